@@ -1,0 +1,72 @@
+# Helper functions for the suite's targets. Every target gets the same warnings
+# and the GBK execution character set; shared objects export only what they mark.
+include(GoogleTest)
+
+set(SUITE_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-unused-parameter)
+
+function(_suite_common target)
+  target_compile_options(${target} PRIVATE ${SUITE_WARNINGS} -fexec-charset=GBK)
+  target_compile_features(${target} PUBLIC cxx_std_17)
+endfunction()
+
+# Shared objects: hidden visibility, own symbols bound locally, static kits kept
+# out of the dynamic symbol table, so that copies in several modules stay apart.
+function(_suite_shared_object target)
+  set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${target})
+  target_link_options(${target} PRIVATE -Wl,-Bsymbolic -Wl,--exclude-libs,ALL -Wl,--no-undefined)
+endfunction()
+
+# suite_kit(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...] [INCLUDE <dir>])
+# A static, position-independent kit compiled into each deliverable that uses it.
+function(suite_kit name)
+  cmake_parse_arguments(A "" "INCLUDE" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  _suite_common(${name})
+  if(NOT A_INCLUDE)
+    set(A_INCLUDE ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  endif()
+  target_include_directories(${name} PUBLIC ${A_INCLUDE})
+  target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+endfunction()
+
+# suite_library(<name> SOURCES ... [DEPS ...]): a deliverable library <name>.so.
+function(suite_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} SHARED ${A_SOURCES})
+  _suite_common(${name})
+  _suite_shared_object(${name})
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+endfunction()
+
+# suite_plugin(<name> ...): a feature plug-in; the same shape as a library.
+function(suite_plugin name)
+  suite_library(${name} ${ARGN})
+endfunction()
+
+# suite_program(<name> SOURCES ... [DEPS ...]): a program in the program directory.
+function(suite_program name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  _suite_common(${name})
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+endfunction()
+
+# suite_test(<name> SOURCES ... [DEPS ...] [LABELS unit|peer|ui] [ENV ...])
+# A GoogleTest program in build/tests; each TEST becomes a ctest case.
+function(suite_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS;ENV" ${ARGN})
+  if(NOT A_LABELS)
+    set(A_LABELS unit)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  _suite_common(${name})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_TEST_DIR})
+  target_compile_definitions(${name} PRIVATE
+    SUITE_BIN_DIR="${SUITE_BIN_DIR}" SUITE_TEST_DIR="${SUITE_TEST_DIR}"
+    SUITE_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  target_link_libraries(${name} PRIVATE ${A_DEPS} testkit GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${A_LABELS}" TIMEOUT 120
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${A_ENV}")
+endfunction()
