@@ -1,0 +1,165 @@
+#include "platform/text.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <utility>
+
+namespace platform {
+namespace {
+
+// Windows code page 936 maps 0x80 to the euro sign; glibc's CP936 does too.
+constexpr const char* kGbk = "CP936";
+constexpr const char* kPivot = "UTF-32LE";
+
+class Iconv {
+public:
+    Iconv(const std::string& to, const std::string& from) : cd_(iconv_open(to.c_str(), from.c_str())) {}
+    ~Iconv() {
+        if (valid()) iconv_close(cd_);
+    }
+    Iconv(const Iconv&) = delete;
+    Iconv& operator=(const Iconv&) = delete;
+    bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    iconv_t get() const { return cd_; }
+
+private:
+    iconv_t cd_;
+};
+
+// iconv descriptors keep shift state and are not thread-safe: one set per thread.
+Iconv* Descriptor(const std::string& to, const std::string& from) {
+    thread_local std::map<std::pair<std::string, std::string>, Iconv> cache;
+    auto it = cache.try_emplace({to, from}, to, from).first;
+    if (!it->second.valid()) return nullptr;
+    iconv(it->second.get(), nullptr, nullptr, nullptr, nullptr);
+    return &it->second;
+}
+
+bool IsUnicode(std::string_view name) {
+    return name.size() >= 3 && (name.substr(0, 3) == "UTF" || name.substr(0, 3) == "utf" || name.substr(0, 3) == "UCS" ||
+                                name.substr(0, 3) == "ucs");
+}
+
+// Size of one input unit to skip over when the input is malformed.
+std::size_t UnitSize(std::string_view name) {
+    std::string upper(name);
+    for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper.rfind("UTF-16", 0) == 0 || upper.rfind("UTF16", 0) == 0 || upper.rfind("UCS-2", 0) == 0) return 2;
+    if (upper.rfind("UTF-32", 0) == 0 || upper.rfind("UTF32", 0) == 0 || upper.rfind("UCS-4", 0) == 0) return 4;
+    return 1;
+}
+
+// Runs iconv over the whole input. On a unit it cannot take it skips `skip`
+// bytes, appends `fallback` and counts it.
+std::string Run(iconv_t cd, std::string_view in, std::size_t skip, std::string_view fallback, std::size_t& lost) {
+    std::string out;
+    out.resize(in.size() * 2 + 16);
+    char* src = const_cast<char*>(in.data());
+    std::size_t srcLeft = in.size();
+    std::size_t used = 0;
+    for (;;) {
+        char* dst = out.data() + used;
+        std::size_t dstLeft = out.size() - used;
+        std::size_t r = iconv(cd, srcLeft ? &src : nullptr, srcLeft ? &srcLeft : nullptr, &dst, &dstLeft);
+        used = out.size() - dstLeft;
+        if (r != static_cast<std::size_t>(-1)) {
+            if (srcLeft == 0) break;
+            continue;
+        }
+        if (errno == E2BIG) {
+            out.resize(out.size() * 2);
+            continue;
+        }
+        // EILSEQ (malformed or unmappable) or EINVAL (cut short at the end).
+        std::size_t n = errno == EINVAL ? srcLeft : std::min(skip, srcLeft);
+        src += n;
+        srcLeft -= n;
+        ++lost;
+        out.resize(std::max(out.size(), used + fallback.size()));
+        std::memcpy(out.data() + used, fallback.data(), fallback.size());
+        used += fallback.size();
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (srcLeft == 0) break;
+    }
+    out.resize(used);
+    return out;
+}
+
+NarrowText Convert(std::string_view from, std::string_view to, std::string_view bytes) {
+    NarrowText result;
+    Iconv* decode = Descriptor(kPivot, std::string(from));
+    Iconv* encode = Descriptor(std::string(to), kPivot);
+    if (!decode || !encode) {
+        result.error = TextError::Unsupported;
+        return result;
+    }
+    // Two steps through UTF-32 tell a malformed input unit (skip one unit) from a
+    // character that the target lacks (skip one code point).
+    // A malformed unit becomes the target's default character right away, so
+    // that it is not counted a second time by the encoding step.
+    static const std::string kReplacement32("\xFD\xFF\x00\x00", 4);
+    static const std::string kQuestion32("?\x00\x00\x00", 4);
+    std::string pivot =
+        Run(decode->get(), bytes, UnitSize(from), IsUnicode(to) ? kReplacement32 : kQuestion32, result.lost);
+    std::string fallback = "?";
+    if (IsUnicode(to)) {
+        Iconv* back = Descriptor(std::string(to), kPivot);
+        std::size_t unused = 0;
+        fallback = Run(back->get(), kReplacement32, 4, "", unused);
+    }
+    std::string encoded = Run(encode->get(), pivot, 4, fallback, result.lost);
+    result.text = std::move(encoded);
+    return result;
+}
+
+std::string_view Bytes(std::u16string_view wide) {
+    return {reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(char16_t)};
+}
+
+WideText ToWide(NarrowText&& n) {
+    WideText w;
+    w.lost = n.lost;
+    w.error = n.error;
+    w.text.resize(n.text.size() / sizeof(char16_t));
+    std::memcpy(w.text.data(), n.text.data(), w.text.size() * sizeof(char16_t));
+    return w;
+}
+
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr const char* kUtf16 = "UTF-16LE";
+#else
+constexpr const char* kUtf16 = "UTF-16BE";
+#endif
+
+}  // namespace
+
+NarrowText ConvertText(std::string_view from, std::string_view to, std::string_view bytes) {
+    return Convert(from, to, bytes);
+}
+
+bool EncodingSupported(std::string_view encoding) {
+    return Descriptor(kPivot, std::string(encoding)) && Descriptor(std::string(encoding), kPivot);
+}
+
+NarrowText GbkToUtf8(std::string_view gbk) { return Convert(kGbk, "UTF-8", gbk); }
+NarrowText Utf8ToGbk(std::string_view utf8) { return Convert("UTF-8", kGbk, utf8); }
+WideText GbkToUtf16(std::string_view gbk) { return ToWide(Convert(kGbk, kUtf16, gbk)); }
+NarrowText Utf16ToGbk(std::u16string_view wide) { return Convert(kUtf16, kGbk, Bytes(wide)); }
+WideText Utf8ToUtf16(std::string_view utf8) { return ToWide(Convert("UTF-8", kUtf16, utf8)); }
+NarrowText Utf16ToUtf8(std::u16string_view wide) { return Convert(kUtf16, "UTF-8", Bytes(wide)); }
+
+const char* TextErrorText(TextError e) {
+    switch (e) {
+        case TextError::Ok: return "ok";
+        case TextError::Unsupported: return "encoding not supported";
+    }
+    return "unknown";
+}
+
+}  // namespace platform
