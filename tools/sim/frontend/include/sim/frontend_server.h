@@ -1,0 +1,139 @@
+#pragma once
+
+#include <json/value.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace sim {
+
+// The envelope key of the test front end (32 hexadecimal digits); the product
+// ships the same value as the default of its setting.
+inline constexpr const char* kEnvelopeTestKey = "A7C2E95B40D6F18374BE2C90D5A16F3E";
+
+// One request as it arrived.
+struct RecordedRequest {
+    std::string method;
+    std::string path;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;        // byte for byte
+    bool enveloped = false;  // the body began with "1111"
+    std::string opened;      // the decrypted JSON text of an envelope that opened
+    std::string transType;   // AppHead.TransType; empty when it could not be read
+    std::string error;       // why the message was refused; empty when it was routed
+    // Filled once the answer has gone (empty while a delay runs or after a drop).
+    int replyStatus = 0;
+    std::string replyBody;   // as sent (sealed when the request was enveloped)
+    std::string replyJson;   // the reply before sealing
+    bool dropped = false;
+
+    // The first header of that name (case-insensitive), empty when absent.
+    std::string header(const std::string& name) const;
+    // The JSON message: the opened text of an envelope, else the body.
+    const std::string& message() const { return enveloped ? opened : body; }
+};
+
+// Builds the reply JSON for a request; `message` is the parsed request.
+using ReplyBuilder = std::function<Json::Value(const RecordedRequest& request, const Json::Value& message)>;
+
+// What the server does with the next matching request(s).
+struct Script {
+    std::optional<std::string> text;  // reply body as given (GBK bytes, JSON or not)
+    ReplyBuilder builder;             // reply as a function of the request
+    std::chrono::milliseconds delay{0};
+    int status = 200;
+    bool drop = false;  // close the connection without any answer
+    bool raw = false;   // send the reply as given even to an enveloped request
+    int times = -1;     // how many requests it serves; -1 every request from now on
+};
+
+// Parts for FrontEndServer::script(code, parts...).
+struct Reply { std::string text; };
+struct ReplyWith { ReplyBuilder builder; };
+struct Delay { std::chrono::milliseconds value; };
+struct Status { int value; };
+struct Drop {};
+struct Raw {};
+struct Times { int value; };
+
+struct FrontEndOptions {
+    std::string host = "127.0.0.1";
+    int port = 0;  // 0: a free port chosen by the system
+    std::string envelopeKeyHex = kEnvelopeTestKey;
+    // Called on the server's thread for each request once it is recorded.
+    std::function<void(const RecordedRequest&)> onRequest;
+};
+
+// A simulated front-end server: HTTP POST of JSON messages routed by
+// AppHead.TransType, the "1111" envelope, scripts, default replies, and a record
+// of every request. Runs on its own thread; stops and joins in its destructor.
+class FrontEndServer {
+public:
+    explicit FrontEndServer(FrontEndOptions options = {});
+    ~FrontEndServer();
+    FrontEndServer(const FrontEndServer&) = delete;
+    FrontEndServer& operator=(const FrontEndServer&) = delete;
+
+    int port() const { return port_; }
+    // "http://127.0.0.1:<port>"; every path is served.
+    std::string baseUrl() const;
+    // The front-end address as clients configure it: baseUrl() + "/cgi-bin/entrans".
+    std::string url() const;
+    const std::string& envelopeKeyHex() const { return options_.envelopeKeyHex; }
+
+    // Scripts are kept per TransType ("*" matches any request, after the
+    // specific ones) and served in the order they were added.
+    void script(const std::string& transType, Script s);
+    template <class... Parts>
+    void script(const std::string& transType, Parts&&... parts) {
+        Script s;
+        (apply(s, std::forward<Parts>(parts)), ...);
+        script(transType, std::move(s));
+    }
+    void clearScripts();
+
+    std::vector<RecordedRequest> requests() const;
+    std::size_t requestCount() const;
+    void clearRequests();
+    // Waits until at least n requests have arrived.
+    bool waitForRequests(std::size_t n, std::chrono::milliseconds timeout) const;
+    // Waits for the first request of that TransType (among all recorded so far).
+    std::optional<RecordedRequest> waitForTransType(const std::string& transType,
+                                                    std::chrono::milliseconds timeout) const;
+    // Waits until the request at that index has been answered (or dropped).
+    std::optional<RecordedRequest> waitForReply(std::size_t index, std::chrono::milliseconds timeout) const;
+
+    class Impl;
+
+private:
+    static void apply(Script& s, Reply p) { s.text = std::move(p.text); }
+    static void apply(Script& s, ReplyWith p) { s.builder = std::move(p.builder); }
+    static void apply(Script& s, Delay p) { s.delay = p.value; }
+    static void apply(Script& s, Status p) { s.status = p.value; }
+    static void apply(Script& s, Drop) { s.drop = true; }
+    static void apply(Script& s, Raw) { s.raw = true; }
+    static void apply(Script& s, Times p) { s.times = p.value; }
+
+    FrontEndOptions options_;
+    int port_ = 0;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Compact JSON as the product writes it: members in ascending order, no blanks,
+// GBK bytes passed through unescaped, one line feed at the end.
+std::string writeJson(const Json::Value& value);
+// Parses a JSON text; nullopt with the reason in *error when it is not JSON.
+std::optional<Json::Value> parseJson(const std::string& text, std::string* error = nullptr);
+
+}  // namespace sim

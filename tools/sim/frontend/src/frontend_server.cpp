@@ -1,0 +1,327 @@
+#include "sim/frontend_server.h"
+
+#include <httplib.h>
+#include <json/reader.h>
+#include <json/writer.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+#include "sim/frontend_cipher.h"
+#include "sim/frontend_defaults.h"
+
+namespace sim {
+namespace {
+
+// No real message comes near this; a larger body can only be a fault.
+constexpr std::size_t kMaxBody = 8 * 1024 * 1024;
+constexpr std::size_t kWorkers = 16;
+
+// cpp-httplib does not hand its socket to a handler. To close a connection
+// without answering, find the socket by its two ends.
+bool shutdownConnection(int localPort, const std::string& peerAddr, int peerPort) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry.path().filename().c_str(), &end, 10);
+        if (*end != '\0') continue;
+        sockaddr_in local{}, peer{};
+        socklen_t len = sizeof local;
+        if (::getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&local), &len) != 0 ||
+            local.sin_family != AF_INET || ntohs(local.sin_port) != localPort)
+            continue;
+        len = sizeof peer;
+        if (::getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peer), &len) != 0 ||
+            ntohs(peer.sin_port) != peerPort)
+            continue;
+        char text[INET_ADDRSTRLEN] = {};
+        ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
+        if (peerAddr != text) continue;
+        return ::shutdown(static_cast<int>(fd), SHUT_RDWR) == 0;
+    }
+    return false;
+}
+
+bool equalsNoCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+Json::Value errorReply(const std::string& retCode, const std::string& retMessage) {
+    Json::Value v(Json::objectValue);
+    v["RetCode"] = retCode;
+    v["RetMessage"] = retMessage;
+    return v;
+}
+
+}  // namespace
+
+std::string RecordedRequest::header(const std::string& name) const {
+    for (const auto& [k, v] : headers)
+        if (equalsNoCase(k, name)) return v;
+    return {};
+}
+
+std::string writeJson(const Json::Value& value) {
+    Json::StreamWriterBuilder b;
+    b["indentation"] = "";
+    b["emitUTF8"] = true;  // keeps GBK bytes as they are instead of \u escapes
+    return Json::writeString(b, value) + "\n";
+}
+
+std::optional<Json::Value> parseJson(const std::string& text, std::string* error) {
+    Json::CharReaderBuilder b;
+    b["collectComments"] = false;
+    std::unique_ptr<Json::CharReader> reader(b.newCharReader());
+    Json::Value v;
+    std::string err;
+    if (!reader->parse(text.data(), text.data() + text.size(), &v, &err)) {
+        if (error) *error = err;
+        return std::nullopt;
+    }
+    return v;
+}
+
+class FrontEndServer::Impl {
+public:
+    Impl(const FrontEndOptions& o, const int& p) : options(o), port(p) {}
+
+    void handle(const httplib::Request& req, httplib::Response& res);
+
+    const FrontEndOptions& options;
+    const int& port;
+    httplib::Server http;
+    std::thread thread;
+
+    mutable std::mutex mu;
+    mutable std::condition_variable changed;
+    bool stopping = false;
+    std::vector<RecordedRequest> records;
+    std::map<std::string, std::deque<Script>> scripts;
+
+private:
+    std::optional<Script> takeScript(const std::string& transType, bool routed);
+    void finish(std::size_t index, int status, const std::string& body, const std::string& json, bool dropped);
+};
+
+std::optional<Script> FrontEndServer::Impl::takeScript(const std::string& transType, bool routed) {
+    std::lock_guard<std::mutex> lock(mu);
+    // A message that could not be routed only meets the scripts for any request.
+    std::vector<std::string> keys;
+    if (routed) keys.push_back(transType);
+    keys.push_back("*");
+    for (const std::string& key : keys) {
+        auto it = scripts.find(key);
+        if (it == scripts.end() || it->second.empty()) continue;
+        Script s = it->second.front();
+        if (it->second.front().times > 0 && --it->second.front().times == 0) it->second.pop_front();
+        return s;
+    }
+    return std::nullopt;
+}
+
+void FrontEndServer::Impl::finish(std::size_t index, int status, const std::string& body, const std::string& json,
+                                  bool dropped) {
+    std::lock_guard<std::mutex> lock(mu);
+    RecordedRequest& r = records[index];
+    r.replyStatus = status;
+    r.replyBody = body;
+    r.replyJson = json;
+    r.dropped = dropped;
+    changed.notify_all();
+}
+
+void FrontEndServer::Impl::handle(const httplib::Request& req, httplib::Response& res) {
+    RecordedRequest rec;
+    rec.method = req.method;
+    rec.path = req.path;
+    for (const auto& [k, v] : req.headers) rec.headers.emplace_back(k, v);
+    rec.body = req.body;
+
+    Json::Value message;
+    if (cipher::looksEnveloped(rec.body)) {
+        rec.enveloped = true;
+        const auto opened = cipher::openEnvelope(rec.body, options.envelopeKeyHex);
+        if (opened.ok)
+            rec.opened = opened.text;
+        else
+            rec.error = opened.error;
+    }
+    if (rec.error.empty()) {
+        std::string why;
+        const auto parsed = parseJson(rec.message(), &why);
+        if (!parsed) {
+            rec.error = "message is not JSON: " + why;
+        } else if (!parsed->isObject()) {
+            rec.error = "message is not a JSON object";
+        } else {
+            message = *parsed;
+            const Json::Value& tt = message["AppHead"]["TransType"];
+            if (message["AppHead"].isObject() && tt.isString() && !tt.asString().empty())
+                rec.transType = tt.asString();
+            else
+                rec.error = "message has no AppHead.TransType";
+        }
+    }
+    const bool routed = rec.error.empty();
+
+    std::size_t index;
+    {
+        std::lock_guard<std::mutex> lock(mu);
+        records.push_back(rec);
+        index = records.size() - 1;
+        changed.notify_all();
+    }
+    if (options.onRequest) options.onRequest(rec);
+
+    const std::optional<Script> script = takeScript(rec.transType, routed);
+    if (script && script->delay.count() > 0) {
+        std::unique_lock<std::mutex> lock(mu);
+        changed.wait_for(lock, script->delay, [this] { return stopping; });
+    }
+    if (script && script->drop) {
+        // The client sees the connection end with no answer at all.
+        shutdownConnection(port, req.remote_addr, req.remote_port);
+        finish(index, 0, {}, {}, true);
+        return;
+    }
+
+    int status = 200;
+    std::string json;
+    if (script && script->text) {
+        json = *script->text;
+    } else if (script && script->builder) {
+        json = writeJson(script->builder(rec, message));
+    } else if (!routed) {
+        status = 400;
+        json = writeJson(errorReply("98", "报文格式错误: " + rec.error));
+    } else if (const DefaultReply* d = findDefaultReply(rec.transType)) {
+        json = writeJson(d->build(rec, message));
+    } else {
+        json = writeJson(errorReply("99", "不支持的交易类型: " + rec.transType));
+    }
+    if (script) status = script->status;
+
+    std::string body = json;
+    if (rec.enveloped && routed && !(script && script->raw)) {
+        const auto sealed = cipher::sealEnvelope(json, options.envelopeKeyHex);
+        if (sealed) {
+            body = *sealed;
+        } else {
+            status = 500;
+            body = writeJson(errorReply("97", "envelope key is not 32 hexadecimal digits"));
+        }
+    }
+    res.status = status;
+    res.set_content(body, "text/plain; charset=GBK");
+    finish(index, status, body, json, false);
+}
+
+FrontEndServer::FrontEndServer(FrontEndOptions options)
+    : options_(std::move(options)), impl_(std::make_unique<Impl>(options_, port_)) {
+    Impl& impl = *impl_;
+    impl.http.set_payload_max_length(kMaxBody);
+    // Without SO_REUSEPORT, so that a second server on a taken port fails
+    // instead of sharing it.
+    impl.http.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    // Enough workers that delayed answers do not hold up other clients.
+    impl.http.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    auto handler = [&impl](const httplib::Request& req, httplib::Response& res) { impl.handle(req, res); };
+    impl.http.Post(".*", handler);
+    if (options_.port == 0) {
+        port_ = impl.http.bind_to_any_port(options_.host);
+    } else if (impl.http.bind_to_port(options_.host, options_.port)) {
+        port_ = options_.port;
+    }
+    if (port_ <= 0)
+        throw std::runtime_error("front-end simulator cannot listen on " + options_.host + ":" +
+                                 std::to_string(options_.port));
+    impl.thread = std::thread([&impl] { impl.http.listen_after_bind(); });
+    // stop() only takes effect once the loop runs, so wait for it.
+    while (!impl.http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+FrontEndServer::~FrontEndServer() {
+    {
+        std::lock_guard<std::mutex> lock(impl_->mu);
+        impl_->stopping = true;
+        impl_->changed.notify_all();
+    }
+    impl_->http.stop();
+    if (impl_->thread.joinable()) impl_->thread.join();
+}
+
+std::string FrontEndServer::baseUrl() const { return "http://" + options_.host + ":" + std::to_string(port_); }
+std::string FrontEndServer::url() const { return baseUrl() + "/cgi-bin/entrans"; }
+
+void FrontEndServer::script(const std::string& transType, Script s) {
+    if (s.times == 0) return;
+    std::lock_guard<std::mutex> lock(impl_->mu);
+    impl_->scripts[transType].push_back(std::move(s));
+}
+
+void FrontEndServer::clearScripts() {
+    std::lock_guard<std::mutex> lock(impl_->mu);
+    impl_->scripts.clear();
+}
+
+std::vector<RecordedRequest> FrontEndServer::requests() const {
+    std::lock_guard<std::mutex> lock(impl_->mu);
+    return impl_->records;
+}
+
+std::size_t FrontEndServer::requestCount() const {
+    std::lock_guard<std::mutex> lock(impl_->mu);
+    return impl_->records.size();
+}
+
+void FrontEndServer::clearRequests() {
+    std::lock_guard<std::mutex> lock(impl_->mu);
+    impl_->records.clear();
+}
+
+bool FrontEndServer::waitForRequests(std::size_t n, std::chrono::milliseconds timeout) const {
+    std::unique_lock<std::mutex> lock(impl_->mu);
+    return impl_->changed.wait_for(lock, timeout, [&] { return impl_->records.size() >= n; });
+}
+
+std::optional<RecordedRequest> FrontEndServer::waitForTransType(const std::string& transType,
+                                                                std::chrono::milliseconds timeout) const {
+    std::unique_lock<std::mutex> lock(impl_->mu);
+    std::optional<RecordedRequest> found;
+    impl_->changed.wait_for(lock, timeout, [&] {
+        for (const auto& r : impl_->records)
+            if (r.transType == transType) {
+                found = r;
+                return true;
+            }
+        return false;
+    });
+    return found;
+}
+
+std::optional<RecordedRequest> FrontEndServer::waitForReply(std::size_t index,
+                                                            std::chrono::milliseconds timeout) const {
+    std::unique_lock<std::mutex> lock(impl_->mu);
+    const bool ok = impl_->changed.wait_for(lock, timeout, [&] {
+        return index < impl_->records.size() &&
+               (impl_->records[index].replyStatus != 0 || impl_->records[index].dropped);
+    });
+    if (!ok) return std::nullopt;
+    return impl_->records[index];
+}
+
+}  // namespace sim

@@ -1,0 +1,72 @@
+// The simulated front-end server for the demo: listens on 127.0.0.1 until
+// SIGINT or SIGTERM and prints one line per request.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <string>
+
+#include "sim/frontend_server.h"
+
+namespace {
+
+void usage() {
+    std::fprintf(stderr, "usage: frontend_sim [--port N] [--key HEX32]\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    sim::FrontEndOptions options;
+    options.port = 18080;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--port" && i + 1 < argc) {
+            char* end = nullptr;
+            const long port = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || port < 0 || port > 65535) {
+                std::fprintf(stderr, "frontend_sim: bad port %s\n", argv[i]);
+                return 2;
+            }
+            options.port = static_cast<int>(port);
+        } else if (arg == "--key" && i + 1 < argc) {
+            options.envelopeKeyHex = argv[++i];
+        } else {
+            usage();
+            return 2;
+        }
+    }
+
+    // Block the stop signals before any thread starts, so that only sigwait sees them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    std::mutex out;
+    options.onRequest = [&out](const sim::RecordedRequest& r) {
+        std::lock_guard<std::mutex> lock(out);
+        if (r.error.empty())
+            std::printf("%s %s%s\n", r.path.c_str(), r.transType.c_str(), r.enveloped ? " (1111)" : "");
+        else
+            std::printf("%s refused: %s\n", r.path.c_str(), r.error.c_str());
+        std::fflush(stdout);
+    };
+    try {
+        sim::FrontEndServer server(options);
+        {
+            std::lock_guard<std::mutex> lock(out);
+            std::printf("frontend_sim listening on %s\n", server.url().c_str());
+            std::fflush(stdout);
+        }
+        int sig = 0;
+        sigwait(&stopSignals, &sig);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "frontend_sim: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
