@@ -1,0 +1,67 @@
+#include "base/public_data.h"
+
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "text_lines.h"
+
+namespace {
+
+struct PublicData {
+    std::mutex lock;  // the UI thread publishes while workers build request heads
+    std::vector<std::pair<std::string, std::string>> table;
+    PublicTexts texts;
+};
+
+PublicData& data() {
+    static PublicData d;
+    return d;
+}
+
+}  // namespace
+
+bool SetNamedValue(const std::string& name, const std::string& value) {
+    auto& d = data();
+    std::lock_guard<std::mutex> hold(d.lock);
+    bool found = false;
+    for (auto& pair : d.table)
+        if (pair.first == name) {
+            pair.second = value;
+            found = true;
+            break;
+        }
+    if (!found) d.table.emplace_back(name, value);
+    if (name == "USERID") d.texts.userName = value;
+    return false;
+}
+
+bool LookupNamedValue(const std::string& name, char* buffer, std::size_t capacity) {
+    auto& d = data();
+    std::lock_guard<std::mutex> hold(d.lock);
+    for (const auto& pair : d.table)
+        if (pair.first == name) {
+            base_detail::copyCut(buffer, capacity, pair.second);
+            return true;
+        }
+    return false;
+}
+
+PublicTexts GetPublicTexts() {
+    auto& d = data();
+    std::lock_guard<std::mutex> hold(d.lock);
+    return d.texts;
+}
+
+void SetPublicTexts(const PublicTexts& texts) {
+    auto& d = data();
+    std::lock_guard<std::mutex> hold(d.lock);
+    d.texts = texts;
+}
+
+void ClearPublicData() {
+    auto& d = data();
+    std::lock_guard<std::mutex> hold(d.lock);
+    d.table.clear();
+    d.texts = PublicTexts{};
+}

@@ -1,0 +1,77 @@
+#include "base/daily_log.h"
+
+#include <thread>
+
+#include "core_fixture.h"
+
+namespace {
+
+class DailyLog : public ProgramDirTest {
+protected:
+    void SetUp() override {
+        ProgramDirTest::SetUp();
+        std::filesystem::create_directory(dir_.path() / "log");
+        SetLocalClock([this] { return now_; });
+    }
+    std::filesystem::path logFile(const char* date) const { return dir_.path() / "log" / ("PClog" + std::string(date) + ".log"); }
+
+    LocalTime now_ = At(2014, 5, 6, 9, 8, 7);
+};
+
+TEST_F(DailyLog, LinesHoldStampUserTagTwoBlanksAndText) {
+    WriteLog("启动客户端", "/opt/app/shopdesk");
+    host_.m_strUserId = "cashier01";
+    WriteLog("数据", "获取省份数据失败！");
+    WriteLog("delete table buginfo succ");
+    const auto got = lines(logFile("20140506"));
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0], "2014-05-06 09:08:07  启动客户端  /opt/app/shopdesk");
+    EXPECT_EQ(got[1], "2014-05-06 09:08:07 cashier01 数据  获取省份数据失败！");
+    EXPECT_EQ(got[2], "2014-05-06 09:08:07 cashier01 delete table buginfo succ  (null)");
+}
+
+TEST_F(DailyLog, LinesAfterMidnightGoToTheNextDaysFile) {
+    now_ = At(2026, 12, 31, 23, 59, 59);
+    WriteLog("a", "before");
+    now_ = At(2027, 1, 1, 0, 0, 0);
+    WriteLog("b", "after");
+    EXPECT_EQ(lines(logFile("20261231")), std::vector<std::string>{"2026-12-31 23:59:59  a  before"});
+    EXPECT_EQ(lines(logFile("20270101")), std::vector<std::string>{"2027-01-01 00:00:00  b  after"});
+}
+
+TEST_F(DailyLog, WithoutTheLogFolderNothingIsWrittenAnywhere) {
+    std::filesystem::remove_all(dir_.path() / "log");
+    WriteLog("tag", "text");
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "log"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
+}
+
+TEST_F(DailyLog, OverlongLinesAreCutAndKeepTheirLineFeed) {
+    WriteLog("t", std::string(100000, 'x').c_str());
+    std::ifstream in(logFile("20140506"), std::ios::binary);
+    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(all.size(), static_cast<std::size_t>(kLogLineMax));
+    EXPECT_EQ(all.back(), '\n');
+}
+
+TEST_F(DailyLog, LinesOfConcurrentWritersNeverInterleave) {
+    SetLocalClock(nullptr);
+    const std::string body(3000, 'y');  // longer than a stdio buffer
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t)
+        writers.emplace_back([t, &body] {
+            const std::string text = std::to_string(t) + ":" + body;
+            for (int i = 0; i < 200; ++i) WriteLog("worker", text.c_str());
+        });
+    for (auto& w : writers) w.join();
+    std::size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path() / "log"))
+        for (const auto& line : lines(entry.path())) {
+            ++count;
+            ASSERT_EQ(line.size(), 19u + 2 + 6 + 2 + 2 + body.size()) << line.substr(0, 60);
+            EXPECT_EQ(line.substr(19, 10), "  worker  ");
+        }
+    EXPECT_EQ(count, 800u);
+}
+
+}  // namespace
