@@ -103,3 +103,16 @@ TEST(GetIpAndAddress, FillsNothing) {
 }
 
 }  // namespace
+
+#include "base/text_convert.h"
+
+namespace {
+
+TEST(AnsiToWide, ConvertsGbkWithItsZero) {
+    const auto wide = AnsiToWide("温馨A");
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(std::u16string(wide.get()), u"温馨A");
+    EXPECT_FALSE(AnsiToWide(""));
+}
+
+}  // namespace
