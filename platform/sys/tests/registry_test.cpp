@@ -1,0 +1,140 @@
+#include "platform/registry.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <testkit/temp_dir.h>
+
+#include <thread>
+
+namespace {
+
+namespace reg = platform::reg;
+using reg::Root;
+
+class Registry : public ::testing::Test {
+protected:
+    testkit::ProgramDirFixture program;
+};
+
+TEST_F(Registry, ValuesRoundTripAndPersist) {
+    reg::Key key;
+    ASSERT_EQ(key.Create(Root::LocalMachine, "SOFTWARE\\TELLIX"), reg::kSuccess);
+    ASSERT_EQ(key.SetDword("ComPort", 3), reg::kSuccess);
+    ASSERT_EQ(key.SetDword("InstType", 0xFFFFFFFFu), reg::kSuccess);
+    ASSERT_EQ(key.SetString("SerialKey", "001122AABBCC-温馨\t%提示 "), reg::kSuccess);
+    const std::uint8_t blob[] = {0, 1, 0xFF, '\n', '\t', 0};
+    ASSERT_EQ(key.SetBinary("Blob", blob, sizeof blob), reg::kSuccess);
+    ASSERT_EQ(key.SetString("", "default value"), reg::kSuccess);
+    ASSERT_EQ(key.SetDword("ComPort", 4), reg::kSuccess);  // replaced, not added
+    key.Close();
+
+    // Another object, with other letter cases, finds the same key and values.
+    reg::Key again;
+    ASSERT_EQ(again.Open(Root::LocalMachine, "software\\Tellix\\"), reg::kSuccess);
+    std::uint32_t d = 0;
+    EXPECT_EQ(again.QueryDword("comport", d), reg::kSuccess);
+    EXPECT_EQ(d, 4u);
+    EXPECT_EQ(again.QueryDword("InstType", d), reg::kSuccess);
+    EXPECT_EQ(d, 0xFFFFFFFFu);
+    std::string s;
+    EXPECT_EQ(again.QueryString("SerialKey", s), reg::kSuccess);
+    EXPECT_EQ(s, "001122AABBCC-温馨\t%提示 ");
+    EXPECT_EQ(again.QueryString("", s), reg::kSuccess);
+    EXPECT_EQ(s, "default value");
+    std::vector<std::uint8_t> b;
+    EXPECT_EQ(again.QueryBinary("Blob", b), reg::kSuccess);
+    EXPECT_EQ(b, std::vector<std::uint8_t>(blob, blob + sizeof blob));
+
+    // Keys live under the root that the environment names.
+    EXPECT_TRUE(std::filesystem::exists(program.registryRoot() / "HKEY_LOCAL_MACHINE" / "SOFTWARE" / "TELLIX"));
+    EXPECT_EQ(reg::RegistryRoot(), program.registryRoot());
+
+    EXPECT_EQ(again.DeleteValue("Blob"), reg::kSuccess);
+    EXPECT_EQ(again.QueryBinary("Blob", b), reg::kNotFound);
+    EXPECT_EQ(again.DeleteValue("Blob"), reg::kNotFound);
+    EXPECT_EQ(reg::DeleteKey(Root::LocalMachine, "SOFTWARE\\TELLIX"), reg::kSuccess);
+    EXPECT_EQ(again.Open(Root::LocalMachine, "SOFTWARE\\TELLIX"), reg::kNotFound);
+}
+
+TEST_F(Registry, FailuresGiveTheOriginalCodes) {
+    reg::Key closed;
+    std::uint32_t d = 77;
+    std::string s = "kept";
+    EXPECT_EQ(closed.QueryDword("ComPort", d), reg::kInvalidHandle);
+    EXPECT_EQ(closed.SetDword("ComPort", 1), reg::kInvalidHandle);
+    EXPECT_EQ(closed.Open(Root::CurrentUser, "Software\\Missing"), reg::kNotFound);
+    EXPECT_FALSE(closed.isOpen());
+
+    reg::Key key;
+    ASSERT_EQ(key.Create(Root::CurrentUser, "Software\\Briskolerr\\HotKey"), reg::kSuccess);
+    EXPECT_EQ(key.QueryDword("Nothing", d), reg::kNotFound);
+    ASSERT_EQ(key.SetString("Text", "x"), reg::kSuccess);
+    EXPECT_EQ(key.QueryDword("Text", d), reg::kUnsupportedType);
+    EXPECT_EQ(d, 77u);  // outputs untouched on failure
+    ASSERT_EQ(key.SetDword("Num", 5), reg::kSuccess);
+    EXPECT_EQ(key.QueryString("Num", s), reg::kUnsupportedType);
+    EXPECT_EQ(s, "kept");
+    EXPECT_EQ(key.Set("Big", reg::ValueType::Binary, std::string(reg::kMaxValueSize + 1, 'x')), reg::kInvalidParameter);
+    EXPECT_EQ(key.Set("Short", reg::ValueType::Dword, "ab"), reg::kInvalidParameter);
+    EXPECT_EQ(key.SetBinary("Null", nullptr, 4), reg::kInvalidParameter);
+    EXPECT_EQ(reg::DeleteKey(Root::CurrentUser, ""), reg::kInvalidParameter);
+    EXPECT_EQ(key.Create(Root::CurrentUser, std::string(300, 'k')), reg::kInvalidParameter);
+    EXPECT_STREQ(reg::ResultText(reg::kNotFound), "key or value not found");
+
+    // Names that look like paths stay inside their key.
+    reg::Key odd;
+    ASSERT_EQ(odd.Create(Root::CurrentUser, "..\\.values\\a/b"), reg::kSuccess);
+    EXPECT_TRUE(odd.folder().string().rfind(program.registryRoot().string(), 0) == 0);
+    EXPECT_EQ(odd.SetDword("x", 1), reg::kSuccess);
+
+    // A root that cannot be made is reported, not a crash.
+    testkit::ScopedEnv badRoot("SUITE_REGISTRY_ROOT", "/proc/no-registry-here");
+    reg::Key denied;
+    EXPECT_NE(denied.Create(Root::LocalMachine, "SOFTWARE\\TELLIX"), reg::kSuccess);
+    EXPECT_FALSE(denied.isOpen());
+}
+
+TEST_F(Registry, ConcurrentWritersKeepEveryValue) {
+    constexpr int kProcesses = 3, kThreads = 2, kValues = 40;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            int failures = 0;
+            std::vector<std::thread> threads;
+            for (int t = 0; t < kThreads; ++t)
+                threads.emplace_back([&, t] {
+                    reg::Key key;
+                    if (key.Create(Root::LocalMachine, "SOFTWARE\\TELLIX") != reg::kSuccess) ++failures;
+                    for (int i = 0; i < kValues; ++i) {
+                        auto name = "v" + std::to_string(p) + "_" + std::to_string(t) + "_" + std::to_string(i);
+                        if (key.SetDword(name, std::uint32_t(i)) != reg::kSuccess) ++failures;
+                    }
+                });
+            for (auto& t : threads) t.join();
+            _exit(failures == 0 ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = -1;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    reg::Key key;
+    ASSERT_EQ(key.Open(Root::LocalMachine, "SOFTWARE\\TELLIX"), reg::kSuccess);
+    int found = 0;
+    for (int p = 0; p < kProcesses; ++p)
+        for (int t = 0; t < kThreads; ++t)
+            for (int i = 0; i < kValues; ++i) {
+                std::uint32_t d = 0;
+                auto name = "v" + std::to_string(p) + "_" + std::to_string(t) + "_" + std::to_string(i);
+                if (key.QueryDword(name, d) == reg::kSuccess && d == std::uint32_t(i)) ++found;
+            }
+    EXPECT_EQ(found, kProcesses * kThreads * kValues);
+}
+
+}  // namespace
