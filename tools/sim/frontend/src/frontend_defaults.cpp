@@ -1,6 +1,12 @@
 #include "sim/frontend_defaults.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+
+#include "sim/frontend_cipher.h"
 
 namespace sim {
 
@@ -17,23 +23,410 @@ Json::Value echoReply(const Json::Value& message, const std::string& retCode, co
 
 namespace {
 
-// Success in the form "<code>_00" that the client's own requests expect.
-Json::Value coded(const Json::Value& message, const std::string& code) {
-    return echoReply(message, code + "_00", "交易成功");
+// ---- small text helpers ------------------------------------------------------
+
+std::string text(const Json::Value& v) { return v.isString() ? v.asString() : std::string(); }
+
+// Left-aligned in a field of that width, cut when longer.
+std::string fit(const std::string& s, std::size_t width, char pad = ' ') {
+    std::string r = s.substr(0, width);
+    r.resize(width, pad);
+    return r;
 }
 
-Json::Value plainOk(const Json::Value& message) { return echoReply(message, "00", "交易成功"); }
+// Right-aligned, padded on the left (order numbers, amounts).
+std::string rightFit(const std::string& s, std::size_t width, char pad = '0') {
+    if (s.size() >= width) return s.substr(s.size() - width);
+    return std::string(width - s.size(), pad) + s;
+}
+
+std::string slice(const std::string& s, std::size_t off, std::size_t len) {
+    return off < s.size() ? s.substr(off, len) : std::string();
+}
+
+std::tm localNow() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return tm;
+}
+
+std::string formatNow(const char* format) {
+    const std::tm tm = localNow();
+    char buf[32];
+    std::strftime(buf, sizeof buf, format, &tm);
+    return buf;
+}
+
+// Order numbers the simulated front end hands out: 18 digits, unique in a run.
+std::string nextOrderNo() {
+    static std::atomic<unsigned> counter{0};
+    char tail[8];
+    std::snprintf(tail, sizeof tail, "%04u", ++counter % 10000);
+    return formatNow("%Y%m%d%H%M%S") + tail;
+}
+
+// The leading digits of a track 2 text: the card number.
+std::string cardFromTrack(const std::string& packet, std::size_t off) {
+    std::string card;
+    for (std::size_t i = off; i < packet.size() && card.size() < 19; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(packet[i]))) break;
+        card.push_back(packet[i]);
+    }
+    return card;
+}
+
+std::string tripleDesHex(const std::string& keyHex, const std::string& dataHex, bool encrypt) {
+    const auto key = cipher::fromHex(keyHex);
+    const auto data = cipher::fromHex(dataHex);
+    if (!key || !data) return {};
+    const auto r = cipher::tripleDesEcb(*key, *data, encrypt);
+    return r ? cipher::toHex(*r) : std::string();
+}
+
+// ---- common reply forms ----------------------------------------------------------
+
+Json::Value plainOk(const Json::Value& m) { return echoReply(m, "00", "交易成功"); }
+
+// Success in the form "<code>_00" that some of the client's requests expect.
+Json::Value coded(const Json::Value& m) {
+    return echoReply(m, text(m["AppHead"]["TransType"]) + "_00", "交易成功");
+}
+
+// The part of a card-road request packet behind "TransDataReq".
+std::string requestPacket(const Json::Value& m) {
+    const auto bytes = cipher::fromHex(text(m["TransDataReq"]));
+    return bytes ? *bytes : std::string();
+}
+
+Json::Value cardReply(const Json::Value& m, const std::string& packet) {
+    Json::Value v = plainOk(m);
+    v["TransDataRsp"] = cipher::toHex(packet);
+    return v;
+}
+
+// ---- subsystem 1 and 2: client requests ------------------------------------------
+
+Json::Value reply1010(const Json::Value& m) {
+    Json::Value v = coded(m);
+    v["Merch"] = DemoAccount::kMerchNo;
+    return v;
+}
+
+Json::Value reply1013(const Json::Value& m) {
+    Json::Value v = coded(m);
+    v["limitAmout"] = "50000.00";
+    return v;
+}
+
+// Cities of a province (Type 1) or branches of a bank in a city (Type 2).
+Json::Value reply7012(const Json::Value& m) {
+    Json::Value v = echoReply(m, "7012_00", "交易成功");
+    const bool branches = text(m["TransData"]["Type"]) == "2";
+    const char* names[] = {branches ? "测试银行第一支行" : "测试市", branches ? "测试银行第二支行" : "样例市"};
+    v["ThisBatchTotal"] = "2";
+    for (int i = 0; i < 2; ++i) {
+        Json::Value row(Json::objectValue);
+        row[branches ? "bankId" : "cityId"] = (branches ? "10" : "20") + std::to_string(i + 1);
+        row["bankName"] = names[i];
+        v["bankData" + std::to_string(i)] = row;
+    }
+    return v;
+}
+
+Json::Value reply7014(const Json::Value& m) {
+    Json::Value v = echoReply(m, "7014_00", "交易成功");
+    Json::Value u(Json::objectValue);
+    u["FeePayFlag"] = "1";
+    u["MerbailBank"] = "测试银行";
+    u["PayBankAcc"] = "6222000000000000001";
+    v["userData"] = u;
+    return v;
+}
+
+Json::Value reply7019(const Json::Value& m) {
+    Json::Value v = plainOk(m);
+    v["IsLimit"] = "1";  // anything but "0": this workstation may be used here
+    return v;
+}
+
+Json::Value reply7021(const Json::Value& m) {
+    Json::Value v = plainOk(m);
+    v["Num"] = "0";
+    v["ThisBatchTotal"] = "0";
+    return v;
+}
+
+Json::Value reply7025(const Json::Value& m) {
+    Json::Value v = coded(m);
+    v["PayCanal"] = "6;9;7;16;17;";  // bank card, cash, member card, WeChat, Alipay
+    return v;
+}
+
+// A rights check of one function (Id set) or the permission list (Id empty).
+Json::Value reply7026(const Json::Value& m) {
+    Json::Value v = coded(m);
+    if (!text(m["UserData"]["Id"]).empty()) {
+        v["Auth"] = "true";
+        return v;
+    }
+    v["Auth"] = "";  // a function that is not named is permitted
+    v["position"] = Json::Value(Json::arrayValue);
+    return v;
+}
+
+Json::Value reply8880(const Json::Value& m) {
+    Json::Value v = plainOk(m);
+    v["AppHead"]["DataTime"] = formatNow("%Y-%m-%d %H:%M:%S");
+    return v;
+}
+
+// Goods in batches. The client reads GoodsList0 to GoodsList<min(N, 20)> from the
+// first answer and numbers later rows on from there, so row i is served under
+// the name GoodsList<i>, rows 0 to N in all.
+Json::Value reply0001(const Json::Value& m) {
+    Json::Value v = plainOk(m);
+    const int total = DemoAccount::kGoodsTotal;
+    const int done = std::atoi(text(m["GoodsData"]["HasDownloadNum"]).c_str());
+    const int first = done == 0 ? 0 : done + 1;
+    const int last = std::min(total, done + 20);
+    v["TotalNum"] = std::to_string(total);
+    for (int i = first; i <= last; ++i) {
+        Json::Value g(Json::objectValue);
+        const std::string n = std::to_string(i + 1);
+        g["CYMerchNo"] = text(m["TransData"]["CYMerchNo"]);
+        g["KindsNo"] = "01";
+        g["KindsName"] = "测试类";
+        g["GoodsID"] = "SIM" + rightFit(n, 5);
+        g["GoodsName"] = "测试商品" + n;
+        g["Price"] = std::to_string(i + 1) + ".00";
+        g["StoreStauts"] = "1";
+        g["StoreNum"] = "100";
+        g["ShelfFlag"] = "1";
+        g["GoodsIntro"] = "测试商品";
+        g["PhotoPath"] = "";
+        g["PhotoName1"] = "";
+        g["PhotoIntro1 "] = "";
+        v["GoodsList" + std::to_string(i)] = g;
+    }
+    return v;
+}
+
+// ---- subsystem 9: binding, login, version ------------------------------------------
+
+void addMerchant(Json::Value& v) {
+    v["MerchName"] = DemoAccount::kMerchName;
+    v["Role"] = DemoAccount::kRole;
+    v["Telephone"] = DemoAccount::kTelephone;
+    v["SendFlag"] = "0";
+    v["MerIsMerchFee"] = "1";
+}
+
+void addNoUpdate(Json::Value& v) {
+    v["VerStatus"] = "N00";  // no kind the client acts on
+    v["NewSoftVer"] = "";
+    v["NewDataVer"] = "";
+    v["NewInstallMD5"] = "";
+    v["NewSoftMD5"] = "";
+    v["NewDataMD5"] = "";
+    v["VerDownloadPath"] = "";
+}
+
+// Binding hands out the client id and the login working key, encrypted half by
+// half under the master key, with its check value.
+Json::Value reply8000(const Json::Value& m) {
+    Json::Value v = echoReply(m, "00", "绑定成功");
+    const std::string wk = DemoAccount::kLoginWorkingKey;
+    v["CYClientID"] = DemoAccount::kClientId;
+    v["TMK"] = tripleDesHex(DemoAccount::kLoginMasterKey, wk.substr(0, 16), true) +
+               tripleDesHex(DemoAccount::kLoginMasterKey, wk.substr(16, 16), true);
+    v["TMKCheck"] = tripleDesHex(wk, "0000000000000000", true);
+    addMerchant(v);
+    return v;
+}
+
+Json::Value reply8011(const Json::Value& m) {
+    Json::Value v = echoReply(m, "00", "登录成功");
+    addMerchant(v);
+    addNoUpdate(v);
+    v["MerPreGenerate"] = "1";
+    v["MerPreUsed"] = "0";
+    return v;
+}
+
+Json::Value reply9999(const Json::Value& m) {
+    Json::Value v = plainOk(m);
+    addNoUpdate(v);
+    return v;
+}
+
+// A front-end order for a payment, with the system-parameter text that the
+// card sale takes: merchant, order, amount, type 1 (sale) and the rest.
+Json::Value reply1001(const Json::Value& m) {
+    Json::Value v = plainOk(m);
+    const std::string orderNo = nextOrderNo();
+    const Json::Value& td = m["TransData"];
+    std::string merch = text(td["CYMerchNo"]);
+    if (merch.empty()) merch = DemoAccount::kMerchNo;
+    std::string amount = text(td["OrderPrice"]);
+    if (amount.empty()) amount = "0";
+    v["CYOrderNo"] = orderNo;
+    v["PrintData"] = merch + "|" + orderNo + "|" + amount + "|1|127.0.0.1|9080|http://127.0.0.1/|" +
+                     DemoAccount::kMerchName + "|305440157220105|03055800|0| |0021| | | | |0|0| | |00000000|";
+    return v;
+}
+
+// ---- subsystems 6 and 8: the payment core ------------------------------------------
+
+Json::Value reply3000(const Json::Value& m) {
+    const std::string req = requestPacket(m);
+    const std::string body = fit(slice(req, 84, 8), 8) + DemoAccount::kSignInKeyBlock;
+    return cardReply(m, cardReplyPacket(req, "0011", "000", "签到成功", body));
+}
+
+struct CardFacts {
+    std::string order, voided, amount, card;
+};
+
+std::string bankTail(const std::string& card) {
+    return fit(card, 20) + "000" + formatNow("%H%M%S") + "000000" + fit("", 11) + fit("", 11);
+}
+
+std::string acquirerTail() {
+    return fit("测试发卡行", 30) + fit("测试收单行", 30);
+}
+
+// The reply MAC over everything from offset 69, under the day's MAC key.
+std::string withMac(const std::string& packet) {
+    const auto key = cipher::fromHex(DemoAccount::kMacKey);
+    const auto mac = cipher::desMac(*key, packet.substr(69));
+    std::string full = packet + *mac;
+    const std::string n = rightFit(std::to_string(full.size() - 4), 4);
+    full.replace(0, 4, n);
+    full.replace(4, 4, n);
+    return full;
+}
+
+// Sale, void, balance query and print-state upload all travel as 3001; the
+// inner packet's message code tells them apart.
+Json::Value reply3001(const Json::Value& m) {
+    const std::string req = requestPacket(m);
+    const std::string code = slice(req, 32, 4);
+    const std::string term = fit(slice(req, 84, 8), 8);
+    const std::string time = formatNow("%m%d%H%M%S");
+    const std::string trace = formatNow("%H%M%S");
+    if (code == "0019" || code == "0024" || code == "0026" || code == "0028") {
+        std::string body = term + slice(req, 92, 20) + slice(req, 112, 12);
+        body += bankTail(cardFromTrack(req, 124)) + "123456" + time + fit("", 24) + term +
+                fit(DemoAccount::kMerchNo, 15) + "123456" + fit("2912", 7) + "000000" + acquirerTail();
+        const bool ic = code == "0026" || code == "0028";
+        if (ic) body += "001000";
+        const std::string rcode = ic ? (code == "0026" ? "0027" : "0029") : "0020";
+        return cardReply(m, cardReplyPacket(req, rcode, "000", "交易成功", body));
+    }
+    if (code == "0022") {
+        std::string body = term + slice(req, 92, 20) + slice(req, 112, 20) + slice(req, 132, 12);
+        body += bankTail(cardFromTrack(req, 144)) + trace + "000001" + time + term + fit(DemoAccount::kMerchNo, 15) +
+                "123456" + fit("2912", 7) + "000001" + acquirerTail();
+        return cardReply(m, withMac(cardReplyPacket(req, "0023", "000", "撤销成功", body)));
+    }
+    if (code == "0016") {
+        const std::string body = term + slice(req, 92, 20) + fit(cardFromTrack(req, 112), 20) + "000" +
+                                 trace + "000000" + DemoAccount::kBalanceFen + trace + time;
+        return cardReply(m, cardReplyPacket(req, "0017", "000", "查询成功", body));
+    }
+    // The print-state upload ("0018") and the fully encrypted roads, whose
+    // bodies only the terminal can read, get the status alone.
+    const std::string rcode = code == "0112" || code == "0120" ? "0113"
+                              : code == "0118"                 ? "0119"
+                              : code == "0116"                 ? "0117"
+                                                               : rightFit(std::to_string(std::atoi(code.c_str()) + 1), 4);
+    return cardReply(m, cardReplyPacket(req, rcode, "000", "交易成功", term + fit("", 15)));
+}
+
+// Order-state notification (card and prepaid forms).
+Json::Value replyNotify(const Json::Value& m) { return plainOk(m); }
+
+Json::Value reply1002(const Json::Value& m) {
+    Json::Value v = plainOk(m);
+    Json::Value cup(Json::objectValue);
+    cup["CUPAmount"] = "000000000100";
+    cup["CUPVoidOrderNo"] = "";
+    cup["CUPCardNo"] = "6222000000000000001";
+    cup["CUPUserName"] = "";
+    cup["CUPAuth"] = "123456";
+    cup["CUPIssueInst"] = "测试发卡行";
+    cup["CUPRecvInst"] = "测试收单行";
+    cup["CUPCardExpDate"] = "2912";
+    cup["CUPTermSerial"] = "000001";
+    cup["CUPVoidTermSerial"] = "";
+    cup["CUPTime"] = formatNow("%m%d%H%M%S");
+    cup["CUPRefNo"] = "000000000001";
+    cup["CUPMerchNo"] = "305440157220105";
+    cup["CUPTermNo"] = "03055800";
+    cup["CUPRetCode"] = "00";
+    cup["CUPBatchNo"] = "000001";
+    v["CUPData"] = cup;
+    std::string order = text(m["CYOrderNo"]);
+    v["CYOrderNo"] = order;
+    Json::Value td(Json::objectValue);
+    td["OrderDate"] = formatNow("%Y-%m-%d");
+    td["OrderTime"] = formatNow("%H:%M:%S");
+    std::string merch = text(m["CYMerchNo"]);
+    td["CYMerchNo"] = merch.size() == 15 ? merch : std::string(DemoAccount::kMerchNo);
+    v["TransData"] = td;
+    v["PrintData"] = td["CYMerchNo"].asString() + "|" + order + "|100|2|127.0.0.1|9080|http://127.0.0.1/|" +
+                     DemoAccount::kMerchName + "|305440157220105|03055800|0| |0021| | | | |0|0| | |00000000|";
+    return v;
+}
 
 std::vector<DefaultReply> makeTable() {
     using R = const RecordedRequest&;
     using M = const Json::Value&;
     return {
+        // client foundations and local data
         {"1009", "user-action report", [](R, M m) { return plainOk(m); }},
-        {"1010", "merchant number of a user", [](R, M m) { return coded(m, "1010"); }},
+        {"1010", "merchant number of a user", [](R, M m) { return reply1010(m); }},
+        {"1013", "large-amount limit", [](R, M m) { return reply1013(m); }},
+        {"7012", "cities or bank branches", [](R, M m) { return reply7012(m); }},
+        {"7014", "merchant accounts", [](R, M m) { return reply7014(m); }},
+        {"7018", "address report", [](R, M m) { return plainOk(m); }},
+        {"7019", "login IP limit", [](R, M m) { return reply7019(m); }},
+        {"7021", "notice list", [](R, M m) { return reply7021(m); }},
+        {"7025", "pay channels", [](R, M m) { return reply7025(m); }},
+        {"7026", "permissions and function rights", [](R, M m) { return reply7026(m); }},
+        {"8880", "server time", [](R, M m) { return reply8880(m); }},
+        {"0001", "goods batches", [](R, M m) { return reply0001(m); }},
+        // shell: binding, login, version, orders
+        {"8000", "terminal binding", [](R, M m) { return reply8000(m); }},
+        {"8011", "login", [](R, M m) { return reply8011(m); }},
+        {"9999", "version check", [](R, M m) { return reply9999(m); }},
+        {"1001", "front-end order", [](R, M m) { return reply1001(m); }},
+        // payment core
+        {"3000", "daily sign-in and working keys", [](R, M m) { return reply3000(m); }},
+        {"3001", "card sale, void, balance, print state", [](R, M m) { return reply3001(m); }},
+        {"1002", "voucher reprint data", [](R, M m) { return reply1002(m); }},
+        {"1004", "order-state notification", [](R, M m) { return replyNotify(m); }},
+        {"3004", "prepaid order-state notification", [](R, M m) { return replyNotify(m); }},
     };
 }
 
 }  // namespace
+
+std::string cardReplyPacket(const std::string& request, const std::string& code, const std::string& status,
+                            const std::string& statusText, const std::string& body) {
+    std::string p = "0000" "0000";
+    p += rightFit(slice(request, 8, 24), 24);  // the request's tick count, echoed
+    p += fit(code, 4);
+    p += formatNow("%Y%m%d%H%M%S");
+    p += fit(status, 3);
+    p += fit(statusText, 16);
+    p += body;
+    const std::string n = rightFit(std::to_string(p.size() - 4), 4);
+    p.replace(0, 4, n);
+    p.replace(4, 4, n);
+    return p;
+}
 
 const std::vector<DefaultReply>& defaultReplies() {
     static const std::vector<DefaultReply> table = makeTable();

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <json/value.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <set>
 #include <string>
 
 #include "post.h"
+#include "sim/frontend_cipher.h"
 #include "sim/frontend_defaults.h"
 #include "sim/frontend_server.h"
 
@@ -35,4 +38,163 @@ TEST(FrontEndDefaults, EveryDefaultSucceedsAndEchoesTheHead) {
         EXPECT_EQ((*v)["AppHead"]["SerialNo"].asString(), "123456");
         EXPECT_EQ((*v)["CYMerchNo"].asString(), "898440153990001");
     }
+}
+
+namespace {
+
+const std::string kMerch = "898440153990001";
+
+Json::Value ask(sim::FrontEndServer& fe, const Json::Value& request, bool envelope = false) {
+    std::string body = sim::writeJson(request);
+    if (envelope) body = *sim::cipher::sealEnvelope(body, sim::kEnvelopeTestKey);
+    const PostResult r = post(fe.url(), body);
+    std::string text = r.body;
+    if (envelope) {
+        const auto opened = sim::cipher::openEnvelope(text, sim::kEnvelopeTestKey);
+        EXPECT_TRUE(opened.ok) << opened.error;
+        text = opened.text;
+    }
+    const auto v = sim::parseJson(text);
+    return v ? *v : Json::Value();
+}
+
+Json::Value head(const std::string& transType) {
+    Json::Value v;
+    v["AppHead"]["TransType"] = transType;
+    v["AppHead"]["SerialNo"] = "000042";
+    v["CYInstNo"] = "00000000";
+    v["CYMerchNo"] = kMerch;
+    return v;
+}
+
+// A card-road request packet: length, the 65-byte header, then the body.
+std::string cardPacket(const std::string& code, const std::string& body) {
+    std::string header = std::string(24, '0') + code + "20261221100000" + "000" + "03" + "0001" + "0100" +
+                         std::string(6, '\0');
+    std::string rest = header + body;
+    char len[8];
+    std::snprintf(len, sizeof len, "%04zu", rest.size());
+    return len + std::string(len) + rest;
+}
+
+std::string decodedRsp(const Json::Value& reply) {
+    const auto b = sim::cipher::fromHex(reply["TransDataRsp"].asString());
+    EXPECT_TRUE(b);
+    if (!b) return {};
+    EXPECT_EQ(std::stoul(b->substr(0, 4)), b->size() - 4);  // length prefix agrees
+    return *b;
+}
+
+}  // namespace
+
+TEST(FrontEndDefaults, PlainSaleEchoesOrderAndAmountInsideTheEnvelope) {
+    sim::FrontEndServer fe;
+    const std::string body = kMerch + "10000001" + std::string(13, '0') + "1234567" + "000000000100" +
+                             "6222000000000000001=2912" + "000" + "00";
+    Json::Value req = head("3001");
+    req["TransDataReq"] = sim::cipher::toHex(cardPacket("0019", body));
+    const Json::Value reply = ask(fe, req, true);
+    EXPECT_EQ(reply["RetCode"].asString(), "00");
+    EXPECT_EQ(reply["AppHead"]["SerialNo"].asString(), "000042");
+    const std::string p = decodedRsp(reply);
+    ASSERT_GE(p.size(), 308u);
+    EXPECT_EQ(p.substr(32, 4), "0020");
+    EXPECT_EQ(p.substr(50, 3), "000");
+    EXPECT_EQ(p.substr(77, 20), std::string(13, '0') + "1234567");
+    EXPECT_EQ(p.substr(97, 12), "000000000100");
+    EXPECT_EQ(p.substr(109, 19), "6222000000000000001");
+    EXPECT_EQ(p.substr(129, 3), "000");
+}
+
+TEST(FrontEndDefaults, CardRepliesCarryTheirMessageCodes) {
+    sim::FrontEndServer fe;
+    const struct { const char* req; const char* rsp; } cases[] = {
+        {"0019", "0020"}, {"0024", "0020"}, {"0026", "0027"}, {"0028", "0029"}, {"0112", "0113"},
+        {"0120", "0113"}, {"0022", "0023"}, {"0118", "0119"}, {"0016", "0017"}, {"0116", "0117"}, {"0018", "0019"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.req);
+        Json::Value req = head("3001");
+        req["TransDataReq"] = sim::cipher::toHex(cardPacket(c.req, kMerch + "10000001" + std::string(120, '0')));
+        const std::string p = decodedRsp(ask(fe, req));
+        EXPECT_EQ(p.substr(32, 4), c.rsp);
+        EXPECT_EQ(p.substr(50, 3), "000");
+    }
+}
+
+TEST(FrontEndDefaults, PlainVoidReplyEndsWithTheMacOfItsBody) {
+    sim::FrontEndServer fe;
+    const std::string body = kMerch + "10000001" + std::string(20, '1') + std::string(20, '2') + "000000000100" +
+                             "6222000000000000001=2912" + "000" + std::string(8, '\0') + std::string(3, '\0');
+    Json::Value req = head("3001");
+    req["TransDataReq"] = sim::cipher::toHex(cardPacket("0022", body));
+    const std::string p = decodedRsp(ask(fe, req));
+    ASSERT_EQ(p.size(), 318u);
+    EXPECT_EQ(p.substr(97, 20), std::string(20, '2'));
+    EXPECT_EQ(p.substr(117, 12), "000000000100");
+    const auto mac = sim::cipher::desMac(*sim::cipher::fromHex(sim::DemoAccount::kMacKey), p.substr(69, p.size() - 77));
+    EXPECT_EQ(p.substr(p.size() - 8), *mac);
+}
+
+TEST(FrontEndDefaults, SignInHandsOutTheKeyBlock) {
+    sim::FrontEndServer fe;
+    Json::Value req = head("3000");
+    req["TransDataReq"] = sim::cipher::toHex(cardPacket("0010", kMerch + "10000001"));
+    const std::string p = decodedRsp(ask(fe, req));
+    EXPECT_EQ(p.substr(32, 4), "0011");
+    EXPECT_EQ(p.substr(50, 3), "000");
+    EXPECT_EQ(p.substr(77, 48), sim::DemoAccount::kSignInKeyBlock);
+}
+
+TEST(FrontEndDefaults, BindingKeyOpensUnderTheMasterKey) {
+    sim::FrontEndServer fe;
+    const Json::Value reply = ask(fe, head("8000"));
+    const auto master = *sim::cipher::fromHex(sim::DemoAccount::kLoginMasterKey);
+    const auto tmk = sim::cipher::fromHex(reply["TMK"].asString());
+    ASSERT_TRUE(tmk);
+    EXPECT_EQ(sim::cipher::toHex(*sim::cipher::tripleDesEcb(master, *tmk, false)), sim::DemoAccount::kLoginWorkingKey);
+    EXPECT_EQ(reply["TMKCheck"].asString().size(), 16u);
+    EXPECT_EQ(reply["MerchName"].asString(), sim::DemoAccount::kMerchName);
+}
+
+TEST(FrontEndDefaults, GoodsComeInBatchesNumberedOnAcrossThem) {
+    sim::FrontEndServer fe;
+    Json::Value req = head("0001");
+    req["GoodsData"]["HasDownloadNum"] = "0";
+    Json::Value first = ask(fe, req);
+    EXPECT_EQ(first["TotalNum"].asString(), "25");
+    EXPECT_TRUE(first.isMember("GoodsList0"));
+    EXPECT_TRUE(first.isMember("GoodsList20"));
+    EXPECT_FALSE(first.isMember("GoodsList21"));
+    req["GoodsData"]["HasDownloadNum"] = "20";
+    Json::Value second = ask(fe, req);
+    EXPECT_FALSE(second.isMember("GoodsList20"));
+    EXPECT_TRUE(second.isMember("GoodsList21"));
+    EXPECT_TRUE(second.isMember("GoodsList25"));
+    EXPECT_FALSE(second.isMember("GoodsList26"));
+    EXPECT_EQ(second["GoodsList21"]["GoodsName"].asString(), "测试商品22");
+}
+
+TEST(FrontEndDefaults, RightsCheckAndPermissionListDiffer) {
+    sim::FrontEndServer fe;
+    Json::Value req = head("7026");
+    req["UserData"]["Id"] = "18";
+    EXPECT_EQ(ask(fe, req)["Auth"].asString(), "true");
+    req["UserData"]["Id"] = "";
+    const Json::Value list = ask(fe, req);
+    EXPECT_EQ(list["RetCode"].asString(), "7026_00");
+    EXPECT_TRUE(list["position"].isArray());
+}
+
+TEST(FrontEndDefaults, OrderCarriesASaleParameterText) {
+    sim::FrontEndServer fe;
+    Json::Value req = head("1001");
+    req["TransData"]["CYMerchNo"] = kMerch;
+    const Json::Value reply = ask(fe, req);
+    const std::string order = reply["CYOrderNo"].asString();
+    EXPECT_FALSE(order.empty());
+    EXPECT_LE(order.size(), 20u);
+    const std::string pd = reply["PrintData"].asString();
+    EXPECT_EQ(pd.substr(0, kMerch.size() + 1 + order.size()), kMerch + "|" + order);
+    EXPECT_EQ(std::count(pd.begin(), pd.end(), '|'), 22);
+    EXPECT_NE(ask(fe, req)["CYOrderNo"].asString(), order);
 }

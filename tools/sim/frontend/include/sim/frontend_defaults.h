@@ -21,13 +21,31 @@ struct DefaultReply {
 const std::vector<DefaultReply>& defaultReplies();
 const DefaultReply* findDefaultReply(const std::string& transType);
 
-// Test data the default replies use (a test merchant, user and terminal).
+// Test data the default replies use: a test merchant, its keys and its cards.
+// None of it is a default of the product, except the login master key, which
+// is the default value of the product's setting.
 struct DemoAccount {
-    static constexpr const char* kInstNo = "00000000";
     static constexpr const char* kMerchNo = "898440153990001";
-    static constexpr const char* kTermNo = "10000001";
+    static constexpr const char* kClientId = "SIMCLIENT000000000000001";
     static constexpr const char* kMerchName = "测试商户";
+    static constexpr const char* kRole = "1";
+    static constexpr const char* kTelephone = "02000000000";
+    // Shared by the login and binding with the server (the product's default).
+    static constexpr const char* kLoginMasterKey = "5B8E1D3F70A2C69E48F1B0D7265C3A9E";
+    // The working key that binding hands out, encrypted under the master key.
+    static constexpr const char* kLoginWorkingKey = "3C5A7E9B1D2F40618293A4B5C6D7E8F9";
+    // The day's key block of the card sign-in (24 bytes: PIN key and MAC key).
+    static constexpr const char* kSignInKeyBlock = "11223344556677888877665544332211A1B2C3D4E5F60718";
+    // The MAC key inside it, with which card replies are MAC-ed.
+    static constexpr const char* kMacKey = "A1B2C3D4E5F60718";
+    static constexpr const char* kBalanceFen = "000000123456";
+    static constexpr int kGoodsTotal = 25;
 };
+
+// The card-road inner packet of a reply: length digits, the 65-byte header
+// (message code at 32, status at 50, status text at 53) and the body from 69.
+std::string cardReplyPacket(const std::string& request, const std::string& code, const std::string& status,
+                            const std::string& statusText, const std::string& body);
 
 // The head that replies carry: the request's AppHead with its SerialNo echoed,
 // and the CYInstNo and CYMerchNo of the request copied to the top level, since
