@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// HTTP exchanges of the client programs, on libcurl. Each call runs on the caller's
+// thread and keeps no state between calls, so threads may post at the same time.
+
+// Size of the error text that the transfers write (libcurl's error buffer).
+inline constexpr std::size_t kHttpErrorTextSize = 256;
+
+// POSTs `body` (its bytes up to the first zero, unchanged: GBK) to `url` with the
+// header "Content-Type: textml", following redirects to http/https addresses only.
+// On a performed transfer `reply` becomes the body followed by every byte received
+// (an HTTP error status with a body counts as an answer); on a failed one `reply` is
+// left as it was and `errorText` (at least kHttpErrorTextSize bytes, may be null)
+// gets libcurl's message. Returns 0 when the transfer was set up and performed,
+// whether or not it succeeded; 1 when it could not be set up.
+int HttpPostJson(const std::string& url, std::string body, std::string& reply, char* errorText, int timeoutSeconds);
+
+// Fetches `url` into the file `path` with "user:password" authentication. The file
+// is opened (emptied) only when the first bytes arrive. An HTTP error status, a stall
+// of a minute or a file that cannot be written fail the download (1) and remove what
+// was written; 0 when the download was performed.
+int HttpDownloadToFile(const std::string& url, const std::string& path, const std::string& user,
+                       const std::string& password);
+
+// libcurl write callbacks: append to a std::string; write to a (path, file) target.
+std::size_t CurlWriteToString(char* data, std::size_t size, std::size_t count, void* target);
+std::size_t CurlWriteToFile(char* data, std::size_t size, std::size_t count, void* target);

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <json/value.h>
+
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "base/records.h"
+
+// One field of a request: section 1 "AppHead", 2 "TransData", 3 the third object.
+struct RequestField {
+    int section = 0;
+    std::string name;
+    std::string value;
+};
+
+// A named object of fields, written beside the sections by SendWithItemsAndUnpack.
+struct RequestItem {
+    std::string name;
+    std::vector<RequestField> fields;
+};
+
+// Message buffer size of the send operations (the caller's buffer holds this many bytes).
+inline constexpr std::size_t kRequestMessageSize = 1024;
+// Longest raw reply kept; a longer one is cut.
+inline constexpr std::size_t kReplyMax = 829290;
+
+// Process-wide values of the merchant-account request 7014.
+struct MerchantAccounts {
+    std::string FeePayFlag;
+    std::string MerbailBank;
+    std::string PayBankAcc;
+};
+MerchantAccounts GetMerchantAccounts();
+
+// Builds, posts and unpacks one front-end message at a time. Fill opens an exchange
+// and takes the object's re-entrant lock; SendAndUnpack and SendFlatAndUnpack release
+// it; after the other sends the owner releases it with Lock(false) or by destroying
+// the object. Results: 0 success, 1 refused, -1 no reply (or a code without "_"
+// other than "00"), -2 exception. Texts are GBK.
+class CServerRequest {
+public:
+    CServerRequest();  // Build
+    ~CServerRequest();
+    CServerRequest(const CServerRequest&) = delete;
+    CServerRequest& operator=(const CServerRequest&) = delete;
+
+    void FillHeadFromConfig(const std::string& transType, const std::string& serialNo, int sectionCount);
+    void FillAppHeadOnly(const std::string& transType, const std::string& serialNo);
+    void AddRequestField(int section, const std::string& name, const std::string& value);
+    void AddSecondaryField(int section, const std::string& name, const std::string& value);
+    void AddTopLevelField(const std::string& name, const std::string& value);
+
+    // `message` holds kRequestMessageSize bytes, zeroed by the caller.
+    int SendAndUnpack(char* message);
+    int SendAndUnpackKeepLock(char* message);
+    int SendWithItemsAndUnpack(char* message);
+    int SendFlatAndUnpack(char* message);
+
+    // The text check of a raw reply: 0 when it carries RetCode 00, else 1; the message
+    // (sResMsg or RetMessage) into `message` (kRequestMessageSize bytes).
+    int CheckReplyCode(const std::string& rawReply, char* message);
+
+    // Readers of the parsed reply of the last send; "null" and "(null)" read as empty.
+    int JsonFieldText(const std::string& name, char* buffer, std::size_t capacity) const;
+    std::string JsonFieldString(const std::string& name) const;
+    int JsonFieldTextOrNull(const std::string& object, const std::string& name, char* buffer,
+                            std::size_t capacity) const;
+    std::string JsonMemberFieldString(const std::string& object, const std::string& name) const;
+    const Json::Value& ParsedReply() const { return reply_; }
+
+    // The value after key and separator up to the end marker or "}" of a flat text.
+    std::string ReplyTextValue(const std::string& source, const std::string& key, const std::string& separator,
+                               const std::string& endMarker) const;
+    int ReplyTextLength() const { return static_cast<int>(keptReply_.size()); }
+    // Copies the kept reply (quotes removed) without its zero; buffer holds length + 1.
+    void GetReplyText(char* buffer) const;
+    const std::string& RequestText() const { return requestText_; }
+
+    void Lock(bool take);
+    void SetNote(const std::string& note) { note_ = note; }
+    void TraceText(const std::string& text) const;
+
+    void SetSectionName(int section, const std::string& name);
+    const std::string& SectionName(int section) const { return sectionNames_[section - 1]; }
+    const std::string& Url() const { return url_; }
+    void SetUrl(const std::string& url);
+
+    // Concrete requests.
+    int SendAddressReport7018(const std::string& orderNo);
+    int CheckLoginIpLimit7019();
+    int QueryMessages7021(int startNum);
+    int QueryMerchantAccounts7014();
+    int QueryCities7012(const std::string& provId, std::vector<CityRecord>& rows);
+    int QueryBankBranches7012(const std::string& provId, const std::string& cityId, const std::string& bankId,
+                              std::vector<BankBranchRecord>& rows);
+    std::string ComposeRequestText();
+    void CloseItemRecord(const std::string& itemName);
+
+private:
+    enum class Form { Plain, KeepLock, WithItems, Flat };
+    int send(Form form, char* message);
+    int exchange(Form form, char* message);
+    std::string composeBody(Form form);
+    void fillHead(const std::string& transType, const std::string& serialNo, bool wholeHead);
+    void releaseHold();
+
+    std::string sectionNames_[3] = {"AppHead", "TransData", "userData"};
+    int sectionCount_ = 0;
+    std::string url_;
+    std::string requestText_;
+    std::string keptReply_;
+    Json::Value reply_;
+    std::vector<RequestField> fields_;
+    std::vector<RequestField> secondaryFields_;
+    std::vector<RequestItem> items_;
+    std::vector<std::pair<std::string, std::string>> topLevel_;
+    std::string note_;
+    std::recursive_mutex lock_;
+    int holds_ = 0;  // how often this object's owner thread took lock_ and has not released it
+    std::thread::id holder_;
+};

@@ -1,0 +1,360 @@
+#include "base/server_request.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "base/daily_log.h"
+#include "base/debug_out.h"
+#include "base/host_context.h"
+#include "base/http_transport.h"
+#include "base/json_text.h"
+#include "base/local_time.h"
+#include "base/public_data.h"
+
+namespace {
+
+constexpr const char* kNoConnection = "连接失败,请检查本地网络或者稍候再试!";
+constexpr const char* kNoConnectionFullWidth = "连接失败,请检查本地网络或者稍候再试！";
+constexpr int kPostTimeoutSeconds = 30;
+
+void copyCut(char* buffer, std::size_t capacity, const std::string& value) {
+    if (!buffer || capacity == 0) return;
+    const std::size_t n = std::min(value.size(), capacity - 1);
+    value.copy(buffer, n);
+    buffer[n] = '\0';
+}
+
+std::string cut(std::string s, std::size_t width) {
+    if (s.size() > width) s.resize(width);
+    return s;
+}
+
+std::string lookupCut(const char* name, std::size_t fieldSize) {
+    std::string buffer(fieldSize, '\0');
+    LookupNamedValue(name, buffer.data(), buffer.size());
+    buffer.resize(std::strlen(buffer.c_str()));
+    return buffer;
+}
+
+std::string trimmed(const std::string& s) {
+    const auto first = s.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    const auto last = s.find_last_not_of(" \t\r\n");
+    return s.substr(first, last - first + 1);
+}
+
+std::string dataTime() {
+    const LocalTime t = NowLocal();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
+    return buf;
+}
+
+std::string withoutQuotes(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s)
+        if (c != '"') out.push_back(c);
+    return out;
+}
+
+std::string nullToEmpty(std::string s) {
+    if (s == "null" || s == "(null)") s.clear();
+    return s;
+}
+
+bool bufferEmpty(const char* message) { return !message || message[0] == '\0'; }
+
+void addOrReplace(std::vector<RequestField>& list, int section, const std::string& name, const std::string& value) {
+    for (auto& f : list)
+        if (f.section == section && f.name == name) {
+            f.value = value;
+            return;
+        }
+    list.push_back(RequestField{section, name, value});
+}
+
+}  // namespace
+
+CServerRequest::CServerRequest() {
+    if (g_pubdata && !trimmed(g_pubdata->m_strUrl).empty())
+        SetUrl(g_pubdata->m_strUrl);
+    else
+        SetUrl(lookupCut("URL", 200));
+}
+
+CServerRequest::~CServerRequest() {
+    if (holder_ == std::this_thread::get_id())
+        while (holds_ > 0) releaseHold();
+}
+
+void CServerRequest::SetUrl(const std::string& url) { url_ = cut(url, 199); }
+
+void CServerRequest::SetSectionName(int section, const std::string& name) {
+    if (section >= 1 && section <= 3) sectionNames_[section - 1] = name;
+}
+
+void CServerRequest::Lock(bool take) {
+    if (take) {
+        lock_.lock();
+        ++holds_;
+        holder_ = std::this_thread::get_id();
+    } else if (holds_ > 0 && holder_ == std::this_thread::get_id()) {
+        releaseHold();
+    }
+}
+
+void CServerRequest::releaseHold() {
+    if (--holds_ == 0) holder_ = std::thread::id();
+    lock_.unlock();
+}
+
+void CServerRequest::fillHead(const std::string& transType, const std::string& serialNo, bool wholeHead) {
+    if (url_.empty()) SetUrl(lookupCut("URL", 200));
+    std::string merch = lookupCut("CYMERCHID", 18);
+    std::string inst = lookupCut("CYINSTID", 10);
+    std::string user = lookupCut("USERID", 20);
+    std::string soft = lookupCut("SOFTVER", 20);
+    std::string hard = lookupCut("HARDVER", 30);
+    if ((merch.empty() || user.empty()) && g_pubdata) {
+        merch = cut(g_pubdata->m_strMerchNo, 17);
+        inst = cut(g_pubdata->m_strInstNo, 9);
+        user = cut(g_pubdata->m_strUserId, 19);
+        soft = cut(g_pubdata->m_strSoftVer, 19);
+        hard = cut(g_pubdata->m_strHardVer, 29);
+    }
+    fields_.clear();
+    fields_.push_back({1, "TransType", transType});
+    fields_.push_back({1, "SerialNo", serialNo});
+    fields_.push_back({1, "DataTime", cut(dataTime(), 30)});
+    fields_.push_back({1, "HardVer", hard});
+    fields_.push_back({1, "SoftVer", soft});
+    if (!wholeHead) return;
+    fields_.push_back({2, "CYInstNo", inst});
+    fields_.push_back({2, "CYMerchNo", merch});
+    fields_.push_back({2, "CYUserName", user});
+    fields_.push_back({2, "ReqType", "C"});
+}
+
+void CServerRequest::FillHeadFromConfig(const std::string& transType, const std::string& serialNo, int sectionCount) {
+    // Taken first, so that a second thread filling the same object waits for the
+    // running exchange before touching its lists.
+    Lock(true);
+    items_.clear();
+    fields_.clear();
+    topLevel_.clear();
+    fillHead(transType, serialNo, true);
+    sectionCount_ = sectionCount;
+}
+
+void CServerRequest::FillAppHeadOnly(const std::string& transType, const std::string& serialNo) {
+    Lock(true);
+    items_.clear();
+    fields_.clear();
+    fillHead(transType, serialNo, false);
+}
+
+void CServerRequest::AddRequestField(int section, const std::string& name, const std::string& value) {
+    addOrReplace(fields_, section, name, value);
+}
+
+void CServerRequest::AddSecondaryField(int section, const std::string& name, const std::string& value) {
+    addOrReplace(secondaryFields_, section, name, value);
+}
+
+void CServerRequest::AddTopLevelField(const std::string& name, const std::string& value) {
+    topLevel_.emplace_back(name, value);
+}
+
+void CServerRequest::TraceText(const std::string& text) const {
+    if (DebugOutputEnabled()) DebugOutLine(RedactSecrets(text));
+}
+
+std::string CServerRequest::composeBody(Form form) {
+    Json::Value root(Json::objectValue);
+    if (form == Form::Flat) {
+        if (url_.empty()) SetUrl(lookupCut("URL", 200));
+        Json::Value head;
+        for (const auto& f : fields_) head[f.name] = f.value;
+        root[sectionNames_[0]] = head;
+    } else {
+        const int count = std::min(sectionCount_, 3);
+        for (int i = 1; i <= count; ++i) {
+            Json::Value section;  // stays null when no field belongs to it
+            for (const auto& f : fields_)
+                if (f.section == i) section[f.name] = f.value;
+            if (form == Form::WithItems && i == 3 && section.empty()) continue;
+            root[sectionNames_[i - 1]] = section;
+        }
+    }
+    if (form == Form::WithItems) {
+        for (const auto& item : items_) {
+            Json::Value object;
+            for (const auto& f : item.fields) object[f.name] = f.value;
+            root[item.name] = object;
+        }
+    } else {
+        for (const auto& pair : topLevel_) root[pair.first] = pair.second;
+    }
+    requestText_ = WriteJsonCompact(root);
+    TraceText(requestText_);
+    TraceText(std::to_string(requestText_.size()));
+    return requestText_;
+}
+
+int CServerRequest::CheckReplyCode(const std::string& rawReply, char* message) {
+    const std::string text = withoutQuotes(rawReply);
+    std::string code;
+    const auto at = text.find("RetCode");
+    if (at != std::string::npos && at + 8 <= text.size()) {
+        const std::string head = text.substr(at + 8, 5);
+        const auto comma = head.find(',');
+        if (comma != std::string::npos) code = head.substr(0, comma);
+    }
+    const int result = code == "00" ? 0 : 1;
+    TraceText("最终返回结果代码:" + std::to_string(result));
+
+    std::size_t start = std::string::npos;
+    if (const auto s = text.find("sResMsg"); s != std::string::npos)
+        start = s + 8;
+    else if (const auto r = text.find("RetMessage"); r != std::string::npos)
+        start = r + 11;
+    if (start == std::string::npos || start > text.size()) return result;
+    auto end = text.find(',', start);
+    if (end == std::string::npos) end = text.find('}', start);
+    if (end == std::string::npos) return result;
+    const std::string found = text.substr(start, end - start);
+    copyCut(message, kRequestMessageSize, found);
+    TraceText(found);
+    return result;
+}
+
+int CServerRequest::exchange(Form form, char* message) {
+    const std::string body = composeBody(form);
+    std::string posted;
+    char error[kHttpErrorTextSize] = {};
+    HttpPostJson(url_, body, posted, error, kPostTimeoutSeconds);
+    const std::string sent(body.c_str());
+    if (posted.size() <= sent.size()) {
+        if (form == Form::Plain) WriteLog(kNoConnection);
+        TraceText(kNoConnection);
+        if (form == Form::WithItems)
+            copyCut(message, kRequestMessageSize, kNoConnectionFullWidth);
+        else if (form != Form::Flat)
+            copyCut(message, kRequestMessageSize, kNoConnection);
+        return -1;
+    }
+    std::string raw = posted.substr(sent.size(), kReplyMax);
+    if (!ParseJsonText(raw, reply_)) TraceText("解包!");
+
+    const std::string code = cut(nullToEmpty(JsonMemberText(reply_, "RetCode")), 99);
+    const std::string retMessage = cut(nullToEmpty(JsonMemberText(reply_, "RetMessage")), 1024);
+    if (!retMessage.empty()) copyCut(message, kRequestMessageSize, retMessage);
+    keptReply_ = withoutQuotes(raw);
+
+    if (form == Form::WithItems) {
+        TraceText("返回整个报文" + std::to_string(raw.size()));
+        TraceText(keptReply_);
+    } else if (form == Form::Flat) {
+        TraceText("返回整个报文:" + std::to_string(raw.size()));
+        TraceText(keptReply_);
+    } else {
+        TraceText("返回整个报文:" + raw);
+    }
+    TraceText("返回代码:" + code);
+    TraceText("返回信息:" + retMessage);
+
+    char found[kRequestMessageSize] = {};
+    int result;
+    if (code == "00") {
+        result = 0;
+        (void)CheckReplyCode(raw, found);
+    } else if (const auto u = code.find('_'); u != std::string::npos) {
+        result = code.substr(u + 1, 10) == "00" ? 0 : 1;
+    } else {
+        result = -1;
+    }
+    if (result != 0 && (form == Form::WithItems || bufferEmpty(message))) {
+        TraceText("two par");
+        result = CheckReplyCode(raw, found);
+        TraceText(found);
+    }
+    if (bufferEmpty(message) && found[0]) copyCut(message, kRequestMessageSize, found);
+    return result;
+}
+
+int CServerRequest::send(Form form, char* message) {
+    const bool releases = form == Form::Plain || form == Form::Flat;
+    int result;
+    try {
+        result = exchange(form, message);
+    } catch (...) {
+        items_.clear();
+        fields_.clear();
+        if (form != Form::WithItems) topLevel_.clear();
+        if (form == Form::Flat) {
+            Lock(false);
+            throw;
+        }
+        if (form == Form::Plain) Lock(false);
+        return -2;
+    }
+    items_.clear();
+    fields_.clear();
+    if (form != Form::WithItems) topLevel_.clear();
+    if (releases) Lock(false);
+    return result;
+}
+
+int CServerRequest::SendAndUnpack(char* message) { return send(Form::Plain, message); }
+int CServerRequest::SendAndUnpackKeepLock(char* message) { return send(Form::KeepLock, message); }
+int CServerRequest::SendWithItemsAndUnpack(char* message) { return send(Form::WithItems, message); }
+int CServerRequest::SendFlatAndUnpack(char* message) { return send(Form::Flat, message); }
+
+int CServerRequest::JsonFieldText(const std::string& name, char* buffer, std::size_t capacity) const {
+    const std::string text = nullToEmpty(JsonMemberText(reply_, name.c_str()));
+    copyCut(buffer, capacity, text);
+    return text.empty() ? -1 : 0;
+}
+
+std::string CServerRequest::JsonFieldString(const std::string& name) const {
+    return cut(nullToEmpty(JsonMemberText(reply_, name.c_str())), 99);
+}
+
+int CServerRequest::JsonFieldTextOrNull(const std::string& object, const std::string& name, char* buffer,
+                                        std::size_t capacity) const {
+    const std::string text = JsonMemberFieldString(object, name);
+    copyCut(buffer, capacity, text);
+    return text.empty() ? -1 : 0;
+}
+
+std::string CServerRequest::JsonMemberFieldString(const std::string& object, const std::string& name) const {
+    if (!reply_.isObject()) return {};
+    const Json::Value* inner = reply_.find(object.data(), object.data() + object.size());
+    if (!inner) return {};
+    return cut(nullToEmpty(JsonMemberText(*inner, name.c_str())), 10239);
+}
+
+std::string CServerRequest::ReplyTextValue(const std::string& source, const std::string& key,
+                                           const std::string& separator, const std::string& endMarker) const {
+    auto pos = source.find(key);
+    if (pos == std::string::npos) return {};
+    std::size_t keyLength = key.size();
+    if (const auto blank = source.find(" " + key); blank != std::string::npos) {
+        pos = blank;
+        keyLength += 1;
+    }
+    const std::size_t start = pos + keyLength + separator.size();
+    if (start > source.size()) return {};
+    const std::string rest = source.substr(start);
+    const auto brace = rest.find('}');
+    if (brace == std::string::npos) return {};
+    const auto end = rest.find(endMarker);
+    return rest.substr(0, std::min(end, brace));
+}
+
+void CServerRequest::GetReplyText(char* buffer) const {
+    if (buffer) keptReply_.copy(buffer, keptReply_.size());
+}

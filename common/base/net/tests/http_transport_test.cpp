@@ -1,0 +1,128 @@
+#include "base/http_transport.h"
+
+#include <httplib.h>
+
+#include <thread>
+
+#include "net_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A plain HTTP server for what the front-end simulator does not do (redirects,
+// downloads with authentication).
+class PlainServer {
+public:
+    PlainServer() {
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ~PlainServer() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    httplib::Server& server() { return server_; }
+
+private:
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+using HttpPost = FrontEndTest;
+
+TEST_F(HttpPost, ReplyIsTheBodyFollowedByTheAnswerAndGbkGoesOutByteForByte) {
+    fe_.script("*", sim::Reply{"{\"RetCode\":\"00\",\"RetMessage\":\"交易成功\"}"});
+    const std::string body = "{\"AppHead\":{\"TransType\":\"7012\"},\"Name\":\"岑越商户\"}\n";
+    std::string reply;
+    char error[kHttpErrorTextSize] = {};
+    EXPECT_EQ(HttpPostJson(fe_.url(), body, reply, error, 10), 0);
+    EXPECT_EQ(reply, body + "{\"RetCode\":\"00\",\"RetMessage\":\"交易成功\"}");
+    ASSERT_EQ(fe_.requestCount(), 1u);
+    const auto got = fe_.requests()[0];
+    EXPECT_EQ(got.body, body);
+    EXPECT_EQ(got.header("Content-Type"), "textml");
+    EXPECT_EQ(got.method, "POST");
+}
+
+TEST_F(HttpPost, AnswersWithoutBodyErrorStatusOrNoPeer) {
+    const std::string body = "{\"AppHead\":{\"TransType\":\"7012\"}}\n";
+    std::string reply;
+    char error[kHttpErrorTextSize] = {};
+
+    fe_.script("7012", sim::Reply{""}, sim::Times{1});
+    EXPECT_EQ(HttpPostJson(fe_.url(), body, reply, error, 10), 0);
+    EXPECT_EQ(reply, body);  // nothing received
+
+    fe_.script("7012", sim::Reply{"busy"}, sim::Status{500}, sim::Times{1});
+    reply.clear();
+    EXPECT_EQ(HttpPostJson(fe_.url(), body, reply, error, 10), 0);
+    EXPECT_EQ(reply, body + "busy");  // the status is not examined
+
+    fe_.script("7012", sim::Reply{"{}"}, sim::Delay{3000ms}, sim::Times{1});
+    reply.clear();
+    EXPECT_EQ(HttpPostJson(fe_.url(), body, reply, error, 1), 0);
+    EXPECT_EQ(reply, "");
+    EXPECT_NE(std::string(error), "");
+
+    error[0] = '\0';
+    EXPECT_EQ(HttpPostJson("http://127.0.0.1:1/", body, reply, error, 5), 0);
+    EXPECT_EQ(reply, "");
+    EXPECT_NE(std::string(error), "");
+}
+
+TEST(HttpPostRedirect, FollowsHttpRedirectsOnly) {
+    PlainServer s;
+    std::string target = s.url("/target");
+    s.server().Post("/moved", [&](const httplib::Request&, httplib::Response& res) { res.set_redirect(target, 302); });
+    // libcurl turns a POST into a GET on a 302, as browsers do.
+    s.server().Get("/target", [](const httplib::Request&, httplib::Response& res) { res.set_content("arrived", "text/plain"); });
+    s.server().Post("/elsewhere", [](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("file:///etc/passwd", 302);
+    });
+    std::string reply;
+    char error[kHttpErrorTextSize] = {};
+    EXPECT_EQ(HttpPostJson(s.url("/moved"), "x", reply, error, 10), 0);
+    EXPECT_EQ(reply.substr(1), "arrived");
+    reply.clear();
+    EXPECT_EQ(HttpPostJson(s.url("/elsewhere"), "x", reply, error, 10), 0);
+    EXPECT_EQ(reply, "");
+    EXPECT_NE(std::string(error), "");
+    EXPECT_EQ(HttpPostJson("ftp://127.0.0.1/x", "x", reply, error, 10), 0);
+    EXPECT_EQ(reply, "");
+}
+
+TEST(HttpDownload, WritesOnlyWhatArrivesAndFailsOnErrors) {
+    PlainServer s;
+    s.server().Get("/pkg.zip", [](const httplib::Request& req, httplib::Response& res) {
+        // "user:secret" in Base64
+        if (req.get_header_value("Authorization") != "Basic dXNlcjpzZWNyZXQ=") {
+            res.status = 401;
+            res.set_content("denied", "text/plain");
+            return;
+        }
+        res.set_content(std::string("PK\x03\x04\0\xff", 6), "application/zip");
+    });
+    s.server().Get("/empty", [](const httplib::Request&, httplib::Response& res) { res.set_content("", "text/plain"); });
+    testkit::TempDir dir("download");
+    const std::string file = (dir.path() / "NewSoft.zip").string();
+
+    EXPECT_EQ(HttpDownloadToFile(s.url("/pkg.zip"), file, "user", "secret"), 0);
+    EXPECT_EQ(dir.read("NewSoft.zip"), std::string("PK\x03\x04\0\xff", 6));
+
+    const std::string empty = (dir.path() / "empty.bin").string();
+    EXPECT_EQ(HttpDownloadToFile(s.url("/empty"), empty, "user", "secret"), 0);
+    EXPECT_FALSE(std::filesystem::exists(empty));
+
+    const std::string denied = (dir.path() / "denied.zip").string();
+    EXPECT_EQ(HttpDownloadToFile(s.url("/pkg.zip"), denied, "user", "wrong"), 1);
+    EXPECT_FALSE(std::filesystem::exists(denied));
+
+    EXPECT_EQ(HttpDownloadToFile(s.url("/missing"), denied, "user", "secret"), 1);
+    EXPECT_EQ(HttpDownloadToFile(s.url("/pkg.zip"), (dir.path() / "no" / "dir.zip").string(), "user", "secret"), 1);
+}
+
+}  // namespace

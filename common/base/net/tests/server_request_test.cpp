@@ -1,0 +1,228 @@
+#include "base/server_request.h"
+
+#include <atomic>
+#include <thread>
+
+#include "base/debug_out.h"
+#include "base/json_text.h"
+#include "net_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kHead =
+    "{\"AppHead\":{\"DataTime\":\"2026-03-07 08:05:09\",\"HardVer\":\"V1.0.0\",\"SerialNo\":\"080509\","
+    "\"SoftVer\":\"V1.0.20\",\"TransType\":\"7012\"}";
+const std::string kTransData =
+    "\"TransData\":{\"CYInstNo\":\"00000000\",\"CYMerchNo\":\"898440153990001\",\"CYUserName\":\"cashier01\","
+    "\"ReqType\":\"C\"";
+
+using ServerRequest = FrontEndTest;
+
+TEST_F(ServerRequest, BodyHasSortedMembersStringValuesAndNullSections) {
+    CServerRequest r;
+    r.FillHeadFromConfig("7012", "080509", 1);
+    EXPECT_EQ(r.ComposeRequestText(), kHead + "}\n");
+
+    r.FillHeadFromConfig("7012", "080509", 2);
+    EXPECT_EQ(r.ComposeRequestText(), kHead + "," + kTransData + "}}\n");
+
+    r.FillHeadFromConfig("7012", "080509", 3);
+    r.AddRequestField(2, "Type", "1");
+    r.AddRequestField(2, "Type", "3");  // replaces
+    r.AddRequestField(2, "Name", "岑越\"商户\\");
+    r.AddTopLevelField("Zeta", "z");
+    r.AddTopLevelField("Alpha", "a");
+    EXPECT_EQ(r.ComposeRequestText(),
+              "{\"Alpha\":\"a\"," + kHead.substr(1) +
+                  ",\"TransData\":{\"CYInstNo\":\"00000000\",\"CYMerchNo\":\"898440153990001\","
+                  "\"CYUserName\":\"cashier01\",\"Name\":\"岑越\\\"商户\\\\\",\"ReqType\":\"C\",\"Type\":\"3\"},"
+                  "\"Zeta\":\"z\",\"userData\":null}\n");
+
+    r.FillHeadFromConfig("7012", "080509", 7);  // more than three behaves as three
+    r.AddRequestField(2, "Type", "1");
+    r.AddRequestField(3, "Type", "2");
+    EXPECT_EQ(r.ComposeRequestText(), kHead + "," + kTransData + ",\"Type\":\"1\"},\"userData\":{\"Type\":\"2\"}}\n");
+    EXPECT_EQ(fe_.requestCount(), 0u);
+}
+
+TEST_F(ServerRequest, HeadPrefersPublicDataAndFallsBackToTheHostRecord) {
+    SetNamedValue("CYMERCHID", "123456789012345678901");
+    SetNamedValue("CYINSTID", "12345678901");
+    SetNamedValue("USERID", "op");
+    SetNamedValue("SOFTVER", "V9");
+    CServerRequest r;
+    r.FillHeadFromConfig("7012", "1", 2);
+    Json::Value body;
+    ASSERT_TRUE(ParseJsonText(r.ComposeRequestText(), body));
+    EXPECT_EQ(body["TransData"]["CYMerchNo"].asString(), "12345678901234567");  // 17 characters
+    EXPECT_EQ(body["TransData"]["CYInstNo"].asString(), "123456789");
+    EXPECT_EQ(body["TransData"]["CYUserName"].asString(), "op");
+    EXPECT_EQ(body["AppHead"]["SoftVer"].asString(), "V9");
+    EXPECT_EQ(body["AppHead"]["HardVer"].asString(), "");  // published empty, not taken from the record
+}
+
+TEST_F(ServerRequest, ResultCodesFollowTheParsedCodeThenTheTextCheck) {
+    const struct {
+        const char* name;
+        const char* reply;
+        int plain;
+        int withItems;
+        const char* message;
+    } cases[] = {
+        {"00", "{\"RetCode\":\"00\",\"RetMessage\":\"交易成功\"}", 0, 0, "交易成功"},
+        {"00 before a brace", "{\"RetMessage\":\"ok\",\"RetCode\":\"00\"}", 0, 0, "ok"},
+        {"code_00", "{\"RetCode\":\"7012_00\",\"RetMessage\":\"ok\"}", 0, 0, "ok"},
+        {"code_01 with message", "{\"RetCode\":\"7012_01\",\"RetMessage\":\"拒绝\"}", 1, 1, "拒绝"},
+        {"01 with message", "{\"RetCode\":\"01\",\"RetMessage\":\"失败\"}", -1, 1, "失败"},
+        {"01 without message", "{\"RetCode\":\"01\"}", 1, 1, ""},
+        {"(null) message", "{\"RetCode\":\"01\",\"RetMessage\":\"(null)\"}", 1, 1, "(null)"},
+        {"not JSON with RetCode:00,", "RetCode:00,RetMessage:好}", 0, 0, "好"},
+        {"sResMsg", "{\"sResMsg\":\"余额不足\",\"RetCode\":\"99\"}", 1, 1, "余额不足"},
+        {"array", "[1,2]", 1, 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fe_.clearScripts();
+        fe_.script("7012", sim::Reply{c.reply}, sim::Raw{});
+        CServerRequest r;
+        char message[kRequestMessageSize] = {};
+        r.FillHeadFromConfig("7012", "080509", 2);
+        EXPECT_EQ(r.SendAndUnpack(message), c.plain);
+        EXPECT_STREQ(message, c.message);
+
+        char itemsMessage[kRequestMessageSize] = {};
+        r.FillHeadFromConfig("7012", "080509", 2);
+        EXPECT_EQ(r.SendWithItemsAndUnpack(itemsMessage), c.withItems);
+        r.Lock(false);
+    }
+}
+
+TEST_F(ServerRequest, CheckReplyCodeWantsACommaAfterTheCode) {
+    CServerRequest r;
+    char message[kRequestMessageSize] = {};
+    EXPECT_EQ(r.CheckReplyCode("{\"RetMessage\":\"ok\",\"RetCode\":\"00\"}", message), 1);
+    EXPECT_STREQ(message, "ok");
+    EXPECT_EQ(r.CheckReplyCode("{\"RetCode\":\"00\",\"X\":1}", message), 0);
+    EXPECT_EQ(r.CheckReplyCode("", message), 1);
+}
+
+TEST_F(ServerRequest, NoReplyGivesMinusOneTheConnectionTextAndOneLogLine) {
+    fe_.script("7012", sim::Reply{""});
+    CServerRequest r;
+    char message[kRequestMessageSize] = {};
+    r.FillHeadFromConfig("7012", "080509", 2);
+    EXPECT_EQ(r.SendAndUnpack(message), -1);
+    EXPECT_STREQ(message, "连接失败,请检查本地网络或者稍候再试!");
+    EXPECT_EQ(logLines(), std::vector<std::string>{"cashier01 连接失败,请检查本地网络或者稍候再试!  (null)"});
+
+    char itemsMessage[kRequestMessageSize] = {};
+    r.FillHeadFromConfig("7012", "080509", 2);
+    EXPECT_EQ(r.SendWithItemsAndUnpack(itemsMessage), -1);
+    EXPECT_STREQ(itemsMessage, "连接失败,请检查本地网络或者稍候再试！");
+    r.Lock(false);
+    EXPECT_EQ(logLines().size(), 1u);
+}
+
+TEST_F(ServerRequest, GbkBodyArrivesByteForByteAndReadersSeeTheReply) {
+    fe_.script("7012", sim::Reply{"{\"RetCode\":\"7012_00\",\"Num\":\"12\",\"Nil\":\"null\",\"N\":5,"
+                                  "\"bankData0\":{\"cityId\":\"1100\",\"bankName\":\"北京市\"}}"});
+    CServerRequest r;
+    r.FillHeadFromConfig("7012", "080509", 2);
+    r.AddRequestField(2, "MerchName", "岑越商户");
+    const std::string expected = r.ComposeRequestText();
+    r.FillHeadFromConfig("7012", "080509", 2);
+    r.AddRequestField(2, "MerchName", "岑越商户");
+    char message[kRequestMessageSize] = {};
+    ASSERT_EQ(r.SendAndUnpack(message), 0);
+    EXPECT_EQ(lastBody(), expected);
+    EXPECT_NE(expected.find("岑越商户"), std::string::npos);
+
+    char buf[8] = {};
+    EXPECT_EQ(r.JsonFieldText("Num", buf, sizeof buf), 0);
+    EXPECT_STREQ(buf, "12");
+    EXPECT_EQ(r.JsonFieldText("Nil", buf, sizeof buf), -1);
+    EXPECT_STREQ(buf, "");
+    EXPECT_EQ(r.JsonFieldText("Missing", buf, sizeof buf), -1);
+    EXPECT_EQ(r.JsonFieldString("N"), "5");
+    EXPECT_EQ(r.JsonMemberFieldString("bankData0", "bankName"), "北京市");
+    EXPECT_EQ(r.JsonFieldTextOrNull("bankData0", "cityId", buf, 3), 0);
+    EXPECT_STREQ(buf, "11");
+    EXPECT_EQ(r.JsonFieldTextOrNull("bankData1", "cityId", buf, sizeof buf), -1);
+
+    std::string kept(static_cast<std::size_t>(r.ReplyTextLength()) + 1, '\0');
+    r.GetReplyText(kept.data());
+    EXPECT_EQ(kept.find('"'), std::string::npos);
+    EXPECT_EQ(r.ReplyTextValue(kept, "Num", ":", ","), "12");
+}
+
+TEST_F(ServerRequest, ItemsBecomeObjectsAndAnEmptyThirdSectionIsLeftOut) {
+    fe_.script("7012", sim::Reply{"{\"RetCode\":\"00\"}"});
+    CServerRequest r;
+    r.FillHeadFromConfig("7012", "080509", 3);
+    r.AddSecondaryField(0, "GoodsId", "1");
+    r.AddSecondaryField(0, "GoodsId", "2");
+    r.CloseItemRecord("Goods0");
+    r.AddSecondaryField(0, "GoodsId", "3");
+    r.CloseItemRecord("Goods1");
+    char message[kRequestMessageSize] = {};
+    EXPECT_EQ(r.SendWithItemsAndUnpack(message), 0);
+    r.Lock(false);
+    EXPECT_EQ(lastBody(), kHead + ",\"Goods0\":{\"GoodsId\":\"2\"},\"Goods1\":{\"GoodsId\":\"3\"}," + kTransData + "}}\n");
+}
+
+TEST_F(ServerRequest, FlatFormPutsEveryFieldIntoTheHead) {
+    fe_.script("*", sim::Reply{"{\"RetCode\":\"00\"}"});
+    CServerRequest r;
+    r.FillHeadFromConfig("7012", "080509", 2);
+    r.AddRequestField(2, "Type", "1");
+    char message[kRequestMessageSize] = {};
+    EXPECT_EQ(r.SendFlatAndUnpack(message), 0);
+    Json::Value body;
+    ASSERT_TRUE(ParseJsonText(lastBody(), body));
+    EXPECT_EQ(body.getMemberNames(), std::vector<std::string>{"AppHead"});
+    EXPECT_EQ(body["AppHead"]["Type"].asString(), "1");
+    EXPECT_EQ(body["AppHead"]["CYMerchNo"].asString(), "898440153990001");
+}
+
+TEST_F(ServerRequest, OneExchangeAtATimePerObject) {
+    fe_.script("7012", sim::Reply{"{\"RetCode\":\"00\"}"}, sim::Delay{300ms});
+    CServerRequest r;
+    std::atomic<bool> secondFilled{false};
+    r.FillHeadFromConfig("7012", "1", 2);
+    std::thread second([&] {
+        r.FillHeadFromConfig("7012", "2", 2);
+        secondFilled = true;
+        char m[kRequestMessageSize] = {};
+        r.SendAndUnpack(m);
+    });
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(secondFilled.load());
+    char message[kRequestMessageSize] = {};
+    EXPECT_EQ(r.SendAndUnpack(message), 0);
+    second.join();
+    EXPECT_TRUE(secondFilled.load());
+    const auto all = fe_.requests();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_NE(all[0].body.find("\"SerialNo\":\"1\""), std::string::npos);
+    EXPECT_NE(all[1].body.find("\"SerialNo\":\"2\""), std::string::npos);
+}
+
+TEST_F(ServerRequest, TracesNeverShowPasswords) {
+    std::string traced;
+    SetDebugOutputSink([&](const std::string& line) { traced += line; });
+    fe_.script("*", sim::Reply{"{\"RetCode\":\"00\",\"PassWord\":\"echoed-secret\"}"});
+    CServerRequest r;
+    r.FillHeadFromConfig("8011", "1", 2);
+    r.AddRequestField(2, "PassWord", "s3cret-pw");
+    char message[kRequestMessageSize] = {};
+    EXPECT_EQ(r.SendAndUnpack(message), 0);
+    SetDebugOutputSink(nullptr);
+    EXPECT_NE(lastBody().find("s3cret-pw"), std::string::npos);  // the server gets it
+    EXPECT_NE(traced.find("\"PassWord\":\"***\""), std::string::npos);
+    EXPECT_EQ(traced.find("s3cret-pw"), std::string::npos);
+    EXPECT_EQ(traced.find("echoed-secret"), std::string::npos);
+}
+
+}  // namespace
