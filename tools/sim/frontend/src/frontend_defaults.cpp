@@ -232,9 +232,23 @@ void addNoUpdate(Json::Value& v) {
     v["VerDownloadPath"] = "";
 }
 
+// The protected password of binding is the MD5 digest deciphered half by half
+// under the master key; that of login the digest enciphered under the working
+// key. Undo it and compare digests.
+bool passwordMatches(const Json::Value& m, bool login) {
+    const std::string sent = text(m["Password"]);
+    if (sent.size() != 32) return false;
+    const char* key = login ? DemoAccount::kLoginWorkingKey : DemoAccount::kLoginMasterKey;
+    const std::string digest = tripleDesHex(key, sent.substr(0, 16), !login) + tripleDesHex(key, sent.substr(16), !login);
+    return digest == cipher::md5Hex(DemoAccount::kPassword);
+}
+
+Json::Value wrongPassword(const Json::Value& m) { return echoReply(m, "01", "密码错误,请重新输入"); }
+
 // Binding hands out the client id and the login working key, encrypted half by
 // half under the master key, with its check value.
 Json::Value reply8000(const Json::Value& m) {
+    if (!passwordMatches(m, false)) return wrongPassword(m);
     Json::Value v = echoReply(m, "00", "绑定成功");
     const std::string wk = DemoAccount::kLoginWorkingKey;
     v["CYClientID"] = DemoAccount::kClientId;
@@ -246,6 +260,7 @@ Json::Value reply8000(const Json::Value& m) {
 }
 
 Json::Value reply8011(const Json::Value& m) {
+    if (!passwordMatches(m, true)) return wrongPassword(m);
     Json::Value v = echoReply(m, "00", "登录成功");
     addMerchant(v);
     addNoUpdate(v);

@@ -229,6 +229,9 @@ void FrontEndServer::Impl::handle(const httplib::Request& req, httplib::Response
 
 FrontEndServer::FrontEndServer(FrontEndOptions options)
     : options_(std::move(options)), impl_(std::make_unique<Impl>(options_, port_)) {
+    const auto key = cipher::fromHex(options_.envelopeKeyHex);
+    if (!key || key->size() != 16)
+        throw std::invalid_argument("front-end simulator: the envelope key must be 32 hexadecimal digits");
     Impl& impl = *impl_;
     impl.http.set_payload_max_length(kMaxBody);
     // Without SO_REUSEPORT, so that a second server on a taken port fails

@@ -21,13 +21,35 @@ TEST(FrontEndDefaults, OneRowPerTransType) {
     }
 }
 
+std::string halves(const char* keyHex, const std::string& digestHex, bool encrypt) {
+    const auto key = *sim::cipher::fromHex(keyHex);
+    std::string out;
+    for (int i = 0; i < 2; ++i)
+        out += sim::cipher::toHex(
+            *sim::cipher::tripleDesEcb(key, *sim::cipher::fromHex(digestHex.substr(16 * i, 16)), encrypt));
+    return out;
+}
+
+// As the product protects them: binding deciphers the digest under the master
+// key, login enciphers it under the working key.
+std::string bindingPassword(const std::string& pw) {
+    return halves(sim::DemoAccount::kLoginMasterKey, sim::cipher::md5Hex(pw), false);
+}
+std::string loginPassword(const std::string& pw) {
+    return halves(sim::DemoAccount::kLoginWorkingKey, sim::cipher::md5Hex(pw), true);
+}
+
 // Every default answers with success and echoes what callers check.
 TEST(FrontEndDefaults, EveryDefaultSucceedsAndEchoesTheHead) {
     sim::FrontEndServer fe;
     for (const auto& d : sim::defaultReplies()) {
         SCOPED_TRACE(d.transType);
+        const std::string password = d.transType == "8000"   ? bindingPassword(sim::DemoAccount::kPassword)
+                                     : d.transType == "8011" ? loginPassword(sim::DemoAccount::kPassword)
+                                                             : "";
         const std::string body = "{\"AppHead\":{\"SerialNo\":\"123456\",\"TransType\":\"" + d.transType +
-                                 "\"},\"CYInstNo\":\"00000000\",\"CYMerchNo\":\"898440153990001\"}\n";
+                                 "\"},\"CYInstNo\":\"00000000\",\"CYMerchNo\":\"898440153990001\",\"Password\":\"" +
+                                 password + "\"}\n";
         const PostResult r = post(fe.url(), body);
         ASSERT_EQ(r.code, CURLE_OK);
         EXPECT_EQ(r.status, 200);
@@ -145,9 +167,34 @@ TEST(FrontEndDefaults, SignInHandsOutTheKeyBlock) {
     EXPECT_EQ(p.substr(77, 48), sim::DemoAccount::kSignInKeyBlock);
 }
 
+TEST(FrontEndDefaults, BindingAndLoginCheckTheProtectedPassword) {
+    sim::FrontEndServer fe;
+    const struct { const char* code; std::string password; const char* ret; } cases[] = {
+        {"8000", bindingPassword("123456"), "00"},
+        {"8000", bindingPassword("654321"), "01"},
+        {"8000", loginPassword("123456"), "01"},
+        {"8011", loginPassword("123456"), "00"},
+        {"8011", loginPassword("1234567"), "01"},
+        {"8011", "", "01"},
+        {"8011", "ZZ" + loginPassword("123456").substr(2), "01"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + c.password);
+        Json::Value req = head(c.code);
+        req["Password"] = c.password;
+        const Json::Value reply = ask(fe, req);
+        EXPECT_EQ(reply["RetCode"].asString(), c.ret);
+        if (std::string(c.ret) != "00") {
+            EXPECT_EQ(reply["RetMessage"].asString().rfind("密码错误", 0), 0u);
+        }
+    }
+}
+
 TEST(FrontEndDefaults, BindingKeyOpensUnderTheMasterKey) {
     sim::FrontEndServer fe;
-    const Json::Value reply = ask(fe, head("8000"));
+    Json::Value req = head("8000");
+    req["Password"] = bindingPassword(sim::DemoAccount::kPassword);
+    const Json::Value reply = ask(fe, req);
     const auto master = *sim::cipher::fromHex(sim::DemoAccount::kLoginMasterKey);
     const auto tmk = sim::cipher::fromHex(reply["TMK"].asString());
     ASSERT_TRUE(tmk);

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,6 +83,12 @@ TEST(FrontEndServer, UsesTheKeyItWasGiven) {
     ASSERT_EQ(r.code, CURLE_OK);
     EXPECT_TRUE(sim::cipher::openEnvelope(r.body, o.envelopeKeyHex).ok);
     EXPECT_EQ(fe.requests().at(0).transType, "1009");
+
+    for (const char* bad : {"", "0123", "0123456789ABCDEFFEDCBA987654321G"}) {
+        SCOPED_TRACE(bad);
+        o.envelopeKeyHex = bad;
+        EXPECT_THROW(sim::FrontEndServer{o}, std::invalid_argument);
+    }
 }
 
 TEST(FrontEndServer, FollowsScriptsInOrderThenFallsBack) {

@@ -30,6 +30,8 @@ struct DemoAccount {
     static constexpr const char* kMerchName = "测试商户";
     static constexpr const char* kRole = "1";
     static constexpr const char* kTelephone = "02000000000";
+    // Binding and login accept any user name with this password.
+    static constexpr const char* kPassword = "123456";
     // Shared by the login and binding with the server (the product's default).
     static constexpr const char* kLoginMasterKey = "5B8E1D3F70A2C69E48F1B0D7265C3A9E";
     // The working key that binding hands out, encrypted under the master key.
