@@ -1,0 +1,333 @@
+#include "clientdb/client_db.h"
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "clientdb/sqlite.h"
+#include "store_guard.h"
+
+namespace clientdb {
+
+using detail::Param;
+using detail::Result;
+using detail::Run;
+
+namespace {
+
+constexpr const char* kCreateBugInfo =
+    "create table buginfo(date char(10),time char(10),type char(10),action char(10),remark varchar(100)) ;";
+constexpr const char* kCreateProcureOrders =
+    "create table bhxorderinfo(orderno char(20) primary key,amount char(12),rate char(12),allmoney varchar(10),"
+    "cgsname varchar(100),paystatus char(2),clearstatues char(2),orderstatues char(2),ordertime datetime,"
+    "payman varchar(50),paycc char(20),paybankid varchar(20),paybank varchar(100),revman varchar(50),"
+    "revcc char(20),recbankid varchar(20),revccbank varchar(100),ordertype char(2),remitter varchar(50),"
+    "username char(30),invoice varchar(100),note varchar(100),usefull varchar(100),cgsaddr varchar(200),"
+    "cgstel varchar(30),cgsmanage varchar(20),cgscymerch char(16));";
+
+// "select count(*)" style statements: the first column of the last row.
+long CountOf(const Result& r) {
+    if (r.rc != SQLITE_OK || r.rows.empty() || r.rows.back().empty()) return 0;
+    return detail::ReadDecimal(r.rows.back()[0]);
+}
+
+// The caller has checked that the file is there; CREATE lets an attached
+// database be made beside it.
+int OpenExisting(const std::string& utf8Path, sqlite3** db) {
+    *db = nullptr;
+    const int rc = sqlite3_open_v2(utf8Path.c_str(), db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK && *db) {
+        sqlite3_close(*db);
+        *db = nullptr;
+    }
+    return rc;
+}
+
+// A connection opened with `key` reads the file: the file is keyed so.
+int Readable(sqlite3* db) {
+    return Run(db, "select count(*) from sqlite_master;", {});
+}
+
+}  // namespace
+
+namespace detail {
+
+std::string CutGbk(std::string_view text, std::size_t width) {
+    if (text.size() <= width) return std::string(text);
+    std::size_t i = 0;
+    while (i < width) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t step = (c >= 0x81 && c <= 0xFE) ? 2 : 1;
+        if (i + step > width) break;
+        i += step;
+    }
+    return std::string(text.substr(0, i));
+}
+
+std::string Trim(std::string_view text) {
+    const auto b = text.find_first_not_of(' ');
+    if (b == std::string_view::npos) return {};
+    const auto e = text.find_last_not_of(' ');
+    return std::string(text.substr(b, e - b + 1));
+}
+
+long ReadDecimal(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' ||
+                               text[i] == '\v' || text[i] == '\f'))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    long n = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        if (n > (2147483647L - (text[i] - '0')) / 10) break;  // stays within 32 bits
+        n = n * 10 + (text[i] - '0');
+    }
+    return negative ? -n : n;
+}
+
+}  // namespace detail
+
+std::string AnsiToUtf8(std::string_view text) {
+    std::string out;
+    if (!deps::GbkToUtf8(text, out)) return {};
+    return out;
+}
+
+void Utf8ToAnsi(std::string& text) {
+    std::string out;
+    if (deps::Utf8ToGbk(text, out)) text = std::move(out);
+}
+
+std::string MaskCardNo(std::string_view cardno) {
+    std::string s(cardno);
+    const std::size_t n = s.size();
+    if (n <= 4) return s;
+    const std::size_t head = n >= 13 ? 6 : 0;
+    for (std::size_t i = head; i + 4 < n; ++i) s[i] = '*';
+    return s;
+}
+
+CClientDb::CClientDb() = default;
+
+CClientDb::~CClientDb() {
+    if (db_) sqlite3_close(db_);
+}
+
+CClientDb::CClientDb(CClientDb&& other) noexcept
+    : summary_(std::move(other.summary_)),
+      delivery_(std::move(other.delivery_)),
+      lineRow_(std::move(other.lineRow_)),
+      lines_(std::move(other.lines_)),
+      totals_(std::move(other.totals_)),
+      db_(std::exchange(other.db_, nullptr)),
+      lockWait_(other.lockWait_) {}
+
+CClientDb& CClientDb::operator=(CClientDb&& other) noexcept {
+    if (this != &other) {
+        if (db_) sqlite3_close(db_);
+        summary_ = std::move(other.summary_);
+        delivery_ = std::move(other.delivery_);
+        lineRow_ = std::move(other.lineRow_);
+        lines_ = std::move(other.lines_);
+        totals_ = std::move(other.totals_);
+        db_ = std::exchange(other.db_, nullptr);
+        lockWait_ = other.lockWait_;
+    }
+    return *this;
+}
+
+bool CClientDb::Open(const std::string& path) {
+    if (db_) Close();
+    const std::string utf8 = AnsiToUtf8(path);
+    sqlite3* db = nullptr;
+    const int rc = utf8.empty() ? SQLITE_CANTOPEN : sqlite3_open(utf8.c_str(), &db);
+    if (rc != SQLITE_OK) {
+        // A failed open hands back a handle that is good for nothing: drop it,
+        // so that later operations see a closed store.
+        if (db) sqlite3_close(db);
+        deps::DebugOutLine("failed");
+        deps::WriteLog("数据", "Sqlite连接失败！");
+        return false;
+    }
+    sqlite3_key(db, nullptr, 0);  // the file is plain since the start-up step
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    db_ = db;
+    return true;
+}
+
+int CClientDb::Close() {
+    if (!db_) return SQLITE_OK;
+    const int rc = sqlite3_close(db_);
+    db_ = nullptr;
+    return rc;
+}
+
+bool CClientDb::Lock() { return deps::LockStoreMutex(lockWait_); }
+
+void CClientDb::Unlock() { deps::UnlockStoreMutex(); }
+
+int CClientDb::RemoveShippedEncryption(const std::string& path, std::string_view key) {
+    const std::string utf8 = AnsiToUtf8(path);
+    std::error_code ec;
+    if (utf8.empty() || !std::filesystem::is_regular_file(utf8, ec)) {
+        deps::WriteLog("数据", "client.db不存在");
+        return SQLITE_CANTOPEN;
+    }
+    Guard guard(*this, "RemoveShippedEncryption");
+    if (!guard) return SQLITE_BUSY;
+
+    sqlite3* db = nullptr;
+    int rc = OpenExisting(utf8, &db);
+    if (rc != SQLITE_OK) return rc;
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if (Readable(db) == SQLITE_OK) return sqlite3_close(db);  // already plain
+    sqlite3_close(db);
+
+    // SQLCipher 3 will not rekey to an empty key, so the plain form is made as a
+    // copy beside the file and then put in its place in one rename.
+    rc = OpenExisting(utf8, &db);
+    if (rc != SQLITE_OK) return rc;
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_key(db, key.data(), static_cast<int>(key.size()));
+    rc = Readable(db);
+    if (rc != SQLITE_OK) {
+        detail::LogFailure(db, "client.db解密失败", rc);
+        sqlite3_close(db);
+        return rc;
+    }
+    const std::string plain = utf8 + ".plain";
+    std::filesystem::remove(plain, ec);
+    std::filesystem::remove(plain + "-journal", ec);
+    rc = Run(db, "attach database ? as plaintext key '';", {plain});
+    if (rc == SQLITE_OK) {
+        rc = Run(db, "select sqlcipher_export('plaintext');", {});
+        const int user = rc;
+        rc = Run(db, "detach database plaintext;", {});
+        if (user != SQLITE_OK) rc = user;
+    }
+    if (rc != SQLITE_OK) detail::LogFailure(db, "client.db解密失败", rc);
+    const int closed = sqlite3_close(db);
+    if (rc == SQLITE_OK) rc = closed;
+    if (rc == SQLITE_OK) {
+        std::filesystem::rename(plain, utf8, ec);
+        if (ec) {
+            deps::WriteLog("数据", "client.db替换失败");
+            rc = SQLITE_IOERR;
+        }
+    }
+    if (rc != SQLITE_OK) std::filesystem::remove(plain, ec);
+    return rc;
+}
+
+void CClientDb::CreateTablesIfMissing(std::string_view name) {
+    if (!db_) return;
+    Guard guard(*this, "CreateTablesIfMissing");
+    if (!guard) return;
+    Result r;
+    Run(db_, "select count(*) from sqlite_master where type='table' and name=?;", {name}, &r);
+    if (r.rc == SQLITE_OK && CountOf(r) == 1) return;
+    const char* create = name == "buginfo" ? kCreateBugInfo : name == "bhxorderinfo" ? kCreateProcureOrders : nullptr;
+    if (!create) return;
+    const int rc = detail::Exec(db_, create);
+    if (rc != SQLITE_OK) detail::LogFailure(db_, "create table", rc);
+}
+
+int CClientDb::InsertBugInfo(std::string_view date, std::string_view time, std::string_view type,
+                             std::string_view action, std::string_view remark) {
+    if (!db_) return -2;
+    Guard guard(*this, "InsertBugInfo");
+    if (!guard) return -1;
+    const int rc = Run(db_, "insert into buginfo(date,time,type,action,remark) values(?,?,?,?,?);",
+                       {date, time, type, action, remark});
+    if (rc == SQLITE_OK) return 0;
+    deps::WriteLog("insert error", std::string(type) + "-" + std::to_string(rc) + "-" + sqlite3_errmsg(db_));
+    return -1;
+}
+
+int CClientDb::CountRows(sql::Name table, const sql::Condition& condition) {
+    if (!db_ || table.text().empty()) return 0;
+    if (!table.valid() || !condition.valid()) return 0;
+    std::string text = "select count(*) from ";
+    text.append(table.text());
+    if (!condition.empty()) text.append(" where ").append(condition.text());
+    std::vector<Param> params(condition.values().begin(), condition.values().end());
+    Guard guard(*this, "CountRows");
+    if (!guard) return 0;
+    Result r;
+    Run(db_, text, params, &r);
+    if (r.rc != SQLITE_OK) detail::LogFailure(db_, "CountRows", r.rc);
+    return static_cast<int>(CountOf(r));
+}
+
+void CClientDb::SelectRow(sql::Name table, std::string& row, int index, const sql::Condition& condition) {
+    row.clear();
+    if (!db_ || table.text().empty() || !table.valid() || !condition.valid()) return;
+    std::string text = "select * from ";
+    text.append(table.text());
+    std::vector<Param> params;
+    if (!condition.empty()) {
+        text.append(" where ").append(condition.text()).append(" limit 1;");
+        params.assign(condition.values().begin(), condition.values().end());
+    } else {
+        text.append(" limit ?,1;");
+        params.emplace_back(index);
+    }
+    Guard guard(*this, "SelectRow");
+    if (!guard) return;
+    Result r;
+    Run(db_, text, params, &r, true);
+    if (r.rc != SQLITE_OK || r.rows.empty()) return;
+    for (std::size_t c = 0; c < r.names.size() && c < r.rows[0].size(); ++c)
+        row.append(r.names[c]).append("=").append(r.rows[0][c]).append("&");
+}
+
+void CClientDb::DeleteFirstRows(sql::Name table, int count) {
+    if (!db_ || table.text().empty() || !table.valid()) return;
+    std::string text = "delete from ";
+    text.append(table.text()).append(" where rowid in(select rowid from ").append(table.text()).append(" limit ?);");
+    Guard guard(*this, "DeleteFirstRows");
+    if (!guard) return;
+    const int rc = Run(db_, text, {count});
+    if (rc != SQLITE_OK) {
+        deps::WriteLog("delete table error",
+                       std::string(table.text()) + "-" + std::to_string(rc) + "-" + sqlite3_errmsg(db_));
+        return;
+    }
+    deps::WriteLog("delete table buginfo succ", "");
+}
+
+int CClientDb::UpdateField(sql::Name table, sql::Name column, std::string_view value,
+                           const sql::Condition& condition) {
+    if (!db_) return -2;
+    if (!table.valid() || !column.valid() || !condition.valid() || condition.empty()) {
+        deps::WriteLog("数据", "UpdateField-参数无效");
+        return -1;
+    }
+    std::string text = "update ";
+    text.append(table.text()).append(" set ").append(column.text()).append("=? where ").append(condition.text()).append(";");
+    std::vector<Param> params{Param(value)};
+    params.insert(params.end(), condition.values().begin(), condition.values().end());
+    Guard guard(*this, "UpdateField");
+    if (!guard) return -1;
+    deps::DebugOutLine(text);  // placeholders only: values stay out of the trace
+    const int rc = Run(db_, text, params);
+    if (rc == SQLITE_OK) return 0;
+    detail::LogFailure(db_, "UpdateField", rc);
+    return -1;
+}
+
+void CClientDb::GetTerminalParam(std::string_view name, std::string& value) {
+    if (!db_) return;
+    Guard guard(*this, "GetTerminalParam");
+    if (!guard) return;
+    Result r;
+    Run(db_, "select  Param_val from Ter_information where Param_name=?;", {name}, &r);
+    if (r.rc != SQLITE_OK) {
+        detail::LogFailure(db_, "GetTerminalParam", r.rc);
+        return;
+    }
+    for (const auto& row : r.rows) value = row[0];
+}
+
+}  // namespace clientdb

@@ -1,0 +1,50 @@
+#pragma once
+
+// Running one statement with bound values and collecting its rows as texts.
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "clientdb/sqlite.h"
+
+namespace clientdb::detail {
+
+// A value to bind: a text (GBK or UTF-8 bytes as they are) or an integer.
+struct Param {
+    Param(std::string_view t) : text(t) {}  // NOLINT: values convert
+    Param(const std::string& t) : text(t) {}  // NOLINT
+    Param(const char* t) : text(t) {}  // NOLINT
+    Param(int v) : isInt(true), number(v) {}  // NOLINT
+    Param(long v) : isInt(true), number(v) {}  // NOLINT
+    Param(long long v) : isInt(true), number(v) {}  // NOLINT
+    std::string_view text;
+    bool isInt = false;
+    std::int64_t number = 0;
+};
+
+using Row = std::vector<std::string>;
+
+struct Result {
+    int rc = SQLITE_OK;            // SQLITE_OK when the statement ran to its end
+    std::vector<Row> rows;         // NULL reads as the empty text
+    std::vector<std::string> names;  // column names, when asked for
+};
+
+// Prepares `sql`, binds the values in order, steps to the end. With `out`, the
+// rows are collected. Returns SQLITE_OK or the code SQLite refused with.
+int Run(sqlite3* db, std::string_view sql, const std::vector<Param>& params, Result* out = nullptr,
+        bool withNames = false);
+inline int Run(sqlite3* db, std::string_view sql, std::initializer_list<Param> params, Result* out = nullptr) {
+    return Run(db, sql, std::vector<Param>(params), out);
+}
+
+// Statements that change nothing but must succeed together.
+int Exec(sqlite3* db, const char* sql);
+
+// One log line for a statement SQLite refused: "<what>-<code>-<message>".
+void LogFailure(sqlite3* db, std::string_view what, int rc);
+
+}  // namespace clientdb::detail

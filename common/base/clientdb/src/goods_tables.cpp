@@ -1,0 +1,366 @@
+// Cart, order lines, goods catalogue, booths, server time, serial number,
+// pay-way counters and the local-data reset.
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "clientdb/client_db.h"
+#include "store_guard.h"
+
+namespace clientdb {
+
+using detail::CodeResult;
+using detail::Param;
+using detail::Result;
+using detail::Run;
+
+namespace {
+
+std::string FromUtf8(std::string text) {
+    Utf8ToAnsi(text);
+    return text;
+}
+
+}  // namespace
+
+int CClientDb::ClearTempGoods() {
+    if (!db_) return -2;
+    Guard guard(*this, "ClearTempGoods");
+    if (!guard) return -1;
+    return CodeResult(db_, Run(db_, "delete from ordergoodst;", {}), "ClearTempGoods");
+}
+
+int CClientDb::InsertTempGoods(const TempGoodsLine& g) {
+    if (!db_) return -2;
+    const std::string name = AnsiToUtf8(g.GoodsName);
+    const std::string sold = AnsiToUtf8("已售");
+    Guard guard(*this, "InsertTempGoods");
+    if (!guard) return -1;
+    return CodeResult(db_,
+                      Run(db_,
+                          "insert into ordergoodst(OrderNo,ID,CYMerchNo,KindsNo,GoodsID,GoodsName,Discount,MarketPrice,"
+                          "MemberPrice,PrePrice,VipPrice,CostPrice,FreightFee,Subtotal,StoreNum,StoreWarn,BarCode,num,"
+                          "State)  values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);",
+                          {g.OrderNo, g.ID, g.CYMerchNo, g.KindsNo, g.GoodsID, name, g.Discount, g.MarketPrice,
+                           g.MemberPrice, g.PrePrice, g.VipPrice, g.CostPrice, g.FreightFee, g.Subtotal, g.StoreNum,
+                           g.StoreWarn, g.BarCode, g.num, sold}),
+                      "InsertTempGoods");
+}
+
+int CClientDb::SetTempGoodsOrderNo(std::string_view OrderNo) {
+    if (!db_) return -2;
+    Guard guard(*this, "SetTempGoodsOrderNo");
+    if (!guard) return -1;
+    return CodeResult(db_, Run(db_, "update ordergoodst set OrderNo=?;", {OrderNo}), "SetTempGoodsOrderNo");
+}
+
+int CClientDb::MoveTempGoods() {
+    if (!db_) return -2;
+    Guard guard(*this, "MoveTempGoods");
+    if (!guard) return -1;
+    return CodeResult(db_, Run(db_, "insert into ordergoods select * from ordergoodst;", {}), "MoveTempGoods");
+}
+
+int CClientDb::RenumberOrderGoods(std::string_view OrderNo, std::string_view newOrderNo) {
+    if (!db_) return -2;
+    Guard guard(*this, "RenumberOrderGoods");
+    if (!guard) return -1;
+    return CodeResult(db_, Run(db_, "update ordergoods set OrderNo=?where OrderNo = ?;", {newOrderNo, OrderNo}),
+                      "RenumberOrderGoods");
+}
+
+int CClientDb::LoadTempGoodsFromOrder(std::string_view pattern) {
+    if (!db_) return 0;
+    Guard guard(*this, "LoadTempGoodsFromOrder");
+    if (!guard) return 0;
+    // The cart is refilled as a whole or kept as it was.
+    detail::Transaction tx(db_);
+    int rc = tx.begun();
+    if (rc == SQLITE_OK) rc = Run(db_, "delete from ordergoodst;", {});
+    if (rc == SQLITE_OK) rc = Run(db_, "insert into ordergoodst select * from ordergoods where OrderNo like ?;", {pattern});
+    if (rc == SQLITE_OK) rc = tx.commit();
+    if (rc != SQLITE_OK) {
+        detail::LogFailure(db_, "LoadTempGoodsFromOrder", rc);
+        return 0;
+    }
+    Result r;
+    Run(db_, "select count(*) from ordergoodst where OrderNo like ?;", {pattern}, &r);
+    if (CodeResult(db_, r.rc, "LoadTempGoodsFromOrder") != SQLITE_OK || r.rows.empty()) return 0;
+    return static_cast<int>(detail::ReadDecimal(r.rows.back()[0]));
+}
+
+int CClientDb::InsertOrderGoods(const OrderGoodsInsert& g) {
+    if (!db_) return -2;
+    const std::string name = AnsiToUtf8(g.GoodsName);
+    Guard guard(*this, "InsertOrderGoods");
+    if (!guard) return -1;
+    return CodeResult(db_,
+                      Run(db_,
+                          "insert into ordergoods(OrderNo,ID,CYMerchNo,GoodsID,GoodsName,MarketPrice,MemberPrice,"
+                          "PrePrice,num,Subtotal,Remark)  values(?,?,?,?,?,?,?,?,?,?,?);",
+                          {g.OrderNo, g.ID, g.CYMerchNo, g.GoodsID, name, g.MarketPrice, g.MemberPrice, g.PrePrice,
+                           g.num, g.Subtotal, g.Remark}),
+                      "InsertOrderGoods");
+}
+
+int CClientDb::GetOrderGoodsText(std::string_view OrderNo, std::string& out) {
+    if (!db_) return -2;
+    Guard guard(*this, "GetOrderGoodsText");
+    if (!guard) return -1;
+    Result r;
+    Run(db_, "select GoodsName,num,PrePrice,Subtotal from ordergoods where OrderNo=?;", {OrderNo}, &r);
+    if (r.rc == SQLITE_OK) {
+        std::string block;
+        for (auto& row : r.rows) {
+            block.append(FromUtf8(std::move(row[0]))).append("\n");
+            std::string line(row[1].size() + row[2].size() + row[3].size() + 40, '\0');
+            const int n = std::snprintf(line.data(), line.size(), "%10s %10s %10s", row[1].c_str(), row[2].c_str(),
+                                        row[3].c_str());
+            line.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+            block.append(line).append("\n");
+        }
+        out = std::move(block);
+    }
+    return CodeResult(db_, r.rc, "GetOrderGoodsText");
+}
+
+int CClientDb::GetOrderLineAt(std::string_view pattern, int index, OrderLineTexts& out) {
+    out = OrderLineTexts{};
+    if (!db_) return -2;
+    Guard guard(*this, "GetOrderLineAt");
+    if (!guard) return -1;
+    Result r;
+    Run(db_,
+        "select ID,GoodsID,GoodsName,num,MarketPrice,MemberPrice,PrePrice,Discount,Subtotal   from ordergoods where "
+        "OrderNo like ? order by ID asc,GoodsID asc limit ?,1;",
+        {pattern, index}, &r);
+    if (r.rc == SQLITE_OK && !r.rows.empty()) {
+        auto& row = r.rows[0];
+        out = {std::move(row[0]), std::move(row[1]), FromUtf8(std::move(row[2])), std::move(row[3]), std::move(row[4]),
+               std::move(row[5]), std::move(row[6]), std::move(row[7]), std::move(row[8])};
+    }
+    return CodeResult(db_, r.rc, "GetOrderLineAt");
+}
+
+int CClientDb::InsertGoods(const GoodsRecord& g) {
+    if (!db_) return -2;
+    const std::string id = AnsiToUtf8(g.GoodsID), name = AnsiToUtf8(g.GoodsName);
+    Guard guard(*this, "InsertGoods");
+    if (!guard) return -1;
+    return CodeResult(db_,
+                      Run(db_,
+                          "insert into goodsdata (ID,CYMerchNo,KindsNo,KindsName,GoodsID,GoodsName,Discount,"
+                          "MarketPrice,MemberPrice,PrePrice,VipPrice,CostPrice,FreightFee,Subtotal,StoreStauts,"
+                          "StoreNum,StoreWarn,ShelfFlag,BarCode,GoodsIntro,PhotoPath,PhotoName1,PhotoIntro1)  "
+                          "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);",
+                          {g.ID, g.CYMerchNo, g.KindsNo, g.KindsName, id, name, g.Discount, g.MarketPrice,
+                           g.MemberPrice, g.PrePrice, g.VipPrice, g.CostPrice, g.FreightFee, g.Subtotal, g.StoreStauts,
+                           g.StoreNum, g.StoreWarn, g.ShelfFlag, g.BarCode, g.GoodsIntro, g.PhotoPath, g.PhotoName1,
+                           g.PhotoIntro1}),
+                      "InsertGoods");
+}
+
+int CClientDb::DeleteGoods(std::string_view GoodsID) {
+    if (!db_) return -2;
+    Guard guard(*this, "DeleteGoods");
+    if (!guard) return -1;
+    return CodeResult(db_, Run(db_, "delete from goodsdata where GoodsID=?;", {GoodsID}), "DeleteGoods");
+}
+
+int CClientDb::ClearGoods() {
+    if (!db_) return -2;
+    Guard guard(*this, "ClearGoods");
+    if (!guard) return -1;
+    return CodeResult(db_, Run(db_, "delete from goodsdata;", {}), "ClearGoods");
+}
+
+void CClientDb::GetGoodsIds(std::string& out) {
+    out.clear();
+    if (!db_) return;
+    Guard guard(*this, "GetGoodsIds");
+    if (!guard) return;
+    Result r;
+    if (CodeResult(db_, Run(db_, "select GoodsID from goodsdata;", {}, &r), "GetGoodsIds") != SQLITE_OK) return;
+    for (const auto& row : r.rows) out.append("|").append(row[0]);
+}
+
+void CClientDb::GetFirstGoods(std::string& GoodsID, std::string& GoodsName) {
+    if (!db_) return;
+    Guard guard(*this, "GetFirstGoods");
+    if (!guard) return;
+    Result r;
+    Run(db_, "select GoodsID,GoodsName from goodsdata where ID = '0' limit 1 ;", {}, &r);
+    if (CodeResult(db_, r.rc, "GetFirstGoods") != SQLITE_OK || r.rows.empty()) return;
+    GoodsID = FromUtf8(std::move(r.rows[0][0]));
+    GoodsName = FromUtf8(std::move(r.rows[0][1]));
+}
+
+int CClientDb::SearchGoods(std::string_view text, GoodsSearchPage& rows) {
+    for (auto& row : rows) row = GoodsSearchRow{};
+    if (!db_) return -2;
+    const std::string pattern = detail::Wild(AnsiToUtf8(text));
+    Guard guard(*this, "SearchGoods");
+    if (!guard) return -1;
+    Result r;
+    Run(db_,
+        "select ID,GoodsID,GoodsName,StoreNum,MarketPrice,MemberPrice,PrePrice,Discount,Subtotal,KindsName,BarCode,"
+        "VipPrice,CostPrice,FreightFee,StoreWarn  from goodsdata where id='1' and (GoodsID like ? or GoodsName like "
+        "?) order by GoodsID asc limit 10;",
+        {pattern, pattern}, &r);
+    if (r.rc == SQLITE_OK) {
+        for (std::size_t k = 0; k < r.rows.size() && k < rows.size(); ++k) {
+            auto& in = r.rows[k];
+            auto& t = rows[k].text;
+            char price[64];
+            std::snprintf(price, sizeof price, "%.2f", std::strtod(in[4].c_str(), nullptr) / 100);
+            deps::DebugOutLine(in[3]);
+            t = {in[0],  FromUtf8(in[1]), FromUtf8(in[2]), in[3], "1",    price,   in[5],   in[6], in[7],
+                 in[8],  in[9],           in[10],          "待售", in[11], in[12], in[13], in[14]};
+        }
+    }
+    return CodeResult(db_, r.rc, "SearchGoods");
+}
+
+int CClientDb::CountGoods() {
+    if (!db_) return 0;
+    Guard guard(*this, "CountGoods");
+    if (!guard) return 0;
+    Result r;
+    Run(db_, "select count(*) from goodsdata ", {}, &r);
+    if (CodeResult(db_, r.rc, "CountGoods") != SQLITE_OK || r.rows.empty()) return 0;
+    return static_cast<int>(detail::ReadDecimal(r.rows.back()[0]));
+}
+
+int CClientDb::ClearBooths() {
+    if (!db_) return -2;
+    Guard guard(*this, "ClearBooths");
+    if (!guard) return -1;
+    return CodeResult(db_, Run(db_, "delete from booth;", {}), "ClearBooths");
+}
+
+int CClientDb::InsertBooth(std::string_view boothID, std::string_view boothName, std::string_view boothbID) {
+    if (!db_) return -2;
+    const std::string name = AnsiToUtf8(boothName), bid = AnsiToUtf8(boothbID);
+    Guard guard(*this, "InsertBooth");
+    if (!guard) return -1;
+    return CodeResult(db_, Run(db_, "insert into booth(boothID,boothName,boothbID) values(?,?,?)", {boothID, name, bid}),
+                      "InsertBooth");
+}
+
+int CClientDb::GetBooths(std::vector<BoothRow>& list, const std::optional<std::string>& search) {
+    list.clear();
+    if (!db_) return -2;
+    Guard guard(*this, "GetBooths");
+    if (!guard) return -1;
+    Result r;
+    if (search) {
+        const std::string pattern = detail::Wild(AnsiToUtf8(*search));
+        Run(db_, "select boothID,boothbID,boothName from booth where boothbID like ? or boothName like ?",
+            {pattern, pattern}, &r);
+    } else {
+        Run(db_, "select boothID,boothbID,boothName from booth;", {}, &r);
+    }
+    if (r.rc == SQLITE_OK)
+        for (auto& row : r.rows) list.push_back({std::move(row[0]), std::move(row[1]), FromUtf8(std::move(row[2]))});
+    return CodeResult(db_, r.rc, "GetBooths");
+}
+
+void CClientDb::GetHtime(std::string& out) {
+    out.clear();
+    if (!db_) return;
+    Guard guard(*this, "GetHtime");
+    if (!guard) return;
+    Result r;
+    Run(db_, "select htime from htime;", {}, &r);
+    if (CodeResult(db_, r.rc, "GetHtime") == SQLITE_OK && !r.rows.empty()) out = r.rows.back()[0];
+}
+
+int CClientDb::SetHtime(std::string_view htime) {
+    if (!db_) return -2;
+    Guard guard(*this, "SetHtime");
+    if (!guard) return -1;
+    return CodeResult(db_, Run(db_, "update htime set htime=?;", {htime}), "SetHtime");
+}
+
+int CClientDb::NextSerialNo(std::string& out) {
+    if (!db_) return -2;
+    Guard guard(*this, "NextSerialNo");
+    if (!guard) return -1;
+    // Read and advance in one transaction: two callers never get the same number.
+    detail::Transaction tx(db_);
+    if (tx.begun() != SQLITE_OK) return CodeResult(db_, tx.begun(), "NextSerialNo");
+    Result r;
+    Run(db_, "select SerialNo from serialno;", {}, &r);
+    if (r.rc != SQLITE_OK) return CodeResult(db_, r.rc, "NextSerialNo");
+    for (const auto& row : r.rows) out = row[0];
+    const long n = detail::ReadDecimal(out);
+    const long next = n == 999999 ? 1 : n + 1;
+    int rc = Run(db_, "update serialno set SerialNo=?;", {std::to_string(next)});
+    if (rc == SQLITE_OK) rc = tx.commit();
+    return CodeResult(db_, rc, "NextSerialNo");
+}
+
+int CClientDb::GetPayCount(std::string_view PayID, std::string& out) {
+    if (!db_) return -2;
+    Guard guard(*this, "GetPayCount");
+    if (!guard) return -1;
+    Result r;
+    Run(db_, "select Count from PayCount where PayID=? and PayExists='1'", {PayID}, &r);
+    if (CodeResult(db_, r.rc, "GetPayCount") == SQLITE_OK && !r.rows.empty()) out = r.rows.back()[0];
+    return 1;
+}
+
+int CClientDb::SetPayCount(std::string_view PayID) {
+    if (!db_) return -2;
+    Guard guard(*this, "SetPayCount");
+    if (!guard) return -1;
+    std::string count;
+    GetPayCount(PayID, count);  // takes the same mutex again
+    const std::string next = std::to_string(detail::ReadDecimal(count) + 1);
+    return CodeResult(db_, Run(db_, "update PayCount set Count=? where PayID=?", {next, PayID}), "SetPayCount");
+}
+
+int CClientDb::SetPayExists(std::string_view PayID, std::string_view flag) {
+    if (!db_) return -2;
+    Guard guard(*this, "SetPayExists");
+    if (!guard) return -1;
+    return CodeResult(db_, Run(db_, "update PayCount set PayExists=? where PayID=?", {flag, PayID}), "SetPayExists");
+}
+
+int CClientDb::GetPayExistsFlags(std::string& out) {
+    if (!db_) return -2;
+    Guard guard(*this, "GetPayExistsFlags");
+    if (!guard) return -1;
+    Result r;
+    // The flags are reported by row position: the table's own order.
+    Run(db_, "select PayExists from PayCount order by rowid", {}, &r);
+    if (r.rc == SQLITE_OK) {
+        out.clear();
+        for (const auto& row : r.rows) out += row[0].empty() ? '0' : row[0][0];
+    }
+    return CodeResult(db_, r.rc, "GetPayExistsFlags");
+}
+
+void CClientDb::ClearLocalData() {
+    if (!db_) return;
+    Guard guard(*this, "ClearLocalData");
+    if (!guard) return;
+    static const char* const kTables[] = {"booth",     "goodsdata", "oneorder",   "ordergoods",   "ordergoodst",
+                                          "ordergoodst2", "orders",  "plorders",   "SFkrgl",       "sfkrgltm",
+                                          "Systeminfo", "TERMINALPARA", "bhxorderinfo"};
+    // One transaction, so that no other process sees the tables half emptied;
+    // the run stops at the first table that fails, as it always has.
+    detail::Transaction tx(db_);
+    for (const char* table : kTables) {
+        const int rc = Run(db_, std::string("delete from ") + table, {});
+        if (rc != SQLITE_OK) {
+            detail::LogFailure(db_, "ClearLocalData", rc);
+            break;
+        }
+    }
+    const int rc = Run(db_, "update PayCount set PayExists='0'", {});
+    if (rc != SQLITE_OK) detail::LogFailure(db_, "ClearLocalData", rc);
+    if (tx.begun() == SQLITE_OK) tx.commit();
+}
+
+}  // namespace clientdb

@@ -1,0 +1,345 @@
+// The order views: the paged list with its filters and count, the summary and
+// delivery of one order, the order with its lines and the receipt loader.
+
+#include <cstring>
+
+#include "clientdb/client_db.h"
+#include "store_guard.h"
+
+namespace clientdb {
+
+using detail::CodeResult;
+using detail::Param;
+using detail::Result;
+using detail::Run;
+
+namespace {
+
+struct Filter {
+    std::string text;                 // conditions, each starting with " and "
+    std::vector<std::string> values;  // bound in order
+};
+
+struct Choice {
+    const char* value;
+    const char* condition;
+};
+
+constexpr Choice kPayWayChoices[] = {
+    {"现金", " and PayWay = '1' and PayState = '4'"},   {"银行卡", " and PayWay = '2' and PayState = '4'"},
+    {"商户储值卡", " and PayWay = '3' and PayState = '4'"}, {"微信收银", " and PayWay = '4'"},
+    {"微信刷卡", " and PayWay = '5'"},                  {"支付宝收银", " and PayWay = '6'"},
+    {"支付宝付款", " and PayWay = '7'"}};
+constexpr Choice kPayStateChoices[] = {
+    {"未付款", " and PayState = '1'"}, {"已冲正", " and PayState = '5'"}, {"已付款", " and PayState = '4'"}};
+constexpr Choice kSourceChoices[] = {{"安卓客户端", " and OrderSrc = 'S'"},
+                                     {"苹果客户端", " and (OrderSrc = 'M' or OrderSrc = 'm')"},
+                                     {"PC客户端", " and OrderSrc = 'C'"},
+                                     {"岚帆台网页", " and OrderSrc = 'J'"},
+                                     {"岑越网商城", " and OrderSrc = 'H'"},
+                                     {"第三方机构", " and OrderSrc = 'O'"}};
+constexpr Choice kOrderTypeChoices[] = {
+    {"备货星", " and (OrderType = 'C' or OrderType = '1')"},
+    {"柜台收银", " and OrderType = 'N'"},
+    {"自助广告", " and OrderType = 'A'"},
+    {"积分消费", " and OrderType = 'O'"},
+    {"摊易收收银", " and OrderType = 'B'"},
+    {"接收订单", " and OrderType = 'P'"},
+    {"商户储值卡充值", " and OrderType = 'D'"},
+    {"账单付款", " and OrderType = 'Q'"},
+    {"信用卡还款", " and OrderType = 'E'"},
+    {"消费撤销", " and OrderType = 'R'"},
+    {"资金归集", " and OrderType = 'F'"},
+    {"手机支付", " and OrderType = 'S'"},
+    {"集金匣", " and OrderType = 'G'"},
+    {"网上订单", " and OrderType = 'H'"},
+    {"网关付款", " and OrderType = 'W'"},
+    {"机票预订", " and OrderType = 'J'"},
+    {"商户储值卡制卡申请", " and OrderType = 'X'"},
+    {"对外付款", " and OrderType = 'K'"},
+    {"速清账", " and OrderType = 'Y'"},
+    {"电影票订票", " and OrderType = 'M'"},
+    {"手机充值", " and OrderType = 'Z'"},
+    {"商户储值卡消费", " and OrderType = 's'"}};
+constexpr Choice kAuditChoices[] = {{"未审核", " and CheckState = '0'"},
+                                    {"审核通过", " and CheckState = '1'"},
+                                    {"审核未通过", " and CheckState = '2'"},
+                                    {"无效订单", " and CheckState = '3'"}};
+constexpr Choice kDeliverChoices[] = {
+    {"客户自提", " and DeliverWay = '0'"}, {"商户送货", " and DeliverWay = '1'"}, {"物流配送", " and DeliverWay = '2'"}};
+
+// The columns searched by "contains".
+constexpr Choice kContainsFilters[] = {
+    {"备注", " and Remarks like ?"},           {"第三方流水", " and OutOrderNo like ?"},
+    {"订单号", " and OrderNo like ?"},         {"买家姓名", " and BuyerName like ?"},
+    {"收货人联系方式", " and RecvManContactWay like ?"}, {"收货人姓名", " and RecvMan like ?"},
+    {"收货人详细地址", " and RecvManAddr like ?"}, {"下订人", " and BargainMan like ?"}};
+
+struct ChoiceFilter {
+    const char* name;
+    const Choice* choices;
+    std::size_t count;
+};
+template <std::size_t N>
+constexpr ChoiceFilter Choices(const char* name, const Choice (&c)[N]) {
+    return {name, c, N};
+}
+constexpr ChoiceFilter kChoiceFilters[] = {
+    Choices("付款方式", kPayWayChoices), Choices("付款状态", kPayStateChoices), Choices("来源方式", kSourceChoices),
+    Choices("订单类型", kOrderTypeChoices), Choices("审核状态", kAuditChoices), Choices("送货方式", kDeliverChoices)};
+
+void AddPeriod(Filter& f, std::string start, std::string end) {
+    f.text += " and (strftime('%Y-%m-%d %H:%M:%S',order_date)  between datetime(?)  and datetime(?)) ";
+    f.values.push_back(std::move(start));
+    f.values.push_back(std::move(end));
+}
+
+// A date with the time of day joined by one blank (the ledger may or may not
+// end its dates with one).
+std::string WithTime(std::string_view date, const char* time) {
+    std::string s(date);
+    if (s.empty() || s.back() != ' ') s += ' ';
+    return s + time;
+}
+
+Filter BuildFilter(int mode, std::string_view name, std::string_view value, std::string_view end, int tab) {
+    Filter f;
+    if (mode == 0) {
+        if (name == "本日订单" || name == "本周订单" || name == "本月订单")
+            AddPeriod(f, std::string(value) + " 00:00:00", std::string(end) + " 23:59:59");
+    } else if (mode == 1) {
+        bool done = false;
+        for (const auto& c : kContainsFilters) {
+            if (name == c.value) {
+                f.text += c.condition;
+                f.values.push_back(detail::Wild(value));
+                done = true;
+            }
+        }
+        if (!done && name == "金额") {
+            f.text += " and amount like ?";
+            f.values.emplace_back(value);  // no wildcards: 12 does not match 12.00
+            done = true;
+        }
+        if (!done && name == "下单时间") {
+            AddPeriod(f, WithTime(value, "00:00:00"), WithTime(end, "23:59:59"));
+            done = true;
+        }
+        for (const auto& cf : kChoiceFilters) {
+            if (done || name != cf.name) continue;
+            for (std::size_t i = 0; i < cf.count; ++i)
+                if (value == cf.choices[i].value) f.text += cf.choices[i].condition;
+            done = true;
+        }
+    }
+    if (tab == 1) f.text += " and PayState='1'";
+    if (tab == 4) f.text += " and PayState='4'";
+    if (tab == 2) f.text += " and CheckState='0'";
+    return f;
+}
+
+bool IsNullText(const std::string& s) { return s == "(null)" || s == "null"; }
+bool HasNull(const std::string& s) { return s.find("null") != std::string::npos; }
+
+template <std::size_t N>
+void CopyCut(char (&field)[N], const std::string& value) {
+    const std::string v = HasNull(value) ? std::string() : detail::CutGbk(value, N - 1);
+    std::memset(field, 0, N);
+    std::memcpy(field, v.data(), v.size());
+}
+
+}  // namespace
+
+int CClientDb::QueryOrders(int mode, std::string_view filterName, std::string_view value, std::string_view end,
+                           OrderListPage& rows, long offset, int tab) {
+    if (!db_) return -2;
+    const Filter f = BuildFilter(mode, filterName, value, end, tab);
+    std::string text =
+        "select OrderNo,amount,OrderType,PayState,OrderSrc,PayWay,order_date,OutOrderNo,IndentState,BuyerName,"
+        "BuyContactWay,Email,BargainMan,RecvMan,RecvManContactWay,RecvManAddr,Carriage,ServicePay,DeliverWay,"
+        "InvoiceInfo,CheckState,PCAttachNote from orders where 1=1 ";
+    text += f.text;
+    text += " order by order_date desc limit ?,11;";
+    std::vector<Param> params(f.values.begin(), f.values.end());
+    params.emplace_back(offset);
+    Guard guard(*this, "QueryOrders");
+    if (!guard) return -1;
+    Result r;
+    if (Run(db_, text, params, &r) != SQLITE_OK) return CodeResult(db_, r.rc, "QueryOrders");
+    for (auto& row : rows) row = OrderListRow{};
+    for (std::size_t k = 0; k < r.rows.size() && k < rows.size(); ++k) {
+        auto& in = r.rows[k];
+        auto& t = rows[k].text;
+        t[kListOrderNo] = in[0];
+        t[kListAmount] = (!in[2].empty() && in[2][0] == 'R') ? "-" + in[1] : in[1];  // a void
+        GetOrderSourceText(t[kListTypeText], in[2]);
+        t[kListTypeCode] = in[2];
+        GetPayStateText(t[kListPayStateText], t[kListPayWayText], in[2], in[3], in[5]);
+        GetClientTypeText(t[kListSourceText], in[4]);
+        for (std::size_t c = 0; c < 11; ++c) t[kListOrderDate + c] = in[6 + c];  // order_date .. ServicePay
+        GetDeliverWayText(t[kListDeliverWayText], in[18]);
+        t[kListInvoiceInfo] = in[19];
+        GetAuditStateText(t[kListAuditStateText], in[20]);
+        t[kListPCAttachNote] = in[21];
+        for (std::size_t c : {std::size_t(0), std::size_t(1)})
+            if (IsNullText(t[c])) t[c].clear();
+        for (std::size_t c = 4; c <= 21; ++c)
+            if (IsNullText(t[c])) t[c].clear();
+    }
+    return 0;
+}
+
+int CClientDb::CountOrders(int mode, std::string_view filterName, std::string_view value, std::string_view end,
+                           int tab) {
+    if (!db_) return 0;
+    const Filter f = BuildFilter(mode, filterName, value, end, tab);
+    const std::string text = "select count(*) from orders where 1=1 " + f.text;
+    std::vector<Param> params(f.values.begin(), f.values.end());
+    Guard guard(*this, "CountOrders");
+    if (!guard) return 0;
+    Result r;
+    Run(db_, text, params, &r);
+    if (CodeResult(db_, r.rc, "CountOrders") != SQLITE_OK || r.rows.empty()) return 0;
+    return static_cast<int>(detail::ReadDecimal(r.rows.back()[0]));
+}
+
+void CClientDb::GetOrderSummary(std::string_view OrderNo) {
+    if (!db_) return;
+    Guard guard(*this, "GetOrderSummary");
+    if (!guard) return;
+    Result r;
+    Run(db_,
+        "select OrderNo,amount,OrderType,PayWay,order_date,trans_date,CheckState,PayState,BuyerName,BuyContactWay,"
+        "E_mail,TransAdd,OrderCal from orders where OrderNo=?",
+        {OrderNo}, &r);
+    if (CodeResult(db_, r.rc, "GetOrderSummary") != SQLITE_OK || r.rows.empty()) return;
+    auto& in = r.rows.back();
+    OrderSummary& s = summary_;
+    s = {in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7], in[8], in[9], in[10], in[11], in[12]};
+
+    // The summary has its own words for some types (P, M), unlike the list.
+    static const std::pair<const char*, const char*> kTypes[] = {
+        {"E", "信用卡还款"}, {"B", "摊易收收银"}, {"K", "对外付款"}, {"N", "柜台收银"}, {"R", "消费撤销"},
+        {"P", "电话接单"},   {"F", "资金归集"},   {"X", "商户储值卡制卡申请"}, {"H", "网上订单"},
+        {"M", "电影票售卖"}, {"Z", "手机充值"},   {"A", "自助广告"}, {"O", "积分消费"}, {"D", "商户储值卡充值"},
+        {"J", "机票预订"},   {"Q", "账单付款"},   {"W", "网关付款"}, {"Y", "速清账"},   {"G", "集金匣"},
+        {"C", "备货星"},     {"U", "充值"},       {"1", "备货星"}};
+    for (const auto& [code, text] : kTypes)
+        if (s.OrderType == code) {
+            s.OrderType = text;
+            break;
+        }
+    static const char* const kAudit[] = {"未审核", "审核通过", "审核未通过", "无效订单", "删除订单"};
+    if (s.CheckState.size() == 1 && s.CheckState[0] >= '0' && s.CheckState[0] <= '4')
+        s.CheckState = kAudit[s.CheckState[0] - '0'];
+    if (s.PayState == "1") {
+        s.PayState = "未付款";
+        s.PayWay.clear();
+        s.TransAdd.clear();
+    } else if (s.PayState == "4" || s.PayState == "5") {
+        s.PayState = s.PayState == "4" ? "已付款" : "已冲正";
+        static const char* const kWays[] = {"现金", "银行卡", "商户储值卡", "微信收银", "微信刷卡", "支付宝收银",
+                                            "支付宝付款"};
+        if (s.PayWay.size() == 1 && s.PayWay[0] >= '1' && s.PayWay[0] <= '7') s.PayWay = kWays[s.PayWay[0] - '1'];
+    }
+}
+
+void CClientDb::GetOrderDelivery(std::string_view OrderNo) {
+    if (!db_) return;
+    Guard guard(*this, "GetOrderDelivery");
+    if (!guard) return;
+    Result r;
+    Run(db_,
+        "select RecvMan,Telephone,RecvManAddr,ServicePay,Carriage,InvoiceInfo,DeliverWay,Remarks from orders where "
+        "OrderNo=?",
+        {OrderNo}, &r);
+    if (CodeResult(db_, r.rc, "GetOrderDelivery") != SQLITE_OK || r.rows.empty()) return;
+    auto& in = r.rows.back();
+    delivery_ = {in[0], in[1], in[2], in[3], in[4], in[5], in[6], std::string(), in[7], std::string()};
+}
+
+void CClientDb::GetOrderWithGoods(std::string_view OrderNo, OrderWithGoods& order, int& count) {
+    if (!db_) return;  // nothing to read from a closed store
+    Guard guard(*this, "GetOrderWithGoods");
+    if (!guard) return;
+    Result r;
+    Run(db_, "select OrderSrc,OrderType,GoodsKinds,amount,MarketPrice,TotalNum from orders where OrderNo=?",
+        {OrderNo}, &r);
+    CodeResult(db_, r.rc, "GetOrderWithGoods");
+    for (const auto& in : r.rows) {
+        CopyCut(order.OrderSrc, in[0]);
+        CopyCut(order.OrderType, in[1]);
+        CopyCut(order.GoodsKinds, in[2]);
+        CopyCut(order.amount, in[3]);
+        CopyCut(order.MarketPrice, in[4]);
+        CopyCut(order.TotalNum, in[5]);
+    }
+    Result g;
+    Run(db_,
+        "select GoodsName,MarketPrice,num,Subtotal,PrePrice,MemberPrice,Remark,GoodsID from ordergoods where "
+        "OrderNo=?",
+        {OrderNo}, &g);
+    if (CodeResult(db_, g.rc, "GetOrderWithGoods") != SQLITE_OK) return;
+    std::vector<OrderGoodsLine> lines(g.rows.size());
+    for (std::size_t k = 0; k < g.rows.size(); ++k) {
+        auto& in = g.rows[k];
+        Utf8ToAnsi(in[0]);
+        CopyCut(lines[k].GoodsName, in[0]);
+        CopyCut(lines[k].MarketPrice, in[1]);
+        CopyCut(lines[k].num, in[2]);
+        CopyCut(lines[k].Subtotal, in[3]);
+        CopyCut(lines[k].PrePrice, in[4]);
+        CopyCut(lines[k].MemberPrice, in[5]);
+        CopyCut(lines[k].Remark, in[6]);
+        CopyCut(lines[k].GoodsID, in[7]);
+    }
+    order.lines = std::move(lines);
+    count = static_cast<int>(order.lines.size());
+}
+
+void CClientDb::LoadOrderWithGoods(std::string_view OrderNo, OrderWithGoods& order, int& count) {
+    if (!db_) return;
+    GetOrderWithGoods(OrderNo, order, count);
+}
+
+void CClientDb::LoadOrderForReceipt(std::string_view OrderNo, std::string& Flag) {
+    if (!db_) return;
+    lines_.clear();
+    Guard guard(*this, "LoadOrderForReceipt");
+    if (!guard) return;
+    Result r;
+    Run(db_,
+        "select b.ID,b.GoodsID,b.GoodsName,b.num,b.MarketPrice,b.MemberPrice,b.PrePrice,b.Discount,b.Subtotal,"
+        "a.TotalNum from orders a,ordergoods b where a.OrderNo=?and a.OrderNo=b.OrderNo order by ID asc,GoodsID asc",
+        {OrderNo}, &r);
+    CodeResult(db_, r.rc, "LoadOrderForReceipt");
+    for (auto& in : r.rows) {
+        Utf8ToAnsi(in[2]);
+        OrderLineRecord& l = lineRow_;
+        l = {in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7], in[8], in[9]};
+        for (std::string* s : {&l.ID, &l.GoodsID, &l.GoodsName, &l.num, &l.MarketPrice, &l.MemberPrice, &l.PrePrice,
+                               &l.Subtotal})
+            if (HasNull(*s)) s->clear();
+        l.Discount = detail::Trim(l.Discount);
+        if (HasNull(l.Discount) || l.Discount.empty() || l.Discount.find("100") != std::string::npos)
+            l.Discount = "100%";
+        lines_.push_back(l);
+    }
+    Result t;
+    Run(db_, "select amount,TotalNum,SaveCash,AllDiscount,Flag from orders where OrderNo=?", {OrderNo}, &t);
+    if (CodeResult(db_, t.rc, "LoadOrderForReceipt") != SQLITE_OK || t.rows.empty()) return;
+    for (auto& in : t.rows) {
+        totals_ = {in[0], in[1], in[2], in[3]};
+        Flag = in[4];
+    }
+    ReceiptTotals& s = totals_;
+    if (HasNull(s.amount)) s.amount.clear();
+    if (HasNull(s.TotalNum)) s.TotalNum.clear();
+    if (HasNull(s.SaveCash) || s.SaveCash.empty()) s.SaveCash = "0";
+    if (HasNull(s.AllDiscount) || s.AllDiscount.empty() || s.AllDiscount.find("100.0%") != std::string::npos ||
+        s.AllDiscount.find("100.00%") != std::string::npos)
+        s.AllDiscount = "100%";
+    if (s.AllDiscount.find('%') == std::string::npos) s.AllDiscount += '%';
+}
+
+}  // namespace clientdb

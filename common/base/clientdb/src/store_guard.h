@@ -1,0 +1,89 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "clientdb/client_db.h"
+#include "deps.h"
+#include "exec.h"
+
+namespace clientdb {
+
+// Holds the store mutex for one operation. A mutex that cannot be had in time
+// fails the operation (with a log line) rather than letting it run unguarded.
+class CClientDb::Guard {
+public:
+    Guard(CClientDb& db, std::string_view op) : db_(db), ok_(db.Lock()) {
+        if (!ok_) deps::WriteLog("数据", std::string(op) + "-数据锁等待超时");
+    }
+    ~Guard() {
+        if (ok_) db_.Unlock();
+    }
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
+    explicit operator bool() const { return ok_; }
+
+private:
+    CClientDb& db_;
+    bool ok_;
+};
+
+namespace detail {
+
+// A transaction on one connection: rolled back unless committed.
+class Transaction {
+public:
+    explicit Transaction(sqlite3* db) : db_(db), rc_(Exec(db, "begin immediate")) {}
+    ~Transaction() {
+        if (rc_ == SQLITE_OK && !done_) Exec(db_, "rollback");
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    int begun() const { return rc_; }
+    int commit() {
+        done_ = true;
+        const int rc = Exec(db_, "commit");
+        if (rc != SQLITE_OK) Exec(db_, "rollback");
+        return rc;
+    }
+
+private:
+    sqlite3* db_;
+    int rc_;
+    bool done_ = false;
+};
+
+// Cuts a GBK text to at most `width` bytes without splitting a character.
+std::string CutGbk(std::string_view text, std::size_t width);
+// Blanks trimmed from both ends.
+std::string Trim(std::string_view text);
+// The text as a decimal number as atoi reads it: blanks skipped, stops at the
+// first non-digit, 0 when there is no digit.
+long ReadDecimal(std::string_view text);
+
+}  // namespace detail
+}  // namespace clientdb
+
+namespace clientdb::detail {
+
+// The write result: 0 when SQLite ran the statement, else -1 and a log line.
+inline int WriteResult(sqlite3* db, int rc, std::string_view op) {
+    if (rc == SQLITE_OK) return 0;
+    LogFailure(db, op, rc);
+    return -1;
+}
+
+// The "SQLite code" result: the code itself, with a log line when it failed.
+inline int CodeResult(sqlite3* db, int rc, std::string_view op) {
+    if (rc != SQLITE_OK) LogFailure(db, op, rc);
+    return rc;
+}
+
+// '%' text '%' for the contains-searches, whose users may type wildcards.
+inline std::string Wild(std::string_view text) {
+    std::string s = "%";
+    s.append(text).append("%");
+    return s;
+}
+
+}  // namespace clientdb::detail

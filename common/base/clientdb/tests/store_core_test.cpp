@@ -1,0 +1,248 @@
+// Opening, the shipped encryption, the made tables, the generic row operations,
+// the terminal parameter and the store mutex.
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "store_fixture.h"
+
+namespace clientdb::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string ReadAll(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(ShippedEncryption, RemovedFromTheDeliveredFileAndPlainFileLeftAlone) {
+    testkit::TempDir dir("clientdb-enc");
+    const auto plain = dir.path() / "plain.db", path = dir.path() / "client.db";
+    ASSERT_EQ(fixture::MakeDeliveredDb(plain), "");
+    ASSERT_EQ(fixture::MakeEncryptedCopy(plain, path, kDefaultShippedKey), "");
+    ASSERT_NE(ReadAll(path).substr(0, 15), "SQLite format 3");
+
+    CClientDb store;
+    EXPECT_EQ(store.RemoveShippedEncryption(path.string()), 0);
+    EXPECT_EQ(ReadAll(path).substr(0, 15), "SQLite format 3");
+    EXPECT_FALSE(std::filesystem::exists(path.string() + ".plain"));
+    ASSERT_TRUE(store.Open(path.string()));
+    EXPECT_EQ(store.CountRows("PayCount"), 8);
+    EXPECT_EQ(store.CountRows("ProvInfo"), 3);
+    store.Close();
+
+    // Every start runs the step again, on a file that is plain by now.
+    const std::string before = ReadAll(path);
+    EXPECT_EQ(store.RemoveShippedEncryption(path.string()), 0);
+    EXPECT_EQ(ReadAll(path), before);
+    ASSERT_TRUE(store.Open(path.string()));
+    EXPECT_EQ(store.CountRows("PayCount"), 8);
+}
+
+TEST(ShippedEncryption, WrongKeyOrMissingFileChangesNothing) {
+    testkit::TempDir dir("clientdb-enc");
+    const auto plain = dir.path() / "plain.db", path = dir.path() / "client.db";
+    ASSERT_EQ(fixture::MakeDeliveredDb(plain), "");
+    ASSERT_EQ(fixture::MakeEncryptedCopy(plain, path, "Other1"), "");
+    const std::string before = ReadAll(path);
+    LogCapture log;
+    CClientDb store;
+    EXPECT_NE(store.RemoveShippedEncryption(path.string()), 0);
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_TRUE(log.has("数据"));
+    // The key is a setting: the right one opens it.
+    EXPECT_EQ(store.RemoveShippedEncryption(path.string(), "Other1"), 0);
+    EXPECT_EQ(ReadAll(path).substr(0, 15), "SQLite format 3");
+
+    EXPECT_NE(store.RemoveShippedEncryption((dir.path() / "none.db").string()), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "none.db"));
+}
+
+TEST(Open, MissingFolderFailsWithLogLineAndCloseIsHarmless) {
+    testkit::TempDir dir("clientdb-open");
+    LogCapture log;
+    CClientDb store;
+    EXPECT_FALSE(store.Open((dir.path() / "no" / "such" / "client.db").string()));
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_EQ(log.lines()[0], std::make_pair(std::string("数据"), std::string("Sqlite连接失败！")));
+    EXPECT_EQ(store.Close(), 0);
+    EXPECT_EQ(store.InsertProvince("1", "x"), -2);
+    EXPECT_EQ(store.CountRows("ProvInfo"), 0);
+}
+
+TEST(Open, GbkPathIsOpenedAsUtf8) {
+    testkit::TempDir dir("clientdb-open");
+    const std::string gbkName = "数据";  // GBK bytes at run time
+    const std::filesystem::path folder = dir.path() / AnsiToUtf8(gbkName);
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(fixture::MakeDeliveredDb(folder / "client.db"), "");
+    CClientDb store;
+    ASSERT_TRUE(store.Open(dir.str() + "/" + gbkName + "/client.db"));
+    EXPECT_EQ(store.CountRows("PayCount"), 8);
+}
+
+using StoreCore = StoreTest;
+
+TEST_F(StoreCore, CreateTablesIfMissingMakesOnlyTheTwoKnownTables) {
+    db.CreateTablesIfMissing("buginfo");
+    EXPECT_EQ(scalar("select sql from sqlite_master where name='buginfo'"),
+              "CREATE TABLE buginfo(date char(10),time char(10),type char(10),action char(10),remark varchar(100))");
+    db.CreateTablesIfMissing("buginfo");  // already there: nothing happens
+    EXPECT_EQ(scalar("select count(*) from sqlite_master where name='buginfo'"), "1");
+    db.CreateTablesIfMissing("bhxorderinfo");
+    EXPECT_EQ(scalar("select count(*) from sqlite_master where name='bhxorderinfo'"), "1");
+    EXPECT_EQ(scalar("select orderno||amount||cgscymerch from bhxorderinfo"), "<none>");
+    db.CreateTablesIfMissing("Buginfo");
+    db.CreateTablesIfMissing("other");
+    EXPECT_EQ(scalar("select count(*) from sqlite_master where type='table'"), "24");
+}
+
+TEST_F(StoreCore, BugInfoRowsAreReadByIndexAndDeletedFromTheFront) {
+    db.CreateTablesIfMissing("buginfo");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(db.InsertBugInfo("140506", "10203" + std::to_string(i), "login", "step", "it's \"quoted\""), 0);
+    std::string row;
+    db.SelectRow("buginfo", row, 0);
+    EXPECT_EQ(row, "date=140506&time=102030&type=login&action=step&remark=it's \"quoted\"&");
+    db.SelectRow("buginfo", row, 2);
+    EXPECT_EQ(row, "date=140506&time=102032&type=login&action=step&remark=it's \"quoted\"&");
+    db.SelectRow("buginfo", row, 3);
+    EXPECT_EQ(row, "");
+    // A condition picks the first matching row; the index plays no part.
+    db.SelectRow("buginfo", row, 0, sql::Condition::Eq("time", "102031"));
+    EXPECT_EQ(row.substr(0, 25), "date=140506&time=102031&t");
+
+    EXPECT_EQ(db.CountRows("buginfo"), 3);
+    EXPECT_EQ(db.CountRows("buginfo", sql::Condition::Ge("time", "102031")), 2);
+    EXPECT_EQ(db.CountRows(""), 0);
+
+    exec("insert into buginfo values('140507','1','a','b',null)");
+    db.DeleteFirstRows("buginfo", 2);
+    EXPECT_EQ(db.CountRows("buginfo"), 2);
+    db.DeleteFirstRows("buginfo", 10);
+    EXPECT_EQ(db.CountRows("buginfo"), 0);
+    EXPECT_TRUE(log.has("delete table buginfo succ"));
+}
+
+TEST_F(StoreCore, SelectRowGivesNullAsEmptyValue) {
+    db.CreateTablesIfMissing("buginfo");
+    exec("insert into buginfo values('140507',null,'a','b',null)");
+    std::string row;
+    db.SelectRow("buginfo", row, 0);
+    EXPECT_EQ(row, "date=140507&time=&type=a&action=b&remark=&");
+}
+
+TEST_F(StoreCore, ValuesNeverChangeTheStatement) {
+    db.CreateTablesIfMissing("bhxorderinfo");
+    ProcureOrderRecord o;
+    o.orderno = "P1";
+    ASSERT_EQ(db.SaveProcureOrder(o), 0);
+    o.orderno = "P2";
+    ASSERT_EQ(db.SaveProcureOrder(o), 0);
+    const std::string evil = "1' or '1'='1";
+    EXPECT_EQ(db.UpdateField("bhxorderinfo", "orderstatues", evil, sql::Condition::Eq("orderno", evil)), 0);
+    EXPECT_EQ(scalar("select count(*) from bhxorderinfo where orderstatues is not null and orderstatues<>''"), "0");
+    EXPECT_EQ(db.UpdateField("bhxorderinfo", "orderstatues", "1", sql::Condition::Eq("orderno", "P2")), 0);
+    EXPECT_EQ(scalar("select orderno from bhxorderinfo where orderstatues='1'"), "P2");
+    EXPECT_EQ(db.CountRows("bhxorderinfo", sql::Condition::Eq("orderno", evil)), 0);
+}
+
+TEST_F(StoreCore, NamesThatAreNotIdentifiersAndWholeTableUpdatesAreRefused) {
+    db.CreateTablesIfMissing("buginfo");
+    ASSERT_EQ(db.InsertBugInfo("1", "2", "3", "4", "5"), 0);
+    char table[] = "buginfo; drop table orders";
+    EXPECT_EQ(db.CountRows(sql::Name(table)), 0);
+    EXPECT_EQ(db.UpdateField("buginfo", "remark", "x", {}), -1);
+    EXPECT_EQ(db.UpdateField("buginfo", sql::Name(table), "x", sql::Condition::Eq("date", "1")), -1);
+    EXPECT_EQ(scalar("select remark from buginfo"), "5");
+    EXPECT_EQ(scalar("select count(*) from sqlite_master where name='orders'"), "1");
+}
+
+TEST_F(StoreCore, StatementSqliteRefusesIsAFailureWithLogLine) {
+    // buginfo does not exist yet: the insert is refused.
+    EXPECT_EQ(db.InsertBugInfo("1", "2", "login", "4", "5"), -1);
+    ASSERT_TRUE(log.has("insert error"));
+    EXPECT_EQ(log.lines().back().second.rfind("login-1-no such table", 0), 0u) << log.lines().back().second;
+    exec("drop table ProvInfo");
+    EXPECT_EQ(db.InsertProvince("1", "x"), -1);
+    EXPECT_EQ(db.DeleteOrder("x"), 0);
+    exec("drop table orders");
+    EXPECT_NE(db.DeleteOrder("x"), 0);
+}
+
+TEST_F(StoreCore, TerminalParamFromTheParameterStore) {
+    const auto brisko = dir.path() / "brisko.sqlite";
+    ASSERT_EQ(fixture::MakeParamStore(brisko, {{"CYTerminal", "12345678"}, {"ApFte_2_8", "1"}, {"ApFte_2_8", "2"}}), "");
+    CClientDb store;
+    ASSERT_TRUE(store.Open(brisko.string()));
+    std::string v = "keep";
+    store.GetTerminalParam("CYTerminal", v);
+    EXPECT_EQ(v, "12345678");
+    store.GetTerminalParam("ApFte_2_8", v);
+    EXPECT_EQ(v, "2");  // the last row wins
+    v = "keep";
+    store.GetTerminalParam("TMS_isSupport", v);
+    EXPECT_EQ(v, "keep");
+    store.GetTerminalParam("x' or '1'='1", v);
+    EXPECT_EQ(v, "keep");
+}
+
+TEST_F(StoreCore, BusyTimeoutLetsAWriterWaitForAnotherConnection) {
+    CClientDb other;
+    ASSERT_TRUE(other.Open(dbPath().string()));
+    ASSERT_EQ(sqlite3_exec(other.handle(), "begin immediate", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread release([&] {
+        std::this_thread::sleep_for(300ms);
+        sqlite3_exec(other.handle(), "commit", nullptr, nullptr, nullptr);
+    });
+    EXPECT_EQ(db.InsertProvince("99", "x"), 0);  // waited, not failed at once
+    release.join();
+    EXPECT_EQ(db.CountRows("ProvInfo"), 4);
+}
+
+TEST_F(StoreCore, LockIsReentrantAndMakesOtherThreadsWait) {
+    ASSERT_TRUE(db.Lock());
+    ASSERT_TRUE(db.Lock());  // the holder gets it again at once
+    EXPECT_EQ(db.SetPayExists("BankPay", "1"), 0);  // locked operation inside the hold
+    std::atomic<bool> done{false};
+    std::thread t([&] {
+        CClientDb store;
+        ASSERT_TRUE(store.Open(dbPath().string()));
+        store.SetPayExists("CashPay", "1");
+        done = true;
+    });
+    std::this_thread::sleep_for(200ms);
+    EXPECT_FALSE(done.load());
+    db.Unlock();
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(done.load());
+    db.Unlock();
+    t.join();
+    EXPECT_TRUE(done.load());
+}
+
+TEST_F(StoreCore, OperationFailsWhenTheMutexCannotBeHad) {
+    std::atomic<bool> held{false}, release{false};
+    std::thread holder([&] {
+        CClientDb store;
+        ASSERT_TRUE(store.Lock());
+        held = true;
+        while (!release) std::this_thread::sleep_for(5ms);
+        store.Unlock();
+    });
+    while (!held) std::this_thread::sleep_for(5ms);
+    db.SetLockWait(100ms);
+    EXPECT_EQ(db.SetPayExists("BankPay", "1"), -1);
+    EXPECT_EQ(db.InsertHeadBank("9", "x"), -1);
+    EXPECT_TRUE(log.has("数据"));
+    release = true;
+    holder.join();
+    EXPECT_EQ(scalar("select PayExists from PayCount where PayID='BankPay'"), "0");
+    EXPECT_EQ(db.SetPayExists("BankPay", "1"), 0);
+}
+
+}  // namespace
+}  // namespace clientdb::testing
