@@ -275,6 +275,31 @@ Json::Value reply9999(const Json::Value& m) {
     return v;
 }
 
+// Binding the phone for password protection: "7028_02" when the code is wrong.
+Json::Value reply7028(const Json::Value& m) {
+    if (text(m["Random"]) != DemoAccount::kPhoneCode) return echoReply(m, "7028_02", "验证码错误");
+    return coded(m);
+}
+
+Json::Value reply7024(const Json::Value& m) {
+    Json::Value v = plainOk(m);
+    v["Num"] = "0";
+    return v;
+}
+
+// Diagnostic upload: SendFlag 0 tells the client that no more rows are wanted.
+Json::Value reply2022(const Json::Value& m) {
+    Json::Value v = plainOk(m);
+    v["SendFlag"] = "0";
+    return v;
+}
+
+Json::Value reply0002(const Json::Value& m) {
+    Json::Value v = plainOk(m);
+    v["Resons"] = "";
+    return v;
+}
+
 // A front-end order for a payment, with the system-parameter text that the
 // card sale takes: merchant, order, amount, type 1 (sale) and the rest.
 Json::Value reply1001(const Json::Value& m) {
@@ -362,67 +387,100 @@ Json::Value reply3001(const Json::Value& m) {
 // Order-state notification (card and prepaid forms).
 Json::Value replyNotify(const Json::Value& m) { return plainOk(m); }
 
-Json::Value reply1002(const Json::Value& m) {
+std::string trimmed(const std::string& s) {
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+// The inner reply packet of an answered sale of that order number, or empty.
+std::string findSale(const std::vector<RecordedRequest>& earlier, const std::string& orderNo) {
+    for (auto it = earlier.rbegin(); it != earlier.rend(); ++it) {
+        if (it->transType != "3001" || it->replyJson.empty()) continue;
+        const auto req = parseJson(it->message());
+        const auto rsp = parseJson(it->replyJson);
+        if (!req || !rsp || text((*req)["CYOrderNo"]) != orderNo) continue;
+        const auto packet = cipher::fromHex(text((*rsp)["TransDataRsp"]));
+        if (!packet || packet->size() < 308) continue;
+        const std::string code = packet->substr(32, 4);
+        if ((code == "0020" || code == "0027" || code == "0029") && packet->substr(50, 3) == "000") return *packet;
+    }
+    return {};
+}
+
+// Reprint: the voucher data of the sale of that order number, taken from the
+// sale's own answer.
+Json::Value reply1002(const Json::Value& m, const std::vector<RecordedRequest>& earlier) {
+    const std::string order = text(m["CYOrderNo"]);
+    const std::string sale = findSale(earlier, order);
+    if (sale.empty()) return echoReply(m, "25", "原始交易找不到");
     Json::Value v = plainOk(m);
     Json::Value cup(Json::objectValue);
-    cup["CUPAmount"] = "000000000100";
+    cup["CUPAmount"] = sale.substr(97, 12);
     cup["CUPVoidOrderNo"] = "";
-    cup["CUPCardNo"] = "6222000000000000001";
-    cup["CUPUserName"] = "";
-    cup["CUPAuth"] = "123456";
-    cup["CUPIssueInst"] = "测试发卡行";
-    cup["CUPRecvInst"] = "测试收单行";
-    cup["CUPCardExpDate"] = "2912";
-    cup["CUPTermSerial"] = "000001";
+    cup["CUPCardNo"] = trimmed(sale.substr(109, 20));
+    cup["CUPUserName"] = trimmed(sale.substr(182, 24));
+    cup["CUPAuth"] = sale.substr(229, 6);
+    cup["CUPIssueInst"] = trimmed(sale.substr(248, 30));
+    cup["CUPRecvInst"] = trimmed(sale.substr(278, 30));
+    cup["CUPCardExpDate"] = trimmed(sale.substr(235, 7));
+    cup["CUPTermSerial"] = sale.substr(166, 6);
     cup["CUPVoidTermSerial"] = "";
-    cup["CUPTime"] = formatNow("%m%d%H%M%S");
-    cup["CUPRefNo"] = "000000000001";
-    cup["CUPMerchNo"] = "305440157220105";
-    cup["CUPTermNo"] = "03055800";
+    cup["CUPTime"] = sale.substr(172, 10);
+    cup["CUPRefNo"] = sale.substr(132, 12);
+    cup["CUPMerchNo"] = sale.substr(214, 15);
+    cup["CUPTermNo"] = sale.substr(206, 8);
     cup["CUPRetCode"] = "00";
     cup["CUPBatchNo"] = "000001";
     v["CUPData"] = cup;
-    std::string order = text(m["CYOrderNo"]);
     v["CYOrderNo"] = order;
     Json::Value td(Json::objectValue);
     td["OrderDate"] = formatNow("%Y-%m-%d");
     td["OrderTime"] = formatNow("%H:%M:%S");
-    std::string merch = text(m["CYMerchNo"]);
+    const std::string merch = text(m["CYMerchNo"]);
     td["CYMerchNo"] = merch.size() == 15 ? merch : std::string(DemoAccount::kMerchNo);
     v["TransData"] = td;
-    v["PrintData"] = td["CYMerchNo"].asString() + "|" + order + "|100|2|127.0.0.1|9080|http://127.0.0.1/|" +
-                     DemoAccount::kMerchName + "|305440157220105|03055800|0| |0021| | | | |0|0| | |00000000|";
+    v["PrintData"] = td["CYMerchNo"].asString() + "|" + order + "|" + std::to_string(std::atoll(sale.substr(97, 12).c_str())) +
+                     "|2|127.0.0.1|9080|http://127.0.0.1/|" + DemoAccount::kMerchName +
+                     "|305440157220105|03055800|0| |0021| | | | |0|0| | |00000000|";
     return v;
 }
 
 std::vector<DefaultReply> makeTable() {
     using R = const RecordedRequest&;
     using M = const Json::Value&;
+    using E = const std::vector<RecordedRequest>&;
     return {
         // client foundations and local data
-        {"1009", "user-action report", [](R, M m) { return plainOk(m); }},
-        {"1010", "merchant number of a user", [](R, M m) { return reply1010(m); }},
-        {"1013", "large-amount limit", [](R, M m) { return reply1013(m); }},
-        {"7012", "cities or bank branches", [](R, M m) { return reply7012(m); }},
-        {"7014", "merchant accounts", [](R, M m) { return reply7014(m); }},
-        {"7018", "address report", [](R, M m) { return plainOk(m); }},
-        {"7019", "login IP limit", [](R, M m) { return reply7019(m); }},
-        {"7021", "notice list", [](R, M m) { return reply7021(m); }},
-        {"7025", "pay channels", [](R, M m) { return reply7025(m); }},
-        {"7026", "permissions and function rights", [](R, M m) { return reply7026(m); }},
-        {"8880", "server time", [](R, M m) { return reply8880(m); }},
-        {"0001", "goods batches", [](R, M m) { return reply0001(m); }},
+        {"1009", "user-action report", [](R, M m, E) { return plainOk(m); }},
+        {"1010", "merchant number of a user", [](R, M m, E) { return reply1010(m); }},
+        {"1013", "large-amount limit", [](R, M m, E) { return reply1013(m); }},
+        {"7012", "cities or bank branches", [](R, M m, E) { return reply7012(m); }},
+        {"7014", "merchant accounts", [](R, M m, E) { return reply7014(m); }},
+        {"7018", "address report", [](R, M m, E) { return plainOk(m); }},
+        {"7019", "login IP limit", [](R, M m, E) { return reply7019(m); }},
+        {"7021", "notice list", [](R, M m, E) { return reply7021(m); }},
+        {"7025", "pay channels", [](R, M m, E) { return reply7025(m); }},
+        {"7026", "permissions and function rights", [](R, M m, E) { return reply7026(m); }},
+        {"8880", "server time", [](R, M m, E) { return reply8880(m); }},
+        {"0001", "goods batches", [](R, M m, E) { return reply0001(m); }},
         // shell: binding, login, version, orders
-        {"8000", "terminal binding", [](R, M m) { return reply8000(m); }},
-        {"8011", "login", [](R, M m) { return reply8011(m); }},
-        {"9999", "version check", [](R, M m) { return reply9999(m); }},
-        {"1001", "front-end order", [](R, M m) { return reply1001(m); }},
+        {"8000", "terminal binding", [](R, M m, E) { return reply8000(m); }},
+        {"8011", "login", [](R, M m, E) { return reply8011(m); }},
+        {"9999", "version check", [](R, M m, E) { return reply9999(m); }},
+        {"1001", "front-end order", [](R, M m, E) { return reply1001(m); }},
+        {"7027", "send a phone verification code", [](R, M m, E) { return plainOk(m); }},
+        {"7028", "bind the phone for password protection", [](R, M m, E) { return reply7028(m); }},
+        // main window
+        {"7024", "unread message count", [](R, M m, E) { return reply7024(m); }},
+        {"2022", "diagnostic rows upload", [](R, M m, E) { return reply2022(m); }},
+        {"0002", "financing portal check", [](R, M m, E) { return reply0002(m); }},
         // payment core
-        {"3000", "daily sign-in and working keys", [](R, M m) { return reply3000(m); }},
-        {"3001", "card sale, void, balance, print state", [](R, M m) { return reply3001(m); }},
-        {"1002", "voucher reprint data", [](R, M m) { return reply1002(m); }},
-        {"1004", "order-state notification", [](R, M m) { return replyNotify(m); }},
-        {"3004", "prepaid order-state notification", [](R, M m) { return replyNotify(m); }},
+        {"3000", "daily sign-in and working keys", [](R, M m, E) { return reply3000(m); }},
+        {"3001", "card sale, void, balance, print state", [](R, M m, E) { return reply3001(m); }},
+        {"1002", "voucher reprint data of an earlier sale", [](R, M m, E e) { return reply1002(m, e); }},
+        {"1004", "order-state notification", [](R, M m, E) { return replyNotify(m); }},
+        {"3004", "prepaid order-state notification", [](R, M m, E) { return replyNotify(m); }},
     };
 }
 

@@ -206,7 +206,12 @@ void FrontEndServer::Impl::handle(const httplib::Request& req, httplib::Response
         status = 400;
         json = writeJson(errorReply("98", "报文格式错误: " + rec.error));
     } else if (const DefaultReply* d = findDefaultReply(rec.transType)) {
-        json = writeJson(d->build(rec, message));
+        std::vector<RecordedRequest> earlier;
+        {
+            std::lock_guard<std::mutex> lock(mu);
+            earlier.assign(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(index));
+        }
+        json = writeJson(d->build(rec, message, earlier));
     } else {
         json = writeJson(errorReply("99", "不支持的交易类型: " + rec.transType));
     }

@@ -44,12 +44,13 @@ TEST(FrontEndDefaults, EveryDefaultSucceedsAndEchoesTheHead) {
     sim::FrontEndServer fe;
     for (const auto& d : sim::defaultReplies()) {
         SCOPED_TRACE(d.transType);
+        if (d.transType == "1002") continue;  // wants an earlier sale; tested below
         const std::string password = d.transType == "8000"   ? bindingPassword(sim::DemoAccount::kPassword)
                                      : d.transType == "8011" ? loginPassword(sim::DemoAccount::kPassword)
                                                              : "";
         const std::string body = "{\"AppHead\":{\"SerialNo\":\"123456\",\"TransType\":\"" + d.transType +
                                  "\"},\"CYInstNo\":\"00000000\",\"CYMerchNo\":\"898440153990001\",\"Password\":\"" +
-                                 password + "\"}\n";
+                                 password + "\",\"Random\":\"" + sim::DemoAccount::kPhoneCode + "\"}\n";
         const PostResult r = post(fe.url(), body);
         ASSERT_EQ(r.code, CURLE_OK);
         EXPECT_EQ(r.status, 200);
@@ -244,4 +245,36 @@ TEST(FrontEndDefaults, OrderCarriesASaleParameterText) {
     EXPECT_EQ(pd.substr(0, kMerch.size() + 1 + order.size()), kMerch + "|" + order);
     EXPECT_EQ(std::count(pd.begin(), pd.end(), '|'), 22);
     EXPECT_NE(ask(fe, req)["CYOrderNo"].asString(), order);
+}
+
+TEST(FrontEndDefaults, PhoneBindingWantsTheCodeThatWasSent) {
+    sim::FrontEndServer fe;
+    Json::Value req = head("7028");
+    req["Random"] = sim::DemoAccount::kPhoneCode;
+    EXPECT_EQ(ask(fe, req)["RetCode"].asString(), "7028_00");
+    req["Random"] = "000000";
+    EXPECT_EQ(ask(fe, req)["RetCode"].asString(), "7028_02");
+}
+
+TEST(FrontEndDefaults, ReprintReturnsTheVoucherOfTheEarlierSale) {
+    sim::FrontEndServer fe;
+    Json::Value reprint = head("1002");
+    reprint["CYOrderNo"] = "1234567";
+    EXPECT_EQ(ask(fe, reprint)["RetCode"].asString(), "25");
+
+    const std::string body = kMerch + "10000001" + std::string(13, '0') + "1234567" + "000000000250" +
+                             "6222000000000000001=2912" + "000" + "00";
+    Json::Value sale = head("3001");
+    sale["CYOrderNo"] = "1234567";
+    sale["TransDataReq"] = sim::cipher::toHex(cardPacket("0019", body));
+    const std::string p = decodedRsp(ask(fe, sale, true));
+
+    const Json::Value v = ask(fe, reprint);
+    EXPECT_EQ(v["RetCode"].asString(), "00");
+    EXPECT_EQ(v["CYOrderNo"].asString(), "1234567");
+    EXPECT_EQ(v["CUPData"]["CUPAmount"].asString(), "000000000250");
+    EXPECT_EQ(v["CUPData"]["CUPCardNo"].asString(), "6222000000000000001");
+    EXPECT_EQ(v["CUPData"]["CUPRefNo"].asString(), p.substr(132, 12));
+    EXPECT_EQ(v["TransData"]["CYMerchNo"].asString(), kMerch);
+    EXPECT_EQ(v["PrintData"].asString().rfind(kMerch + "|1234567|250|2|", 0), 0u) << v["PrintData"].asString();
 }

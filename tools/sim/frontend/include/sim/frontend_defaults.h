@@ -11,10 +11,14 @@ namespace sim {
 
 // One default reply: what the simulated front end answers to a TransType when
 // no script says otherwise.
+// `earlier` holds the requests answered before this one, so that a reply can
+// refer to an earlier exchange (a reprint finds its sale).
+using DefaultBuilder = std::function<Json::Value(const RecordedRequest& request, const Json::Value& message,
+                                                 const std::vector<RecordedRequest>& earlier)>;
 struct DefaultReply {
     std::string transType;
     std::string what;  // a short note for logs and readers
-    ReplyBuilder build;
+    DefaultBuilder build;
 };
 
 // The table, one row per TransType.
@@ -32,6 +36,8 @@ struct DemoAccount {
     static constexpr const char* kTelephone = "02000000000";
     // Binding and login accept any user name with this password.
     static constexpr const char* kPassword = "123456";
+    // The verification code that "arrives" on the phone for password protection.
+    static constexpr const char* kPhoneCode = "888888";
     // Shared by the login and binding with the server (the product's default).
     static constexpr const char* kLoginMasterKey = "5B8E1D3F70A2C69E48F1B0D7265C3A9E";
     // The working key that binding hands out, encrypted under the master key.
