@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -107,11 +108,19 @@ public:
     mutable std::condition_variable changed;
     bool stopping = false;
     std::vector<RecordedRequest> records;
+    std::vector<std::uint64_t> ids;  // one per record: clearRequests() may run while a request is handled
+    std::uint64_t nextId = 0;
     std::map<std::string, std::deque<Script>> scripts;
+    std::atomic<bool> listenEnded{false};
 
 private:
     std::optional<Script> takeScript(const std::string& transType, bool routed);
-    void finish(std::size_t index, int status, const std::string& body, const std::string& json, bool dropped);
+    void finish(std::uint64_t id, int status, const std::string& body, const std::string& json, bool dropped);
+    // Position of the record with that id; records.size() once it was cleared.
+    std::size_t position(std::uint64_t id) const {
+        const auto it = std::find(ids.begin(), ids.end(), id);
+        return static_cast<std::size_t>(it - ids.begin());
+    }
 };
 
 std::optional<Script> FrontEndServer::Impl::takeScript(const std::string& transType, bool routed) {
@@ -130,10 +139,12 @@ std::optional<Script> FrontEndServer::Impl::takeScript(const std::string& transT
     return std::nullopt;
 }
 
-void FrontEndServer::Impl::finish(std::size_t index, int status, const std::string& body, const std::string& json,
+void FrontEndServer::Impl::finish(std::uint64_t id, int status, const std::string& body, const std::string& json,
                                   bool dropped) {
     std::lock_guard<std::mutex> lock(mu);
-    RecordedRequest& r = records[index];
+    const std::size_t at = position(id);
+    if (at == records.size()) return;
+    RecordedRequest& r = records[at];
     r.replyStatus = status;
     r.replyBody = body;
     r.replyJson = json;
@@ -149,6 +160,7 @@ void FrontEndServer::Impl::handle(const httplib::Request& req, httplib::Response
     rec.body = req.body;
 
     Json::Value message;
+    const Json::Value& read = message;  // reads must not add members
     if (cipher::looksEnveloped(rec.body)) {
         rec.enveloped = true;
         const auto opened = cipher::openEnvelope(rec.body, options.envelopeKeyHex);
@@ -166,8 +178,8 @@ void FrontEndServer::Impl::handle(const httplib::Request& req, httplib::Response
             rec.error = "message is not a JSON object";
         } else {
             message = *parsed;
-            const Json::Value& tt = message["AppHead"]["TransType"];
-            if (message["AppHead"].isObject() && tt.isString() && !tt.asString().empty())
+            const Json::Value& tt = read["AppHead"]["TransType"];
+            if (read["AppHead"].isObject() && tt.isString() && !tt.asString().empty())
                 rec.transType = tt.asString();
             else
                 rec.error = "message has no AppHead.TransType";
@@ -175,11 +187,12 @@ void FrontEndServer::Impl::handle(const httplib::Request& req, httplib::Response
     }
     const bool routed = rec.error.empty();
 
-    std::size_t index;
+    std::uint64_t id;
     {
         std::lock_guard<std::mutex> lock(mu);
+        id = nextId++;
         records.push_back(rec);
-        index = records.size() - 1;
+        ids.push_back(id);
         changed.notify_all();
     }
     if (options.onRequest) options.onRequest(rec);
@@ -192,7 +205,7 @@ void FrontEndServer::Impl::handle(const httplib::Request& req, httplib::Response
     if (script && script->drop) {
         // The client sees the connection end with no answer at all.
         shutdownConnection(port, req.remote_addr, req.remote_port);
-        finish(index, 0, {}, {}, true);
+        finish(id, 0, {}, {}, true);
         return;
     }
 
@@ -209,7 +222,7 @@ void FrontEndServer::Impl::handle(const httplib::Request& req, httplib::Response
         std::vector<RecordedRequest> earlier;
         {
             std::lock_guard<std::mutex> lock(mu);
-            earlier.assign(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(index));
+            earlier.assign(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(position(id)));
         }
         json = writeJson(d->build(rec, message, earlier));
     } else {
@@ -229,7 +242,7 @@ void FrontEndServer::Impl::handle(const httplib::Request& req, httplib::Response
     }
     res.status = status;
     res.set_content(body, "text/plain; charset=GBK");
-    finish(index, status, body, json, false);
+    finish(id, status, body, json, false);
 }
 
 FrontEndServer::FrontEndServer(FrontEndOptions options)
@@ -257,9 +270,12 @@ FrontEndServer::FrontEndServer(FrontEndOptions options)
     if (port_ <= 0)
         throw std::runtime_error("front-end simulator cannot listen on " + options_.host + ":" +
                                  std::to_string(options_.port));
-    impl.thread = std::thread([&impl] { impl.http.listen_after_bind(); });
+    impl.thread = std::thread([&impl] {
+        impl.http.listen_after_bind();
+        impl.listenEnded = true;
+    });
     // stop() only takes effect once the loop runs, so wait for it.
-    while (!impl.http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!impl.http.is_running() && !impl.listenEnded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 FrontEndServer::~FrontEndServer() {
@@ -299,6 +315,7 @@ std::size_t FrontEndServer::requestCount() const {
 void FrontEndServer::clearRequests() {
     std::lock_guard<std::mutex> lock(impl_->mu);
     impl_->records.clear();
+    impl_->ids.clear();
 }
 
 bool FrontEndServer::waitForRequests(std::size_t n, std::chrono::milliseconds timeout) const {

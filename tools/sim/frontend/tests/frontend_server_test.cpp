@@ -221,3 +221,17 @@ TEST(FrontEndServer, ListensOnAGivenPortAndRefusesATakenOne) {
     o.port = first.port();
     EXPECT_THROW(sim::FrontEndServer second(o), std::runtime_error);
 }
+
+TEST(FrontEndServer, ClearingWhileARequestIsHandledLosesNothingElse) {
+    sim::FrontEndServer fe;
+    fe.script("1009", sim::Delay{300ms}, sim::Times{1});
+    std::thread slow([&] { EXPECT_EQ(post(fe.url(), message("1009")).code, CURLE_OK); });
+    ASSERT_TRUE(fe.waitForRequests(1, 5s));
+    fe.clearRequests();
+    EXPECT_EQ(post(fe.url(), message("7012")).code, CURLE_OK);
+    slow.join();
+    const auto recs = fe.requests();
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_EQ(recs[0].transType, "7012");
+    EXPECT_EQ(recs[0].replyStatus, 200);
+}

@@ -71,7 +71,8 @@ struct FrontEndOptions {
     std::string host = "127.0.0.1";
     int port = 0;  // 0: a free port chosen by the system
     std::string envelopeKeyHex = kEnvelopeTestKey;
-    // Called on the server's thread for each request once it is recorded.
+    // Called for each request once it is recorded, on the server's worker
+    // threads (several at once when requests overlap).
     std::function<void(const RecordedRequest&)> onRequest;
 };
 
@@ -103,6 +104,7 @@ public:
     }
     void clearScripts();
 
+    // The requests in order of arrival (a body over 8 MB is refused unrecorded).
     std::vector<RecordedRequest> requests() const;
     std::size_t requestCount() const;
     void clearRequests();
