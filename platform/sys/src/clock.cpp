@@ -1,0 +1,49 @@
+#include "platform/clock.h"
+
+#include <time.h>
+
+#include <cerrno>
+
+namespace platform {
+namespace {
+
+CalendarTime Make(bool local) {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    tm parts{};
+    if (local) localtime_r(&ts.tv_sec, &parts);
+    else gmtime_r(&ts.tv_sec, &parts);
+    CalendarTime t{};
+    t.year = static_cast<std::uint16_t>(parts.tm_year + 1900);
+    t.month = static_cast<std::uint16_t>(parts.tm_mon + 1);
+    t.dayOfWeek = static_cast<std::uint16_t>(parts.tm_wday);
+    t.day = static_cast<std::uint16_t>(parts.tm_mday);
+    t.hour = static_cast<std::uint16_t>(parts.tm_hour);
+    t.minute = static_cast<std::uint16_t>(parts.tm_min);
+    // A leap second shows as 59, as the original never gives 60.
+    t.second = static_cast<std::uint16_t>(parts.tm_sec > 59 ? 59 : parts.tm_sec);
+    t.milliseconds = static_cast<std::uint16_t>(ts.tv_nsec / 1000000);
+    return t;
+}
+
+}  // namespace
+
+CalendarTime LocalTimeNow() { return Make(true); }
+CalendarTime UtcTimeNow() { return Make(false); }
+
+std::uint64_t TickCount64() {
+    timespec ts{};
+    // Boot time keeps counting while the machine sleeps, like the original.
+    clock_gettime(CLOCK_BOOTTIME, &ts);
+    return std::uint64_t(ts.tv_sec) * 1000u + std::uint64_t(ts.tv_nsec) / 1000000u;
+}
+
+std::uint32_t TickCount() { return static_cast<std::uint32_t>(TickCount64()); }
+
+void SleepMs(std::uint32_t ms) {
+    timespec left{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
+
+}  // namespace platform
