@@ -1,0 +1,16 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Whether the address is an absolute http or https address without blanks or
+// control characters: the only kind handed to the desktop's opener.
+bool IsWebAddress(const std::string& address);
+
+// Hands a web address to the desktop's opener (the default browser); false when it
+// is not a web address or could not be started.
+bool OpenWebAddress(const std::string& address);
+
+// Replaces the opener of this module (tests, a host with its own web view); empty
+// restores the desktop's opener.
+void SetUrlOpener(std::function<bool(const std::string& address)> opener);

@@ -1,0 +1,64 @@
+#include "base/url_opener.h"
+
+#include <cctype>
+#include <memory>
+#include <mutex>
+
+#include "base/daily_log.h"
+#include "base/debug_out.h"
+
+namespace {
+
+using Opener = std::function<bool(const std::string&)>;
+
+std::mutex& openerLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::shared_ptr<Opener>& installed() {
+    static std::shared_ptr<Opener> opener;
+    return opener;
+}
+
+bool startsWithNoCase(const std::string& s, const char* prefix) {
+    std::size_t i = 0;
+    for (; prefix[i]; ++i)
+        if (i >= s.size() || std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+    return s.size() > i;
+}
+
+bool desktopOpen(const std::string& address) {
+    DebugOutLine("no desktop opener for " + address);
+    return false;
+}
+
+}  // namespace
+
+bool IsWebAddress(const std::string& address) {
+    if (!startsWithNoCase(address, "http://") && !startsWithNoCase(address, "https://")) return false;
+    for (unsigned char c : address)
+        if (c <= 0x20 || c == 0x7F) return false;
+    return true;
+}
+
+bool OpenWebAddress(const std::string& address) {
+    if (!IsWebAddress(address)) {
+        WriteLog("打开网页", ("refused: not a web address: " + address.substr(0, 200)).c_str());
+        return false;
+    }
+    std::shared_ptr<Opener> opener;
+    {
+        std::lock_guard<std::mutex> hold(openerLock());
+        opener = installed();
+    }
+    return opener ? (*opener)(address) : desktopOpen(address);
+}
+
+void SetUrlOpener(std::function<bool(const std::string& address)> opener) {
+    std::lock_guard<std::mutex> hold(openerLock());
+    if (opener)
+        installed() = std::make_shared<Opener>(std::move(opener));
+    else
+        installed().reset();
+}
