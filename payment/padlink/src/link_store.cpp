@@ -1,0 +1,39 @@
+#include "link_store.h"
+
+#include <mutex>
+#include <string>
+
+#include "platform/paths.h"
+
+namespace padlink {
+
+namespace {
+std::mutex gDirLock;
+std::filesystem::path gDir;
+}  // namespace
+
+std::filesystem::path StoreDirectory() {
+    {
+        std::lock_guard<std::mutex> g(gDirLock);
+        if (!gDir.empty()) return gDir;
+    }
+    // The payment core keeps its stores here; the host's working folder must not decide.
+    std::filesystem::path dir = platform::ModuleDir(reinterpret_cast<const void*>(&StoreDirectory));
+    const std::string name = dir.filename().string();
+    if (name.size() >= 3 && name.compare(name.size() - 3, 3, "bin") == 0) dir = dir.parent_path().parent_path();
+    return dir;
+}
+
+void SetStoreDirectory(const std::filesystem::path& dir) {
+    std::lock_guard<std::mutex> g(gDirLock);
+    gDir = dir;
+}
+
+void WriteLinkParam(const char* name, const char* value) {
+    if (!name || !value) return;
+    // Written through the payment core's store class once it is part of the build.
+}
+
+void RememberActivePort(int port) { WriteLinkParam("LastActiviteCom", std::to_string(port).c_str()); }
+
+}  // namespace padlink

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+
+namespace padlink {
+
+// Writes one name/value pair (GBK in, UTF-8 in the store) into Ter_information
+// of brisko.sqlite; failures are not reported.
+void WriteLinkParam(const char* name, const char* value);
+void RememberActivePort(int port);
+
+// The folder of brisko.sqlite: the payment core's store folder (this module's
+// folder, or two levels up when its name ends in "bin"); tests set their own.
+std::filesystem::path StoreDirectory();
+void SetStoreDirectory(const std::filesystem::path& dir);
+
+}  // namespace padlink

@@ -1,0 +1,32 @@
+#include "padlink/timing.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace padlink {
+
+namespace {
+std::atomic<double> gScale{1.0};
+}
+
+std::uint32_t TickCount() {
+    using namespace std::chrono;
+    return static_cast<std::uint32_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() & 0xFFFFFFFFu);
+}
+
+std::uint32_t ScaledMs(std::uint32_t ms) {
+    const double s = gScale.load(std::memory_order_relaxed);
+    if (s == 1.0) return ms;
+    const double v = ms * s;
+    return ms == 0 ? 0 : (v < 1.0 ? 1u : static_cast<std::uint32_t>(v));
+}
+
+void SleepMs(std::uint32_t ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ScaledMs(ms)));
+}
+
+void SetTimeScale(double scale) { gScale.store(scale > 0 ? scale : 1.0); }
+
+}  // namespace padlink

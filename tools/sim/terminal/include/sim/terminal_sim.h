@@ -1,0 +1,180 @@
+#pragma once
+
+// The payment-terminal simulator: a PIN pad (plain frame), a Landi terminal
+// (tag frame), a dial-up terminal or a customer display on a pseudo-terminal.
+// Everything it holds - keys, cards, PINs - is test data.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace sim {
+
+using Bytes = std::vector<std::uint8_t>;
+
+enum class Protocol { Plain, Landi, Dpos, Display };
+
+// Test card: tracks as the card carries them (track 2 "6222...=2512...").
+struct TestCard {
+    std::string track1;
+    std::string track2 = "6222021234567890123=25121010000012300000";
+    std::string track3;
+    char kind = '0';  // card kind of the 1056 reply ('1' IC)
+    Bytes icHead = {0x9F, 0x26, 0x08};
+    Bytes icData = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08};
+    std::string pin = "123456";
+    std::string cardNo20 = "6222021234567890123 ";  // the 1106 reply's 20 characters
+};
+
+// Identity the terminal reports to the 1001 exchanges.
+struct TestIdentity {
+    bool long1304 = false;  // answer 1304 with feature codes instead of 1002
+    std::string termNo = "12345678";
+    std::string version = "0102";
+    std::string type = "0005";
+    Bytes hdFte = {0x01, 0x00};
+    Bytes biFte = {0x00, 0x06};
+    Bytes apFte = {0x00, 0x81};
+    std::string equName = "SIMPAD";
+    // Landi only.
+    std::string sequence = "SEQ0001";
+    std::string posVersion = "V1.0";
+    std::string posCompany = "SIMCO";
+    std::uint8_t trIndex = 0x05;
+};
+
+// Dial-up terminal: identity and the answer to 1203.
+struct TestDpos {
+    bool reply1302 = false;
+    std::string merchant = "123456789012345";
+    std::string termNo = "87654321";
+    std::string version = "0201";
+    std::string field = "ABCDEF";
+    std::string zeros = "0000";
+    std::string deviceType = "0007";
+    std::string status = "00";
+    std::string responseCode = "00";
+};
+
+// One scripted reaction, consumed by the next request with its code
+// (plain and dial-up: the 4-digit code; Landi: the "<msgType" value).
+struct Script {
+    std::string status;          // reply with this status / "<Result" instead of the normal one
+    bool silent = false;         // no answer at all
+    bool garble = false;         // corrupt one byte of the answer (check byte, CRC)
+    bool truncate = false;       // send only part of the answer
+    std::string replyCode;       // another reply code / "<msgType"
+    int delayMs = 0;             // answer late
+    std::optional<Bytes> raw;    // exactly these bytes instead
+    std::map<std::string, std::optional<Bytes>> tags;  // Landi: set (value) or drop (nullopt) reply tags
+    std::optional<Bytes> data;   // plain: reply data after the status instead of the normal data
+};
+
+struct Received {
+    Protocol protocol;
+    Bytes bytes;
+    bool valid;        // framing, check byte or CRC and fields all right
+    std::string code;  // command code or "<msgType"
+    std::chrono::steady_clock::time_point at;
+};
+
+class TerminalSim {
+public:
+    explicit TerminalSim(Protocol p);
+    ~TerminalSim();
+    TerminalSim(const TerminalSim&) = delete;
+    TerminalSim& operator=(const TerminalSim&) = delete;
+
+    // Path of the pty slave that the link library opens.
+    const std::string& devicePath() const { return slavePath_; }
+    Protocol protocol() const { return protocol_; }
+
+    void setCard(const TestCard& c);
+    void setIdentity(const TestIdentity& i);
+    void setDpos(const TestDpos& d);
+    void setKeyMaterial(const Bytes& k);  // 8 bytes the host XORs with the control text
+    void setTypedInput(const std::string& s);  // cardholder input to 1030 / 1121
+    void setIdentityData(const std::string& kind2, const std::string& data);  // 1033
+    void setDeaf(bool deaf);  // reads and records, never answers
+    void script(const std::string& code, Script s);
+
+    std::vector<Received> frames() const;
+    std::vector<Received> framesWith(const std::string& code) const;
+    Bytes rawReceived() const;  // every byte, in order (the customer display)
+    void clear();
+    // Waits until `n` frames have been received or the time-out passes.
+    bool waitFrames(std::size_t n, std::chrono::milliseconds timeout) const;
+
+    // Sends an unasked keep-alive frame 1298 (plain).
+    void sendKeepAlive();
+    // Writes raw bytes to the host.
+    void sendRaw(const Bytes& b);
+
+    // What the terminal computed, for the tests' comparisons.
+    Bytes lastPinBlock() const;
+    Bytes expectedMac(const Bytes& data) const;
+    Bytes storedKeyBlock() const;
+    std::vector<std::string> printed() const;
+    std::map<std::string, Bytes> lastRequestTags() const;  // Landi: the tags of the last request
+
+    // Deciphering and enciphering as the terminal does, for tests.
+    static Bytes desEcb(const Bytes& key8, const Bytes& data, bool encrypt);
+    static Bytes callKey(const Bytes& material, const std::string& control);
+    static Bytes tagFrame(const std::vector<std::pair<std::string, Bytes>>& fields);
+    static std::uint16_t crc16(const std::uint8_t* p, std::size_t n);
+
+private:
+    struct Parser;
+    void run();
+    void onBytes(const std::uint8_t* p, std::size_t n);
+    void onFrame(const Bytes& f, bool valid);
+    void handlePlain(const Bytes& f);
+    void handleDpos(const Bytes& f);
+    void handleLandi(const Bytes& f);
+    std::optional<Script> nextScript(const std::string& code);
+    void answerPlain(const std::string& code, const std::string& status, const Bytes& data,
+                     const std::optional<Script>& s, bool checkByte = false);
+    void answerLandi(std::vector<std::pair<std::string, Bytes>> fields, const std::optional<Script>& s);
+    void deliver(Bytes reply, const std::optional<Script>& s);
+    void write(const Bytes& b);
+
+    Protocol protocol_;
+    int master_ = -1;
+    int slave_ = -1;
+    std::string slavePath_;
+    int wake_ = -1;
+
+    mutable std::mutex m_;
+    mutable std::condition_variable cv_;
+    std::vector<Received> frames_;
+    Bytes raw_;
+    std::map<std::string, std::deque<Script>> scripts_;
+    TestCard card_;
+    TestIdentity identity_;
+    TestDpos dpos_;
+    Bytes keyMaterial_ = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
+    std::string typed_ = "13800138000";
+    std::string idKind_ = "01", idData_ = "110101199001011234";
+    std::map<std::string, std::string> replacements_;  // code -> stored input
+    Bytes keyBlock_;
+    Bytes pinBlock_;
+    std::vector<std::string> printed_;
+    std::map<std::string, Bytes> lastTags_;
+    bool deaf_ = false;
+
+    std::unique_ptr<Parser> parser_;
+    std::chrono::steady_clock::time_point lastByte_{};
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+}  // namespace sim

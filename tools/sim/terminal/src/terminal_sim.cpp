@@ -1,0 +1,815 @@
+#include "sim/terminal_sim.h"
+
+#include <fcntl.h>
+#include <openssl/des.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/eventfd.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace sim {
+
+namespace {
+
+constexpr std::size_t kMaxFrame = 8192;
+// A request is written whole; a pause this long inside one means the bytes
+// before it were noise (another protocol probing the port).
+constexpr auto kInterByteGap = std::chrono::milliseconds(150);
+
+Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+void add(Bytes& b, const std::string& s) { b.insert(b.end(), s.begin(), s.end()); }
+void add(Bytes& b, const Bytes& s) { b.insert(b.end(), s.begin(), s.end()); }
+
+std::string fit(const std::string& s, std::size_t n, char fill) {
+    std::string r = s.substr(0, n);
+    r.resize(n, fill);
+    return r;
+}
+
+std::string digits(std::size_t v, int width) {
+    std::string s = std::to_string(v);
+    while (static_cast<int>(s.size()) < width) s.insert(s.begin(), '0');
+    return s;
+}
+
+Bytes padTo8(Bytes b) {
+    while (b.size() % 8) b.push_back(0);
+    return b;
+}
+
+std::uint8_t xorAll(const std::uint8_t* p, std::size_t n) {
+    std::uint8_t x = 0;
+    for (std::size_t i = 0; i < n; ++i) x ^= p[i];
+    return x;
+}
+
+const Bytes kDefaultPik = {0x13, 0x57, 0x9B, 0xDF, 0x02, 0x46, 0x8A, 0xCE};
+const Bytes kDefaultMak = {0x0F, 0x1E, 0x2D, 0x3C, 0x4B, 0x5A, 0x69, 0x78};
+
+}  // namespace
+
+// The simulator's own incremental frame reader, one byte at a time.
+struct TerminalSim::Parser {
+    enum class State { Idle, LenHi, Body, TagLead1, TagLenHi, TagLenLo, TagRest };
+    Protocol proto;
+    State st = State::Idle;
+    Bytes buf;
+    std::size_t need = 0;
+
+    explicit Parser(Protocol p) : proto(p) {}
+    void reset() {
+        st = State::Idle;
+        buf.clear();
+        need = 0;
+    }
+    bool idle() const { return st == State::Idle; }
+
+    // Returns true when `buf` holds a whole frame.
+    bool feed(std::uint8_t b, bool& noise) {
+        noise = false;
+        switch (st) {
+            case State::Idle:
+                buf.assign(1, b);
+                if (proto == Protocol::Landi) {
+                    if (b != 0x04) {
+                        noise = true;
+                        buf.clear();
+                        return false;
+                    }
+                    st = State::TagLead1;
+                } else {
+                    st = State::LenHi;
+                }
+                return false;
+            case State::LenHi:
+                buf.push_back(b);
+                need = (buf[0] | (static_cast<std::size_t>(b) << 8)) + 2;
+                if (need > kMaxFrame) {
+                    noise = true;
+                    reset();
+                    return false;
+                }
+                st = State::Body;
+                return need == 2;
+            case State::Body:
+                buf.push_back(b);
+                return buf.size() == need;
+            case State::TagLead1:
+                buf.push_back(b);
+                if (b != 0x00) {
+                    noise = true;
+                    reset();
+                    return false;
+                }
+                st = State::TagLenHi;
+                return false;
+            case State::TagLenHi:
+                buf.push_back(b);
+                st = State::TagLenLo;
+                return false;
+            case State::TagLenLo:
+                buf.push_back(b);
+                need = ((static_cast<std::size_t>(buf[2]) << 8) | b) + 8;
+                if (need > kMaxFrame) {
+                    noise = true;
+                    reset();
+                    return false;
+                }
+                st = State::TagRest;
+                return false;
+            case State::TagRest:
+                buf.push_back(b);
+                return buf.size() == need;
+        }
+        return false;
+    }
+};
+
+std::uint16_t TerminalSim::crc16(const std::uint8_t* p, std::size_t n) {
+    std::uint16_t crc = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        crc ^= static_cast<std::uint16_t>(p[i] << 8);
+        for (int k = 0; k < 8; ++k) crc = (crc & 0x8000) ? static_cast<std::uint16_t>((crc << 1) ^ 0x1021) : static_cast<std::uint16_t>(crc << 1);
+    }
+    return crc;
+}
+
+Bytes TerminalSim::tagFrame(const std::vector<std::pair<std::string, Bytes>>& fields) {
+    Bytes body;
+    for (const auto& [name, v] : fields) {
+        body.push_back(xorAll(reinterpret_cast<const std::uint8_t*>(name.data()), name.size()));
+        add(body, name);
+        body.push_back(0);
+        body.push_back(static_cast<std::uint8_t>(v.size() >> 8));
+        body.push_back(static_cast<std::uint8_t>(v.size()));
+        add(body, v);
+    }
+    Bytes f = {0x04, 0x00, static_cast<std::uint8_t>(body.size() >> 8), static_cast<std::uint8_t>(body.size())};
+    add(f, body);
+    f.push_back(0x04);
+    f.push_back(0xFF);
+    const std::uint16_t c = crc16(f.data(), f.size());
+    f.push_back(static_cast<std::uint8_t>(c >> 8));
+    f.push_back(static_cast<std::uint8_t>(c));
+    return f;
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+Bytes TerminalSim::desEcb(const Bytes& key8, const Bytes& data, bool encrypt) {
+    DES_cblock k;
+    std::memcpy(k, key8.data(), 8);
+    DES_key_schedule ks;
+    DES_set_key_unchecked(&k, &ks);
+    Bytes out(data.size());
+    for (std::size_t off = 0; off + 8 <= data.size(); off += 8) {
+        DES_cblock i, o;
+        std::memcpy(i, data.data() + off, 8);
+        DES_ecb_encrypt(&i, &o, &ks, encrypt ? DES_ENCRYPT : DES_DECRYPT);
+        std::memcpy(out.data() + off, o, 8);
+    }
+    return out;
+}
+#pragma GCC diagnostic pop
+
+Bytes TerminalSim::callKey(const Bytes& material, const std::string& control) {
+    Bytes k(8);
+    for (std::size_t i = 0; i < 8; ++i)
+        k[i] = static_cast<std::uint8_t>(material[i] ^ static_cast<std::uint8_t>(i + 2 < control.size() ? control[i + 2] : 0));
+    return k;
+}
+
+TerminalSim::TerminalSim(Protocol p) : protocol_(p), parser_(std::make_unique<Parser>(p)) {
+    char name[256] = {};
+    if (openpty(&master_, &slave_, name, nullptr, nullptr) != 0) throw std::runtime_error("openpty failed");
+    slavePath_ = name;
+    termios t{};
+    tcgetattr(slave_, &t);
+    cfmakeraw(&t);
+    tcsetattr(slave_, TCSANOW, &t);
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    wake_ = eventfd(0, EFD_NONBLOCK);
+    thread_ = std::thread(&TerminalSim::run, this);
+}
+
+TerminalSim::~TerminalSim() {
+    {
+        std::lock_guard<std::mutex> g(m_);
+        stop_ = true;
+    }
+    const std::uint64_t one = 1;
+    (void)!::write(wake_, &one, sizeof one);
+    thread_.join();
+    ::close(wake_);
+    ::close(slave_);
+    ::close(master_);
+}
+
+void TerminalSim::run() {
+    std::uint8_t buf[512];
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> g(m_);
+            if (stop_) return;
+        }
+        pollfd p[2] = {{master_, POLLIN, 0}, {wake_, POLLIN, 0}};
+        const int n = ::poll(p, 2, 50);
+        if (n < 0) continue;
+        if (p[1].revents & POLLIN) continue;  // stop is checked above
+        if (p[0].revents & POLLIN) {
+            const ssize_t r = ::read(master_, buf, sizeof buf);
+            if (r > 0) onBytes(buf, static_cast<std::size_t>(r));
+        } else if (p[0].revents & (POLLHUP | POLLERR)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+}
+
+void TerminalSim::onBytes(const std::uint8_t* p, std::size_t n) {
+    const auto now = std::chrono::steady_clock::now();
+    {
+        std::lock_guard<std::mutex> g(m_);
+        raw_.insert(raw_.end(), p, p + n);
+    }
+    cv_.notify_all();
+    if (protocol_ == Protocol::Display) return;
+    if (!parser_->idle() && now - lastByte_ > kInterByteGap) {
+        onFrame(parser_->buf, false);  // a fragment: recorded as garbled
+        parser_->reset();
+    }
+    lastByte_ = now;
+    for (std::size_t i = 0; i < n; ++i) {
+        bool noise = false;
+        if (parser_->feed(p[i], noise)) {
+            Bytes f = parser_->buf;
+            parser_->reset();
+            onFrame(f, true);
+        } else if (noise) {
+            onFrame(Bytes{p[i]}, false);
+        }
+    }
+}
+
+void TerminalSim::onFrame(const Bytes& f, bool complete) {
+    bool valid = complete;
+    std::string code;
+    std::map<std::string, Bytes> tags;
+    if (complete && protocol_ == Protocol::Landi) {
+        const std::size_t n = f.size();
+        const std::uint16_t c = crc16(f.data(), n - 2);
+        valid = f[n - 4] == 0x04 && f[n - 3] == 0xFF && f[n - 2] == (c >> 8) && f[n - 1] == (c & 0xFF);
+        // Fields.
+        std::size_t off = 4;
+        const std::size_t end = 4 + ((static_cast<std::size_t>(f[2]) << 8) | f[3]);
+        while (valid && off < end) {
+            std::size_t z = off + 1;
+            while (z < end && f[z] != 0) ++z;
+            if (z + 3 > end) {
+                valid = false;
+                break;
+            }
+            const std::string name(f.begin() + static_cast<long>(off) + 1, f.begin() + static_cast<long>(z));
+            const std::size_t vl = (static_cast<std::size_t>(f[z + 1]) << 8) | f[z + 2];
+            if (name.empty() || f[off] != xorAll(f.data() + off + 1, name.size()) || z + 3 + vl > end) {
+                valid = false;
+                break;
+            }
+            tags[name] = Bytes(f.begin() + static_cast<long>(z) + 3, f.begin() + static_cast<long>(z + 3 + vl));
+            off = z + 3 + vl;
+        }
+        if (valid && tags.count("<msgType")) code = std::string(tags["<msgType"].begin(), tags["<msgType"].end());
+    } else if (complete && f.size() >= 6) {
+        code.assign(f.begin() + 2, f.begin() + 6);
+        if (protocol_ == Protocol::Dpos || code == "1119") valid = xorAll(f.data(), f.size() - 1) == f.back();
+    } else if (complete) {
+        valid = false;
+    }
+    bool deaf;
+    {
+        std::lock_guard<std::mutex> g(m_);
+        frames_.push_back({protocol_, f, valid, code, std::chrono::steady_clock::now()});
+        if (protocol_ == Protocol::Landi && valid) lastTags_ = tags;
+        deaf = deaf_;
+    }
+    cv_.notify_all();
+    if (!valid || deaf) return;  // a terminal does not answer what it cannot read
+    if (protocol_ == Protocol::Plain)
+        handlePlain(f);
+    else if (protocol_ == Protocol::Dpos)
+        handleDpos(f);
+    else if (protocol_ == Protocol::Landi)
+        handleLandi(f);
+}
+
+std::optional<Script> TerminalSim::nextScript(const std::string& code) {
+    std::lock_guard<std::mutex> g(m_);
+    auto it = scripts_.find(code);
+    if (it == scripts_.end() || it->second.empty()) return std::nullopt;
+    Script s = it->second.front();
+    it->second.pop_front();
+    return s;
+}
+
+void TerminalSim::write(const Bytes& b) {
+    std::size_t off = 0;
+    while (off < b.size()) {
+        const ssize_t w = ::write(master_, b.data() + off, b.size() - off);
+        if (w > 0) {
+            off += static_cast<std::size_t>(w);
+        } else {
+            pollfd p{master_, POLLOUT, 0};
+            (void)::poll(&p, 1, 50);
+        }
+    }
+}
+
+void TerminalSim::deliver(Bytes reply, const std::optional<Script>& s) {
+    if (s) {
+        if (s->silent) return;
+        if (s->raw) reply = *s->raw;
+        if (s->garble && !reply.empty()) reply.back() ^= 0x5A;
+        if (s->truncate) reply.resize(reply.size() / 2);
+        for (int waited = 0; waited < s->delayMs; waited += 10) {
+            {
+                std::lock_guard<std::mutex> g(m_);
+                if (stop_) return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    write(reply);
+}
+
+void TerminalSim::answerPlain(const std::string& code, const std::string& status, const Bytes& data,
+                              const std::optional<Script>& s, bool checkByte) {
+    Bytes body;
+    add(body, s && !s->replyCode.empty() ? s->replyCode : code);
+    add(body, s && !s->status.empty() ? s->status : status);
+    add(body, s && s->data ? *s->data : data);
+    const std::size_t len = body.size() + (checkByte ? 1 : 0);
+    Bytes f = {static_cast<std::uint8_t>(len & 0xFF), static_cast<std::uint8_t>(len >> 8)};
+    add(f, body);
+    if (checkByte) f.push_back(xorAll(f.data(), f.size()));
+    if (s && s->garble && !checkByte) {
+        // Without a check byte a garbled frame shows as a length that is never met.
+        f[0] = static_cast<std::uint8_t>(f[0] + 5);
+        std::optional<Script> rest = s;
+        rest->garble = false;
+        return deliver(std::move(f), rest);
+    }
+    deliver(std::move(f), s);
+}
+
+namespace {
+
+// ISO format-0 PIN block under the PIN key.
+Bytes pinBlock(const std::string& pin, const std::string& pan, const Bytes& pik) {
+    Bytes field(8, 0xFF);
+    field[0] = static_cast<std::uint8_t>(pin.size());
+    for (std::size_t i = 0; i < pin.size() && i < 14; ++i) {
+        const std::uint8_t d = static_cast<std::uint8_t>(pin[i] - '0');
+        std::uint8_t& b = field[1 + i / 2];
+        b = (i % 2 == 0) ? static_cast<std::uint8_t>((d << 4) | (b & 0x0F)) : static_cast<std::uint8_t>((b & 0xF0) | d);
+    }
+    std::string digits12 = pan.size() >= 13 ? pan.substr(pan.size() - 13, 12) : std::string(12, '0');
+    Bytes panField(8, 0);
+    for (std::size_t i = 0; i < 12; ++i) {
+        const std::uint8_t d = static_cast<std::uint8_t>(digits12[i] - '0');
+        std::uint8_t& b = panField[2 + i / 2];
+        b = (i % 2 == 0) ? static_cast<std::uint8_t>(d << 4) : static_cast<std::uint8_t>(b | d);
+    }
+    for (int i = 0; i < 8; ++i) field[static_cast<std::size_t>(i)] ^= panField[static_cast<std::size_t>(i)];
+    return TerminalSim::desEcb(pik, field, true);
+}
+
+std::string panOf(const std::string& track2) {
+    const auto eq = track2.find_first_of("=D");
+    return track2.substr(0, eq);
+}
+
+}  // namespace
+
+void TerminalSim::handlePlain(const Bytes& f) {
+    const std::string code(f.begin() + 2, f.begin() + 6);
+    const Bytes data(f.begin() + 6, f.end());
+    TestCard card;
+    TestIdentity id;
+    Bytes km;
+    {
+        std::lock_guard<std::mutex> g(m_);
+        card = card_;
+        id = identity_;
+        km = keyMaterial_;
+    }
+    if (code == "1017" || code == "1018" || code == "1299") return;  // no answer
+    const auto s = nextScript(code);
+    auto reply = [&](const std::string& rc, const Bytes& d, const std::string& status = "00") {
+        answerPlain(rc, status, d, s);
+    };
+    if (code == "1001") {
+        if (id.long1304 && !(s && !s->status.empty())) {
+            Bytes d;
+            add(d, "00");  // bytes 8-9
+            add(d, fit(id.termNo, 8, ' '));
+            add(d, fit(id.version, 4, '0'));
+            add(d, fit(id.type, 4, '0'));
+            for (const Bytes* v : {&id.hdFte, &id.biFte, &id.apFte}) {
+                d.push_back(static_cast<std::uint8_t>(v->size()));
+                add(d, *v);
+            }
+            d.push_back(static_cast<std::uint8_t>(id.equName.size()));
+            add(d, id.equName);
+            answerPlain("1304", "XY", d, s);
+        } else {
+            Bytes d;
+            add(d, fit(id.termNo, 8, ' '));
+            add(d, fit(id.version, 4, '0'));
+            add(d, fit(id.type, 4, '0'));
+            reply("1002", d);
+        }
+        return;
+    }
+    const auto controlOf = [&](std::size_t at) { return at + 10 <= data.size() ? std::string(data.begin() + static_cast<long>(at), data.begin() + static_cast<long>(at) + 10) : std::string(10, '0'); };
+    if (code == "1005" || code == "1405" || code == "1055") {
+        const std::string control = data.size() >= 10 ? std::string(data.end() - 10, data.end()) : std::string(10, '0');
+        const Bytes key = callKey(km, control);
+        Bytes payload;
+        add(payload, desEcb(key, padTo8(text(digits(card.track2.size(), 2) + card.track2)), true));
+        if (card.track3.empty())
+            add(payload, "000");
+        else
+            add(payload, desEcb(key, padTo8(text(digits(card.track3.size(), 3) + card.track3)), true));
+        if (!card.track1.empty()) add(payload, desEcb(key, padTo8(text(digits(card.track1.size(), 2) + card.track1)), true));
+        const std::string rc = code == "1005" ? "1006" : code == "1405" ? "1406" : "1056";
+        if (code == "1055") {
+            Bytes d;
+            d.push_back(static_cast<std::uint8_t>(card.kind));
+            d.push_back(static_cast<std::uint8_t>(payload.size()));
+            add(d, payload);
+            reply(rc, d);
+        } else {
+            reply(rc, payload);
+        }
+        return;
+    }
+    if (code == "1105") return reply("1106", text(fit(card.cardNo20, 20, ' ')));
+    if (code == "1057") {
+        Bytes d = card.icHead;
+        d.push_back(static_cast<std::uint8_t>(card.icData.size()));
+        add(d, card.icData);
+        return reply("1058", d);
+    }
+    if (code == "1059") return reply("1060", {});
+    if (code == "1007" || code == "1107" || code == "1117") {
+        Bytes pik = kDefaultPik;
+        {
+            std::lock_guard<std::mutex> g(m_);
+            if (keyBlock_.size() >= 8) pik.assign(keyBlock_.begin(), keyBlock_.begin() + 8);
+        }
+        const Bytes pb = pinBlock(card.pin, panOf(card.track2), pik);
+        {
+            std::lock_guard<std::mutex> g(m_);
+            pinBlock_ = pb;
+            replacements_["|pb008"] = std::string(pb.begin(), pb.end());
+        }
+        if (code == "1107") return reply("1108", {});
+        return reply(code == "1007" ? "1008" : "1118", pb);
+    }
+    if (code == "1009") return reply("1010", expectedMac(data));
+    if (code == "1119") {
+        const Bytes macData(data.begin(), data.end() - 1);
+        return answerPlain("1120", "00", expectedMac(macData), s, true);
+    }
+    if (code == "1003" || code == "1103") {
+        {
+            std::lock_guard<std::mutex> g(m_);
+            keyBlock_ = data;
+        }
+        return reply(code == "1003" ? "1004" : "1104", {});
+    }
+    if (code == "1015" || code == "1019" || code == "1113") {
+        {
+            std::lock_guard<std::mutex> g(m_);
+            printed_.emplace_back(data.begin(), data.end());
+        }
+        return reply(code == "1113" ? "1114" : "1016", {});
+    }
+    if (code == "1013") return reply("1014", {});
+    if (code == "1115") return reply("1116", {});
+    if (code == "1030" || code == "1121") {
+        std::string typed;
+        {
+            std::lock_guard<std::mutex> g(m_);
+            typed = typed_;
+        }
+        const std::size_t pl = data.empty() ? 0 : data[0];
+        if (code == "1121") {
+            if (data.size() >= 1 + pl + 2 + 1 + 6) {
+                const std::string repl(data.begin() + static_cast<long>(1 + pl + 3), data.begin() + static_cast<long>(1 + pl + 9));
+                std::lock_guard<std::mutex> g(m_);
+                replacements_[repl] = typed;
+            }
+            return reply("1122", {});
+        }
+        const Bytes key = callKey(km, controlOf(1 + pl + 1));
+        Bytes d;
+        d.push_back(static_cast<std::uint8_t>(typed.size()));
+        add(d, desEcb(key, padTo8(text(typed)), true));
+        return reply("1031", d);
+    }
+    if (code == "1032") {
+        std::string kind, idd;
+        {
+            std::lock_guard<std::mutex> g(m_);
+            kind = idKind_;
+            idd = idData_;
+        }
+        const Bytes key = callKey(km, controlOf(0));
+        Bytes d;
+        add(d, fit(kind, 2, '0'));
+        d.push_back(static_cast<std::uint8_t>(idd.size() >> 8));
+        d.push_back(static_cast<std::uint8_t>(idd.size()));
+        add(d, desEcb(key, padTo8(text(idd)), true));
+        return reply("1033", d);
+    }
+    if (code == "1109") {
+        const std::size_t n = data.size() >= 2 ? (data[0] | (static_cast<std::size_t>(data[1]) << 8)) : 0;
+        std::string t(data.begin() + 2, data.begin() + static_cast<long>(std::min(data.size(), n + 2)));
+        std::map<std::string, std::string> repl;
+        {
+            std::lock_guard<std::mutex> g(m_);
+            repl = replacements_;
+        }
+        bool any = false;
+        for (const auto& [k, v] : repl) {
+            for (auto pos = t.find(k); pos != std::string::npos; pos = t.find(k, pos + v.size())) {
+                t.replace(pos, k.size(), v);
+                any = true;
+            }
+        }
+        Bytes d;
+        add(d, "0001");
+        add(d, t);
+        return reply("1110", d, any ? "00" : "01");
+    }
+    // Unknown request: a real pad stays silent.
+}
+
+void TerminalSim::handleDpos(const Bytes& f) {
+    const std::string code(f.begin() + 2, f.begin() + 6);
+    TestDpos d;
+    {
+        std::lock_guard<std::mutex> g(m_);
+        d = dpos_;
+    }
+    const auto s = nextScript(code);
+    if (code == "1201") {
+        Bytes body;
+        if (d.reply1302) add(body, "XX");
+        add(body, fit(d.merchant, 15, ' '));
+        add(body, fit(d.termNo, 8, ' '));
+        add(body, fit(d.version, 4, '0'));
+        add(body, fit(d.field, 6, ' '));
+        add(body, fit(d.zeros, 4, '0'));
+        add(body, fit(d.deviceType, 4, '0'));
+        if (d.reply1302) {
+            // 1302: bytes 6-7 unused, status at 8-9.
+            Bytes data(body.begin() + 2, body.end());
+            Bytes st;
+            add(st, s && !s->status.empty() ? s->status : d.status);
+            add(st, data);
+            std::optional<Script> rest = s;
+            if (rest) rest->status.clear();  // already placed at 8-9
+            answerPlain("1302", "XX", st, rest, true);
+        } else {
+            answerPlain("1202", d.status, body, s, true);
+        }
+        return;
+    }
+    if (code == "1203") {
+        const std::string order = f.size() > 28 ? std::string(f.begin() + 8, f.begin() + 28) : std::string();
+        Bytes body;
+        add(body, "0000012345");                  // field 1
+        add(body, fit(d.responseCode, 2, '0'));   // field 2: bank response
+        add(body, fit(order, 20, ' '));           // field 3
+        add(body, std::string(20, ' '));          // field 4
+        add(body, f.size() > 40 ? std::string(f.begin() + 28, f.begin() + 40) : std::string(12, '0'));  // amount
+        add(body, "000123");                      // 6
+        add(body, "000456");                      // 7
+        add(body, "123456");                      // 8
+        add(body, "654321");                      // 9
+        add(body, "112233");                      // 10
+        add(body, "1221");                        // 11
+        add(body, fit(d.merchant, 15, ' '));      // 12
+        add(body, fit(d.termNo, 8, ' '));         // 13
+        add(body, "REF000000001");                // 14
+        add(body, fit("622202******0123", 20, ' '));  // 15
+        answerPlain("1204", d.status, body, s, true);
+    }
+}
+
+void TerminalSim::answerLandi(std::vector<std::pair<std::string, Bytes>> fields, const std::optional<Script>& s) {
+    if (s) {
+        for (auto& [name, v] : fields) {
+            if (name == "<Result" && !s->status.empty()) v = text(s->status);
+            if (name == "<msgType" && !s->replyCode.empty()) v = text(s->replyCode);
+        }
+        for (const auto& [name, v] : s->tags) {
+            auto it = std::find_if(fields.begin(), fields.end(), [&](const auto& p) { return p.first == name; });
+            if (!v) {
+                if (it != fields.end()) fields.erase(it);
+            } else if (it != fields.end()) {
+                it->second = *v;
+            } else {
+                fields.emplace_back(name, *v);
+            }
+        }
+    }
+    Bytes f = tagFrame(fields);
+    if (s && s->garble) {
+        f[f.size() - 1] ^= 0x5A;  // CRC
+        std::optional<Script> rest = s;
+        rest->garble = false;
+        return deliver(std::move(f), rest);
+    }
+    deliver(std::move(f), s);
+}
+
+void TerminalSim::handleLandi(const Bytes&) {
+    std::map<std::string, Bytes> req;
+    TestIdentity id;
+    TestCard card;
+    Bytes km;
+    {
+        std::lock_guard<std::mutex> g(m_);
+        req = lastTags_;
+        id = identity_;
+        card = card_;
+        km = keyMaterial_;
+    }
+    const std::string type(req["<msgType"].begin(), req["<msgType"].end());
+    const auto s = nextScript(type);
+    const auto tv = [&](const char* name) { return req.count(name) ? req[name] : Bytes{}; };
+    using Fields = std::vector<std::pair<std::string, Bytes>>;
+    if (type == "1001") {
+        return answerLandi(Fields{{"<msgType", text("1304")}, {"<Result", text("00")},
+                                  {"<TrNumber", text(id.termNo)}, {"<TrType", text(id.type)},
+                                  {"<SfVersion", text(id.version)}, {"<HdFte", id.hdFte}, {"<BiFte", id.biFte},
+                                  {"<ApFte", id.apFte}, {"<EquName", text(id.equName)},
+                                  {"<Sequence", text(id.sequence)}, {"<TrIndex", Bytes{id.trIndex}},
+                                  {"<PosVersion", text(id.posVersion)}, {"<PosCompany", text(id.posCompany)}},
+                           s);
+    }
+    if (type == "9005") {
+        const Bytes ck = tv("<TckKey");
+        const Bytes key = callKey(km, std::string(ck.begin(), ck.end()));
+        Fields f{{"<msgType", text("9006")}, {"<Result", text("00")}};
+        f.emplace_back("<Track2", desEcb(key, padTo8(text(digits(card.track2.size(), 2) + card.track2)), true));
+        f.emplace_back("<Track3", card.track3.empty() ? text("000")
+                                                       : desEcb(key, padTo8(text(digits(card.track3.size(), 3) + card.track3)), true));
+        f.emplace_back("<Track1", card.track1.empty() ? text("00")
+                                                       : desEcb(key, padTo8(text(digits(card.track1.size(), 2) + card.track1)), true));
+        return answerLandi(f, s);
+    }
+    if (type == "1030") {
+        {
+            std::lock_guard<std::mutex> g(m_);
+            const Bytes b = tv("<SpBody");
+            printed_.emplace_back(b.begin(), b.end());
+        }
+        return answerLandi(Fields{{"<msgType", text("1031")}, {"<Result", text("00")}, {"<Rtmsg", text("OK")}}, s);
+    }
+    if (type == "9003") {
+        Fields f{{"<msgType", text("9004")}, {"<Result", text("00")}, {"<UPMerch", text("898310048161234")},
+                 {"<UPTrNu", text("10000001")},  {"<OrderNo", tv("<OrderNo")},  {"<EncType", tv("<EncType")},
+                 {"<TsCtrl", tv("<TsCtrl")},      {"<TsType", tv("<TsType")},    {"<VOUCHER", text("000123")},
+                 {"<AUTH", text("654321")},       {"<ReferNo", text("REF000000001")}, {"<Amount", tv("<Amount")},
+                 {"<Date", text("1221")},         {"<CardNo", text("622202******0123")}, {"<Rtmsg", text("OK")}};
+        if (req.count("<ComMsg")) f.emplace_back("<ComMsg", tv("<ComMsg"));
+        return answerLandi(f, s);
+    }
+    if (type == "1034")
+        return answerLandi(Fields{{"<msgType", text("1035")}, {"<Result", text("00")}, {"<DID", text("DID0001")},
+                                  {"<ARN", text("ARN0001")}, {"<Rtmsg", text("saved")}},
+                           s);
+    if (type == "1036")
+        return answerLandi(Fields{{"<msgType", text("1037")}, {"<Result", text("00")}, {"<Rtmsg", text("changed")}}, s);
+    if (type == "1038") {
+        Fields f{{"<msgType", text("1039")}, {"<Result", text("00")}, {"<Rtmsg", text("updated")}};
+        for (const char* t : {"<OKA", "<UB", "<UE", "<UN", "<END", "<UID", "<TSN", "<TDE", "<TTM", "<CSNL", "<CSN",
+                              "<CNOL", "<CNO", "<OAL", "<OAD"})
+            f.emplace_back(t, text(std::string(t + 1) + "1"));
+        return answerLandi(f, s);
+    }
+}
+
+void TerminalSim::setCard(const TestCard& c) {
+    std::lock_guard<std::mutex> g(m_);
+    card_ = c;
+}
+void TerminalSim::setIdentity(const TestIdentity& i) {
+    std::lock_guard<std::mutex> g(m_);
+    identity_ = i;
+}
+void TerminalSim::setDpos(const TestDpos& d) {
+    std::lock_guard<std::mutex> g(m_);
+    dpos_ = d;
+}
+void TerminalSim::setKeyMaterial(const Bytes& k) {
+    std::lock_guard<std::mutex> g(m_);
+    keyMaterial_ = k;
+}
+void TerminalSim::setTypedInput(const std::string& s) {
+    std::lock_guard<std::mutex> g(m_);
+    typed_ = s;
+}
+void TerminalSim::setIdentityData(const std::string& kind2, const std::string& data) {
+    std::lock_guard<std::mutex> g(m_);
+    idKind_ = kind2;
+    idData_ = data;
+}
+void TerminalSim::setDeaf(bool deaf) {
+    std::lock_guard<std::mutex> g(m_);
+    deaf_ = deaf;
+}
+void TerminalSim::script(const std::string& code, Script s) {
+    std::lock_guard<std::mutex> g(m_);
+    scripts_[code].push_back(std::move(s));
+}
+
+std::vector<Received> TerminalSim::frames() const {
+    std::lock_guard<std::mutex> g(m_);
+    return frames_;
+}
+
+std::vector<Received> TerminalSim::framesWith(const std::string& code) const {
+    std::lock_guard<std::mutex> g(m_);
+    std::vector<Received> out;
+    for (const auto& f : frames_)
+        if (f.code == code) out.push_back(f);
+    return out;
+}
+
+Bytes TerminalSim::rawReceived() const {
+    std::lock_guard<std::mutex> g(m_);
+    return raw_;
+}
+
+void TerminalSim::clear() {
+    std::lock_guard<std::mutex> g(m_);
+    frames_.clear();
+    raw_.clear();
+    printed_.clear();
+}
+
+bool TerminalSim::waitFrames(std::size_t n, std::chrono::milliseconds timeout) const {
+    std::unique_lock<std::mutex> l(m_);
+    return cv_.wait_for(l, timeout, [&] { return frames_.size() >= n; });
+}
+
+void TerminalSim::sendKeepAlive() { write(Bytes{0x04, 0x00, '1', '2', '9', '8'}); }
+void TerminalSim::sendRaw(const Bytes& b) { write(b); }
+
+Bytes TerminalSim::lastPinBlock() const {
+    std::lock_guard<std::mutex> g(m_);
+    return pinBlock_;
+}
+
+Bytes TerminalSim::storedKeyBlock() const {
+    std::lock_guard<std::mutex> g(m_);
+    return keyBlock_;
+}
+
+Bytes TerminalSim::expectedMac(const Bytes& data) const {
+    Bytes mak = kDefaultMak;
+    {
+        std::lock_guard<std::mutex> g(m_);
+        if (keyBlock_.size() >= 20) mak.assign(keyBlock_.begin() + 12, keyBlock_.begin() + 20);
+    }
+    // CBC-MAC with a zero start, the last block filled with zero bytes.
+    Bytes acc(8, 0);
+    const Bytes padded = padTo8(data);
+    for (std::size_t off = 0; off < padded.size(); off += 8) {
+        for (std::size_t i = 0; i < 8; ++i) acc[i] ^= padded[off + i];
+        acc = desEcb(mak, acc, true);
+    }
+    return acc;
+}
+
+std::vector<std::string> TerminalSim::printed() const {
+    std::lock_guard<std::mutex> g(m_);
+    return printed_;
+}
+
+std::map<std::string, Bytes> TerminalSim::lastRequestTags() const {
+    std::lock_guard<std::mutex> g(m_);
+    return lastTags_;
+}
+
+}  // namespace sim

@@ -1,0 +1,48 @@
+// The terminal simulator for the demo: serves one pseudo-terminal and prints
+// the slave device path, then answers until it is stopped.
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "sim/terminal_sim.h"
+
+namespace {
+volatile std::sig_atomic_t gStop = 0;
+void onSignal(int) { gStop = 1; }
+}  // namespace
+
+int main(int argc, char** argv) {
+    sim::Protocol p = sim::Protocol::Plain;
+    bool long1304 = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--landi") p = sim::Protocol::Landi;
+        else if (a == "--dpos") p = sim::Protocol::Dpos;
+        else if (a == "--display") p = sim::Protocol::Display;
+        else if (a == "--plain") p = sim::Protocol::Plain;
+        else if (a == "--features") long1304 = true;
+        else {
+            std::fprintf(stderr, "usage: terminal_sim [--plain|--landi|--dpos|--display] [--features]\n");
+            return 2;
+        }
+    }
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    sim::TerminalSim t(p);
+    sim::TestIdentity id;
+    id.long1304 = long1304;
+    t.setIdentity(id);
+    std::printf("%s\n", t.devicePath().c_str());
+    std::fflush(stdout);
+    std::size_t seen = 0;
+    while (!gStop) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const auto frames = t.frames();
+        for (; seen < frames.size(); ++seen)
+            std::fprintf(stderr, "frame %s %zu bytes%s\n", frames[seen].code.c_str(), frames[seen].bytes.size(),
+                         frames[seen].valid ? "" : " (garbled)");
+    }
+    return 0;
+}

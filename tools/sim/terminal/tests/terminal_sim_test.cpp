@@ -1,0 +1,127 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "sim/terminal_sim.h"
+
+using sim::Bytes;
+
+namespace {
+
+// The host side of the pty, raw.
+struct Host {
+    int fd;
+    explicit Host(const std::string& path) {
+        fd = ::open(path.c_str(), O_RDWR | O_NOCTTY);
+        termios t{};
+        tcgetattr(fd, &t);
+        cfmakeraw(&t);
+        tcsetattr(fd, TCSANOW, &t);
+    }
+    ~Host() { ::close(fd); }
+    void send(const Bytes& b, bool byteByByte = false) {
+        if (!byteByByte) {
+            ASSERT_EQ(::write(fd, b.data(), b.size()), static_cast<ssize_t>(b.size()));
+            return;
+        }
+        for (auto c : b) {
+            ASSERT_EQ(::write(fd, &c, 1), 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    Bytes read(std::size_t n, int ms = 2000) {
+        Bytes out;
+        while (out.size() < n) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, ms) <= 0) break;
+            std::uint8_t b[256];
+            const ssize_t r = ::read(fd, b, std::min(sizeof b, n - out.size()));
+            if (r <= 0) break;
+            out.insert(out.end(), b, b + r);
+        }
+        return out;
+    }
+};
+
+Bytes plain(const std::string& code, const std::string& data, bool check = false) {
+    const std::size_t n = code.size() + data.size() + (check ? 1 : 0);
+    Bytes f = {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8)};
+    f.insert(f.end(), code.begin(), code.end());
+    f.insert(f.end(), data.begin(), data.end());
+    if (check) {
+        std::uint8_t x = 0;
+        for (auto b : f) x ^= b;
+        f.push_back(x);
+    }
+    return f;
+}
+
+}  // namespace
+
+TEST(TerminalSim, AnswersAPlainRequestFedByteByByte) {
+    sim::TerminalSim t(sim::Protocol::Plain);
+    Host h(t.devicePath());
+    h.send(plain("1001", "00300"), true);
+    const Bytes r = h.read(24);
+    ASSERT_EQ(r.size(), 24u);
+    EXPECT_EQ(std::string(r.begin() + 2, r.begin() + 8), "100200");
+    ASSERT_TRUE(t.waitFrames(1, std::chrono::seconds(1)));
+    EXPECT_TRUE(t.frames()[0].valid);
+    EXPECT_EQ(t.frames()[0].code, "1001");
+}
+
+TEST(TerminalSim, ScriptsAreConsumedInOrder) {
+    sim::TerminalSim t(sim::Protocol::Plain);
+    sim::Script silent;
+    silent.silent = true;
+    t.script("1001", silent);
+    Host h(t.devicePath());
+    h.send(plain("1001", "00300"));
+    EXPECT_TRUE(h.read(1, 300).empty());
+    h.send(plain("1001", "00300"));
+    EXPECT_EQ(h.read(24).size(), 24u);
+}
+
+TEST(TerminalSim, DialUpRequestWithBadCheckByteIsRecordedAndNotAnswered) {
+    sim::TerminalSim t(sim::Protocol::Dpos);
+    Host h(t.devicePath());
+    Bytes bad = plain("1201", "00301111100000000000", true);
+    bad.back() ^= 1;
+    h.send(bad);
+    EXPECT_TRUE(h.read(1, 300).empty());
+    ASSERT_TRUE(t.waitFrames(1, std::chrono::seconds(1)));
+    EXPECT_FALSE(t.frames()[0].valid);
+    h.send(plain("1201", "00301111100000000000", true));
+    const Bytes r = h.read(50);
+    ASSERT_EQ(r.size(), 50u);
+    EXPECT_EQ(std::string(r.begin() + 2, r.begin() + 8), "120200");
+}
+
+TEST(TerminalSim, LandiFrameCrcIsChecked) {
+    sim::TerminalSim t(sim::Protocol::Landi);
+    Host h(t.devicePath());
+    const Bytes f = sim::TerminalSim::tagFrame({{"<msgType", {'1', '0', '3', '6'}}});
+    Bytes bad = f;
+    bad[bad.size() - 1] ^= 0xFF;
+    h.send(bad, true);
+    EXPECT_TRUE(h.read(1, 300).empty());
+    h.send(f);
+    const Bytes r = h.read(8);
+    ASSERT_EQ(r.size(), 8u);
+    EXPECT_EQ(r[0], 0x04);
+    const auto frames = t.frames();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_FALSE(frames[0].valid);
+    EXPECT_TRUE(frames[1].valid);
+    EXPECT_EQ(frames[1].code, "1036");
+}
+
+TEST(TerminalSim, PublishedCrcCheckValue) {
+    const char* d = "123456789";
+    EXPECT_EQ(sim::TerminalSim::crc16(reinterpret_cast<const std::uint8_t*>(d), 9), 0x31C3);
+}
