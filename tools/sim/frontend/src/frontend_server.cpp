@@ -156,7 +156,11 @@ void FrontEndServer::Impl::handle(const httplib::Request& req, httplib::Response
     RecordedRequest rec;
     rec.method = req.method;
     rec.path = req.path;
-    for (const auto& [k, v] : req.headers) rec.headers.emplace_back(k, v);
+    for (const auto& [k, v] : req.headers) {
+        // cpp-httplib adds the two ends of the connection as headers of its own.
+        if (k == "REMOTE_ADDR" || k == "REMOTE_PORT" || k == "LOCAL_ADDR" || k == "LOCAL_PORT") continue;
+        rec.headers.emplace_back(k, v);
+    }
     rec.body = req.body;
 
     Json::Value message;

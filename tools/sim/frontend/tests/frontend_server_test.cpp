@@ -42,6 +42,8 @@ TEST(FrontEndServer, RecordsAGbkBodyByteForByte) {
     EXPECT_EQ(recs[0].method, "POST");
     EXPECT_EQ(recs[0].path, "/cgi-bin/entrans");
     EXPECT_EQ(recs[0].header("content-type"), "textml");
+    EXPECT_EQ(recs[0].header("Content-Length"), std::to_string(body.size()));
+    EXPECT_EQ(recs[0].header("REMOTE_ADDR"), "");
     EXPECT_EQ(recs[0].transType, "1009");
     EXPECT_FALSE(recs[0].enveloped);
     EXPECT_TRUE(recs[0].error.empty());

@@ -26,7 +26,7 @@ inline constexpr const char* kEnvelopeTestKey = "A7C2E95B40D6F18374BE2C90D5A16F3
 struct RecordedRequest {
     std::string method;
     std::string path;
-    std::vector<std::pair<std::string, std::string>> headers;
+    std::vector<std::pair<std::string, std::string>> headers;  // as sent, ordered by name
     std::string body;        // byte for byte
     bool enveloped = false;  // the body began with "1111"
     std::string opened;      // the decrypted JSON text of an envelope that opened
