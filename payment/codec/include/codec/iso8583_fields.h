@@ -1,0 +1,77 @@
+#pragma once
+
+// One named-field ISO 8583 message (request or reply) over a shared field table.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "codec/iso_field_table.h"
+
+namespace codec {
+
+// Results of CIso8583Fields::Pack besides the byte count.
+inline constexpr int kIsoPackMissing = -1;      // no type text, a set bit without a (long enough) value
+inline constexpr int kIsoPackUnsupported = 0;   // a set field of length kind 1 (29-31)
+inline constexpr int kIsoPackTooLong = -2;      // past 4096 bytes, the output, or a length prefix's range
+inline constexpr std::size_t kIsoMaxMessage = 4096;
+
+struct IsoFieldValue {
+    int fieldNo = 0;
+    const std::uint8_t* data = nullptr;  // owned bytes or the caller's (SetFieldData)
+    int length = 0;  // what the length prefix carries (BCD: digits)
+    int size = 0;    // bytes or digits received
+};
+
+class CIso8583Fields {
+public:
+    explicit CIso8583Fields(const CIsoFieldTable* table);
+    CIso8583Fields(const CIso8583Fields&) = delete;
+    CIso8583Fields& operator=(const CIso8583Fields&) = delete;
+
+    void Clear();
+    void ClearRequest() { Clear(); }
+
+    void SetMessageType(const char* type);
+    const char* MessageType() const { return type_; }
+    const std::uint8_t* Bitmap() const { return bitmap_; }
+
+    void SetFieldText(int n, const char* text);
+    // Refers to the caller's bytes, which must outlive the next Pack/Clear.
+    void SetFieldData(int n, const std::uint8_t* bytes, int length);
+
+    [[nodiscard]] int Pack(bool withMac, std::uint8_t* out, std::size_t cap);
+    // Reads the message at `offset` of the input. False for a missing table or
+    // input, an offset at or past the end, a field of length kind 1, and any
+    // field, prefix or bitmap that runs past the input or carries non-BCD digits.
+    [[nodiscard]] bool Unpack(const std::uint8_t* in, std::size_t len, std::size_t offset);
+
+    std::optional<std::string> GetFieldText(int n) const;
+    const IsoFieldValue* Field(int n) const;
+
+    static bool TestBit(const std::uint8_t* bitmap, int byteOffset, int n);
+    static void SetBit(std::uint8_t* bitmap, int n);
+
+private:
+    struct Slot {
+        bool present = false;
+        IsoFieldValue value;
+        std::vector<std::uint8_t> owned;  // kept between messages to spare allocations
+    };
+    std::uint8_t* ownBytes(Slot& slot, std::size_t n);
+
+    const CIsoFieldTable* table_;
+    std::array<Slot, 129> slots_{};
+    char type_[16] = {};
+    std::uint8_t bitmap_[16] = {};
+};
+
+char NibbleToHexChar(int value);
+int HexCharValue(char c);
+std::optional<std::string> BytesToHexAlloc(const std::uint8_t* bytes, int count);
+std::string BcdToDigitText(const std::uint8_t* bytes, int size, int maxDigits);
+
+}  // namespace codec

@@ -1,0 +1,220 @@
+#include "codec/iso8583_fields.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "hex_file.h"
+
+using namespace codec;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes packed(CIso8583Fields& m, bool mac = false) {
+    Bytes out(kIsoMaxMessage);
+    const int n = m.Pack(mac, out.data(), out.size());
+    out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return out;
+}
+
+const std::uint8_t kPin[8] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
+const std::uint8_t kMac[8] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
+const std::uint8_t kAbc[3] = {'A', 'B', 'C'};
+
+void fillSample(CIso8583Fields& m) {
+    m.SetMessageType("0200");
+    m.SetFieldText(2, "6222021234567890123");
+    m.SetFieldText(3, "000000");
+    m.SetFieldText(4, "000000001234");
+    m.SetFieldText(11, "000123");
+    m.SetFieldText(22, "021");
+    m.SetFieldText(35, "6222021234567890123D2512");
+    m.SetFieldText(36, "9962220212345D1");
+    m.SetFieldText(41, "12345678");
+    m.SetFieldText(42, "123456789012345");
+    m.SetFieldText(48, "ABCDEF");
+    m.SetFieldText(49, "156");
+    m.SetFieldData(52, kPin, 8);
+    m.SetFieldText(60, "22000001000");
+    m.SetFieldData(62, kAbc, 3);
+    m.SetFieldText(100, "12345678901");
+    m.SetFieldData(128, kMac, 8);
+}
+
+class IsoMessage : public ::testing::Test {
+protected:
+    CIsoFieldTable table_;
+    CIso8583Fields msg_{&table_};
+};
+
+}  // namespace
+
+TEST_F(IsoMessage, PacksTheHandMadeSampleByteForByte) {
+    fillSample(msg_);
+    const Bytes golden = ReadHexFile(SUITE_SOURCE_DIR "/payment/codec/tests/data/sale_0200_both_bitmaps.hex");
+    ASSERT_EQ(golden.size(), 138u);
+    EXPECT_EQ(packed(msg_), golden);
+}
+
+TEST_F(IsoMessage, UnpacksTheSampleIntoEveryField) {
+    const Bytes golden = ReadHexFile(SUITE_SOURCE_DIR "/payment/codec/tests/data/sale_0200_both_bitmaps.hex");
+    // The message sits at an offset behind other bytes; deciphered bodies end in zero padding.
+    Bytes framed(5 + golden.size() + 6, 0);
+    std::fill(framed.begin(), framed.begin() + 5, 0xEE);
+    std::copy(golden.begin(), golden.end(), framed.begin() + 5);
+    ASSERT_TRUE(msg_.Unpack(framed.data(), framed.size(), 5));
+    EXPECT_STREQ(msg_.MessageType(), "0200");
+    const struct {
+        int field;
+        const char* text;
+    } fields[] = {
+        {2, "62220212345678901230"}, {3, "000000"},   {4, "000000001234"},
+        {11, "000123"},              {22, "021"},     {35, "6222021234567890123=2512"},
+        {36, "9962220212345=10"},    {41, "12345678"}, {42, "123456789012345"},
+        {48, "ABCDEF"},              {49, "156"},     {52, "0123456789ABCDEF"},
+        {60, "22000001000"},         {62, "414243"},  {100, "12345678901"},
+        {128, "1122334455667788"},
+    };
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.field);
+        EXPECT_EQ(msg_.GetFieldText(f.field).value_or("<none>"), f.text);
+    }
+    EXPECT_FALSE(msg_.GetFieldText(5).has_value());
+    // And it packs back to the same bytes.
+    EXPECT_EQ(packed(msg_), golden);
+}
+
+TEST_F(IsoMessage, PacksTheSignInExample) {
+    msg_.SetMessageType("0800");
+    msg_.SetFieldText(3, "960000");
+    msg_.SetFieldText(11, "000123");
+    msg_.SetFieldText(41, "ABCDEFGH");
+    msg_.SetFieldText(42, "123456789012345");
+    Bytes want = {0x08, 0x00, 0x20, 0x20, 0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x96, 0x00, 0x00, 0x00, 0x01, 0x23};
+    for (char c : std::string("ABCDEFGH123456789012345")) want.push_back(static_cast<std::uint8_t>(c));
+    EXPECT_EQ(packed(msg_), want);
+    EXPECT_EQ(want.size(), 39u);
+}
+
+TEST_F(IsoMessage, LengthPrefixesAndPadding) {
+    msg_.SetMessageType("0800");
+    const Bytes six(6, 'x');
+    msg_.SetFieldData(62, six.data(), 6);
+    Bytes p = packed(msg_);
+    ASSERT_EQ(p.size(), 2u + 8 + 2 + 6);
+    EXPECT_EQ(p[10], 0x00);
+    EXPECT_EQ(p[11], 0x06);
+
+    const Bytes long123(123, 'y');
+    msg_.SetFieldData(62, long123.data(), 123);
+    p = packed(msg_);
+    EXPECT_EQ(p[10], 0x01);
+    EXPECT_EQ(p[11], 0x23);
+
+    msg_.Clear();
+    msg_.SetMessageType("0200");
+    msg_.SetFieldText(4, "100");  // digits stand left-aligned
+    msg_.SetFieldText(49, "1");   // a short fixed plain text is filled with blanks
+    p = packed(msg_);
+    EXPECT_EQ(Bytes(p.begin() + 10, p.end()), (Bytes{0x10, 0, 0, 0, 0, 0, '1', ' ', ' '}));
+}
+
+TEST_F(IsoMessage, FieldsAbove64BringTheSecondBitmap) {
+    msg_.SetMessageType("0800");
+    msg_.SetFieldText(70, "001");
+    const Bytes p = packed(msg_);
+    ASSERT_EQ(p.size(), 2u + 16 + 3);
+    EXPECT_EQ(p[2] & 0x80, 0x80);
+    EXPECT_EQ(p[2 + 8], 0x04);  // field 70: byte 8, bit 6
+}
+
+TEST_F(IsoMessage, PackFailures) {
+    Bytes out(kIsoMaxMessage, 0xAA);
+    EXPECT_EQ(msg_.Pack(false, out.data(), out.size()), kIsoPackMissing);  // no type
+    msg_.SetMessageType("0200");
+    msg_.SetFieldText(3, "000000");
+    EXPECT_EQ(msg_.Pack(true, out.data(), out.size()), kIsoPackMissing);  // MAC flag, no field 64
+    EXPECT_EQ(out[0], 0xAA);                                              // nothing written
+
+    CIso8583Fields m(&table_);
+    m.SetMessageType("0200");
+    m.SetFieldText(30, "12345678");  // kind 1 is ignored
+    EXPECT_FALSE(m.Field(30));
+    std::uint8_t bitmap[16] = {};
+    CIso8583Fields::SetBit(bitmap, 30);
+    EXPECT_TRUE(CIso8583Fields::TestBit(bitmap, 0, 30));
+
+    m.SetFieldData(52, kPin, 4);  // shorter than its fixed field
+    EXPECT_EQ(m.Pack(false, out.data(), out.size()), kIsoPackMissing);
+    m.SetFieldData(52, kPin, 8);
+    const Bytes big(200, 'z');
+    m.SetFieldData(44, big.data(), 100);  // LLVAR carries at most 99
+    EXPECT_EQ(m.Pack(false, out.data(), out.size()), kIsoPackTooLong);
+    m.SetFieldData(44, big.data(), 10);
+    EXPECT_EQ(m.Pack(false, out.data(), 5), kIsoPackTooLong);  // output too small
+    EXPECT_GT(m.Pack(false, out.data(), out.size()), 0);
+
+    // Past 4096 bytes.
+    const Bytes huge(999, 'h');
+    for (int f : {46, 47, 56, 57, 58}) m.SetFieldData(f, huge.data(), 999);
+    EXPECT_EQ(m.Pack(false, out.data(), out.size()), kIsoPackTooLong);
+}
+
+TEST_F(IsoMessage, UnpackRejectsShortLongAndMalformedInput) {
+    fillSample(msg_);
+    const Bytes good = packed(msg_);
+    CIso8583Fields r(&table_);
+    // Every truncation fails rather than reading past the end.
+    for (std::size_t n = 1; n < good.size(); ++n) {
+        SCOPED_TRACE(n);
+        const Bytes cut(good.begin(), good.begin() + static_cast<long>(n));
+        EXPECT_FALSE(r.Unpack(cut.data(), cut.size(), 0));
+    }
+    EXPECT_TRUE(r.Unpack(good.data(), good.size(), 0));
+    EXPECT_FALSE(r.Unpack(good.data(), good.size(), good.size()));  // offset at the end
+    EXPECT_FALSE(r.Unpack(nullptr, 10, 0));
+
+    const struct {
+        const char* why;
+        Bytes msg;
+    } bad[] = {
+        {"field 30 is kind 1", {0x02, 0x00, 0x00, 0x00, 0x00, 0x04, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8}},
+        {"LLVAR prefix not BCD", {0x02, 0x00, 0x40, 0, 0, 0, 0, 0, 0, 0, 0x1A, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"LLLVAR prefix not BCD", {0x02, 0x00, 0, 0, 0, 0, 0, 0, 0, 0x04, 0x00, 0xA1, 'x'}},
+        {"LLLVAR longer than the input", {0x02, 0x00, 0, 0, 0, 0, 0, 0, 0, 0x04, 0x09, 0x99, 'x'}},
+        {"secondary bitmap cut", {0x02, 0x00, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.why);
+        EXPECT_FALSE(r.Unpack(b.msg.data(), b.msg.size(), 0));
+    }
+}
+
+TEST(IsoFieldTable, VariantsDifferOnlyInField55) {
+    const CIsoFieldTable core(IsoVariant::PaymentCore), control(IsoVariant::CashierControl);
+    for (int n = 1; n <= 128; ++n) {
+        SCOPED_TRACE(n);
+        const IsoFieldDef& a = *core.Field(n);
+        const IsoFieldDef& b = *control.Field(n);
+        EXPECT_EQ(a.packing == b.packing, n != 55);
+        EXPECT_EQ(a.maxLength, b.maxLength);
+    }
+    EXPECT_EQ(core.Field(55)->packing, IsoPacking::Plain);
+    EXPECT_EQ(core.Field(0), nullptr);
+    EXPECT_EQ(core.Field(129), nullptr);
+}
+
+TEST(IsoHelpers, NibblesAndHex) {
+    EXPECT_EQ(NibbleToHexChar(9), '9');
+    EXPECT_EQ(NibbleToHexChar(12), 'C');
+    EXPECT_EQ(NibbleToHexChar(16), '0');
+    EXPECT_EQ(HexCharValue('f'), 15);
+    EXPECT_EQ(HexCharValue('='), 0);
+    const std::uint8_t b[] = {0x0A, 0xF1};
+    EXPECT_EQ(BytesToHexAlloc(b, 2).value(), "0AF1");
+    EXPECT_FALSE(BytesToHexAlloc(b, 0).has_value());
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+// A thin class over one SQLite file of the payment stores ("Se.sqlite",
+// "brisko.sqlite", "cardbin.db3"): name/value parameters, the event log, the
+// chip-card results and the card-type lookup. Values are stored as the callers
+// give them (UTF-8); every name and value is a bound parameter.
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+struct sqlite3;
+
+namespace txncore {
+
+// Which program's form of the store: the tables Open creates and the log table.
+//   PaymentCore:    Log, Log2, Ter_information, ICTransResult; the log is Log2.
+//   TerminalLink, CashierControl: Log, Ter_information; the log is Log.
+enum class StoreForm { PaymentCore, TerminalLink, CashierControl };
+
+// A value read through the store is at most this long.
+inline constexpr int kStoreValueMax = 1023;
+
+class CLocalParamDb {
+public:
+    using Clock = std::function<std::chrono::system_clock::time_point()>;
+
+    explicit CLocalParamDb(StoreForm form = StoreForm::PaymentCore);
+    ~CLocalParamDb();
+    CLocalParamDb(const CLocalParamDb&) = delete;
+    CLocalParamDb& operator=(const CLocalParamDb&) = delete;
+
+    int Open(const std::string& pathUtf8);  // 0, -2 cannot open
+    int Close();                            // 1 closed, 0 nothing open
+    bool IsOpen() const { return db_ != nullptr; }
+
+    // 0 copied (no terminator), -1 statement failed, -2 no row, -3 longer than cap.
+    int GetTerParam(const char* name, char* out, int cap);
+    int GetEnvParam(const char* name, char* out, int cap);
+    // 0, -1 lookup failed, -2 update failed, -3 insert failed.
+    int SetTerParam(const char* name, const char* value);
+    int SetEnvParam(const char* name, const char* value);
+
+    // Secrets in the texts are masked before they are stored. 0 or -3.
+    int AddLog(const char* event, const char* information);
+    // Deletes log rows dated before today minus `days`. 0 or -4.
+    int PurgeLog(int days);
+    // The texts are GBK and stored as UTF-8. 0 or -3.
+    int AddIcResult(const char* orderNo, const char* result, const char* information);
+    // The longest prefix (10 down to 3 characters) found in t_card_bin.
+    int FindCardType(const char* cardNo, char* out, int cap);
+
+    // Writes "yyyy-mm-dd" and a terminator (11 bytes). Returns 1.
+    int DateDaysAgo(int days, char* out) const;
+    static std::string AnsiToUtf8(const std::string& gbk);
+
+    // Tests set the clock; it defaults to the system clock.
+    void SetClock(Clock clock) { clock_ = std::move(clock); }
+
+private:
+    int getParam(const char* table, const char* name, char* out, int cap);
+    int setParam(const char* table, const char* name, const char* value);
+    std::string dateText(std::chrono::system_clock::time_point t) const;
+    std::string timeText(std::chrono::system_clock::time_point t) const;
+
+    StoreForm form_;
+    sqlite3* db_ = nullptr;
+    Clock clock_;
+};
+
+}  // namespace txncore
