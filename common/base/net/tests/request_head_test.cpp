@@ -120,3 +120,28 @@ TEST(OpenUrl, ModesAndOnlyWebAddresses) {
 }
 
 }  // namespace
+
+#include "clientdb/client_db.h"
+
+namespace {
+
+TEST_F(RequestHead, BugInfoRowsCarryShortDateAndMillisecondTime) {
+    {
+        clientdb::CClientDb db;
+        ASSERT_TRUE(db.Open(host_.m_strAppDir + "client.db"));
+        db.CreateTablesIfMissing("buginfo");
+        db.Close();
+    }
+    LogBugInfo("lgn", "suc", "suc|1");
+    clientdb::CClientDb db;
+    ASSERT_TRUE(db.Open(host_.m_strAppDir + "client.db"));
+    std::string row;
+    db.SelectRow("buginfo", row, 0);
+    db.Close();
+    EXPECT_NE(row.find("date=260307"), std::string::npos) << row;
+    EXPECT_NE(row.find("time=080509045"), std::string::npos) << row;
+    EXPECT_NE(row.find("type=lgn"), std::string::npos) << row;
+    EXPECT_NE(row.find("remark=suc|1"), std::string::npos) << row;
+}
+
+}  // namespace

@@ -45,3 +45,7 @@ int HexToBytes(const char* hex, int length, unsigned char* bytes, int capacity);
 // "~", mode 2 the tail alone, other modes nothing. Only http and https addresses are
 // handed to the desktop's opener, never to a shell.
 void OpenUrlInDefaultBrowser(const std::string& base, const std::string& tail, int mode);
+
+// Appends one diagnostic row (date yymmdd, time hhmmssmmm, type, action, remark) to
+// the buginfo table of <m_strAppDir>client.db; failures stay with the store.
+void LogBugInfo(const std::string& type, const std::string& action, const std::string& remark);
