@@ -166,6 +166,10 @@ TEST(FrontEndDefaults, SignInHandsOutTheKeyBlock) {
     EXPECT_EQ(p.substr(32, 4), "0011");
     EXPECT_EQ(p.substr(50, 3), "000");
     EXPECT_EQ(p.substr(77, 48), sim::DemoAccount::kSignInKeyBlock);
+    // Swapped as the payment core loads it, the block holds the MAC key at 12-19.
+    const std::string block = *sim::cipher::fromHex(p.substr(77, 48));
+    const std::string loaded = block.substr(12) + block.substr(0, 12);
+    EXPECT_EQ(sim::cipher::toHex(loaded.substr(12, 8)), sim::DemoAccount::kMacKey);
 }
 
 TEST(FrontEndDefaults, BindingAndLoginCheckTheProtectedPassword) {

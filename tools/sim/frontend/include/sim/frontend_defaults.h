@@ -42,8 +42,10 @@ struct DemoAccount {
     static constexpr const char* kLoginMasterKey = "5B8E1D3F70A2C69E48F1B0D7265C3A9E";
     // The working key that binding hands out, encrypted under the master key.
     static constexpr const char* kLoginWorkingKey = "3C5A7E9B1D2F40618293A4B5C6D7E8F9";
-    // The day's key block of the card sign-in (24 bytes: PIN key and MAC key).
-    static constexpr const char* kSignInKeyBlock = "11223344556677888877665544332211A1B2C3D4E5F60718";
+    // The day's key block of the card sign-in, 24 bytes. The payment core swaps
+    // its 12-byte halves before loading it, and the terminal takes the MAC key
+    // from bytes 12-19 of what it holds: so the MAC key comes first here.
+    static constexpr const char* kSignInKeyBlock = "A1B2C3D4E5F6071800000000" "112233445566778800000000";
     // The MAC key inside it, with which card replies are MAC-ed.
     static constexpr const char* kMacKey = "A1B2C3D4E5F60718";
     static constexpr const char* kBalanceFen = "000000123456";
