@@ -1,0 +1,58 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/export.h"
+
+namespace platform {
+
+enum class [[nodiscard]] ProcessError {
+    Ok = 0,
+    NotFound,       // no program file there
+    NotExecutable,
+    StartFailed,
+    Timeout,        // still running when the wait ended
+    NotStarted,
+    BadArgument,    // empty path, a NUL inside an argument
+};
+
+PLATFORM_API const char* ProcessErrorText(ProcessError e);
+
+// A started program (CreateProcess / ShellExecute of a program file). The
+// arguments go to the program as they are, never through a shell. Letting the
+// object go does not stop the program; it is then reaped in the background.
+class PLATFORM_API Process {
+public:
+    Process() = default;
+    ~Process();
+    Process(Process&& other) noexcept;
+    Process& operator=(Process&& other) noexcept;
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    // `program` is a path; a bare name is looked up in PATH. `args` follow the
+    // program name. `workDir` empty: the caller's folder.
+    ProcessError Start(const std::filesystem::path& program, const std::vector<std::string>& args = {},
+                       const std::filesystem::path& workDir = {});
+    // Ok with `exitCode` (128 + signal number for a program killed by a signal).
+    ProcessError Wait(std::chrono::milliseconds timeout, int* exitCode = nullptr);
+    bool Running();
+    // Ends the program (SIGKILL, as TerminateProcess).
+    void Kill();
+    int pid() const { return pid_; }
+
+private:
+    int pid_ = -1;
+    bool reaped_ = false;
+    int exit_ = 0;
+};
+
+// Ids of running processes whose program name is `name` (ASCII case ignored;
+// a trailing ".exe" on `name` is ignored too, as the programs carry none here).
+PLATFORM_API std::vector<int> FindProcesses(std::string_view name);
+
+}  // namespace platform

@@ -1,0 +1,215 @@
+#include "platform/process.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <thread>
+#include <utility>
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+int ExitCode(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x | 0x20);
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y | 0x20);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+std::string BaseName(const std::string& path) {
+    auto cut = path.rfind('/');
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+}  // namespace
+
+const char* ProcessErrorText(ProcessError e) {
+    switch (e) {
+        case ProcessError::Ok: return "ok";
+        case ProcessError::NotFound: return "program not found";
+        case ProcessError::NotExecutable: return "program not executable";
+        case ProcessError::StartFailed: return "program could not be started";
+        case ProcessError::Timeout: return "program still running";
+        case ProcessError::NotStarted: return "no program started";
+        case ProcessError::BadArgument: return "bad argument";
+    }
+    return "unknown";
+}
+
+Process::~Process() {
+    if (pid_ > 0 && !reaped_) {
+        // Not waited for: reap it when it ends so it leaves no zombie.
+        int pid = pid_;
+        std::thread([pid] {
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    }
+}
+
+Process::Process(Process&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)), reaped_(other.reaped_), exit_(other.exit_) {}
+
+Process& Process::operator=(Process&& other) noexcept {
+    if (this != &other) {
+        Process old(std::move(*this));
+        pid_ = std::exchange(other.pid_, -1);
+        reaped_ = other.reaped_;
+        exit_ = other.exit_;
+    }
+    return *this;
+}
+
+ProcessError Process::Start(const std::filesystem::path& program, const std::vector<std::string>& args,
+                            const std::filesystem::path& workDir) {
+    if (pid_ > 0) {
+        Process old(std::move(*this));
+    }
+    pid_ = -1;
+    reaped_ = false;
+    const std::string file = program.string();
+    if (file.empty()) return ProcessError::BadArgument;
+    for (const auto& a : args)
+        if (a.find('\0') != std::string::npos) return ProcessError::BadArgument;
+    const bool search = file.find('/') == std::string::npos;
+    if (!search) {
+        if (access(file.c_str(), F_OK) != 0) return ProcessError::NotFound;
+        if (access(file.c_str(), X_OK) != 0 || std::filesystem::is_directory(program))
+            return ProcessError::NotExecutable;
+    }
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(file.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    // The child starts with default signal handling and an empty mask.
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    int r = search ? posix_spawnp(&pid, file.c_str(), &actions, &attr, argv.data(), environ)
+                   : posix_spawn(&pid, file.c_str(), &actions, &attr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    if (r != 0) {
+        if (r == ENOENT) return ProcessError::NotFound;
+        if (r == EACCES || r == ENOEXEC) return ProcessError::NotExecutable;
+        return ProcessError::StartFailed;
+    }
+    pid_ = pid;
+    return ProcessError::Ok;
+}
+
+ProcessError Process::Wait(std::chrono::milliseconds timeout, int* exitCode) {
+    if (pid_ <= 0) return ProcessError::NotStarted;
+    if (!reaped_) {
+        const bool forever = timeout < std::chrono::milliseconds::zero();
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+        for (;;) {
+            int status = 0;
+            pid_t r = waitpid(pid_, &status, WNOHANG);
+            if (r == pid_) {
+                reaped_ = true;
+                exit_ = ExitCode(status);
+                break;
+            }
+            if (r < 0 && errno != EINTR) {
+                // Reaped elsewhere (or not our child): treat as ended.
+                reaped_ = true;
+                exit_ = -1;
+                break;
+            }
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (!forever && left.count() <= 0) {
+                if (pidfd >= 0) close(pidfd);
+                return ProcessError::Timeout;
+            }
+            if (pidfd >= 0) {
+                pollfd p{pidfd, POLLIN, 0};
+                poll(&p, 1, forever ? -1 : static_cast<int>(std::min<long long>(left.count(), 1 << 30)));
+            } else {
+                std::this_thread::sleep_for(std::min(forever ? std::chrono::milliseconds(10) : left,
+                                                     std::chrono::milliseconds(10)));
+            }
+        }
+        if (pidfd >= 0) close(pidfd);
+    }
+    if (exitCode) *exitCode = exit_;
+    return ProcessError::Ok;
+}
+
+bool Process::Running() { return pid_ > 0 && Wait(std::chrono::milliseconds(0)) == ProcessError::Timeout; }
+
+void Process::Kill() {
+    if (pid_ > 0 && !reaped_) kill(pid_, SIGKILL);
+}
+
+std::vector<int> FindProcesses(std::string_view name) {
+    std::vector<int> found;
+    std::string want(name);
+    if (want.size() > 4 && SameNameIgnoringCase(std::string_view(want).substr(want.size() - 4), ".exe"))
+        want.resize(want.size() - 4);
+    if (want.empty()) return found;
+    DIR* proc = opendir("/proc");
+    if (!proc) return found;
+    while (dirent* d = readdir(proc)) {
+        char* end = nullptr;
+        long pid = std::strtol(d->d_name, &end, 10);
+        if (pid <= 0 || *end) continue;
+        const std::string base = std::string("/proc/") + d->d_name;
+        std::vector<std::string> names;
+        char link[4096];
+        ssize_t n = readlink((base + "/exe").c_str(), link, sizeof link - 1);
+        if (n > 0) {
+            std::string exe(link, std::size_t(n));
+            const std::string deleted = " (deleted)";
+            if (exe.size() > deleted.size() && exe.compare(exe.size() - deleted.size(), deleted.size(), deleted) == 0)
+                exe.resize(exe.size() - deleted.size());
+            names.push_back(BaseName(exe));
+        }
+        // Processes of other users hide their exe link: the first argument then.
+        std::ifstream cmd(base + "/cmdline", std::ios::binary);
+        std::string argv0;
+        if (std::getline(cmd, argv0, '\0') && !argv0.empty()) names.push_back(BaseName(argv0));
+        for (const auto& candidate : names) {
+            if (SameNameIgnoringCase(candidate, want)) {
+                found.push_back(static_cast<int>(pid));
+                break;
+            }
+        }
+    }
+    closedir(proc);
+    return found;
+}
+
+}  // namespace platform

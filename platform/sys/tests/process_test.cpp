@@ -1,0 +1,133 @@
+#include "platform/process.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <testkit/temp_dir.h>
+
+#include <algorithm>
+#include <fstream>
+#include <thread>
+
+#include "platform/open_url.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using platform::ProcessError;
+
+TEST(Process, StartsWithArgumentsAndWaits) {
+    testkit::TempDir dir;
+    platform::Process p;
+    // Arguments arrive as they are: no shell splits or expands them.
+    ASSERT_EQ(p.Start("/bin/sh", {"-c", "printf '%s|' \"$@\" > out.txt; exit 7", "sh", "a b", "$(x)", "温馨"}, dir.path()),
+              ProcessError::Ok);
+    EXPECT_GT(p.pid(), 0);
+    int code = -1;
+    ASSERT_EQ(p.Wait(5s, &code), ProcessError::Ok);
+    EXPECT_EQ(code, 7);
+    EXPECT_EQ(dir.read("out.txt"), "a b|$(x)|温馨|");
+    EXPECT_FALSE(p.Running());
+    EXPECT_EQ(p.Wait(0ms, &code), ProcessError::Ok);  // waiting again gives the same
+    EXPECT_EQ(code, 7);
+}
+
+TEST(Process, TimesOutAndKills) {
+    platform::Process p;
+    ASSERT_EQ(p.Start("sleep", {"30"}), ProcessError::Ok);
+    EXPECT_TRUE(p.Running());
+    EXPECT_EQ(p.Wait(20ms), ProcessError::Timeout);
+    p.Kill();
+    int code = 0;
+    ASSERT_EQ(p.Wait(5s, &code), ProcessError::Ok);
+    EXPECT_EQ(code, 128 + SIGKILL);
+}
+
+TEST(Process, BadProgramsAreReported) {
+    testkit::TempDir dir;
+    const auto plain = dir.write("not-a-program", "data");
+    const struct {
+        std::filesystem::path program;
+        std::vector<std::string> args;
+        ProcessError e;
+    } cases[] = {
+        {dir.path() / "missing", {}, ProcessError::NotFound},
+        {"no-such-program-anywhere", {}, ProcessError::NotFound},
+        {plain, {}, ProcessError::NotExecutable},
+        {dir.path(), {}, ProcessError::NotExecutable},
+        {"", {}, ProcessError::BadArgument},
+        {"/bin/true", {std::string("a\0b", 3)}, ProcessError::BadArgument},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program.string());
+        platform::Process p;
+        EXPECT_EQ(p.Start(c.program, c.args), c.e);
+        EXPECT_EQ(p.Wait(0ms), ProcessError::NotStarted);
+    }
+}
+
+TEST(Process, FindsRunningProgramsByName) {
+    testkit::TempDir dir;
+    const auto copy = dir.path() / "Termfleet";
+    std::filesystem::copy_file("/bin/sleep", copy);
+    platform::Process p;
+    ASSERT_EQ(p.Start(copy, {"30"}), ProcessError::Ok);
+    std::vector<int> found;
+    for (int i = 0; i < 500 && found.empty(); ++i) {
+        found = platform::FindProcesses("termfleet.exe");
+        if (found.empty()) std::this_thread::sleep_for(2ms);
+    }
+    EXPECT_NE(std::find(found.begin(), found.end(), p.pid()), found.end());
+    auto self = platform::FindProcesses("platform_sys_test");
+    EXPECT_NE(std::find(self.begin(), self.end(), getpid()), self.end());
+    EXPECT_TRUE(platform::FindProcesses("no-such-program-running").empty());
+    EXPECT_TRUE(platform::FindProcesses("").empty());
+    p.Kill();
+    EXPECT_EQ(p.Wait(5s), ProcessError::Ok);
+}
+
+TEST(OpenUrl, HandsOnlyWebAddressesToTheOpenerAsOneArgument) {
+    testkit::TempDir dir;
+    const auto log = dir.path() / "opened.txt";
+    const auto opener = dir.write("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + log.string() + "'\n");
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    testkit::ScopedEnv path("PATH", (dir.path() / "bin").string() + ":/usr/bin:/bin");
+
+    const std::string url = "https://shop.example.com/portal?a=1&b=$(touch%20pwned);c='x'";
+    ASSERT_EQ(platform::OpenUrl(url), platform::OpenUrlError::Ok);
+    std::string text;
+    for (int i = 0; i < 500; ++i) {
+        std::ifstream in(log);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+        if (text.size() > 2 && text.back() == '\n') break;
+        std::this_thread::sleep_for(2ms);
+    }
+    EXPECT_EQ(text, "1\n" + url + "\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "pwned"));
+
+    const struct {
+        const char* url;
+        platform::OpenUrlError e;
+    } cases[] = {
+        {"HTTP://example.com/", platform::OpenUrlError::Ok},
+        {"file:///etc/passwd", platform::OpenUrlError::NotAllowed},
+        {"briskoclient://pay", platform::OpenUrlError::NotAllowed},
+        {"-http://x", platform::OpenUrlError::NotAllowed},
+        {"", platform::OpenUrlError::NotAllowed},
+        {"https://", platform::OpenUrlError::BadUrl},
+        {"http:///etc", platform::OpenUrlError::BadUrl},
+        {"http://a b", platform::OpenUrlError::BadUrl},
+        {"http://a\nb", platform::OpenUrlError::BadUrl},
+        {"http://例子", platform::OpenUrlError::BadUrl},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(platform::OpenUrl(c.url), c.e);
+    }
+    testkit::ScopedEnv noOpener("PATH", dir.path().string());
+    EXPECT_EQ(platform::OpenUrl("http://example.com/"), platform::OpenUrlError::NoOpener);
+}
+
+}  // namespace
