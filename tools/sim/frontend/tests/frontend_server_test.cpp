@@ -237,3 +237,19 @@ TEST(FrontEndServer, ClearingWhileARequestIsHandledLosesNothingElse) {
     EXPECT_EQ(recs[0].transType, "7012");
     EXPECT_EQ(recs[0].replyStatus, 200);
 }
+
+TEST(FrontEndServer, LargeBodiesArriveWholeAndAbsurdOnesAreRefused) {
+    sim::FrontEndServer fe;
+    std::string filler;
+    for (int i = 0; i < 32768; ++i) filler += "商品";  // 128 KiB of GBK
+    const std::string body = message("0001", ",\"GoodsData\":{\"Note\":\"" + filler + "\"}");
+    const PostResult big = post(fe.url(), body);  // curl sends Expect: 100-continue here
+    ASSERT_EQ(big.code, CURLE_OK);
+    EXPECT_EQ(big.status, 200);
+    EXPECT_EQ(fe.requests().at(0).body, body);
+
+    const PostResult absurd = post(fe.url(), std::string(9 * 1024 * 1024, 'x'));
+    EXPECT_EQ(absurd.status, 413);
+    EXPECT_EQ(fe.requestCount(), 1u);
+    EXPECT_EQ(post(fe.url(), message("1009")).status, 200);
+}
