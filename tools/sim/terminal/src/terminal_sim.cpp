@@ -19,7 +19,7 @@ namespace {
 constexpr std::size_t kMaxFrame = 8192;
 // A request is written whole; a pause this long inside one means the bytes
 // before it were noise (another protocol probing the port).
-constexpr auto kInterByteGap = std::chrono::milliseconds(150);
+constexpr auto kInterByteGap = std::chrono::milliseconds(20);
 
 Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
