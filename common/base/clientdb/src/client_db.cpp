@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "clientdb/sqlite.h"
+#include "gbk_like.h"
 #include "store_guard.h"
 
 namespace clientdb {
@@ -152,6 +153,7 @@ bool CClientDb::Open(const std::string& path) {
     }
     sqlite3_key(db, nullptr, 0);  // the file is plain since the start-up step
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    detail::InstallGbkLike(db);
     db_ = db;
     return true;
 }

@@ -27,7 +27,6 @@ void SetLogHook(LogHook hook);
 // The signed-in merchant's number and the program directory (with a trailing
 // separator) of the host context record.
 std::string MerchantNo();
-void SetMerchantNo(std::string no);  // until the host context is at hand
 std::string AppDir();
 
 // GBK <-> UTF-8; false when a byte sequence has no form in the target.

@@ -13,6 +13,7 @@
 #include "clientdb/client_db.h"
 #include "clientdb/sqlite.h"
 #include "delivered_db.h"
+#include "base/host_context.h"
 #include "deps.h"
 #include "testkit/temp_dir.h"
 
@@ -47,9 +48,14 @@ protected:
     void SetUp() override {
         ASSERT_EQ(fixture::MakeDeliveredDb(dbPath()), "");
         ASSERT_TRUE(db.Open(dbPath().string()));
-        deps::SetMerchantNo("898440000000001");
+        host.m_strMerchNo = "898440000000001";
+        host.m_strAppDir = dir.str() + "/";
+        g_pubdata = &host;
     }
-    void TearDown() override { db.Close(); }
+    void TearDown() override {
+        db.Close();
+        g_pubdata = nullptr;
+    }
     std::filesystem::path dbPath() const { return dir.path() / "client.db"; }
 
     // One value of a statement run directly on the file (bypassing the store).
@@ -71,6 +77,7 @@ protected:
     }
 
     testkit::TempDir dir{"clientdb"};
+    HostContext host;
     LogCapture log;
     CClientDb db;
 };

@@ -9,31 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "base/records.h"
+
 namespace clientdb {
 
-struct ProvinceRecord {
-    std::string ProvID;
-    std::string ProvName;
-};
-
-struct CityRecord {
-    std::string ProvID;
-    std::string CityID;
-    std::string CityName;
-};
-
-struct HeadBankRecord {
-    std::string FBankId;  // the head bank, also the bank type
-    std::string FBankName;
-};
-
-struct BankBranchRecord {
-    std::string ProvId;
-    std::string CityID;
-    std::string FBankId;
-    std::string BankId;  // branch number
-    std::string BankName;
-};
+// The reference rows are shared with the lookup lists of the foundations.
+using ::BankBranchRecord;
+using ::CityRecord;
+using ::HeadBankRecord;
+using ::ProvinceRecord;
+using ::UrlInfoRecord;
 
 struct PayeeRecord {
     std::string Type;
@@ -105,11 +90,6 @@ struct SystemInfoRecord {
     std::string Url;
     std::string Abstractcontent;
     std::string Content;
-};
-
-struct UrlInfoRecord {
-    std::int32_t number = 0;
-    std::string text;
 };
 
 // The offline and counter orders of the cashier, written by InsertUsageOrder.
