@@ -171,7 +171,24 @@ Json::Value reply7026(const Json::Value& m) {
         return v;
     }
     v["Auth"] = "";  // a function that is not named is permitted
-    v["position"] = Json::Value(Json::arrayValue);
+    // The demo's function tree: two groups and their cashier functions.
+    static const struct { const char* id; const char* number; const char* value; const char* father; } kTree[] = {
+        {"1", "1", "收银前台", "0"},      {"8", "2", "收银后台", "0"},     {"2", "1", "柜台收银", "1"},
+        {"3", "2", "快速收银", "1"},      {"5", "3", "银行卡交易查询", "1"}, {"6", "4", "现金交易查询", "1"},
+        {"11", "1", "收银报表", "8"},     {"13", "2", "订单管理", "8"},
+    };
+    Json::Value tree(Json::arrayValue);
+    for (const auto& e : kTree) {
+        Json::Value entry(Json::objectValue);
+        entry["id"] = e.id;
+        entry["menu"] = "0";
+        entry["number"] = e.number;
+        entry["value"] = e.value;
+        entry["father"] = e.father;
+        entry["fatherValue"] = std::string(e.father) == "1" ? "收银前台" : std::string(e.father) == "8" ? "收银后台" : "";
+        tree.append(entry);
+    }
+    v["position"] = tree;
     return v;
 }
 

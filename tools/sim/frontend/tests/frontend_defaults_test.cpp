@@ -234,7 +234,13 @@ TEST(FrontEndDefaults, RightsCheckAndPermissionListDiffer) {
     req["UserData"]["Id"] = "";
     const Json::Value list = ask(fe, req);
     EXPECT_EQ(list["RetCode"].asString(), "7026_00");
-    EXPECT_TRUE(list["position"].isArray());
+    ASSERT_TRUE(list["position"].isArray());
+    ASSERT_FALSE(list["position"].empty());
+    for (const auto& e : list["position"]) {
+        for (const char* key : {"id", "menu", "number", "value", "father", "fatherValue"}) {
+            EXPECT_TRUE(e[key].isString()) << key;
+        }
+    }
 }
 
 TEST(FrontEndDefaults, OrderCarriesASaleParameterText) {
