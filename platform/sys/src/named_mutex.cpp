@@ -119,9 +119,18 @@ NamedMutex::NamedMutex(std::string_view name) {
         return;
     }
     key_ = dir + "/mutex." + *file;
+    // Every open object holds a read lock on byte 1: a write lock that cannot
+    // be had means another object is open.
+    presence_ = open(key_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (presence_ >= 0) {
+        existed_ = !detail::OfdLock(presence_, detail::LockKind::Write, 1, 1, false);
+        detail::OfdLock(presence_, detail::LockKind::Read, 1, 1, true);
+    }
 }
 
-NamedMutex::~NamedMutex() = default;
+NamedMutex::~NamedMutex() {
+    if (presence_ >= 0) close(presence_);
+}
 
 bool NamedMutex::HeldByMe() const {
     if (!valid()) return false;

@@ -134,6 +134,26 @@ TEST(NamedMutex, ThreadsOfOneProcessExcludeEachOther) {
     EXPECT_TRUE(m.Release());
 }
 
+TEST(NamedMutex, TellsWhetherItExistedAlready) {
+    const auto name = UniqueName("single");
+    {
+        platform::NamedMutex first(name);
+        EXPECT_FALSE(first.alreadyExisted());
+        platform::NamedMutex second(name);
+        EXPECT_TRUE(second.alreadyExisted());
+        pid_t pid = fork();
+        if (pid == 0) {
+            platform::NamedMutex other(name);
+            _exit(other.alreadyExisted() ? 0 : 1);
+        }
+        int status = -1;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    platform::NamedMutex again(name);
+    EXPECT_FALSE(again.alreadyExisted());  // all earlier ones are gone
+}
+
 TEST(NamedMutex, BadNamesFail) {
     for (std::string bad : {std::string(), std::string("Local\\"), std::string(300, 'x')}) {
         SCOPED_TRACE(bad.size());

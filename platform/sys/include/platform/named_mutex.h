@@ -23,6 +23,9 @@ public:
 
     // False for an empty or overlong name or no usable runtime folder.
     bool valid() const { return !key_.empty(); }
+    // Whether another object of this name was open when this one was made, in
+    // any process (the original's ERROR_ALREADY_EXISTS): the single-instance test.
+    bool alreadyExisted() const { return existed_; }
     const std::string& error() const { return error_; }
 
     WaitResult Wait(std::chrono::milliseconds timeout = kWaitForever);
@@ -34,6 +37,8 @@ public:
 private:
     std::string key_;   // the lock file's path
     std::string error_;
+    int presence_ = -1; // holds a read lock on byte 1 while the object lives
+    bool existed_ = false;
 };
 
 // Holds a named mutex for a scope; `acquired()` tells whether the wait got it.
