@@ -25,6 +25,17 @@ bool bcdByte(std::uint8_t b, int& out) {
     return true;
 }
 
+// HexCharValue as a table: the field builders call it once per digit.
+struct NibbleTable {
+    std::uint8_t v[256] = {};
+    constexpr NibbleTable() {
+        for (int c = '0'; c <= '9'; ++c) v[c] = static_cast<std::uint8_t>(c - '0');
+        for (int c = 'a'; c <= 'f'; ++c) v[c] = static_cast<std::uint8_t>(c - 'a' + 10);
+        for (int c = 'A'; c <= 'F'; ++c) v[c] = static_cast<std::uint8_t>(c - 'A' + 10);
+    }
+};
+constexpr NibbleTable kNibble;
+
 int wireBytes(const IsoFieldDef& def, int length) {
     return def.packing == IsoPacking::Bcd ? (length + 1) / 2 : length;
 }
@@ -37,12 +48,7 @@ char NibbleToHexChar(int value) {
     return '0';
 }
 
-int HexCharValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return 0;
-}
+int HexCharValue(char c) { return kNibble.v[static_cast<unsigned char>(c)]; }
 
 std::optional<std::string> BytesToHexAlloc(const std::uint8_t* bytes, int count) {
     if (!bytes || count < 1) return std::nullopt;
@@ -66,13 +72,23 @@ std::string BcdToDigitText(const std::uint8_t* bytes, int size, int maxDigits) {
 
 CIso8583Fields::CIso8583Fields(const CIsoFieldTable* table) : table_(table) {}
 
+CIso8583Fields::Slot& CIso8583Fields::use(int n) {
+    Slot& s = slots_[n];
+    if (!s.present) {
+        s.present = true;
+        used_[usedCount_++] = static_cast<std::uint8_t>(n);
+    }
+    return s;
+}
+
 void CIso8583Fields::Clear() {
-    for (auto& s : slots_) {
-        if (!s.present) continue;
+    for (int i = 0; i < usedCount_; ++i) {
+        Slot& s = slots_[used_[i]];
         s.present = false;
         s.value = IsoFieldValue{};
         s.owned.clear();
     }
+    usedCount_ = 0;
     std::memset(type_, 0, sizeof type_);
     std::memset(bitmap_, 0, sizeof bitmap_);
 }
@@ -105,9 +121,8 @@ const IsoFieldValue* CIso8583Fields::Field(int n) const {
 
 void CIso8583Fields::SetFieldData(int n, const std::uint8_t* bytes, int length) {
     if (n < 2 || n > 128 || length < 0) return;
-    Slot& s = slots_[n];
+    Slot& s = use(n);
     s.owned.clear();
-    s.present = true;
     s.value = IsoFieldValue{n, bytes, length, length};
     SetBit(bitmap_, n);
 }
@@ -117,7 +132,7 @@ void CIso8583Fields::SetFieldText(int n, const char* text) {
     const IsoFieldDef& def = *table_->Field(n);
     if (def.lenKind == IsoLenKind::Unsupported) return;
     const int len = static_cast<int>(std::strlen(text));
-    Slot& s = slots_[n];
+    Slot& s = use(n);
     const bool fixed = def.lenKind == IsoLenKind::Fixed;
     std::uint8_t* bytes = nullptr;
     int count = 0;
@@ -127,10 +142,10 @@ void CIso8583Fields::SetFieldText(int n, const char* text) {
         count = (digits + 1) / 2;
         bytes = ownBytes(s, static_cast<std::size_t>(count));
         const int used = len < digits ? len : digits;
-        for (int i = 0; i < used; ++i) {
-            const int v = HexCharValue(text[i]);
-            bytes[i / 2] = static_cast<std::uint8_t>(bytes[i / 2] | ((i % 2) ? v : v << 4));
-        }
+        const auto* t = reinterpret_cast<const unsigned char*>(text);
+        int i = 0;
+        for (; i + 1 < used; i += 2) bytes[i / 2] = static_cast<std::uint8_t>(kNibble.v[t[i]] << 4 | kNibble.v[t[i + 1]]);
+        if (i < used) bytes[i / 2] = static_cast<std::uint8_t>(kNibble.v[t[i]] << 4);
     } else if (fixed) {
         // A short text is filled out with blanks, so the field never packs bytes it does not hold.
         count = def.maxLength;
@@ -142,7 +157,6 @@ void CIso8583Fields::SetFieldText(int n, const char* text) {
         bytes = ownBytes(s, static_cast<std::size_t>(count));
         std::memcpy(bytes, text, static_cast<std::size_t>(len));
     }
-    s.present = true;
     // Fixed fields carry their wire size; variable ones the text's length (BCD: digits).
     s.value = IsoFieldValue{n, bytes, fixed ? count : len, fixed ? count : len};
     SetBit(bitmap_, n);
@@ -161,6 +175,10 @@ int CIso8583Fields::Pack(bool withMac, std::uint8_t* out, std::size_t cap) {
     std::memcpy(buf + w, bitmap_, secondary ? 16 : 8);
     w += secondary ? 16 : 8;
     for (int n = 2; n <= last; ++n) {
+        if (n % 8 == 1 && !bitmap_[n / 8]) {  // a whole empty bitmap byte
+            n += 7;
+            continue;
+        }
         if (!TestBit(bitmap_, 0, n)) continue;
         const Slot& s = slots_[n];
         if (!s.present || (!s.value.data && s.value.length > 0)) return kIsoPackMissing;
@@ -214,6 +232,10 @@ bool CIso8583Fields::Unpack(const std::uint8_t* in, std::size_t len, std::size_t
     std::memcpy(bitmap_, bm, secondary ? 16 : 8);
     const int last = secondary ? 128 : 64;
     for (int n = 2; n <= last; ++n) {
+        if (n % 8 == 1 && !bitmap_[n / 8]) {
+            n += 7;
+            continue;
+        }
         if (!TestBit(bitmap_, 0, n)) continue;
         const IsoFieldDef& def = *table_->Field(n);
         int bytes = 0;
@@ -241,10 +263,9 @@ bool CIso8583Fields::Unpack(const std::uint8_t* in, std::size_t len, std::size_t
         }
         const std::uint8_t* data = c.take(static_cast<std::size_t>(bytes));
         if (!data) return false;  // the field runs past the input
-        Slot& s = slots_[n];
+        Slot& s = use(n);
         std::uint8_t* own = ownBytes(s, static_cast<std::size_t>(bytes));
         if (bytes > 0) std::memcpy(own, data, static_cast<std::size_t>(bytes));
-        s.present = true;
         s.value = IsoFieldValue{n, own, length, bytes};
     }
     return true;

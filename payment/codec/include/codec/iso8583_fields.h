@@ -62,9 +62,13 @@ private:
         std::vector<std::uint8_t> owned;  // kept between messages to spare allocations
     };
     std::uint8_t* ownBytes(Slot& slot, std::size_t n);
+    Slot& use(int n);  // marks the slot present, remembering it for Clear
+
 
     const CIsoFieldTable* table_;
     std::array<Slot, 129> slots_{};
+    std::array<std::uint8_t, 128> used_{};  // present slots, so Clear visits only those
+    int usedCount_ = 0;
     char type_[16] = {};
     std::uint8_t bitmap_[16] = {};
 };

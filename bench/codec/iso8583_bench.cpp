@@ -1,0 +1,81 @@
+// A typical 0200 sale: fields 2, 3, 4, 11, 14, 22, 25, 26, 35, 36, 41, 42, 49,
+// 52, 53, 60, 64. Items per second are messages per second on one core.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "codec/iso8583_fields.h"
+
+namespace {
+
+const std::uint8_t kPin[8] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
+const std::uint8_t kMac[8] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
+
+void fillSale(codec::CIso8583Fields& m) {
+    m.Clear();
+    m.SetMessageType("0200");
+    m.SetFieldText(2, "6222021234567890128");
+    m.SetFieldText(3, "000000");
+    m.SetFieldText(4, "000000012345");
+    m.SetFieldText(11, "000123");
+    m.SetFieldText(14, "2512");
+    m.SetFieldText(22, "021");
+    m.SetFieldText(25, "00");
+    m.SetFieldText(26, "12");
+    m.SetFieldText(35, "6222021234567890128D25121010000012345");
+    m.SetFieldText(36, "996222021234567890128D1561560000000000000003000000214000025120D000000000000D000000000000D00000000");
+    m.SetFieldText(41, "12345678");
+    m.SetFieldText(42, "123456789012345");
+    m.SetFieldText(49, "156");
+    m.SetFieldData(52, kPin, 8);
+    m.SetFieldText(53, "2600000000000000");
+    m.SetFieldText(60, "22000123000500");
+    m.SetFieldData(64, kMac, 8);
+}
+
+void BM_PackSale(benchmark::State& state) {
+    const codec::CIsoFieldTable table;
+    codec::CIso8583Fields msg(&table);
+    fillSale(msg);
+    std::uint8_t out[codec::kIsoMaxMessage];
+    for (auto _ : state) {
+        const int n = msg.Pack(false, out, sizeof out);
+        benchmark::DoNotOptimize(n);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_PackSale);
+
+void BM_BuildAndPackSale(benchmark::State& state) {
+    const codec::CIsoFieldTable table;
+    codec::CIso8583Fields msg(&table);
+    std::uint8_t out[codec::kIsoMaxMessage];
+    for (auto _ : state) {
+        fillSale(msg);
+        const int n = msg.Pack(false, out, sizeof out);
+        benchmark::DoNotOptimize(n);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_BuildAndPackSale);
+
+void BM_UnpackSale(benchmark::State& state) {
+    const codec::CIsoFieldTable table;
+    codec::CIso8583Fields msg(&table);
+    fillSale(msg);
+    std::vector<std::uint8_t> wire(codec::kIsoMaxMessage);
+    wire.resize(static_cast<std::size_t>(msg.Pack(false, wire.data(), wire.size())));
+    codec::CIso8583Fields reply(&table);
+    for (auto _ : state) {
+        const bool ok = reply.Unpack(wire.data(), wire.size(), 0);
+        benchmark::DoNotOptimize(ok);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_UnpackSale);
+
+}  // namespace
