@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <random>
+
+#include "platform/guid.h"
+#include "platform/network.h"
+#include "platform/system_info.h"
 
 namespace {
 
@@ -14,26 +15,6 @@ using platform::reg::Root;
 constexpr const char* kIdentityKey = "SOFTWARE\\BSP_SERIAL_KEY";
 constexpr const char* kIdentityValue = "SerialKey";
 constexpr std::size_t kTextValueMax = 512;
-
-std::string readFirstLine(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::string line;
-    std::getline(in, line);
-    return line;
-}
-
-// The 6 bytes of a "aa:bb:cc:dd:ee:ff" address; false for anything else or all zeros.
-bool parseHardwareAddress(const std::string& text, unsigned char (&bytes)[6]) {
-    unsigned v[6];
-    if (std::sscanf(text.c_str(), "%2x:%2x:%2x:%2x:%2x:%2x", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) != 6)
-        return false;
-    bool nonZero = false;
-    for (int i = 0; i < 6; ++i) {
-        bytes[i] = static_cast<unsigned char>(v[i]);
-        nonZero = nonZero || v[i] != 0;
-    }
-    return nonZero;
-}
 
 }  // namespace
 
@@ -109,32 +90,20 @@ void CMakeSerialKey::GetSerialKey(std::string& out) {
 }
 
 int CMakeSerialKey::GetMacAddress(char* buffer) {
-    // The first adapter in name order that has a hardware address (not the loopback).
-    std::error_code ec;
-    std::vector<std::filesystem::path> adapters;
-    for (const auto& entry : std::filesystem::directory_iterator("/sys/class/net", ec))
-        if (entry.path().filename() != "lo") adapters.push_back(entry.path());
-    if (ec) return 1;
-    std::sort(adapters.begin(), adapters.end());
-    for (const auto& a : adapters) {
-        unsigned char b[6];
-        if (!parseHardwareAddress(readFirstLine(a / "address"), b)) continue;
-        if (buffer)
-            std::snprintf(buffer, 13, "%02X%02X%02X%02X%02X%02X", b[0], b[1], b[2], b[3], b[4], b[5]);
-        return 0;
-    }
-    return 1;
+    const auto address = platform::FirstAdapterAddress();
+    if (!address) return 1;
+    const auto& b = *address;
+    if (buffer) std::snprintf(buffer, 13, "%02X%02X%02X%02X%02X%02X", b[0], b[1], b[2], b[3], b[4], b[5]);
+    return 0;
 }
 
 std::string CMakeSerialKey::MakeGuidText() {
-    std::random_device source;
-    unsigned char g[16];
-    for (auto& byte : g) byte = static_cast<unsigned char>(source() & 0xFF);
-    g[6] = static_cast<unsigned char>((g[6] & 0x0F) | 0x40);  // a random (version 4) GUID
-    g[8] = static_cast<unsigned char>((g[8] & 0x3F) | 0x80);
+    platform::Guid g{};
+    if (!platform::NewGuid(g)) return {};
     char text[40];
-    std::snprintf(text, sizeof text, "%02X%02X%02X%02X%02X%02X%02X%02X%02X%02X%02X%02X%02X%02X%02X%02X", g[0], g[1],
-                  g[2], g[3], g[4], g[5], g[6], g[7], g[8], g[9], g[10], g[11], g[12], g[13], g[14], g[15]);
+    std::snprintf(text, sizeof text, "%08X%04X%04X%02X%02X%02X%02X%02X%02X%02X%02X", static_cast<unsigned>(g.data1),
+                  g.data2, g.data3, g.data4[0], g.data4[1], g.data4[2], g.data4[3], g.data4[4], g.data4[5], g.data4[6],
+                  g.data4[7]);
     return text;
 }
 
@@ -156,13 +125,7 @@ int CMakeSerialKey::ReadSerialKey(std::string& out) {
 
 OsVersionRecord QueryOsVersion() {
     OsVersionRecord v;
-    std::ifstream release("/etc/os-release");
-    std::string line;
-    while (std::getline(release, line))
-        if (line.rfind("PRETTY_NAME=", 0) == 0) {
-            v.servicePack = line.substr(12);
-            v.servicePack.erase(std::remove(v.servicePack.begin(), v.servicePack.end(), '"'), v.servicePack.end());
-        }
+    v.servicePack = platform::GetOsInfo().name;
     return v;
 }
 
@@ -197,12 +160,8 @@ void GetOsVersionName(std::string& name, std::string* description) {
 }
 
 int GetProcessorBits() {
-    const std::string arch = readFirstLine("/proc/sys/kernel/arch");
-    if (arch == "x86_64" || arch == "aarch64" || arch == "ia64" || arch == "ppc64le" || arch == "s390x" ||
-        arch == "riscv64")
-        return 64;
-    if (!arch.empty()) return 32;
-    return sizeof(void*) == 8 ? 64 : 32;
+    const int bits = platform::GetOsInfo().wordSize;
+    return bits == 64 ? 64 : 32;
 }
 
 int GetOsInfo(std::string& name, int& wordSize, std::string* description) {
