@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/ui/window.h"
+
+namespace platform::ui {
+
+class Dc;
+
+// Button styles (low 4 bits) and owner-draw state flags.
+constexpr std::uint32_t BS_PUSHBUTTON = 0x0;
+constexpr std::uint32_t BS_DEFPUSHBUTTON = 0x1;
+constexpr std::uint32_t BS_AUTOCHECKBOX = 0x3;
+constexpr std::uint32_t BS_AUTORADIOBUTTON = 0x9;
+constexpr unsigned ODS_SELECTED = 0x0001;
+constexpr unsigned ODS_DISABLED = 0x0004;
+constexpr unsigned ODS_CHECKED = 0x0008;
+constexpr unsigned ODS_FOCUS = 0x0010;
+constexpr int BST_UNCHECKED = 0;
+constexpr int BST_CHECKED = 1;
+
+// What an owner-drawn control is to draw.
+struct DrawItemStruct {
+    int ctlId = 0;
+    unsigned itemState = 0;  // ODS_*
+    Hwnd hwndItem = 0;
+    Dc* dc = nullptr;
+    Rect rcItem;
+};
+
+// A push button, check box or radio button. With BS_OWNERDRAW it paints
+// nothing itself and calls DrawItem at every paint. A click sends WM_COMMAND
+// (BN_CLICKED) to the parent.
+class PLATFORM_API Button : public Window {
+public:
+    Button();
+    int GetCheck() const;
+    void SetCheck(int state);
+    // Whether the button is held down by the mouse or the keyboard now.
+    bool IsPushed() const;
+
+protected:
+    virtual void DrawItem(const DrawItemStruct& /*item*/) {}
+    void OnPaint() override;
+};
+
+// Static text; with SS_NOTIFY a click sends WM_COMMAND (STN_CLICKED).
+class PLATFORM_API Static : public Window {
+public:
+    Static();
+};
+
+// A single-line edit. SetLimitText caps the length in bytes of GBK text; the
+// validator judges every change, typed or pasted, by the text it would give.
+class PLATFORM_API Edit : public Window {
+public:
+    Edit();
+    void SetLimitText(int maxBytes);
+    int GetLimitText() const;
+    void SetReadOnly(bool readOnly);
+    bool IsReadOnly() const;
+    void SetSel(int start, int end);
+    void ReplaceSel(const std::string& text);
+    using Validator = std::function<bool(const std::string& proposed)>;
+    void SetValidator(Validator validator);
+};
+
+// A drop-down list (CBS_DROPDOWNLIST) or an editable combo (CBS_DROPDOWN).
+constexpr std::uint32_t CBS_DROPDOWN = 0x0002;
+constexpr std::uint32_t CBS_DROPDOWNLIST = 0x0003;
+constexpr int CB_ERR = -1;
+class PLATFORM_API ComboBox : public Window {
+public:
+    ComboBox();
+    int AddString(const std::string& text);
+    int InsertString(int index, const std::string& text);
+    int DeleteString(int index);
+    void ResetContent();
+    int GetCount() const;
+    int GetCurSel() const;
+    int SetCurSel(int index);
+    std::string GetLBText(int index) const;
+    void SetItemData(int index, std::uintptr_t data);
+    std::uintptr_t GetItemData(int index) const;
+};
+
+class PLATFORM_API ProgressBar : public Window {
+public:
+    ProgressBar();
+    void SetRange32(int lower, int upper);
+    void GetRange(int& lower, int& upper) const;
+    int SetPos(int pos);
+    int GetPos() const;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+
+#include "platform/ui/window.h"
+
+namespace platform::ui {
+
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDABORT = 3;
+constexpr int IDRETRY = 4;
+constexpr int IDIGNORE = 5;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+// A dialog: modal (DoModal runs a message loop until EndDialog) or modeless
+// (CreateModeless). Its controls are made in OnInitDialog. Enter gives IDOK
+// and Escape IDCANCEL, through OnCommand, as on the system.
+class PLATFORM_API Dialog : public Window {
+public:
+    explicit Dialog(Window* parent = nullptr);
+    ~Dialog() override;
+
+    // The window the dialog is made from: its caption, style (WS_POPUP without
+    // WS_CAPTION gives a captionless window) and client size in pixels.
+    void SetTemplate(const std::string& caption, std::uint32_t style, Size clientSize);
+
+    int DoModal();
+    bool CreateModeless();
+    void EndDialog(int result);
+    bool IsModal() const;
+
+    // Converts dialog units of the dialog font ("MS Shell Dlg" 8 or "宋体" 9) to
+    // pixels, for layouts given in dialog units.
+    Rect MapDialogRect(const Rect& dialogUnits) const;
+
+    LResult WindowProc(const Message& msg) override;
+
+protected:
+    virtual bool OnInitDialog() { return true; }
+    virtual void OnOK() { EndDialog(IDOK); }
+    virtual void OnCancel() { EndDialog(IDCANCEL); }
+    void OnClose() override { OnCancel(); }
+    bool OnCommand(unsigned id, unsigned code, Hwnd control) override;
+
+private:
+    friend struct WindowAccess;
+    Window* parent_;
+    std::string caption_;
+    std::uint32_t style_ = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    Size size_{300, 200};
+    bool modal_ = false;
+    bool ended_ = false;
+    int result_ = 0;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,158 @@
+#include "platform/ui/app.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QThread>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+#include "internal.h"
+#include "platform/text.h"
+
+namespace platform::ui::detail {
+
+QString FromGbk(std::string_view gbk) {
+    if (gbk.empty()) return {};
+    auto wide = platform::GbkToUtf16(gbk);
+    return QString::fromUtf16(wide.text.data(), qsizetype(wide.text.size()));
+}
+
+std::string ToGbk(const QString& text) {
+    if (text.isEmpty()) return {};
+    std::u16string_view wide(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size()));
+    return platform::Utf16ToGbk(wide).text;
+}
+
+namespace {
+
+const QEvent::Type kWorkEvent = QEvent::Type(QEvent::User + 0x5A1);
+
+class WorkEvent : public QEvent {
+public:
+    explicit WorkEvent(std::function<void()> w) : QEvent(kWorkEvent), work(std::move(w)) {}
+    std::function<void()> work;
+};
+
+// Lives on the UI thread; runs the work posted to it in order.
+class Dispatcher : public QObject {
+public:
+    bool event(QEvent* e) override {
+        if (e->type() != kWorkEvent) return QObject::event(e);
+        auto* w = static_cast<WorkEvent*>(e);
+        try {
+            if (w->work) w->work();
+        } catch (const std::exception& ex) {
+            std::fprintf(stderr, "platform/ui: a message handler failed: %s\n", ex.what());
+        } catch (...) {
+            std::fprintf(stderr, "platform/ui: a message handler failed\n");
+        }
+        return true;
+    }
+};
+
+std::once_flag g_appOnce;
+std::atomic<Dispatcher*> g_dispatcher{nullptr};
+std::atomic<bool> g_uiThreadKnown{false};
+std::thread::id g_uiThread;
+
+int g_argc = 1;
+char g_arg0[] = "suite";
+char* g_argv[] = {g_arg0, nullptr};
+
+}  // namespace
+
+void EnsureApp() {
+    std::call_once(g_appOnce, [] {
+        if (!QCoreApplication::instance()) {
+            // Made once and kept to the end of the process: destroying it during
+            // exit would race the static objects of the modules still loaded.
+            new QApplication(g_argc, g_argv);
+            QApplication::setQuitOnLastWindowClosed(false);
+        }
+        g_uiThread = std::this_thread::get_id();
+        g_uiThreadKnown = true;
+        g_dispatcher = new Dispatcher;
+        StartRemoteServer();
+    });
+}
+
+void PostToUi(std::function<void()> work) {
+    Dispatcher* d = g_dispatcher.load();
+    if (!d) return;  // no UI yet: nothing to deliver to
+    QCoreApplication::postEvent(d, new WorkEvent(std::move(work)));
+}
+
+}  // namespace platform::ui::detail
+
+namespace platform::ui {
+
+void InitUi() { detail::EnsureApp(); }
+
+bool IsUiThread() {
+    return detail::g_uiThreadKnown && std::this_thread::get_id() == detail::g_uiThread;
+}
+
+int RunMessageLoop() {
+    detail::EnsureApp();
+    return QApplication::exec();
+}
+
+void QuitMessageLoop(int code) { QCoreApplication::exit(code); }
+
+void PumpMessages() {
+    detail::EnsureApp();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents();
+}
+
+bool PumpMessagesUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    detail::EnsureApp();
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() >= timeout.count()) return done();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents();
+        if (!done()) QThread::msleep(1);
+    }
+    return true;
+}
+
+void PumpMessagesFor(std::chrono::milliseconds time) {
+    PumpMessagesUntil([] { return false; }, time);
+}
+
+void RunOnUiThread(std::function<void()> work) {
+    detail::PostToUi(std::move(work));
+}
+
+void RunOnUiThreadAndWait(const std::function<void()>& work) {
+    if (IsUiThread() || !detail::g_dispatcher.load()) {
+        if (!detail::g_dispatcher.load()) detail::EnsureApp();
+        work();
+        return;
+    }
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    detail::PostToUi([&] {
+        try {
+            work();
+        } catch (...) {
+        }
+        std::lock_guard<std::mutex> lock(m);
+        done = true;
+        cv.notify_one();
+    });
+    std::unique_lock<std::mutex> lock(m);
+    cv.wait(lock, [&] { return done; });
+}
+
+}  // namespace platform::ui

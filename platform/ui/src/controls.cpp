@@ -1,0 +1,338 @@
+#include "platform/ui/controls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QValidator>
+
+#include "host.h"
+#include "platform/ui/dc.h"
+
+namespace platform::ui {
+
+namespace detail {
+
+QWidget* MakeDialogWidget(Window::Impl* impl, QWidget* parent);  // dialog.cpp
+
+namespace {
+
+void notifyParent(Window::Impl* impl, unsigned code) {
+    if (!impl || !impl->owner) return;
+    Hwnd parent = impl->owner->GetParentHwnd();
+    if (parent) SendMessage(parent, WM_COMMAND, MakeWParam(unsigned(impl->id), code), LParam(impl->hwnd));
+}
+
+template <class B>
+class ButtonHost : public Host<B> {
+public:
+    ButtonHost(Window::Impl* impl, QWidget* parent) : Host<B>(impl, parent) {
+        QObject::connect(this, &QAbstractButton::clicked, this, [this] { notifyParent(this->impl_, BN_CLICKED); });
+    }
+};
+
+// A static control reports clicks only with SS_NOTIFY, from its standard
+// handling of the button-down, so a window that skips Default() stops it.
+class StaticHost : public Host<QLabel> {
+public:
+    StaticHost(Window::Impl* impl, QWidget* parent) : Host<QLabel>(impl, parent) {
+        setWordWrap(true);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        if (!impl_) return QLabel::mousePressEvent(e);
+        DispatchMouse(impl_, e->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, e, [this, e] {
+            QLabel::mousePressEvent(e);
+            if (impl_ && (impl_->style & SS_NOTIFY) && e->button() == Qt::LeftButton) notifyParent(impl_, STN_CLICKED);
+        });
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        if (!impl_) return QLabel::mouseDoubleClickEvent(e);
+        DispatchMouse(impl_, WM_LBUTTONDBLCLK, e, [this, e] {
+            QLabel::mouseDoubleClickEvent(e);
+            if (impl_ && (impl_->style & SS_NOTIFY)) notifyParent(impl_, STN_DBLCLK);
+        });
+    }
+};
+
+// Judges every proposed text (typing, paste, drops) by the byte limit and the
+// window's validator.
+class EditValidator : public QValidator {
+public:
+    int limit = 0;
+    Edit::Validator check;
+    State validate(QString& input, int& /*pos*/) const override {
+        std::string gbk = ToGbk(input);
+        if (limit > 0 && int(gbk.size()) > limit) return Invalid;
+        if (check && !check(gbk)) return Invalid;
+        return Acceptable;
+    }
+};
+
+class EditHost : public Host<QLineEdit> {
+public:
+    EditHost(Window::Impl* impl, QWidget* parent) : Host<QLineEdit>(impl, parent), validator(new EditValidator) {
+        validator->setParent(this);
+        setFrame(false);
+        setTextMargins(2, 1, 2, 1);
+        setValidator(validator);
+        QObject::connect(this, &QLineEdit::textChanged, this, [this] { notifyParent(impl_, EN_CHANGE); });
+        if (impl->style & ES_PASSWORD) setEchoMode(QLineEdit::Password);
+        if (impl->style & ES_READONLY) setReadOnly(true);
+    }
+    EditValidator* validator;
+};
+
+class ComboHost : public Host<QComboBox> {
+public:
+    ComboHost(Window::Impl* impl, QWidget* parent) : Host<QComboBox>(impl, parent) {
+        if ((impl->style & 0x3) == CBS_DROPDOWN) setEditable(true);
+        QObject::connect(this, qOverload<int>(&QComboBox::activated), this,
+                         [this](int) { notifyParent(impl_, CBN_SELCHANGE); });
+    }
+};
+
+class ProgressHost : public Host<QProgressBar> {
+public:
+    ProgressHost(Window::Impl* impl, QWidget* parent) : Host<QProgressBar>(impl, parent) {
+        setTextVisible(false);
+        setRange(0, 100);
+        setValue(0);
+    }
+};
+
+template <class T>
+T* widgetAs(const Window::Impl* impl) {
+    return impl ? dynamic_cast<T*>(impl->widget.data()) : nullptr;
+}
+
+}  // namespace
+
+QWidget* MakeWidget(Window::Impl* impl, QWidget* parent) {
+    switch (impl->kind) {
+        case Window::Kind::Plain: return new Host<QWidget>(impl, parent);
+        case Window::Kind::Dialog: return MakeDialogWidget(impl, parent);
+        case Window::Kind::Button: {
+            unsigned type = impl->style & 0xF;
+            if (type == BS_AUTOCHECKBOX) return new ButtonHost<QCheckBox>(impl, parent);
+            if (type == BS_AUTORADIOBUTTON) return new ButtonHost<QRadioButton>(impl, parent);
+            return new ButtonHost<QPushButton>(impl, parent);
+        }
+        case Window::Kind::Static: return new StaticHost(impl, parent);
+        case Window::Kind::Edit: return new EditHost(impl, parent);
+        case Window::Kind::Combo: return new ComboHost(impl, parent);
+        case Window::Kind::Progress: return new ProgressHost(impl, parent);
+    }
+    return nullptr;
+}
+
+void SetWidgetText(Window::Impl* impl, const QString& text) {
+    QWidget* w = impl->widget;
+    if (!w) return;
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->setText(text);
+    if (auto* l = qobject_cast<QLabel*>(w)) return l->setText(text);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->setText(text);
+    if (auto* c = qobject_cast<QComboBox*>(w)) {
+        if (c->isEditable()) c->setEditText(text);
+        return;
+    }
+    w->setWindowTitle(text);
+}
+
+QString GetWidgetText(const Window::Impl* impl) {
+    QWidget* w = impl->widget;
+    if (!w) return {};
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+    if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+    return w->windowTitle();
+}
+
+}  // namespace detail
+
+using detail::widgetAs;
+
+// ---- Button ----
+
+Button::Button() : Window(Kind::Button) {}
+
+int Button::GetCheck() const {
+    auto* b = widgetAs<QAbstractButton>(impl());
+    return b && b->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+}
+
+void Button::SetCheck(int state) {
+    if (auto* b = widgetAs<QAbstractButton>(impl())) b->setChecked(state == BST_CHECKED);
+}
+
+bool Button::IsPushed() const {
+    auto* b = widgetAs<QAbstractButton>(impl());
+    return b && b->isDown();
+}
+
+void Button::OnPaint() {
+    if ((GetStyle() & 0xF) != BS_OWNERDRAW) return (void)Default();
+    auto* b = widgetAs<QAbstractButton>(impl());
+    if (!b) return;
+    PaintDc dc(this);
+    DrawItemStruct item;
+    item.ctlId = GetDlgCtrlID();
+    item.hwndItem = GetSafeHwnd();
+    item.dc = &dc;
+    item.rcItem = GetClientRect();
+    if (b->isDown()) item.itemState |= ODS_SELECTED;
+    if (!b->isEnabled()) item.itemState |= ODS_DISABLED;
+    if (b->isChecked()) item.itemState |= ODS_CHECKED;
+    if (b->hasFocus()) item.itemState |= ODS_FOCUS;
+    DrawItem(item);
+}
+
+// ---- Static ----
+
+Static::Static() : Window(Kind::Static) {}
+
+// ---- Edit ----
+
+Edit::Edit() : Window(Kind::Edit) {}
+
+namespace {
+detail::EditValidator* editValidator(const Window::Impl* impl) {
+    auto* host = dynamic_cast<detail::EditHost*>(impl->widget.data());
+    return host ? host->validator : nullptr;
+}
+}  // namespace
+
+void Edit::SetLimitText(int maxBytes) {
+    if (auto* v = editValidator(impl())) v->limit = maxBytes;
+}
+
+int Edit::GetLimitText() const {
+    auto* v = editValidator(impl());
+    return v ? v->limit : 0;
+}
+
+void Edit::SetReadOnly(bool readOnly) {
+    if (auto* e = widgetAs<QLineEdit>(impl())) e->setReadOnly(readOnly);
+}
+
+bool Edit::IsReadOnly() const {
+    auto* e = widgetAs<QLineEdit>(impl());
+    return e && e->isReadOnly();
+}
+
+void Edit::SetSel(int start, int end) {
+    auto* e = widgetAs<QLineEdit>(impl());
+    if (!e) return;
+    if (start == 0 && end == -1) return e->selectAll();
+    if (start < 0) return e->deselect();
+    e->setSelection(start, end - start);
+}
+
+void Edit::ReplaceSel(const std::string& text) {
+    if (auto* e = widgetAs<QLineEdit>(impl())) e->insert(detail::FromGbk(text));
+}
+
+void Edit::SetValidator(Validator validator) {
+    if (auto* v = editValidator(impl())) v->check = std::move(validator);
+}
+
+// ---- ComboBox ----
+
+ComboBox::ComboBox() : Window(Kind::Combo) {}
+
+int ComboBox::AddString(const std::string& text) {
+    auto* c = widgetAs<QComboBox>(impl());
+    if (!c) return CB_ERR;
+    c->addItem(detail::FromGbk(text));
+    return c->count() - 1;
+}
+
+int ComboBox::InsertString(int index, const std::string& text) {
+    auto* c = widgetAs<QComboBox>(impl());
+    if (!c) return CB_ERR;
+    if (index < 0 || index > c->count()) index = c->count();
+    c->insertItem(index, detail::FromGbk(text));
+    return index;
+}
+
+int ComboBox::DeleteString(int index) {
+    auto* c = widgetAs<QComboBox>(impl());
+    if (!c || index < 0 || index >= c->count()) return CB_ERR;
+    c->removeItem(index);
+    return c->count();
+}
+
+void ComboBox::ResetContent() {
+    if (auto* c = widgetAs<QComboBox>(impl())) c->clear();
+}
+
+int ComboBox::GetCount() const {
+    auto* c = widgetAs<QComboBox>(impl());
+    return c ? c->count() : 0;
+}
+
+int ComboBox::GetCurSel() const {
+    auto* c = widgetAs<QComboBox>(impl());
+    return c ? c->currentIndex() : CB_ERR;
+}
+
+int ComboBox::SetCurSel(int index) {
+    auto* c = widgetAs<QComboBox>(impl());
+    if (!c) return CB_ERR;
+    if (index < 0 || index >= c->count()) {
+        c->setCurrentIndex(-1);
+        return CB_ERR;
+    }
+    c->setCurrentIndex(index);
+    return index;
+}
+
+std::string ComboBox::GetLBText(int index) const {
+    auto* c = widgetAs<QComboBox>(impl());
+    if (!c || index < 0 || index >= c->count()) return {};
+    return detail::ToGbk(c->itemText(index));
+}
+
+void ComboBox::SetItemData(int index, std::uintptr_t data) {
+    if (auto* c = widgetAs<QComboBox>(impl())) c->setItemData(index, QVariant::fromValue<qulonglong>(data));
+}
+
+std::uintptr_t ComboBox::GetItemData(int index) const {
+    auto* c = widgetAs<QComboBox>(impl());
+    return c ? std::uintptr_t(c->itemData(index).toULongLong()) : 0;
+}
+
+// ---- ProgressBar ----
+
+ProgressBar::ProgressBar() : Window(Kind::Progress) {}
+
+void ProgressBar::SetRange32(int lower, int upper) {
+    if (auto* p = widgetAs<QProgressBar>(impl())) p->setRange(lower, std::max(lower, upper));
+}
+
+void ProgressBar::GetRange(int& lower, int& upper) const {
+    auto* p = widgetAs<QProgressBar>(impl());
+    lower = p ? p->minimum() : 0;
+    upper = p ? p->maximum() : 0;
+}
+
+int ProgressBar::SetPos(int pos) {
+    auto* p = widgetAs<QProgressBar>(impl());
+    if (!p) return 0;
+    int prev = p->value();
+    p->setValue(std::clamp(pos, p->minimum(), p->maximum()));
+    return prev;
+}
+
+int ProgressBar::GetPos() const {
+    auto* p = widgetAs<QProgressBar>(impl());
+    return p ? p->value() : 0;
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,452 @@
+#include "platform/ui/dc.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTextLayout>
+
+#include <optional>
+
+#include "internal.h"
+
+namespace platform::ui {
+
+// ---- fonts, colours, metrics ----
+
+LogFont DefaultLogFont() {
+    LogFont lf;
+    lf.lfHeight = 12;
+    lf.SetFaceName("宋体");
+    return lf;
+}
+
+namespace {
+
+// Faces of the system's windows that have no font of that name here; the
+// installed CJK face has the glyphs and close metrics.
+const char* const kCjkFace = "WenQuanYi Zen Hei";
+
+QString resolveFace(const QString& face) {
+    static const QStringList systemFaces = {
+        QString::fromUtf8("\xe5\xae\x8b\xe4\xbd\x93"),                          // 宋体
+        QString::fromUtf8("\xe5\xbe\xae\xe8\xbd\xaf\xe9\x9b\x85\xe9\xbb\x91"),  // 微软雅黑
+        QString::fromUtf8("\xe6\x96\xb0\xe5\xae\x8b\xe4\xbd\x93"),              // 新宋体
+        QString::fromUtf8("\xe9\xbb\x91\xe4\xbd\x93"),                          // 黑体
+        QStringLiteral("MS Shell Dlg"), QStringLiteral("MS Shell Dlg 2"), QStringLiteral("SimSun"),
+        QStringLiteral("NSimSun"), QStringLiteral("Microsoft YaHei"), QStringLiteral("SimHei"),
+        QStringLiteral("Tahoma"), QStringLiteral("MS Sans Serif"), QStringLiteral("System")};
+    if (face.isEmpty() || systemFaces.contains(face, Qt::CaseInsensitive)) return QString::fromLatin1(kCjkFace);
+    if (QFontDatabase::hasFamily(face)) return face;
+    return QString::fromLatin1(kCjkFace);
+}
+
+}  // namespace
+
+std::string ResolvedFaceName(const std::string& face) {
+    detail::EnsureApp();
+    return detail::ToGbk(resolveFace(detail::FromGbk(face)));
+}
+
+namespace detail {
+
+QFont ToQFont(const LogFont& lf) {
+    std::size_t n = 0;
+    while (n < sizeof lf.lfFaceName && lf.lfFaceName[n]) ++n;
+    QFont f(resolveFace(FromGbk(std::string_view(lf.lfFaceName, n))));
+    int h = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
+    f.setPixelSize(h == 0 ? 12 : h);
+    int w = lf.lfWeight == 0 ? 400 : std::clamp(int(lf.lfWeight), 100, 900);
+    f.setWeight(QFont::Weight(w));
+    f.setItalic(lf.lfItalic != 0);
+    f.setUnderline(lf.lfUnderline != 0);
+    f.setStrikeOut(lf.lfStrikeOut != 0);
+    // Dialog text on the system is drawn without smoothing at these sizes; it
+    // also keeps rendered pictures the same from run to run.
+    f.setStyleStrategy(QFont::NoAntialias);
+    f.setHintingPreference(QFont::PreferFullHinting);
+    return f;
+}
+
+}  // namespace detail
+
+ColorRef GetSysColor(int index) {
+    switch (index) {
+        case COLOR_MENU: return Rgb(240, 240, 240);
+        case COLOR_WINDOW: return Rgb(255, 255, 255);
+        case COLOR_WINDOWTEXT: return Rgb(0, 0, 0);
+        case COLOR_HIGHLIGHT: return Rgb(51, 153, 255);
+        case COLOR_HIGHLIGHTTEXT: return Rgb(255, 255, 255);
+        case COLOR_BTNFACE: return Rgb(240, 240, 240);
+        case COLOR_BTNSHADOW: return Rgb(160, 160, 160);
+        case COLOR_GRAYTEXT: return Rgb(109, 109, 109);
+        case COLOR_BTNTEXT: return Rgb(0, 0, 0);
+        case COLOR_BTNHIGHLIGHT: return Rgb(255, 255, 255);
+        case COLOR_3DDKSHADOW: return Rgb(105, 105, 105);
+        case COLOR_3DLIGHT: return Rgb(227, 227, 227);
+        default: return 0;
+    }
+}
+
+int GetSystemMetrics(int index) {
+    detail::EnsureApp();
+    QScreen* s = QGuiApplication::primaryScreen();
+    QRect g = s ? s->geometry() : QRect(0, 0, 1024, 768);
+    switch (index) {
+        case SM_CXSCREEN: return g.width();
+        case SM_CYSCREEN: return g.height();
+        case SM_CXVSCROLL:
+        case SM_CYHSCROLL: return 17;
+        case SM_CXEDGE:
+        case SM_CYEDGE: return 2;
+        default: return 0;
+    }
+}
+
+// ---- Dc ----
+
+struct Dc::Impl {
+    std::function<QPainter*()> painter;  // null result: nothing to draw on
+    std::function<QImage*()> image;      // the pixels behind a memory surface
+    std::function<void()> finish;
+    Pen pen;
+    Brush brush;
+    Font font{DefaultLogFont()};
+    ColorRef textColor = 0;
+    ColorRef bkColor = Rgb(255, 255, 255);
+    int bkMode = OPAQUE;
+    Point pos;
+    std::optional<QRect> clip;
+
+    QPainter* prep() {
+        QPainter* p = painter ? painter() : nullptr;
+        if (!p) return nullptr;
+        p->setRenderHint(QPainter::Antialiasing, false);
+        p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        if (clip) p->setClipRect(*clip);
+        else p->setClipping(false);
+        return p;
+    }
+    QPen qpen() const {
+        if (pen.style == PS_NULL) return QPen(Qt::NoPen);
+        QPen p(detail::ToQColor(pen.color));
+        int w = pen.width <= 0 ? 1 : pen.width;
+        p.setWidth(w);
+        // Dotted and dashed styles apply to one-pixel pens only, as on the system.
+        if (w == 1 && pen.style == PS_DOT) p.setStyle(Qt::DotLine);
+        else if (w == 1 && pen.style == PS_DASH) p.setStyle(Qt::DashLine);
+        p.setCapStyle(w > 1 ? Qt::RoundCap : Qt::FlatCap);
+        p.setJoinStyle(w > 1 ? Qt::RoundJoin : Qt::MiterJoin);
+        return p;
+    }
+    QBrush qbrush() const { return brush.null ? QBrush(Qt::NoBrush) : QBrush(detail::ToQColor(brush.color)); }
+};
+
+Dc::Dc(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Dc::~Dc() {
+    if (impl_ && impl_->finish) impl_->finish();
+}
+
+bool Dc::IsValid() const { return impl_->painter && impl_->painter() != nullptr; }
+
+Pen Dc::SelectObject(const Pen& pen) { return std::exchange(impl_->pen, pen); }
+Brush Dc::SelectObject(const Brush& brush) { return std::exchange(impl_->brush, brush); }
+Font Dc::SelectObject(const Font& font) { return std::exchange(impl_->font, font); }
+const Pen& Dc::GetCurrentPen() const { return impl_->pen; }
+const Brush& Dc::GetCurrentBrush() const { return impl_->brush; }
+const Font& Dc::GetCurrentFont() const { return impl_->font; }
+ColorRef Dc::SetTextColor(ColorRef c) { return std::exchange(impl_->textColor, c); }
+ColorRef Dc::GetTextColor() const { return impl_->textColor; }
+ColorRef Dc::SetBkColor(ColorRef c) { return std::exchange(impl_->bkColor, c); }
+int Dc::SetBkMode(int mode) { return std::exchange(impl_->bkMode, mode); }
+int Dc::GetBkMode() const { return impl_->bkMode; }
+
+Point Dc::MoveTo(int x, int y) { return std::exchange(impl_->pos, Point{x, y}); }
+
+void Dc::LineTo(int x, int y) {
+    Point from = impl_->pos;
+    impl_->pos = {x, y};
+    QPainter* p = impl_->prep();
+    if (!p) return;
+    QPen pen = impl_->qpen();
+    p->setPen(pen);
+    if (from.x == x && from.y == y) {
+        // A wide pen leaves a dot; a one-pixel pen draws nothing.
+        if (pen.width() > 1) p->drawPoint(x, y);
+        return;
+    }
+    // The end point is not drawn, as on the system.
+    int ex = x, ey = y;
+    if (pen.width() == 1) {
+        if (from.y == y) ex += x > from.x ? -1 : 1;
+        else if (from.x == x) ey += y > from.y ? -1 : 1;
+    }
+    p->drawLine(from.x, from.y, ex, ey);
+}
+
+void Dc::Rectangle(int l, int t, int r, int b) {
+    QPainter* p = impl_->prep();
+    if (!p || r <= l || b <= t) return;
+    if (!impl_->brush.null) p->fillRect(QRect(l, t, r - l, b - t), detail::ToQColor(impl_->brush.color));
+    QPen pen = impl_->qpen();
+    if (pen.style() == Qt::NoPen) return;
+    p->setPen(pen);
+    p->setBrush(Qt::NoBrush);
+    p->drawRect(QRect(l, t, r - l - 1, b - t - 1));
+}
+
+void Dc::RoundRect(int l, int t, int r, int b, int ew, int eh) {
+    QPainter* p = impl_->prep();
+    if (!p || r <= l || b <= t) return;
+    p->setPen(impl_->qpen());
+    p->setBrush(impl_->qbrush());
+    p->drawRoundedRect(QRect(l, t, r - l - 1, b - t - 1), ew / 2.0, eh / 2.0);
+}
+
+void Dc::Ellipse(int l, int t, int r, int b) {
+    QPainter* p = impl_->prep();
+    if (!p || r <= l || b <= t) return;
+    p->setPen(impl_->qpen());
+    p->setBrush(impl_->qbrush());
+    p->drawEllipse(QRect(l, t, r - l - 1, b - t - 1));
+}
+
+void Dc::FillRect(const Rect& r, const Brush& brush) {
+    QPainter* p = impl_->prep();
+    if (!p || brush.null || r.IsEmpty()) return;
+    p->fillRect(detail::ToQRect(r), detail::ToQColor(brush.color));
+}
+
+void Dc::Draw3dRect(const Rect& r, ColorRef topLeft, ColorRef bottomRight) {
+    if (r.IsEmpty()) return;
+    FillSolidRect({r.left, r.top, r.right - 1, r.top + 1}, topLeft);
+    FillSolidRect({r.left, r.top, r.left + 1, r.bottom - 1}, topLeft);
+    FillSolidRect({r.right - 1, r.top, r.right, r.bottom}, bottomRight);
+    FillSolidRect({r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);
+}
+
+void Dc::DrawEdge(const Rect& r, unsigned edge, unsigned flags) {
+    if (flags & BF_FLAT) {
+        Draw3dRect(r, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNSHADOW));
+        return;
+    }
+    bool sunken = (edge & EDGE_SUNKEN) != 0;
+    ColorRef dark = GetSysColor(COLOR_BTNSHADOW), light = GetSysColor(COLOR_BTNHIGHLIGHT);
+    Draw3dRect(r, sunken ? dark : light, sunken ? light : dark);
+}
+
+void Dc::SetPixel(int x, int y, ColorRef c) {
+    QPainter* p = impl_->prep();
+    if (!p) return;
+    p->fillRect(QRect(x, y, 1, 1), detail::ToQColor(c));
+}
+
+ColorRef Dc::GetPixel(int x, int y) const {
+    QImage* img = impl_->image ? impl_->image() : nullptr;
+    if (!img || !img->rect().contains(x, y)) return 0xFFFFFFFF;
+    return detail::FromQColor(img->pixelColor(x, y));
+}
+
+namespace {
+
+// '&' marks a mnemonic and is not drawn; "&&" draws one '&'.
+QString stripPrefix(const QString& s) {
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == QLatin1Char('&')) {
+            if (i + 1 < s.size() && s[i + 1] == QLatin1Char('&')) out += QLatin1Char('&'), ++i;
+            continue;
+        }
+        out += s[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+int Dc::DrawText(const std::string& text, Rect& r, unsigned format) {
+    QFont font = detail::ToQFont(impl_->font.lf);
+    QFontMetrics fm(font);
+    QString s = detail::FromGbk(text);
+    if (!(format & DT_NOPREFIX)) s = stripPrefix(s);
+    int flags = 0;
+    if (format & DT_CENTER) flags |= Qt::AlignHCenter;
+    else if (format & DT_RIGHT) flags |= Qt::AlignRight;
+    else flags |= Qt::AlignLeft;
+    bool single = (format & DT_SINGLELINE) != 0;
+    // Vertical placement applies to single lines only, as on the system.
+    if (single && (format & DT_VCENTER)) flags |= Qt::AlignVCenter;
+    else if (single && (format & DT_BOTTOM)) flags |= Qt::AlignBottom;
+    else flags |= Qt::AlignTop;
+    if (single) flags |= Qt::TextSingleLine;
+    else if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
+    if (format & DT_EXPANDTABS) flags |= Qt::TextExpandTabs;
+    QRect area = detail::ToQRect(r);
+    if ((format & DT_END_ELLIPSIS) && !(format & DT_CALCRECT)) s = fm.elidedText(s, Qt::ElideRight, area.width());
+    QRect bound = fm.boundingRect(QRect(area.x(), area.y(), (format & DT_WORDBREAK) ? area.width() : 100000, 100000),
+                                  flags & ~(Qt::AlignVCenter | Qt::AlignBottom | Qt::AlignHCenter | Qt::AlignRight), s);
+    if (format & DT_CALCRECT) {
+        r.right = r.left + bound.width();
+        r.bottom = r.top + bound.height();
+        return bound.height();
+    }
+    QPainter* p = impl_->prep();
+    if (!p) return bound.height();
+    p->setFont(font);
+    if (!(format & DT_NOCLIP) && !impl_->clip) p->setClipRect(area);
+    if (impl_->bkMode == OPAQUE) {
+        QRect drawn = fm.boundingRect(area, flags, s);
+        p->fillRect(drawn, detail::ToQColor(impl_->bkColor));
+    }
+    p->setPen(detail::ToQColor(impl_->textColor));
+    p->drawText(area, flags, s);
+    return bound.height();
+}
+
+void Dc::TextOut(int x, int y, const std::string& text) {
+    QPainter* p = impl_->prep();
+    if (!p) return;
+    QFont font = detail::ToQFont(impl_->font.lf);
+    QFontMetrics fm(font);
+    QString s = detail::FromGbk(text);
+    p->setFont(font);
+    if (impl_->bkMode == OPAQUE)
+        p->fillRect(QRect(x, y, fm.horizontalAdvance(s), fm.height()), detail::ToQColor(impl_->bkColor));
+    p->setPen(detail::ToQColor(impl_->textColor));
+    p->drawText(x, y + fm.ascent(), s);
+}
+
+Size Dc::GetTextExtent(const std::string& text) const {
+    detail::EnsureApp();
+    QFontMetrics fm(detail::ToQFont(impl_->font.lf));
+    QString s = detail::FromGbk(text);
+    return Size{fm.horizontalAdvance(s), fm.height()};
+}
+
+namespace {
+QPainter::CompositionMode modeOf(unsigned rop) {
+    switch (rop) {
+        case SRCAND: return QPainter::RasterOp_SourceAndDestination;
+        case SRCPAINT: return QPainter::RasterOp_SourceOrDestination;
+        case SRCINVERT: return QPainter::RasterOp_SourceXorDestination;
+        default: return QPainter::CompositionMode_SourceOver;
+    }
+}
+}  // namespace
+
+void Dc::BitBlt(int x, int y, int w, int h, const Dc& src, int sx, int sy, unsigned rop) {
+    StretchBlt(x, y, w, h, src, sx, sy, w, h, rop);
+}
+
+void Dc::StretchBlt(int x, int y, int w, int h, const Dc& src, int sx, int sy, int sw, int sh, unsigned rop) {
+    QImage* img = src.impl_->image ? src.impl_->image() : nullptr;
+    if (!img || w == 0 || h == 0) return;
+    if (src.impl_->finish && src.impl_.get() != impl_.get()) {
+        // The source's drawing must be complete before its pixels are read.
+        if (QPainter* sp = src.impl_->painter ? src.impl_->painter() : nullptr) sp->end();
+    }
+    QPainter* p = impl_->prep();
+    if (!p) return;
+    p->setCompositionMode(modeOf(rop));
+    p->drawImage(QRect(x, y, w, h), *img, QRect(sx, sy, sw, sh));
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void Dc::DrawImage(const Image& image, int x, int y) {
+    if (image.IsNull()) return;
+    DrawImage(image, Rect{x, y, x + image.GetWidth(), y + image.GetHeight()});
+}
+
+void Dc::DrawImage(const Image& image, const Rect& dest) {
+    if (image.IsNull()) return;
+    DrawImage(image, dest, Rect{0, 0, image.GetWidth(), image.GetHeight()});
+}
+
+void Dc::DrawImage(const Image& image, const Rect& dest, const Rect& source) {
+    if (image.IsNull() || dest.IsEmpty()) return;
+    QPainter* p = impl_->prep();
+    if (!p) return;
+    p->drawImage(detail::ToQRect(dest), detail::ImageOf(image), detail::ToQRect(source));
+}
+
+void Dc::IntersectClipRect(const Rect& r) {
+    QRect q = detail::ToQRect(r);
+    impl_->clip = impl_->clip ? impl_->clip->intersected(q) : q;
+}
+
+// ---- PaintDc, ClientDc, MemoryDc ----
+
+PaintDc::PaintDc(Window* wnd) : Dc(std::make_unique<Impl>()) {
+    Window::Impl* w = wnd ? wnd->impl() : nullptr;
+    std::weak_ptr<int> alive = w ? w->alive : std::shared_ptr<int>();
+    impl_->painter = [w, alive]() -> QPainter* { return alive.expired() ? nullptr : w->PaintPainter(); };
+}
+PaintDc::~PaintDc() = default;
+
+ClientDc::ClientDc(Window* wnd) : Dc(std::make_unique<Impl>()) {
+    Window::Impl* w = wnd ? wnd->impl() : nullptr;
+    if (!w || !w->widget) return;
+    QSize size = w->widget->size();
+    if (w->overlay.size() != size) {
+        w->overlay = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        w->overlay.fill(Qt::transparent);
+    }
+    auto painter = std::make_shared<QPainter>();
+    std::weak_ptr<int> alive = w->alive;
+    impl_->painter = [w, alive, painter]() -> QPainter* {
+        if (alive.expired() || w->overlay.isNull()) return nullptr;
+        if (!painter->isActive()) painter->begin(&w->overlay);
+        return painter.get();
+    };
+    impl_->finish = [w, alive, painter] {
+        if (painter->isActive()) painter->end();
+        if (!alive.expired() && w->widget) w->widget->update();
+    };
+}
+ClientDc::~ClientDc() = default;
+
+namespace {
+void bindImage(Dc::Impl& impl, Image* target, std::shared_ptr<Image> own) {
+    auto painter = std::make_shared<QPainter>();
+    Image* img = target ? target : own.get();
+    impl.painter = [img, own, painter]() -> QPainter* {
+        QImage& q = detail::ImageOf(*img);
+        if (q.isNull()) return nullptr;
+        if (!painter->isActive()) painter->begin(&q);
+        return painter.get();
+    };
+    impl.image = [img, own, painter]() -> QImage* {
+        if (painter->isActive()) painter->end();
+        return &detail::ImageOf(*img);
+    };
+    impl.finish = [painter] {
+        if (painter->isActive()) painter->end();
+    };
+}
+}  // namespace
+
+MemoryDc::MemoryDc(int width, int height, bool withAlpha) : Dc(std::make_unique<Impl>()) {
+    detail::EnsureApp();
+    bindImage(*impl_, nullptr, std::make_shared<Image>(Image::Create(width, height, withAlpha)));
+}
+
+MemoryDc::MemoryDc(Image& target) : Dc(std::make_unique<Impl>()) {
+    detail::EnsureApp();
+    QImage& q = detail::ImageOf(target);
+    if (!q.isNull() && q.format() != QImage::Format_ARGB32_Premultiplied && q.format() != QImage::Format_RGB32)
+        q = q.convertToFormat(q.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    bindImage(*impl_, &target, nullptr);
+}
+
+MemoryDc::~MemoryDc() = default;
+
+Image MemoryDc::GetImage() const {
+    QImage* q = impl_->image ? impl_->image() : nullptr;
+    Image out;
+    if (q) detail::ImageOf(out) = *q;
+    return out;
+}
+
+}  // namespace platform::ui

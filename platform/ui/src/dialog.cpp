@@ -1,0 +1,141 @@
+#include "platform/ui/dialog.h"
+
+#include <QDialog>
+
+#include "host.h"
+#include "platform/ui/app.h"
+
+namespace platform::ui {
+
+namespace detail {
+
+namespace {
+
+// Enter and Escape reach the dialog as IDOK and IDCANCEL commands, as the
+// system's dialog manager sends them; the window decides what they do.
+class DialogHost : public Host<QDialog> {
+public:
+    DialogHost(Window::Impl* impl, QWidget* parent) : Host<QDialog>(impl, parent) {}
+
+protected:
+    void command(int id) {
+        if (!impl_) return;
+        send(WM_COMMAND, MakeWParam(unsigned(id), BN_CLICKED), 0, [] { return LResult(0); });
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (impl_ && e->modifiers() == Qt::NoModifier) {
+            if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return command(IDOK);
+            if (e->key() == Qt::Key_Escape) return command(IDCANCEL);
+        }
+        Host<QDialog>::keyPressEvent(e);
+    }
+    void reject() override {
+        if (!impl_) return QDialog::reject();
+        command(IDCANCEL);
+    }
+    void done(int r) override {
+        closingSelf = true;
+        QDialog::done(r);
+        closingSelf = false;
+    }
+    void accept() override {
+        if (!impl_) return QDialog::accept();
+        command(IDOK);
+    }
+};
+
+}  // namespace
+
+QWidget* MakeDialogWidget(Window::Impl* impl, QWidget* parent) {
+    auto* d = new DialogHost(impl, parent);
+    d->setModal(false);
+    return d;
+}
+
+}  // namespace detail
+
+Dialog::Dialog(Window* parent) : Window(Kind::Dialog), parent_(parent) {}
+
+Dialog::~Dialog() = default;
+
+void Dialog::SetTemplate(const std::string& caption, std::uint32_t style, Size clientSize) {
+    caption_ = caption;
+    style_ = style & ~WS_CHILD;
+    size_ = clientSize;
+}
+
+namespace {
+struct DialogCreate {
+    static bool Run(Dialog& d, Window* parent, const std::string& caption, std::uint32_t style, Size size) {
+        int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+        Rect r{(sw - size.cx) / 2, (sh - size.cy) / 2, (sw - size.cx) / 2 + size.cx, (sh - size.cy) / 2 + size.cy};
+        return d.Create(caption, style & ~WS_VISIBLE, r, parent, 0);
+    }
+};
+}  // namespace
+
+int Dialog::DoModal() {
+    detail::EnsureApp();
+    result_ = -1;
+    ended_ = false;
+    if (!IsWindow() && !DialogCreate::Run(*this, parent_, caption_, style_, size_)) return -1;
+    modal_ = true;
+    auto* dlg = static_cast<QDialog*>(impl()->widget.data());
+    dlg->setModal(true);
+    std::weak_ptr<int> alive = impl()->alive;
+    Message init{GetSafeHwnd(), WM_INITDIALOG, 0, 0, {}, {}};
+    WindowAccess::Dispatch(impl(), init, [] { return LResult(1); });
+    if (!alive.expired() && !ended_ && impl()->widget) dlg->exec();
+    modal_ = false;
+    DestroyWindow();
+    return result_;
+}
+
+bool Dialog::CreateModeless() {
+    detail::EnsureApp();
+    ended_ = false;
+    if (!IsWindow() && !DialogCreate::Run(*this, parent_, caption_, style_, size_)) return false;
+    Message init{GetSafeHwnd(), WM_INITDIALOG, 0, 0, {}, {}};
+    WindowAccess::Dispatch(impl(), init, [] { return LResult(1); });
+    if (IsWindow() && !ended_) ShowWindow(SW_SHOW);
+    return IsWindow();
+}
+
+void Dialog::EndDialog(int result) {
+    result_ = result;
+    ended_ = true;
+    auto* dlg = static_cast<QDialog*>(impl()->widget.data());
+    if (!dlg) return;
+    if (modal_) {
+        dlg->done(result);  // leaves exec(); a call before exec() starts is seen by ended_
+    } else {
+        ShowWindow(SW_HIDE);
+    }
+}
+
+bool Dialog::IsModal() const { return modal_; }
+
+Rect Dialog::MapDialogRect(const Rect& du) const {
+    // Base units of the dialog font at 96 dpi: 6 x 13 pixels per character.
+    constexpr int bx = 6, by = 13;
+    return Rect{du.left * bx / 4, du.top * by / 8, du.right * bx / 4, du.bottom * by / 8};
+}
+
+LResult Dialog::WindowProc(const Message& msg) {
+    if (msg.id == WM_INITDIALOG) return OnInitDialog() ? 1 : 0;
+    return Window::WindowProc(msg);
+}
+
+bool Dialog::OnCommand(unsigned id, unsigned /*code*/, Hwnd /*control*/) {
+    if (id == IDOK) {
+        OnOK();
+        return true;
+    }
+    if (id == IDCANCEL) {
+        OnCancel();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace platform::ui

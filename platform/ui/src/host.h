@@ -1,0 +1,189 @@
+#pragma once
+
+// The toolkit widget behind each window: it turns toolkit events into the
+// system's messages, hands them to the window object and, when the handler
+// asks for Default(), to the toolkit's own handling.
+
+#include <QCloseEvent>
+#include <QEnterEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QResizeEvent>
+#include <QShowEvent>
+#include <QTimerEvent>
+
+#include "internal.h"
+
+namespace platform::ui {
+
+// Access to Window's protected parts for the host widgets.
+struct WindowAccess {
+    static LResult Dispatch(Window::Impl* impl, const Message& msg, std::function<LResult()> def);
+};
+
+namespace detail {
+
+unsigned KeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
+unsigned VirtualKey(int qtKey);
+void PaintOverlay(Window::Impl* impl, QWidget* w);
+void OnHoverTimer(Window::Impl* impl);
+void DeliverTimer(Window::Impl* impl, int qtTimerId);
+void RunPaint(Window::Impl* impl, QPaintEvent* e, const std::function<void()>& base);
+void DispatchKeyPress(Window::Impl* impl, QKeyEvent* e, const std::function<void()>& base);
+void DispatchMouse(Window::Impl* impl, std::uint32_t id, QMouseEvent* e, const std::function<void()>& base);
+void DispatchEnter(Window::Impl* impl, const std::function<void()>& base);
+void DispatchLeave(Window::Impl* impl, const std::function<void()>& base);
+
+// The link every host widget has, whatever its toolkit class.
+class HostBase {
+public:
+    explicit HostBase(Window::Impl* impl) : impl_(impl) {}
+    virtual ~HostBase() {
+        if (impl_) {
+            UnregisterWindow(impl_->hwnd);
+            impl_->hwnd = 0;
+        }
+    }
+    void Detach() { impl_ = nullptr; }
+    Window::Impl* impl() const { return impl_; }
+
+    // Set while the toolkit closes the window itself (a dialog's done()).
+    bool closingSelf = false;
+
+protected:
+    Window::Impl* impl_;
+};
+
+template <class Base>
+class Host : public Base, public HostBase {
+public:
+    template <class... A>
+    explicit Host(Window::Impl* impl, A&&... a) : Base(std::forward<A>(a)...), HostBase(impl) {
+        this->setMouseTracking(true);
+    }
+
+    // Lets a base's handler run from outside (a Default() of the window).
+    void BasePaint(QPaintEvent* e) { Base::paintEvent(e); }
+
+protected:
+    LResult send(std::uint32_t id, WParam w, LParam l, std::function<LResult()> def) {
+        if (!impl_) {
+            def();
+            return 0;
+        }
+        Message m{impl_->hwnd, id, w, l, {}, {}};
+        return WindowAccess::Dispatch(impl_, m, std::move(def));
+    }
+
+    void paintEvent(QPaintEvent* e) override {
+        if (!impl_) return Base::paintEvent(e);
+        RunPaint(impl_, e, [this, e] { Base::paintEvent(e); });
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (!impl_) return Base::mousePressEvent(e);
+        std::uint32_t id = e->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+        DispatchMouse(impl_, id, e, [this, e] { Base::mousePressEvent(e); });
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (!impl_) return Base::mouseReleaseEvent(e);
+        std::uint32_t id = e->button() == Qt::RightButton ? WM_RBUTTONUP : WM_LBUTTONUP;
+        DispatchMouse(impl_, id, e, [this, e] { Base::mouseReleaseEvent(e); });
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        if (!impl_) return Base::mouseDoubleClickEvent(e);
+        std::uint32_t id = e->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDBLCLK;
+        DispatchMouse(impl_, id, e, [this, e] { Base::mouseDoubleClickEvent(e); });
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (!impl_) return Base::mouseMoveEvent(e);
+        DispatchMouse(impl_, WM_MOUSEMOVE, e, [this, e] { Base::mouseMoveEvent(e); });
+    }
+    void enterEvent(QEnterEvent* e) override {
+        if (!impl_) return Base::enterEvent(e);
+        DispatchEnter(impl_, [this, e] { Base::enterEvent(e); });
+    }
+    void leaveEvent(QEvent* e) override {
+        if (!impl_) return Base::leaveEvent(e);
+        DispatchLeave(impl_, [this, e] { Base::leaveEvent(e); });
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (!impl_) return Base::keyPressEvent(e);
+        DispatchKeyPress(impl_, e, [this, e] { Base::keyPressEvent(e); });
+    }
+    void keyReleaseEvent(QKeyEvent* e) override {
+        if (!impl_) return Base::keyReleaseEvent(e);
+        send(WM_KEYUP, VirtualKey(e->key()), 1, [this, e] {
+            Base::keyReleaseEvent(e);
+            return LResult(0);
+        });
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        if (!impl_) return Base::focusInEvent(e);
+        send(WM_SETFOCUS, 0, 0, [this, e] {
+            Base::focusInEvent(e);
+            return LResult(0);
+        });
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        if (!impl_) return Base::focusOutEvent(e);
+        send(WM_KILLFOCUS, 0, 0, [this, e] {
+            Base::focusOutEvent(e);
+            return LResult(0);
+        });
+    }
+    void resizeEvent(QResizeEvent* e) override {
+        if (!impl_) return Base::resizeEvent(e);
+        if (!impl_->overlay.isNull() && impl_->overlay.size() != e->size()) impl_->overlay = QImage();
+        send(WM_SIZE, 0, MakeLParam(e->size().width(), e->size().height()), [this, e] {
+            Base::resizeEvent(e);
+            return LResult(0);
+        });
+    }
+    void showEvent(QShowEvent* e) override {
+        if (!impl_) return Base::showEvent(e);
+        send(WM_SHOWWINDOW, 1, 0, [this, e] {
+            Base::showEvent(e);
+            return LResult(0);
+        });
+    }
+    void hideEvent(QHideEvent* e) override {
+        if (!impl_) return Base::hideEvent(e);
+        send(WM_SHOWWINDOW, 0, 0, [this, e] {
+            Base::hideEvent(e);
+            return LResult(0);
+        });
+    }
+    void closeEvent(QCloseEvent* e) override {
+        if (closingSelf) return e->accept();
+        // The window decides through WM_CLOSE; the toolkit never closes it itself.
+        e->ignore();
+        if (!impl_) return;
+        send(WM_CLOSE, 0, 0, [this] {
+            if (impl_ && impl_->owner) impl_->owner->DestroyWindow();
+            return LResult(0);
+        });
+    }
+    void timerEvent(QTimerEvent* e) override {
+        if (!impl_) return Base::timerEvent(e);
+        if (e->timerId() == impl_->hoverTimer) return OnHoverTimer(impl_);
+        for (auto& [id, qtId] : impl_->timers)
+            if (qtId == e->timerId()) return DeliverTimer(impl_, qtId);
+        Base::timerEvent(e);
+    }
+    void changeEvent(QEvent* e) override {
+        if (impl_ && e->type() == QEvent::EnabledChange) {
+            bool en = this->isEnabled();
+            send(WM_ENABLE, en ? 1 : 0, 0, [this, e] {
+                Base::changeEvent(e);
+                return LResult(0);
+            });
+            return;
+        }
+        Base::changeEvent(e);
+    }
+};
+
+}  // namespace detail
+}  // namespace platform::ui

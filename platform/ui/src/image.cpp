@@ -1,0 +1,136 @@
+#include "platform/ui/image.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QImageReader>
+
+#include "internal.h"
+#include "platform/ui/resources.h"
+
+namespace platform::ui {
+
+struct Image::Impl {
+    QImage image;
+};
+
+namespace detail {
+QImage& ImageOf(Image& image) { return image.impl()->image; }
+const QImage& ImageOf(const Image& image) { return image.impl()->image; }
+}  // namespace detail
+
+namespace {
+// Pictures are kept in the two formats the drawing code paints fastest.
+QImage normalised(QImage in) {
+    if (in.isNull()) return in;
+    return in.convertToFormat(in.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+}
+}  // namespace
+
+Image::Image() : impl_(std::make_unique<Impl>()) {}
+Image::~Image() = default;
+Image::Image(const Image& o) : impl_(std::make_unique<Impl>(*o.impl_)) {}
+Image& Image::operator=(const Image& o) {
+    if (this != &o) *impl_ = *o.impl_;
+    return *this;
+}
+Image::Image(Image&& o) noexcept : impl_(std::make_unique<Impl>()) { std::swap(impl_, o.impl_); }
+Image& Image::operator=(Image&& o) noexcept {
+    std::swap(impl_, o.impl_);
+    return *this;
+}
+
+Image Image::Create(int width, int height, bool withAlpha) {
+    Image img;
+    if (width <= 0 || height <= 0) return img;
+    img.impl_->image = QImage(width, height, withAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    img.impl_->image.fill(withAlpha ? QColor(Qt::transparent) : QColor(Qt::black));
+    return img;
+}
+
+Image Image::FromArgb(int width, int height, const std::uint32_t* pixels) {
+    Image img;
+    if (width <= 0 || height <= 0 || !pixels) return img;
+    QImage q(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(q.scanLine(y), pixels + std::size_t(y) * std::size_t(width), std::size_t(width) * 4);
+    img.impl_->image = q.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return img;
+}
+
+bool Image::Load(const std::filesystem::path& file) {
+    QFile f(QString::fromLocal8Bit(file.string().c_str()));
+    if (!f.open(QIODevice::ReadOnly)) {
+        impl_->image = QImage();
+        return false;
+    }
+    QByteArray bytes = f.readAll();
+    return LoadFromMemory(bytes.constData(), std::size_t(bytes.size()));
+}
+
+bool Image::LoadFromMemory(const void* data, std::size_t size) {
+    detail::EnsureApp();
+    impl_->image = QImage();
+    if (!data || size == 0) return false;
+    QByteArray bytes(static_cast<const char*>(data), qsizetype(size));
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::ReadOnly);
+    QImageReader reader(&buf);
+    reader.setDecideFormatFromContent(true);
+    impl_->image = normalised(reader.read());
+    return !impl_->image.isNull();
+}
+
+bool Image::LoadResource(int id) {
+    for (ResourceKind k : {ResourceKind::Bitmap, ResourceKind::Png, ResourceKind::Gif, ResourceKind::Icon})
+        if (auto path = ResourcePath(k, id)) return Load(*path);
+    impl_->image = QImage();
+    return false;
+}
+
+void Image::Destroy() { impl_->image = QImage(); }
+bool Image::IsNull() const { return impl_->image.isNull(); }
+int Image::GetWidth() const { return impl_->image.width(); }
+int Image::GetHeight() const { return impl_->image.height(); }
+bool Image::HasAlpha() const { return impl_->image.hasAlphaChannel(); }
+
+ColorRef Image::GetPixel(int x, int y) const {
+    if (!impl_->image.rect().contains(x, y)) return 0xFFFFFFFF;
+    return detail::FromQColor(impl_->image.pixelColor(x, y));
+}
+
+std::uint8_t Image::GetAlpha(int x, int y) const {
+    if (!impl_->image.rect().contains(x, y)) return 0;
+    return std::uint8_t(impl_->image.pixelColor(x, y).alpha());
+}
+
+std::uint32_t Image::GetArgb(int x, int y) const {
+    if (!impl_->image.rect().contains(x, y)) return 0;
+    return impl_->image.pixelColor(x, y).rgba();
+}
+
+void Image::Premultiply() {
+    if (impl_->image.hasAlphaChannel() && impl_->image.format() != QImage::Format_ARGB32_Premultiplied)
+        impl_->image = impl_->image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+Image Image::Copy(const Rect& part) const {
+    Image out;
+    out.impl_->image = impl_->image.copy(detail::ToQRect(part));
+    return out;
+}
+
+bool Image::SavePng(const std::filesystem::path& file) const {
+    if (impl_->image.isNull()) return false;
+    return impl_->image.save(QString::fromLocal8Bit(file.string().c_str()), "PNG");
+}
+
+std::vector<std::uint8_t> Image::EncodePng() const {
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    if (impl_->image.isNull() || !impl_->image.save(&buf, "PNG")) return {};
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,103 @@
+#pragma once
+
+// Toolkit-side pieces shared by the layer's sources; never installed.
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <QFont>
+
+#include <functional>
+#include <optional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/ui/dc.h"
+#include "platform/ui/gdi.h"
+#include "platform/ui/image.h"
+#include "platform/ui/window.h"
+
+namespace platform::ui::detail {
+
+QString FromGbk(std::string_view gbk);
+std::string ToGbk(const QString& text);
+
+inline QColor ToQColor(ColorRef c) { return QColor(int(GetRValue(c)), int(GetGValue(c)), int(GetBValue(c))); }
+inline ColorRef FromQColor(const QColor& c) { return Rgb(unsigned(c.red()), unsigned(c.green()), unsigned(c.blue())); }
+inline QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+inline Rect FromQRect(const QRect& r) { return Rect{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
+
+QFont ToQFont(const LogFont& lf);
+
+// The application object and the UI thread's message dispatcher.
+void EnsureApp();
+void PostToUi(std::function<void()> work);
+
+// Handles of this process.
+Hwnd RegisterWindow(Window::Impl* impl);
+void UnregisterWindow(Hwnd hwnd);
+Window::Impl* LookupWindow(Hwnd hwnd);  // UI thread
+bool HandleExists(Hwnd hwnd);           // any thread
+Hwnd HandleOf(const QWidget* w);         // the window of a toolkit widget (or its nearest window ancestor)
+
+// Local messaging, used by the socket server for messages of other processes.
+bool PostLocal(Message msg);
+LResult SendLocal(Message msg);
+
+// Messages to a window of another process, over its local socket.
+enum class RemoteKind : std::uint8_t { Post = 1, Send = 2, CopyData = 3, IsWindow = 4 };
+std::optional<LResult> SendRemote(RemoteKind kind, const Message& msg, int timeoutMs);
+void StartRemoteServer();
+
+QImage& ImageOf(Image& image);
+const QImage& ImageOf(const Image& image);
+
+}  // namespace platform::ui::detail
+
+namespace platform::ui {
+
+// A toolkit widget's link to its window object; set by the widget factories.
+struct Window::Impl {
+    Window* owner = nullptr;
+    Window::Kind kind = Window::Kind::Plain;
+    QPointer<QWidget> widget;
+    Hwnd hwnd = 0;
+    int id = 0;
+    std::uint32_t style = 0;
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
+
+    // The standard behaviour of the message being handled (Default()).
+    std::function<LResult()> defaultFn;
+
+    std::map<std::uintptr_t, int> timers;  // id -> toolkit timer id
+    bool trackLeave = false;
+    bool trackHover = false;
+    int hoverMs = 400;
+    int hoverTimer = 0;
+    bool mouseInside = false;
+
+    // Drawing outside painting, kept over the window until invalidated.
+    QImage overlay;
+    // The painter of the paint in progress, opened on first use.
+    std::unique_ptr<QPainter> painter;
+    bool inPaint = false;
+    QPaintEvent* paintEvent = nullptr;
+
+    ColorRef background = 0;
+    bool hasBackground = false;
+    Region region;
+    std::string tooltip;
+    int tooltipDelay = -1;
+    HCursor cursor = 0;
+
+    QPainter* PaintPainter();
+    void EndPaintPainter();
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,230 @@
+// Messages between processes: each process with a UI listens on a local
+// socket named after its process id; a handle's high half says which one.
+
+#include <QByteArray>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+#include "internal.h"
+
+namespace platform::ui::detail {
+
+namespace {
+
+constexpr std::uint32_t kRequestMagic = 0x31495553;  // "SUI1"
+constexpr std::uint32_t kReplyMagic = 0x52495553;    // "SUIR"
+constexpr std::size_t kHeaderSize = 4 + 1 + 8 + 4 + 8 + 8 + 4;
+constexpr std::size_t kReplySize = 4 + 1 + 8;
+// Copy-data records are small (texts, a few records); anything larger is corrupt.
+constexpr std::uint32_t kMaxPayload = 16u * 1024 * 1024;
+
+void put(std::string& out, std::uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(char((v >> (8 * i)) & 0xFF));
+}
+std::uint64_t get(const unsigned char* p, int bytes) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i) v |= std::uint64_t(p[i]) << (8 * i);
+    return v;
+}
+
+// A private folder for the sockets: made with mode 0700 and refused unless it
+// is ours, so no other user can plant or reach a socket there.
+std::string socketDir() {
+    std::string base;
+    if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg)
+        base = std::string(xdg) + "/suite-ui";
+    else
+        base = "/tmp/suite-ui-" + std::to_string(::getuid());
+    ::mkdir(base.c_str(), 0700);
+    struct stat st {};
+    if (::lstat(base.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+        (st.st_mode & 0077) != 0)
+        return {};
+    return base;
+}
+
+std::string socketPath(std::uint32_t pid) {
+    std::string dir = socketDir();
+    if (dir.empty()) return {};
+    return dir + "/" + std::to_string(pid) + ".sock";
+}
+
+bool peerIsSameUser(qintptr fd) {
+    struct ucred cred {};
+    socklen_t len = sizeof cred;
+    if (::getsockopt(int(fd), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return false;
+    return cred.uid == ::getuid();
+}
+
+std::string encodeReply(bool ok, LResult result) {
+    std::string out;
+    put(out, kReplyMagic, 4);
+    out.push_back(ok ? 1 : 0);
+    put(out, std::uint64_t(result), 8);
+    return out;
+}
+
+// One request per connection, read as it arrives.
+class Connection : public QObject {
+public:
+    explicit Connection(QLocalSocket* s) : socket_(s) {
+        QObject::connect(s, &QLocalSocket::readyRead, this, [this] { onData(); });
+        QObject::connect(s, &QLocalSocket::disconnected, this, [this] { finish(); });
+    }
+
+private:
+    void onData() {
+        buffer_.append(socket_->readAll());
+        if (buffer_.size() < qsizetype(kHeaderSize)) return;
+        auto* p = reinterpret_cast<const unsigned char*>(buffer_.constData());
+        if (get(p, 4) != kRequestMagic) return finish();
+        std::uint32_t len = std::uint32_t(get(p + 33, 4));
+        if (len > kMaxPayload) return finish();
+        if (std::size_t(buffer_.size()) < kHeaderSize + len) return;
+        auto kind = RemoteKind(p[4]);
+        Message m;
+        m.hwnd = get(p + 5, 8);
+        m.id = std::uint32_t(get(p + 13, 4));
+        m.wParam = get(p + 17, 8);
+        m.lParam = LParam(get(p + 25, 8));
+        std::string payload(buffer_.constData() + kHeaderSize, len);
+        if (kind == RemoteKind::CopyData)
+            m.data.assign(payload.begin(), payload.end());
+        else
+            m.text = std::move(payload);
+        bool ok = true;
+        LResult result = 0;
+        switch (kind) {
+            case RemoteKind::Post: result = PostLocal(std::move(m)) ? 1 : 0; break;
+            case RemoteKind::Send:
+            case RemoteKind::CopyData:
+                ok = HandleExists(m.hwnd);
+                result = ok ? SendLocal(std::move(m)) : 0;
+                break;
+            case RemoteKind::IsWindow: result = HandleExists(m.hwnd) ? 1 : 0; break;
+            default: return finish();
+        }
+        if (socket_) {
+            std::string reply = encodeReply(ok, result);
+            socket_->write(reply.data(), qint64(reply.size()));
+            socket_->flush();
+            socket_->disconnectFromServer();
+        }
+    }
+    void finish() {
+        if (done_) return;
+        done_ = true;
+        if (socket_) socket_->abort();
+        if (socket_) socket_->deleteLater();
+        deleteLater();
+    }
+
+    QPointer<QLocalSocket> socket_;
+    QByteArray buffer_;
+    bool done_ = false;
+};
+
+bool writeAll(int fd, const std::string& bytes) {
+    std::size_t off = 0;
+    while (off < bytes.size()) {
+        ssize_t n = ::send(fd, bytes.data() + off, bytes.size() - off, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        off += std::size_t(n);
+    }
+    return true;
+}
+
+bool readAll(int fd, unsigned char* out, std::size_t size, int timeoutMs) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::size_t got = 0;
+    while (got < size) {
+        int wait = -1;
+        if (timeoutMs >= 0) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            wait = int(left.count());
+        }
+        pollfd pfd{fd, POLLIN, 0};
+        int r = ::poll(&pfd, 1, wait);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        ssize_t n = ::recv(fd, out + got, size - got, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        got += std::size_t(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+void StartRemoteServer() {
+    std::string path = socketPath(std::uint32_t(::getpid()));
+    if (path.empty()) return;
+    auto* server = new QLocalServer;  // lives with the application object
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    QLocalServer::removeServer(QString::fromLocal8Bit(path.c_str()));
+    if (!server->listen(QString::fromLocal8Bit(path.c_str()))) {
+        delete server;
+        return;
+    }
+    QObject::connect(server, &QLocalServer::newConnection, server, [server] {
+        while (QLocalSocket* s = server->nextPendingConnection()) {
+            if (!peerIsSameUser(s->socketDescriptor())) {
+                s->abort();
+                s->deleteLater();
+                continue;
+            }
+            new Connection(s);
+        }
+    });
+}
+
+std::optional<LResult> SendRemote(RemoteKind kind, const Message& msg, int timeoutMs) {
+    std::string path = socketPath(ProcessOfWindow(msg.hwnd));
+    if (path.empty()) return std::nullopt;
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (path.size() >= sizeof addr.sun_path) return std::nullopt;
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return std::nullopt;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return std::nullopt;
+
+    const std::string payload = kind == RemoteKind::CopyData ? std::string(msg.data.begin(), msg.data.end()) : msg.text;
+    if (payload.size() > kMaxPayload) return std::nullopt;
+    std::string frame;
+    put(frame, kRequestMagic, 4);
+    frame.push_back(char(kind));
+    put(frame, msg.hwnd, 8);
+    put(frame, msg.id, 4);
+    put(frame, msg.wParam, 8);
+    put(frame, std::uint64_t(msg.lParam), 8);
+    put(frame, payload.size(), 4);
+    frame += payload;
+    if (!writeAll(fd, frame)) return std::nullopt;
+
+    unsigned char reply[kReplySize];
+    if (!readAll(fd, reply, sizeof reply, timeoutMs)) return std::nullopt;
+    if (get(reply, 4) != kReplyMagic || reply[4] == 0) return std::nullopt;
+    return LResult(get(reply + 5, 8));
+}
+
+}  // namespace platform::ui::detail

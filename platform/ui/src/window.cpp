@@ -1,0 +1,678 @@
+#include "platform/ui/window.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QCursor>
+#include <QPainterPath>
+#include <QRegion>
+#include <QScreen>
+#include <QToolTip>
+
+#include <cstdio>
+
+#include "host.h"
+#include "platform/ui/app.h"
+#include "platform/ui/dc.h"
+
+namespace platform::ui {
+
+namespace detail {
+QWidget* MakeWidget(Window::Impl* impl, QWidget* parent);  // controls.cpp
+void SetWidgetText(Window::Impl* impl, const QString& text);
+QString GetWidgetText(const Window::Impl* impl);
+}  // namespace detail
+
+QPainter* Window::Impl::PaintPainter() {
+    if (!inPaint || !widget) return nullptr;
+    if (!painter) painter = std::make_unique<QPainter>(widget.data());
+    return painter.get();
+}
+
+void Window::Impl::EndPaintPainter() {
+    if (painter) {
+        painter->end();
+        painter.reset();
+    }
+}
+
+LResult WindowAccess::Dispatch(Window::Impl* impl, const Message& msg, std::function<LResult()> def) {
+    if (!impl || !impl->owner) return def ? def() : 0;
+    std::weak_ptr<int> alive = impl->alive;
+    auto saved = std::move(impl->defaultFn);
+    impl->defaultFn = std::move(def);
+    LResult r = 0;
+    try {
+        r = impl->owner->WindowProc(msg);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "platform/ui: handler of message 0x%X failed: %s\n", msg.id, e.what());
+    } catch (...) {
+        std::fprintf(stderr, "platform/ui: handler of message 0x%X failed\n", msg.id);
+    }
+    if (!alive.expired()) impl->defaultFn = std::move(saved);
+    return r;
+}
+
+namespace detail {
+
+namespace {
+Window::Impl* g_cursorWindow = nullptr;  // the window whose WM_SETCURSOR runs
+HCursor g_cursor = 0;
+Hwnd g_capture = 0;
+}  // namespace
+
+unsigned KeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
+    unsigned f = 0;
+    if (buttons & Qt::LeftButton) f |= MK_LBUTTON;
+    if (buttons & Qt::RightButton) f |= MK_RBUTTON;
+    if (mods & Qt::ShiftModifier) f |= MK_SHIFT;
+    if (mods & Qt::ControlModifier) f |= MK_CONTROL;
+    return f;
+}
+
+unsigned VirtualKey(int k) {
+    if (k >= Qt::Key_A && k <= Qt::Key_Z) return unsigned('A' + (k - Qt::Key_A));
+    if (k >= Qt::Key_0 && k <= Qt::Key_9) return unsigned('0' + (k - Qt::Key_0));
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F12) return 0x70u + unsigned(k - Qt::Key_F1);
+    switch (k) {
+        case Qt::Key_Backspace: return 0x08;
+        case Qt::Key_Tab: return 0x09;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return 0x0D;
+        case Qt::Key_Shift: return 0x10;
+        case Qt::Key_Control: return 0x11;
+        case Qt::Key_Alt: return 0x12;
+        case Qt::Key_Escape: return 0x1B;
+        case Qt::Key_Space: return 0x20;
+        case Qt::Key_PageUp: return 0x21;
+        case Qt::Key_PageDown: return 0x22;
+        case Qt::Key_End: return 0x23;
+        case Qt::Key_Home: return 0x24;
+        case Qt::Key_Left: return 0x25;
+        case Qt::Key_Up: return 0x26;
+        case Qt::Key_Right: return 0x27;
+        case Qt::Key_Down: return 0x28;
+        case Qt::Key_Insert: return 0x2D;
+        case Qt::Key_Delete: return 0x2E;
+        default: return 0;
+    }
+}
+
+void PaintOverlay(Window::Impl* impl, QWidget* w) {
+    if (impl->overlay.isNull()) return;
+    QPainter p(w);
+    p.drawImage(0, 0, impl->overlay);
+}
+
+void OnHoverTimer(Window::Impl* impl) {
+    if (impl->hoverTimer && impl->widget) impl->widget->killTimer(impl->hoverTimer);
+    impl->hoverTimer = 0;
+    if (!impl->trackHover || !impl->mouseInside) return;
+    impl->trackHover = false;
+    QPoint p = impl->widget ? impl->widget->mapFromGlobal(QCursor::pos()) : QPoint();
+    if (impl->widget && !impl->widget->rect().contains(p)) p = QPoint(0, 0);
+    Message m{impl->hwnd, WM_MOUSEHOVER, 0, MakeLParam(p.x(), p.y()), {}, {}};
+    WindowAccess::Dispatch(impl, m, [] { return LResult(0); });
+}
+
+void DeliverTimer(Window::Impl* impl, int qtTimerId) {
+    for (auto& [id, qtId] : impl->timers)
+        if (qtId == qtTimerId) {
+            Message m{impl->hwnd, WM_TIMER, WParam(id), 0, {}, {}};
+            WindowAccess::Dispatch(impl, m, [] { return LResult(0); });
+            return;
+        }
+}
+
+void RunPaint(Window::Impl* impl, QPaintEvent* e, const std::function<void()>& base) {
+    std::weak_ptr<int> alive = impl->alive;
+    impl->inPaint = true;
+    impl->paintEvent = e;
+    QWidget* w = impl->widget;
+    if (impl->kind == Window::Kind::Plain || impl->kind == Window::Kind::Dialog) {
+        PaintDc dc(impl->owner);
+        Message erase{impl->hwnd, WM_ERASEBKGND, WParam(reinterpret_cast<std::uintptr_t>(&dc)), 0, {}, {}};
+        WindowAccess::Dispatch(impl, erase, [impl, &dc] {
+            if (impl->hasBackground || impl->kind == Window::Kind::Dialog) {
+                ColorRef bg = impl->hasBackground ? impl->background : GetSysColor(COLOR_BTNFACE);
+                dc.FillSolidRect(impl->owner->GetClientRect(), bg);
+            }
+            return LResult(1);
+        });
+        if (alive.expired()) return;
+    }
+    Message paint{impl->hwnd, WM_PAINT, 0, 0, {}, {}};
+    WindowAccess::Dispatch(impl, paint, [impl, &base] {
+        impl->EndPaintPainter();
+        base();
+        return LResult(0);
+    });
+    if (alive.expired()) return;
+    impl->EndPaintPainter();
+    if (w) PaintOverlay(impl, w);
+    if (impl->kind == Window::Kind::Edit) {
+        Message nc{impl->hwnd, WM_NCPAINT, 1, 0, {}, {}};
+        WindowAccess::Dispatch(impl, nc, [impl] {
+            // The standard frame: a flat one-pixel border.
+            PaintDc dc(impl->owner);
+            Rect r = impl->owner->GetClientRect();
+            dc.DrawEdge(r, EDGE_SUNKEN, BF_FLAT | BF_RECT);
+            return LResult(0);
+        });
+        if (alive.expired()) return;
+        impl->EndPaintPainter();
+    }
+    impl->inPaint = false;
+    impl->paintEvent = nullptr;
+}
+
+void DispatchKeyPress(Window::Impl* impl, QKeyEvent* e, const std::function<void()>& base) {
+    std::weak_ptr<int> alive = impl->alive;
+    bool keyDefault = false;
+    Message down{impl->hwnd, WM_KEYDOWN, VirtualKey(e->key()), MakeLParam(1, 0), {}, {}};
+    WindowAccess::Dispatch(impl, down, [&] {
+        keyDefault = true;
+        return LResult(0);
+    });
+    if (alive.expired() || !keyDefault) return;
+    QString text = e->text();
+    if (text.isEmpty()) return base();
+    bool charDefault = false;
+    std::string gbk = ToGbk(text);
+    unsigned ch = gbk.empty() ? 0u : static_cast<unsigned char>(gbk[0]);
+    if (gbk.size() >= 2 && ch >= 0x80) ch = (ch << 8) | static_cast<unsigned char>(gbk[1]);
+    Message chr{impl->hwnd, WM_CHAR, ch, MakeLParam(1, 0), {}, {}};
+    WindowAccess::Dispatch(impl, chr, [&] {
+        charDefault = true;
+        return LResult(0);
+    });
+    if (alive.expired()) return;
+    if (charDefault) base();
+}
+
+void DispatchMouse(Window::Impl* impl, std::uint32_t id, QMouseEvent* e, const std::function<void()>& base) {
+    std::weak_ptr<int> alive = impl->alive;
+    QPoint p = e->position().toPoint();
+    unsigned flags = KeyFlags(e->buttons(), e->modifiers());
+    if (id == WM_MOUSEMOVE && impl->trackHover && impl->widget) {
+        if (impl->hoverTimer) impl->widget->killTimer(impl->hoverTimer);
+        impl->hoverTimer = impl->widget->startTimer(impl->hoverMs);
+    }
+    // The cursor is chosen before each mouse message, as on the system.
+    Window::Impl* savedCursorWindow = g_cursorWindow;
+    g_cursorWindow = impl;
+    Message sc{impl->hwnd, WM_SETCURSOR, WParam(impl->hwnd), MakeLParam(1, int(id)), {}, {}};
+    WindowAccess::Dispatch(impl, sc, [impl] {
+        if (impl->widget && impl->kind != Window::Kind::Edit) impl->widget->unsetCursor();
+        return LResult(0);
+    });
+    g_cursorWindow = savedCursorWindow;
+    if (alive.expired()) return;
+    Message m{impl->hwnd, id, flags, MakeLParam(p.x(), p.y()), {}, {}};
+    WindowAccess::Dispatch(impl, m, [&base] {
+        base();
+        return LResult(0);
+    });
+}
+
+void DispatchEnter(Window::Impl* impl, const std::function<void()>& base) {
+    impl->mouseInside = true;
+    base();
+}
+
+void DispatchLeave(Window::Impl* impl, const std::function<void()>& base) {
+    impl->mouseInside = false;
+    if (impl->hoverTimer && impl->widget) impl->widget->killTimer(impl->hoverTimer);
+    impl->hoverTimer = 0;
+    impl->trackHover = false;
+    if (!impl->trackLeave) return base();
+    impl->trackLeave = false;
+    Message m{impl->hwnd, WM_MOUSELEAVE, 0, 0, {}, {}};
+    WindowAccess::Dispatch(impl, m, [&base] {
+        base();
+        return LResult(0);
+    });
+}
+
+}  // namespace detail
+
+// ---- cursors ----
+
+namespace {
+struct CursorTable {
+    std::map<HCursor, QCursor> cursors;
+    HCursor next = 1;
+};
+CursorTable& cursorTable() {
+    static CursorTable* t = new CursorTable;
+    return *t;
+}
+}  // namespace
+
+HCursor LoadCursor(int systemId) {
+    Qt::CursorShape shape;
+    switch (systemId) {
+        case IDC_ARROW: shape = Qt::ArrowCursor; break;
+        case IDC_IBEAM: shape = Qt::IBeamCursor; break;
+        case IDC_WAIT: shape = Qt::WaitCursor; break;
+        case IDC_CROSS: shape = Qt::CrossCursor; break;
+        case IDC_SIZEALL: shape = Qt::SizeAllCursor; break;
+        case IDC_HAND: shape = Qt::PointingHandCursor; break;
+        default: return 0;
+    }
+    // System cursors keep their id as handle, so a handle compares equal to
+    // LoadCursor of the same id.
+    detail::EnsureApp();
+    cursorTable().cursors[systemId] = QCursor(shape);
+    return systemId;
+}
+
+namespace detail {
+bool LoadCursorPicture(int resourceId, QCursor& out);  // resources.cpp
+}
+
+HCursor LoadCursorResource(int resourceId) {
+    detail::EnsureApp();
+    QCursor c;
+    if (!detail::LoadCursorPicture(resourceId, c)) return 0;
+    auto& t = cursorTable();
+    HCursor h = 0x10000 + resourceId;
+    t.cursors[h] = c;
+    return h;
+}
+
+HCursor SetCursor(HCursor cursor) {
+    HCursor prev = detail::g_cursor;
+    detail::g_cursor = cursor;
+    Window::Impl* impl = detail::g_cursorWindow;
+    if (impl && impl->widget) {
+        auto& t = cursorTable();
+        auto it = t.cursors.find(cursor);
+        if (it != t.cursors.end()) impl->widget->setCursor(it->second);
+        impl->cursor = cursor;
+    }
+    return prev;
+}
+
+HCursor GetCursor() { return detail::g_cursor; }
+
+Hwnd GetFocus() {
+    QWidget* w = QApplication::focusWidget();
+    return detail::HandleOf(w);
+}
+
+Hwnd GetCapture() { return detail::g_capture; }
+
+void ReleaseCapture() {
+    if (Window* w = FromHandle(detail::g_capture))
+        if (w->impl()->widget) w->impl()->widget->releaseMouse();
+    detail::g_capture = 0;
+}
+
+// ---- Window ----
+
+Window::Window() : Window(Kind::Plain) {}
+
+Window::Window(Kind kind) : impl_(std::make_unique<Impl>()) {
+    impl_->owner = this;
+    impl_->kind = kind;
+}
+
+Window::~Window() {
+    DestroyWindow();
+    impl_->owner = nullptr;
+}
+
+bool Window::Create(const std::string& text, std::uint32_t style, const Rect& rect, Window* parent, int id) {
+    detail::EnsureApp();
+    if (impl_->widget) return false;
+    QWidget* parentWidget = parent ? parent->impl()->widget.data() : nullptr;
+    if (parent && !parentWidget) return false;
+    impl_->style = style;
+    impl_->id = id;
+    QWidget* w = detail::MakeWidget(impl_.get(), (style & WS_CHILD) ? parentWidget : nullptr);
+    if (!w) return false;
+    impl_->widget = w;
+    if (!(style & WS_CHILD)) {
+        Qt::WindowFlags f = Qt::Window;
+        if (impl_->kind == Kind::Dialog) f = Qt::Dialog;
+        if ((style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION) f |= Qt::FramelessWindowHint;
+        if (parentWidget) w->setParent(parentWidget, f);
+        else w->setWindowFlags(f);
+    }
+    impl_->hwnd = detail::RegisterWindow(impl_.get());
+    w->setProperty("platform_ui_hwnd", QVariant::fromValue<qulonglong>(impl_->hwnd));
+    w->setGeometry(rect.left, rect.top, std::max(0, rect.Width()), std::max(0, rect.Height()));
+    detail::SetWidgetText(impl_.get(), detail::FromGbk(text));
+    if (style & WS_DISABLED) w->setEnabled(false);
+    std::weak_ptr<int> alive = impl_->alive;
+    Message m{impl_->hwnd, WM_CREATE, 0, 0, {}, {}};
+    LResult r = WindowAccess::Dispatch(impl_.get(), m, [] { return LResult(0); });
+    if (alive.expired()) return false;
+    if (r == -1) {
+        DestroyWindow();
+        return false;
+    }
+    if (style & WS_VISIBLE) w->show();
+    return true;
+}
+
+void Window::DestroyWindow() {
+    QWidget* w = impl_->widget;
+    if (!w) return;
+    // Children first, so each gets its WM_DESTROY while its parent still exists.
+    for (QObject* child : w->children()) {
+        auto* cw = qobject_cast<QWidget*>(child);
+        if (!cw) continue;
+        QVariant v = cw->property("platform_ui_hwnd");
+        if (v.isValid())
+            if (Window* c = FromHandle(Hwnd(v.toULongLong()))) c->DestroyWindow();
+    }
+    Message m{impl_->hwnd, WM_DESTROY, 0, 0, {}, {}};
+    WindowAccess::Dispatch(impl_.get(), m, [] { return LResult(0); });
+    for (auto& [id, qtId] : impl_->timers) w->killTimer(qtId);
+    impl_->timers.clear();
+    if (impl_->hoverTimer) w->killTimer(impl_->hoverTimer);
+    impl_->hoverTimer = 0;
+    if (detail::g_capture == impl_->hwnd) ReleaseCapture();
+    if (detail::g_cursorWindow == impl_.get()) detail::g_cursorWindow = nullptr;
+    detail::UnregisterWindow(impl_->hwnd);
+    impl_->hwnd = 0;
+    impl_->EndPaintPainter();
+    impl_->widget = nullptr;
+    // The toolkit object may be inside its own event handler: it goes later.
+    w->setProperty("platform_ui_hwnd", QVariant());
+    w->hide();
+    if (auto* host = dynamic_cast<detail::HostBase*>(w)) host->Detach();
+    w->deleteLater();
+    impl_->alive = std::make_shared<int>(0);
+}
+
+Hwnd Window::GetSafeHwnd() const { return impl_->widget ? impl_->hwnd : 0; }
+
+Window* Window::GetParent() const {
+    if (!impl_->widget) return nullptr;
+    return FromHandle(detail::HandleOf(impl_->widget->parentWidget()));
+}
+
+Hwnd Window::GetParentHwnd() const {
+    Window* p = GetParent();
+    return p ? p->GetSafeHwnd() : 0;
+}
+
+int Window::GetDlgCtrlID() const { return impl_->id; }
+
+Window* Window::GetDlgItem(int id) const {
+    if (!impl_->widget) return nullptr;
+    for (QObject* child : impl_->widget->children()) {
+        auto* cw = qobject_cast<QWidget*>(child);
+        if (!cw) continue;
+        QVariant v = cw->property("platform_ui_hwnd");
+        if (!v.isValid()) continue;
+        Window* c = FromHandle(Hwnd(v.toULongLong()));
+        if (c && c->GetDlgCtrlID() == id) return c;
+    }
+    return nullptr;
+}
+
+Window* Window::ChildWindowFromPoint(Point pt) const {
+    if (!impl_->widget) return nullptr;
+    for (QObject* child : impl_->widget->children()) {
+        auto* cw = qobject_cast<QWidget*>(child);
+        if (!cw || !cw->isVisibleTo(impl_->widget) || !cw->geometry().contains(pt.x, pt.y)) continue;
+        QVariant v = cw->property("platform_ui_hwnd");
+        if (v.isValid())
+            if (Window* c = FromHandle(Hwnd(v.toULongLong()))) return c;
+    }
+    return nullptr;
+}
+
+std::uint32_t Window::GetStyle() const { return impl_->style; }
+void Window::ModifyStyle(std::uint32_t remove, std::uint32_t add) {
+    impl_->style = (impl_->style & ~remove) | add;
+}
+
+void Window::SetWindowText(const std::string& text) {
+    if (impl_->widget) detail::SetWidgetText(impl_.get(), detail::FromGbk(text));
+}
+
+std::string Window::GetWindowText() const {
+    return impl_->widget ? detail::ToGbk(detail::GetWidgetText(impl_.get())) : std::string();
+}
+
+Rect Window::GetClientRect() const {
+    if (!impl_->widget) return {};
+    return Rect{0, 0, impl_->widget->width(), impl_->widget->height()};
+}
+
+Rect Window::GetWindowRect() const {
+    if (!impl_->widget) return {};
+    QPoint tl = impl_->widget->mapToGlobal(QPoint(0, 0));
+    return Rect{tl.x(), tl.y(), tl.x() + impl_->widget->width(), tl.y() + impl_->widget->height()};
+}
+
+void Window::ScreenToClient(Point& p) const {
+    if (!impl_->widget) return;
+    QPoint q = impl_->widget->mapFromGlobal(QPoint(p.x, p.y));
+    p = {q.x(), q.y()};
+}
+void Window::ClientToScreen(Point& p) const {
+    if (!impl_->widget) return;
+    QPoint q = impl_->widget->mapToGlobal(QPoint(p.x, p.y));
+    p = {q.x(), q.y()};
+}
+void Window::ScreenToClient(Rect& r) const {
+    Point a{r.left, r.top}, b{r.right, r.bottom};
+    ScreenToClient(a);
+    ScreenToClient(b);
+    r = {a.x, a.y, b.x, b.y};
+}
+void Window::ClientToScreen(Rect& r) const {
+    Point a{r.left, r.top}, b{r.right, r.bottom};
+    ClientToScreen(a);
+    ClientToScreen(b);
+    r = {a.x, a.y, b.x, b.y};
+}
+
+void Window::MoveWindow(int x, int y, int width, int height, bool repaint) {
+    if (!impl_->widget) return;
+    impl_->widget->setGeometry(x, y, std::max(0, width), std::max(0, height));
+    if (repaint) impl_->widget->update();
+}
+
+void Window::CenterOnScreen() {
+    if (!impl_->widget) return;
+    int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    MoveWindow((sw - impl_->widget->width()) / 2, (sh - impl_->widget->height()) / 2, impl_->widget->width(),
+               impl_->widget->height());
+}
+
+void Window::ShowWindow(int cmd) {
+    if (!impl_->widget) return;
+    if (cmd == SW_HIDE) impl_->widget->hide();
+    else impl_->widget->show();
+}
+
+bool Window::IsWindowVisible() const { return impl_->widget && impl_->widget->isVisible(); }
+
+void Window::EnableWindow(bool enable) {
+    if (!impl_->widget) return;
+    impl_->widget->setEnabled(enable);
+    if (enable) impl_->style &= ~WS_DISABLED;
+    else impl_->style |= WS_DISABLED;
+}
+
+bool Window::IsWindowEnabled() const { return impl_->widget && impl_->widget->isEnabled(); }
+
+void Window::Invalidate(bool erase) { InvalidateRect(nullptr, erase); }
+
+void Window::InvalidateRect(const Rect* r, bool /*erase*/) {
+    QWidget* w = impl_->widget;
+    if (!w) return;
+    QRect area = r ? detail::ToQRect(*r) : w->rect();
+    if (!impl_->overlay.isNull()) {
+        QPainter p(&impl_->overlay);
+        p.setCompositionMode(QPainter::CompositionMode_Clear);
+        p.fillRect(area, Qt::transparent);
+    }
+    w->update(area);
+}
+
+void Window::UpdateWindow() {
+    if (impl_->widget) impl_->widget->repaint();
+}
+
+void Window::RedrawWindow() {
+    Invalidate(true);
+    UpdateWindow();
+}
+
+void Window::SetFocus() {
+    if (impl_->widget) impl_->widget->setFocus(Qt::OtherFocusReason);
+}
+
+bool Window::HasFocus() const { return impl_->widget && impl_->widget->hasFocus(); }
+
+void Window::SetCapture() {
+    if (!impl_->widget) return;
+    impl_->widget->grabMouse();
+    detail::g_capture = impl_->hwnd;
+}
+
+void Window::SetTimer(std::uintptr_t id, unsigned elapseMs) {
+    QWidget* w = impl_->widget;
+    if (!w) return;
+    KillTimer(id);
+    impl_->timers[id] = w->startTimer(int(std::max(1u, elapseMs)), Qt::PreciseTimer);
+}
+
+void Window::KillTimer(std::uintptr_t id) {
+    auto it = impl_->timers.find(id);
+    if (it == impl_->timers.end()) return;
+    if (impl_->widget) impl_->widget->killTimer(it->second);
+    impl_->timers.erase(it);
+}
+
+bool Window::TrackMouseEvent(unsigned flags, unsigned hoverMs) {
+    QWidget* w = impl_->widget;
+    if (!w) return false;
+    if (flags & TME_LEAVE) {
+        impl_->trackLeave = true;
+        // Asked while the mouse is already outside: the leave comes at once.
+        if (!impl_->mouseInside) {
+            impl_->trackLeave = false;
+            PostMessage(WM_MOUSELEAVE);
+        }
+    }
+    if (flags & TME_HOVER) {
+        impl_->trackHover = true;
+        impl_->hoverMs = hoverMs == HOVER_DEFAULT ? 400 : int(std::max(1u, hoverMs));
+        if (impl_->hoverTimer) w->killTimer(impl_->hoverTimer);
+        impl_->hoverTimer = w->startTimer(impl_->hoverMs);
+    }
+    return true;
+}
+
+void Window::SetWindowRgn(const Region& region, bool redraw) {
+    QWidget* w = impl_->widget;
+    if (!w) return;
+    impl_->region = region;
+    const Rect& r = region.rect;
+    switch (region.shape) {
+        case Region::Shape::None: w->clearMask(); break;
+        case Region::Shape::Rect: w->setMask(QRegion(detail::ToQRect(r))); break;
+        case Region::Shape::Ellipse: w->setMask(QRegion(detail::ToQRect(r), QRegion::Ellipse)); break;
+        case Region::Shape::RoundRect: {
+            QBitmap mask(w->size());
+            mask.fill(Qt::color0);
+            QPainter p(&mask);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::color1);
+            p.drawRoundedRect(detail::ToQRect(r), region.ellipseWidth / 2.0, region.ellipseHeight / 2.0);
+            p.end();
+            w->setMask(mask);
+            break;
+        }
+    }
+    if (redraw) w->update();
+}
+
+bool Window::HasWindowRgn() const { return impl_->region.shape != Region::Shape::None; }
+
+bool Window::WindowRgnContains(Point pt) const {
+    if (!impl_->widget) return false;
+    if (impl_->widget->mask().isEmpty()) return GetClientRect().Contains(pt);
+    return impl_->widget->mask().contains(QPoint(pt.x, pt.y));
+}
+
+void Window::SetToolTip(const std::string& text, int delayMs) {
+    impl_->tooltip = text;
+    impl_->tooltipDelay = delayMs;
+    if (impl_->widget) impl_->widget->setToolTip(detail::FromGbk(text));
+}
+
+std::string Window::GetToolTip() const { return impl_->tooltip; }
+int Window::GetToolTipDelay() const { return impl_->tooltipDelay; }
+
+LResult Window::SendMessage(std::uint32_t id, WParam w, LParam l) {
+    return platform::ui::SendMessage(GetSafeHwnd(), id, w, l);
+}
+
+bool Window::PostMessage(std::uint32_t id, WParam w, LParam l) {
+    return platform::ui::PostMessage(GetSafeHwnd(), id, w, l);
+}
+
+void Window::SetBackgroundColor(ColorRef color) {
+    impl_->background = color;
+    impl_->hasBackground = true;
+    if (impl_->widget) impl_->widget->update();
+}
+
+LResult Window::Default() {
+    auto f = std::move(impl_->defaultFn);
+    impl_->defaultFn = nullptr;
+    return f ? f() : 0;
+}
+
+void Window::OnPaint() { Default(); }
+
+bool Window::OnEraseBkgnd(Dc& /*dc*/) { return Default() != 0; }
+
+void Window::OnClose() { Default(); }
+
+LResult Window::WindowProc(const Message& m) {
+    switch (m.id) {
+        case WM_CREATE: return OnCreate();
+        case WM_DESTROY: OnDestroy(); return 0;
+        case WM_PAINT: OnPaint(); return 0;
+        case WM_ERASEBKGND: return OnEraseBkgnd(*reinterpret_cast<Dc*>(std::uintptr_t(m.wParam))) ? 1 : 0;
+        case WM_NCPAINT: OnNcPaint(); return 0;
+        case WM_SIZE: OnSize(unsigned(m.wParam), LoWord(std::uint64_t(m.lParam)), HiWord(std::uint64_t(m.lParam))); return 0;
+        case WM_SHOWWINDOW: OnShowWindow(m.wParam != 0, unsigned(m.lParam)); return 0;
+        case WM_CLOSE: OnClose(); return 0;
+        case WM_TIMER: OnTimer(std::uintptr_t(m.wParam)); return 0;
+        case WM_SETFOCUS: OnSetFocus(Hwnd(m.wParam)); return 0;
+        case WM_KILLFOCUS: OnKillFocus(Hwnd(m.wParam)); return 0;
+        case WM_ENABLE: OnEnable(m.wParam != 0); return 0;
+        case WM_SETCURSOR:
+            return OnSetCursor(Hwnd(m.wParam), unsigned(LoWord(std::uint64_t(m.lParam))), unsigned(HiWord(std::uint64_t(m.lParam)))) ? 1 : 0;
+        case WM_MOUSEMOVE: OnMouseMove(unsigned(m.wParam), PointFromLParam(m.lParam)); return 0;
+        case WM_LBUTTONDOWN: OnLButtonDown(unsigned(m.wParam), PointFromLParam(m.lParam)); return 0;
+        case WM_LBUTTONUP: OnLButtonUp(unsigned(m.wParam), PointFromLParam(m.lParam)); return 0;
+        case WM_LBUTTONDBLCLK: OnLButtonDblClk(unsigned(m.wParam), PointFromLParam(m.lParam)); return 0;
+        case WM_RBUTTONDOWN: OnRButtonDown(unsigned(m.wParam), PointFromLParam(m.lParam)); return 0;
+        case WM_RBUTTONUP: OnRButtonUp(unsigned(m.wParam), PointFromLParam(m.lParam)); return 0;
+        case WM_MOUSEHOVER: OnMouseHover(unsigned(m.wParam), PointFromLParam(m.lParam)); return 0;
+        case WM_MOUSELEAVE: OnMouseLeave(); return 0;
+        case WM_KEYDOWN: OnKeyDown(unsigned(m.wParam), unsigned(LoWord(std::uint64_t(m.lParam))), 0); return 0;
+        case WM_KEYUP: OnKeyUp(unsigned(m.wParam), unsigned(LoWord(std::uint64_t(m.lParam))), 0); return 0;
+        case WM_CHAR: OnChar(unsigned(m.wParam), unsigned(LoWord(std::uint64_t(m.lParam))), 0); return 0;
+        case WM_COMMAND:
+            if (OnCommand(unsigned(LoWord(m.wParam)), unsigned(HiWord(m.wParam)), Hwnd(m.lParam))) return 0;
+            return Default();
+        case WM_COPYDATA: return OnCopyData(Hwnd(m.wParam), std::uintptr_t(m.lParam), m.data);
+        case WM_SETTEXT: SetWindowText(m.text); return 1;
+        default: return Default();
+    }
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+#include "platform/ui/app.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/testing.h"
+#include "platform/ui/window.h"
+#include "testkit/temp_dir.h"
+
+extern char** environ;
+
+namespace ui = platform::ui;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::uint32_t kTextMsg = ui::WM_USER + 1;
+constexpr std::uint32_t kAskMsg = ui::WM_USER + 2;
+
+class Recorder : public ui::Window {
+public:
+    std::vector<ui::Message> got;
+    std::vector<std::uintptr_t> timers;
+    int leaves = 0;
+    int hovers = 0;
+    bool trackOnMove = true;
+    std::thread::id handlerThread;
+
+protected:
+    ui::LResult WindowProc(const ui::Message& m) override {
+        if (m.id == kTextMsg) {
+            got.push_back(m);
+            return 0;
+        }
+        if (m.id == kAskMsg) {
+            handlerThread = std::this_thread::get_id();
+            return ui::LResult(m.wParam * 2);
+        }
+        return Window::WindowProc(m);
+    }
+    void OnTimer(std::uintptr_t id) override { timers.push_back(id); }
+    void OnMouseMove(unsigned, ui::Point) override {
+        if (trackOnMove) TrackMouseEvent(ui::TME_LEAVE | ui::TME_HOVER, 20);
+    }
+    void OnMouseLeave() override { ++leaves; }
+    void OnMouseHover(unsigned, ui::Point) override { ++hovers; }
+    ui::LResult OnCopyData(ui::Hwnd from, std::uintptr_t kind, const std::vector<std::uint8_t>& bytes) override {
+        ui::Message m;
+        m.id = ui::WM_COPYDATA;
+        m.wParam = from;
+        m.lParam = ui::LParam(kind);
+        m.data = bytes;
+        got.push_back(m);
+        return ui::LResult(bytes.size());
+    }
+};
+
+std::unique_ptr<Recorder> makeWindow() {
+    auto w = std::make_unique<Recorder>();
+    EXPECT_TRUE(w->Create("rec", ui::WS_POPUP | ui::WS_VISIBLE, {10, 10, 110, 60}, nullptr));
+    return w;
+}
+
+}  // namespace
+
+TEST(WindowMessages, PostedTextIsACopyAndArrivesOnTheUiThread) {
+    auto w = makeWindow();
+    ui::Hwnd h = w->GetSafeHwnd();
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(ui::ProcessOfWindow(h), std::uint32_t(::getpid()));
+    std::thread worker([h] {
+        std::string code = "15";
+        EXPECT_TRUE(ui::PostTextMessage(h, kTextMsg, code, 0, 1));
+        code = "99";  // the sender reuses its buffer at once
+        EXPECT_TRUE(ui::PostMessage(h, kTextMsg, 7, 0));
+    });
+    worker.join();
+    ASSERT_TRUE(ui::PumpMessagesUntil([&] { return w->got.size() == 2; }, 2s));
+    EXPECT_EQ(w->got[0].text, "15");
+    EXPECT_EQ(w->got[0].lParam, 1);
+    EXPECT_EQ(w->got[1].wParam, 7u);
+
+    w->DestroyWindow();
+    EXPECT_FALSE(ui::IsWindow(h));
+    EXPECT_FALSE(ui::PostMessage(h, kTextMsg));
+}
+
+TEST(WindowMessages, SendFromWorkerRunsOnUiThreadAndWaits) {
+    auto w = makeWindow();
+    ui::Hwnd h = w->GetSafeHwnd();
+    std::atomic<ui::LResult> result{0};
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        result = ui::SendMessage(h, kAskMsg, 21);
+        done = true;
+    });
+    ASSERT_TRUE(ui::PumpMessagesUntil([&] { return done.load(); }, 2s));
+    worker.join();
+    EXPECT_EQ(result.load(), 42);
+    EXPECT_EQ(w->handlerThread, std::this_thread::get_id());
+    // On the UI thread itself the handler runs at once.
+    EXPECT_EQ(ui::SendMessage(h, kAskMsg, 5), 10);
+    // A window that is gone answers 0 and a timed send gives up.
+    w->DestroyWindow();
+    EXPECT_EQ(ui::SendMessage(h, kAskMsg, 5), 0);
+    EXPECT_FALSE(ui::SendMessageTimeout(h, kAskMsg, 5, 0, 50ms).has_value());
+}
+
+TEST(WindowMessages, TimersFireUntilKilled) {
+    auto w = makeWindow();
+    w->SetTimer(3, 5);
+    ASSERT_TRUE(ui::PumpMessagesUntil([&] { return w->timers.size() >= 2; }, 2s));
+    w->KillTimer(3);
+    std::size_t n = w->timers.size();
+    ui::PumpMessagesFor(40ms);
+    EXPECT_EQ(w->timers.size(), n);
+    EXPECT_EQ(w->timers.front(), 3u);
+}
+
+TEST(WindowMessages, LeaveAndHoverComeOnlyWhenTracked) {
+    auto w = makeWindow();
+    ui::Hwnd h = w->GetSafeHwnd();
+    ui::testing::MouseMove(h, {5, 5});
+    ASSERT_TRUE(ui::PumpMessagesUntil([&] { return w->hovers == 1; }, 2s));
+    ui::testing::MouseLeave(h);
+    EXPECT_EQ(w->leaves, 1);
+    // Without a new request nothing more is reported.
+    w->trackOnMove = false;
+    ui::testing::MouseMove(h, {6, 6});
+    ui::testing::MouseLeave(h);
+    ui::PumpMessagesFor(40ms);
+    EXPECT_EQ(w->leaves, 1);
+    EXPECT_EQ(w->hovers, 1);
+}
+
+namespace {
+class CloseDialog : public ui::Dialog {
+public:
+    bool endInInit = false;
+    int inits = 0;
+
+protected:
+    bool OnInitDialog() override {
+        ++inits;
+        if (endInInit) EndDialog(ui::IDOK);
+        return true;
+    }
+};
+}  // namespace
+
+TEST(WindowDialogs, ModalLoopEndsByPostedCloseOrEarlyEnd) {
+    CloseDialog d;
+    d.SetTemplate("wait", ui::WS_POPUP, {200, 80});
+    std::atomic<bool> ready{false};
+    std::thread closer([&] {
+        ui::Hwnd h = 0;
+        while (!(h = d.GetSafeHwnd())) std::this_thread::sleep_for(1ms);
+        ready = true;
+        ui::PostMessage(h, ui::WM_CLOSE);
+    });
+    EXPECT_EQ(d.DoModal(), ui::IDCANCEL);
+    closer.join();
+    EXPECT_FALSE(d.IsWindow());
+
+    // Ended before the loop starts: DoModal returns at once.
+    d.endInInit = true;
+    EXPECT_EQ(d.DoModal(), ui::IDOK);
+    EXPECT_EQ(d.inits, 2);
+}
+
+TEST(WindowDialogs, EnterAndEscapeGiveOkAndCancel) {
+    struct Modeless : ui::Dialog {
+        int ok = 0, cancel = 0;
+        void OnOK() override { ++ok; }
+        void OnCancel() override { ++cancel; }
+    } d;
+    d.SetTemplate("modeless", ui::WS_POPUP | ui::WS_CAPTION, {200, 80});
+    ASSERT_TRUE(d.CreateModeless());
+    EXPECT_TRUE(d.IsWindowVisible());
+    ui::testing::PressKey(d.GetSafeHwnd(), 0x0D);
+    ui::testing::PressKey(d.GetSafeHwnd(), 0x1B);
+    EXPECT_EQ(d.ok, 1);
+    EXPECT_EQ(d.cancel, 1);
+}
+
+TEST(WindowMessageBox, HookAnswersOnTheUiThreadAlsoForWorkers) {
+    std::vector<ui::MessageBoxCall> calls;
+    auto previous = ui::SetMessageBoxHook([&](const ui::MessageBoxCall& c) {
+        calls.push_back(c);
+        EXPECT_TRUE(ui::IsUiThread());
+        return (c.flags & 0xF) == ui::MB_YESNO ? ui::IDNO : ui::IDOK;
+    });
+    EXPECT_EQ(ui::MessageBox(0, "您没有权限", "温馨提示", ui::MB_OK | ui::MB_ICONWARNING), ui::IDOK);
+    std::atomic<int> answer{0};
+    std::thread worker([&] { answer = ui::MessageBox(0, "q", "c", ui::MB_YESNO | ui::MB_ICONQUESTION); });
+    ASSERT_TRUE(ui::PumpMessagesUntil([&] { return answer.load() != 0; }, 2s));
+    worker.join();
+    EXPECT_EQ(answer.load(), ui::IDNO);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].text, "您没有权限");
+    EXPECT_EQ(calls[0].flags & 0xF0, ui::MB_ICONWARNING);
+    ui::SetMessageBoxHook(previous);
+    // No hook and no display: the default button, without waiting.
+    EXPECT_EQ(ui::MessageBox(0, "t", "c", ui::MB_YESNO | ui::MB_DEFBUTTON2), ui::IDNO);
+}
+
+// ---- another process ----
+
+// Run by the test below in a child process: a window that records what it gets.
+TEST(WindowRemotePeer, Serve) {
+    const char* out = std::getenv("SUITE_UI_PEER_OUT");
+    if (!out) GTEST_SKIP() << "runs as the peer of WindowRemote tests only";
+    auto w = makeWindow();
+    { std::ofstream(std::string(out) + ".hwnd") << w->GetSafeHwnd(); }
+    ui::PumpMessagesUntil([&] { return w->got.size() >= 2; }, 10s);
+    std::ofstream f(out);
+    for (auto& m : w->got) f << m.id << ' ' << m.text << std::string(m.data.begin(), m.data.end()) << '\n';
+}
+
+TEST(WindowRemote, MessagesAndCopyDataReachAWindowOfAnotherProcess) {
+    testkit::TempDir dir("uiremote");
+    std::string out = (dir.path() / "peer.txt").string();
+    std::string env = "SUITE_UI_PEER_OUT=" + out;
+    std::vector<std::string> envs{env, "QT_QPA_PLATFORM=offscreen"};
+    for (char** e = environ; *e; ++e) envs.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : envs) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string self = "/proc/self/exe", filter = "--gtest_filter=WindowRemotePeer.Serve";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, envp.data()), 0);
+
+    ui::Hwnd h = 0;
+    for (int i = 0; i < 500 && !h; ++i) {
+        std::this_thread::sleep_for(10ms);
+        std::ifstream in(out + ".hwnd");
+        in >> h;
+    }
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(ui::ProcessOfWindow(h), std::uint32_t(pid));
+    EXPECT_TRUE(ui::IsWindow(h));
+    EXPECT_FALSE(ui::IsWindow(h + 1000));
+    EXPECT_EQ(ui::SendMessage(h, kAskMsg, 50), 100);
+    EXPECT_TRUE(ui::PostTextMessage(h, kTextMsg, "订单号"));
+    std::vector<std::uint8_t> bytes{'a', 'b', 'c'};
+    EXPECT_EQ(ui::SendCopyData(h, 0, 500, bytes), 3);
+
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::ifstream in(out);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(all, std::to_string(kTextMsg) + " 订单号\n" + std::to_string(ui::WM_COPYDATA) + " abc\n");
+    // The process is gone: its handles are no longer windows.
+    EXPECT_FALSE(ui::IsWindow(h));
+}
