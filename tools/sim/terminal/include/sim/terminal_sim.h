@@ -26,7 +26,7 @@ enum class Protocol { Plain, Landi, Dpos, Display };
 // Test card: tracks as the card carries them (track 2 "6222...=2512...").
 struct TestCard {
     std::string track1;
-    std::string track2 = "6222021234567890123=25121010000012300000";
+    std::string track2 = "6222021234567890123=25121010000012300";  // 37 characters
     std::string track3;
     char kind = '0';  // card kind of the 1056 reply ('1' IC)
     Bytes icHead = {0x9F, 0x26, 0x08};
