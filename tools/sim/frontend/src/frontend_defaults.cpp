@@ -317,6 +317,15 @@ Json::Value reply0002(const Json::Value& m) {
     return v;
 }
 
+// The phone of the operator's branded card (a service without a message head).
+Json::Value replyCardPhone(const Json::Value& m) {
+    Json::Value v(Json::objectValue);
+    v["hm_id"] = text(m["hm_id"]);
+    v["operator_id"] = text(m["operator_id"]);
+    v["phone"] = "13800000000";
+    return v;
+}
+
 // A front-end order for a payment, with the system-parameter text that the
 // card sale takes: merchant, order, amount, type 1 (sale) and the rest.
 Json::Value reply1001(const Json::Value& m) {
@@ -488,6 +497,7 @@ std::vector<DefaultReply> makeTable() {
         {"1001", "front-end order", [](R, M m, E) { return reply1001(m); }},
         {"7027", "send a phone verification code", [](R, M m, E) { return plainOk(m); }},
         {"7028", "bind the phone for password protection", [](R, M m, E) { return reply7028(m); }},
+        {"memberInterface/getPhone", "card phone of the operator", [](R, M m, E) { return replyCardPhone(m); }},
         // main window
         {"7024", "unread message count", [](R, M m, E) { return reply7024(m); }},
         {"2022", "diagnostic rows upload", [](R, M m, E) { return reply2022(m); }},

@@ -58,6 +58,17 @@ bool equalsNoCase(const std::string& a, const std::string& b) {
            });
 }
 
+// Services of the same server whose messages carry no head; they are routed by
+// the end of their path under these names.
+const char* serviceOfPath(const std::string& path) {
+    static const char* const kServices[] = {"memberInterface/getPhone"};
+    for (const char* s : kServices) {
+        const std::string name = s;
+        if (path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0) return s;
+    }
+    return nullptr;
+}
+
 Json::Value errorReply(const std::string& retCode, const std::string& retMessage) {
     Json::Value v(Json::objectValue);
     v["RetCode"] = retCode;
@@ -185,6 +196,8 @@ void FrontEndServer::Impl::handle(const httplib::Request& req, httplib::Response
             const Json::Value& tt = read["AppHead"]["TransType"];
             if (read["AppHead"].isObject() && tt.isString() && !tt.asString().empty())
                 rec.transType = tt.asString();
+            else if (const char* service = serviceOfPath(rec.path))
+                rec.transType = service;  // a service without a message head, known by its path
             else
                 rec.error = "message has no AppHead.TransType";
         }

@@ -15,7 +15,9 @@ TEST(FrontEndDefaults, OneRowPerTransType) {
     std::set<std::string> seen;
     for (const auto& d : sim::defaultReplies()) {
         SCOPED_TRACE(d.transType);
-        EXPECT_EQ(d.transType.size(), 4u);
+        if (d.transType.find('/') == std::string::npos) {
+            EXPECT_EQ(d.transType.size(), 4u);
+        }
         EXPECT_TRUE(seen.insert(d.transType).second);
         EXPECT_TRUE(d.build);
     }
@@ -44,7 +46,8 @@ TEST(FrontEndDefaults, EveryDefaultSucceedsAndEchoesTheHead) {
     sim::FrontEndServer fe;
     for (const auto& d : sim::defaultReplies()) {
         SCOPED_TRACE(d.transType);
-        if (d.transType == "1002") continue;  // wants an earlier sale; tested below
+        // A reprint wants an earlier sale, a service its own path; both tested below.
+        if (d.transType == "1002" || d.transType.find('/') != std::string::npos) continue;
         const std::string password = d.transType == "8000"   ? bindingPassword(sim::DemoAccount::kPassword)
                                      : d.transType == "8011" ? loginPassword(sim::DemoAccount::kPassword)
                                                              : "";
@@ -287,4 +290,19 @@ TEST(FrontEndDefaults, ReprintReturnsTheVoucherOfTheEarlierSale) {
     EXPECT_EQ(v["CUPData"]["CUPRefNo"].asString(), p.substr(132, 12));
     EXPECT_EQ(v["TransData"]["CYMerchNo"].asString(), kMerch);
     EXPECT_EQ(v["PrintData"].asString().rfind(kMerch + "|1234567|250|2|", 0), 0u) << v["PrintData"].asString();
+}
+
+TEST(FrontEndDefaults, CardPhoneServiceIsKnownByItsPath) {
+    sim::FrontEndServer fe;
+    const std::string body = "{\"hm_id\":\"898440153990001\",\"operator_id\":\"张三\"}";
+    const PostResult r = post(fe.baseUrl() + "/stored/memberInterface/getPhone", body);
+    EXPECT_EQ(r.status, 200);
+    const auto v = sim::parseJson(r.body);
+    ASSERT_TRUE(v) << r.body;
+    EXPECT_EQ((*v)["hm_id"].asString(), "898440153990001");
+    EXPECT_EQ((*v)["operator_id"].asString(), "张三");
+    EXPECT_FALSE((*v)["phone"].asString().empty());
+    EXPECT_EQ(fe.requests().at(0).transType, "memberInterface/getPhone");
+    // The same body on another path has no head to route by.
+    EXPECT_EQ(post(fe.url(), body).status, 400);
 }

@@ -16,7 +16,7 @@ namespace sim {
 using DefaultBuilder = std::function<Json::Value(const RecordedRequest& request, const Json::Value& message,
                                                  const std::vector<RecordedRequest>& earlier)>;
 struct DefaultReply {
-    std::string transType;
+    std::string transType;  // or the path of a service whose messages have no head
     std::string what;  // a short note for logs and readers
     DefaultBuilder build;
 };
