@@ -7,7 +7,7 @@
 namespace clientdb {
 namespace {
 
-TEST(GbkLike, MatchesWholeCharactersOfGbkAndUtf8Texts) {
+TEST(ClientDbGbkLike, MatchesWholeCharactersOfGbkAndUtf8Texts) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
     ASSERT_EQ(detail::InstallGbkLike(db), SQLITE_OK);

@@ -6,9 +6,9 @@
 namespace clientdb::testing {
 namespace {
 
-using Orders = StoreTest;
+using ClientDbOrders = StoreTest;
 
-TEST_F(Orders, NewOrderPaidAndFailedStates) {
+TEST_F(ClientDbOrders, NewOrderPaidAndFailedStates) {
     ASSERT_EQ(db.InsertOrder("O1", "000001", "898440000000001", "12345678", "2", "12.00", "0", "100", "2014-05-06 10:00:00", "1"), 0);
     EXPECT_EQ(scalar("select OrderSrc||PayState||CheckState||Currency||OrderType from orders"), "C10156N");
 
@@ -41,7 +41,7 @@ TEST_F(Orders, NewOrderPaidAndFailedStates) {
     EXPECT_EQ(scalar("select count(*) from orders"), "0");
 }
 
-TEST_F(Orders, UsageOfflineAndFullOrders) {
+TEST_F(ClientDbOrders, UsageOfflineAndFullOrders) {
     UsageOrder u;
     u.OrderNo = "U1";
     u.Useage = "水电费";
@@ -84,7 +84,7 @@ TEST_F(Orders, UsageOfflineAndFullOrders) {
     EXPECT_EQ(nos, "");
 }
 
-TEST_F(Orders, PaidByCardOnlyForPaidCardOrders) {
+TEST_F(ClientDbOrders, PaidByCardOnlyForPaidCardOrders) {
     const struct {
         const char* state;
         const char* way;
@@ -104,7 +104,7 @@ TEST_F(Orders, PaidByCardOnlyForPaidCardOrders) {
     EXPECT_TRUE(db.lineList().empty());
 }
 
-TEST_F(Orders, TransInfoTextInGbk) {
+TEST_F(ClientDbOrders, TransInfoTextInGbk) {
     std::string text = "old";
     db.GetTransInfoText(1, "51", text);
     EXPECT_EQ(text, "余额不足");
@@ -124,9 +124,9 @@ TempGoodsLine Line(int id, const char* goodsId, const char* name) {
     return l;
 }
 
-using Cart = StoreTest;
+using ClientDbCart = StoreTest;
 
-TEST_F(Cart, CartToOrderAndBack) {
+TEST_F(ClientDbCart, CartToOrderAndBack) {
     ASSERT_EQ(db.ClearTempGoods(), 0);
     ASSERT_EQ(db.InsertTempGoods(Line(1, "G1", "茶")), 0);
     ASSERT_EQ(db.InsertTempGoods(Line(2, "G2", "咖啡")), 0);
@@ -159,7 +159,7 @@ TEST_F(Cart, CartToOrderAndBack) {
     EXPECT_EQ(scalar("select count(*) from ordergoodst"), "0");
 }
 
-TEST_F(Cart, LinesAreReadInLineNumberOrder) {
+TEST_F(ClientDbCart, LinesAreReadInLineNumberOrder) {
     for (int id : {10, 2, 1}) {
         OrderGoodsInsert g;
         g.OrderNo = "A1";
@@ -189,9 +189,9 @@ GoodsRecord Goods(long id, std::string goodsId, const char* name, const char* pr
     return g;
 }
 
-using Catalogue = StoreTest;
+using ClientDbCatalogue = StoreTest;
 
-TEST_F(Catalogue, FirstGoodsSearchAndIds) {
+TEST_F(ClientDbCatalogue, FirstGoodsSearchAndIds) {
     EXPECT_EQ(db.CountGoods(), 0);
     ASSERT_EQ(db.InsertGoods(Goods(0, "G00", "金额商品", "0")), 0);
     for (int i = 1; i <= 12; ++i)
@@ -226,7 +226,7 @@ TEST_F(Catalogue, FirstGoodsSearchAndIds) {
     EXPECT_EQ(ids, "");
 }
 
-TEST_F(Catalogue, Booths) {
+TEST_F(ClientDbCatalogue, Booths) {
     ASSERT_EQ(db.InsertBooth("1", "一号展位", "A01"), 0);
     ASSERT_EQ(db.InsertBooth("2", "二号展位", "B02"), 0);
     std::vector<BoothRow> list{{"x", "y", "z"}};
@@ -243,9 +243,9 @@ TEST_F(Catalogue, Booths) {
     EXPECT_TRUE(list.empty());
 }
 
-using Counters = StoreTest;
+using ClientDbCounters = StoreTest;
 
-TEST_F(Counters, SerialNumberHandsOutAndAdvances) {
+TEST_F(ClientDbCounters, SerialNumberHandsOutAndAdvances) {
     const struct {
         const char* stored;
         const char* next;
@@ -260,7 +260,7 @@ TEST_F(Counters, SerialNumberHandsOutAndAdvances) {
     }
 }
 
-TEST_F(Counters, HtimeAndPayWays) {
+TEST_F(ClientDbCounters, HtimeAndPayWays) {
     std::string t = "old";
     db.GetHtime(t);
     EXPECT_EQ(t, "");
@@ -288,7 +288,7 @@ TEST_F(Counters, HtimeAndPayWays) {
     EXPECT_EQ(count, "keep");
 }
 
-TEST_F(Counters, ClearLocalDataEmptiesTheBusinessTables) {
+TEST_F(ClientDbCounters, ClearLocalDataEmptiesTheBusinessTables) {
     db.CreateTablesIfMissing("bhxorderinfo");
     db.CreateTablesIfMissing("buginfo");
     for (const char* t : {"booth", "goodsdata", "oneorder", "ordergoods", "ordergoodst", "ordergoodst2", "orders",
@@ -306,7 +306,7 @@ TEST_F(Counters, ClearLocalDataEmptiesTheBusinessTables) {
     EXPECT_EQ(scalar("select count(*) from ProvInfo"), "3");
 }
 
-TEST_F(Counters, ClearLocalDataStopsAtAMissingTableAndStillClearsPayWays) {
+TEST_F(ClientDbCounters, ClearLocalDataStopsAtAMissingTableAndStillClearsPayWays) {
     exec("insert into booth default values");
     exec("insert into goodsdata default values");
     exec("insert into orders default values");

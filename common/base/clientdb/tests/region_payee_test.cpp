@@ -8,9 +8,9 @@
 namespace clientdb::testing {
 namespace {
 
-using RegionTables = StoreTest;
+using ClientDbRegionTables = StoreTest;
 
-TEST_F(RegionTables, NameLookupsFallBackToTheId) {
+TEST_F(ClientDbRegionTables, NameLookupsFallBackToTheId) {
     EXPECT_EQ(db.GetProvinceName("44"), "广东省");
     EXPECT_EQ(db.GetProvinceName("99"), "99");
     EXPECT_EQ(db.GetCityName("5840"), "深圳市");
@@ -18,7 +18,7 @@ TEST_F(RegionTables, NameLookupsFallBackToTheId) {
     EXPECT_EQ(db.GetProvinceName("44' or '1'='1"), "44' or '1'='1");
 }
 
-TEST_F(RegionTables, ListReadsAppendAndTrimCities) {
+TEST_F(ClientDbRegionTables, ListReadsAppendAndTrimCities) {
     std::vector<ProvinceRecord> provinces(1);
     EXPECT_EQ(db.GetProvinces(provinces), 3);
     EXPECT_EQ(provinces.size(), 4u);  // appended, not emptied first
@@ -40,7 +40,7 @@ TEST_F(RegionTables, ListReadsAppendAndTrimCities) {
     EXPECT_EQ(CityList().back().ProvID, "44");
 }
 
-TEST_F(RegionTables, BranchQueries) {
+TEST_F(ClientDbRegionTables, BranchQueries) {
     std::vector<BankBranchRecord> list;
     BankBranchRecord f;
     f.ProvId = " 44 ";
@@ -71,7 +71,7 @@ TEST_F(RegionTables, BranchQueries) {
     EXPECT_EQ(scalar("select count(*) from CityInfo"), "2");
 }
 
-TEST_F(RegionTables, ClearTableCodes) {
+TEST_F(ClientDbRegionTables, ClearTableCodes) {
     const struct {
         int code;
         const char* table;
@@ -85,7 +85,7 @@ TEST_F(RegionTables, ClearTableCodes) {
     }
 }
 
-TEST_F(RegionTables, FileImportsSplitAtCommasAndTrim) {
+TEST_F(ClientDbRegionTables, FileImportsSplitAtCommasAndTrim) {
     const auto branches = dir.write("branches.txt",
                                     "44, 102 ,5810,102581000200, 中国工商银行番禺支行 \r\n"
                                     "only a name\n"
@@ -103,7 +103,7 @@ TEST_F(RegionTables, FileImportsSplitAtCommasAndTrim) {
     EXPECT_EQ(db.ImportCitiesFromFile((dir.path() / "none.txt").string()), 0);
 }
 
-TEST_F(RegionTables, CommitTempCitiesReplacesTheCitiesFromTheStaging) {
+TEST_F(ClientDbRegionTables, CommitTempCitiesReplacesTheCitiesFromTheStaging) {
     exec("insert into sfkrgltm(Merchid,ID,name) values('12','1201','天津市')");
     EXPECT_EQ(db.CommitTempCities(), 0);
     EXPECT_EQ(scalar("select group_concat(ProvID||CityID||CityName) from CityInfo"), "121201天津市");
@@ -128,9 +128,9 @@ PayeeRecord Payee(const char* type, const char* id, const char* name, const char
     return p;
 }
 
-using PayeeBook = StoreTest;
+using ClientDbPayeeBook = StoreTest;
 
-TEST_F(PayeeBook, InsertWritesBranchColumnsAndMerchant) {
+TEST_F(ClientDbPayeeBook, InsertWritesBranchColumnsAndMerchant) {
     EXPECT_EQ(db.InsertPayee(Payee("1", "A1", "张三", "6222000011112222", "工行广州"), 1), 0);
     EXPECT_EQ(scalar("select Provid||'|'||FBankid||'|'||Cityid||'|'||Bankid||'|'||Merchid from SFkrgl"),
               "44|102|5810|102581000013|898440000000001");
@@ -140,7 +140,7 @@ TEST_F(PayeeBook, InsertWritesBranchColumnsAndMerchant) {
     EXPECT_EQ(scalar("select count(*) from sfkrgltm"), "0");
 }
 
-TEST_F(PayeeBook, SearchListUpdateDelete) {
+TEST_F(ClientDbPayeeBook, SearchListUpdateDelete) {
     db.InsertPayee(Payee("1", "A1", "张三", "111", "工商银行广州分行"), 1);
     db.InsertPayee(Payee("1", "A2", "李四", "222", "建设银行深圳分行"), 1);
     db.InsertPayee(Payee("2", "B1", "王五", "111", "工商银行天河支行"), 1);
@@ -163,7 +163,7 @@ TEST_F(PayeeBook, SearchListUpdateDelete) {
     EXPECT_EQ(scalar("select count(*) from SFkrgl"), "2");
 }
 
-TEST_F(PayeeBook, CommitReplacesTheBookInOneStep) {
+TEST_F(ClientDbPayeeBook, CommitReplacesTheBookInOneStep) {
     db.InsertPayee(Payee("1", "OLD", "旧", "1", "b"), 1);
     db.InsertPayee(Payee("1", "N1", "新一", "2", "b"), 0);
     db.InsertPayee(Payee("1", "N2", "新二", "3", "b"), 0);
@@ -181,16 +181,16 @@ TEST_F(PayeeBook, CommitReplacesTheBookInOneStep) {
     EXPECT_EQ(scalar("select count(*) from sfkrgltm"), "1");
 }
 
-TEST_F(PayeeBook, MerchantWithoutRowsEmptiesTheBook) {
+TEST_F(ClientDbPayeeBook, MerchantWithoutRowsEmptiesTheBook) {
     db.InsertPayee(Payee("1", "A1", "x", "1", "b"), 1);
     EXPECT_TRUE(db.HasPayeesOfMerchant("898440000000001"));
     EXPECT_FALSE(db.HasPayeesOfMerchant("898440000000002"));
     EXPECT_EQ(scalar("select count(*) from SFkrgl"), "0");
 }
 
-using OtherTables = StoreTest;
+using ClientDbOtherTables = StoreTest;
 
-TEST_F(OtherTables, PayoutRowsOfTheMerchant) {
+TEST_F(ClientDbOtherTables, PayoutRowsOfTheMerchant) {
     PayoutOrderRecord o;
     o.orderid = "PL1";
     o.Amount = "100.00";
@@ -208,7 +208,7 @@ TEST_F(OtherTables, PayoutRowsOfTheMerchant) {
     EXPECT_EQ(scalar("select count(*) from plorders"), "0");
 }
 
-TEST_F(OtherTables, NoticeRowIsCutToItsWidths) {
+TEST_F(ClientDbOtherTables, NoticeRowIsCutToItsWidths) {
     SystemInfoRecord s;
     s.ID = "N1";
     s.Title = std::string(150, 'x') + std::string(60, '\xB0');  // GBK pairs past the width
@@ -224,7 +224,7 @@ TEST_F(OtherTables, NoticeRowIsCutToItsWidths) {
     EXPECT_EQ(r.Url, "");
 }
 
-TEST_F(OtherTables, RegistrationKeepsNoMasterKey) {
+TEST_F(ClientDbOtherTables, RegistrationKeepsNoMasterKey) {
     TerminalPara p;
     p.SerialNo = "000001";
     p.CYMerchNo = "898440000000001";
@@ -235,7 +235,7 @@ TEST_F(OtherTables, RegistrationKeepsNoMasterKey) {
     EXPECT_EQ(scalar("select TMK||'|'||TMKCheck||'|'||RetMessage from TERMINALPARA"), "|82E13665|it's ok");
 }
 
-TEST_F(OtherTables, ProcureOrdersUpsertAndPages) {
+TEST_F(ClientDbOtherTables, ProcureOrdersUpsertAndPages) {
     db.CreateTablesIfMissing("bhxorderinfo");
     for (int i = 1; i <= 25; ++i) {
         ProcureOrderRecord o;
@@ -262,7 +262,7 @@ TEST_F(OtherTables, ProcureOrdersUpsertAndPages) {
     EXPECT_EQ(page[0].orderno, "P3");
 }
 
-TEST_F(OtherTables, UrlInfoFillsThePageAddressTableInGbk) {
+TEST_F(ClientDbOtherTables, UrlInfoFillsThePageAddressTableInGbk) {
     PageAddressTable().push_back({9, "old"});
     db.GetUrlInfo();
     ASSERT_EQ(PageAddressTable().size(), 2u);

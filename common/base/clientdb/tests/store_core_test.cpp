@@ -18,7 +18,7 @@ std::string ReadAll(const std::filesystem::path& p) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-TEST(ShippedEncryption, RemovedFromTheDeliveredFileAndPlainFileLeftAlone) {
+TEST(ClientDbShippedEncryption, RemovedFromTheDeliveredFileAndPlainFileLeftAlone) {
     testkit::TempDir dir("clientdb-enc");
     const auto plain = dir.path() / "plain.db", path = dir.path() / "client.db";
     ASSERT_EQ(fixture::MakeDeliveredDb(plain), "");
@@ -42,7 +42,7 @@ TEST(ShippedEncryption, RemovedFromTheDeliveredFileAndPlainFileLeftAlone) {
     EXPECT_EQ(store.CountRows("PayCount"), 8);
 }
 
-TEST(ShippedEncryption, WrongKeyOrMissingFileChangesNothing) {
+TEST(ClientDbShippedEncryption, WrongKeyOrMissingFileChangesNothing) {
     testkit::TempDir dir("clientdb-enc");
     const auto plain = dir.path() / "plain.db", path = dir.path() / "client.db";
     ASSERT_EQ(fixture::MakeDeliveredDb(plain), "");
@@ -61,7 +61,7 @@ TEST(ShippedEncryption, WrongKeyOrMissingFileChangesNothing) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "none.db"));
 }
 
-TEST(Open, MissingFolderFailsWithLogLineAndCloseIsHarmless) {
+TEST(ClientDbOpen, MissingFolderFailsWithLogLineAndCloseIsHarmless) {
     testkit::TempDir dir("clientdb-open");
     LogCapture log;
     CClientDb store;
@@ -73,7 +73,7 @@ TEST(Open, MissingFolderFailsWithLogLineAndCloseIsHarmless) {
     EXPECT_EQ(store.CountRows("ProvInfo"), 0);
 }
 
-TEST(Open, GbkPathIsOpenedAsUtf8) {
+TEST(ClientDbOpen, GbkPathIsOpenedAsUtf8) {
     testkit::TempDir dir("clientdb-open");
     const std::string gbkName = "数据";  // GBK bytes at run time
     const std::filesystem::path folder = dir.path() / AnsiToUtf8(gbkName);
@@ -84,9 +84,9 @@ TEST(Open, GbkPathIsOpenedAsUtf8) {
     EXPECT_EQ(store.CountRows("PayCount"), 8);
 }
 
-using StoreCore = StoreTest;
+using ClientDbStoreCore = StoreTest;
 
-TEST_F(StoreCore, CreateTablesIfMissingMakesOnlyTheTwoKnownTables) {
+TEST_F(ClientDbStoreCore, CreateTablesIfMissingMakesOnlyTheTwoKnownTables) {
     db.CreateTablesIfMissing("buginfo");
     EXPECT_EQ(scalar("select sql from sqlite_master where name='buginfo'"),
               "CREATE TABLE buginfo(date char(10),time char(10),type char(10),action char(10),remark varchar(100))");
@@ -100,7 +100,7 @@ TEST_F(StoreCore, CreateTablesIfMissingMakesOnlyTheTwoKnownTables) {
     EXPECT_EQ(scalar("select count(*) from sqlite_master where type='table'"), "24");
 }
 
-TEST_F(StoreCore, BugInfoRowsAreReadByIndexAndDeletedFromTheFront) {
+TEST_F(ClientDbStoreCore, BugInfoRowsAreReadByIndexAndDeletedFromTheFront) {
     db.CreateTablesIfMissing("buginfo");
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(db.InsertBugInfo("140506", "10203" + std::to_string(i), "login", "step", "it's \"quoted\""), 0);
@@ -127,7 +127,7 @@ TEST_F(StoreCore, BugInfoRowsAreReadByIndexAndDeletedFromTheFront) {
     EXPECT_TRUE(log.has("delete table buginfo succ"));
 }
 
-TEST_F(StoreCore, SelectRowGivesNullAsEmptyValue) {
+TEST_F(ClientDbStoreCore, SelectRowGivesNullAsEmptyValue) {
     db.CreateTablesIfMissing("buginfo");
     exec("insert into buginfo values('140507',null,'a','b',null)");
     std::string row;
@@ -135,7 +135,7 @@ TEST_F(StoreCore, SelectRowGivesNullAsEmptyValue) {
     EXPECT_EQ(row, "date=140507&time=&type=a&action=b&remark=&");
 }
 
-TEST_F(StoreCore, ValuesNeverChangeTheStatement) {
+TEST_F(ClientDbStoreCore, ValuesNeverChangeTheStatement) {
     db.CreateTablesIfMissing("bhxorderinfo");
     ProcureOrderRecord o;
     o.orderno = "P1";
@@ -150,7 +150,7 @@ TEST_F(StoreCore, ValuesNeverChangeTheStatement) {
     EXPECT_EQ(db.CountRows("bhxorderinfo", sql::Condition::Eq("orderno", evil)), 0);
 }
 
-TEST_F(StoreCore, NamesThatAreNotIdentifiersAndWholeTableUpdatesAreRefused) {
+TEST_F(ClientDbStoreCore, NamesThatAreNotIdentifiersAndWholeTableUpdatesAreRefused) {
     db.CreateTablesIfMissing("buginfo");
     ASSERT_EQ(db.InsertBugInfo("1", "2", "3", "4", "5"), 0);
     char table[] = "buginfo; drop table orders";
@@ -161,7 +161,7 @@ TEST_F(StoreCore, NamesThatAreNotIdentifiersAndWholeTableUpdatesAreRefused) {
     EXPECT_EQ(scalar("select count(*) from sqlite_master where name='orders'"), "1");
 }
 
-TEST_F(StoreCore, StatementSqliteRefusesIsAFailureWithLogLine) {
+TEST_F(ClientDbStoreCore, StatementSqliteRefusesIsAFailureWithLogLine) {
     // buginfo does not exist yet: the insert is refused.
     EXPECT_EQ(db.InsertBugInfo("1", "2", "login", "4", "5"), -1);
     ASSERT_TRUE(log.has("insert error"));
@@ -173,7 +173,7 @@ TEST_F(StoreCore, StatementSqliteRefusesIsAFailureWithLogLine) {
     EXPECT_NE(db.DeleteOrder("x"), 0);
 }
 
-TEST_F(StoreCore, TerminalParamFromTheParameterStore) {
+TEST_F(ClientDbStoreCore, TerminalParamFromTheParameterStore) {
     const auto brisko = dir.path() / "brisko.sqlite";
     ASSERT_EQ(fixture::MakeParamStore(brisko, {{"CYTerminal", "12345678"}, {"ApFte_2_8", "1"}, {"ApFte_2_8", "2"}}), "");
     CClientDb store;
@@ -190,7 +190,7 @@ TEST_F(StoreCore, TerminalParamFromTheParameterStore) {
     EXPECT_EQ(v, "keep");
 }
 
-TEST_F(StoreCore, BusyTimeoutLetsAWriterWaitForAnotherConnection) {
+TEST_F(ClientDbStoreCore, BusyTimeoutLetsAWriterWaitForAnotherConnection) {
     CClientDb other;
     ASSERT_TRUE(other.Open(dbPath().string()));
     ASSERT_EQ(sqlite3_exec(other.handle(), "begin immediate", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -203,7 +203,7 @@ TEST_F(StoreCore, BusyTimeoutLetsAWriterWaitForAnotherConnection) {
     EXPECT_EQ(db.CountRows("ProvInfo"), 4);
 }
 
-TEST_F(StoreCore, LockIsReentrantAndMakesOtherThreadsWait) {
+TEST_F(ClientDbStoreCore, LockIsReentrantAndMakesOtherThreadsWait) {
     ASSERT_TRUE(db.Lock());
     ASSERT_TRUE(db.Lock());  // the holder gets it again at once
     EXPECT_EQ(db.SetPayExists("BankPay", "1"), 0);  // locked operation inside the hold
@@ -224,7 +224,7 @@ TEST_F(StoreCore, LockIsReentrantAndMakesOtherThreadsWait) {
     EXPECT_TRUE(done.load());
 }
 
-TEST_F(StoreCore, OperationFailsWhenTheMutexCannotBeHad) {
+TEST_F(ClientDbStoreCore, OperationFailsWhenTheMutexCannotBeHad) {
     std::atomic<bool> held{false}, release{false};
     std::thread holder([&] {
         CClientDb store;

@@ -1,0 +1,222 @@
+// The order list with its filters and count, the code texts, the summary,
+// delivery, order-with-goods and receipt views.
+
+#include <cstring>
+
+#include "store_fixture.h"
+
+namespace clientdb::testing {
+namespace {
+
+class ClientDbOrderList : public StoreTest {
+protected:
+    void add(const std::string& no, const std::string& date, const std::string& type, const std::string& state,
+             const std::string& way, const std::string& amount = "12.00", const std::string& src = "C",
+             const std::string& extra = "") {
+        exec("insert into orders(OrderNo,order_date,OrderType,PayState,PayWay,amount,OrderSrc,CheckState,Remarks,"
+             "BuyerName,DeliverWay,Carriage) values('" + no + "','" + date + "','" + type + "','" + state + "','" +
+             way + "','" + amount + "','" + src + "','0','" + extra + "','(null)','1','null')");
+    }
+    // The order numbers of the first page, newest first.
+    std::string page(int mode, const char* name, const char* value, const char* end = "", int tab = 0, long offset = 0) {
+        OrderListPage rows;
+        rows[10].text[0] = "stale";
+        EXPECT_EQ(db.QueryOrders(mode, name, value, end, rows, offset, tab), 0);
+        std::string nos;
+        for (const auto& r : rows)
+            if (!r.text[0].empty()) nos += r.text[0] + " ";
+        EXPECT_EQ(db.CountOrders(mode, name, value, end, tab) >= static_cast<int>(std::count(nos.begin(), nos.end(), ' ')), true);
+        return nos;
+    }
+};
+
+TEST_F(ClientDbOrderList, FiltersCountsAndPages) {
+    add("A", "2014-05-06 00:00:00", "N", "4", "1");
+    add("B", "2014-05-06 23:59:59", "C", "1", "2", "12", "S");
+    add("C", "2014-05-07 08:00:00", "1", "1", "4", "5.00", "M");
+    add("D", "2014-05-05 10:00:00", "R", "4", "2", "12.00", "m", "含%备注");
+    add("E", "2014-05-04 10:00:00", "K", "4", "9");
+    add("F", "2014-05-03 10:00:00", "N", "1", "4");
+
+    const struct {
+        int mode;
+        const char* name;
+        const char* value;
+        const char* end;
+        int tab;
+        const char* nos;
+    } cases[] = {
+        {0, "本日订单", "2014-05-06", "2014-05-06", 0, "B A "},
+        {0, "本周订单", "2014-05-05", "2014-05-11", 0, "C B A D "},
+        {0, "所有订单", "", "", 0, "C B A D E F "},
+        {1, "付款方式", "现金", "", 0, "A "},
+        {1, "付款方式", "银行卡", "", 0, "D "},
+        {1, "付款方式", "微信收银", "", 0, "C F "},
+        {1, "付款状态", "未付款", "", 0, "C B F "},
+        {1, "订单类型", "备货星", "", 1, "C B "},
+        {1, "订单类型", "消费撤销", "", 0, "D "},
+        {1, "金额", "12", "", 0, "B "},
+        {1, "金额", "12%", "", 0, "B A D E F "},
+        {1, "来源方式", "苹果客户端", "", 0, "C D "},
+        {1, "订单号", "C", "", 0, "C "},
+        {1, "备注", "备注", "", 0, "D "},
+        {1, "审核状态", "未审核", "", 4, "A D E "},
+        {1, "送货方式", "商户送货", "", 2, "C B A D E F "},
+        {1, "下单时间", "2014-05-04", "2014-05-05", 0, "D E "},
+        {1, "下单时间", "2014-05-04 ", "2014-05-05 ", 0, "D E "},
+        {1, "无此过滤", "x", "", 0, "C B A D E F "},
+        {1, "订单号", "' or '1'='1", "", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "/" + c.value);
+        EXPECT_EQ(page(c.mode, c.name, c.value, c.end, c.tab), c.nos);
+        EXPECT_EQ(db.CountOrders(c.mode, c.name, c.value, c.end, c.tab),
+                  static_cast<int>(std::count(c.nos, c.nos + std::strlen(c.nos), ' ')));
+    }
+}
+
+TEST_F(ClientDbOrderList, RowTextsAndPaging) {
+    for (int i = 0; i < 13; ++i)
+        add("P" + std::to_string(100 + i), "2014-05-06 10:00:" + std::to_string(10 + i), "N", "1", "1");
+    add("V", "2014-05-07 10:00:00", "R", "4", "2");
+    add("K", "2014-05-07 09:00:00", "K", "4", "9");
+
+    OrderListPage rows;
+    ASSERT_EQ(db.QueryOrders(0, "所有订单", "", "", rows, 0, 0), 0);
+    const auto& v = rows[0].text;
+    EXPECT_EQ(v[kListOrderNo], "V");
+    EXPECT_EQ(v[kListAmount], "-12.00");
+    EXPECT_EQ(v[kListTypeText], "消费撤销");
+    EXPECT_EQ(v[kListTypeCode], "R");
+    EXPECT_EQ(v[kListPayStateText], "已付款");
+    EXPECT_EQ(v[kListPayWayText], "银行卡");
+    EXPECT_EQ(v[kListSourceText], "PC客户端");
+    EXPECT_EQ(v[kListBuyerName], "");   // "(null)" is shown empty
+    EXPECT_EQ(v[kListCarriage], "");    // so is "null"
+    EXPECT_EQ(v[kListDeliverWayText], "商户送货");
+    EXPECT_EQ(v[kListAuditStateText], "未审核");
+    EXPECT_EQ(rows[1].text[kListPayWayText], "银行卡");  // K paid, way outside the map
+    EXPECT_EQ(rows[2].text[kListPayStateText], "未付款");
+    EXPECT_EQ(rows[2].text[kListPayWayText], "");
+
+    ASSERT_EQ(db.QueryOrders(0, "所有订单", "", "", rows, 11, 0), 0);
+    EXPECT_EQ(rows[3].text[0], "P100");
+    EXPECT_EQ(rows[4].text[0], "");  // past the last row: empty
+    EXPECT_EQ(db.CountOrders(0, "所有订单", "", "", 0), 15);
+}
+
+TEST(ClientDbOrderCodes, TextsOfTheFirstCharacter) {
+    std::string t;
+    const std::pair<const char*, const char*> types[] = {{"C", "备货星"}, {"1x", "备货星"}, {"s", "商户储值卡消费"},
+                                                         {"S", "手机支付"}, {"P", "接收订单"}, {"", "未知"},
+                                                         {"?", "未知"}};
+    for (const auto& [code, text] : types) {
+        SCOPED_TRACE(code);
+        CClientDb::GetOrderSourceText(t, code);
+        EXPECT_EQ(t, text);
+    }
+    const struct {
+        const char *type, *state, *way, *stateText, *wayText;
+    } pays[] = {{"N", "4", "3", "已付款", " 商户储值卡"}, {"F", "4", "x", "已付款", "银行卡"},
+                {"N", "4", "x", "已付款", ""},         {"N", "5", "1", "已冲正", ""},
+                {"N", "1", "1", "未付款", ""},         {"K", "4", "C", "已付款", "现金"}};
+    for (const auto& p : pays) {
+        SCOPED_TRACE(std::string(p.type) + p.state + p.way);
+        std::string s, w = "old";
+        CClientDb::GetPayStateText(s, w, p.type, p.state, p.way);
+        EXPECT_EQ(s, p.stateText);
+        EXPECT_EQ(w, p.wayText);
+    }
+    t = "keep";
+    CClientDb::GetClientTypeText(t, "Z");
+    EXPECT_EQ(t, "keep");
+    CClientDb::GetClientTypeText(t, "m");
+    EXPECT_EQ(t, "苹果客户端");
+    CClientDb::GetDeliverWayText(t, "2");
+    EXPECT_EQ(t, "物流配送");
+    CClientDb::GetAuditStateText(t, "4");
+    EXPECT_EQ(t, "删除订单");
+}
+
+using ClientDbOrderViews = StoreTest;
+
+TEST_F(ClientDbOrderViews, SummaryAndDelivery) {
+    exec("insert into orders(OrderNo,amount,OrderType,PayWay,PayState,CheckState,TransAdd,RecvMan,Telephone,"
+         "DeliverWay,Remarks) values('S1','1.00','S','2','1','2','addr','收货人','123','1','rem')");
+    exec("insert into orders(OrderNo,OrderType,PayWay,PayState,CheckState) values('S2','P','3','4','9')");
+    db.GetOrderSummary("S1");
+    EXPECT_EQ(db.orderSummary().OrderType, "S");
+    EXPECT_EQ(db.orderSummary().PayState, "未付款");
+    EXPECT_EQ(db.orderSummary().PayWay, "");
+    EXPECT_EQ(db.orderSummary().TransAdd, "");
+    EXPECT_EQ(db.orderSummary().CheckState, "审核未通过");
+    db.GetOrderSummary("S2");
+    EXPECT_EQ(db.orderSummary().OrderType, "电话接单");
+    EXPECT_EQ(db.orderSummary().PayWay, "商户储值卡");
+    EXPECT_EQ(db.orderSummary().CheckState, "9");
+    db.GetOrderSummary("none");
+    EXPECT_EQ(db.orderSummary().OrderNo, "S2");  // kept
+
+    db.GetOrderDelivery("S1");
+    EXPECT_EQ(db.orderDelivery().RecvMan, "收货人");
+    EXPECT_EQ(db.orderDelivery().DeliverWay, "1");
+    EXPECT_EQ(db.orderDelivery().Remarks, "rem");
+    EXPECT_EQ(db.orderDelivery().eighth, "");
+}
+
+TEST_F(ClientDbOrderViews, OrderWithGoodsCutsAndBlanksNulls) {
+    exec("insert into orders(OrderNo,OrderSrc,OrderType,GoodsKinds,amount,MarketPrice,TotalNum) values"
+         "('W1','C','N','2','123456789012345678','(null)','3')");
+    exec("insert into ordergoods(OrderNo,ID,GoodsID,GoodsName,num,Remark) values('W1',1,'G1','" + AnsiToUtf8("茶") +
+         "','1','null'),('W1',2,'G2','x','2','')");
+    OrderWithGoods o;
+    std::strcpy(o.owner, "mine");
+    int count = -1;
+    db.GetOrderWithGoods("W1", o, count);
+    EXPECT_EQ(count, 2);
+    EXPECT_STREQ(o.owner, "mine");
+    EXPECT_STREQ(o.OrderType, "N");
+    EXPECT_STREQ(o.amount, "1234567890123");  // cut to the field
+    EXPECT_STREQ(o.MarketPrice, "");
+    ASSERT_EQ(o.lines.size(), 2u);
+    EXPECT_STREQ(o.lines[0].GoodsName, "茶");
+    EXPECT_STREQ(o.lines[0].Remark, "");
+    EXPECT_STREQ(o.lines[1].num, "2");
+
+    CClientDb closed;
+    count = -1;
+    closed.LoadOrderWithGoods("W1", o, count);
+    EXPECT_EQ(count, -1);
+}
+
+TEST_F(ClientDbOrderViews, ReceiptNormalisesDiscounts) {
+    exec("insert into orders(OrderNo,amount,TotalNum,SaveCash,AllDiscount,Flag) values('R1','6.00','3','','95','F')");
+    const char* discounts[][2] = {{"  ", "100%"}, {"null", "100%"}, {"100", "100%"}, {"1000", "100%"},
+                                  {" 95% ", "95%"}, {"", "100%"}};
+    int id = 1;
+    for (const auto& d : discounts)
+        exec("insert into ordergoods(OrderNo,ID,GoodsID,GoodsName,Discount) values('R1'," + std::to_string(id++) +
+             ",'G','n','" + d[0] + "')");
+    std::string flag;
+    db.LoadOrderForReceipt("R1", flag);
+    EXPECT_EQ(flag, "F");
+    ASSERT_EQ(db.lineList().size(), 6u);
+    for (std::size_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(db.lineList()[i].Discount, discounts[i][1]);
+        EXPECT_EQ(db.lineList()[i].TotalNum, "3");
+    }
+    EXPECT_EQ(db.receiptTotals().SaveCash, "0");
+    EXPECT_EQ(db.receiptTotals().AllDiscount, "95%");
+
+    const char* totals[][2] = {{"100.00%", "100%"}, {"95%", "95%"}, {"null", "100%"}, {"100.0%", "100%"}};
+    for (const auto& t : totals) {
+        SCOPED_TRACE(t[0]);
+        exec(std::string("update orders set AllDiscount='") + t[0] + "'");
+        db.LoadOrderForReceipt("R1", flag);
+        EXPECT_EQ(db.receiptTotals().AllDiscount, t[1]);
+    }
+}
+
+}  // namespace
+}  // namespace clientdb::testing
