@@ -1,0 +1,135 @@
+// Front-end messages (build, parse, one exchange with the simulated front end) and
+// the daily log with several writers.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "base/daily_log.h"
+#include "base/host_context.h"
+#include "base/json_text.h"
+#include "base/server_request.h"
+#include "sim/frontend_server.h"
+
+namespace {
+
+HostContext& host() {
+    static HostContext h = [] {
+        HostContext c;
+        c.m_strInstNo = "00000000";
+        c.m_strMerchNo = "898440153990001";
+        c.m_strUserId = "cashier01";
+        return c;
+    }();
+    g_pubdata = &h;
+    return h;
+}
+
+void fillTypical(CServerRequest& r) {
+    r.FillHeadFromConfig("7012", "080509", 3);
+    r.AddRequestField(2, "Type", "2");
+    r.AddRequestField(2, "provId", "11");
+    r.AddRequestField(2, "cityId", "1100");
+    r.AddRequestField(2, "bankId", "102");
+    r.AddRequestField(3, "MerchName", "岑越测试商户");
+    r.AddRequestField(3, "Address", "北京市西城区西单北大街120号");
+    for (int i = 0; i < 6; ++i) r.AddRequestField(3, "Note" + std::to_string(i), "备注文字" + std::to_string(i));
+}
+
+std::string typicalReply() {
+    std::string reply = "{\"RetCode\":\"7012_00\",\"RetMessage\":\"交易成功\",\"ThisBatchTotal\":\"20\"";
+    for (int i = 0; i < 20; ++i)
+        reply += ",\"bankData" + std::to_string(i) + "\":{\"bankId\":\"1021000000" + std::to_string(10 + i) +
+                 "\",\"bankName\":\"中国工商银行北京西单支行" + std::to_string(i) + "\"}";
+    return reply + "}";
+}
+
+void BM_BuildFrontEndMessage(benchmark::State& state) {
+    host();
+    CServerRequest r;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        fillTypical(r);
+        const std::string text = r.ComposeRequestText();
+        bytes += text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_BuildFrontEndMessage);
+
+void BM_ParseFrontEndReply(benchmark::State& state) {
+    const std::string reply = typicalReply();
+    for (auto _ : state) {
+        Json::Value v;
+        ParseJsonText(reply, v);
+        std::string last = JsonMemberText(v["bankData19"], "bankName");
+        benchmark::DoNotOptimize(last.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * reply.size()));
+}
+BENCHMARK(BM_ParseFrontEndReply);
+
+// One whole exchange over HTTP with the simulated front end on the loopback.
+void BM_PostAndUnpack(benchmark::State& state) {
+    sim::FrontEndServer fe;
+    fe.script("7012", sim::Reply{typicalReply()});
+    host().m_strUrl = fe.url();
+    CServerRequest r;
+    for (auto _ : state) {
+        fillTypical(r);
+        char message[kRequestMessageSize] = {};
+        if (r.SendAndUnpack(message) != 0) state.SkipWithError("exchange failed");
+    }
+}
+BENCHMARK(BM_PostAndUnpack)->Unit(benchmark::kMicrosecond);
+
+std::filesystem::path logDir() {
+    static const std::filesystem::path dir = [] {
+        auto d = std::filesystem::temp_directory_path() /
+                 ("foundations-bench-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(d / "log");
+        return d;
+    }();
+    return dir;
+}
+
+// Four threads writing lines of 200 bytes to the same daily log.
+void BM_DailyLog(benchmark::State& state) {
+    if (state.thread_index() == 0) {
+        host().m_strAppDir = logDir().string() + "/";
+    }
+    const std::string text = "thread " + std::to_string(state.thread_index()) + " " + std::string(180, 'x');
+    for (auto _ : state) WriteLog("bench", text.c_str());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DailyLog)->Threads(1)->Threads(4)->UseRealTime();
+
+// Reads back what the writers left: every line whole (bad_lines must be 0).
+void BM_DailyLogLinesIntact(benchmark::State& state) {
+    std::size_t lines = 0, bad = 0;
+    for (auto _ : state) {
+        lines = bad = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(logDir() / "log")) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::string line;
+            while (std::getline(in, line)) {
+                ++lines;
+                // stamp(19) + " " + user + " " + "bench" + "  " + text(189)
+                const bool whole = line.size() == 19 + 1 + 9 + 1 + 5 + 2 + 189 && line.compare(30, 7, "bench  ") == 0 &&
+                                   line.compare(37, 7, "thread ") == 0;
+                if (!whole) ++bad;
+            }
+        }
+    }
+    state.counters["lines"] = static_cast<double>(lines);
+    state.counters["bad_lines"] = static_cast<double>(bad);
+    std::error_code ec;
+    std::filesystem::remove_all(logDir(), ec);
+}
+BENCHMARK(BM_DailyLogLinesIntact)->Iterations(1);
+
+}  // namespace
