@@ -6,6 +6,7 @@
 
 #include "base/daily_log.h"
 #include "base/debug_out.h"
+#include "platform/open_url.h"
 
 namespace {
 
@@ -29,7 +30,9 @@ bool startsWithNoCase(const std::string& s, const char* prefix) {
 }
 
 bool desktopOpen(const std::string& address) {
-    DebugOutLine("no desktop opener for " + address);
+    const platform::OpenUrlError rc = platform::OpenUrl(address);
+    if (rc == platform::OpenUrlError::Ok) return true;
+    WriteLog("打开网页", platform::OpenUrlErrorText(rc));
     return false;
 }
 
