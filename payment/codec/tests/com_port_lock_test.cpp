@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <random>
 #include <string>
 #include <thread>
+
+#include "platform/process.h"
 
 using namespace codec;
 using namespace std::chrono_literals;
@@ -18,10 +19,15 @@ std::string uniqueName() {
     return "LFT_PAY_test_" + std::to_string(rd()) + std::to_string(rd());
 }
 
-// Runs the helper and gives its exit code.
-int helper(const std::string& args) {
-    const int rc = std::system((std::string(SUITE_TEST_DIR "/port_lock_helper ") + args).c_str());
-    return (rc >> 8) & 0xFF;
+const char* const kHelper = SUITE_TEST_DIR "/port_lock_helper";
+
+// Runs the helper to its end and gives its exit code.
+int helper(const std::string& mode, const std::string& name) {
+    platform::Process p;
+    if (p.Start(kHelper, {mode, name}) != platform::ProcessError::Ok) return -1;
+    int code = -1;
+    if (p.Wait(10s, &code) != platform::ProcessError::Ok) return -1;
+    return code;
 }
 
 bool waitForState(CComPortLock& lock, int state, std::chrono::milliseconds limit) {
@@ -49,28 +55,32 @@ TEST(ComPortLock, NewBlockIsFreeAndSecondProcessSeesTheState) {
     CComPortLock lock;
     ASSERT_EQ(lock.Map(name), 0);
     EXPECT_EQ(lock.GetState(), kPortFree);
-    EXPECT_EQ(helper("state " + name), 10 + kPortFree);
+    EXPECT_EQ(helper("state", name), 10 + kPortFree);
     ASSERT_TRUE(lock.SetTaken());
     EXPECT_TRUE(lock.SetTaken());  // ours already
-    EXPECT_EQ(helper("state " + name), 10 + kPortTaken);
-    EXPECT_EQ(helper("take " + name), 1);  // a live holder keeps it
+    EXPECT_EQ(helper("state", name), 10 + kPortTaken);
+    EXPECT_EQ(helper("take", name), 1);  // a live holder keeps it
     lock.held = true;
     EXPECT_TRUE(lock.Release());
     EXPECT_TRUE(lock.held);  // the payment core clears its own flag
-    EXPECT_EQ(helper("take " + name), 0);
+    EXPECT_EQ(helper("take", name), 0);
 }
 
 TEST(ComPortLock, HolderHandsThePortOverWhenAsked) {
     const std::string name = uniqueName();
     CComPortLock lock(PortLockForm::CashierControl);
     ASSERT_EQ(lock.Map(name), 0);
-    ASSERT_EQ(std::system((std::string(SUITE_TEST_DIR "/port_lock_helper hold ") + name + " 10000 &").c_str()), 0);
+    platform::Process holder;
+    ASSERT_EQ(holder.Start(kHelper, {"hold", name, "10000"}), platform::ProcessError::Ok);
     ASSERT_TRUE(waitForState(lock, kPortTaken, 5s));
     EXPECT_FALSE(lock.SetTaken());
     EXPECT_FALSE(lock.Release());  // not ours to free
     ASSERT_TRUE(lock.SetRequested());
     ASSERT_TRUE(waitForState(lock, kPortFree, 5s));
     EXPECT_TRUE(lock.SetTaken());
+    int code = -1;
+    EXPECT_EQ(holder.Wait(5s, &code), platform::ProcessError::Ok);
+    EXPECT_EQ(code, 0);  // it gave the port up because it was asked
     lock.held = true;
     EXPECT_TRUE(lock.Release());
     EXPECT_FALSE(lock.held);
@@ -80,7 +90,17 @@ TEST(ComPortLock, CrashedHolderLeavesThePortFree) {
     const std::string name = uniqueName();
     CComPortLock lock;
     ASSERT_EQ(lock.Map(name), 0);  // keeps the block alive past the helper
-    EXPECT_EQ(helper("crash " + name), 3);
+    EXPECT_EQ(helper("crash", name), 3);
+    EXPECT_EQ(lock.GetState(), kPortFree);
+    EXPECT_TRUE(lock.SetTaken());
+    ASSERT_TRUE(lock.Release());
+
+    // A holder killed while it waits is no holder either.
+    platform::Process holder;
+    ASSERT_EQ(holder.Start(kHelper, {"hold", name, "30000"}), platform::ProcessError::Ok);
+    ASSERT_TRUE(waitForState(lock, kPortTaken, 5s));
+    holder.Kill();
+    EXPECT_EQ(holder.Wait(5s), platform::ProcessError::Ok);
     EXPECT_EQ(lock.GetState(), kPortFree);
     EXPECT_TRUE(lock.SetTaken());
 }

@@ -3,6 +3,9 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "platform/system_info.h"
 #include "platform/text.h"
 
 namespace txncore {
@@ -114,6 +117,37 @@ std::string VolumeSerialIdOf(std::uint32_t serial) {
     char text[32];
     std::snprintf(text, sizeof text, "%024X", serial);
     return text;
+}
+
+std::u16string WindowsVersionText() { return platform::Utf8ToUtf16(platform::GetOsInfo().name).text; }
+
+std::u16string WindowsEditionText() { return {}; }
+
+std::u16string WindowsVersionAndEditionText() { return WindowsVersionText() + WindowsEditionText(); }
+
+void CpuUsageText(char* out) {
+    if (!out) return;
+    const auto first = platform::GetCpuTimes();
+    if (!first) return;
+    platform::SleepMs(500);
+    const auto second = platform::GetCpuTimes();
+    if (!second || second->total <= first->total) return;
+    // The platform sums the processors already.
+    const std::string text = CpuUsageTextOf(static_cast<double>(second->idle - first->idle),
+                                            static_cast<double>(second->total - first->total), 1);
+    std::memcpy(out, text.c_str(), text.size() + 1);
+}
+
+std::u16string MemoryUsageText() {
+    const auto m = platform::GetMemoryStatus();
+    if (!m) return {};
+    return platform::GbkToUtf16(MemoryUsageTextOf(m->totalBytes, m->availableBytes)).text;
+}
+
+std::string VolumeSerialId() {
+    static const int anchor = 0;
+    const auto serial = platform::VolumeSerial(platform::ModuleDir(&anchor));
+    return VolumeSerialIdOf(serial.value_or(0));
 }
 
 int CheckLengthPrefix(const std::uint8_t* reply, std::size_t total) {

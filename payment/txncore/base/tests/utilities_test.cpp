@@ -6,6 +6,8 @@
 #include <ctime>
 #include <string>
 
+#include "platform/text.h"
+
 using namespace txncore;
 
 TEST(Utilities, StateToText) {
@@ -97,4 +99,17 @@ TEST(Utilities, DatesAndTexts) {
     EXPECT_EQ(CollectReplyText("de", 2, 1, &sink), 2u);
     EXPECT_EQ(sink, "abcde");
     EXPECT_EQ(CollectReplyText("x", 1, 1, nullptr), 0u);
+}
+
+TEST(Utilities, MachineTexts) {
+    EXPECT_FALSE(WindowsVersionText().empty());
+    EXPECT_EQ(WindowsVersionAndEditionText(), WindowsVersionText());
+    const std::string id = VolumeSerialId();
+    EXPECT_EQ(id.size(), 24u);
+    EXPECT_EQ(id.find_first_not_of("0123456789ABCDEF"), std::string::npos);
+    const std::string mem = platform::Utf16ToGbk(MemoryUsageText()).text;
+    EXPECT_EQ(mem.rfind("内存总大小：", 0), 0u);
+    char cpu[64] = {};
+    CpuUsageText(cpu);
+    EXPECT_EQ(std::string(cpu).rfind("CPU使用率::", 0), 0u);
 }

@@ -18,6 +18,12 @@ namespace txncore {
 //   TerminalLink, CashierControl: Log, Ter_information; the log is Log.
 enum class StoreForm { PaymentCore, TerminalLink, CashierControl };
 
+// The store files: the environment store and the terminal store in the payment
+// core's store directory; the card-BIN table opened by its bare name.
+inline constexpr const char* kEnvStoreFile = "Se.sqlite";
+inline constexpr const char* kTerminalStoreFile = "brisko.sqlite";
+inline constexpr const char* kCardBinFile = "cardbin.db3";
+
 // A value read through the store is at most this long.
 inline constexpr int kStoreValueMax = 1023;
 

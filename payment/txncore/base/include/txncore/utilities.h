@@ -38,7 +38,20 @@ std::string Utf8ToAnsi(const std::string& utf8);
 // Keeps only what GBK can represent (others become '?').
 void CStringUtf8ToAnsi(std::u16string& text);
 
-// Pre-flight report texts from measured values.
+// Pre-flight report texts of this machine. The version text is the system's
+// name ("Debian GNU/Linux 12 (bookworm)"); there is no edition on this platform.
+std::u16string WindowsVersionText();
+std::u16string WindowsEditionText();
+std::u16string WindowsVersionAndEditionText();
+// Two processor samples 500 ms apart; the buffer is left untouched when they
+// cannot be read. `out` holds at least 64 bytes.
+void CpuUsageText(char* out);
+std::u16string MemoryUsageText();
+// The serial of the volume that holds the payment core: 24 upper-case hex
+// digits (all '0' when the volume has none).
+std::string VolumeSerialId();
+
+// The same texts from measured values.
 std::string CpuUsageTextOf(double idleDelta, double timeDelta, int processors);  // "CPU使用率::%d%%\n"
 std::string MemoryUsageTextOf(std::uint64_t totalBytes, std::uint64_t availableBytes);
 // The volume serial as 24 upper-case hex digits, zero-filled on the left.
