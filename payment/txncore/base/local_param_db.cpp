@@ -45,6 +45,8 @@ std::tm localTm(std::chrono::system_clock::time_point t) {
     return tm;
 }
 
+constexpr int kBusyWaitMs = 5000;
+
 }  // namespace
 
 CLocalParamDb::CLocalParamDb(StoreForm form) : form_(form), clock_([] { return std::chrono::system_clock::now(); }) {}
@@ -59,6 +61,9 @@ int CLocalParamDb::Open(const std::string& pathUtf8) {
         return -2;
     }
     db_ = db;
+    // The payment core, the terminal link and the cashier control write the same
+    // file: wait for another writer instead of losing the row.
+    (void)sqlite3_busy_timeout(db_, kBusyWaitMs);
     // Logging and parameter writes do not wait for the disk.
     (void)sqlite3_exec(db_, "PRAGMA synchronous = OFF; ", nullptr, nullptr, nullptr);
     // A table that exists already makes its creation fail harmlessly.

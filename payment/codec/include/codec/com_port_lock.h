@@ -49,6 +49,7 @@ public:
     bool held = false;  // set by the users right after SetTaken
 
 private:
+    static void Trace(const char*) {}  // a step of Map; traces are off
     std::uint64_t* word() const;
     bool holderGone(std::uint32_t pid) const;
 
@@ -56,7 +57,5 @@ private:
     std::unique_ptr<platform::SharedMemory> block_;
     std::uint32_t self_;
 };
-
-inline void Trace(const char*) {}
 
 }  // namespace codec

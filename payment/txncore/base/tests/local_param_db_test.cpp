@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testkit/temp_dir.h"
@@ -192,4 +193,21 @@ TEST(StoreCardBin, LongestPrefixWins) {
     EXPECT_EQ(db.FindCardType("6299991234567890123", type, 15), -2);  // two digits are never tried
     EXPECT_EQ(db.FindCardType("622202", type, 4), -3);
     EXPECT_EQ(db.FindCardType("6222", type, 15), -2);  // shorter numbers are taken whole
+}
+
+TEST_F(Store, WaitsForAnotherWriterInsteadOfLosingTheRow) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO Log VALUES('a','b','c','d');", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    std::thread commit([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
+    });
+    EXPECT_EQ(db_.SetTerParam("LastActiviteCom", "5"), 0);
+    commit.join();
+    sqlite3_close(other);
+    char v[4] = {};
+    EXPECT_EQ(db_.GetTerParam("LastActiviteCom", v, 3), 0);
+    EXPECT_STREQ(v, "5");
 }
