@@ -172,17 +172,17 @@ void Dc::LineTo(int x, int y) {
     QPen pen = impl_->qpen();
     p->setPen(pen);
     if (from.x == x && from.y == y) {
-        // A wide pen leaves a dot; a one-pixel pen draws nothing.
-        if (pen.width() > 1) p->drawPoint(x, y);
+        // A wide pen leaves a round dot; a one-pixel pen draws nothing.
+        if (pen.width() > 1) {
+            p->setPen(Qt::NoPen);
+            p->setBrush(pen.color());
+            double r = pen.width() / 2.0;
+            p->drawEllipse(QPointF(x + 0.5, y + 0.5), r, r);
+        }
         return;
     }
-    // The end point is not drawn, as on the system.
-    int ex = x, ey = y;
-    if (pen.width() == 1) {
-        if (from.y == y) ex += x > from.x ? -1 : 1;
-        else if (from.x == x) ey += y > from.y ? -1 : 1;
-    }
-    p->drawLine(from.x, from.y, ex, ey);
+    // A flat cap leaves out the end point, as the system does.
+    p->drawLine(from.x, from.y, x, y);
 }
 
 void Dc::Rectangle(int l, int t, int r, int b) {

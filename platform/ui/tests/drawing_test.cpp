@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "platform/ui/app.h"
+#include "platform/ui/dc.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/testing.h"
+#include "platform/ui/window.h"
+#include "testkit/temp_dir.h"
+
+namespace ui = platform::ui;
+
+namespace {
+
+constexpr ui::ColorRef kRed = ui::Rgb(255, 0, 0);
+constexpr ui::ColorRef kBlue = ui::Rgb(0, 0, 255);
+constexpr ui::ColorRef kWhite = ui::Rgb(255, 255, 255);
+constexpr ui::ColorRef kBlack = 0;
+
+// A memory surface painted white.
+struct WhiteDc : ui::MemoryDc {
+    WhiteDc(int w, int h) : MemoryDc(w, h) { FillSolidRect({0, 0, w, h}, kWhite); }
+};
+
+// The box holding every pixel that is not white.
+ui::Rect inkBox(const ui::Image& img) {
+    ui::Rect r{img.GetWidth(), img.GetHeight(), -1, -1};
+    for (int y = 0; y < img.GetHeight(); ++y)
+        for (int x = 0; x < img.GetWidth(); ++x)
+            if (img.GetPixel(x, y) != kWhite) {
+                r.left = std::min(r.left, x);
+                r.top = std::min(r.top, y);
+                r.right = std::max(r.right, x + 1);
+                r.bottom = std::max(r.bottom, y + 1);
+            }
+    return r;
+}
+
+}  // namespace
+
+TEST(Drawing, ShapesExcludeRightAndBottomAndHonourPenAndBrush) {
+    WhiteDc dc(20, 20);
+    dc.SelectObject(ui::Pen(ui::PS_SOLID, 1, kRed));
+    dc.SelectObject(ui::Brush(kBlue));
+    dc.Rectangle(2, 2, 8, 8);
+    dc.SelectObject(ui::Brush::Hollow());
+    dc.Rectangle(10, 10, 15, 15);
+    ui::Image img = dc.GetImage();
+    EXPECT_EQ(img.GetPixel(2, 2), kRed);     // outline
+    EXPECT_EQ(img.GetPixel(7, 7), kRed);     // last pixel of the outline
+    EXPECT_EQ(img.GetPixel(8, 8), kWhite);   // right and bottom are outside
+    EXPECT_EQ(img.GetPixel(4, 4), kBlue);    // brush inside
+    EXPECT_EQ(img.GetPixel(12, 12), kWhite); // hollow brush
+    EXPECT_EQ(img.GetPixel(14, 10), kRed);
+}
+
+TEST(Drawing, LinesDotsAndWidePens) {
+    WhiteDc dc(30, 30);
+    dc.SelectObject(ui::Pen(ui::PS_SOLID, 1, kBlack));
+    dc.MoveTo(0, 0);
+    dc.LineTo(5, 0);  // end point not drawn
+    dc.MoveTo(20, 20);
+    dc.LineTo(20, 20);  // one-pixel pen: nothing
+    dc.SelectObject(ui::Pen(ui::PS_SOLID, 13, kBlue));
+    dc.MoveTo(15, 8);
+    dc.LineTo(15, 8);  // wide pen: a disc
+    ui::Image img = dc.GetImage();
+    EXPECT_EQ(img.GetPixel(4, 0), kBlack);
+    EXPECT_EQ(img.GetPixel(5, 0), kWhite);
+    EXPECT_EQ(img.GetPixel(20, 20), kWhite);
+    EXPECT_EQ(img.GetPixel(15, 8), kBlue);
+    EXPECT_EQ(img.GetPixel(15, 3), kBlue);   // within radius 6
+    EXPECT_EQ(img.GetPixel(10, 3), kWhite);  // corner of the box stays clear
+}
+
+TEST(Drawing, FontsMapSystemFacesToTheInstalledCjkFace) {
+    for (const char* face : {"宋体", "微软雅黑", "MS Shell Dlg"}) {
+        SCOPED_TRACE(face);
+        EXPECT_EQ(ui::ResolvedFaceName(face), "WenQuanYi Zen Hei");
+    }
+    ui::MemoryDc dc(10, 10);
+    ui::Size ext = dc.GetTextExtent("温馨提示");  // default font: 宋体 12
+    EXPECT_EQ(ext.cx, 48);
+    EXPECT_GE(ext.cy, 12);
+    EXPECT_LE(ext.cy, 16);
+    ui::LogFont lf = ui::DefaultLogFont();
+    lf.lfHeight = 24;
+    dc.SelectObject(ui::Font(lf));
+    EXPECT_EQ(dc.GetTextExtent("温馨提示").cx, 96);
+    EXPECT_EQ(dc.GetTextExtent("").cx, 0);
+}
+
+TEST(Drawing, DrawTextPlacesByFormat) {
+    const struct {
+        unsigned format;
+        bool centredX, centredY;
+    } cases[] = {
+        {ui::DT_CENTER | ui::DT_VCENTER | ui::DT_SINGLELINE, true, true},
+        {ui::DT_VCENTER | ui::DT_SINGLELINE, false, true},
+        {ui::DT_CENTER, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        WhiteDc dc(100, 40);
+        dc.SetBkMode(ui::TRANSPARENT);
+        dc.SetTextColor(kBlack);
+        dc.DrawText("确定", ui::Rect{0, 0, 100, 40}, c.format);
+        ui::Rect ink = inkBox(dc.GetImage());
+        ASSERT_GT(ink.Width(), 0);
+        int cx = (ink.left + ink.right) / 2, cy = (ink.top + ink.bottom) / 2;
+        if (c.centredX) EXPECT_NEAR(cx, 50, 3);
+        else EXPECT_LT(ink.left, 3);
+        if (c.centredY) EXPECT_NEAR(cy, 20, 4);
+        else EXPECT_LT(ink.top, 6);
+    }
+    // DT_CALCRECT measures without drawing; '&' is a mnemonic mark.
+    WhiteDc dc(100, 40);
+    ui::Rect r{0, 0, 100, 40};
+    dc.DrawText("A&B", r, ui::DT_CALCRECT | ui::DT_SINGLELINE);
+    EXPECT_EQ(r.right, dc.GetTextExtent("AB").cx);
+    EXPECT_EQ(inkBox(dc.GetImage()).Width(), -1 - 100);
+}
+
+TEST(Drawing, OpaqueTextFillsItsBackground) {
+    WhiteDc dc(60, 20);
+    dc.SetBkColor(kBlue);
+    dc.SetBkMode(ui::OPAQUE);
+    dc.TextOut(0, 0, "  ");
+    EXPECT_EQ(dc.GetImage().GetPixel(2, 2), kBlue);
+    WhiteDc t(60, 20);
+    t.SetBkColor(kBlue);
+    t.SetBkMode(ui::TRANSPARENT);
+    t.TextOut(0, 0, "  ");
+    EXPECT_EQ(t.GetImage().GetPixel(2, 2), kWhite);
+}
+
+TEST(Drawing, ImagesDecodeFromFilesAndMemory) {
+    // JPEG smears the single blue pixel into its red neighbours.
+    const struct {
+        const char* name;
+        bool exact;
+    } cases[] = {{"pic.png", true}, {"pic.bmp", true}, {"pic.gif", true}, {"pic.jpg", false}};
+    for (const auto& [name, exact] : cases) {
+        SCOPED_TRACE(name);
+        ui::Image img;
+        ASSERT_TRUE(img.Load(std::string(TEST_DATA_DIR) + "/" + name));
+        EXPECT_EQ(img.GetWidth(), 4);
+        EXPECT_EQ(img.GetHeight(), 2);
+        ui::ColorRef c = img.GetPixel(0, 0), b = img.GetPixel(3, 1);
+        EXPECT_GT(ui::GetRValue(c), 200u);
+        EXPECT_LT(ui::GetBValue(c), 60u);
+        if (exact) {
+            EXPECT_EQ(b, kBlue);
+        }
+        std::ifstream in(std::string(TEST_DATA_DIR) + "/" + name, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ui::Image mem;
+        EXPECT_TRUE(mem.LoadFromMemory(bytes.data(), bytes.size()));
+        EXPECT_EQ(mem.GetPixel(0, 0), c);
+    }
+    ui::Image bad;
+    EXPECT_FALSE(bad.LoadFromMemory("GIF89a\x01", 7));
+    EXPECT_FALSE(bad.Load("/nonexistent.png"));
+    EXPECT_TRUE(bad.IsNull());
+}
+
+TEST(Drawing, AlphaImagesBlendAndStretchBltScales) {
+    ui::Image alpha;
+    ASSERT_TRUE(alpha.Load(std::string(TEST_DATA_DIR) + "/alpha.png"));
+    EXPECT_TRUE(alpha.HasAlpha());
+    alpha.Premultiply();
+    EXPECT_EQ(alpha.GetAlpha(0, 0), 128);
+    WhiteDc dc(10, 10);
+    dc.DrawImage(alpha, 0, 0);
+    ui::ColorRef mixed = dc.GetImage().GetPixel(1, 1);
+    EXPECT_EQ(ui::GetRValue(mixed), 255u);
+    EXPECT_NEAR(int(ui::GetGValue(mixed)), 127, 2);
+    EXPECT_EQ(dc.GetImage().GetPixel(2, 2), kWhite);
+
+    ui::MemoryDc src(2, 1);
+    src.SetPixel(0, 0, kRed);
+    src.SetPixel(1, 0, kBlue);
+    WhiteDc dst(8, 4);
+    dst.StretchBlt(0, 0, 8, 4, src, 0, 0, 2, 1);
+    ui::Image out = dst.GetImage();
+    EXPECT_EQ(out.GetPixel(3, 3), kRed);
+    EXPECT_EQ(out.GetPixel(4, 0), kBlue);
+}
+
+TEST(Drawing, ResourceIdsMapToFiles) {
+    testkit::TempDir dir("uires");
+    std::ifstream in(std::string(TEST_DATA_DIR) + "/pic.png", std::ios::binary);
+    dir.write("image/pic.png", std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    dir.write("table.tsv", "# kind id file\nbitmap 153 image\\pic.png\npng 7 image/missing.png\n");
+    ui::SetResourceBase(dir.path());
+    ASSERT_TRUE(ui::LoadResourceTable(dir.path() / "table.tsv"));
+    ui::Image img;
+    EXPECT_TRUE(img.LoadResource(153));
+    EXPECT_EQ(img.GetWidth(), 4);
+    EXPECT_FALSE(img.LoadResource(7));    // listed, file missing
+    EXPECT_FALSE(img.LoadResource(154));  // not listed
+    ui::SetResourceBase({});
+}
+
+namespace {
+class Painted : public ui::Window {
+protected:
+    void OnPaint() override {
+        ui::PaintDc dc(this);
+        dc.FillSolidRect(GetClientRect(), kBlue);
+        dc.FillSolidRect({0, 0, 5, 5}, kRed);
+    }
+};
+}  // namespace
+
+TEST(Drawing, WindowsRenderTheirPaintAndDrawingOutsidePaintUntilInvalidated) {
+    Painted w;
+    ASSERT_TRUE(w.Create("p", ui::WS_POPUP | ui::WS_VISIBLE, {0, 0, 40, 30}, nullptr));
+    ui::Image img = ui::testing::Render(w.GetSafeHwnd());
+    ASSERT_EQ(img.GetWidth(), 40);
+    EXPECT_EQ(img.GetPixel(1, 1), kRed);
+    EXPECT_EQ(img.GetPixel(30, 20), kBlue);
+    {
+        ui::ClientDc dc(&w);
+        dc.FillSolidRect({20, 10, 30, 20}, kBlack);
+    }
+    EXPECT_EQ(ui::testing::Render(w.GetSafeHwnd()).GetPixel(25, 15), kBlack);
+    ui::Rect part{20, 10, 25, 20};
+    w.InvalidateRect(&part);
+    img = ui::testing::Render(w.GetSafeHwnd());
+    EXPECT_EQ(img.GetPixel(22, 15), kBlue);   // wiped by the repaint
+    EXPECT_EQ(img.GetPixel(27, 15), kBlack);  // outside the invalid part: stays
+}
+
+TEST(Drawing, RoundRegionsClipTheWindow) {
+    ui::Window w;
+    ASSERT_TRUE(w.Create("r", ui::WS_POPUP, {0, 0, 40, 20}, nullptr));
+    EXPECT_TRUE(w.WindowRgnContains({0, 0}));
+    w.SetWindowRgn(ui::Region::RoundRect(0, 0, 40, 20, 6, 6));
+    EXPECT_TRUE(w.HasWindowRgn());
+    EXPECT_FALSE(w.WindowRgnContains({0, 0}));
+    EXPECT_TRUE(w.WindowRgnContains({20, 10}));
+    EXPECT_TRUE(w.WindowRgnContains({3, 0}));
+}
