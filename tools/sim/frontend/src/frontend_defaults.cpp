@@ -410,6 +410,68 @@ Json::Value reply3001(const Json::Value& m) {
     return cardReply(m, cardReplyPacket(req, rcode, "000", "交易成功", term + fit("", 15)));
 }
 
+// ---- the ISO 8583 sign-in inside the host envelope ----------------------------------
+
+std::string bcdDigits(const std::string& digits) {
+    std::string out;
+    for (std::size_t i = 0; i + 1 < digits.size(); i += 2)
+        out.push_back(static_cast<char>(((digits[i] - '0') << 4) | ((digits[i + 1] - '0') & 0x0F)));
+    return out;
+}
+
+std::string lllvar(const std::string& value) {
+    const std::size_t n = value.size();
+    return std::string(1, static_cast<char>(n / 100)) + static_cast<char>(((n / 10 % 10) << 4) | (n % 10)) + value;
+}
+
+// The request's trace number (field 11, three BCD bytes) when its envelope
+// opens under the test key and fields 2 and 4 to 10 are absent, as in a 0800.
+std::string requestTrace(const std::string& frame) {
+    if (frame.size() < 51 + 8) return {};
+    std::string enciphered = frame.substr(51);
+    enciphered.resize(enciphered.size() / 8 * 8);
+    const auto plain = cipher::desEcb(*cipher::fromHex(DemoAccount::kIsoEnvelopeKey), enciphered, false);
+    if (!plain || plain->size() < 6 + 2 + 8 + 6) return {};
+    const std::string iso = plain->substr(6);
+    const auto bit = [&](int n) { return (static_cast<unsigned char>(iso[2 + (n - 1) / 8]) >> (7 - (n - 1) % 8)) & 1; };
+    if (bit(1) || bit(2) || !bit(3) || !bit(11)) return {};
+    for (int n = 4; n <= 10; ++n)
+        if (bit(n)) return {};
+    return iso.substr(2 + 8 + 3, 3);
+}
+
+// A 0810 with answer code 00, the working keys (62) and the batch (63), in the
+// envelope frame: 2-byte length, 49-byte header, DES-enciphered body.
+Json::Value reply4005(const Json::Value& m) {
+    const auto frame = cipher::fromHex(text(m["TransDataReq"]));
+    std::string trace = frame ? requestTrace(*frame) : std::string();
+    if (trace.size() != 3) trace = bcdDigits("000001");
+    const std::string term = fit(text(m["CYTermNo"]), 8);
+    const std::string merch = fit(text(m["CYMerchNo"]), 15);
+
+    std::string bitmap(8, '\0');
+    for (int n : {3, 11, 39, 41, 42, 62, 63}) bitmap[(n - 1) / 8] |= static_cast<char>(0x80 >> ((n - 1) % 8));
+    std::string iso = bcdDigits("0810") + bitmap + bcdDigits("960000") + trace + "00" + term + merch +
+                      lllvar(*cipher::fromHex(DemoAccount::kIsoWorkingKeys)) + lllvar(DemoAccount::kBatchNo);
+    const std::string body = std::string("\x60\x22\x00\x80\x00\x00", 6) + iso;
+    std::string padded = body;
+    padded.resize((padded.size() + 7) / 8 * 8, '\0');
+    const std::string enciphered = *cipher::desEcb(*cipher::fromHex(DemoAccount::kIsoEnvelopeKey), padded, true);
+
+    char traceText[8];
+    std::snprintf(traceText, sizeof traceText, "%02X%02X%02X", static_cast<unsigned char>(trace[0]),
+                  static_cast<unsigned char>(trace[1]), static_cast<unsigned char>(trace[2]));
+    char bodyLen[8];
+    std::snprintf(bodyLen, sizeof bodyLen, "%03zu", body.size() % 1000);
+    std::string header = std::string("\x60\x00\x80\x00\x00", 5) + "441133" + term + "0810" + traceText + term +
+                         std::string(7, '\0') + bodyLen + "00";
+    std::string out = header + enciphered;
+    out.insert(0, std::string{static_cast<char>(out.size() >> 8), static_cast<char>(out.size() & 0xFF)});
+    Json::Value v = plainOk(m);
+    v["TransDataRsp"] = cipher::toHex(out);
+    return v;
+}
+
 // Order-state notification (card and prepaid forms).
 Json::Value replyNotify(const Json::Value& m) { return plainOk(m); }
 
@@ -505,6 +567,7 @@ std::vector<DefaultReply> makeTable() {
         // payment core
         {"3000", "daily sign-in and working keys", [](R, M m, E) { return reply3000(m); }},
         {"3001", "card sale, void, balance, print state", [](R, M m, E) { return reply3001(m); }},
+        {"4005", "ISO 8583 sign-in for the prepaid and offline roads", [](R, M m, E) { return reply4005(m); }},
         {"1002", "voucher reprint data of an earlier sale", [](R, M m, E e) { return reply1002(m, e); }},
         {"1004", "order-state notification", [](R, M m, E) { return replyNotify(m); }},
         {"3004", "prepaid order-state notification", [](R, M m, E) { return replyNotify(m); }},

@@ -306,3 +306,58 @@ TEST(FrontEndDefaults, CardPhoneServiceIsKnownByItsPath) {
     // The same body on another path has no head to route by.
     EXPECT_EQ(post(fe.url(), body).status, 400);
 }
+
+namespace {
+
+// The host envelope as the payment core wraps a message: 2-byte length, the
+// 49-byte header, then the DES-enciphered body.
+std::string wrapIso(const std::string& body, const std::string& term) {
+    std::string padded = body;
+    padded.resize((padded.size() + 7) / 8 * 8, '\0');
+    const std::string enc =
+        *sim::cipher::desEcb(*sim::cipher::fromHex(sim::DemoAccount::kIsoEnvelopeKey), padded, true);
+    char len[4];
+    std::snprintf(len, sizeof len, "%03zu", body.size());
+    std::string frame = std::string("\x60\x00\x80\x00\x00", 5) + "441133" + term + "0800" + "000000" + term +
+                        std::string(7, '\0') + len + "00" + enc;
+    return std::string{static_cast<char>(frame.size() >> 8), static_cast<char>(frame.size() & 0xFF)} + frame;
+}
+
+}  // namespace
+
+TEST(FrontEndDefaults, IsoSignInAnswersAnEnveloped0810WithKeysAndBatch) {
+    sim::FrontEndServer fe;
+    const std::string term = "10000001";
+    // 0800 with fields 3, 11, 41 and 42.
+    const std::string iso = std::string("\x08\x00", 2) + std::string("\x20\x20\x00\x00\x00\xC0\x00\x00", 8) +
+                            std::string("\x96\x00\x00", 3) + std::string("\x00\x00\x07", 3) + term + kMerch;
+    Json::Value req = head("4005");
+    req["CYTermNo"] = term;
+    req["TransDataReq"] = sim::cipher::toHex(wrapIso(std::string("\x60\x22\x00\x80\x00\x00", 6) + iso, term));
+    const Json::Value reply = ask(fe, req);
+    EXPECT_EQ(reply["AppHead"]["SerialNo"].asString(), "000042");
+    EXPECT_EQ(reply["CYMerchNo"].asString(), kMerch);
+
+    const auto frame = sim::cipher::fromHex(reply["TransDataRsp"].asString());
+    ASSERT_TRUE(frame);
+    ASSERT_GT(frame->size(), 51u);
+    EXPECT_EQ((static_cast<unsigned char>((*frame)[0]) << 8 | static_cast<unsigned char>((*frame)[1])),
+              static_cast<int>(frame->size() - 2));
+    const std::string plain =
+        *sim::cipher::desEcb(*sim::cipher::fromHex(sim::DemoAccount::kIsoEnvelopeKey), frame->substr(51), false);
+    const std::string m = plain.substr(6);
+    EXPECT_EQ(m.substr(0, 2), std::string("\x08\x10", 2));
+    // After the bitmap: 3 (3 bytes), 11 (3), 39 (2), 41 (8), 42 (15), 62 and 63 (LLLVAR).
+    std::size_t at = 2 + 8;
+    EXPECT_EQ(m.substr(at, 3), std::string("\x96\x00\x00", 3));
+    EXPECT_EQ(m.substr(at + 3, 3), std::string("\x00\x00\x07", 3));  // the trace number comes back
+    EXPECT_EQ(m.substr(at + 6, 2), "00");
+    EXPECT_EQ(m.substr(at + 8, 8), term);
+    EXPECT_EQ(m.substr(at + 16, 15), kMerch);
+    at += 31;
+    EXPECT_EQ(m.substr(at, 2), std::string("\x00\x24", 2));
+    EXPECT_EQ(sim::cipher::toHex(m.substr(at + 2, 24)), sim::DemoAccount::kIsoWorkingKeys);
+    at += 26;
+    EXPECT_EQ(m.substr(at, 2), std::string("\x00\x10", 2));
+    EXPECT_EQ(m.substr(at + 2, 10), sim::DemoAccount::kBatchNo);
+}

@@ -49,6 +49,12 @@ struct DemoAccount {
     // The MAC key inside it, with which card replies are MAC-ed.
     static constexpr const char* kMacKey = "A1B2C3D4E5F60718";
     static constexpr const char* kBalanceFen = "000000123456";
+    // The ISO 8583 sign-in (4005): the DES key of the host envelope (the first
+    // 8 bytes of the payment core's envelope key block), the working keys of
+    // field 62 and the batch number of field 63.
+    static constexpr const char* kIsoEnvelopeKey = "3B7A19C5E2D4806F";
+    static constexpr const char* kIsoWorkingKeys = "1A2B3C4D5E6F708192A3B4C5D6E7F8091A2B3C4D5E6F7081";
+    static constexpr const char* kBatchNo = "0000000001";
     static constexpr int kGoodsTotal = 25;
 };
 
