@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/app.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dc.h"
+#include "platform/ui/testing.h"
+
+namespace ui = platform::ui;
+
+namespace {
+
+class Host : public ui::Window {
+public:
+    struct Cmd {
+        unsigned id, code;
+        ui::Hwnd ctl;
+    };
+    std::vector<Cmd> commands;
+
+protected:
+    bool OnCommand(unsigned id, unsigned code, ui::Hwnd ctl) override {
+        commands.push_back({id, code, ctl});
+        return true;
+    }
+};
+
+struct ControlsTest : ::testing::Test {
+    Host host;
+    void SetUp() override { ASSERT_TRUE(host.Create("host", ui::WS_POPUP | ui::WS_VISIBLE, {0, 0, 300, 200}, nullptr)); }
+};
+
+// Digits only, typed or pasted; a filter of WM_CHAR as the system's edits do it.
+class DigitEdit : public ui::Edit {
+protected:
+    void OnChar(unsigned ch, unsigned, unsigned) override {
+        if ((ch >= '0' && ch <= '9') || ch == 8) Default();
+    }
+};
+
+class OwnerButton : public ui::Button {
+public:
+    std::vector<unsigned> states;
+
+protected:
+    void DrawItem(const ui::DrawItemStruct& item) override {
+        states.push_back(item.itemState);
+        item.dc->FillSolidRect(item.rcItem, (item.itemState & ui::ODS_SELECTED) ? ui::Rgb(0, 0, 255) : ui::Rgb(0, 255, 0));
+    }
+    bool OnSetCursor(ui::Hwnd, unsigned, unsigned) override {
+        ui::SetCursor(ui::LoadCursor(ui::IDC_HAND));
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST_F(ControlsTest, ButtonClickNotifiesParentAndOwnerDrawSeesThePress) {
+    OwnerButton b;
+    ASSERT_TRUE(b.Create("OK", ui::WS_CHILD | ui::WS_VISIBLE | ui::BS_OWNERDRAW, {10, 10, 60, 30}, &host, 1001));
+    EXPECT_EQ(b.GetParent(), &host);
+    EXPECT_EQ(host.GetDlgItem(1001), &b);
+    ui::testing::MouseDown(b.GetSafeHwnd(), {5, 5});
+    EXPECT_EQ(ui::GetCursor(), ui::LoadCursor(ui::IDC_HAND));
+    EXPECT_TRUE(b.IsPushed());
+    ui::Image down = ui::testing::Render(b.GetSafeHwnd());
+    EXPECT_EQ(down.GetPixel(2, 2), ui::Rgb(0, 0, 255));
+    ui::testing::MouseUp(b.GetSafeHwnd(), {5, 5});
+    ASSERT_EQ(host.commands.size(), 1u);
+    EXPECT_EQ(host.commands[0].id, 1001u);
+    EXPECT_EQ(host.commands[0].code, ui::BN_CLICKED);
+    EXPECT_EQ(host.commands[0].ctl, b.GetSafeHwnd());
+    EXPECT_EQ(ui::testing::Render(b.GetSafeHwnd()).GetPixel(2, 2), ui::Rgb(0, 255, 0));
+    ASSERT_FALSE(b.states.empty());
+
+    b.EnableWindow(false);
+    ui::testing::Render(b.GetSafeHwnd());
+    EXPECT_TRUE(b.states.back() & ui::ODS_DISABLED);
+    ui::testing::Click(b.GetSafeHwnd(), {5, 5});
+    EXPECT_EQ(host.commands.size(), 1u);  // a disabled button is not pressed
+}
+
+TEST_F(ControlsTest, EditFilterLimitAndValidatorCoverTypingAndPaste) {
+    DigitEdit e;
+    ASSERT_TRUE(e.Create("", ui::WS_CHILD | ui::WS_VISIBLE, {10, 10, 110, 32}, &host, 2001));
+    e.SetLimitText(6);
+    e.SetValidator([](const std::string& t) { return t.find_first_not_of("0123456789") == std::string::npos; });
+    ui::testing::SetFocusTo(e.GetSafeHwnd());
+    ui::testing::TypeText(e.GetSafeHwnd(), "12a3");
+    EXPECT_EQ(e.GetWindowText(), "123");
+    ui::testing::PressKey(e.GetSafeHwnd(), 'V', true);  // WM_CHAR 0x16 is refused by the filter
+    ui::testing::Paste(e.GetSafeHwnd(), "4x");        // the context menu's paste meets the validator
+    EXPECT_EQ(e.GetWindowText(), "123");
+    ui::testing::Paste(e.GetSafeHwnd(), "456");
+    EXPECT_EQ(e.GetWindowText(), "123456");
+    ui::testing::TypeText(e.GetSafeHwnd(), "7");  // limit reached
+    EXPECT_EQ(e.GetWindowText(), "123456");
+    ui::testing::PressKey(e.GetSafeHwnd(), 0x08);
+    EXPECT_EQ(e.GetWindowText(), "12345");
+    EXPECT_FALSE(host.commands.empty());
+    EXPECT_EQ(host.commands.back().code, ui::EN_CHANGE);
+}
+
+TEST_F(ControlsTest, EditLimitCountsGbkBytes) {
+    ui::Edit e;
+    ASSERT_TRUE(e.Create("", ui::WS_CHILD | ui::WS_VISIBLE, {10, 10, 110, 32}, &host, 2002));
+    e.SetLimitText(4);
+    ui::testing::Paste(e.GetSafeHwnd(), "中文字");  // 6 bytes: refused as a whole
+    EXPECT_EQ(e.GetWindowText(), "");
+    ui::testing::Paste(e.GetSafeHwnd(), "中文");
+    EXPECT_EQ(e.GetWindowText(), "中文");
+}
+
+TEST_F(ControlsTest, StaticNotifiesOnlyWithSsNotify) {
+    ui::Static plain, notify;
+    ASSERT_TRUE(plain.Create("a", ui::WS_CHILD | ui::WS_VISIBLE, {0, 0, 50, 20}, &host, 3001));
+    ASSERT_TRUE(notify.Create("b", ui::WS_CHILD | ui::WS_VISIBLE | ui::SS_NOTIFY, {0, 30, 50, 50}, &host, 3002));
+    ui::testing::Click(plain.GetSafeHwnd(), {3, 3});
+    EXPECT_TRUE(host.commands.empty());
+    ui::testing::Click(notify.GetSafeHwnd(), {3, 3});
+    ASSERT_EQ(host.commands.size(), 1u);
+    EXPECT_EQ(host.commands[0].id, 3002u);
+    EXPECT_EQ(host.commands[0].code, ui::STN_CLICKED);
+    EXPECT_EQ(notify.GetWindowText(), "b");
+    EXPECT_EQ(host.ChildWindowFromPoint({5, 35}), &notify);
+}
+
+TEST_F(ControlsTest, ComboAndProgressKeepTheirItemsAndRange) {
+    ui::ComboBox c;
+    ASSERT_TRUE(c.Create("", ui::WS_CHILD | ui::WS_VISIBLE | ui::CBS_DROPDOWNLIST, {0, 0, 100, 24}, &host, 4001));
+    EXPECT_EQ(c.AddString("清算报表"), 0);
+    EXPECT_EQ(c.AddString("收银报表"), 1);
+    c.SetItemData(1, 77);
+    EXPECT_EQ(c.GetCount(), 2);
+    EXPECT_EQ(c.SetCurSel(1), 1);
+    EXPECT_EQ(c.GetCurSel(), 1);
+    EXPECT_EQ(c.GetLBText(1), "收银报表");
+    EXPECT_EQ(c.GetItemData(1), 77u);
+    EXPECT_EQ(c.SetCurSel(5), ui::CB_ERR);
+    EXPECT_EQ(c.GetLBText(5), "");
+
+    ui::ProgressBar p;
+    ASSERT_TRUE(p.Create("", ui::WS_CHILD | ui::WS_VISIBLE, {0, 40, 100, 60}, &host, 4002));
+    p.SetRange32(0, 0);  // an empty range is kept without dividing by it
+    EXPECT_EQ(p.SetPos(5), 0);
+    p.SetRange32(0, 200);
+    p.SetPos(150);
+    EXPECT_EQ(p.GetPos(), 150);
+    int lo = -1, hi = -1;
+    p.GetRange(lo, hi);
+    EXPECT_EQ(hi, 200);
+}
