@@ -12,8 +12,12 @@ namespace {
 constexpr std::uint64_t makeWord(std::uint32_t state, std::uint32_t pid) {
     return static_cast<std::uint64_t>(pid) << 32 | state;
 }
-constexpr std::uint32_t stateOf(std::uint64_t w) { return static_cast<std::uint32_t>(w); }
-constexpr std::uint32_t pidOf(std::uint64_t w) { return static_cast<std::uint32_t>(w >> 32); }
+constexpr std::uint32_t stateOf(std::uint64_t w) {
+    return static_cast<std::uint32_t>(w);
+}
+constexpr std::uint32_t pidOf(std::uint64_t w) {
+    return static_cast<std::uint32_t>(w >> 32);
+}
 
 std::uint32_t ownPid() {
     std::error_code ec;

@@ -28,8 +28,12 @@ void unsignedToDigits(U value, char* out, int width) {
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
-bool isBlankOrNul(char c) { return c == ' ' || c == '\0'; }
-bool isFill(char c) { return c == '\0' || static_cast<unsigned char>(c) == 0xFF; }
+bool isBlankOrNul(char c) {
+    return c == ' ' || c == '\0';
+}
+bool isFill(char c) {
+    return c == '\0' || static_cast<unsigned char>(c) == 0xFF;
+}
 
 // Moves [start, end] to the front and terminates; an empty range gives "".
 char* keepRange(char* text, std::size_t start, std::ptrdiff_t end) {
@@ -105,7 +109,9 @@ int DigitsToIntSkipSpaces(const char* text, int len) {
     return static_cast<int>(v);
 }
 
-void UIntToDigits(std::uint32_t value, char* out, int width) { unsignedToDigits(value, out, width); }
+void UIntToDigits(std::uint32_t value, char* out, int width) {
+    unsignedToDigits(value, out, width);
+}
 
 void IntToDigits(std::int32_t value, char* out, int width) {
     unsignedToDigits(static_cast<std::uint32_t>(value < 0 ? 0 : value), out, width);
@@ -165,8 +171,12 @@ std::uint8_t HexPairToByte(const char* pair) {
     return static_cast<std::uint8_t>(((HexDigitValue(pair[0]) & 15) << 4) | (HexDigitValue(pair[1]) & 15));
 }
 
-char* TrimSpaces(char* text) { return trimBoth(text, isSpace); }
-char* TrimBlanks(char* text) { return trimBoth(text, isBlankOrNul); }
+char* TrimSpaces(char* text) {
+    return trimBoth(text, isSpace);
+}
+char* TrimBlanks(char* text) {
+    return trimBoth(text, isBlankOrNul);
+}
 
 char* TrimFillBytes(char* text, int fieldLen) {
     if (!text) return nullptr;
@@ -226,6 +236,8 @@ char* TrimLeft(char* text) {
     return text;
 }
 
-char* TrimBlanksBoth(char* text) { return TrimLeft(TrimRight(text)); }
+char* TrimBlanksBoth(char* text) {
+    return TrimLeft(TrimRight(text));
+}
 
 }  // namespace codec

@@ -48,7 +48,9 @@ char NibbleToHexChar(int value) {
     return '0';
 }
 
-int HexCharValue(char c) { return kNibble.v[static_cast<unsigned char>(c)]; }
+int HexCharValue(char c) {
+    return kNibble.v[static_cast<unsigned char>(c)];
+}
 
 std::optional<std::string> BytesToHexAlloc(const std::uint8_t* bytes, int count) {
     if (!bytes || count < 1) return std::nullopt;
@@ -144,7 +146,8 @@ void CIso8583Fields::SetFieldText(int n, const char* text) {
         const int used = len < digits ? len : digits;
         const auto* t = reinterpret_cast<const unsigned char*>(text);
         int i = 0;
-        for (; i + 1 < used; i += 2) bytes[i / 2] = static_cast<std::uint8_t>(kNibble.v[t[i]] << 4 | kNibble.v[t[i + 1]]);
+        for (; i + 1 < used; i += 2)
+            bytes[i / 2] = static_cast<std::uint8_t>(kNibble.v[t[i]] << 4 | kNibble.v[t[i + 1]]);
         if (i < used) bytes[i / 2] = static_cast<std::uint8_t>(kNibble.v[t[i]] << 4);
     } else if (fixed) {
         // A short text is filled out with blanks, so the field never packs bytes it does not hold.
@@ -185,26 +188,26 @@ int CIso8583Fields::Pack(bool withMac, std::uint8_t* out, std::size_t cap) {
         const IsoFieldDef& def = *table_->Field(n);
         int bytes = 0;
         switch (def.lenKind) {
-        case IsoLenKind::Fixed:
-            bytes = def.fixedBytes();
-            // A value shorter than its field cannot be packed without reading past it.
-            if (s.value.size < bytes) return kIsoPackMissing;
-            break;
-        case IsoLenKind::LLVar:
-            if (s.value.length > 99) return kIsoPackTooLong;
-            if (w + 1 > sizeof buf) return kIsoPackTooLong;
-            buf[w++] = static_cast<std::uint8_t>((s.value.length / 10) << 4 | s.value.length % 10);
-            bytes = wireBytes(def, s.value.length);
-            break;
-        case IsoLenKind::LLLVar:
-            if (s.value.length > 999) return kIsoPackTooLong;
-            if (w + 2 > sizeof buf) return kIsoPackTooLong;
-            buf[w++] = static_cast<std::uint8_t>(s.value.length / 100);
-            buf[w++] = static_cast<std::uint8_t>((s.value.length / 10 % 10) << 4 | s.value.length % 10);
-            bytes = wireBytes(def, s.value.length);
-            break;
-        default:
-            return kIsoPackUnsupported;
+            case IsoLenKind::Fixed:
+                bytes = def.fixedBytes();
+                // A value shorter than its field cannot be packed without reading past it.
+                if (s.value.size < bytes) return kIsoPackMissing;
+                break;
+            case IsoLenKind::LLVar:
+                if (s.value.length > 99) return kIsoPackTooLong;
+                if (w + 1 > sizeof buf) return kIsoPackTooLong;
+                buf[w++] = static_cast<std::uint8_t>((s.value.length / 10) << 4 | s.value.length % 10);
+                bytes = wireBytes(def, s.value.length);
+                break;
+            case IsoLenKind::LLLVar:
+                if (s.value.length > 999) return kIsoPackTooLong;
+                if (w + 2 > sizeof buf) return kIsoPackTooLong;
+                buf[w++] = static_cast<std::uint8_t>(s.value.length / 100);
+                buf[w++] = static_cast<std::uint8_t>((s.value.length / 10 % 10) << 4 | s.value.length % 10);
+                bytes = wireBytes(def, s.value.length);
+                break;
+            default:
+                return kIsoPackUnsupported;
         }
         if (w + static_cast<std::size_t>(bytes) > sizeof buf) return kIsoPackTooLong;
         if (bytes > 0) std::memcpy(buf + w, s.value.data, static_cast<std::size_t>(bytes));
@@ -241,25 +244,25 @@ bool CIso8583Fields::Unpack(const std::uint8_t* in, std::size_t len, std::size_t
         int bytes = 0;
         int length = 0;  // what the prefix carries (BCD: digits), so the value packs again as it came
         switch (def.lenKind) {
-        case IsoLenKind::Fixed:
-            bytes = length = def.fixedBytes();
-            break;
-        case IsoLenKind::LLVar: {
-            const std::uint8_t* p = c.take(1);
-            if (!p || !bcdByte(p[0], length)) return false;
-            bytes = wireBytes(def, length);
-            break;
-        }
-        case IsoLenKind::LLLVar: {
-            const std::uint8_t* p = c.take(2);
-            int tu = 0;
-            if (!p || (p[0] & 15) > 9 || !bcdByte(p[1], tu)) return false;
-            length = (p[0] & 15) * 100 + tu;
-            bytes = wireBytes(def, length);
-            break;
-        }
-        default:
-            return false;
+            case IsoLenKind::Fixed:
+                bytes = length = def.fixedBytes();
+                break;
+            case IsoLenKind::LLVar: {
+                const std::uint8_t* p = c.take(1);
+                if (!p || !bcdByte(p[0], length)) return false;
+                bytes = wireBytes(def, length);
+                break;
+            }
+            case IsoLenKind::LLLVar: {
+                const std::uint8_t* p = c.take(2);
+                int tu = 0;
+                if (!p || (p[0] & 15) > 9 || !bcdByte(p[1], tu)) return false;
+                length = (p[0] & 15) * 100 + tu;
+                bytes = wireBytes(def, length);
+                break;
+            }
+            default:
+                return false;
         }
         const std::uint8_t* data = c.take(static_cast<std::size_t>(bytes));
         if (!data) return false;  // the field runs past the input
@@ -276,12 +279,12 @@ std::optional<std::string> CIso8583Fields::GetFieldText(int n) const {
     if (!v || !v->data || v->size <= 0 || !table_) return std::nullopt;
     const IsoFieldDef& def = *table_->Field(n);
     switch (def.content) {
-    case IsoContent::Text:
-        return std::string(reinterpret_cast<const char*>(v->data), static_cast<std::size_t>(v->size));
-    case IsoContent::Digits:
-        return BcdToDigitText(v->data, v->size, def.maxLength);
-    case IsoContent::Hex:
-        return BytesToHexAlloc(v->data, v->size);
+        case IsoContent::Text:
+            return std::string(reinterpret_cast<const char*>(v->data), static_cast<std::size_t>(v->size));
+        case IsoContent::Digits:
+            return BcdToDigitText(v->data, v->size, def.maxLength);
+        case IsoContent::Hex:
+            return BytesToHexAlloc(v->data, v->size);
     }
     return std::nullopt;
 }

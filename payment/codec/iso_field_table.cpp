@@ -148,7 +148,9 @@ constexpr IsoFieldDef kRows[129] = {
 
 }  // namespace
 
-CIsoFieldTable::CIsoFieldTable(IsoVariant variant) : variant_(variant) { DefineFields(); }
+CIsoFieldTable::CIsoFieldTable(IsoVariant variant) : variant_(variant) {
+    DefineFields();
+}
 
 void CIsoFieldTable::DefineFields() {
     for (int n = 0; n <= 128; ++n) fields_[n] = kRows[n];

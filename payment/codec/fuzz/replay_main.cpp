@@ -31,33 +31,34 @@ Bytes mutate(const std::vector<Bytes>& seeds, std::mt19937& rng) {
     const int steps = 1 + static_cast<int>(rng() % 4);
     for (int s = 0; s < steps; ++s) {
         switch (rng() % 6) {
-        case 0:  // flip a bit
-            if (!b.empty()) b[rng() % b.size()] ^= static_cast<std::uint8_t>(1u << (rng() % 8));
-            break;
-        case 1:  // cut
-            if (!b.empty()) b.resize(rng() % b.size());
-            break;
-        case 2:  // set a byte to something interesting
-            if (!b.empty()) {
-                static const std::uint8_t odd[] = {0x00, 0xFF, 0x80, 0x99, 0x9A, 0x7F, 0x01};
-                b[rng() % b.size()] = odd[rng() % sizeof odd];
+            case 0:  // flip a bit
+                if (!b.empty()) b[rng() % b.size()] ^= static_cast<std::uint8_t>(1u << (rng() % 8));
+                break;
+            case 1:  // cut
+                if (!b.empty()) b.resize(rng() % b.size());
+                break;
+            case 2:  // set a byte to something interesting
+                if (!b.empty()) {
+                    static const std::uint8_t odd[] = {0x00, 0xFF, 0x80, 0x99, 0x9A, 0x7F, 0x01};
+                    b[rng() % b.size()] = odd[rng() % sizeof odd];
+                }
+                break;
+            case 3: {  // append random bytes
+                const std::size_t n = rng() % 64;
+                for (std::size_t i = 0; i < n; ++i) b.push_back(static_cast<std::uint8_t>(rng()));
+                break;
             }
-            break;
-        case 3: {  // append random bytes
-            const std::size_t n = rng() % 64;
-            for (std::size_t i = 0; i < n; ++i) b.push_back(static_cast<std::uint8_t>(rng()));
-            break;
-        }
-        case 4:  // splice in another seed's tail
-            if (!seeds.empty()) {
-                const Bytes& o = seeds[rng() % seeds.size()];
-                if (!o.empty()) b.insert(b.end(), o.begin() + static_cast<long>(rng() % o.size()), o.end());
+            case 4:  // splice in another seed's tail
+                if (!seeds.empty()) {
+                    const Bytes& o = seeds[rng() % seeds.size()];
+                    if (!o.empty())
+                        b.insert(b.end(), o.begin() + static_cast<long>(rng() % o.size()), o.end());
+                }
+                break;
+            default: {  // all random
+                b.assign(rng() % 300, 0);
+                for (auto& x : b) x = static_cast<std::uint8_t>(rng());
             }
-            break;
-        default: {  // all random
-            b.assign(rng() % 300, 0);
-            for (auto& x : b) x = static_cast<std::uint8_t>(rng());
-        }
         }
     }
     return b;

@@ -9,7 +9,9 @@
 using namespace codec;
 
 namespace {
-std::string bytesOf(const std::uint8_t* b, int n) { return std::string(reinterpret_cast<const char*>(b), n); }
+std::string bytesOf(const std::uint8_t* b, int n) {
+    return std::string(reinterpret_cast<const char*>(b), n);
+}
 }  // namespace
 
 TEST(HexTextToBytes, StopsAtTheFirstBadPair) {
@@ -20,14 +22,11 @@ TEST(HexTextToBytes, StopsAtTheFirstBadPair) {
         int result;
         std::string bytes;
     } cases[] = {
-        {"1A2B", 4, 1, 1, "\x1A"},
-        {"1A2B", 4, 8, 2, "\x1A\x2B"},
-        {"1A 2B", 5, 8, 1, "\x1A"},    // blank in the high position stops
-        {"1 ", 2, 8, 1, "\x10"},       // blank in the low position reads as 0
-        {"1G", 2, 8, 0, ""},
-        {"a1B", 3, 8, 1, "\xA1"},      // odd length: the last character is ignored
-        {"G1", 2, 8, 0, ""},
-        {"1", 1, 8, 0, ""},
+        {"1A2B", 4, 1, 1, "\x1A"},  {"1A2B", 4, 8, 2, "\x1A\x2B"},
+        {"1A 2B", 5, 8, 1, "\x1A"},                            // blank in the high position stops
+        {"1 ", 2, 8, 1, "\x10"},                               // blank in the low position reads as 0
+        {"1G", 2, 8, 0, ""},        {"a1B", 3, 8, 1, "\xA1"},  // odd length: the last character is ignored
+        {"G1", 2, 8, 0, ""},        {"1", 1, 8, 0, ""},
         {"1A2B", 4, 0, 0, ""},
     };
     for (const auto& c : cases) {
@@ -58,7 +57,8 @@ TEST(Digits, AreRightAlignedAndCutToTheWidth) {
         std::int64_t value;
         int width;
         std::string out;
-    } cases[] = {{12345, 3, "345"}, {12345, 8, "00012345"}, {0, 4, "0000"}, {123456789012LL, 12, "123456789012"}};
+    } cases[] = {
+        {12345, 3, "345"}, {12345, 8, "00012345"}, {0, 4, "0000"}, {123456789012LL, 12, "123456789012"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.out);
         char buf[16] = {};

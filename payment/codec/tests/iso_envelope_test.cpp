@@ -14,8 +14,8 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // Test keys only.
-const std::uint8_t kKeyBlock[24] = {0x13, 0x34, 0x57, 0x79, 0x9B, 0xBC, 0xDF, 0xF1, 2, 2, 2, 2, 2, 2, 2, 2,
-                                    3, 3, 3, 3, 3, 3, 3, 3};
+const std::uint8_t kKeyBlock[24] = {0x13, 0x34, 0x57, 0x79, 0x9B, 0xBC, 0xDF, 0xF1, 2, 2, 2, 2,
+                                    2,    2,    2,    2,    3,    3,    3,    3,    3, 3, 3, 3};
 const std::uint8_t kSecond[8] = {9, 9, 9, 9, 9, 9, 9, 9};
 
 #pragma GCC diagnostic push

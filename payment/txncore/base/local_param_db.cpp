@@ -49,14 +49,18 @@ constexpr int kBusyWaitMs = 5000;
 
 }  // namespace
 
-CLocalParamDb::CLocalParamDb(StoreForm form) : form_(form), clock_([] { return std::chrono::system_clock::now(); }) {}
+CLocalParamDb::CLocalParamDb(StoreForm form)
+    : form_(form), clock_([] { return std::chrono::system_clock::now(); }) {}
 
-CLocalParamDb::~CLocalParamDb() { (void)Close(); }
+CLocalParamDb::~CLocalParamDb() {
+    (void)Close();
+}
 
 int CLocalParamDb::Open(const std::string& pathUtf8) {
     (void)Close();
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(pathUtf8.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(pathUtf8.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         sqlite3_close(db);
         return -2;
     }
@@ -67,18 +71,19 @@ int CLocalParamDb::Open(const std::string& pathUtf8) {
     // Logging and parameter writes do not wait for the disk.
     (void)sqlite3_exec(db_, "PRAGMA synchronous = OFF; ", nullptr, nullptr, nullptr);
     // A table that exists already makes its creation fail harmlessly.
-    (void)sqlite3_exec(db_, "CREATE TABLE Log(date TEXT,time TEXT,event TEXT,Information TEXT);", nullptr, nullptr,
-                       nullptr);
+    (void)sqlite3_exec(db_, "CREATE TABLE Log(date TEXT,time TEXT,event TEXT,Information TEXT);", nullptr,
+                       nullptr, nullptr);
     if (form_ == StoreForm::PaymentCore)
-        (void)sqlite3_exec(db_, "CREATE TABLE Log2(date TEXT,time TEXT,event TEXT,Information TEXT);", nullptr,
-                           nullptr, nullptr);
+        (void)sqlite3_exec(db_, "CREATE TABLE Log2(date TEXT,time TEXT,event TEXT,Information TEXT);",
+                           nullptr, nullptr, nullptr);
     (void)sqlite3_exec(db_, "CREATE TABLE Ter_information(Param_name TEXT,Param_type TEXT,Param_val TEXT);",
                        nullptr, nullptr, nullptr);
     if (form_ == StoreForm::PaymentCore)
-        (void)sqlite3_exec(db_,
-                           "CREATE TABLE ICTransResult(date TEXT,time TEXT,orderno TEXT,result TEXT,Information "
-                           "TEXT);",
-                           nullptr, nullptr, nullptr);
+        (void)sqlite3_exec(
+            db_,
+            "CREATE TABLE ICTransResult(date TEXT,time TEXT,orderno TEXT,result TEXT,Information "
+            "TEXT);",
+            nullptr, nullptr, nullptr);
     return 0;
 }
 
@@ -120,17 +125,26 @@ int CLocalParamDb::setParam(const char* table, const char* name, const char* val
     const bool exists = sqlite3_column_int(s.get(), 0) > 0;
     s.reset();
     if (!exists) {
-        const std::string ins = std::string("INSERT INTO ") + table + "(Param_name,Param_type,Param_val) VALUES(?,'N',?);";
+        const std::string ins =
+            std::string("INSERT INTO ") + table + "(Param_name,Param_type,Param_val) VALUES(?,'N',?);";
         return run(db_, ins.c_str(), {name, value}) ? 0 : -3;
     }
     const std::string upd = std::string("UPDATE ") + table + " SET Param_val=? WHERE Param_name=?;";
     return run(db_, upd.c_str(), {value, name}) ? 0 : -2;
 }
 
-int CLocalParamDb::GetTerParam(const char* name, char* out, int cap) { return getParam("Ter_information", name, out, cap); }
-int CLocalParamDb::GetEnvParam(const char* name, char* out, int cap) { return getParam("Env_info", name, out, cap); }
-int CLocalParamDb::SetTerParam(const char* name, const char* value) { return setParam("Ter_information", name, value); }
-int CLocalParamDb::SetEnvParam(const char* name, const char* value) { return setParam("Env_info", name, value); }
+int CLocalParamDb::GetTerParam(const char* name, char* out, int cap) {
+    return getParam("Ter_information", name, out, cap);
+}
+int CLocalParamDb::GetEnvParam(const char* name, char* out, int cap) {
+    return getParam("Env_info", name, out, cap);
+}
+int CLocalParamDb::SetTerParam(const char* name, const char* value) {
+    return setParam("Ter_information", name, value);
+}
+int CLocalParamDb::SetEnvParam(const char* name, const char* value) {
+    return setParam("Env_info", name, value);
+}
 
 std::string CLocalParamDb::dateText(std::chrono::system_clock::time_point t) const {
     const std::tm tm = localTm(t);
@@ -141,9 +155,11 @@ std::string CLocalParamDb::dateText(std::chrono::system_clock::time_point t) con
 
 std::string CLocalParamDb::timeText(std::chrono::system_clock::time_point t) const {
     const std::tm tm = localTm(t);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count() % 1000;
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count() % 1000;
     char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%02d", tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%02d", tm.tm_hour, tm.tm_min, tm.tm_sec,
+                  static_cast<int>(ms));
     return text;
 }
 
@@ -151,7 +167,8 @@ int CLocalParamDb::AddLog(const char* event, const char* information) {
     const auto now = clock_();
     const std::string date = dateText(now), time = timeText(now);
     // Whatever a caller hands over, no card number, track or key is kept in the clear.
-    const std::string ev = MaskSecrets(event ? event : ""), info = MaskSecrets(information ? information : "");
+    const std::string ev = MaskSecrets(event ? event : ""),
+                      info = MaskSecrets(information ? information : "");
     const char* sql = form_ == StoreForm::PaymentCore
                           ? "INSERT INTO Log2(date,time,event,Information) VALUES(?,?,?,?);"
                           : "INSERT INTO Log(date,time,event,Information) VALUES(?,?,?,?);";
@@ -161,7 +178,8 @@ int CLocalParamDb::AddLog(const char* event, const char* information) {
 int CLocalParamDb::PurgeLog(int days) {
     char cut[16];
     (void)DateDaysAgo(days, cut);
-    const char* sql = form_ == StoreForm::PaymentCore ? "DELETE FROM Log2 WHERE date<?;" : "DELETE FROM Log WHERE date<?;";
+    const char* sql =
+        form_ == StoreForm::PaymentCore ? "DELETE FROM Log2 WHERE date<?;" : "DELETE FROM Log WHERE date<?;";
     return run(db_, sql, {cut}) ? 0 : -4;
 }
 
@@ -189,7 +207,8 @@ int CLocalParamDb::FindCardType(const char* cardNo, char* out, int cap) {
         if (rc != SQLITE_ROW) return -1;
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
         const std::size_t n = text ? static_cast<std::size_t>(sqlite3_column_bytes(s.get(), 0)) : 0;
-        if (n > static_cast<std::size_t>(kStoreValueMax) || cap < 0 || n > static_cast<std::size_t>(cap)) return -3;
+        if (n > static_cast<std::size_t>(kStoreValueMax) || cap < 0 || n > static_cast<std::size_t>(cap))
+            return -3;
         if (n) {
             if (!out) return -3;
             std::memcpy(out, text, n);
@@ -205,6 +224,8 @@ int CLocalParamDb::DateDaysAgo(int days, char* out) const {
     return 1;
 }
 
-std::string CLocalParamDb::AnsiToUtf8(const std::string& gbk) { return platform::GbkToUtf8(gbk).text; }
+std::string CLocalParamDb::AnsiToUtf8(const std::string& gbk) {
+    return platform::GbkToUtf8(gbk).text;
+}
 
 }  // namespace txncore

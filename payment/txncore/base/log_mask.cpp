@@ -3,9 +3,15 @@
 namespace txncore {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHexLetter(char c) { return (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool isHex(char c) { return isDigit(c) || isHexLetter(c); }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isHexLetter(char c) {
+    return (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+bool isHex(char c) {
+    return isDigit(c) || isHexLetter(c);
+}
 
 bool luhn(std::string_view digits) {
     int sum = 0;

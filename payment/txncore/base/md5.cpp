@@ -10,9 +10,13 @@ void wipe(void* p, std::size_t n) {
 
 }  // namespace
 
-MD5_CTX::MD5_CTX() { crypto::Md5Init(md_); }
+MD5_CTX::MD5_CTX() {
+    crypto::Md5Init(md_);
+}
 
-MD5_CTX::~MD5_CTX() { wipe(&md_, sizeof md_); }
+MD5_CTX::~MD5_CTX() {
+    wipe(&md_, sizeof md_);
+}
 
 void MD5_CTX::MD5Update(const std::uint8_t* data, std::uint32_t count) {
     if (data && count) crypto::Md5Update(md_, data, count);

@@ -40,8 +40,12 @@ int FormatTimeHmsAt(SystemTime t, char out[12]) {
     return 0;
 }
 
-int FormatDateYmd(char out[12]) { return FormatDateYmdAt(std::chrono::system_clock::now(), out); }
-int FormatTimeHms(char out[12]) { return FormatTimeHmsAt(std::chrono::system_clock::now(), out); }
+int FormatDateYmd(char out[12]) {
+    return FormatDateYmdAt(std::chrono::system_clock::now(), out);
+}
+int FormatTimeHms(char out[12]) {
+    return FormatTimeHmsAt(std::chrono::system_clock::now(), out);
+}
 
 int TodayNumberAt(SystemTime t) {
     const std::time_t tt = std::chrono::system_clock::to_time_t(t);
@@ -52,7 +56,9 @@ int TodayNumberAt(SystemTime t) {
     return static_cast<int>(std::strtol(text, nullptr, 10));
 }
 
-int TodayNumber() { return TodayNumberAt(std::chrono::system_clock::now()); }
+int TodayNumber() {
+    return TodayNumberAt(std::chrono::system_clock::now());
+}
 
 void HexPairsToBytes(const char* text, int len, std::uint8_t* out) {
     if (!text || !out || len <= 0) return;
@@ -86,11 +92,19 @@ std::uint8_t HexNibblesToByte(char high, char low) {
     return static_cast<std::uint8_t>((v(high) << 4) | v(low));
 }
 
-char HighNibbleToHex(std::uint8_t b) { return kUpperHex[b >> 4]; }
-char LowNibbleToHex(std::uint8_t b) { return kUpperHex[b & 15]; }
+char HighNibbleToHex(std::uint8_t b) {
+    return kUpperHex[b >> 4];
+}
+char LowNibbleToHex(std::uint8_t b) {
+    return kUpperHex[b & 15];
+}
 
-std::string StdStringAnsiToUtf8(const std::string& gbk) { return platform::GbkToUtf8(gbk).text; }
-std::string Utf8ToAnsi(const std::string& utf8) { return platform::Utf8ToGbk(utf8).text; }
+std::string StdStringAnsiToUtf8(const std::string& gbk) {
+    return platform::GbkToUtf8(gbk).text;
+}
+std::string Utf8ToAnsi(const std::string& utf8) {
+    return platform::Utf8ToGbk(utf8).text;
+}
 
 void CStringUtf8ToAnsi(std::u16string& text) {
     text = platform::GbkToUtf16(platform::Utf16ToGbk(text).text).text;
@@ -107,7 +121,9 @@ std::string CpuUsageTextOf(double idleDelta, double timeDelta, int processors) {
 std::string MemoryUsageTextOf(std::uint64_t totalBytes, std::uint64_t availableBytes) {
     const unsigned long long mb = totalBytes >> 20;
     const unsigned long long used =
-        totalBytes ? (totalBytes - (availableBytes < totalBytes ? availableBytes : totalBytes)) * 100 / totalBytes : 0;
+        totalBytes
+            ? (totalBytes - (availableBytes < totalBytes ? availableBytes : totalBytes)) * 100 / totalBytes
+            : 0;
     char text[128];
     std::snprintf(text, sizeof text, "内存总大小：%lluMb\t内存的使用率：%llu%%", mb, used);
     return text;
@@ -119,11 +135,17 @@ std::string VolumeSerialIdOf(std::uint32_t serial) {
     return text;
 }
 
-std::u16string WindowsVersionText() { return platform::Utf8ToUtf16(platform::GetOsInfo().name).text; }
+std::u16string WindowsVersionText() {
+    return platform::Utf8ToUtf16(platform::GetOsInfo().name).text;
+}
 
-std::u16string WindowsEditionText() { return {}; }
+std::u16string WindowsEditionText() {
+    return {};
+}
 
-std::u16string WindowsVersionAndEditionText() { return WindowsVersionText() + WindowsEditionText(); }
+std::u16string WindowsVersionAndEditionText() {
+    return WindowsVersionText() + WindowsEditionText();
+}
 
 void CpuUsageText(char* out) {
     if (!out) return;

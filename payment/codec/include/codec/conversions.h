@@ -38,8 +38,8 @@ void AmountToBcd6(std::uint32_t amount, std::uint8_t* out);
 int HexDigitValue(char c);
 std::uint8_t HexPairToByte(const char* pair);
 
-char* TrimSpaces(char* text);   // blank, \t \n \v \f \r
-char* TrimBlanks(char* text);   // blank and NUL only
+char* TrimSpaces(char* text);                   // blank, \t \n \v \f \r
+char* TrimBlanks(char* text);                   // blank and NUL only
 char* TrimFillBytes(char* text, int fieldLen);  // 0xFF and NUL
 bool AllCharsEqual(const char* text, char c, int count);
 void BcdToDigits(const std::uint8_t* bytes, int count, char* out);

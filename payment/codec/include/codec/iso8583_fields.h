@@ -14,16 +14,16 @@
 namespace codec {
 
 // Results of CIso8583Fields::Pack besides the byte count.
-inline constexpr int kIsoPackMissing = -1;      // no type text, a set bit without a (long enough) value
-inline constexpr int kIsoPackUnsupported = 0;   // a set field of length kind 1 (29-31)
-inline constexpr int kIsoPackTooLong = -2;      // past 4096 bytes, the output, or a length prefix's range
+inline constexpr int kIsoPackMissing = -1;     // no type text, a set bit without a (long enough) value
+inline constexpr int kIsoPackUnsupported = 0;  // a set field of length kind 1 (29-31)
+inline constexpr int kIsoPackTooLong = -2;     // past 4096 bytes, the output, or a length prefix's range
 inline constexpr std::size_t kIsoMaxMessage = 4096;
 
 struct IsoFieldValue {
     int fieldNo = 0;
     const std::uint8_t* data = nullptr;  // owned bytes or the caller's (SetFieldData)
-    int length = 0;  // what the length prefix carries (BCD: digits)
-    int size = 0;    // bytes or digits received
+    int length = 0;                      // what the length prefix carries (BCD: digits)
+    int size = 0;                        // bytes or digits received
 };
 
 class CIso8583Fields {
@@ -63,7 +63,6 @@ private:
     };
     std::uint8_t* ownBytes(Slot& slot, std::size_t n);
     Slot& use(int n);  // marks the slot present, remembering it for Clear
-
 
     const CIsoFieldTable* table_;
     std::array<Slot, 129> slots_{};

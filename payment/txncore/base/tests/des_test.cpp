@@ -17,14 +17,16 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes hex(const std::string& s) {
     Bytes b;
-    for (std::size_t i = 0; i + 1 < s.size(); i += 2) b.push_back(static_cast<std::uint8_t>(std::stoul(s.substr(i, 2), nullptr, 16)));
+    for (std::size_t i = 0; i + 1 < s.size(); i += 2)
+        b.push_back(static_cast<std::uint8_t>(std::stoul(s.substr(i, 2), nullptr, 16)));
     return b;
 }
 
 Bytes crypt(int dir, int mode, const Bytes& in, const Bytes& key, int keyLen = -1) {
     Bytes out((in.size() + 7) / 8 * 8 + 8, 0xEE);
-    const int n = CDES().Crypt(dir, mode, in.data(), out.data(), static_cast<std::uint32_t>(in.size()), key.data(),
-                               static_cast<std::uint8_t>(keyLen < 0 ? static_cast<int>(key.size()) : keyLen));
+    const int n =
+        CDES().Crypt(dir, mode, in.data(), out.data(), static_cast<std::uint32_t>(in.size()), key.data(),
+                     static_cast<std::uint8_t>(keyLen < 0 ? static_cast<int>(key.size()) : keyLen));
     out.resize(static_cast<std::size_t>(n));
     return out;
 }
@@ -60,7 +62,8 @@ Bytes openssl(bool encrypt, bool cbc, Bytes in, const Bytes& key) {
 }  // namespace
 
 // Published known answers:
-//  - the worked example of DES (key 133457799BBCDFF1), as in J. Orlin Grabbe, "The DES Algorithm Illustrated";
+//  - the worked example of DES (key 133457799BBCDFF1), as in J. Orlin Grabbe, "The DES Algorithm
+//  Illustrated";
 //  - NIST SP 800-17, Table A.1 (variable plaintext, key 0101010101010101);
 //  - FIPS PUB 81, Appendix B, Table B1 (ECB of "Now is the time for all ");
 //  - NIST SP 800-67 Rev. 1, Appendix B (three-key TDEA, ECB).
@@ -75,7 +78,8 @@ TEST(CDES, PublishedVectors) {
         {"0101010101010101", "4000000000000000", "DD7F121CA5015619"},
         {"0123456789ABCDEF", "4E6F77206973207468652074696D6520666F7220616C6C20",
          "3FA40E8A984D48156A271787AB8883F9893D51EC4B563B53"},
-        {"0123456789ABCDEF23456789ABCDEF01456789ABCDEF0123", "5468652071756663 6B2062726F776E20666F78206A756D70",
+        {"0123456789ABCDEF23456789ABCDEF01456789ABCDEF0123",
+         "5468652071756663 6B2062726F776E20666F78206A756D70",
          "A826FD8CE53B855FCCE21C8112256FE668D5C05DD9B6B900"},
     };
     for (const auto& c : cases) {

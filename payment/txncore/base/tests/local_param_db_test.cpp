@@ -125,8 +125,9 @@ TEST_F(Store, EnvironmentParametersNeedTheInstalledTable) {
     char buf[64] = {};
     EXPECT_EQ(db_.GetEnvParam("url", buf, 63), -1);  // Env_info comes with the installation
     EXPECT_EQ(db_.SetEnvParam("url", "x"), -1);
-    exec(path_, "CREATE TABLE Env_info(Param_name TEXT,Param_type TEXT,Param_val TEXT);"
-                "INSERT INTO Env_info VALUES('url','N','http://127.0.0.1:9080/cgi-bin/entrans');");
+    exec(path_,
+         "CREATE TABLE Env_info(Param_name TEXT,Param_type TEXT,Param_val TEXT);"
+         "INSERT INTO Env_info VALUES('url','N','http://127.0.0.1:9080/cgi-bin/entrans');");
     EXPECT_EQ(db_.GetEnvParam("url", buf, 63), 0);
     EXPECT_STREQ(buf, "http://127.0.0.1:9080/cgi-bin/entrans");
     EXPECT_EQ(db_.GetEnvParam("SerialNo", buf, 63), -2);
@@ -153,8 +154,9 @@ TEST_F(Store, LogRowsCarryDateTimeAndMaskedTexts) {
 
 TEST_F(Store, PurgeKeepsTheLastDays) {
     db_.SetClock([] { return localTime(2015, 3, 31, 12, 0, 0, 0); });
-    exec(path_, "INSERT INTO Log2 VALUES('2015-02-28','1','e','i'),('2015-03-01','1','e','i'),"
-                "('2015-03-31','1','e','i');");
+    exec(path_,
+         "INSERT INTO Log2 VALUES('2015-02-28','1','e','i'),('2015-03-01','1','e','i'),"
+         "('2015-03-31','1','e','i');");
     char cut[11];
     EXPECT_EQ(db_.DateDaysAgo(30, cut), 1);
     EXPECT_STREQ(cut, "2015-03-01");
@@ -183,8 +185,9 @@ TEST(StoreCardBin, LongestPrefixWins) {
     ASSERT_EQ(db.Open(path), 0);
     char type[16] = {};
     EXPECT_EQ(db.FindCardType("6222021234567890123", type, 15), -1);  // no table yet
-    exec(path, "CREATE TABLE t_card_bin(issue_data TEXT, card_type TEXT);"
-               "INSERT INTO t_card_bin VALUES('622202','debit'),('62220','credit'),('62','short');");
+    exec(path,
+         "CREATE TABLE t_card_bin(issue_data TEXT, card_type TEXT);"
+         "INSERT INTO t_card_bin VALUES('622202','debit'),('62220','credit'),('62','short');");
     EXPECT_EQ(db.FindCardType("6222021234567890123", type, 15), 0);
     EXPECT_STREQ(type, "debit");
     std::memset(type, 0, sizeof type);
@@ -198,7 +201,8 @@ TEST(StoreCardBin, LongestPrefixWins) {
 TEST_F(Store, WaitsForAnotherWriterInsteadOfLosingTheRow) {
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO Log VALUES('a','b','c','d');", nullptr, nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO Log VALUES('a','b','c','d');", nullptr,
+                           nullptr, nullptr),
               SQLITE_OK);
     std::thread commit([other] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));

@@ -14,7 +14,8 @@ TEST(Utilities, StateToText) {
     const struct {
         int state;
         const char* text;
-    } cases[] = {{-21, "-21"}, {105, "105"}, {-100, "-100"}, {1000, "9999"}, {-1000, "9999"}, {0, "0"}, {999, "999"}};
+    } cases[] = {{-21, "-21"},    {105, "105"}, {-100, "-100"}, {1000, "9999"},
+                 {-1000, "9999"}, {0, "0"},     {999, "999"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state);
         EXPECT_STREQ(StateToText(c.state), c.text);

@@ -12,17 +12,17 @@
 
 namespace txncore {
 
-using NarrowText = std::string;     // GBK
-using WideText = std::u16string;    // UTF-16
+using NarrowText = std::string;   // GBK
+using WideText = std::u16string;  // UTF-16
 
 // The order of one card flow (the caller's arguments and system parameters).
 struct TxnOrderRecord {
     NarrowText frontEndUrl;
     NarrowText institutionNo;  // "CYInstNo"
     WideText callerText;
-    WideText merchantNo;       // field 0, "CYMerchNo"
-    WideText orderNo;          // field 1, "CYOrderNo"
-    std::int64_t amount = 0;   // field 2, fen
+    WideText merchantNo;      // field 0, "CYMerchNo"
+    WideText orderNo;         // field 1, "CYOrderNo"
+    std::int64_t amount = 0;  // field 2, fen
     std::uint32_t transType = 0;
     WideText ip;
     std::int32_t port = 0;
@@ -151,25 +151,25 @@ struct TermTxnResult {
 
 // Given to the terminal link's pass-through command.
 struct PassThroughRequest {
-    NarrowText operatorNo;     // "Operator"
-    NarrowText businessCode;   // "BiCode"
-    NarrowText transCode;      // "TsType"
-    std::uint8_t passControl = 0;  // "TsCtrl" and the first "PrMod"
-    std::uint8_t encType = 0;      // "EncType"
-    NarrowText orderNo;        // "OrderNo"
-    NarrowText voucherNo;      // "VOUCHER"
-    NarrowText authCode;       // "AUTH"
-    NarrowText referenceNo;    // "ReferNo"
-    NarrowText amount;         // "Amount"
-    NarrowText date;           // "Date"
-    NarrowText voucherNo2;     // "UCHER"
-    NarrowText originalDate;   // "OriDate"
-    std::uint8_t authIdFlag = 0;  // "AuthorizaID" when 1
-    NarrowText voucherTitle;   // "SpTitle"
-    NarrowText voucherBody;    // "SpBody"
-    NarrowText voucherSign;    // "SpSign"
-    NarrowText voucherFooter;  // "SpFooter"
-    std::uint8_t printMode = 0;   // a second "PrMod" when not 0
+    NarrowText operatorNo;                  // "Operator"
+    NarrowText businessCode;                // "BiCode"
+    NarrowText transCode;                   // "TsType"
+    std::uint8_t passControl = 0;           // "TsCtrl" and the first "PrMod"
+    std::uint8_t encType = 0;               // "EncType"
+    NarrowText orderNo;                     // "OrderNo"
+    NarrowText voucherNo;                   // "VOUCHER"
+    NarrowText authCode;                    // "AUTH"
+    NarrowText referenceNo;                 // "ReferNo"
+    NarrowText amount;                      // "Amount"
+    NarrowText date;                        // "Date"
+    NarrowText voucherNo2;                  // "UCHER"
+    NarrowText originalDate;                // "OriDate"
+    std::uint8_t authIdFlag = 0;            // "AuthorizaID" when 1
+    NarrowText voucherTitle;                // "SpTitle"
+    NarrowText voucherBody;                 // "SpBody"
+    NarrowText voucherSign;                 // "SpSign"
+    NarrowText voucherFooter;               // "SpFooter"
+    std::uint8_t printMode = 0;             // a second "PrMod" when not 0
     const std::uint8_t* message = nullptr;  // "ComMsg", not owned
     std::int32_t messageLength = 0;
 };
@@ -199,7 +199,7 @@ struct PassThroughReply {
     NarrowText issuer;
     NarrowText acquirer;
     NarrowText time;
-    std::string message;       // "ComMsg": owned by the record
+    std::string message;  // "ComMsg": owned by the record
     std::int32_t messageLength = 0;
 };
 
@@ -270,10 +270,10 @@ struct OfflineTermReply {
 // The terminal-management version query.
 struct TmsQueryRecord {
     std::int32_t updateLevel = 0;
-    NarrowText maker;        // "TMS_PosCompany"
+    NarrowText maker;  // "TMS_PosCompany"
     NarrowText empty;
-    NarrowText serial;       // "TMS_Sequence"
-    NarrowText equipment;    // "TMS_EquName"
+    NarrowText serial;     // "TMS_Sequence"
+    NarrowText equipment;  // "TMS_EquName"
     NarrowText lastVersion;
 };
 
