@@ -226,3 +226,27 @@ TEST_F(ServerRequest, TracesNeverShowPasswords) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ServerRequest, KeepLockHoldsTheObjectUntilReleased) {
+    fe_.script("7012", sim::Reply{"{\"RetCode\":\"00\"}"});
+    CServerRequest r;
+    r.FillHeadFromConfig("7012", "1", 2);
+    char message[kRequestMessageSize] = {};
+    EXPECT_EQ(r.SendAndUnpackKeepLock(message), 0);
+    std::atomic<bool> filled{false};
+    std::thread other([&] {
+        r.FillHeadFromConfig("7012", "2", 2);
+        filled = true;
+        r.Lock(false);
+    });
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(filled.load());
+    r.Lock(false);
+    other.join();
+    EXPECT_TRUE(filled.load());
+    r.Lock(false);  // not held: ignored
+}
+
+}  // namespace

@@ -76,6 +76,7 @@ struct HostContext {
 
 // The layout is shared with plug-ins built separately: a change here must be deliberate.
 static_assert(sizeof(std::string) == 32, "host context built with another string layout");
+static_assert(sizeof(HostContext) == 1528, "host context layout changed: plug-ins built before it would misread it");
 
 // The process's record; set by the main program at start and by a plug-in when shown.
 extern HostContext* g_pubdata;
