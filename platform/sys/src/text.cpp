@@ -7,7 +7,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <map>
+#include <memory>
+#include <vector>
 #include <utility>
 
 namespace platform {
@@ -32,13 +33,25 @@ private:
     iconv_t cd_;
 };
 
-// iconv descriptors keep shift state and are not thread-safe: one set per thread.
-Iconv* Descriptor(const std::string& to, const std::string& from) {
-    thread_local std::map<std::pair<std::string, std::string>, Iconv> cache;
-    auto it = cache.try_emplace({to, from}, to, from).first;
-    if (!it->second.valid()) return nullptr;
-    iconv(it->second.get(), nullptr, nullptr, nullptr, nullptr);
-    return &it->second;
+// iconv descriptors keep shift state and are not thread-safe: one set per
+// thread, found by name without building strings (a thread uses only a few).
+struct CacheEntry {
+    std::string to, from;
+    std::unique_ptr<Iconv> cd;
+};
+
+Iconv* Descriptor(std::string_view to, std::string_view from) {
+    thread_local std::vector<CacheEntry> cache;
+    for (auto& e : cache) {
+        if (e.to == to && e.from == from) {
+            if (!e.cd->valid()) return nullptr;
+            iconv(e.cd->get(), nullptr, nullptr, nullptr, nullptr);
+            return e.cd.get();
+        }
+    }
+    cache.push_back({std::string(to), std::string(from), nullptr});
+    cache.back().cd = std::make_unique<Iconv>(cache.back().to, cache.back().from);
+    return cache.back().cd->valid() ? cache.back().cd.get() : nullptr;
 }
 
 bool IsUnicode(std::string_view name) {
@@ -91,10 +104,39 @@ std::string Run(iconv_t cd, std::string_view in, std::size_t skip, std::string_v
     return out;
 }
 
+// One pass from source to target; false when some unit is malformed or missing
+// in the target, which the two-step conversion then sorts out.
+bool Direct(std::string_view from, std::string_view to, std::string_view in, std::string& out) {
+    Iconv* cd = Descriptor(to, from);
+    if (!cd) return false;
+    out.resize(in.size() * 2 + 16);
+    char* src = const_cast<char*>(in.data());
+    std::size_t srcLeft = in.size();
+    std::size_t used = 0;
+    for (;;) {
+        char* dst = out.data() + used;
+        std::size_t dstLeft = out.size() - used;
+        std::size_t r = iconv(cd->get(), srcLeft ? &src : nullptr, srcLeft ? &srcLeft : nullptr, &dst, &dstLeft);
+        used = out.size() - dstLeft;
+        // glibc counts characters it replaced itself in r; treat them as lost too.
+        if (r != static_cast<std::size_t>(-1) && r != 0) return false;
+        if (r != static_cast<std::size_t>(-1)) {
+            if (srcLeft == 0) break;
+            continue;
+        }
+        if (errno != E2BIG) return false;
+        out.resize(out.size() * 2);
+    }
+    out.resize(used);
+    return true;
+}
+
 NarrowText Convert(std::string_view from, std::string_view to, std::string_view bytes) {
     NarrowText result;
-    Iconv* decode = Descriptor(kPivot, std::string(from));
-    Iconv* encode = Descriptor(std::string(to), kPivot);
+    if (Direct(from, to, bytes, result.text)) return result;
+    result.text.clear();
+    Iconv* decode = Descriptor(kPivot, from);
+    Iconv* encode = Descriptor(to, kPivot);
     if (!decode || !encode) {
         result.error = TextError::Unsupported;
         return result;
@@ -109,7 +151,7 @@ NarrowText Convert(std::string_view from, std::string_view to, std::string_view 
         Run(decode->get(), bytes, UnitSize(from), IsUnicode(to) ? kReplacement32 : kQuestion32, result.lost);
     std::string fallback = "?";
     if (IsUnicode(to)) {
-        Iconv* back = Descriptor(std::string(to), kPivot);
+        Iconv* back = Descriptor(to, kPivot);
         std::size_t unused = 0;
         fallback = Run(back->get(), kReplacement32, 4, "", unused);
     }
@@ -144,15 +186,55 @@ NarrowText ConvertText(std::string_view from, std::string_view to, std::string_v
 }
 
 bool EncodingSupported(std::string_view encoding) {
-    return Descriptor(kPivot, std::string(encoding)) && Descriptor(std::string(encoding), kPivot);
+    return Descriptor(kPivot, encoding) && Descriptor(encoding, kPivot);
 }
 
-NarrowText GbkToUtf8(std::string_view gbk) { return Convert(kGbk, "UTF-8", gbk); }
-NarrowText Utf8ToGbk(std::string_view utf8) { return Convert("UTF-8", kGbk, utf8); }
-WideText GbkToUtf16(std::string_view gbk) { return ToWide(Convert(kGbk, kUtf16, gbk)); }
-NarrowText Utf16ToGbk(std::u16string_view wide) { return Convert(kUtf16, kGbk, Bytes(wide)); }
-WideText Utf8ToUtf16(std::string_view utf8) { return ToWide(Convert("UTF-8", kUtf16, utf8)); }
-NarrowText Utf16ToUtf8(std::u16string_view wide) { return Convert(kUtf16, "UTF-8", Bytes(wide)); }
+namespace {
+
+// Most fields are plain ASCII, which reads the same in all three forms.
+bool IsAscii(std::string_view s) {
+    for (unsigned char c : s)
+        if (c >= 0x80) return false;
+    return true;
+}
+
+bool IsAscii(std::u16string_view s) {
+    for (char16_t c : s)
+        if (c >= 0x80) return false;
+    return true;
+}
+
+WideText Widen(std::string_view s) {
+    WideText w;
+    w.text.assign(s.begin(), s.end());
+    return w;
+}
+
+NarrowText Narrow(std::u16string_view s) {
+    NarrowText n;
+    n.text.reserve(s.size());
+    for (char16_t c : s) n.text += static_cast<char>(c);
+    return n;
+}
+
+}  // namespace
+
+NarrowText GbkToUtf8(std::string_view gbk) {
+    return IsAscii(gbk) ? NarrowText{std::string(gbk)} : Convert(kGbk, "UTF-8", gbk);
+}
+NarrowText Utf8ToGbk(std::string_view utf8) {
+    return IsAscii(utf8) ? NarrowText{std::string(utf8)} : Convert("UTF-8", kGbk, utf8);
+}
+WideText GbkToUtf16(std::string_view gbk) { return IsAscii(gbk) ? Widen(gbk) : ToWide(Convert(kGbk, kUtf16, gbk)); }
+NarrowText Utf16ToGbk(std::u16string_view wide) {
+    return IsAscii(wide) ? Narrow(wide) : Convert(kUtf16, kGbk, Bytes(wide));
+}
+WideText Utf8ToUtf16(std::string_view utf8) {
+    return IsAscii(utf8) ? Widen(utf8) : ToWide(Convert("UTF-8", kUtf16, utf8));
+}
+NarrowText Utf16ToUtf8(std::u16string_view wide) {
+    return IsAscii(wide) ? Narrow(wide) : Convert(kUtf16, "UTF-8", Bytes(wide));
+}
 
 const char* TextErrorText(TextError e) {
     switch (e) {
