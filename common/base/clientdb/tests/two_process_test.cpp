@@ -12,11 +12,10 @@ using ClientDbTwoProcesses = StoreTest;
 // locking between them lose no order and hand out no serial number twice.
 TEST_F(ClientDbTwoProcesses, WritingOrdersLosesNothing) {
     constexpr int kEach = 150;
-    const std::string writer = std::string(SUITE_TEST_DIR) + "/clientdb_order_writer";
-    const std::string db = "'" + dbPath().string() + "'";
-    const std::string cmd = "'" + writer + "' " + db + " A " + std::to_string(kEach) + " & '" + writer + "' " + db +
-                            " B " + std::to_string(kEach) + " & wait %1 && wait %2";
-    ASSERT_EQ(std::system(("bash -c \"" + cmd + "\"").c_str()), 0);
+    const std::string writer = "'" + std::string(SUITE_TEST_DIR) + "/clientdb_order_writer' '" + dbPath().string() + "' ";
+    const auto script = dir.write("run.sh", writer + "A " + std::to_string(kEach) + " & a=$!\n" + writer + "B " +
+                                                std::to_string(kEach) + " & b=$!\nwait $a && wait $b\n");
+    ASSERT_EQ(std::system(("bash '" + script.string() + "'").c_str()), 0);
 
     EXPECT_EQ(std::stoi(scalar("select count(*) from orders")), 2 * kEach);
     EXPECT_EQ(std::stoi(scalar("select count(distinct term_seq) from orders")), 2 * kEach);
