@@ -9,12 +9,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 
 #include "sim/frontend_cipher.h"
@@ -221,29 +225,42 @@ void FrontEndServer::Impl::handle(const httplib::Request& req, httplib::Response
     }
     if (script && script->drop) {
         // The client sees the connection end with no answer at all.
-        shutdownConnection(port, req.remote_addr, req.remote_port);
-        finish(id, 0, {}, {}, true);
+        if (shutdownConnection(port, req.remote_addr, req.remote_port)) {
+            finish(id, 0, {}, {}, true);
+            return;
+        }
+        res.status = 500;  // the connection was not found; say so rather than answer normally
+        finish(id, 500, {}, {}, false);
         return;
     }
 
     int status = 200;
     std::string json;
-    if (script && script->text) {
-        json = *script->text;
-    } else if (script && script->builder) {
-        json = writeJson(script->builder(rec, message));
-    } else if (!routed) {
-        status = 400;
-        json = writeJson(errorReply("98", "报文格式错误: " + rec.error));
-    } else if (const DefaultReply* d = findDefaultReply(rec.transType)) {
-        std::vector<RecordedRequest> earlier;
-        {
-            std::lock_guard<std::mutex> lock(mu);
-            earlier.assign(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(position(id)));
+    try {
+        if (script && script->text) {
+            json = *script->text;
+        } else if (script && script->builder) {
+            json = writeJson(script->builder(rec, message));
+        } else if (!routed) {
+            status = 400;
+            json = writeJson(errorReply("98", "报文格式错误: " + rec.error));
+        } else if (const DefaultReply* d = findDefaultReply(rec.transType)) {
+            std::vector<RecordedRequest> earlier;
+            {
+                std::lock_guard<std::mutex> lock(mu);
+                earlier.assign(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(position(id)));
+            }
+            json = writeJson(d->build(rec, message, earlier));
+        } else {
+            json = writeJson(errorReply("99", "不支持的交易类型: " + rec.transType));
         }
-        json = writeJson(d->build(rec, message, earlier));
-    } else {
-        json = writeJson(errorReply("99", "不支持的交易类型: " + rec.transType));
+    } catch (const std::exception& e) {
+        // A fault of a reply builder, not of the client: answer 500 and keep serving.
+        res.status = 500;
+        json = writeJson(errorReply("97", std::string("reply builder failed: ") + e.what()));
+        res.set_content(json, "text/plain; charset=GBK");
+        finish(id, 500, json, json, false);
+        return;
     }
     if (script) status = script->status;
 

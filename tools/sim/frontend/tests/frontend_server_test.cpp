@@ -253,3 +253,15 @@ TEST(FrontEndServer, LargeBodiesArriveWholeAndAbsurdOnesAreRefused) {
     EXPECT_EQ(fe.requestCount(), 1u);
     EXPECT_EQ(post(fe.url(), message("1009")).status, 200);
 }
+
+TEST(FrontEndServer, AFailingReplyBuilderGivesA500AndServingGoesOn) {
+    sim::FrontEndServer fe;
+    fe.script("1009", sim::ReplyWith{[](const sim::RecordedRequest&, const Json::Value&) -> Json::Value {
+                  throw std::runtime_error("boom");
+              }},
+              sim::Times{1});
+    const PostResult r = post(fe.url(), message("1009"));
+    EXPECT_EQ(r.status, 500);
+    EXPECT_NE(r.body.find("boom"), std::string::npos);
+    EXPECT_EQ(post(fe.url(), message("1009")).status, 200);
+}
