@@ -39,6 +39,7 @@ struct Tracks {
 
 TEST_F(Card, PlainCardCommandsTable) {
     auto& pad = openPad();
+    padlink::SetTimeScale(0.002);  // the 100 s cardholder waits
     Tracks t{};
     const auto km = kKeyMaterial.data();
     runTable(pad, "1005", kCardRows, [&] { return sendgettrack(0, 100, 0, km, kControl, t.t1, t.t2, t.t3, t.no); });
@@ -98,6 +99,7 @@ TEST_F(Card, OldTerminalsGetModeDigits01) {
 
 TEST_F(Card, MaskedCardNumber) {
     auto& pad = openPad();
+    padlink::SetTimeScale(0.002);  // the 100 s cardholder waits
     char masked[25];
     std::vector<Outcome> rows = kCardRows;
     runTable(pad, "1105", rows, [&] { return sendgettrack_Enc(0, 1, 0, nullptr, masked); });
@@ -114,6 +116,7 @@ TEST_F(Card, MaskedCardNumber) {
 
 TEST_F(Card, IcDataAndCompletion) {
     auto& pad = openPad();
+    padlink::SetTimeScale(0.002);  // the 100 s cardholder waits
     unsigned char head[3];
     int len = 0;
     unsigned char data[kIcDataCapacity];
@@ -148,6 +151,7 @@ TEST_F(Card, IcDataAndCompletion) {
 
 TEST_F(Card, PinCommands) {
     auto& pad = openPad();
+    padlink::SetTimeScale(0.002);  // the 100 s cardholder waits
     unsigned char pb[8];
     const std::vector<Outcome> rows = {{"done", std::nullopt, 1},     {"cancelled", status("01"), -6},
                                        {"other", status("02"), -5},   {"wrong code", wrongCode(), -4},

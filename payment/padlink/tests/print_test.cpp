@@ -94,6 +94,7 @@ TEST_F(Print, DisplayTexts) {
 
 TEST_F(Print, ExtraInputIsDecipheredWithTheCallKey) {
     auto& pad = openPad();
+    padlink::SetTimeScale(0.001);  // the ten-minute wait for typed input
     pad.setTypedInput("13800138000");
     char out[kInputCapacity] = {};
     const char* prompt = "请输入手机号";
@@ -123,6 +124,7 @@ TEST_F(Print, ExtraInputIsDecipheredWithTheCallKey) {
 
 TEST_F(Print, TemplateCompletionUsesTheDataTheTerminalKeeps) {
     auto& pad = openPad();
+    padlink::SetTimeScale(0.002);
     ASSERT_EQ(sendgetpin_Enc(100, 0), 1);  // the PIN block stays in the terminal as |pb008
     const std::string templ = "HEAD|pb008TAIL";
     int number = 0, len = 0;
