@@ -36,7 +36,8 @@ void fillTypical(CServerRequest& r) {
     r.AddRequestField(2, "bankId", "102");
     r.AddRequestField(3, "MerchName", "岑越测试商户");
     r.AddRequestField(3, "Address", "北京市西城区西单北大街120号");
-    for (int i = 0; i < 6; ++i) r.AddRequestField(3, "Note" + std::to_string(i), "备注文字" + std::to_string(i));
+    for (int i = 0; i < 6; ++i)
+        r.AddRequestField(3, "Note" + std::to_string(i), "备注文字" + std::to_string(i));
 }
 
 std::string typicalReply() {
@@ -119,8 +120,8 @@ void BM_DailyLogLinesIntact(benchmark::State& state) {
             while (std::getline(in, line)) {
                 ++lines;
                 // stamp(19) + " " + user + " " + "bench" + "  " + text(189)
-                const bool whole = line.size() == 19 + 1 + 9 + 1 + 5 + 2 + 189 && line.compare(30, 7, "bench  ") == 0 &&
-                                   line.compare(37, 7, "thread ") == 0;
+                const bool whole = line.size() == 19 + 1 + 9 + 1 + 5 + 2 + 189 &&
+                                   line.compare(30, 7, "bench  ") == 0 && line.compare(37, 7, "thread ") == 0;
                 if (!whole) ++bad;
             }
         }

@@ -22,8 +22,8 @@ void WriteLog(const char* tag, const char* text) {
     try {
         const LocalTime now = NowLocal();
         char stamp[20];
-        std::snprintf(stamp, sizeof stamp, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d", now.year, now.month, now.day, now.hour,
-                      now.minute, now.second);
+        std::snprintf(stamp, sizeof stamp, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d", now.year, now.month, now.day,
+                      now.hour, now.minute, now.second);
         char name[40];
         std::snprintf(name, sizeof name, "log\\PClog%.4d%.2d%.2d.log", now.year, now.month, now.day);
         const std::string appDir = g_pubdata ? g_pubdata->m_strAppDir : std::string();

@@ -45,7 +45,8 @@ bool isSecretName(const std::string& name) {
     std::string lower;
     lower.reserve(name.size());
     for (unsigned char c : name) lower.push_back(static_cast<char>(std::tolower(c)));
-    static const char* const words[] = {"pass", "pwd", "pin", "track", "key", "cardno", "tmk", "authcode", "cvn"};
+    static const char* const words[] = {"pass",   "pwd", "pin",      "track", "key",
+                                        "cardno", "tmk", "authcode", "cvn"};
     for (const char* w : words)
         if (lower.find(w) != std::string::npos) return true;
     return false;
@@ -91,7 +92,9 @@ void DebugOutLine(const std::string& text) {
         writeDefault(framed);
 }
 
-void DebugOutLineStd(const std::string& text) { DebugOutLine(text); }
+void DebugOutLineStd(const std::string& text) {
+    DebugOutLine(text);
+}
 
 void SetDebugOutputSink(std::function<void(const std::string& framed)> sink) {
     std::lock_guard<std::mutex> hold(sinkLock());
@@ -137,7 +140,8 @@ std::string RedactSecrets(const std::string& text) {
                 break;
             }
             std::size_t start = colon;
-            while (start > k && (std::isalnum(static_cast<unsigned char>(out[start - 1])) || out[start - 1] == '_'))
+            while (start > k &&
+                   (std::isalnum(static_cast<unsigned char>(out[start - 1])) || out[start - 1] == '_'))
                 --start;
             plain.append(out, k, colon + 1 - k);
             std::size_t end = colon + 1;

@@ -9,7 +9,9 @@
 #include "base/module_dir.h"
 #include "text_lines.h"
 
-std::string GetProgramDirAndKeep() { return GetModuleDir(); }
+std::string GetProgramDirAndKeep() {
+    return GetModuleDir();
+}
 
 int Base64Encode(const unsigned char* in, char* out, int n) {
     static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

@@ -29,15 +29,16 @@ bool tagValue(const std::string& line, const std::string& tag, std::string& valu
     if (lt == std::string::npos || line.compare(lt, tag.size() + 2, "<" + tag + ">") != 0) return false;
     const auto start = lt + tag.size() + 2;
     const auto close = line.find("</", start);
-    if (close == std::string::npos || line.compare(close, tag.size() + 3, "</" + tag + ">") != 0) return false;
+    if (close == std::string::npos || line.compare(close, tag.size() + 3, "</" + tag + ">") != 0)
+        return false;
     value = line.substr(start, close - start);
     return true;
 }
 
 }  // namespace
 
-void HostContext::ReadAutoUpdateVersion(char* version, std::size_t versionCap, char* softVer, std::size_t softVerCap,
-                                        char* dataVer, std::size_t dataVerCap) const {
+void HostContext::ReadAutoUpdateVersion(char* version, std::size_t versionCap, char* softVer,
+                                        std::size_t softVerCap, char* dataVer, std::size_t dataVerCap) const {
     std::ifstream in(platform::JoinPath(GetModuleDir(), "config\\autoupdate.xml"), std::ios::binary);
     if (!in) return;
     std::string line, value;

@@ -14,7 +14,9 @@ TEST_F(ConfigFiles, ConfigIniPublishesValuesAfterTheLastColon) {
         const char* inst;
         const char* third;
     } cases[] = {
-        {"bound", "岑越商户ID:123456789012345\r\n岑越终端ID:12345678\r\nID:0123456789ABCDEF0123456789ABCDEF\r\nT1:x\r\n",
+        {"bound",
+         "岑越商户ID:123456789012345\r\n岑越终端ID:12345678\r\nID:0123456789ABCDEF0123456789ABCDEF\r\nT1:"
+         "x\r\n",
          "123456789012345", "12345678", "0123456789ABCDEF0123456789ABCDEF"},
         {"two colons", "a:b:777\nc:d:88\n", "777", "88", ""},
         {"values cut to width", "m:1234567890123456789\nt:123456789\nID:0123456789ABCDEF0123456789ABCDEFXX\n",
@@ -111,15 +113,17 @@ TEST_F(ConfigFiles, AutoUpdateVersionsAreReadLineByLine) {
         const char* soft;
         const char* data;
     } cases[] = {
-        {"plain", "<Info>\n<Version>3</Version>\n<SoftVer>V2.1</SoftVer>\n<DataVer>V9</DataVer>\n</Info>\n", "3", "V2.1",
-         "V9"},
-        {"indented", "<Info>\r\n  <Version>3</Version>\r\n\t<SoftVer>V2.1</SoftVer>\r\n    <DataVer>V9</DataVer>\r\n",
+        {"plain", "<Info>\n<Version>3</Version>\n<SoftVer>V2.1</SoftVer>\n<DataVer>V9</DataVer>\n</Info>\n",
          "3", "V2.1", "V9"},
-        {"other element first on the line", "<Info><Version>3</Version>\n<SoftVer>V2.1</SoftVer>\n", "old", "old",
+        {"indented",
+         "<Info>\r\n  <Version>3</Version>\r\n\t<SoftVer>V2.1</SoftVer>\r\n    <DataVer>V9</DataVer>\r\n",
+         "3", "V2.1", "V9"},
+        {"other element first on the line", "<Info><Version>3</Version>\n<SoftVer>V2.1</SoftVer>\n", "old",
+         "old", "old"},
+        {"DataVer not right after SoftVer",
+         "<Version>3</Version>\n<SoftVer>V2</SoftVer>\n<X/>\n<DataVer>V9</DataVer>\n", "3", "V2", "old"},
+        {"SoftVer before Version is not seen", "<SoftVer>V2</SoftVer>\n<Version>3</Version>\n", "3", "old",
          "old"},
-        {"DataVer not right after SoftVer", "<Version>3</Version>\n<SoftVer>V2</SoftVer>\n<X/>\n<DataVer>V9</DataVer>\n",
-         "3", "V2", "old"},
-        {"SoftVer before Version is not seen", "<SoftVer>V2</SoftVer>\n<Version>3</Version>\n", "3", "old", "old"},
         {"wrong closing tag", "<Version>3</Versio>\n", "old", "old", "old"},
         {"SoftVer on the Version line", "<Version>3</Version><SoftVer>V2</SoftVer>\n", "3", "old", "old"},
     };
@@ -144,7 +148,8 @@ TEST_F(ConfigFiles, AutoUpdateValuesAreCutAndAnOverlongLineStopsReading) {
 }
 
 TEST_F(ConfigFiles, ReadLabelValueTakesTheRestAfterLabelAndColon) {
-    const auto path = dir_.write("config/config.ini", "岑越商户ID:123456789012345\n岑越终端ID:87654321\n").string();
+    const auto path =
+        dir_.write("config/config.ini", "岑越商户ID:123456789012345\n岑越终端ID:87654321\n").string();
     EXPECT_EQ(ReadLabelValue(path, "岑越终端ID"), "87654321");
     EXPECT_EQ(ReadLabelValue(path, "岑越商户ID"), "123456789012345");
     EXPECT_EQ(ReadLabelValue(path, "T1"), "");

@@ -13,7 +13,9 @@ protected:
         std::filesystem::create_directory(dir_.path() / "log");
         SetLocalClock([this] { return now_; });
     }
-    std::filesystem::path logFile(const char* date) const { return dir_.path() / "log" / ("PClog" + std::string(date) + ".log"); }
+    std::filesystem::path logFile(const char* date) const {
+        return dir_.path() / "log" / ("PClog" + std::string(date) + ".log");
+    }
 
     LocalTime now_ = At(2014, 5, 6, 9, 8, 7);
 };

@@ -12,14 +12,21 @@ TEST(Base64, EncodesUnsignedBytesWithPadding) {
         std::string in;
         const char* out;
     } cases[] = {
-        {"", ""}, {"a", "YQ=="}, {"ab", "YWI="}, {"abc", "YWJj"}, {"abcd", "YWJjZA=="}, {"\xFF\xFF", "//8="},
-        {std::string("\0\0\0", 3), "AAAA"}, {"\xB0\xA1\xB0\xA1", "sKGwoQ=="},
+        {"", ""},
+        {"a", "YQ=="},
+        {"ab", "YWI="},
+        {"abc", "YWJj"},
+        {"abcd", "YWJjZA=="},
+        {"\xFF\xFF", "//8="},
+        {std::string("\0\0\0", 3), "AAAA"},
+        {"\xB0\xA1\xB0\xA1", "sKGwoQ=="},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.out);
         char out[32];
         std::memset(out, '#', sizeof out);
-        const int n = Base64Encode(reinterpret_cast<const unsigned char*>(c.in.data()), out, static_cast<int>(c.in.size()));
+        const int n = Base64Encode(reinterpret_cast<const unsigned char*>(c.in.data()), out,
+                                   static_cast<int>(c.in.size()));
         EXPECT_STREQ(out, c.out);
         EXPECT_EQ(n, static_cast<int>(std::strlen(c.out)));
     }
@@ -42,8 +49,8 @@ TEST(JsonValueToText, CutsFlatValues) {
         {"{Count:12,Name:null}", "Price", ":", ",", ""},
         {"{\"Name\":\"Bob\",\"Age\":\"3\"}", "Name", "\":", ",", "\"Bob\""},
         {"{\"Name\":\"Bob\",\"Age\":\"3\"}", "Name", "\":\"", "\"", "Bob"},
-        {"{Last:abc}", "Last", ":", ",", "abc"},  // no terminator: the brace ends it
-        {"{Open:abc,", "Open", ":", ",", ""},     // no brace after the key
+        {"{Last:abc}", "Last", ":", ",", "abc"},       // no terminator: the brace ends it
+        {"{Open:abc,", "Open", ":", ",", ""},          // no brace after the key
         {"{xCode:1, Code:2}", "Code", ":", ",", "2"},  // the blank-preceded form wins
     };
     for (const auto& c : cases) {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "base/debug_out.h"
 #include <gtest/gtest.h>
+#include "base/debug_out.h"
 
 namespace {
 
@@ -78,7 +78,8 @@ TEST_F(LookupLists, SelectionsAppendAndCountWhatWasThere) {
     std::vector<CityRecord> all;
     EXPECT_EQ(SelectCities("", all), 3);
 
-    BankBranchList() = {{"11", "1100", "102", "1", "a"}, {"11", "1100", "103", "2", "b"}, {"11", "1100", "102", "3", "c"}};
+    BankBranchList() = {
+        {"11", "1100", "102", "1", "a"}, {"11", "1100", "103", "2", "b"}, {"11", "1100", "102", "3", "c"}};
     std::vector<BankBranchRecord> branches;
     EXPECT_EQ(SelectBranches("11", "1100", "102", branches), 2);
     EXPECT_EQ(branches[1].BankId, "3");

@@ -24,7 +24,9 @@ constexpr int kTimeoutSeconds = 30;
 constexpr int kTimeout1010Seconds = 10;
 constexpr const char* kNoRights = "您尚未拥有该功能的操作权限，请与新增业务界面申请开通";
 
-std::string host(std::string HostContext::*member) { return g_pubdata ? g_pubdata->*member : std::string(); }
+std::string host(std::string HostContext::*member) {
+    return g_pubdata ? g_pubdata->*member : std::string();
+}
 
 std::string cut(std::string s, std::size_t n) {
     if (s.size() > n) s.resize(n);
@@ -93,7 +95,9 @@ void holdThisModule() {
 
 }  // namespace
 
-int Next1010SerialNo() { return TakeSerialNo(serial1010()); }
+int Next1010SerialNo() {
+    return TakeSerialNo(serial1010());
+}
 
 bool StartDllWorker(const std::string& orderNo, bool holdModule) {
     if (holdModule) holdThisModule();

@@ -47,7 +47,8 @@ void limitProtocols(CURL* h) {
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);  // time-outs without signals: safe on worker threads
 }
 
-bool HttpInitConnection(const std::string& body, PostTransfer& t, const std::string& url, int timeoutSeconds) {
+bool HttpInitConnection(const std::string& body, PostTransfer& t, const std::string& url,
+                        int timeoutSeconds) {
     globalInit();
     t.handle.reset(curl_easy_init());
     if (!t.handle) {
@@ -114,7 +115,8 @@ std::size_t CurlWriteToFile(char* data, std::size_t size, std::size_t count, voi
     return std::fwrite(data, size, count, t->file) * size;
 }
 
-int HttpPostJson(const std::string& url, std::string body, std::string& reply, char* errorText, int timeoutSeconds) {
+int HttpPostJson(const std::string& url, std::string body, std::string& reply, char* errorText,
+                 int timeoutSeconds) {
     PostTransfer t;
     if (!HttpInitConnection(body, t, url, timeoutSeconds)) {
         std::fputs("Connection initializion failed\n", stderr);

@@ -25,11 +25,17 @@ long CRegisterKey::Open(Root root, const std::string& subKey, std::uint32_t acce
     return key_.Create(root, subKey);
 }
 
-void CRegisterKey::Close() { key_.Close(); }
+void CRegisterKey::Close() {
+    key_.Close();
+}
 
-long CRegisterKey::SetValue(const std::string& name, std::uint32_t value) { return key_.SetDword(name, value); }
+long CRegisterKey::SetValue(const std::string& name, std::uint32_t value) {
+    return key_.SetDword(name, value);
+}
 
-long CRegisterKey::SetValue(const std::string& name, const std::string& text) { return key_.SetString(name, text); }
+long CRegisterKey::SetValue(const std::string& name, const std::string& text) {
+    return key_.SetString(name, text);
+}
 
 long CRegisterKey::SetValue(const std::string& name, const void* bytes, std::size_t size) {
     return key_.SetBinary(name, bytes, size);
@@ -101,9 +107,9 @@ std::string CMakeSerialKey::MakeGuidText() {
     platform::Guid g{};
     if (!platform::NewGuid(g)) return {};
     char text[40];
-    std::snprintf(text, sizeof text, "%08X%04X%04X%02X%02X%02X%02X%02X%02X%02X%02X", static_cast<unsigned>(g.data1),
-                  g.data2, g.data3, g.data4[0], g.data4[1], g.data4[2], g.data4[3], g.data4[4], g.data4[5], g.data4[6],
-                  g.data4[7]);
+    std::snprintf(text, sizeof text, "%08X%04X%04X%02X%02X%02X%02X%02X%02X%02X%02X",
+                  static_cast<unsigned>(g.data1), g.data2, g.data3, g.data4[0], g.data4[1], g.data4[2],
+                  g.data4[3], g.data4[4], g.data4[5], g.data4[6], g.data4[7]);
     return text;
 }
 
@@ -134,9 +140,9 @@ void GetOsVersionNameFor(const OsVersionRecord& v, std::string& name, std::strin
         const char* version;
         const char* name;
     } kNames[] = {
-        {"4.0", "win95"},   {"4.1", "win98"},   {"4.9", "win_me"}, {"3.51", "win_Nt_3_5"}, {"5.0", "win2000"},
-        {"5.1", "win_xp"},  {"5.2", "win2003"}, {"6.0", "vista"},  {"6.1", "win7"},        {"6.2", "win8"},
-        {"6.3", "win8"},    {"10.0", "win10"},
+        {"4.0", "win95"},   {"4.1", "win98"},  {"4.9", "win_me"},  {"3.51", "win_Nt_3_5"},
+        {"5.0", "win2000"}, {"5.1", "win_xp"}, {"5.2", "win2003"}, {"6.0", "vista"},
+        {"6.1", "win7"},    {"6.2", "win8"},   {"6.3", "win8"},    {"10.0", "win10"},
     };
     char version[32];
     std::snprintf(version, sizeof version, "%d.%d", v.major, v.minor);
@@ -145,9 +151,9 @@ void GetOsVersionNameFor(const OsVersionRecord& v, std::string& name, std::strin
             name = row.name;
             if (description) {
                 char text[512];
-                std::snprintf(text, sizeof text, "%d_%d_%d_%d_%s_%d_%d_%d_%c", v.major, v.minor, v.build, v.platformId,
-                              v.servicePack.c_str(), v.servicePackMajor, v.servicePackMinor, v.suiteMask,
-                              static_cast<char>(v.productType));
+                std::snprintf(text, sizeof text, "%d_%d_%d_%d_%s_%d_%d_%d_%c", v.major, v.minor, v.build,
+                              v.platformId, v.servicePack.c_str(), v.servicePackMajor, v.servicePackMinor,
+                              v.suiteMask, static_cast<char>(v.productType));
                 *description = text;
             }
             return;

@@ -57,8 +57,10 @@ const MenuPage kPages[] = {
     {32, "商户管理", "merch/business.do?operate=index"},
     {33, "积分规则查询", "merch/jfen.do?operate=jfenSearch"},
     {34, "惠购坊", "merch/huigouorderpush.do?operate=list"},
-    {36, "银行卡当天交易查询", "merch/briskotoday.do?method=TodayTrans&page=1&trans_type=N&accountType=G&activeTag=5"},
-    {37, "银行卡历史交易查询", "merch/briskohistory.do?method=HistoryTrans&page=1&trans_type=N&accountType=G"},
+    {36, "银行卡当天交易查询",
+     "merch/briskotoday.do?method=TodayTrans&page=1&trans_type=N&accountType=G&activeTag=5"},
+    {37, "银行卡历史交易查询",
+     "merch/briskohistory.do?method=HistoryTrans&page=1&trans_type=N&accountType=G"},
     {38, "现金当天交易查询", "merch/briskotoday.do?method=TodayTrans&page=1&trans_type=N&accountType=C"},
     {39, "现金历史交易查询", "merch/briskohistory.do?method=HistoryTrans&page=1&trans_type=N&accountType=C"},
     {40, "会员卡当天交易查询", "merch/transtoday.do?page=1"},
@@ -128,7 +130,9 @@ const MenuPage* findRow(int code) {
     return nullptr;
 }
 
-std::string host(std::string HostContext::*member) { return g_pubdata ? g_pubdata->*member : std::string(); }
+std::string host(std::string HostContext::*member) {
+    return g_pubdata ? g_pubdata->*member : std::string();
+}
 
 }  // namespace
 
@@ -142,8 +146,8 @@ std::string PercentEncode(const std::string& value) {
     static const char digits[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : value) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~') {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '.' || c == '_' || c == '~') {
             out.push_back(static_cast<char>(c));
         } else {
             out.push_back('%');
@@ -158,9 +162,8 @@ std::string MenuWebPageAddress(int kind, int code, const std::string& pagePath, 
                                std::string* actionName) {
     // Slot 17 is the sign-on site; slot 18 the report site, used when a path is given.
     const std::string signOnBase = host(&HostContext::m_strFormsLogin);
-    const std::string prefix =
-        signOnBase + "mobile/payment.do?method=pcLogin&username=" + PercentEncode(host(&HostContext::m_strUserId)) +
-        "&address=";
+    const std::string prefix = signOnBase + "mobile/payment.do?method=pcLogin&username=" +
+                               PercentEncode(host(&HostContext::m_strUserId)) + "&address=";
     const std::string pageBase = pagePath.empty() ? signOnBase : host(&HostContext::m_strFormsDown);
     std::string page = pageBase;
     const MenuPage* row = kind == 1 ? findRow(code) : nullptr;

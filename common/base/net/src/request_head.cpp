@@ -24,7 +24,9 @@ std::string dataTime() {
     return std::string(buf).substr(0, 29);
 }
 
-std::string hostText(std::string HostContext::*member) { return g_pubdata ? g_pubdata->*member : std::string(); }
+std::string hostText(std::string HostContext::*member) {
+    return g_pubdata ? g_pubdata->*member : std::string();
+}
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -116,7 +118,9 @@ void WriteDecimalDigits(unsigned number, char* buffer, int count) {
     }
 }
 
-void IntToText(int value) { DebugOutLine(std::to_string(value)); }
+void IntToText(int value) {
+    DebugOutLine(std::to_string(value));
+}
 
 int CheckLengthPrefix(const char* text, int totalLength) {
     if (!text) return -1;

@@ -65,9 +65,12 @@ std::string nullToEmpty(std::string s) {
     return s;
 }
 
-bool bufferEmpty(const char* message) { return !message || message[0] == '\0'; }
+bool bufferEmpty(const char* message) {
+    return !message || message[0] == '\0';
+}
 
-void addOrReplace(std::vector<RequestField>& list, int section, const std::string& name, const std::string& value) {
+void addOrReplace(std::vector<RequestField>& list, int section, const std::string& name,
+                  const std::string& value) {
     for (auto& f : list)
         if (f.section == section && f.name == name) {
             f.value = value;
@@ -90,7 +93,9 @@ CServerRequest::~CServerRequest() {
         while (holds_ > 0) releaseHold();
 }
 
-void CServerRequest::SetUrl(const std::string& url) { url_ = cut(url, 199); }
+void CServerRequest::SetUrl(const std::string& url) {
+    url_ = cut(url, 199);
+}
 
 void CServerRequest::SetSectionName(int section, const std::string& name) {
     if (section >= 1 && section <= 3) sectionNames_[section - 1] = name;
@@ -138,7 +143,8 @@ void CServerRequest::fillHead(const std::string& transType, const std::string& s
     fields_.push_back({2, "ReqType", "C"});
 }
 
-void CServerRequest::FillHeadFromConfig(const std::string& transType, const std::string& serialNo, int sectionCount) {
+void CServerRequest::FillHeadFromConfig(const std::string& transType, const std::string& serialNo,
+                                        int sectionCount) {
     // Taken first, so that a second thread filling the same object waits for the
     // running exchange before touching its lists.
     Lock(true);
@@ -308,10 +314,18 @@ int CServerRequest::send(Form form, char* message) {
     return result;
 }
 
-int CServerRequest::SendAndUnpack(char* message) { return send(Form::Plain, message); }
-int CServerRequest::SendAndUnpackKeepLock(char* message) { return send(Form::KeepLock, message); }
-int CServerRequest::SendWithItemsAndUnpack(char* message) { return send(Form::WithItems, message); }
-int CServerRequest::SendFlatAndUnpack(char* message) { return send(Form::Flat, message); }
+int CServerRequest::SendAndUnpack(char* message) {
+    return send(Form::Plain, message);
+}
+int CServerRequest::SendAndUnpackKeepLock(char* message) {
+    return send(Form::KeepLock, message);
+}
+int CServerRequest::SendWithItemsAndUnpack(char* message) {
+    return send(Form::WithItems, message);
+}
+int CServerRequest::SendFlatAndUnpack(char* message) {
+    return send(Form::Flat, message);
+}
 
 int CServerRequest::JsonFieldText(const std::string& name, char* buffer, std::size_t capacity) const {
     const std::string text = nullToEmpty(JsonMemberText(reply_, name.c_str()));

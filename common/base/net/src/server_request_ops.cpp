@@ -31,7 +31,9 @@ std::string merchantNumber(std::size_t width) {
 }
 
 // Decimal value of a text; 0 when it is empty or does not start with a number.
-int decimalOf(const std::string& text) { return static_cast<int>(std::strtol(text.c_str(), nullptr, 10)); }
+int decimalOf(const std::string& text) {
+    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+}
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "base/background_requests.h"
 
+#include <thread>
+
 #include "base/hint_box.h"
 #include "base/json_text.h"
 #include "base/request_head.h"
@@ -36,11 +38,13 @@ TEST_F(BackgroundRequests, AddressReportCarriesTheOrderAndEmptyAddresses) {
     ASSERT_TRUE(StartDllWorker("201403070001", false));
     WaitForBackgroundRequests();
     ASSERT_EQ(fe_.requestCount(), 1u);
-    EXPECT_EQ(fe_.requests()[0].body,
-              "{\"AppHead\":{\"DataTime\":\"2026-03-07 08:05:09\",\"HardVer\":\"V1.0.0\",\"SerialNo\":\"080509\","
-              "\"SoftVer\":\"V1.0.20+LFT+WIN+LINUX\",\"TransType\":\"7018\"},\"TransData\":{\"CYInstNo\":\"00000000\","
-              "\"CYMerchNo\":\"898440153990001\",\"CYUserName\":\"cashier01\",\"ReqType\":\"C\"},"
-              "\"UserData\":{\"Address\":\"\",\"Ip\":\"\",\"OrderNo\":\"201403070001\"}}\n");
+    EXPECT_EQ(
+        fe_.requests()[0].body,
+        "{\"AppHead\":{\"DataTime\":\"2026-03-07 08:05:09\",\"HardVer\":\"V1.0.0\",\"SerialNo\":\"080509\","
+        "\"SoftVer\":\"V1.0.20+LFT+WIN+LINUX\",\"TransType\":\"7018\"},\"TransData\":{\"CYInstNo\":"
+        "\"00000000\","
+        "\"CYMerchNo\":\"898440153990001\",\"CYUserName\":\"cashier01\",\"ReqType\":\"C\"},"
+        "\"UserData\":{\"Address\":\"\",\"Ip\":\"\",\"OrderNo\":\"201403070001\"}}\n");
     EXPECT_EQ(logLines(), (std::vector<std::string>{"cashier01 另外的线程发送IP地址给后台  线程启动",
                                                     "cashier01 另外的线程发送IP地址给后台  线程结束"}));
     EXPECT_TRUE(StartDllWorker("2", true));  // holds this program: nothing to unload
@@ -165,9 +169,9 @@ TEST_F(BackgroundRequests, FunctionRightsAreCachedExceptAfterFailures) {
     fe_.script("7026", sim::Reply{"oops"}, sim::Times{1});
     EXPECT_EQ(CheckFunctionRight7026(18), 0);
     EXPECT_EQ(fe_.requestCount(), 5u);
-    EXPECT_EQ(boxes_, (std::vector<std::string>{"网络故障,请检查网络连接",
-                                                "您尚未拥有该功能的操作权限，请与新增业务界面申请开通",
-                                                "您尚未拥有该功能的操作权限，请与新增业务界面申请开通", "解包错误"}));
+    EXPECT_EQ(boxes_, (std::vector<std::string>{
+                          "网络故障,请检查网络连接", "您尚未拥有该功能的操作权限，请与新增业务界面申请开通",
+                          "您尚未拥有该功能的操作权限，请与新增业务界面申请开通", "解包错误"}));
     ClearFunctionRights();
     fe_.script("7026", sim::Reply{"{\"RetCode\":\"7026_00\",\"Auth\":\"true\"}"}, sim::Times{1});
     EXPECT_EQ(CheckFunctionRight7026(16), 1);

@@ -23,7 +23,9 @@ public:
         server_.stop();
         thread_.join();
     }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
     httplib::Server& server() { return server_; }
 
 private:
@@ -77,9 +79,12 @@ TEST_F(HttpPost, AnswersWithoutBodyErrorStatusOrNoPeer) {
 TEST(HttpPostRedirect, FollowsHttpRedirectsOnly) {
     PlainServer s;
     std::string target = s.url("/target");
-    s.server().Post("/moved", [&](const httplib::Request&, httplib::Response& res) { res.set_redirect(target, 302); });
+    s.server().Post("/moved",
+                    [&](const httplib::Request&, httplib::Response& res) { res.set_redirect(target, 302); });
     // libcurl turns a POST into a GET on a 302, as browsers do.
-    s.server().Get("/target", [](const httplib::Request&, httplib::Response& res) { res.set_content("arrived", "text/plain"); });
+    s.server().Get("/target", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("arrived", "text/plain");
+    });
     s.server().Post("/elsewhere", [](const httplib::Request&, httplib::Response& res) {
         res.set_redirect("file:///etc/passwd", 302);
     });
@@ -106,7 +111,8 @@ TEST(HttpDownload, WritesOnlyWhatArrivesAndFailsOnErrors) {
         }
         res.set_content(std::string("PK\x03\x04\0\xff", 6), "application/zip");
     });
-    s.server().Get("/empty", [](const httplib::Request&, httplib::Response& res) { res.set_content("", "text/plain"); });
+    s.server().Get(
+        "/empty", [](const httplib::Request&, httplib::Response& res) { res.set_content("", "text/plain"); });
     testkit::TempDir dir("download");
     const std::string file = (dir.path() / "NewSoft.zip").string();
 
@@ -122,7 +128,8 @@ TEST(HttpDownload, WritesOnlyWhatArrivesAndFailsOnErrors) {
     EXPECT_FALSE(std::filesystem::exists(denied));
 
     EXPECT_EQ(HttpDownloadToFile(s.url("/missing"), denied, "user", "secret"), 1);
-    EXPECT_EQ(HttpDownloadToFile(s.url("/pkg.zip"), (dir.path() / "no" / "dir.zip").string(), "user", "secret"), 1);
+    EXPECT_EQ(
+        HttpDownloadToFile(s.url("/pkg.zip"), (dir.path() / "no" / "dir.zip").string(), "user", "secret"), 1);
 }
 
 }  // namespace

@@ -76,8 +76,13 @@ TEST(OsVersionName, TableOfVersions) {
     const struct {
         int major, minor;
         const char* name;
-    } cases[] = {{6, 0, "vista"}, {6, 3, "win8"}, {6, 2, "win8"}, {10, 0, "win10"}, {3, 51, "win_Nt_3_5"},
-                 {6, 4, "Unknown Operator System"}, {0, 0, "Unknown Operator System"}};
+    } cases[] = {{6, 0, "vista"},
+                 {6, 3, "win8"},
+                 {6, 2, "win8"},
+                 {10, 0, "win10"},
+                 {3, 51, "win_Nt_3_5"},
+                 {6, 4, "Unknown Operator System"},
+                 {0, 0, "Unknown Operator System"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         OsVersionRecord v;

@@ -56,8 +56,10 @@ TEST_F(MenuPages, RowsBuildSignOnAddresses) {
         {1, 35, "", "", kPrefix + "http://portal/"},
         {1, 999, "", "", kPrefix + "http://portal/"},
         {2, 1, "", "", kPrefix + "http://portal/"},
-        {1, 78, "", "2014&x", kPrefix + "http://portal/merch/logistics.do?m=updateOrderDetail~showFlag=1~orderNo=2014%26x"},
-        {1, 53, "", "", kPrefix + "http://portal/customer.do?operate=acceptDataPaper~merchno=123456789012345~termno="},
+        {1, 78, "", "2014&x",
+         kPrefix + "http://portal/merch/logistics.do?m=updateOrderDetail~showFlag=1~orderNo=2014%26x"},
+        {1, 53, "", "",
+         kPrefix + "http://portal/customer.do?operate=acceptDataPaper~merchno=123456789012345~termno="},
         {1, 75, "", "", kPrefix + "https://www.example.cn/register"},
         {1, 671, "", "", "https://partner.example.cn/"},
     };

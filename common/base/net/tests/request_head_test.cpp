@@ -86,8 +86,8 @@ TEST(SmallTexts, DigitsPrefixesAndHex) {
         {"zz", 4, ""},
         {"0aFF12", 2, std::string("\x0a\xff", 2)},
         {"0a1", 4, std::string("\x0a", 1)},
-        {"0aFz", 4, std::string("\x0a", 1)},     // the character at index 1 is no blank
-        {" 1F z", 4, ""},                          // a blank is no hexadecimal digit
+        {"0aFz", 4, std::string("\x0a", 1)},  // the character at index 1 is no blank
+        {" 1F z", 4, ""},                     // a blank is no hexadecimal digit
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hex);

@@ -74,8 +74,9 @@ TEST_F(RequestOps, MerchantAccountsAreCutFromTheUserDataText) {
     EXPECT_EQ(r.QueryMerchantAccounts7014(), 0);
     EXPECT_EQ(GetMerchantAccounts().FeePayFlag, "");  // no userData: nothing stored
 
-    fe_.script("7014", sim::Reply{"{\"RetCode\":\"7014_00\",\"userData\":{\"FeePayFlag\":\"1\",\"MerbailBank\":\"B\","
-                                  "\"PayBankAcc\":\"622\"}}"},
+    fe_.script("7014",
+               sim::Reply{"{\"RetCode\":\"7014_00\",\"userData\":{\"FeePayFlag\":\"1\",\"MerbailBank\":\"B\","
+                          "\"PayBankAcc\":\"622\"}}"},
                sim::Times{1});
     EXPECT_EQ(r.QueryMerchantAccounts7014(), 0);
     const MerchantAccounts a = GetMerchantAccounts();
@@ -90,10 +91,11 @@ TEST_F(RequestOps, MerchantAccountsAreCutFromTheUserDataText) {
 }
 
 TEST_F(RequestOps, CitiesAndBranchesAreAppendedFromNumberedObjects) {
-    fe_.script("7012", sim::Reply{"{\"RetCode\":\"7012_00\",\"ThisBatchTotal\":\"3\","
-                                  "\"bankData0\":{\"cityId\":\"1100\",\"bankName\":\"北京市\"},"
-                                  "\"bankData1\":{\"cityId\":\"1200\",\"bankName\":\"天津市\"},"
-                                  "\"bankData2\":{\"cityId\":\"1300\",\"bankName\":\"石家庄市\"}}"},
+    fe_.script("7012",
+               sim::Reply{"{\"RetCode\":\"7012_00\",\"ThisBatchTotal\":\"3\","
+                          "\"bankData0\":{\"cityId\":\"1100\",\"bankName\":\"北京市\"},"
+                          "\"bankData1\":{\"cityId\":\"1200\",\"bankName\":\"天津市\"},"
+                          "\"bankData2\":{\"cityId\":\"1300\",\"bankName\":\"石家庄市\"}}"},
                sim::Times{1});
     CServerRequest r;
     std::vector<CityRecord> cities(5);
@@ -106,8 +108,9 @@ TEST_F(RequestOps, CitiesAndBranchesAreAppendedFromNumberedObjects) {
     EXPECT_EQ(m["TransData"]["provId"].asString(), "11");
     EXPECT_FALSE(m.isMember("userData"));
 
-    fe_.script("7012", sim::Reply{"{\"RetCode\":\"7012_00\",\"ThisBatchTotal\":\"1\","
-                                  "\"bankData0\":{\"bankId\":\"102100000001\",\"bankName\":\"西单支行\"}}"},
+    fe_.script("7012",
+               sim::Reply{"{\"RetCode\":\"7012_00\",\"ThisBatchTotal\":\"1\","
+                          "\"bankData0\":{\"bankId\":\"102100000001\",\"bankName\":\"西单支行\"}}"},
                sim::Times{1});
     std::vector<BankBranchRecord> branches;
     EXPECT_EQ(r.QueryBankBranches7012("11", "1100", "102", branches), 1);
@@ -120,7 +123,8 @@ TEST_F(RequestOps, CitiesAndBranchesAreAppendedFromNumberedObjects) {
 
     for (const char* total : {"", "0", "-2"}) {
         SCOPED_TRACE(total);
-        fe_.script("7012", sim::Reply{std::string("{\"RetCode\":\"7012_00\",\"ThisBatchTotal\":\"") + total + "\"}"},
+        fe_.script("7012",
+                   sim::Reply{std::string("{\"RetCode\":\"7012_00\",\"ThisBatchTotal\":\"") + total + "\"}"},
                    sim::Times{1});
         std::vector<CityRecord> none;
         EXPECT_EQ(r.QueryCities7012("11", none), 0);

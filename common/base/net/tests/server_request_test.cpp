@@ -34,16 +34,18 @@ TEST_F(ServerRequest, BodyHasSortedMembersStringValuesAndNullSections) {
     r.AddRequestField(2, "Name", "岑越\"商户\\");
     r.AddTopLevelField("Zeta", "z");
     r.AddTopLevelField("Alpha", "a");
-    EXPECT_EQ(r.ComposeRequestText(),
-              "{\"Alpha\":\"a\"," + kHead.substr(1) +
-                  ",\"TransData\":{\"CYInstNo\":\"00000000\",\"CYMerchNo\":\"898440153990001\","
-                  "\"CYUserName\":\"cashier01\",\"Name\":\"岑越\\\"商户\\\\\",\"ReqType\":\"C\",\"Type\":\"3\"},"
-                  "\"Zeta\":\"z\",\"userData\":null}\n");
+    EXPECT_EQ(
+        r.ComposeRequestText(),
+        "{\"Alpha\":\"a\"," + kHead.substr(1) +
+            ",\"TransData\":{\"CYInstNo\":\"00000000\",\"CYMerchNo\":\"898440153990001\","
+            "\"CYUserName\":\"cashier01\",\"Name\":\"岑越\\\"商户\\\\\",\"ReqType\":\"C\",\"Type\":\"3\"},"
+            "\"Zeta\":\"z\",\"userData\":null}\n");
 
     r.FillHeadFromConfig("7012", "080509", 7);  // more than three behaves as three
     r.AddRequestField(2, "Type", "1");
     r.AddRequestField(3, "Type", "2");
-    EXPECT_EQ(r.ComposeRequestText(), kHead + "," + kTransData + ",\"Type\":\"1\"},\"userData\":{\"Type\":\"2\"}}\n");
+    EXPECT_EQ(r.ComposeRequestText(),
+              kHead + "," + kTransData + ",\"Type\":\"1\"},\"userData\":{\"Type\":\"2\"}}\n");
     EXPECT_EQ(fe_.requestCount(), 0u);
 }
 
@@ -169,7 +171,8 @@ TEST_F(ServerRequest, ItemsBecomeObjectsAndAnEmptyThirdSectionIsLeftOut) {
     char message[kRequestMessageSize] = {};
     EXPECT_EQ(r.SendWithItemsAndUnpack(message), 0);
     r.Lock(false);
-    EXPECT_EQ(lastBody(), kHead + ",\"Goods0\":{\"GoodsId\":\"2\"},\"Goods1\":{\"GoodsId\":\"3\"}," + kTransData + "}}\n");
+    EXPECT_EQ(lastBody(), kHead + ",\"Goods0\":{\"GoodsId\":\"2\"},\"Goods1\":{\"GoodsId\":\"3\"}," +
+                              kTransData + "}}\n");
 }
 
 TEST_F(ServerRequest, FlatFormPutsEveryFieldIntoTheHead) {

@@ -16,7 +16,8 @@ inline constexpr std::size_t kHttpErrorTextSize = 256;
 // left as it was and `errorText` (at least kHttpErrorTextSize bytes, may be null)
 // gets libcurl's message. Returns 0 when the transfer was set up and performed,
 // whether or not it succeeded; 1 when it could not be set up.
-int HttpPostJson(const std::string& url, std::string body, std::string& reply, char* errorText, int timeoutSeconds);
+int HttpPostJson(const std::string& url, std::string body, std::string& reply, char* errorText,
+                 int timeoutSeconds);
 
 // Fetches `url` into the file `path` with "user:password" authentication. The file
 // is opened (emptied) only when the first bytes arrive. An HTTP error status, a stall

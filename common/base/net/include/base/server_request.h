@@ -74,8 +74,8 @@ public:
     const Json::Value& ParsedReply() const { return reply_; }
 
     // The value after key and separator up to the end marker or "}" of a flat text.
-    std::string ReplyTextValue(const std::string& source, const std::string& key, const std::string& separator,
-                               const std::string& endMarker) const;
+    std::string ReplyTextValue(const std::string& source, const std::string& key,
+                               const std::string& separator, const std::string& endMarker) const;
     int ReplyTextLength() const { return static_cast<int>(keptReply_.size()); }
     // Copies the kept reply (quotes removed) without its zero; buffer holds length + 1.
     void GetReplyText(char* buffer) const;
