@@ -117,7 +117,9 @@ std::optional<std::string> sealEnvelope(std::string_view text, std::string_view 
     return std::string(kEnvelopePrefix) + toHex(*sealed);
 }
 
-bool looksEnveloped(std::string_view body) { return body.substr(0, kEnvelopePrefix.size()) == kEnvelopePrefix; }
+bool looksEnveloped(std::string_view body) {
+    return body.substr(0, kEnvelopePrefix.size()) == kEnvelopePrefix;
+}
 
 OpenedEnvelope openEnvelope(std::string_view body, std::string_view keyHex) {
     OpenedEnvelope r;

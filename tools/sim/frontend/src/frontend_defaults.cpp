@@ -25,7 +25,9 @@ namespace {
 
 // ---- small text helpers ------------------------------------------------------
 
-std::string text(const Json::Value& v) { return v.isString() ? v.asString() : std::string(); }
+std::string text(const Json::Value& v) {
+    return v.isString() ? v.asString() : std::string();
+}
 
 // Left-aligned in a field of that width, cut when longer.
 std::string fit(const std::string& s, std::size_t width, char pad = ' ') {
@@ -86,7 +88,9 @@ std::string tripleDesHex(const std::string& keyHex, const std::string& dataHex, 
 
 // ---- common reply forms ----------------------------------------------------------
 
-Json::Value plainOk(const Json::Value& m) { return echoReply(m, "00", "交易成功"); }
+Json::Value plainOk(const Json::Value& m) {
+    return echoReply(m, "00", "交易成功");
+}
 
 // Success in the form "<code>_00" that some of the client's requests expect.
 Json::Value coded(const Json::Value& m) {
@@ -123,7 +127,8 @@ Json::Value reply1013(const Json::Value& m) {
 Json::Value reply7012(const Json::Value& m) {
     Json::Value v = echoReply(m, "7012_00", "交易成功");
     const bool branches = text(m["TransData"]["Type"]) == "2";
-    const char* names[] = {branches ? "测试银行第一支行" : "测试市", branches ? "测试银行第二支行" : "样例市"};
+    const char* names[] = {branches ? "测试银行第一支行" : "测试市",
+                           branches ? "测试银行第二支行" : "样例市"};
     v["ThisBatchTotal"] = "2";
     for (int i = 0; i < 2; ++i) {
         Json::Value row(Json::objectValue);
@@ -172,10 +177,15 @@ Json::Value reply7026(const Json::Value& m) {
     }
     v["Auth"] = "";  // a function that is not named is permitted
     // The demo's function tree: two groups and their cashier functions.
-    static const struct { const char* id; const char* number; const char* value; const char* father; } kTree[] = {
-        {"1", "1", "收银前台", "0"},      {"8", "2", "收银后台", "0"},     {"2", "1", "柜台收银", "1"},
-        {"3", "2", "快速收银", "1"},      {"5", "3", "银行卡交易查询", "1"}, {"6", "4", "现金交易查询", "1"},
-        {"11", "1", "收银报表", "8"},     {"13", "2", "订单管理", "8"},
+    static const struct {
+        const char* id;
+        const char* number;
+        const char* value;
+        const char* father;
+    } kTree[] = {
+        {"1", "1", "收银前台", "0"},  {"8", "2", "收银后台", "0"},       {"2", "1", "柜台收银", "1"},
+        {"3", "2", "快速收银", "1"},  {"5", "3", "银行卡交易查询", "1"}, {"6", "4", "现金交易查询", "1"},
+        {"11", "1", "收银报表", "8"}, {"13", "2", "订单管理", "8"},
     };
     Json::Value tree(Json::arrayValue);
     for (const auto& e : kTree) {
@@ -185,7 +195,9 @@ Json::Value reply7026(const Json::Value& m) {
         entry["number"] = e.number;
         entry["value"] = e.value;
         entry["father"] = e.father;
-        entry["fatherValue"] = std::string(e.father) == "1" ? "收银前台" : std::string(e.father) == "8" ? "收银后台" : "";
+        entry["fatherValue"] = std::string(e.father) == "1"   ? "收银前台"
+                               : std::string(e.father) == "8" ? "收银后台"
+                                                              : "";
         tree.append(entry);
     }
     v["position"] = tree;
@@ -256,11 +268,14 @@ bool passwordMatches(const Json::Value& m, bool login) {
     const std::string sent = text(m["Password"]);
     if (sent.size() != 32) return false;
     const char* key = login ? DemoAccount::kLoginWorkingKey : DemoAccount::kLoginMasterKey;
-    const std::string digest = tripleDesHex(key, sent.substr(0, 16), !login) + tripleDesHex(key, sent.substr(16), !login);
+    const std::string digest =
+        tripleDesHex(key, sent.substr(0, 16), !login) + tripleDesHex(key, sent.substr(16), !login);
     return digest == cipher::md5Hex(DemoAccount::kPassword);
 }
 
-Json::Value wrongPassword(const Json::Value& m) { return echoReply(m, "01", "密码错误,请重新输入"); }
+Json::Value wrongPassword(const Json::Value& m) {
+    return echoReply(m, "01", "密码错误,请重新输入");
+}
 
 // Binding hands out the client id and the login working key, encrypted half by
 // half under the master key, with its check value.
@@ -392,8 +407,8 @@ Json::Value reply3001(const Json::Value& m) {
     }
     if (code == "0022") {
         std::string body = term + slice(req, 92, 20) + slice(req, 112, 20) + slice(req, 132, 12);
-        body += bankTail(cardFromTrack(req, 144)) + trace + "000001" + time + term + fit(DemoAccount::kMerchNo, 15) +
-                "123456" + fit("2912", 7) + "000001" + acquirerTail();
+        body += bankTail(cardFromTrack(req, 144)) + trace + "000001" + time + term +
+                fit(DemoAccount::kMerchNo, 15) + "123456" + fit("2912", 7) + "000001" + acquirerTail();
         return cardReply(m, withMac(cardReplyPacket(req, "0023", "000", "撤销成功", body)));
     }
     if (code == "0016") {
@@ -406,7 +421,7 @@ Json::Value reply3001(const Json::Value& m) {
     const std::string rcode = code == "0112" || code == "0120" ? "0113"
                               : code == "0118"                 ? "0119"
                               : code == "0116"                 ? "0117"
-                                                               : rightFit(std::to_string(std::atoi(code.c_str()) + 1), 4);
+                                               : rightFit(std::to_string(std::atoi(code.c_str()) + 1), 4);
     return cardReply(m, cardReplyPacket(req, rcode, "000", "交易成功", term + fit("", 15)));
 }
 
@@ -421,7 +436,8 @@ std::string bcdDigits(const std::string& digits) {
 
 std::string lllvar(const std::string& value) {
     const std::size_t n = value.size();
-    return std::string(1, static_cast<char>(n / 100)) + static_cast<char>(((n / 10 % 10) << 4) | (n % 10)) + value;
+    return std::string(1, static_cast<char>(n / 100)) + static_cast<char>(((n / 10 % 10) << 4) | (n % 10)) +
+           value;
 }
 
 // The request's trace number (field 11, three BCD bytes) when its envelope
@@ -433,7 +449,9 @@ std::string requestTrace(const std::string& frame) {
     const auto plain = cipher::desEcb(*cipher::fromHex(DemoAccount::kIsoEnvelopeKey), enciphered, false);
     if (!plain || plain->size() < 6 + 2 + 8 + 6) return {};
     const std::string iso = plain->substr(6);
-    const auto bit = [&](int n) { return (static_cast<unsigned char>(iso[2 + (n - 1) / 8]) >> (7 - (n - 1) % 8)) & 1; };
+    const auto bit = [&](int n) {
+        return (static_cast<unsigned char>(iso[2 + (n - 1) / 8]) >> (7 - (n - 1) % 8)) & 1;
+    };
     if (bit(1) || bit(2) || !bit(3) || !bit(11)) return {};
     for (int n = 4; n <= 10; ++n)
         if (bit(n)) return {};
@@ -456,15 +474,16 @@ Json::Value reply4005(const Json::Value& m) {
     const std::string body = std::string("\x60\x22\x00\x80\x00\x00", 6) + iso;
     std::string padded = body;
     padded.resize((padded.size() + 7) / 8 * 8, '\0');
-    const std::string enciphered = *cipher::desEcb(*cipher::fromHex(DemoAccount::kIsoEnvelopeKey), padded, true);
+    const std::string enciphered =
+        *cipher::desEcb(*cipher::fromHex(DemoAccount::kIsoEnvelopeKey), padded, true);
 
     char traceText[8];
     std::snprintf(traceText, sizeof traceText, "%02X%02X%02X", static_cast<unsigned char>(trace[0]),
                   static_cast<unsigned char>(trace[1]), static_cast<unsigned char>(trace[2]));
     char bodyLen[8];
     std::snprintf(bodyLen, sizeof bodyLen, "%03zu", body.size() % 1000);
-    std::string header = std::string("\x60\x00\x80\x00\x00", 5) + "441133" + term + "0810" + traceText + term +
-                         std::string(7, '\0') + bodyLen + "00";
+    std::string header = std::string("\x60\x00\x80\x00\x00", 5) + "441133" + term + "0810" + traceText +
+                         term + std::string(7, '\0') + bodyLen + "00";
     std::string out = header + enciphered;
     out.insert(0, std::string{static_cast<char>(out.size() >> 8), static_cast<char>(out.size() & 0xFF)});
     Json::Value v = plainOk(m);
@@ -473,7 +492,9 @@ Json::Value reply4005(const Json::Value& m) {
 }
 
 // Order-state notification (card and prepaid forms).
-Json::Value replyNotify(const Json::Value& m) { return plainOk(m); }
+Json::Value replyNotify(const Json::Value& m) {
+    return plainOk(m);
+}
 
 std::string trimmed(const std::string& s) {
     const auto b = s.find_first_not_of(' ');
@@ -491,7 +512,8 @@ std::string findSale(const std::vector<RecordedRequest>& earlier, const std::str
         const auto packet = cipher::fromHex(text((*rsp)["TransDataRsp"]));
         if (!packet || packet->size() < 308) continue;
         const std::string code = packet->substr(32, 4);
-        if ((code == "0020" || code == "0027" || code == "0029") && packet->substr(50, 3) == "000") return *packet;
+        if ((code == "0020" || code == "0027" || code == "0029") && packet->substr(50, 3) == "000")
+            return *packet;
     }
     return {};
 }
@@ -528,7 +550,8 @@ Json::Value reply1002(const Json::Value& m, const std::vector<RecordedRequest>& 
     const std::string merch = text(m["CYMerchNo"]);
     td["CYMerchNo"] = merch.size() == 15 ? merch : std::string(DemoAccount::kMerchNo);
     v["TransData"] = td;
-    v["PrintData"] = td["CYMerchNo"].asString() + "|" + order + "|" + std::to_string(std::atoll(sale.substr(97, 12).c_str())) +
+    v["PrintData"] = td["CYMerchNo"].asString() + "|" + order + "|" +
+                     std::to_string(std::atoll(sale.substr(97, 12).c_str())) +
                      "|2|127.0.0.1|9080|http://127.0.0.1/|" + DemoAccount::kMerchName +
                      "|305440157220105|03055800|0| |0021| | | | |0|0| | |00000000|";
     return v;
@@ -559,7 +582,8 @@ std::vector<DefaultReply> makeTable() {
         {"1001", "front-end order", [](R, M m, E) { return reply1001(m); }},
         {"7027", "send a phone verification code", [](R, M m, E) { return plainOk(m); }},
         {"7028", "bind the phone for password protection", [](R, M m, E) { return reply7028(m); }},
-        {"memberInterface/getPhone", "card phone of the operator", [](R, M m, E) { return replyCardPhone(m); }},
+        {"memberInterface/getPhone", "card phone of the operator",
+         [](R, M m, E) { return replyCardPhone(m); }},
         // main window
         {"7024", "unread message count", [](R, M m, E) { return reply7024(m); }},
         {"2022", "diagnostic rows upload", [](R, M m, E) { return reply2022(m); }},
@@ -567,7 +591,8 @@ std::vector<DefaultReply> makeTable() {
         // payment core
         {"3000", "daily sign-in and working keys", [](R, M m, E) { return reply3000(m); }},
         {"3001", "card sale, void, balance, print state", [](R, M m, E) { return reply3001(m); }},
-        {"4005", "ISO 8583 sign-in for the prepaid and offline roads", [](R, M m, E) { return reply4005(m); }},
+        {"4005", "ISO 8583 sign-in for the prepaid and offline roads",
+         [](R, M m, E) { return reply4005(m); }},
         {"1002", "voucher reprint data of an earlier sale", [](R, M m, E e) { return reply1002(m, e); }},
         {"1004", "order-state notification", [](R, M m, E) { return replyNotify(m); }},
         {"3004", "prepaid order-state notification", [](R, M m, E) { return replyNotify(m); }},
@@ -578,7 +603,9 @@ std::vector<DefaultReply> makeTable() {
 
 std::string cardReplyPacket(const std::string& request, const std::string& code, const std::string& status,
                             const std::string& statusText, const std::string& body) {
-    std::string p = "0000" "0000";
+    std::string p =
+        "0000"
+        "0000";
     p += rightFit(slice(request, 8, 24), 24);  // the request's tick count, echoed
     p += fit(code, 4);
     p += formatNow("%Y%m%d%H%M%S");
@@ -598,7 +625,8 @@ const std::vector<DefaultReply>& defaultReplies() {
 
 const DefaultReply* findDefaultReply(const std::string& transType) {
     const auto& t = defaultReplies();
-    const auto it = std::find_if(t.begin(), t.end(), [&](const DefaultReply& d) { return d.transType == transType; });
+    const auto it =
+        std::find_if(t.begin(), t.end(), [&](const DefaultReply& d) { return d.transType == transType; });
     return it == t.end() ? nullptr : &*it;
 }
 

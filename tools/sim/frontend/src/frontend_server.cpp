@@ -1,25 +1,25 @@
 #include "sim/frontend_server.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
 #include <json/reader.h>
 #include <json/writer.h>
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <map>
-#include <mutex>
-#include <thread>
 #include <cctype>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "sim/frontend_cipher.h"
 #include "sim/frontend_defaults.h"
@@ -58,7 +58,8 @@ bool shutdownConnection(int localPort, const std::string& peerAddr, int peerPort
 
 bool equalsNoCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -68,7 +69,8 @@ const char* serviceOfPath(const std::string& path) {
     static const char* const kServices[] = {"memberInterface/getPhone"};
     for (const char* s : kServices) {
         const std::string name = s;
-        if (path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0) return s;
+        if (path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0)
+            return s;
     }
     return nullptr;
 }
@@ -154,8 +156,8 @@ std::optional<Script> FrontEndServer::Impl::takeScript(const std::string& transT
     return std::nullopt;
 }
 
-void FrontEndServer::Impl::finish(std::uint64_t id, int status, const std::string& body, const std::string& json,
-                                  bool dropped) {
+void FrontEndServer::Impl::finish(std::uint64_t id, int status, const std::string& body,
+                                  const std::string& json, bool dropped) {
     std::lock_guard<std::mutex> lock(mu);
     const std::size_t at = position(id);
     if (at == records.size()) return;
@@ -309,7 +311,8 @@ FrontEndServer::FrontEndServer(FrontEndOptions options)
         impl.listenEnded = true;
     });
     // stop() only takes effect once the loop runs, so wait for it.
-    while (!impl.http.is_running() && !impl.listenEnded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!impl.http.is_running() && !impl.listenEnded)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 FrontEndServer::~FrontEndServer() {
@@ -322,8 +325,12 @@ FrontEndServer::~FrontEndServer() {
     if (impl_->thread.joinable()) impl_->thread.join();
 }
 
-std::string FrontEndServer::baseUrl() const { return "http://" + options_.host + ":" + std::to_string(port_); }
-std::string FrontEndServer::url() const { return baseUrl() + "/cgi-bin/entrans"; }
+std::string FrontEndServer::baseUrl() const {
+    return "http://" + options_.host + ":" + std::to_string(port_);
+}
+std::string FrontEndServer::url() const {
+    return baseUrl() + "/cgi-bin/entrans";
+}
 
 void FrontEndServer::script(const std::string& transType, Script s) {
     if (s.times == 0) return;

@@ -8,7 +8,9 @@ namespace c = sim::cipher;
 
 namespace {
 
-std::string bytes(const std::string& hex) { return *c::fromHex(hex); }
+std::string bytes(const std::string& hex) {
+    return *c::fromHex(hex);
+}
 
 }  // namespace
 
@@ -22,7 +24,9 @@ TEST(FrontEndCipher, DesMatchesPublishedVectors) {
 
 TEST(FrontEndCipher, TwoKeyTripleDesWithEqualHalvesIsSingleDes) {
     const std::string k = bytes("0123456789ABCDEF");
-    const std::string data = bytes("0011223344556677" "8899AABBCCDDEEFF");
+    const std::string data = bytes(
+        "0011223344556677"
+        "8899AABBCCDDEEFF");
     EXPECT_EQ(c::tripleDesEcb(k + k, data, true), c::desEcb(k, data, true));
     const std::string k2 = bytes("A7C2E95B40D6F18374BE2C90D5A16F3E");
     EXPECT_EQ(c::tripleDesEcb(k2, *c::tripleDesEcb(k2, data, true), false), data);
@@ -38,7 +42,10 @@ TEST(FrontEndCipher, DesMacMatchesX99Example) {
 
 // RFC 1321 test suite.
 TEST(FrontEndCipher, Md5MatchesRfc1321) {
-    const struct { const char* in; const char* out; } cases[] = {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
         {"", "D41D8CD98F00B204E9800998ECF8427E"},
         {"abc", "900150983CD24FB0D6963F7D28E17F72"},
         {"message digest", "F96B697D7CB7938D525A2F31AAF161D0"},
@@ -53,8 +60,10 @@ TEST(FrontEndCipher, Md5MatchesRfc1321) {
 
 TEST(FrontEndCipher, EnvelopeSealsWholeBlocksAndOpensBack) {
     const std::string key = "A7C2E95B40D6F18374BE2C90D5A16F3E";
-    const struct { std::string text; std::size_t hexDigits; } cases[] = {
-        {"12345678", 16}, {"123456789", 32}, {"{\"a\":\"测试\"}\n", 32}, {"", 0}};
+    const struct {
+        std::string text;
+        std::size_t hexDigits;
+    } cases[] = {{"12345678", 16}, {"123456789", 32}, {"{\"a\":\"测试\"}\n", 32}, {"", 0}};
     for (const auto& t : cases) {
         SCOPED_TRACE(t.text);
         const auto sealed = c::sealEnvelope(t.text, key);
@@ -73,7 +82,10 @@ TEST(FrontEndCipher, EnvelopeSealsWholeBlocksAndOpensBack) {
 TEST(FrontEndCipher, EnvelopeRefusesDamagedBodies) {
     const std::string key = "A7C2E95B40D6F18374BE2C90D5A16F3E";
     const std::string good = *c::sealEnvelope("{\"AppHead\":{}}\n", key);
-    const struct { std::string body; const char* why; } cases[] = {
+    const struct {
+        std::string body;
+        const char* why;
+    } cases[] = {
         {"1111", "empty"},
         {good.substr(0, good.size() - 1), "odd"},
         {good.substr(0, good.size() - 2), "whole number"},

@@ -51,9 +51,10 @@ TEST(FrontEndDefaults, EveryDefaultSucceedsAndEchoesTheHead) {
         const std::string password = d.transType == "8000"   ? bindingPassword(sim::DemoAccount::kPassword)
                                      : d.transType == "8011" ? loginPassword(sim::DemoAccount::kPassword)
                                                              : "";
-        const std::string body = "{\"AppHead\":{\"SerialNo\":\"123456\",\"TransType\":\"" + d.transType +
-                                 "\"},\"CYInstNo\":\"00000000\",\"CYMerchNo\":\"898440153990001\",\"Password\":\"" +
-                                 password + "\",\"Random\":\"" + sim::DemoAccount::kPhoneCode + "\"}\n";
+        const std::string body =
+            "{\"AppHead\":{\"SerialNo\":\"123456\",\"TransType\":\"" + d.transType +
+            "\"},\"CYInstNo\":\"00000000\",\"CYMerchNo\":\"898440153990001\",\"Password\":\"" + password +
+            "\",\"Random\":\"" + sim::DemoAccount::kPhoneCode + "\"}\n";
         const PostResult r = post(fe.url(), body);
         ASSERT_EQ(r.code, CURLE_OK);
         EXPECT_EQ(r.status, 200);
@@ -134,13 +135,17 @@ TEST(FrontEndDefaults, PlainSaleEchoesOrderAndAmountInsideTheEnvelope) {
 
 TEST(FrontEndDefaults, CardRepliesCarryTheirMessageCodes) {
     sim::FrontEndServer fe;
-    const struct { const char* req; const char* rsp; } cases[] = {
-        {"0019", "0020"}, {"0024", "0020"}, {"0026", "0027"}, {"0028", "0029"}, {"0112", "0113"},
-        {"0120", "0113"}, {"0022", "0023"}, {"0118", "0119"}, {"0016", "0017"}, {"0116", "0117"}, {"0018", "0019"}};
+    const struct {
+        const char* req;
+        const char* rsp;
+    } cases[] = {{"0019", "0020"}, {"0024", "0020"}, {"0026", "0027"}, {"0028", "0029"},
+                 {"0112", "0113"}, {"0120", "0113"}, {"0022", "0023"}, {"0118", "0119"},
+                 {"0016", "0017"}, {"0116", "0117"}, {"0018", "0019"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.req);
         Json::Value req = head("3001");
-        req["TransDataReq"] = sim::cipher::toHex(cardPacket(c.req, kMerch + "10000001" + std::string(120, '0')));
+        req["TransDataReq"] =
+            sim::cipher::toHex(cardPacket(c.req, kMerch + "10000001" + std::string(120, '0')));
         const std::string p = decodedRsp(ask(fe, req));
         EXPECT_EQ(p.substr(32, 4), c.rsp);
         EXPECT_EQ(p.substr(50, 3), "000");
@@ -149,15 +154,17 @@ TEST(FrontEndDefaults, CardRepliesCarryTheirMessageCodes) {
 
 TEST(FrontEndDefaults, PlainVoidReplyEndsWithTheMacOfItsBody) {
     sim::FrontEndServer fe;
-    const std::string body = kMerch + "10000001" + std::string(20, '1') + std::string(20, '2') + "000000000100" +
-                             "6222000000000000001=2912" + "000" + std::string(8, '\0') + std::string(3, '\0');
+    const std::string body = kMerch + "10000001" + std::string(20, '1') + std::string(20, '2') +
+                             "000000000100" + "6222000000000000001=2912" + "000" + std::string(8, '\0') +
+                             std::string(3, '\0');
     Json::Value req = head("3001");
     req["TransDataReq"] = sim::cipher::toHex(cardPacket("0022", body));
     const std::string p = decodedRsp(ask(fe, req));
     ASSERT_EQ(p.size(), 318u);
     EXPECT_EQ(p.substr(97, 20), std::string(20, '2'));
     EXPECT_EQ(p.substr(117, 12), "000000000100");
-    const auto mac = sim::cipher::desMac(*sim::cipher::fromHex(sim::DemoAccount::kMacKey), p.substr(69, p.size() - 77));
+    const auto mac =
+        sim::cipher::desMac(*sim::cipher::fromHex(sim::DemoAccount::kMacKey), p.substr(69, p.size() - 77));
     EXPECT_EQ(p.substr(p.size() - 8), *mac);
 }
 
@@ -177,7 +184,11 @@ TEST(FrontEndDefaults, SignInHandsOutTheKeyBlock) {
 
 TEST(FrontEndDefaults, BindingAndLoginCheckTheProtectedPassword) {
     sim::FrontEndServer fe;
-    const struct { const char* code; std::string password; const char* ret; } cases[] = {
+    const struct {
+        const char* code;
+        std::string password;
+        const char* ret;
+    } cases[] = {
         {"8000", bindingPassword("123456"), "00"},
         {"8000", bindingPassword("654321"), "01"},
         {"8000", loginPassword("123456"), "01"},
@@ -206,7 +217,8 @@ TEST(FrontEndDefaults, BindingKeyOpensUnderTheMasterKey) {
     const auto master = *sim::cipher::fromHex(sim::DemoAccount::kLoginMasterKey);
     const auto tmk = sim::cipher::fromHex(reply["TMK"].asString());
     ASSERT_TRUE(tmk);
-    EXPECT_EQ(sim::cipher::toHex(*sim::cipher::tripleDesEcb(master, *tmk, false)), sim::DemoAccount::kLoginWorkingKey);
+    EXPECT_EQ(sim::cipher::toHex(*sim::cipher::tripleDesEcb(master, *tmk, false)),
+              sim::DemoAccount::kLoginWorkingKey);
     EXPECT_EQ(reply["TMKCheck"].asString().size(), 16u);
     EXPECT_EQ(reply["MerchName"].asString(), sim::DemoAccount::kMerchName);
 }
@@ -289,7 +301,8 @@ TEST(FrontEndDefaults, ReprintReturnsTheVoucherOfTheEarlierSale) {
     EXPECT_EQ(v["CUPData"]["CUPCardNo"].asString(), "6222000000000000001");
     EXPECT_EQ(v["CUPData"]["CUPRefNo"].asString(), p.substr(132, 12));
     EXPECT_EQ(v["TransData"]["CYMerchNo"].asString(), kMerch);
-    EXPECT_EQ(v["PrintData"].asString().rfind(kMerch + "|1234567|250|2|", 0), 0u) << v["PrintData"].asString();
+    EXPECT_EQ(v["PrintData"].asString().rfind(kMerch + "|1234567|250|2|", 0), 0u)
+        << v["PrintData"].asString();
 }
 
 TEST(FrontEndDefaults, CardPhoneServiceIsKnownByItsPath) {
@@ -343,8 +356,8 @@ TEST(FrontEndDefaults, IsoSignInAnswersAnEnveloped0810WithKeysAndBatch) {
     ASSERT_GT(frame->size(), 51u);
     EXPECT_EQ((static_cast<unsigned char>((*frame)[0]) << 8 | static_cast<unsigned char>((*frame)[1])),
               static_cast<int>(frame->size() - 2));
-    const std::string plain =
-        *sim::cipher::desEcb(*sim::cipher::fromHex(sim::DemoAccount::kIsoEnvelopeKey), frame->substr(51), false);
+    const std::string plain = *sim::cipher::desEcb(*sim::cipher::fromHex(sim::DemoAccount::kIsoEnvelopeKey),
+                                                   frame->substr(51), false);
     const std::string m = plain.substr(6);
     EXPECT_EQ(m.substr(0, 2), std::string("\x08\x10", 2));
     // After the bitmap: 3 (3 bytes), 11 (3), 39 (2), 41 (8), 42 (15), 62 and 63 (LLLVAR).

@@ -17,8 +17,8 @@ using namespace std::chrono_literals;
 namespace {
 
 std::string message(const std::string& transType, const std::string& extra = "") {
-    return "{\"AppHead\":{\"DataTime\":\"2026-12-21 10:00:00\",\"SerialNo\":\"100000\",\"TransType\":\"" + transType +
-           "\"}" + extra + "}\n";
+    return "{\"AppHead\":{\"DataTime\":\"2026-12-21 10:00:00\",\"SerialNo\":\"100000\",\"TransType\":\"" +
+           transType + "\"}" + extra + "}\n";
 }
 
 Json::Value parsed(const std::string& text) {
@@ -31,7 +31,8 @@ Json::Value parsed(const std::string& text) {
 TEST(FrontEndServer, RecordsAGbkBodyByteForByte) {
     sim::FrontEndServer fe;
     // GBK text, including the full-width blank A1 A1.
-    const std::string body = message("1009", ",\"UserData\":{\"name\":\"首页-今日关注\",\"merch\":\"数据\xA1\xA1\"}");
+    const std::string body =
+        message("1009", ",\"UserData\":{\"name\":\"首页-今日关注\",\"merch\":\"数据\xA1\xA1\"}");
     const PostResult r = post(fe.url(), body);
     ASSERT_EQ(r.code, CURLE_OK);
     EXPECT_EQ(r.status, 200);
@@ -162,7 +163,10 @@ TEST(FrontEndServer, AnswersAnUnknownTransTypeWithAnError) {
 TEST(FrontEndServer, RefusesMalformedBodiesAndKeepsServing) {
     sim::FrontEndServer fe;
     const std::string good = *sim::cipher::sealEnvelope(message("1009"), sim::kEnvelopeTestKey);
-    const struct { std::string body; const char* why; } cases[] = {
+    const struct {
+        std::string body;
+        const char* why;
+    } cases[] = {
         {"", "not JSON"},
         {"<xml/>", "not JSON"},
         {"[1,2]", "not a JSON object"},

@@ -17,7 +17,7 @@ using DefaultBuilder = std::function<Json::Value(const RecordedRequest& request,
                                                  const std::vector<RecordedRequest>& earlier)>;
 struct DefaultReply {
     std::string transType;  // or the path of a service whose messages have no head
-    std::string what;  // a short note for logs and readers
+    std::string what;       // a short note for logs and readers
     DefaultBuilder build;
 };
 
@@ -45,7 +45,9 @@ struct DemoAccount {
     // The day's key block of the card sign-in, 24 bytes. The payment core swaps
     // its 12-byte halves before loading it, and the terminal takes the MAC key
     // from bytes 12-19 of what it holds: so the MAC key comes first here.
-    static constexpr const char* kSignInKeyBlock = "A1B2C3D4E5F6071800000000" "112233445566778800000000";
+    static constexpr const char* kSignInKeyBlock =
+        "A1B2C3D4E5F6071800000000"
+        "112233445566778800000000";
     // The MAC key inside it, with which card replies are MAC-ed.
     static constexpr const char* kMacKey = "A1B2C3D4E5F60718";
     static constexpr const char* kBalanceFen = "000000123456";

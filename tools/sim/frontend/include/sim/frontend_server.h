@@ -22,15 +22,15 @@ struct RecordedRequest {
     std::string method;
     std::string path;
     std::vector<std::pair<std::string, std::string>> headers;  // as sent, ordered by name
-    std::string body;        // byte for byte
-    bool enveloped = false;  // the body began with "1111"
-    std::string opened;      // the decrypted JSON text of an envelope that opened
-    std::string transType;   // AppHead.TransType; empty when it could not be read
-    std::string error;       // why the message was refused; empty when it was routed
+    std::string body;                                          // byte for byte
+    bool enveloped = false;                                    // the body began with "1111"
+    std::string opened;     // the decrypted JSON text of an envelope that opened
+    std::string transType;  // AppHead.TransType; empty when it could not be read
+    std::string error;      // why the message was refused; empty when it was routed
     // Filled once the answer has gone (empty while a delay runs or after a drop).
     int replyStatus = 0;
-    std::string replyBody;   // as sent (sealed when the request was enveloped)
-    std::string replyJson;   // the reply before sealing
+    std::string replyBody;  // as sent (sealed when the request was enveloped)
+    std::string replyJson;  // the reply before sealing
     bool dropped = false;
 
     // The first header of that name (case-insensitive), empty when absent.
@@ -54,13 +54,23 @@ struct Script {
 };
 
 // Parts for FrontEndServer::script(code, parts...).
-struct Reply { std::string text; };
-struct ReplyWith { ReplyBuilder builder; };
-struct Delay { std::chrono::milliseconds value; };
-struct Status { int value; };
+struct Reply {
+    std::string text;
+};
+struct ReplyWith {
+    ReplyBuilder builder;
+};
+struct Delay {
+    std::chrono::milliseconds value;
+};
+struct Status {
+    int value;
+};
 struct Drop {};
 struct Raw {};
-struct Times { int value; };
+struct Times {
+    int value;
+};
 
 struct FrontEndOptions {
     std::string host = "127.0.0.1";
