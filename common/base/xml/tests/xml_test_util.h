@@ -26,7 +26,8 @@ inline std::string Dump(CXmlDocument& doc) {
 }
 
 // The edited document against a fresh parse of its own text.
-inline ::testing::AssertionResult IndexMatchesText(CXmlDocument& edited) {
+inline ::testing::AssertionResult IndexMatchesText(const CXmlDocument& doc) {
+    CXmlDocument edited = doc;  // walked on a copy: the caller's cursor stays
     CXmlDocument fresh;
     fresh.SetDocFlags(edited.GetDocFlags());
     fresh.SetDoc(edited.GetDoc());
