@@ -174,7 +174,6 @@ WaitResult NamedMutex::Wait(std::chrono::milliseconds timeout) {
 
     int fd = open(key_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
-        error_ = std::string("cannot open lock file: ") + std::strerror(errno);
         return giveBack(WaitResult::Failed);
     }
     {
@@ -185,7 +184,6 @@ WaitResult NamedMutex::Wait(std::chrono::milliseconds timeout) {
     auto pause = std::chrono::milliseconds(1);
     while (!detail::OfdLock(fd, detail::LockKind::Write, 0, 1, false)) {
         if (errno != EAGAIN) {
-            error_ = std::string("cannot lock: ") + std::strerror(errno);
             return giveBack(WaitResult::Failed);
         }
         auto now = Clock::now();

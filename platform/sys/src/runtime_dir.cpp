@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -50,6 +51,15 @@ std::optional<std::string> EncodeObjectName(std::string_view name) {
             std::snprintf(hex, sizeof hex, "%%%02X", c);
             out += hex;
         }
+    }
+    // File names end at 255 bytes: a long name keeps its start and gets a hash
+    // of the whole, so that different long names stay different.
+    if (out.size() > 200) {
+        std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+        for (unsigned char c : name) h = (h ^ c) * 1099511628211ull;
+        char hex[20];
+        std::snprintf(hex, sizeof hex, "#%016llx", static_cast<unsigned long long>(h));
+        out = out.substr(0, 160) + hex;
     }
     return out;
 }

@@ -163,6 +163,19 @@ TEST(NamedMutex, BadNamesFail) {
         EXPECT_EQ(m.Wait(0ms), WaitResult::Failed);
         EXPECT_FALSE(m.Release());
     }
+    // Long names that differ only at their end are different mutexes.
+    const std::string stem = UniqueName("long") + std::string(120, '\xD6');
+    platform::NamedMutex a(stem + "a"), b(stem + "b");
+    ASSERT_TRUE(a.valid() && b.valid());
+    ASSERT_EQ(a.Wait(0ms), WaitResult::Signaled);
+    std::thread([&] {
+        platform::NamedMutex a2(stem + "a"), b2(stem + "b");
+        EXPECT_EQ(a2.Wait(0ms), WaitResult::Timeout);
+        EXPECT_EQ(b2.Wait(0ms), WaitResult::Signaled);
+        EXPECT_TRUE(b2.Release());
+    }).join();
+    EXPECT_TRUE(a.Release());
+
     // Names with separators and GBK bytes are fine.
     platform::NamedMutex odd(UniqueName("../温馨/x"));
     ASSERT_TRUE(odd.valid());

@@ -26,6 +26,8 @@ public:
     // Whether another object of this name was open when this one was made, in
     // any process (the original's ERROR_ALREADY_EXISTS): the single-instance test.
     bool alreadyExisted() const { return existed_; }
+    // Why the object is not valid. Waits report only WaitResult::Failed, as
+    // one object may be shared by threads.
     const std::string& error() const { return error_; }
 
     WaitResult Wait(std::chrono::milliseconds timeout = kWaitForever);
