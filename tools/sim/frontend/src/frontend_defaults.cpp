@@ -348,9 +348,10 @@ Json::Value reply1001(const Json::Value& m) {
     const std::string orderNo = nextOrderNo();
     const Json::Value& td = m["TransData"];
     std::string merch = text(td["CYMerchNo"]);
-    if (merch.empty()) merch = DemoAccount::kMerchNo;
-    std::string amount = text(td["OrderPrice"]);
-    if (amount.empty()) amount = "0";
+    if (merch.empty() || merch.find('|') != std::string::npos) merch = DemoAccount::kMerchNo;
+    // The order's total in fen; digits only, so that it cannot break the text.
+    std::string amount = text(m["GoodsData"]["TotalPrice"]);
+    if (amount.empty() || amount.find_first_not_of("0123456789") != std::string::npos) amount = "0";
     v["CYOrderNo"] = orderNo;
     v["PrintData"] = merch + "|" + orderNo + "|" + amount + "|1|127.0.0.1|9080|http://127.0.0.1/|" +
                      DemoAccount::kMerchName + "|305440157220105|03055800|0| |0021| | | | |0|0| | |00000000|";

@@ -262,12 +262,13 @@ TEST(FrontEndDefaults, OrderCarriesASaleParameterText) {
     sim::FrontEndServer fe;
     Json::Value req = head("1001");
     req["TransData"]["CYMerchNo"] = kMerch;
+    req["GoodsData"]["TotalPrice"] = "1250";
     const Json::Value reply = ask(fe, req);
     const std::string order = reply["CYOrderNo"].asString();
     EXPECT_FALSE(order.empty());
     EXPECT_LE(order.size(), 20u);
     const std::string pd = reply["PrintData"].asString();
-    EXPECT_EQ(pd.substr(0, kMerch.size() + 1 + order.size()), kMerch + "|" + order);
+    EXPECT_EQ(pd.rfind(kMerch + "|" + order + "|1250|1|", 0), 0u) << pd;
     EXPECT_EQ(std::count(pd.begin(), pd.end(), '|'), 22);
     EXPECT_NE(ask(fe, req)["CYOrderNo"].asString(), order);
 }
