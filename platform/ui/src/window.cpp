@@ -56,6 +56,7 @@ namespace detail {
 
 namespace {
 Window::Impl* g_cursorWindow = nullptr;  // the window whose WM_SETCURSOR runs
+Window::Impl* g_mouseWindow = nullptr;   // the window of the last mouse message
 HCursor g_cursor = 0;
 Hwnd g_capture = 0;
 }  // namespace
@@ -197,6 +198,7 @@ void DispatchMouse(Window::Impl* impl, std::uint32_t id, QMouseEvent* e, const s
         if (impl->hoverTimer) impl->widget->killTimer(impl->hoverTimer);
         impl->hoverTimer = impl->widget->startTimer(impl->hoverMs);
     }
+    g_mouseWindow = impl;
     // The cursor is chosen before each mouse message, as on the system.
     Window::Impl* savedCursorWindow = g_cursorWindow;
     g_cursorWindow = impl;
@@ -221,6 +223,7 @@ void DispatchEnter(Window::Impl* impl, const std::function<void()>& base) {
 
 void DispatchLeave(Window::Impl* impl, const std::function<void()>& base) {
     impl->mouseInside = false;
+    if (g_mouseWindow == impl) g_mouseWindow = nullptr;
     if (impl->hoverTimer && impl->widget) impl->widget->killTimer(impl->hoverTimer);
     impl->hoverTimer = 0;
     impl->trackHover = false;
@@ -283,7 +286,7 @@ HCursor LoadCursorResource(int resourceId) {
 HCursor SetCursor(HCursor cursor) {
     HCursor prev = detail::g_cursor;
     detail::g_cursor = cursor;
-    Window::Impl* impl = detail::g_cursorWindow;
+    Window::Impl* impl = detail::g_cursorWindow ? detail::g_cursorWindow : detail::g_mouseWindow;
     if (impl && impl->widget) {
         auto& t = cursorTable();
         auto it = t.cursors.find(cursor);
@@ -319,6 +322,8 @@ Window::Window(Kind kind) : impl_(std::make_unique<Impl>()) {
 
 Window::~Window() {
     DestroyWindow();
+    if (detail::g_cursorWindow == impl_.get()) detail::g_cursorWindow = nullptr;
+    if (detail::g_mouseWindow == impl_.get()) detail::g_mouseWindow = nullptr;
     impl_->owner = nullptr;
 }
 
@@ -375,6 +380,7 @@ void Window::DestroyWindow() {
     impl_->hoverTimer = 0;
     if (detail::g_capture == impl_->hwnd) ReleaseCapture();
     if (detail::g_cursorWindow == impl_.get()) detail::g_cursorWindow = nullptr;
+    if (detail::g_mouseWindow == impl_.get()) detail::g_mouseWindow = nullptr;
     detail::UnregisterWindow(impl_->hwnd);
     impl_->hwnd = 0;
     impl_->EndPaintPainter();
