@@ -162,6 +162,12 @@ Json::Value reply7021(const Json::Value& m) {
     return v;
 }
 
+Json::Value reply7023(const Json::Value& m) {
+    Json::Value v = plainOk(m);
+    v["Content"] = "测试通知内容";
+    return v;
+}
+
 Json::Value reply7025(const Json::Value& m) {
     Json::Value v = coded(m);
     v["PayCanal"] = "6;9;7;16;17;";  // bank card, cash, member card, WeChat, Alipay
@@ -572,6 +578,7 @@ std::vector<DefaultReply> makeTable() {
         {"7018", "address report", [](R, M m, E) { return plainOk(m); }},
         {"7019", "login IP limit", [](R, M m, E) { return reply7019(m); }},
         {"7021", "notice list", [](R, M m, E) { return reply7021(m); }},
+        {"7023", "notice content", [](R, M m, E) { return reply7023(m); }},
         {"7025", "pay channels", [](R, M m, E) { return reply7025(m); }},
         {"7026", "permissions and function rights", [](R, M m, E) { return reply7026(m); }},
         {"8880", "server time", [](R, M m, E) { return reply8880(m); }},
