@@ -13,7 +13,7 @@ constexpr IsoContent TXT = IsoContent::Text;
 constexpr IsoContent DIG = IsoContent::Digits;
 constexpr IsoContent HEX = IsoContent::Hex;
 
-// The China UnionPay POS layout, as the host speaks it.
+// The bank host's POS layout.
 constexpr IsoFieldDef kRows[129] = {
     {P, "", 0, FIX, TXT},
     {IsoPacking::Bitmap, "位图", 8, FIX, HEX},

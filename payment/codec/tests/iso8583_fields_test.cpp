@@ -36,6 +36,7 @@ void fillSample(CIso8583Fields& m) {
     m.SetFieldText(36, "9962220212345D1");
     m.SetFieldText(41, "12345678");
     m.SetFieldText(42, "123456789012345");
+    m.SetFieldText(44, "AB12");
     m.SetFieldText(48, "ABCDEF");
     m.SetFieldText(49, "156");
     m.SetFieldData(52, kPin, 8);
@@ -56,7 +57,7 @@ protected:
 TEST_F(IsoMessage, PacksTheHandMadeSampleByteForByte) {
     fillSample(msg_);
     const Bytes golden = ReadHexFile(SUITE_SOURCE_DIR "/payment/codec/tests/data/sale_0200_both_bitmaps.hex");
-    ASSERT_EQ(golden.size(), 138u);
+    ASSERT_EQ(golden.size(), 143u);
     EXPECT_EQ(packed(msg_), golden);
 }
 
@@ -81,7 +82,7 @@ TEST_F(IsoMessage, UnpacksTheSampleIntoEveryField) {
         {36, "9962220212345=10"},
         {41, "12345678"},
         {42, "123456789012345"},
-        {48, "ABCDEF"},
+        {44, "AB12"}, {48, "ABCDEF"},
         {49, "156"},
         {52, "0123456789ABCDEF"},
         {60, "22000001000"},
