@@ -269,3 +269,17 @@ TEST(FrontEndServer, AFailingReplyBuilderGivesA500AndServingGoesOn) {
     EXPECT_NE(r.body.find("boom"), std::string::npos);
     EXPECT_EQ(post(fe.url(), message("1009")).status, 200);
 }
+
+TEST(FrontEndServer, ARawScriptAnswersAnEnvelopeInTheClear) {
+    sim::FrontEndServer fe;
+    fe.script("1009", sim::Reply{"not sealed"}, sim::Raw{}, sim::Times{1});
+    fe.script("1009", sim::Status{503}, sim::Times{1});
+    const std::string sealed = *sim::cipher::sealEnvelope(message("1009"), sim::kEnvelopeTestKey);
+    EXPECT_EQ(post(fe.url(), sealed).body, "not sealed");
+    // Status alone: the default answer, still sealed, with that status.
+    const PostResult r = post(fe.url(), sealed);
+    EXPECT_EQ(r.status, 503);
+    const auto opened = sim::cipher::openEnvelope(r.body, sim::kEnvelopeTestKey);
+    ASSERT_TRUE(opened.ok) << opened.error;
+    EXPECT_EQ(parsed(opened.text)["RetCode"].asString(), "00");
+}

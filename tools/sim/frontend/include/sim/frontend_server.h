@@ -42,7 +42,8 @@ struct RecordedRequest {
 // Builds the reply JSON for a request; `message` is the parsed request.
 using ReplyBuilder = std::function<Json::Value(const RecordedRequest& request, const Json::Value& message)>;
 
-// What the server does with the next matching request(s).
+// What the server does with the next matching request(s). Without text or
+// builder the answer is the default one, after the delay and with the status.
 struct Script {
     std::optional<std::string> text;  // reply body as given (GBK bytes, JSON or not)
     ReplyBuilder builder;             // reply as a function of the request
