@@ -66,6 +66,18 @@ TEST(ComPortLock, NewBlockIsFreeAndSecondProcessSeesTheState) {
     EXPECT_EQ(helper("take", name), 0);
 }
 
+TEST(ComPortLock, AnotherProcessAsksTheHolder) {
+    const std::string name = uniqueName();
+    CComPortLock lock;
+    ASSERT_EQ(lock.Map(name), 0);
+    EXPECT_EQ(helper("request", name), 1);  // nobody holds it: nothing to ask
+    ASSERT_TRUE(lock.SetTaken());
+    EXPECT_EQ(helper("request", name), 0);
+    EXPECT_EQ(lock.GetState(), kPortRequested);
+    EXPECT_TRUE(lock.Release());
+    EXPECT_EQ(helper("state", name), 10 + kPortFree);
+}
+
 TEST(ComPortLock, HolderHandsThePortOverWhenAsked) {
     const std::string name = uniqueName();
     CComPortLock lock(PortLockForm::CashierControl);

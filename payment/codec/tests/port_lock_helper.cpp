@@ -3,6 +3,7 @@
 //   crash <name>       take the port and die without giving it up
 //   state <name>       exit with the state seen (10 + state)
 //   take <name>        exit 0 when the port could be taken, 1 when refused
+//   request <name>     exit 0 when the holder was asked for the port, 1 when not
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     if (lock.Map(argv[2]) != 0) return 65;
     if (mode == "state") return 10 + lock.GetState();
     if (mode == "take") return lock.SetTaken() ? 0 : 1;
+    if (mode == "request") return lock.SetRequested() ? 0 : 1;
     if (!lock.SetTaken()) return 66;
     if (mode == "crash") std::_Exit(3);
     if (mode == "hold" && argc > 3) {
