@@ -32,7 +32,7 @@ struct HostContext {
     std::string m_strFormsLogin;       // settings "formslogin"
     std::string m_strFormsDown;        // settings "formsdown"
     std::uint8_t m_bPayWay[8] = {};    // 1 = the user has the pay way (kPayWays)
-    std::uintptr_t m_hMainWnd = 0;     // the main window
+    std::uint64_t m_hMainWnd = 0;      // the main window (a window-layer handle)
     std::int32_t m_nShowUpdHints = 0;  // autoupdate.xml "ShowUpdHints"
     std::int32_t m_nSpare23 = 0;
     double m_dLargeAmountLimit = 0.0;  // "limitAmout" of request 1013
