@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/process.h"
 
@@ -96,6 +97,29 @@ TEST(ComPortLock, HolderHandsThePortOverWhenAsked) {
     lock.held = true;
     EXPECT_TRUE(lock.Release());
     EXPECT_FALSE(lock.held);
+}
+
+TEST(ComPortLock, OnlyOneOfManyRacingProcessesTakesThePort) {
+    const std::string name = uniqueName();
+    CComPortLock lock;
+    ASSERT_EQ(lock.Map(name), 0);
+    // The winner holds on until it is killed, so late starters cannot inherit the port.
+    std::vector<platform::Process> racers(8);
+    for (auto& p : racers) ASSERT_EQ(p.Start(kHelper, {"grab", name, "60000"}), platform::ProcessError::Ok);
+    int refused = 0, holding = 0;
+    for (auto& p : racers) {
+        int code = -1;
+        if (p.Wait(3s, &code) == platform::ProcessError::Ok) {
+            EXPECT_EQ(code, 1);
+            ++refused;
+        } else {
+            ++holding;
+            p.Kill();
+            (void)p.Wait(5s);
+        }
+    }
+    EXPECT_EQ(holding, 1);
+    EXPECT_EQ(refused, 7);
 }
 
 TEST(ComPortLock, CrashedHolderLeavesThePortFree) {

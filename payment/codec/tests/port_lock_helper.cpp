@@ -3,6 +3,7 @@
 //   crash <name>       take the port and die without giving it up
 //   state <name>       exit with the state seen (10 + state)
 //   take <name>        exit 0 when the port could be taken, 1 when refused
+//   grab <name> <ms>   exit 0 after holding the port for ms, 1 when refused
 //   request <name>     exit 0 when the holder was asked for the port, 1 when not
 #include <chrono>
 #include <cstdlib>
@@ -18,6 +19,11 @@ int main(int argc, char** argv) {
     if (lock.Map(argv[2]) != 0) return 65;
     if (mode == "state") return 10 + lock.GetState();
     if (mode == "take") return lock.SetTaken() ? 0 : 1;
+    if (mode == "grab" && argc > 3) {
+        if (!lock.SetTaken()) return 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[3])));
+        return 0;
+    }
     if (mode == "request") return lock.SetRequested() ? 0 : 1;
     if (!lock.SetTaken()) return 66;
     if (mode == "crash") std::_Exit(3);
