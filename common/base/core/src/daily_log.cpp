@@ -11,8 +11,11 @@
 
 namespace {
 
+// Process-wide values of this kit are never destroyed: a background worker may still
+// write a line while the process ends.
 std::timed_mutex& logLock() {
-    static std::timed_mutex lock;  // made once, even when two threads write their first lines together
+    static std::timed_mutex& lock =
+        *new std::timed_mutex;  // made once, even when two threads write their first lines together
     return lock;
 }
 

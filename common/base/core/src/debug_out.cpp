@@ -11,12 +11,12 @@ namespace {
 using Sink = std::function<void(const std::string&)>;
 
 std::mutex& sinkLock() {
-    static std::mutex lock;
+    static std::mutex& lock = *new std::mutex;
     return lock;
 }
 
 std::shared_ptr<Sink>& installedSink() {
-    static std::shared_ptr<Sink> sink;
+    static std::shared_ptr<Sink>& sink = *new std::shared_ptr<Sink>;
     return sink;
 }
 
@@ -29,7 +29,7 @@ const char* envTarget() {
 void writeDefault(const std::string& framed) {
     const char* target = envTarget();
     if (!target) return;
-    static std::mutex fileLock;
+    static std::mutex& fileLock = *new std::mutex;
     std::lock_guard<std::mutex> hold(fileLock);
     if (std::string(target) == "stderr") {
         std::fwrite(framed.data(), 1, framed.size(), stderr);

@@ -10,12 +10,12 @@ namespace {
 using Handler = std::function<void(const std::string&, HintKind)>;
 
 std::mutex& handlerLock() {
-    static std::mutex lock;
+    static std::mutex& lock = *new std::mutex;
     return lock;
 }
 
 std::shared_ptr<Handler>& installed() {
-    static std::shared_ptr<Handler> h;
+    static std::shared_ptr<Handler>& h = *new std::shared_ptr<Handler>;
     return h;
 }
 

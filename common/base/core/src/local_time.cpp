@@ -8,12 +8,13 @@
 namespace {
 
 std::mutex& clockLock() {
-    static std::mutex lock;
+    static std::mutex& lock = *new std::mutex;
     return lock;
 }
 
 std::shared_ptr<std::function<LocalTime()>>& clockOverride() {
-    static std::shared_ptr<std::function<LocalTime()>> clock;
+    static std::shared_ptr<std::function<LocalTime()>>& clock =
+        *new std::shared_ptr<std::function<LocalTime()>>;
     return clock;
 }
 

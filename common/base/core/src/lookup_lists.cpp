@@ -12,31 +12,31 @@ bool inRange(const std::vector<T>& v, int index) {
 }  // namespace
 
 std::vector<UrlInfoRecord>& PageAddressTable() {
-    static std::vector<UrlInfoRecord> list;
+    static std::vector<UrlInfoRecord>& list = *new std::vector<UrlInfoRecord>;
     return list;
 }
 std::vector<CityRecord>& CityList() {
-    static std::vector<CityRecord> list;
+    static std::vector<CityRecord>& list = *new std::vector<CityRecord>;
     return list;
 }
 std::vector<ProvinceRecord>& ProvinceList() {
-    static std::vector<ProvinceRecord> list;
+    static std::vector<ProvinceRecord>& list = *new std::vector<ProvinceRecord>;
     return list;
 }
 std::vector<HeadBankRecord>& HeadBankList() {
-    static std::vector<HeadBankRecord> list;
+    static std::vector<HeadBankRecord>& list = *new std::vector<HeadBankRecord>;
     return list;
 }
 std::vector<BankBranchRecord>& BankBranchList() {
-    static std::vector<BankBranchRecord> list;
+    static std::vector<BankBranchRecord>& list = *new std::vector<BankBranchRecord>;
     return list;
 }
 std::vector<KeyedCodeRecord>& KeyedCodeTable() {
-    static std::vector<KeyedCodeRecord> list;
+    static std::vector<KeyedCodeRecord>& list = *new std::vector<KeyedCodeRecord>;
     return list;
 }
 std::mutex& CityListLock() {
-    static std::mutex lock;
+    static std::mutex& lock = *new std::mutex;
     return lock;
 }
 

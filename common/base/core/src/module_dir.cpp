@@ -8,12 +8,12 @@
 namespace {
 
 std::mutex& overrideLock() {
-    static std::mutex lock;
+    static std::mutex& lock = *new std::mutex;
     return lock;
 }
 
 std::string& overrideDir() {
-    static std::string dir;
+    static std::string& dir = *new std::string;
     return dir;
 }
 

@@ -15,7 +15,7 @@ struct PublicData {
 };
 
 PublicData& data() {
-    static PublicData d;
+    static PublicData& d = *new PublicData;
     return d;
 }
 

@@ -43,6 +43,8 @@ std::string post(const std::string& body, int timeoutSeconds, char* error = null
     return reply.size() > sent.size() ? reply.substr(sent.size()) : std::string();
 }
 
+// The values the workers use are never destroyed, so that a job still running when the
+// process ends (its queue joins it last) finds them.
 struct Queues {
     base_detail::BackgroundQueue addressReports;
     base_detail::BackgroundQueue actionReports;
@@ -55,7 +57,7 @@ Queues& queues() {
 }
 
 std::mutex& reportLock() {
-    static std::mutex lock;  // serialises the 1009 reports, also when called directly
+    static std::mutex& lock = *new std::mutex;  // serialises the 1009 reports, also when called directly
     return lock;
 }
 
@@ -66,7 +68,7 @@ struct PayChannels {
 };
 
 PayChannels& payChannels() {
-    static PayChannels p;
+    static PayChannels& p = *new PayChannels;
     return p;
 }
 
@@ -76,7 +78,7 @@ struct Rights {
 };
 
 Rights& rights() {
-    static Rights r;
+    static Rights& r = *new Rights;
     return r;
 }
 
@@ -87,8 +89,8 @@ std::atomic<int>& serial1010() {
 
 // Keeps the module that holds this code loaded for the rest of the process.
 void holdThisModule() {
-    static std::mutex lock;
-    static platform::Module pinned;
+    static std::mutex& lock = *new std::mutex;
+    static platform::Module& pinned = *new platform::Module;
     std::lock_guard<std::mutex> hold(lock);
     if (!pinned.loaded()) (void)pinned.Pin(reinterpret_cast<const void*>(&holdThisModule));
 }

@@ -120,7 +120,7 @@ struct Absolutes {
 };
 
 Absolutes& absolutes() {
-    static Absolutes a;
+    static Absolutes& a = *new Absolutes;
     return a;
 }
 

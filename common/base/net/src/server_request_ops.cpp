@@ -13,12 +13,12 @@
 namespace {
 
 std::mutex& accountsLock() {
-    static std::mutex lock;
+    static std::mutex& lock = *new std::mutex;
     return lock;
 }
 
 MerchantAccounts& accounts() {
-    static MerchantAccounts a;
+    static MerchantAccounts& a = *new MerchantAccounts;
     return a;
 }
 

@@ -13,12 +13,12 @@ namespace {
 using Opener = std::function<bool(const std::string&)>;
 
 std::mutex& openerLock() {
-    static std::mutex lock;
+    static std::mutex& lock = *new std::mutex;
     return lock;
 }
 
 std::shared_ptr<Opener>& installed() {
-    static std::shared_ptr<Opener> opener;
+    static std::shared_ptr<Opener>& opener = *new std::shared_ptr<Opener>;
     return opener;
 }
 
