@@ -16,7 +16,9 @@ namespace codec {
 // Results of CIso8583Fields::Pack besides the byte count.
 inline constexpr int kIsoPackMissing = -1;     // no type text, a set bit without a (long enough) value
 inline constexpr int kIsoPackUnsupported = 0;  // a set field of length kind 1 (29-31)
-inline constexpr int kIsoPackTooLong = -2;     // past 4096 bytes, the output, or a length prefix's range
+// Past 4096 bytes, the output, or a length prefix's range: the same -1 as a
+// missing value, since callers know only the two failure results.
+inline constexpr int kIsoPackTooLong = -1;
 inline constexpr std::size_t kIsoMaxMessage = 4096;
 
 struct IsoFieldValue {
