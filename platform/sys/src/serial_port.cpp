@@ -92,15 +92,17 @@ const char* SerialErrorText(SerialError e) {
 std::string SerialPort::DevicePath(int number) {
     if (number < 1 || number > 255) return {};
     const std::string var = "SUITE_COM" + std::to_string(number);
-    if (const char* dev = std::getenv(var.c_str()); dev && *dev) return dev;
+    // Set but empty: the port does not exist (tests keep scans off real ports).
+    if (const char* dev = std::getenv(var.c_str())) return dev;
     return "/dev/ttyS" + std::to_string(number - 1);
 }
 
 SerialPort::~SerialPort() { Close(); }
 
 SerialError SerialPort::Open(int number, const SerialSettings& settings) {
+    if (number < 1 || number > 255) return SerialError::BadPort;
     const std::string path = DevicePath(number);
-    if (path.empty()) return SerialError::BadPort;
+    if (path.empty()) return SerialError::NotFound;
     return OpenDevice(path, settings);
 }
 

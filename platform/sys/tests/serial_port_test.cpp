@@ -208,6 +208,7 @@ TEST(SerialPort, BadInputGivesClearCodes) {
     testkit::ScopedEnv missing("SUITE_COM45", (dir.path() / "ttyNone").string());
     testkit::ScopedEnv notTty("SUITE_COM46", "/dev/null");
     testkit::ScopedEnv unset("SUITE_COM1", std::nullopt);
+    testkit::ScopedEnv off("SUITE_COM48", "");
     EXPECT_EQ(SerialPort::DevicePath(1), "/dev/ttyS0");
     EXPECT_EQ(SerialPort::DevicePath(0), "");
 
@@ -222,6 +223,7 @@ TEST(SerialPort, BadInputGivesClearCodes) {
         {-3, {}, SerialError::BadPort},
         {45, {}, SerialError::NotFound},
         {46, {}, SerialError::BadPort},
+        {48, {}, SerialError::NotFound},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.com);

@@ -37,7 +37,8 @@ struct SerialSettings {
 };
 
 // One serial port, opened exclusively by its COM number: COM n is the device in
-// the environment variable SUITE_COM<n>, else /dev/ttyS<n-1>. Raw bytes, no
+// the environment variable SUITE_COM<n> (set but empty: no such port), else
+// /dev/ttyS<n-1>. Raw bytes, no
 // line discipline, RTS on. Received bytes go either to Read or to the handler of
 // the monitor thread. Close may be called from any thread, also while another
 // thread reads, writes or monitors.
@@ -52,7 +53,8 @@ public:
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;
 
-    // The device path of COM `number`, empty for a number outside 1..255.
+    // The device path of COM `number`; empty for a number outside 1..255 or
+    // one mapped to nothing.
     static std::string DevicePath(int number);
 
     SerialError Open(int number, const SerialSettings& settings = {});
