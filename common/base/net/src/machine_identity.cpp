@@ -165,9 +165,25 @@ void GetOsVersionName(std::string& name, std::string* description) {
     GetOsVersionNameFor(QueryOsVersion(), name, description);
 }
 
+void GetNativeSystemInfoSafe(NativeSystemInfo* info) {
+    if (!info) return;
+    const platform::OsInfo os = platform::GetOsInfo();
+    static const struct {
+        const char* machine;
+        std::uint16_t architecture;
+    } kArchitectures[] = {{"x86_64", 9}, {"amd64", 9}, {"ia64", 6}, {"aarch64", 12}, {"arm64", 12}};
+    info->processorArchitecture = os.machine.rfind("arm", 0) == 0 ? 5 : 0;
+    for (const auto& row : kArchitectures)
+        if (os.machine == row.machine) info->processorArchitecture = row.architecture;
+    info->numberOfProcessors = static_cast<std::uint32_t>(platform::ProcessorCount());
+}
+
 int GetProcessorBits() {
-    const int bits = platform::GetOsInfo().wordSize;
-    return bits == 64 ? 64 : 32;
+    NativeSystemInfo info;
+    GetNativeSystemInfoSafe(&info);
+    // ARM64 joins the original's two 64-bit architectures; the rule predates it.
+    const auto a = info.processorArchitecture;
+    return a == 9 || a == 6 || a == 12 ? 64 : 32;
 }
 
 int GetOsInfo(std::string& name, int& wordSize, std::string* description) {

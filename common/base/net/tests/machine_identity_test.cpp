@@ -100,6 +100,11 @@ TEST(OsVersionName, TableOfVersions) {
     GetOsVersionNameFor(w7, name, &description);
     EXPECT_EQ(description, std::string("6_1_7601_2_Service Pack 1_1_0_256_") + '\x01');
 
+    NativeSystemInfo info;
+    GetNativeSystemInfoSafe(&info);
+    GetNativeSystemInfoSafe(nullptr);
+    EXPECT_EQ(info.processorArchitecture, 9);  // the build machine is x86_64
+    EXPECT_GE(info.numberOfProcessors, 1u);
     int bits = 0;
     EXPECT_EQ(GetOsInfo(name, bits, nullptr), bits);
     EXPECT_EQ(bits, 64);

@@ -78,7 +78,15 @@ OsVersionRecord QueryOsVersion();
 void GetOsVersionName(std::string& name, std::string* description);
 void GetOsVersionNameFor(const OsVersionRecord& v, std::string& name, std::string* description);
 
-// 64 when the machine's processor is 64-bit, else 32.
+// The machine's processor, in the original's architecture numbers.
+struct NativeSystemInfo {
+    std::uint16_t processorArchitecture = 0;  // 0 x86, 5 ARM, 6 IA64, 9 AMD64, 12 ARM64
+    std::uint32_t numberOfProcessors = 0;
+};
+// Fills the record from the machine (not this process); nothing for a null record.
+void GetNativeSystemInfoSafe(NativeSystemInfo* info);
+
+// 64 when the machine's processor architecture is AMD64, IA64 or ARM64, else 32.
 int GetProcessorBits();
 
 // GetOsVersionName, then the word size, stored and returned.
