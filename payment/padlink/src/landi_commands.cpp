@@ -117,12 +117,12 @@ struct SecretString {
 // do_save, do_change and do_update start alike.
 bool offlineHead(TagExchange& x, const OfflineTermRequest* req, const char* type) {
     const char* f = req->fixed;
-    if (!hasFixed(f + kOfflineMerchantAt, 15) || !hasFixed(f + kOfflineTermNoAt, 8) || !hasFixed(f + kOfflineEidAt, 4))
+    if (!hasFixed(f + OfflineTermRequest::kMerchantNo, 15) || !hasFixed(f + OfflineTermRequest::kTerminalNo, 8) || !hasFixed(f + OfflineTermRequest::kEid, 4))
         return false;
     x.putAlways("<msgType", type);
-    x.putBytes("<CYMerch", f + kOfflineMerchantAt, 15);
-    x.putBytes("<CYTrNu", f + kOfflineTermNoAt, 8);
-    x.putBytes("<EID", f + kOfflineEidAt, 4);
+    x.putBytes("<CYMerch", f + OfflineTermRequest::kMerchantNo, 15);
+    x.putBytes("<CYTrNu", f + OfflineTermRequest::kTerminalNo, 8);
+    x.putBytes("<EID", f + OfflineTermRequest::kEid, 4);
     return true;
 }
 
@@ -258,8 +258,8 @@ PADLINK_API int sendprint_Landi(const PassThroughRequest* req, PassThroughReply*
         if (!s.terminal || !req || !rep) return -1;
         TagExchange x(1024);
         x.putAlways("<msgType", "1030");
-        if (req->messageLength > 0 && req->messageData)
-            x.putBytes("<TsData", req->messageData, static_cast<std::size_t>(req->messageLength));
+        if (req->messageLength > 0 && req->message)
+            x.putBytes("<TsData", req->message, static_cast<std::size_t>(req->messageLength));
         x.putAlways("<SpTitle", req->voucherTitle);
         x.putAlways("<SpBody", req->voucherBody);
         x.putAlways("<SpSign", req->voucherSign);
@@ -282,26 +282,26 @@ PADLINK_API int sendPassThrough_Landi(const PassThroughRequest* req, PassThrough
         x.putAlways("<msgType", "9003");
         x.put("<Operator", req->operatorNo);
         x.put("<BiCode", req->businessCode);
-        x.put("<TsType", req->transactionCode);
-        x.putBytes("<TsCtrl", &req->passThroughControl, 1);
-        const std::uint8_t prMod = req->printMode != 0 ? req->printMode : req->passThroughControl;
+        x.put("<TsType", req->transCode);
+        x.putBytes("<TsCtrl", &req->passControl, 1);
+        const std::uint8_t prMod = req->printMode != 0 ? req->printMode : req->passControl;
         x.putBytes("<PrMod", &prMod, 1);
-        x.putBytes("<EncType", &req->encryptionType, 1);
+        x.putBytes("<EncType", &req->encType, 1);
         x.put("<OrderNo", req->orderNo);
         x.put("<VOUCHER", req->voucherNo);
         x.put("<AUTH", req->authCode);
         x.put("<ReferNo", req->referenceNo);
         x.put("<Amount", req->amount);
         x.put("<Date", req->date);
-        x.put("<UCHER", req->secondVoucher);
+        x.put("<UCHER", req->voucherNo2);
         x.put("<OriDate", req->originalDate);
         x.put("<SpTitle", req->voucherTitle);
         x.put("<SpBody", req->voucherBody);
         x.put("<SpSign", req->voucherSign);
         x.put("<SpFooter", req->voucherFooter);
-        if (req->authorizationIdFlag == 1) x.putBytes("<AuthorizaID", &req->authorizationIdFlag, 1);
-        if (req->messageLength > 0 && req->messageData)
-            x.putBytes("<ComMsg", req->messageData, static_cast<std::size_t>(req->messageLength));
+        if (req->authIdFlag == 1) x.putBytes("<AuthorizaID", &req->authIdFlag, 1);
+        if (req->messageLength > 0 && req->message)
+            x.putBytes("<ComMsg", req->message, static_cast<std::size_t>(req->messageLength));
         if (const int c = x.run("9004", 120000)) return c;
         std::string v;
         if (!x.valueIs("<Result", "00")) {
@@ -309,32 +309,33 @@ PADLINK_API int sendPassThrough_Landi(const PassThroughRequest* req, PassThrough
             return -5;
         }
         rep->result = "00";
-        if (!x.get("<UPMerch", rep->upMerchantNo)) return -6;
-        if (!x.get("<UPTrNu", rep->upTerminalNo)) return -7;
+        if (!x.get("<UPMerch", rep->cupMerchantNo)) return -6;
+        if (!x.get("<UPTrNu", rep->cupTerminalNo)) return -7;
         if (!x.get("<OrderNo", rep->orderNo)) return -8;
         if (!x.get("<EncType", v) || v.empty()) return -9;
-        rep->encryptionType = static_cast<std::uint8_t>(v[0]);
+        rep->encType = static_cast<std::uint8_t>(v[0]);
         if (!x.get("<TsCtrl", v) || v.empty()) return -10;
-        rep->passThroughControl = static_cast<std::uint8_t>(v[0]);
-        if (!x.get("<TsType", rep->transactionCode)) return -11;
+        rep->passControl = static_cast<std::uint8_t>(v[0]);
+        if (!x.get("<TsType", rep->transCode)) return -11;
         const std::pair<const char*, std::string PassThroughReply::*> optional[] = {
             {"<BiCode", &PassThroughReply::businessCode}, {"<VOUCHER", &PassThroughReply::voucherNo},
             {"<AUTH", &PassThroughReply::authCode},       {"<ReferNo", &PassThroughReply::referenceNo},
             {"<Amount", &PassThroughReply::amount},       {"<Date", &PassThroughReply::date},
-            {"<UPRes", &PassThroughReply::upResponse},    {"<Rtmsg", &PassThroughReply::resultMessage},
-            {"<UCHER", &PassThroughReply::secondVoucher}, {"<OriDate", &PassThroughReply::originalDate},
+            {"<UPRes", &PassThroughReply::cupResponse},    {"<Rtmsg", &PassThroughReply::resultMessage},
+            {"<UCHER", &PassThroughReply::voucherNo2}, {"<OriDate", &PassThroughReply::originalDate},
             {"<SettleDate", &PassThroughReply::settleDate}, {"<BatchNo", &PassThroughReply::batchNo},
             {"<CardNo", &PassThroughReply::cardNo},       {"<IssueInst", &PassThroughReply::issuer},
             {"<RecvInst", &PassThroughReply::acquirer},   {"<Time", &PassThroughReply::time}};
         for (const auto& [tag, member] : optional)
             if (x.get(tag, v)) rep->*member = v;
-        rep->messageData = nullptr;
+        rep->message.clear();
         rep->messageLength = 0;
         if (const CTagNode* m = x.rep.find("<ComMsg"); m && !m->IsEmpty()) {
-            auto* data = new (std::nothrow) unsigned char[m->value().size() + 1];
-            if (!data) return -12;
-            std::memcpy(data, m->value().data(), m->value().size());
-            rep->messageData = data;
+            try {
+                rep->message.assign(m->value().begin(), m->value().end());
+            } catch (const std::bad_alloc&) {
+                return -12;
+            }
             rep->messageLength = static_cast<std::int32_t>(m->value().size());
         }
         return 0;
@@ -350,22 +351,22 @@ PADLINK_API int do_save(const OfflineTermRequest* req, OfflineTermReply* rep) {
         if (!offlineHead(x, req, "1034")) return -1;
         x.put("<DDATE", req->downloadDate);
         x.put("<DTIME", req->downloadTime);
-        x.put("<EScript", req->script);
-        x.put("<EVK", req->vk);
-        x.put("<EWK", req->wk);
+        x.put("<EScript", req->text1);
+        x.put("<EVK", req->text2);
+        x.put("<EWK", req->text3);
         if (const int c = x.run("1035", 5000)) return c;
         std::string v, did, arn;
         if (!x.valueIs("<Result", "00")) {
             takeMessage(x, rep);
             return -5;
         }
-        if (getOffline(x, "<Result", v)) copyFixed(rep->result, v);
+        if (getOffline(x, "<Result", v)) copyFixed(rep->Result, v);
         if (!getOffline(x, "<DID", did) || !getOffline(x, "<ARN", arn)) {
             takeMessage(x, rep);
             return -5;
         }
-        copyFixed(rep->did, did);
-        copyFixed(rep->arn, arn);
+        copyFixed(rep->DID, did);
+        copyFixed(rep->ARN, arn);
         return 1;
     });
 }
@@ -385,7 +386,7 @@ PADLINK_API int do_change(const OfflineTermRequest* req, OfflineTermReply* rep) 
             takeMessage(x, rep);
             return -5;
         }
-        if (getOffline(x, "<Result", v)) copyFixed(rep->result, v);
+        if (getOffline(x, "<Result", v)) copyFixed(rep->Result, v);
         return 1;
     });
 }
@@ -395,15 +396,15 @@ PADLINK_API int do_update(const OfflineTermRequest* req, OfflineTermReply* rep) 
         LinkState& s = State();
         if (!s.terminal || !req || !rep) return -1;
         TagExchange x(4096);
-        if (!hasFixed(req->fixed + kOfflineOknAt, 6) || !offlineHead(x, req, "1038")) return -1;
-        x.putBytes("<OKN", req->fixed + kOfflineOknAt, 6);
+        if (!hasFixed(req->fixed + OfflineTermRequest::kOkn, 6) || !offlineHead(x, req, "1038")) return -1;
+        x.putBytes("<OKN", req->fixed + OfflineTermRequest::kOkn, 6);
         if (const int c = x.run("1039", 50000)) return c;
         std::string v;
         if (!x.valueIs("<Result", "00")) {
             takeMessage(x, rep);
             return -5;
         }
-        if (getOffline(x, "<Result", v)) copyFixed(rep->result, v);
+        if (getOffline(x, "<Result", v)) copyFixed(rep->Result, v);
         // Required in this order; the ones read before a missing one stay filled.
         auto need = [&](const char* tag, auto&& store) {
             std::string val;
@@ -412,21 +413,21 @@ PADLINK_API int do_update(const OfflineTermRequest* req, OfflineTermReply* rep) 
             return true;
         };
         const bool all =
-            need("<OKA", [&](const std::string& a) { copyFixed(rep->oka, a); }) &&
-            need("<UB", [&](const std::string& a) { copyFixed(rep->ub, a); }) &&
-            need("<UE", [&](const std::string& a) { copyFixed(rep->ue, a); }) &&
-            need("<UN", [&](const std::string& a) { copyFixed(rep->un, a); }) &&
-            need("<END", [&](const std::string& a) { copyFixed(rep->end, a); }) &&
-            need("<UID", [&](const std::string& a) { copyFixed(rep->uid, a); }) &&
-            need("<TSN", [&](const std::string& a) { copyFixed(rep->tsn, a); }) &&
-            need("<TDE", [&](const std::string& a) { copyFixed(rep->tde, a); }) &&
-            need("<TTM", [&](const std::string& a) { copyFixed(rep->ttm, a); }) &&
-            need("<CSNL", [&](const std::string& a) { copyFixed(rep->csnl, a); }) &&
-            need("<CSN", [&](const std::string& a) { rep->csn = a; }) &&
-            need("<CNOL", [&](const std::string& a) { copyFixed(rep->cnol, a); }) &&
-            need("<CNO", [&](const std::string& a) { rep->cno = a; }) &&
-            need("<OAL", [&](const std::string& a) { copyFixed(rep->oal, a); }) &&
-            need("<OAD", [&](const std::string& a) { rep->oad = a; });
+            need("<OKA", [&](const std::string& a) { copyFixed(rep->OKA, a); }) &&
+            need("<UB", [&](const std::string& a) { copyFixed(rep->UB, a); }) &&
+            need("<UE", [&](const std::string& a) { copyFixed(rep->UE, a); }) &&
+            need("<UN", [&](const std::string& a) { copyFixed(rep->UN, a); }) &&
+            need("<END", [&](const std::string& a) { copyFixed(rep->END, a); }) &&
+            need("<UID", [&](const std::string& a) { copyFixed(rep->UID, a); }) &&
+            need("<TSN", [&](const std::string& a) { copyFixed(rep->TSN, a); }) &&
+            need("<TDE", [&](const std::string& a) { copyFixed(rep->TDE, a); }) &&
+            need("<TTM", [&](const std::string& a) { copyFixed(rep->TTM, a); }) &&
+            need("<CSNL", [&](const std::string& a) { copyFixed(rep->CSNL, a); }) &&
+            need("<CSN", [&](const std::string& a) { rep->CSN = a; }) &&
+            need("<CNOL", [&](const std::string& a) { copyFixed(rep->CNOL, a); }) &&
+            need("<CNO", [&](const std::string& a) { rep->CNO = a; }) &&
+            need("<OAL", [&](const std::string& a) { copyFixed(rep->OAL, a); }) &&
+            need("<OAD", [&](const std::string& a) { rep->OAD = a; });
         if (!all) {
             takeMessage(x, rep);
             return -5;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/paths.h"
+#include "txncore/local_param_db.h"
 
 namespace padlink {
 
@@ -31,7 +32,11 @@ void SetStoreDirectory(const std::filesystem::path& dir) {
 
 void WriteLinkParam(const char* name, const char* value) {
     if (!name || !value) return;
-    // Written through the payment core's store class once it is part of the build.
+    txncore::CLocalParamDb db(txncore::StoreForm::TerminalLink);
+    if (db.Open((StoreDirectory() / txncore::kTerminalStoreFile).string()) != 0) return;
+    (void)db.SetTerParam(txncore::CLocalParamDb::AnsiToUtf8(name).c_str(),
+                         txncore::CLocalParamDb::AnsiToUtf8(value).c_str());
+    db.Close();
 }
 
 void RememberActivePort(int port) { WriteLinkParam("LastActiviteCom", std::to_string(port).c_str()); }

@@ -95,8 +95,8 @@ TEST_F(Dpos, TransactionRequestLayout) {
 }
 
 TEST_F(Dpos, TransactionStatusTable) {
-    padlink::SetTimeScale(0.001);  // the five-minute wait
     auto& t = openDpos();
+    padlink::SetTimeScale(0.001);  // the five-minute wait
     const struct {
         const char* status;
         std::string response;

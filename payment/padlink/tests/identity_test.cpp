@@ -49,12 +49,13 @@ TEST_F(Identity, IdentityReportsAfterA1304Reply) {
     TermIdentityEx ex{};
     EXPECT_EQ(GetTerInf_Ex(&ex), 1);
     EXPECT_EQ(ex.status, 1);
-    EXPECT_EQ(std::string(ex.termNo, 8), "87654321");
-    EXPECT_EQ(std::string(ex.type, 4), "0004");
+    EXPECT_EQ(std::string(ex.terminalNo, 8), "87654321");
+    EXPECT_EQ(std::string(ex.terminalType, 4), "0004");
     const auto* block = reinterpret_cast<const unsigned char*>(&ex);
     EXPECT_EQ(block[53], 0x02);  // what the payment core reads
     EXPECT_EQ(block[85], 0x81);
-    EXPECT_STREQ(ex.equName, "SIMPAD");
+    EXPECT_STREQ(ex.EquName, "SIMPAD");
+    EXPECT_EQ(storeValue("TMS_EquName"), "SIMPAD");
     TermIdentity ti{};
     EXPECT_EQ(GetTerInf(&ti), 1);
     EXPECT_EQ(ti.apFte[1], 0x81);

@@ -75,8 +75,17 @@ TEST_F(Landi, InitialisationTable) {
     TermIdentityEx ex{};
     ASSERT_EQ(GetTerInf_Ex(&ex), 1);
     EXPECT_EQ(ex.keyIndex, 0x05);  // replaced by "<TrIndex"
-    EXPECT_STREQ(ex.sequence, "SEQ0001");
-    EXPECT_EQ(std::string(ex.termNo, 8), "12345678");
+    // Bit 0x04 of the second BiFte byte: terminal management supported.
+    EXPECT_EQ(storeValue("TMS_isSupport"), "YES");
+    EXPECT_EQ(storeValue("TMS_EquName"), "SIMPAD");
+    EXPECT_EQ(storeValue("TMS_Sequence"), "SEQ0001");
+    EXPECT_EQ(storeValue("TMS_PosVersion"), "V1.0");
+    EXPECT_EQ(storeValue("TMS_PosCompany"), "SIMCO");
+    t.script("1001", setTag("<BiFte", {0x06}));  // one byte only
+    EXPECT_EQ(sendinitterminal_Landi(), 1);
+    EXPECT_EQ(storeValue("TMS_isSupport"), "NO");
+    EXPECT_STREQ(ex.Sequence, "SEQ0001");
+    EXPECT_EQ(std::string(ex.terminalNo, 8), "12345678");
     EXPECT_EQ(exitcomport(), 1);
     EXPECT_EQ(sendinitterminal_Landi(), -1);
 }
@@ -128,12 +137,12 @@ TEST_F(Landi, PrintAndPassThrough) {
     EXPECT_EQ(t.lastRequestTags().at("<SpTitle"), sim::Bytes{});  // sent with length 0
 
     PassThroughRequest p;
-    p.transactionCode = "14";
+    p.transCode = "14";
     p.orderNo = "20261221000000000001";
-    p.passThroughControl = 1;
+    p.passControl = 1;
     p.printMode = 7;
     const unsigned char msg[] = {9, 8, 7};
-    p.messageData = msg;
+    p.message = msg;
     p.messageLength = 3;
     runTable(t, "9003",
              join({{"done", std::nullopt, 0},
@@ -143,9 +152,7 @@ TEST_F(Landi, PrintAndPassThrough) {
                   transport(-4)),
              [&] {
                  PassThroughReply r;
-                 const int res = sendPassThrough_Landi(&p, &r);
-                 delete[] r.messageData;
-                 return res;
+                 return sendPassThrough_Landi(&p, &r);
              });
     const auto tags = t.lastRequestTags();
     EXPECT_EQ(tags.at("<PrMod"), sim::Bytes{7});
@@ -155,14 +162,13 @@ TEST_F(Landi, PrintAndPassThrough) {
     EXPECT_EQ(r.result, "00");
     EXPECT_EQ(r.orderNo, p.orderNo);
     ASSERT_EQ(r.messageLength, 3);
-    EXPECT_EQ(r.messageData[2], 7);
-    delete[] r.messageData;
+    EXPECT_EQ(r.message, std::string("\x09\x08\x07"));
     // Missing UPTrNu: the result and the merchant number are already set.
     t.script("9003", dropTag("<UPTrNu"));
     PassThroughReply partial;
     EXPECT_EQ(sendPassThrough_Landi(&p, &partial), -7);
     EXPECT_EQ(partial.result, "00");
-    EXPECT_FALSE(partial.upMerchantNo.empty());
+    EXPECT_FALSE(partial.cupMerchantNo.empty());
     EXPECT_EQ(exitcomport(), 1);
     EXPECT_EQ(sendprint_Landi(&req, &rep), -1);
     EXPECT_EQ(sendPassThrough_Landi(&p, &r), -1);
@@ -171,10 +177,10 @@ TEST_F(Landi, PrintAndPassThrough) {
 TEST_F(Landi, OfflineRecords) {
     auto& t = openLandi();
     OfflineTermRequest req;
-    std::memcpy(req.fixed + kOfflineOknAt, "OKN123", 6);
-    std::memcpy(req.fixed + kOfflineMerchantAt, "123456789012345", 15);
-    std::memcpy(req.fixed + kOfflineTermNoAt, "87654321", 8);
-    std::memcpy(req.fixed + kOfflineEidAt, "E001", 4);
+    std::memcpy(req.fixed + OfflineTermRequest::kOkn, "OKN123", 6);
+    std::memcpy(req.fixed + OfflineTermRequest::kMerchantNo, "123456789012345", 15);
+    std::memcpy(req.fixed + OfflineTermRequest::kTerminalNo, "87654321", 8);
+    std::memcpy(req.fixed + OfflineTermRequest::kEid, "E001", 4);
     req.downloadDate = "20261221";
     req.downloadTime = "162600";
     std::strcpy(req.changeData, "CHANGE");
@@ -183,7 +189,7 @@ TEST_F(Landi, OfflineRecords) {
              join({{"saved", std::nullopt, 1}, {"refused", status("01"), -5}, {"no DID", dropTag("<DID"), -5}},
                   transport(-4)),
              [&] { return do_save(&req, &rep); });
-    EXPECT_STREQ(rep.did, "DID0001");
+    EXPECT_STREQ(rep.DID, "DID0001");
     EXPECT_EQ(rep.message, "saved");  // from the refused rows
     runTable(t, "1036", join({{"changed", std::nullopt, 1}, {"refused", status("01"), -5}}, transport(-4)),
              [&] { return do_change(&req, &rep); });
@@ -192,12 +198,12 @@ TEST_F(Landi, OfflineRecords) {
     runTable(t, "1038",
              join({{"updated", std::nullopt, 1}, {"refused", status("01"), -5}}, transport(-4)),
              [&] { return do_update(&req, &rep); });
-    EXPECT_STREQ(rep.oad.c_str(), "OAD1");
+    EXPECT_STREQ(rep.OAD.c_str(), "OAD1");
     OfflineTermReply partial;
     t.script("1038", dropTag("<TSN"));
     EXPECT_EQ(do_update(&req, &partial), -5);
-    EXPECT_STREQ(partial.uid, "UID1");  // read before the missing one
-    EXPECT_EQ(partial.tsn[0], 0);
+    EXPECT_STREQ(partial.UID, "UID1");  // read before the missing one
+    EXPECT_EQ(partial.TSN[0], 0);
     EXPECT_EQ(partial.message, "updated");
 
     OfflineTermRequest empty = req;

@@ -12,6 +12,7 @@
 #include "platform/registry.h"
 #include "sim/terminal_sim.h"
 #include "testkit/temp_dir.h"
+#include "txncore/local_param_db.h"
 
 namespace padlink_test {
 
@@ -23,7 +24,7 @@ inline constexpr const char* kControl = "AB12345678";
 class LinkTest : public testing::Test {
 protected:
     void SetUp() override {
-        padlink::SetTimeScale(0.01);
+        padlink::SetTimeScale(0.03);
         padlink::SetStoreDirectory(store_.path());
         for (int n = 1; n <= 99; ++n) com_.push_back(std::make_unique<testkit::ScopedEnv>("SUITE_COM" + std::to_string(n), std::string()));
     }
@@ -60,6 +61,17 @@ protected:
         platform::reg::Key k;
         ASSERT_EQ(k.Create(platform::reg::Root::LocalMachine, "SOFTWARE\\TELLIX"), 0);
         ASSERT_EQ(k.SetDword(name, v), 0);
+    }
+
+    // A row of Ter_information in the store the library writes; nullopt when missing.
+    std::optional<std::string> storeValue(const char* name) {
+        txncore::CLocalParamDb db(txncore::StoreForm::TerminalLink);
+        if (db.Open((store_.path() / "brisko.sqlite").string()) != 0) return std::nullopt;
+        char buf[1024] = {};
+        const int r = db.GetTerParam(name, buf, sizeof buf - 1);
+        db.Close();
+        if (r != 0) return std::nullopt;
+        return std::string(buf);
     }
 
     testkit::ProgramDirFixture prog_;

@@ -19,6 +19,7 @@ TEST_F(Ports, FindcomportTriesTheStoredPortThenScansAndRemembersTheHit) {
     EXPECT_EQ(pad.framesWith("1001").size(), 1u);
     EXPECT_EQ(regValue("ComPort"), 5u);
     EXPECT_EQ(regValue("InstType"), 1u);
+    EXPECT_EQ(storeValue("LastActiviteCom"), "5");
 
     // Next time the stored number finds it first: no other port is tried.
     EXPECT_EQ(exitcomport(), 1);
@@ -26,6 +27,13 @@ TEST_F(Ports, FindcomportTriesTheStoredPortThenScansAndRemembersTheHit) {
     EXPECT_EQ(findcomport(), 1);
     EXPECT_TRUE(dead.frames().empty());
     EXPECT_EQ(pad.framesWith("1001").size(), 2u);
+}
+
+TEST_F(Ports, APortFoundOnCom12IsStoredAsTheText12) {
+    put(12, sim::Protocol::Plain);
+    EXPECT_EQ(findcomport(), 1);
+    EXPECT_EQ(storeValue("LastActiviteCom"), "12");
+    EXPECT_EQ(regValue("ComPort"), 12u);
 }
 
 TEST_F(Ports, FindcomportWithNothingThereGivesZero) {
