@@ -238,6 +238,8 @@ int CServerRequest::CheckReplyCode(const std::string& rawReply, char* message) {
 }
 
 int CServerRequest::exchange(Form form, char* message) {
+    keptReply_.clear();
+    reply_ = Json::Value();  // a failed send leaves nothing of an earlier reply to read
     const std::string body = composeBody(form);
     std::string posted;
     char error[kHttpErrorTextSize] = {};

@@ -117,6 +117,7 @@ TEST_F(ServerRequest, NoReplyGivesMinusOneTheConnectionTextAndOneLogLine) {
     r.FillHeadFromConfig("7012", "080509", 2);
     EXPECT_EQ(r.SendAndUnpack(message), -1);
     EXPECT_STREQ(message, "连接失败,请检查本地网络或者稍候再试!");
+    EXPECT_EQ(r.ReplyTextLength(), 0);
     EXPECT_EQ(logLines(), std::vector<std::string>{"cashier01 连接失败,请检查本地网络或者稍候再试!  (null)"});
 
     char itemsMessage[kRequestMessageSize] = {};
