@@ -7,6 +7,7 @@
 
 #include <testkit/temp_dir.h>
 
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -95,6 +96,32 @@ TEST_F(Registry, FailuresGiveTheOriginalCodes) {
     reg::Key denied;
     EXPECT_NE(denied.Create(Root::LocalMachine, "SOFTWARE\\TELLIX"), reg::kSuccess);
     EXPECT_FALSE(denied.isOpen());
+}
+
+TEST_F(Registry, ADamagedLineLosesOnlyItsValue) {
+    reg::Key key;
+    ASSERT_EQ(key.Create(Root::LocalMachine, "SOFTWARE\\TELLIX"), reg::kSuccess);
+    ASSERT_EQ(key.SetDword("ComPort", 3), reg::kSuccess);
+    {
+        std::ofstream values(key.folder() / ".values", std::ios::app | std::ios::binary);
+        values << "garbage without tabs\nBad\tdword\t99999999999\nHex\tbinary\t0g\nUnknown\tsomething\t1\n"
+               << "Trunc\tsz\tab%4\nCDComPort\tdword\t5\n";
+    }
+    std::uint32_t d = 0;
+    EXPECT_EQ(key.QueryDword("ComPort", d), reg::kSuccess);
+    EXPECT_EQ(d, 3u);
+    EXPECT_EQ(key.QueryDword("CDComPort", d), reg::kSuccess);
+    EXPECT_EQ(d, 5u);
+    for (const char* lost : {"Bad", "Hex", "Unknown", "Trunc"}) {
+        SCOPED_TRACE(lost);
+        std::string raw;
+        reg::ValueType type{};
+        EXPECT_EQ(key.Query(lost, type, raw), reg::kNotFound);
+    }
+    // The next write keeps the good values.
+    ASSERT_EQ(key.SetDword("InstType", 1), reg::kSuccess);
+    EXPECT_EQ(key.QueryDword("CDComPort", d), reg::kSuccess);
+    EXPECT_EQ(d, 5u);
 }
 
 TEST_F(Registry, ConcurrentWritersKeepEveryValue) {
