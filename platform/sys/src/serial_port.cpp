@@ -107,6 +107,8 @@ SerialError SerialPort::Open(int number, const SerialSettings& settings) {
 }
 
 SerialError SerialPort::OpenDevice(const std::string& path, const SerialSettings& settings) {
+    // The receive handler cannot reopen: its own thread would have to end first.
+    if (monitor_.joinable() && std::this_thread::get_id() == monitor_.get_id()) return SerialError::Busy;
     Close();
     std::lock_guard<std::mutex> control(controlMutex_);
     int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
