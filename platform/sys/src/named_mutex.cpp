@@ -192,7 +192,7 @@ WaitResult NamedMutex::Wait(std::chrono::milliseconds timeout) {
         if (!forever) step = std::min(step, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now) +
                                                 std::chrono::milliseconds(1));
         std::this_thread::sleep_for(step);
-        pause = std::min(pause * 2, std::chrono::milliseconds(16));
+        pause = std::min(pause * 2, std::chrono::milliseconds(8));
     }
     char mark = kFree;
     const bool abandoned = pread(fd, &mark, 1, 0) == 1 && mark == kHeld;
