@@ -8,15 +8,14 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/serial_port.h"
+
 namespace padlink {
 
-namespace detail {
-class ComDevice;
-}
-
-// One COM port: a monitor thread reads every received byte into the receive
-// buffer and writes what WriteToPort queued; the command layer polls the frame
-// getters until a whole reply is there.
+// One COM port on the platform's serial port: its monitor thread puts every
+// received byte into the receive buffer; WriteToPort drops unread reply bytes
+// and sends the request whole (within the write time-out); the command layer
+// polls the frame getters until a whole reply is there.
 class CSerialPort {
 public:
     // Larger than the 2 KB of the original so that a 4 KB print or pass-through
@@ -48,26 +47,16 @@ public:
     bool overrun() const { return overrun_.load(); }
 
 private:
-    void stopMonitor();
-    void commThread();
-    void readBurst();
-    void writeQueued();
+    void received(const std::uint8_t* data, std::size_t n);
     template <class Scan>
     int takeFrame(std::uint8_t* out, int capacity, Scan scan);
 
-    std::unique_ptr<detail::ComDevice> dev_;
-    mutable std::mutex lock_;  // guards the device, both buffers and counts
-    std::atomic<int> dataReady_{1};
-    std::atomic<bool> alive_{false};
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> writeRequest_{false};
+    mutable std::mutex lock_;  // guards both buffers and counts
     std::atomic<bool> overrun_{false};
     int port_ = 0;
     std::array<std::uint8_t, kBufferSize> rx_{};
     std::size_t rxCount_ = 0;
-    std::array<std::uint8_t, kBufferSize> tx_{};
-    std::size_t txCount_ = 0;
-    std::thread monitor_;  // declared last: stopped before the rest goes
+    platform::SerialPort dev_;  // declared last: its monitor stops before the buffers go
 };
 
 }  // namespace padlink
