@@ -82,7 +82,8 @@ TEST_F(IsoMessage, UnpacksTheSampleIntoEveryField) {
         {36, "9962220212345=10"},
         {41, "12345678"},
         {42, "123456789012345"},
-        {44, "AB12"}, {48, "ABCDEF"},
+        {44, "AB12"},
+        {48, "ABCDEF"},
         {49, "156"},
         {52, "0123456789ABCDEF"},
         {60, "22000001000"},
@@ -229,4 +230,35 @@ TEST(IsoHelpers, NibblesAndHex) {
     const std::uint8_t b[] = {0x0A, 0xF1};
     EXPECT_EQ(BytesToHexAlloc(b, 2).value(), "0AF1");
     EXPECT_FALSE(BytesToHexAlloc(b, 0).has_value());
+}
+
+TEST(IsoFieldTable, EveryFieldPacksAndUnpacksItsBytes) {
+    for (IsoVariant v : {IsoVariant::PaymentCore, IsoVariant::CashierControl}) {
+        const CIsoFieldTable table(v);
+        for (int n = 2; n <= 128; ++n) {
+            SCOPED_TRACE(n);
+            const IsoFieldDef& def = *table.Field(n);
+            CIso8583Fields msg(&table);
+            msg.SetMessageType("0200");
+            const int len = def.lenKind == IsoLenKind::Fixed ? def.maxLength : std::min(def.maxLength, 37);
+            std::string text;
+            for (int i = 0; i < len; ++i) text.push_back(static_cast<char>('1' + i % 9));
+            msg.SetFieldText(n, text.c_str());
+            if (def.lenKind == IsoLenKind::Unsupported) {
+                EXPECT_FALSE(msg.Field(n));
+                continue;
+            }
+            const Bytes wire = packed(msg);
+            ASSERT_FALSE(wire.empty());
+            CIso8583Fields back(&table);
+            ASSERT_TRUE(back.Unpack(wire.data(), wire.size(), 0));
+            const IsoFieldValue* a = msg.Field(n);
+            const IsoFieldValue* b = back.Field(n);
+            ASSERT_TRUE(a && b);
+            const int bytes = def.packing == IsoPacking::Bcd ? (len + 1) / 2 : len;
+            ASSERT_EQ(b->size, bytes);
+            EXPECT_EQ(Bytes(a->data, a->data + bytes), Bytes(b->data, b->data + bytes));
+            EXPECT_EQ(packed(back), wire);
+        }
+    }
 }
