@@ -47,7 +47,7 @@ ModuleError Module::Load(const std::filesystem::path& path) {
     Free();
     path_ = path;
     std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec))
+    if (path.empty() || path.string().find('\0') != std::string::npos || !std::filesystem::is_regular_file(path, ec))
         return Fail(ModuleError::NotFound, path.string() + ": no such library");
     // Local binding keeps each library's symbols its own, as on the original platform.
     handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -77,6 +77,11 @@ void* Module::Find(std::string_view name) {
         (void)Fail(ModuleError::NotLoaded, symbol + ": " + (path_.empty() ? "no library" : path_.string()) + " is not loaded");
         return nullptr;
     }
+    // A NUL inside would look up a shorter, different name.
+    if (symbol.empty() || symbol.find('\0') != std::string::npos) {
+        (void)Fail(ModuleError::MissingExport, "bad export name");
+        return nullptr;
+    }
     dlerror();
     void* p = dlsym(handle_, symbol.c_str());
     if (!p) {
@@ -88,7 +93,7 @@ void* Module::Find(std::string_view name) {
 }
 
 void* FindExport(void* handle, std::string_view name) {
-    if (!handle) return nullptr;
+    if (!handle || name.empty() || name.find('\0') != std::string_view::npos) return nullptr;
     return dlsym(handle, std::string(name).c_str());
 }
 

@@ -107,7 +107,7 @@ PrintError RawPrintJob::End() {
 }
 
 std::optional<PrinterState> QueryPrinter(const std::string& printer) {
-    if (printer.empty()) return std::nullopt;
+    if (printer.empty() || printer.find('\0') != std::string::npos) return std::nullopt;
     PrinterState state;
     if (IsFileTarget(printer)) {
         std::error_code ec;

@@ -51,6 +51,11 @@ TEST(Module, FailuresNameTheLibraryOrExport) {
     EXPECT_EQ(m.lastCode(), platform::ModuleError::MissingExport);
     EXPECT_NE(m.lastError().find("PaySessionInit"), std::string::npos);
     EXPECT_EQ(platform::FindExport(nullptr, "SampleAdd"), nullptr);
+    // A NUL inside a name must not find the shorter name before it.
+    const std::string_view cut("SampleAdd\0Ex", 12);
+    EXPECT_EQ(m.Find(cut), nullptr);
+    EXPECT_EQ(m.lastCode(), platform::ModuleError::MissingExport);
+    EXPECT_EQ(platform::FindExport(m.handle(), cut), nullptr);
 }
 
 TEST(Module, PinsTheLibraryThatHoldsAnAddress) {
