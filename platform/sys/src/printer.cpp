@@ -65,7 +65,7 @@ PrintError RawPrintJob::Open(const std::string& printer) {
     open_ = started_ = false;
     data_.clear();
     printer_ = printer.empty() ? DefaultPrinter() : printer;
-    if (printer_.empty()) return PrintError::NoPrinter;
+    if (printer_.empty() || printer_.find('\0') != std::string::npos) return PrintError::NoPrinter;
     if (IsFileTarget(printer_)) {
         std::error_code ec;
         if (!std::filesystem::is_directory(std::filesystem::path(printer_).parent_path(), ec))

@@ -89,7 +89,7 @@ ProcessError Process::Start(const std::filesystem::path& program, const std::vec
     pid_ = -1;
     reaped_ = false;
     const std::string file = program.string();
-    if (file.empty()) return ProcessError::BadArgument;
+    if (file.empty() || file.find('\0') != std::string::npos) return ProcessError::BadArgument;
     for (const auto& a : args)
         if (a.find('\0') != std::string::npos) return ProcessError::BadArgument;
     const bool search = file.find('/') == std::string::npos;

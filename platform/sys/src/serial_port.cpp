@@ -110,6 +110,7 @@ SerialError SerialPort::OpenDevice(const std::string& path, const SerialSettings
     // The receive handler cannot reopen: its own thread would have to end first.
     if (monitor_.joinable() && std::this_thread::get_id() == monitor_.get_id()) return SerialError::Busy;
     Close();
+    if (path.empty() || path.find('\0') != std::string::npos) return SerialError::NotFound;
     std::lock_guard<std::mutex> control(controlMutex_);
     int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
