@@ -31,7 +31,12 @@ void BM_PadlinkMacRoundTrip(benchmark::State& state) {
     padlink::SetTimeScale(1.0);
 }
 // 0: as shipped (300 ms pause after each write, 300 ms polls); 1: pauses shrunk to 1 ms.
-BENCHMARK(BM_PadlinkMacRoundTrip)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_PadlinkMacRoundTrip)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(10);
 
 void BM_RawMacRoundTrip(benchmark::State& state) {
     sim::TerminalSim pad(sim::Protocol::Plain);
@@ -46,7 +51,8 @@ void BM_RawMacRoundTrip(benchmark::State& state) {
     for (auto _ : state) {
         std::size_t got = 0;
         (void)port.Write(req.data(), req.size(), std::chrono::milliseconds(1000));
-        if (port.Read(reply, sizeof reply, got, std::chrono::milliseconds(1000)) != platform::SerialError::Ok ||
+        if (port.Read(reply, sizeof reply, got, std::chrono::milliseconds(1000)) !=
+                platform::SerialError::Ok ||
             got != sizeof reply)
             state.SkipWithError("no reply");
     }

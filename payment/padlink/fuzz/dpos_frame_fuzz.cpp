@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* d, std::size_t n) {
         const auto s = dec.feed(d[i]);
         if (s == padlink::FrameState::Complete) {
             padlink::DposInitReply r;
-            if (padlink::ParseDposInitReply({d + start, i + 1 - start}, r)) (void)padlink::LeadingNumber(r.deviceType);
+            if (padlink::ParseDposInitReply({d + start, i + 1 - start}, r))
+                (void)padlink::LeadingNumber(r.deviceType);
         }
         if (s != padlink::FrameState::Body && s != padlink::FrameState::AwaitLenHi &&
             s != padlink::FrameState::AwaitLenLo) {

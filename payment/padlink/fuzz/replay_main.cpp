@@ -29,7 +29,10 @@ int main(int argc, char** argv) {
                 case 1:
                     if (!v.empty()) v.resize(rng() % v.size());
                     break;
-                case 2: v.insert(v.begin() + static_cast<long>(v.empty() ? 0 : rng() % v.size()), static_cast<std::uint8_t>(rng())); break;
+                case 2:
+                    v.insert(v.begin() + static_cast<long>(v.empty() ? 0 : rng() % v.size()),
+                             static_cast<std::uint8_t>(rng()));
+                    break;
                 default:
                     if (!v.empty()) v[rng() % v.size()] = static_cast<std::uint8_t>(rng());
                     break;

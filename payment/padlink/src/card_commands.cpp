@@ -15,7 +15,9 @@ namespace {
 
 constexpr int kTrack1Cap = 128, kTrack2Cap = 64, kTrack3Cap = 128, kCardNoCap = 40, kMaskedCap = 25;
 
-int exchangeCode(Exchange e) { return e == Exchange::WrongCode ? -4 : -3; }
+int exchangeCode(Exchange e) {
+    return e == Exchange::WrongCode ? -4 : -3;
+}
 
 bool digits(const std::uint8_t* p, int n) {
     for (int i = 0; i < n; ++i)
@@ -30,9 +32,13 @@ int number(const std::uint8_t* p, int n) {
 }
 
 // Terminals older than type 3 know only "01".
-std::string modeDigits(int mode) { return State().typeNumber < 3 ? std::string("01") : twoDigits(mode + 1); }
+std::string modeDigits(int mode) {
+    return State().typeNumber < 3 ? std::string("01") : twoDigits(mode + 1);
+}
 
-std::size_t roundUp8(std::size_t n) { return (n + 7) / 8 * 8; }
+std::size_t roundUp8(std::size_t n) {
+    return (n + 7) / 8 * 8;
+}
 
 // A work copy of the enciphered payload, wiped on the way out.
 struct Payload {
@@ -113,12 +119,14 @@ int cardRead(const char* req, const char* rep, bool icLayout, int mode, int lo, 
     appendText(data, amountDigits(amount, 0));
     appendText(data, std::string_view(control, 10));
     Reply r;
-    const Exchange e = PlainExchange(*s.terminal, buildPlainFrame(req, {data.data(), data.size()}), 100000, 300, rep, r);
+    const Exchange e =
+        PlainExchange(*s.terminal, buildPlainFrame(req, {data.data(), data.size()}), 100000, 300, rep, r);
     if (e != Exchange::Ok) return exchangeCode(e);
     if (r.len < 8) return -3;
     if (!r.statusIs("00")) return r.statusIs("02") ? -5 : r.statusIs("03") ? -7 : -6;
     const CallKey key(keyMaterial, control);
-    if (!icLayout) return readTracks(key, r.buf.data() + 8, static_cast<std::size_t>(r.len - 8), t1, t2, t3, cardNo);
+    if (!icLayout)
+        return readTracks(key, r.buf.data() + 8, static_cast<std::size_t>(r.len - 8), t1, t2, t3, cardNo);
     if (r.len < 10) return -7;
     *kind = static_cast<char>(r.buf[8]);
     const std::size_t n = std::min<std::size_t>(r.buf[9], static_cast<std::size_t>(r.len - 10));
@@ -151,17 +159,23 @@ extern "C" {
 
 PADLINK_API int sendgettrack(int mode, int lo, int hi, const unsigned char* km, const char* control, char* t1,
                              char* t2, char* t3, char* cardNo) {
-    return guarded(-3, [=] { return cardRead("1005", "1006", false, mode, lo, hi, km, control, t1, t2, t3, nullptr, cardNo); });
+    return guarded(-3, [=] {
+        return cardRead("1005", "1006", false, mode, lo, hi, km, control, t1, t2, t3, nullptr, cardNo);
+    });
 }
 
-PADLINK_API int sendget_ICtrack(int mode, int lo, int hi, const unsigned char* km, const char* control, char* t1,
-                                char* t2, char* t3, char* cardNo) {
-    return guarded(-3, [=] { return cardRead("1405", "1406", false, mode, lo, hi, km, control, t1, t2, t3, nullptr, cardNo); });
+PADLINK_API int sendget_ICtrack(int mode, int lo, int hi, const unsigned char* km, const char* control,
+                                char* t1, char* t2, char* t3, char* cardNo) {
+    return guarded(-3, [=] {
+        return cardRead("1405", "1406", false, mode, lo, hi, km, control, t1, t2, t3, nullptr, cardNo);
+    });
 }
 
-PADLINK_API int sendgettrack_IC(int mode, int lo, int hi, const unsigned char* km, const char* control, char* t1,
-                                char* t2, char* t3, char* kind, char* cardNo) {
-    return guarded(-3, [=] { return cardRead("1055", "1056", true, mode, lo, hi, km, control, t1, t2, t3, kind, cardNo); });
+PADLINK_API int sendgettrack_IC(int mode, int lo, int hi, const unsigned char* km, const char* control,
+                                char* t1, char* t2, char* t3, char* kind, char* cardNo) {
+    return guarded(-3, [=] {
+        return cardRead("1055", "1056", true, mode, lo, hi, km, control, t1, t2, t3, kind, cardNo);
+    });
 }
 
 PADLINK_API int sendgettrack_Enc(int mode, int lo, int hi, const void*, char* masked) {
@@ -173,7 +187,8 @@ PADLINK_API int sendgettrack_Enc(int mode, int lo, int hi, const void*, char* ma
         appendText(d, modeDigits(mode));
         appendText(d, amountDigits(JoinAmount(lo, hi), 0));
         Reply r;
-        const Exchange e = PlainExchange(*s.terminal, buildPlainFrame("1105", {d.data(), d.size()}), 100000, 300, "1106", r);
+        const Exchange e =
+            PlainExchange(*s.terminal, buildPlainFrame("1105", {d.data(), d.size()}), 100000, 300, "1106", r);
         if (e != Exchange::Ok) return exchangeCode(e);
         if (r.len < 8) return -3;
         if (!r.statusIs("00")) return r.statusIs("02") ? -5 : r.statusIs("03") ? -7 : -6;
@@ -197,7 +212,8 @@ PADLINK_API int sendgetICdata(int mode, unsigned char* head3, int* length, unsig
         if (mode < 0 || !head3 || !length || !data) return -2;
         const std::string m = modeDigits(mode);
         Reply r;
-        const Exchange e = PlainExchange(*s.terminal, buildPlainFrame("1057", ByteView(m)), 100000, 300, "1058", r);
+        const Exchange e =
+            PlainExchange(*s.terminal, buildPlainFrame("1057", ByteView(m)), 100000, 300, "1058", r);
         if (e != Exchange::Ok) return exchangeCode(e);
         if (r.len < 8) return -3;
         if (r.statusIs("01")) return -5;
@@ -207,12 +223,14 @@ PADLINK_API int sendgetICdata(int mode, unsigned char* head3, int* length, unsig
         std::memcpy(head3, r.buf.data() + 8, 3);
         *length = r.buf[11];
         if (r.len - 12 != *length) return -20;
-        std::memcpy(data, r.buf.data() + 12, static_cast<std::size_t>(*length));  // at most 255 < kIcDataCapacity
+        std::memcpy(data, r.buf.data() + 12,
+                    static_cast<std::size_t>(*length));  // at most 255 < kIcDataCapacity
         return 1;
     });
 }
 
-PADLINK_API int sendgettrack_IC_finish(int mode, const unsigned char* head3, int length, const unsigned char* data) {
+PADLINK_API int sendgettrack_IC_finish(int mode, const unsigned char* head3, int length,
+                                       const unsigned char* data) {
     return guarded(-3, [=] {
         LinkState& s = State();
         if (!s.terminal) return -1;
@@ -223,7 +241,8 @@ PADLINK_API int sendgettrack_IC_finish(int mode, const unsigned char* head3, int
         d.push_back(static_cast<std::uint8_t>(length));
         appendBytes(d, data, static_cast<std::size_t>(length));
         Reply r;
-        const Exchange e = PlainExchange(*s.terminal, buildPlainFrame("1059", {d.data(), d.size()}), 100000, 300, "1060", r);
+        const Exchange e =
+            PlainExchange(*s.terminal, buildPlainFrame("1059", {d.data(), d.size()}), 100000, 300, "1060", r);
         if (e != Exchange::Ok) return exchangeCode(e);
         if (r.len < 8) return -3;
         if (r.statusIs("00")) return 1;
@@ -239,7 +258,8 @@ PADLINK_API int sendgetpin(int lo, int hi, unsigned char* pinBlock) {
         if (!s.terminal) return -1;
         if (!pinBlock) return -2;
         Reply r;
-        const Exchange e = PlainExchange(*s.terminal, pinRequest("1007", lo, hi, false), 100000, 300, "1008", r);
+        const Exchange e =
+            PlainExchange(*s.terminal, pinRequest("1007", lo, hi, false), 100000, 300, "1008", r);
         if (e != Exchange::Ok) return exchangeCode(e);
         if (r.len < 8) return -3;
         if (r.statusIs("01")) return -6;
@@ -255,7 +275,8 @@ PADLINK_API int sendgetpin_Enc(int lo, int hi) {
         LinkState& s = State();
         if (!s.terminal) return -1;
         Reply r;
-        const Exchange e = PlainExchange(*s.terminal, pinRequest("1107", lo, hi, false), 100000, 300, "1108", r);
+        const Exchange e =
+            PlainExchange(*s.terminal, pinRequest("1107", lo, hi, false), 100000, 300, "1108", r);
         if (e != Exchange::Ok) return exchangeCode(e);
         if (r.len < 8) return -3;
         if (r.statusIs("00")) return 1;
@@ -269,7 +290,8 @@ PADLINK_API int sendgetpin_Enc_new(int lo, int hi, unsigned char* pinBlock) {
         if (!s.terminal) return -1;
         if (!pinBlock) return -2;
         Reply r;
-        const Exchange e = PlainExchange(*s.terminal, pinRequest("1117", lo, hi, true), 100000, 300, "1118", r);
+        const Exchange e =
+            PlainExchange(*s.terminal, pinRequest("1117", lo, hi, true), 100000, 300, "1118", r);
         if (e != Exchange::Ok) return exchangeCode(e);
         if (r.len < 8) return -3;
         if (r.statusIs("01")) return -6;
@@ -286,8 +308,9 @@ PADLINK_API int sendgetmac(const unsigned char* data, int length, unsigned char*
         if (!s.terminal) return -1;
         if (!data || !mac || length <= 0) return -2;
         Reply r;
-        const Exchange e = PlainExchange(*s.terminal, buildPlainFrame("1009", {data, static_cast<std::size_t>(length)}),
-                                         10000, 300, "1010", r);
+        const Exchange e =
+            PlainExchange(*s.terminal, buildPlainFrame("1009", {data, static_cast<std::size_t>(length)}),
+                          10000, 300, "1010", r);
         if (e != Exchange::Ok) return exchangeCode(e);
         if (r.len < 8 || !r.statusIs("00")) return r.len < 8 ? -3 : -5;
         if (r.len < 16) return -3;
@@ -303,9 +326,9 @@ PADLINK_API int sendgetmac_Enc(const unsigned char* data, int length, unsigned c
         if (!s.terminal) return -1;
         if (!data || !mac || length <= 0) return -2;
         Reply r;
-        const Exchange e =
-            PlainExchange(*s.terminal, buildPlainFrame("1119", {data, static_cast<std::size_t>(length)}, true), 10000,
-                          300, "1120", r, true);
+        const Exchange e = PlainExchange(
+            *s.terminal, buildPlainFrame("1119", {data, static_cast<std::size_t>(length)}, true), 10000, 300,
+            "1120", r, true);
         if (e == Exchange::NoReply) return -2;
         if (e == Exchange::Short || e == Exchange::BadCheck) return -3;
         if (e == Exchange::WrongCode) return -4;

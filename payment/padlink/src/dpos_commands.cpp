@@ -100,14 +100,14 @@ PADLINK_API int sendtranscmd_com_dpos(const char* txnCode, const char* orderNo, 
         d.insert(d.end(), 5, 0);
         fixed(d, termNo, 8);
         Reply r;
-        const Exchange e = PlainExchange(*s.dpos, buildPlainFrame("1203", {d.data(), d.size()}, true), 300000, 100,
-                                         "1204", r, true);
+        const Exchange e = PlainExchange(*s.dpos, buildPlainFrame("1203", {d.data(), d.size()}, true), 300000,
+                                         100, "1204", r, true);
         if (e == Exchange::NoReply || e == Exchange::Short || e == Exchange::BadCheck) return -3;
         if (e == Exchange::WrongCode) return std::memcmp(r.buf.data() + 2, "0000", 4) == 0 ? -5 : -6;
         if (r.len < 8) return -3;
         const std::string st(reinterpret_cast<const char*>(r.buf.data()) + 6, 2);
-        static const std::pair<const char*, int> kStatus[] = {{"01", -7},  {"02", -8},  {"04", -9}, {"05", -10},
-                                                               {"06", -11}, {"07", -12}, {"98", -13}};
+        static const std::pair<const char*, int> kStatus[] = {
+            {"01", -7}, {"02", -8}, {"04", -9}, {"05", -10}, {"06", -11}, {"07", -12}, {"98", -13}};
         for (const auto& [code, result] : kStatus)
             if (st == code) return result;
         if (st != "00" && st != "99") return -55;

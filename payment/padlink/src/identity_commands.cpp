@@ -24,7 +24,8 @@ const std::vector<std::uint8_t>& initRequest() {
 int checkInitReply(const Reply& r) {
     if (r.len < 2 || frameLengthField(r.view()) + 2 > r.len) return -3;
     if (r.len < 6) return -3;
-    if (std::memcmp(r.buf.data() + 2, "1002", 4) != 0 && std::memcmp(r.buf.data() + 2, "1304", 4) != 0) return -4;
+    if (std::memcmp(r.buf.data() + 2, "1002", 4) != 0 && std::memcmp(r.buf.data() + 2, "1304", 4) != 0)
+        return -4;
     return 0;
 }
 
@@ -136,7 +137,8 @@ PADLINK_API int GetTerInf(TermIdentity* out) {
         std::memcpy(out->termNo, s.wideTermNo.data(), std::min<std::size_t>(8, s.wideTermNo.size()));
         std::memcpy(out->version, s.wideVersion.data(), std::min<std::size_t>(4, s.wideVersion.size()));
         std::memset(out->apFte, 0, sizeof out->apFte);
-        std::memcpy(out->apFte, s.apFteCopy.data(), std::min<std::size_t>(32, static_cast<std::size_t>(s.apFteCopyLen)));
+        std::memcpy(out->apFte, s.apFteCopy.data(),
+                    std::min<std::size_t>(32, static_cast<std::size_t>(s.apFteCopyLen)));
         out->offlineCapable = s.offlineCapable;
         return 1;
     });

@@ -15,14 +15,16 @@ namespace padlink {
 
 // The control text the terminal and the payment core share; a setting of the
 // payment core's in its own right, with this default.
-const char* TckKeyText() { return "LD20150601"; }
+const char* TckKeyText() {
+    return "LD20150601";
+}
 
 namespace {
 
 // Bytes taken, -1 when no complete frame came, -3 when the front of the
 // receive buffer can never be a frame of this size.
-int SendAndWaitTagFrame(CSerialPort& port, const std::uint8_t* frame, int length, std::uint8_t* reply, int cap,
-                        std::uint32_t waitMs) {
+int SendAndWaitTagFrame(CSerialPort& port, const std::uint8_t* frame, int length, std::uint8_t* reply,
+                        int cap, std::uint32_t waitMs) {
     if (port.WriteToPort(frame, length) < 0) return -1;
     SleepMs(300);
     int got = 0;
@@ -46,7 +48,8 @@ struct TagExchange {
         const int n = req.Serialize(buf.data(), static_cast<int>(buf.size()));
         if (n < 0) return -1;
         std::vector<std::uint8_t> frame(buf.begin(), buf.begin() + n);
-        const int got = SendAndWaitTagFrame(*s.terminal, frame.data(), n, buf.data(), static_cast<int>(buf.size()), waitMs);
+        const int got = SendAndWaitTagFrame(*s.terminal, frame.data(), n, buf.data(),
+                                            static_cast<int>(buf.size()), waitMs);
         Wipe(frame.data(), frame.size());
         if (got == -3) return -3;
         if (got <= 0) return -2;
@@ -58,7 +61,8 @@ struct TagExchange {
     bool valueIs(const char* tag, const char* text) const {
         const CTagNode* n = rep.find(tag);
         return n && !n->IsEmpty() && n->value().size() == std::strlen(text) &&
-               n->CompareValue(reinterpret_cast<const std::uint8_t*>(text), static_cast<int>(std::strlen(text))) == 0;
+               n->CompareValue(reinterpret_cast<const std::uint8_t*>(text),
+                               static_cast<int>(std::strlen(text))) == 0;
     }
 
     // The value when present and at most `cap` bytes.
@@ -82,7 +86,9 @@ void copyFixed(char (&dst)[N], const std::string& v) {
     std::memcpy(dst, v.data(), std::min(v.size(), N - 1));
 }
 
-bool hasFixed(const char* area, std::size_t width) { return area[0] != '\0' && width > 0; }
+bool hasFixed(const char* area, std::size_t width) {
+    return area[0] != '\0' && width > 0;
+}
 
 // Deciphers a track value; false when it is not at least one whole block.
 bool decipherTrack(const CallKey& key, std::string& v) {
@@ -117,7 +123,8 @@ struct SecretString {
 // do_save, do_change and do_update start alike.
 bool offlineHead(TagExchange& x, const OfflineTermRequest* req, const char* type) {
     const char* f = req->fixed;
-    if (!hasFixed(f + OfflineTermRequest::kMerchantNo, 15) || !hasFixed(f + OfflineTermRequest::kTerminalNo, 8) || !hasFixed(f + OfflineTermRequest::kEid, 4))
+    if (!hasFixed(f + OfflineTermRequest::kMerchantNo, 15) ||
+        !hasFixed(f + OfflineTermRequest::kTerminalNo, 8) || !hasFixed(f + OfflineTermRequest::kEid, 4))
         return false;
     x.putAlways("<msgType", type);
     x.putBytes("<CYMerch", f + OfflineTermRequest::kMerchantNo, 15);
@@ -127,7 +134,9 @@ bool offlineHead(TagExchange& x, const OfflineTermRequest* req, const char* type
 }
 
 // Reply values of the offline commands: up to 1024 bytes, else up to 2048.
-bool getOffline(const TagExchange& x, const char* tag, std::string& out) { return x.get(tag, out, 2048); }
+bool getOffline(const TagExchange& x, const char* tag, std::string& out) {
+    return x.get(tag, out, 2048);
+}
 
 void takeMessage(const TagExchange& x, OfflineTermReply* rep) {
     std::string m;
@@ -157,7 +166,8 @@ PADLINK_API int sendinitterminal_Landi() {
         if (!x.get("<SfVersion", version) || version.empty()) return -4;
         std::string hd, bi, ap, equ, seq, idx;
         if (!x.get("<HdFte", hd, 32) || !x.get("<BiFte", bi, 32) || !x.get("<ApFte", ap, 32) ||
-            !x.get("<EquName", equ, 64) || !x.get("<Sequence", seq, 128) || !x.get("<TrIndex", idx, 1) || idx.empty())
+            !x.get("<EquName", equ, 64) || !x.get("<Sequence", seq, 128) || !x.get("<TrIndex", idx, 1) ||
+            idx.empty())
             return -4;
         s.termNo = termNo.c_str();
         s.type = type.c_str();
@@ -225,7 +235,7 @@ PADLINK_API int sendgettrack_Landi(const char* tsType, const char* amount, const
         SecretString tr3;
         if (x.get("<Track3", tr3.v, 512)) {
             const bool absent = tr3.v.size() >= 3 && (tr3.v.compare(0, 3, "000") == 0 ||
-                                                       (tr3.v[0] == 0 && tr3.v[1] == 0 && tr3.v[2] == 0));
+                                                      (tr3.v[0] == 0 && tr3.v[1] == 0 && tr3.v[2] == 0));
             if (!absent) {
                 if (!decipherTrack(key, tr3.v) || !digitsAt(tr3.v, 3)) return -22;
                 const int m = numberAt(tr3.v, 3);
@@ -318,14 +328,14 @@ PADLINK_API int sendPassThrough_Landi(const PassThroughRequest* req, PassThrough
         rep->passControl = static_cast<std::uint8_t>(v[0]);
         if (!x.get("<TsType", rep->transCode)) return -11;
         const std::pair<const char*, std::string PassThroughReply::*> optional[] = {
-            {"<BiCode", &PassThroughReply::businessCode}, {"<VOUCHER", &PassThroughReply::voucherNo},
-            {"<AUTH", &PassThroughReply::authCode},       {"<ReferNo", &PassThroughReply::referenceNo},
-            {"<Amount", &PassThroughReply::amount},       {"<Date", &PassThroughReply::date},
-            {"<UPRes", &PassThroughReply::cupResponse},    {"<Rtmsg", &PassThroughReply::resultMessage},
-            {"<UCHER", &PassThroughReply::voucherNo2}, {"<OriDate", &PassThroughReply::originalDate},
+            {"<BiCode", &PassThroughReply::businessCode},   {"<VOUCHER", &PassThroughReply::voucherNo},
+            {"<AUTH", &PassThroughReply::authCode},         {"<ReferNo", &PassThroughReply::referenceNo},
+            {"<Amount", &PassThroughReply::amount},         {"<Date", &PassThroughReply::date},
+            {"<UPRes", &PassThroughReply::cupResponse},     {"<Rtmsg", &PassThroughReply::resultMessage},
+            {"<UCHER", &PassThroughReply::voucherNo2},      {"<OriDate", &PassThroughReply::originalDate},
             {"<SettleDate", &PassThroughReply::settleDate}, {"<BatchNo", &PassThroughReply::batchNo},
-            {"<CardNo", &PassThroughReply::cardNo},       {"<IssueInst", &PassThroughReply::issuer},
-            {"<RecvInst", &PassThroughReply::acquirer},   {"<Time", &PassThroughReply::time}};
+            {"<CardNo", &PassThroughReply::cardNo},         {"<IssueInst", &PassThroughReply::issuer},
+            {"<RecvInst", &PassThroughReply::acquirer},     {"<Time", &PassThroughReply::time}};
         for (const auto& [tag, member] : optional)
             if (x.get(tag, v)) rep->*member = v;
         rep->message.clear();
@@ -412,22 +422,21 @@ PADLINK_API int do_update(const OfflineTermRequest* req, OfflineTermReply* rep) 
             store(val);
             return true;
         };
-        const bool all =
-            need("<OKA", [&](const std::string& a) { copyFixed(rep->OKA, a); }) &&
-            need("<UB", [&](const std::string& a) { copyFixed(rep->UB, a); }) &&
-            need("<UE", [&](const std::string& a) { copyFixed(rep->UE, a); }) &&
-            need("<UN", [&](const std::string& a) { copyFixed(rep->UN, a); }) &&
-            need("<END", [&](const std::string& a) { copyFixed(rep->END, a); }) &&
-            need("<UID", [&](const std::string& a) { copyFixed(rep->UID, a); }) &&
-            need("<TSN", [&](const std::string& a) { copyFixed(rep->TSN, a); }) &&
-            need("<TDE", [&](const std::string& a) { copyFixed(rep->TDE, a); }) &&
-            need("<TTM", [&](const std::string& a) { copyFixed(rep->TTM, a); }) &&
-            need("<CSNL", [&](const std::string& a) { copyFixed(rep->CSNL, a); }) &&
-            need("<CSN", [&](const std::string& a) { rep->CSN = a; }) &&
-            need("<CNOL", [&](const std::string& a) { copyFixed(rep->CNOL, a); }) &&
-            need("<CNO", [&](const std::string& a) { rep->CNO = a; }) &&
-            need("<OAL", [&](const std::string& a) { copyFixed(rep->OAL, a); }) &&
-            need("<OAD", [&](const std::string& a) { rep->OAD = a; });
+        const bool all = need("<OKA", [&](const std::string& a) { copyFixed(rep->OKA, a); }) &&
+                         need("<UB", [&](const std::string& a) { copyFixed(rep->UB, a); }) &&
+                         need("<UE", [&](const std::string& a) { copyFixed(rep->UE, a); }) &&
+                         need("<UN", [&](const std::string& a) { copyFixed(rep->UN, a); }) &&
+                         need("<END", [&](const std::string& a) { copyFixed(rep->END, a); }) &&
+                         need("<UID", [&](const std::string& a) { copyFixed(rep->UID, a); }) &&
+                         need("<TSN", [&](const std::string& a) { copyFixed(rep->TSN, a); }) &&
+                         need("<TDE", [&](const std::string& a) { copyFixed(rep->TDE, a); }) &&
+                         need("<TTM", [&](const std::string& a) { copyFixed(rep->TTM, a); }) &&
+                         need("<CSNL", [&](const std::string& a) { copyFixed(rep->CSNL, a); }) &&
+                         need("<CSN", [&](const std::string& a) { rep->CSN = a; }) &&
+                         need("<CNOL", [&](const std::string& a) { copyFixed(rep->CNOL, a); }) &&
+                         need("<CNO", [&](const std::string& a) { rep->CNO = a; }) &&
+                         need("<OAL", [&](const std::string& a) { copyFixed(rep->OAL, a); }) &&
+                         need("<OAD", [&](const std::string& a) { rep->OAD = a; });
         if (!all) {
             takeMessage(x, rep);
             return -5;

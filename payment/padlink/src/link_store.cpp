@@ -21,7 +21,8 @@ std::filesystem::path StoreDirectory() {
     // The payment core keeps its stores here; the host's working folder must not decide.
     std::filesystem::path dir = platform::ModuleDir(reinterpret_cast<const void*>(&StoreDirectory));
     const std::string name = dir.filename().string();
-    if (name.size() >= 3 && name.compare(name.size() - 3, 3, "bin") == 0) dir = dir.parent_path().parent_path();
+    if (name.size() >= 3 && name.compare(name.size() - 3, 3, "bin") == 0)
+        dir = dir.parent_path().parent_path();
     return dir;
 }
 
@@ -39,6 +40,8 @@ void WriteLinkParam(const char* name, const char* value) {
     db.Close();
 }
 
-void RememberActivePort(int port) { WriteLinkParam("LastActiviteCom", std::to_string(port).c_str()); }
+void RememberActivePort(int port) {
+    WriteLinkParam("LastActiviteCom", std::to_string(port).c_str());
+}
 
 }  // namespace padlink

@@ -12,7 +12,9 @@ void Wipe(void* p, std::size_t n) {
     while (n--) *b++ = 0;
 }
 
-Reply::~Reply() { Wipe(buf.data(), buf.size()); }
+Reply::~Reply() {
+    Wipe(buf.data(), buf.size());
+}
 
 Exchange PlainExchange(CSerialPort& port, const std::vector<std::uint8_t>& request, std::uint32_t waitMs,
                        std::uint32_t pollMs, std::string_view code, Reply& reply, bool checkByte) {
@@ -29,13 +31,16 @@ Exchange PlainExchange(CSerialPort& port, const std::vector<std::uint8_t>& reque
     reply.len = got;
     if (frameLengthField(reply.view()) + 2 > got) return Exchange::Short;
     if (got < 6) return Exchange::Short;
-    if (checkByte && XorCheckByte({reply.buf.data(), static_cast<std::size_t>(got - 1)}) != reply.buf[got - 1])
+    if (checkByte &&
+        XorCheckByte({reply.buf.data(), static_cast<std::size_t>(got - 1)}) != reply.buf[got - 1])
         return Exchange::BadCheck;
     if (std::memcmp(reply.buf.data() + 2, code.data(), 4) != 0) return Exchange::WrongCode;
     return Exchange::Ok;
 }
 
-void appendText(std::vector<std::uint8_t>& v, std::string_view s) { v.insert(v.end(), s.begin(), s.end()); }
+void appendText(std::vector<std::uint8_t>& v, std::string_view s) {
+    v.insert(v.end(), s.begin(), s.end());
+}
 
 void appendBytes(std::vector<std::uint8_t>& v, const void* p, std::size_t n) {
     const auto* b = static_cast<const std::uint8_t*>(p);

@@ -11,7 +11,7 @@
 
 namespace padlink {
 
-enum class [[nodiscard]] Exchange : std::uint8_t {
+enum class [[nodiscard]] Exchange : std::uint8_t{
     Ok,
     NoReply,    // nothing complete in time, or a frame the buffers cannot hold
     Short,      // shorter than its length field says, or too short for a code and status
@@ -24,7 +24,8 @@ struct Reply {
     int len = 0;
     ByteView view() const { return {buf.data(), static_cast<std::size_t>(len)}; }
     std::string_view status() const {
-        return len >= 8 ? std::string_view(reinterpret_cast<const char*>(buf.data()) + 6, 2) : std::string_view();
+        return len >= 8 ? std::string_view(reinterpret_cast<const char*>(buf.data()) + 6, 2)
+                        : std::string_view();
     }
     bool statusIs(const char* s) const { return status() == s; }
     ~Reply();  // wipes: replies carry tracks, PIN blocks, typed input

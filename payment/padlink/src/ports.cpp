@@ -35,7 +35,7 @@ int openFor(Kind kind, int com) {
         return 0;
     }
     if (!slot->StartMonitoring()) return 0;
-    const int r = kind == Kind::Plain ? sendinitterminal()
+    const int r = kind == Kind::Plain   ? sendinitterminal()
                   : kind == Kind::Landi ? sendinitterminal_Landi()
                                         : sendinitterminal_dpos();
     if (r == 1) return 1;
@@ -153,7 +153,8 @@ int TakeFrame(CSerialPort& port, int slot, std::uint8_t* dest, int capacity) {
     std::lock_guard<std::mutex> g(s.slotLock);
     std::array<std::uint8_t, 1024> buf{};
     const int got = port.GetFrame(buf.data(), static_cast<int>(buf.size()));
-    if (got < 2 || frameLengthField({buf.data(), static_cast<std::size_t>(got)}) + 2 != got) return got < 0 ? -1 : 0;
+    if (got < 2 || frameLengthField({buf.data(), static_cast<std::size_t>(got)}) + 2 != got)
+        return got < 0 ? -1 : 0;
     const bool alive = got >= 6 && std::memcmp(buf.data() + 2, "1298", 4) == 0;
     if (alive) {
         if (got > static_cast<int>(s.aliveSlot.size())) return 0;  // cannot be a keep-alive frame

@@ -50,7 +50,8 @@ int print(const char* code, const std::string& head, const char* data, int lengt
     appendBytes(d, data, static_cast<std::size_t>(length));
     if (d.size() + 6 > kPrintRequestMax) return 0;  // larger than the print request buffer
     Reply r;
-    if (PlainExchange(*s.terminal, buildPlainFrame(code, {d.data(), d.size()}), wait, 300, "1016", r) != Exchange::Ok ||
+    if (PlainExchange(*s.terminal, buildPlainFrame(code, {d.data(), d.size()}), wait, 300, "1016", r) !=
+            Exchange::Ok ||
         r.len < 8)
         return 0;
     return printStatus(r);
@@ -89,14 +90,17 @@ PADLINK_API int sendeprint(int option1, int option2, const char* data, int lengt
 }
 
 PADLINK_API int sendprint_Enc(const unsigned char* block, int blockLength, int tradeType, const char* body,
-                              int bodyLength, const char* footer, int footerLength, const void*, char* code3) {
+                              int bodyLength, const char* footer, int footerLength, const void*,
+                              char* code3) {
     return guarded(0, [=] {
         LinkState& s = State();
         if (!s.terminal) return 0;
-        if (blockLength < 0 || bodyLength < 0 || (blockLength > 0 && !block) || (bodyLength > 0 && !body)) return 0;
+        if (blockLength < 0 || bodyLength < 0 || (blockLength > 0 && !block) || (bodyLength > 0 && !body))
+            return 0;
         std::array<char, kPrintRequestMax> foot{};
         if (footer && footerLength > 0)
-            std::memcpy(foot.data(), footer, std::min<std::size_t>(static_cast<std::size_t>(footerLength), foot.size() - 1));
+            std::memcpy(foot.data(), footer,
+                        std::min<std::size_t>(static_cast<std::size_t>(footerLength), foot.size() - 1));
         (void)UnescapeNewlinesInPlace(foot.data(), foot.size());
         const std::size_t footLen = strnlen(foot.data(), foot.size());
         if (footLen > 255) return 0;  // its length travels in one byte
@@ -110,8 +114,8 @@ PADLINK_API int sendprint_Enc(const unsigned char* block, int blockLength, int t
         appendBytes(d, foot.data(), footLen);
         if (d.size() + 6 > kPrintRequestMax || blockLength > 0xFFFF || bodyLength > 0xFFFF) return 0;
         Reply r;
-        if (PlainExchange(*s.terminal, buildPlainFrame("1113", {d.data(), d.size()}), 60000, 300, "1114", r) !=
-                Exchange::Ok ||
+        if (PlainExchange(*s.terminal, buildPlainFrame("1113", {d.data(), d.size()}), 60000, 300, "1114",
+                          r) != Exchange::Ok ||
             r.len < 8)
             return 0;
         if (r.statusIs("04")) return -4;
@@ -132,7 +136,8 @@ PADLINK_API int sendtip(int displayTime, const char* l1, const char* l2, const c
         if (!s.terminal) return -1;
         std::string d = twoDigits(displayTime) + line16(l1) + line16(l2) + line16(l3) + line16(l4);
         Reply r;
-        const Exchange e = PlainExchange(*s.terminal, buildPlainFrame("1013", ByteView(d)), 10000, 300, "1014", r);
+        const Exchange e =
+            PlainExchange(*s.terminal, buildPlainFrame("1013", ByteView(d)), 10000, 300, "1014", r);
         if (e != Exchange::Ok) return e == Exchange::WrongCode ? -4 : -3;
         return r.statusIs("00") ? 1 : -5;
     });
@@ -162,7 +167,8 @@ PADLINK_API int sendtip_Enc(int blockLength, const unsigned char* block, int dis
         }
         if (d.size() + 6 > kSmallRequestMax) return -2;
         Reply r;
-        const Exchange e = PlainExchange(*s.terminal, buildPlainFrame("1115", {d.data(), d.size()}), 10000, 300, "1116", r);
+        const Exchange e =
+            PlainExchange(*s.terminal, buildPlainFrame("1115", {d.data(), d.size()}), 10000, 300, "1116", r);
         if (e != Exchange::Ok) return e == Exchange::WrongCode ? -4 : -3;
         return r.statusIs("00") ? 1 : -5;
     });
@@ -181,8 +187,8 @@ PADLINK_API int SendGetOtherInfo(const char* prompt, int promptLength, const uns
         d.push_back(static_cast<std::uint8_t>(maxInput & 0xFF));
         appendBytes(d, control, 10);
         Reply r;
-        if (PlainExchange(*s.terminal, buildPlainFrame("1030", {d.data(), d.size()}), 600000, 300, "1031", r) !=
-                Exchange::Ok ||
+        if (PlainExchange(*s.terminal, buildPlainFrame("1030", {d.data(), d.size()}), 600000, 300, "1031",
+                          r) != Exchange::Ok ||
             r.len < 8)
             return 0;
         if (!r.statusIs("00")) return promptStatus(r);
@@ -210,16 +216,16 @@ PADLINK_API int SendGetOtherInfo_Enc(const char* prompt, int promptLength, const
         d.push_back(static_cast<std::uint8_t>(maxInput & 0xFF));
         appendBytes(d, replacement6, 6);
         Reply r;
-        if (PlainExchange(*s.terminal, buildPlainFrame("1121", {d.data(), d.size()}), 600000, 300, "1122", r) !=
-                Exchange::Ok ||
+        if (PlainExchange(*s.terminal, buildPlainFrame("1121", {d.data(), d.size()}), 600000, 300, "1122",
+                          r) != Exchange::Ok ||
             r.len < 8)
             return 0;
         return r.statusIs("00") ? 1 : promptStatus(r);
     });
 }
 
-PADLINK_API int SendIdentityInfo(const unsigned char* keyMaterial, const char* control, const void*, char* kind2,
-                                 char* out) {
+PADLINK_API int SendIdentityInfo(const unsigned char* keyMaterial, const char* control, const void*,
+                                 char* kind2, char* out) {
     return guarded(0, [=] {
         if (!control || !out || !keyMaterial) return -1;
         LinkState& s = State();
@@ -228,8 +234,8 @@ PADLINK_API int SendIdentityInfo(const unsigned char* keyMaterial, const char* c
         appendBytes(d, control, 10);
         d.push_back(0);
         Reply r;
-        if (PlainExchange(*s.terminal, buildPlainFrame("1032", {d.data(), d.size()}), 600000, 300, "1033", r) !=
-                Exchange::Ok ||
+        if (PlainExchange(*s.terminal, buildPlainFrame("1032", {d.data(), d.size()}), 600000, 300, "1033",
+                          r) != Exchange::Ok ||
             r.len < 8)
             return 0;
         if (!r.statusIs("00")) return promptStatus(r);
@@ -238,7 +244,8 @@ PADLINK_API int SendIdentityInfo(const unsigned char* keyMaterial, const char* c
         // Two length bytes, high first.
         const std::size_t n = static_cast<std::size_t>(r.buf[10]) * 256 + r.buf[11];
         const std::size_t blocks = (n + 7) / 8 * 8;
-        if (blocks > static_cast<std::size_t>(kIdentityCapacity) || 12 + blocks > static_cast<std::size_t>(r.len))
+        if (blocks > static_cast<std::size_t>(kIdentityCapacity) ||
+            12 + blocks > static_cast<std::size_t>(r.len))
             return 0;
         const CallKey key(keyMaterial, control);
         std::memcpy(out, r.buf.data() + 12, blocks);
@@ -258,7 +265,8 @@ PADLINK_API int sendCreatePack_Enc(const unsigned char* templ, int length, int* 
         appendBytes(d, templ, static_cast<std::size_t>(length));
         if (d.size() + 6 > kSmallRequestMax) return -2;
         Reply r;
-        const Exchange e = PlainExchange(*s.terminal, buildPlainFrame("1109", {d.data(), d.size()}), 100000, 300, "1110", r);
+        const Exchange e =
+            PlainExchange(*s.terminal, buildPlainFrame("1109", {d.data(), d.size()}), 100000, 300, "1110", r);
         if (e != Exchange::Ok) return e == Exchange::WrongCode ? -4 : -3;
         if (r.len < 8) return -3;
         if (r.statusIs("01")) return -5;
@@ -266,7 +274,8 @@ PADLINK_API int sendCreatePack_Enc(const unsigned char* templ, int length, int* 
         if (!r.statusIs("00")) return -7;
         if (r.len < 12) return -3;
         int num = 0;
-        for (int i = 8; i < 12; ++i) num = num * 10 + (r.buf[i] >= '0' && r.buf[i] <= '9' ? r.buf[i] - '0' : 0);
+        for (int i = 8; i < 12; ++i)
+            num = num * 10 + (r.buf[i] >= '0' && r.buf[i] <= '9' ? r.buf[i] - '0' : 0);
         const int n = static_cast<int>(frameLengthField(r.view())) - 10;
         if (n < 0 || n > kIcDataCapacity) return -7;  // a packet the caller's buffer cannot hold
         *number = num;

@@ -10,11 +10,14 @@ struct CRegisterKey::Impl {
 
 CRegisterKey::CRegisterKey() : impl_(std::make_unique<Impl>()) {}
 
-CRegisterKey::~CRegisterKey() { Close(); }
+CRegisterKey::~CRegisterKey() {
+    Close();
+}
 
 long CRegisterKey::Open(RegRoot root, const char* subKey, unsigned) {
     path_ = subKey ? subKey : "";
-    const auto r = root == RegRoot::LocalMachine ? platform::reg::Root::LocalMachine : platform::reg::Root::CurrentUser;
+    const auto r =
+        root == RegRoot::LocalMachine ? platform::reg::Root::LocalMachine : platform::reg::Root::CurrentUser;
     return impl_->key.Create(r, path_);
 }
 

@@ -14,7 +14,8 @@ std::string textAt(ByteView f, std::size_t off, std::size_t n) {
 bool ParseInitReply(ByteView f, InitReply& out) {
     out = InitReply{};
     if (f.size < 8) return false;
-    out.is1304 = std::memcmp(f.data + 2, "1304", 4) == 0 && f.size >= 10 && std::memcmp(f.data + 8, "00", 2) == 0;
+    out.is1304 =
+        std::memcmp(f.data + 2, "1304", 4) == 0 && f.size >= 10 && std::memcmp(f.data + 8, "00", 2) == 0;
     if (!out.is1304) {
         out.status = textAt(f, 6, 2);
         if (out.status != "00") return true;  // the caller reports the status
@@ -37,14 +38,20 @@ bool ParseInitReply(ByteView f, InitReply& out) {
         if (off + n > f.size) return false;
         const std::uint8_t* v = f.data + off;
         switch (i) {
-            case 0: std::memcpy(out.hdFte.data(), v, std::min<std::size_t>(n, 32)); break;
-            case 1: std::memcpy(out.biFte.data(), v, std::min<std::size_t>(n, 32)); break;
+            case 0:
+                std::memcpy(out.hdFte.data(), v, std::min<std::size_t>(n, 32));
+                break;
+            case 1:
+                std::memcpy(out.biFte.data(), v, std::min<std::size_t>(n, 32));
+                break;
             case 2:
                 std::memcpy(out.apFte.data(), v, std::min<std::size_t>(n, 32));
                 std::memcpy(out.apFteCopy.data(), v, n);  // n <= 255 by its width
                 out.apFteCopyLen = static_cast<int>(n);
                 break;
-            default: out.equName.assign(reinterpret_cast<const char*>(v), std::min<std::size_t>(n, 63)); break;
+            default:
+                out.equName.assign(reinterpret_cast<const char*>(v), std::min<std::size_t>(n, 63));
+                break;
         }
         off += n;
     }

@@ -35,9 +35,21 @@ struct DposInitReply {
 bool ParseDposInitReply(ByteView frame, DposInitReply& out);
 
 // The fifteen result fields of a 1204 reply, with their widths.
-inline constexpr std::array<std::pair<int, int>, 15> kDposResultFields{{
-    {8, 10}, {18, 2}, {20, 20}, {40, 20}, {60, 12}, {72, 6}, {78, 6}, {84, 6},
-    {90, 6}, {96, 6}, {102, 4}, {106, 15}, {121, 8}, {129, 12}, {141, 20}}};
+inline constexpr std::array<std::pair<int, int>, 15> kDposResultFields{{{8, 10},
+                                                                        {18, 2},
+                                                                        {20, 20},
+                                                                        {40, 20},
+                                                                        {60, 12},
+                                                                        {72, 6},
+                                                                        {78, 6},
+                                                                        {84, 6},
+                                                                        {90, 6},
+                                                                        {96, 6},
+                                                                        {102, 4},
+                                                                        {106, 15},
+                                                                        {121, 8},
+                                                                        {129, 12},
+                                                                        {141, 20}}};
 inline constexpr int kDposResultFrameMin = 161;
 
 // Leading decimal digits as a number (0 when none).

@@ -11,9 +11,13 @@ namespace padlink {
 
 CSerialPort::CSerialPort() = default;
 
-CSerialPort::~CSerialPort() { dev_.Close(); }
+CSerialPort::~CSerialPort() {
+    dev_.Close();
+}
 
-bool CSerialPort::isOpen() const { return dev_.isOpen(); }
+bool CSerialPort::isOpen() const {
+    return dev_.isOpen();
+}
 
 int CSerialPort::InitPort(void*, int portNumber, int baud, char parity, int dataBits, int stopBits, unsigned,
                           int) {
@@ -63,7 +67,8 @@ int CSerialPort::WriteToPort(const std::uint8_t* bytes, int count) {
     // All bytes or the time-out: 1 s and 2 ms a byte, far above 9600 baud's 1 ms.
     const auto limit = std::chrono::milliseconds(1000 + 2 * count);
     std::size_t written = 0;
-    if (dev_.Write(bytes, static_cast<std::size_t>(count), limit, &written) != platform::SerialError::Ok) return -1;
+    if (dev_.Write(bytes, static_cast<std::size_t>(count), limit, &written) != platform::SerialError::Ok)
+        return -1;
     return static_cast<int>(written);
 }
 

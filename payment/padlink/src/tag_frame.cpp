@@ -101,7 +101,8 @@ int CTagList::Serialize(std::uint8_t* out, int capacity) const {
         if (n->IsEmpty()) continue;
         const auto& name = n->name();
         const auto& v = n->value();
-        out[o++] = TagNameXor(reinterpret_cast<const std::uint8_t*>(name.data()), static_cast<int>(name.size()));
+        out[o++] =
+            TagNameXor(reinterpret_cast<const std::uint8_t*>(name.data()), static_cast<int>(name.size()));
         std::memcpy(out + o, name.data(), name.size());
         o += name.size();
         out[o++] = 0x00;

@@ -27,6 +27,8 @@ void SleepMs(std::uint32_t ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ScaledMs(ms)));
 }
 
-void SetTimeScale(double scale) { gScale.store(scale > 0 ? scale : 1.0); }
+void SetTimeScale(double scale) {
+    gScale.store(scale > 0 ? scale : 1.0);
+}
 
 }  // namespace padlink

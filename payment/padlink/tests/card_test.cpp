@@ -42,8 +42,10 @@ TEST_F(Card, PlainCardCommandsTable) {
     padlink::SetTimeScale(0.002);  // the 100 s cardholder waits
     Tracks t{};
     const auto km = kKeyMaterial.data();
-    runTable(pad, "1005", kCardRows, [&] { return sendgettrack(0, 100, 0, km, kControl, t.t1, t.t2, t.t3, t.no); });
-    runTable(pad, "1405", kCardRows, [&] { return sendget_ICtrack(0, 100, 0, km, kControl, t.t1, t.t2, t.t3, t.no); });
+    runTable(pad, "1005", kCardRows,
+             [&] { return sendgettrack(0, 100, 0, km, kControl, t.t1, t.t2, t.t3, t.no); });
+    runTable(pad, "1405", kCardRows,
+             [&] { return sendget_ICtrack(0, 100, 0, km, kControl, t.t1, t.t2, t.t3, t.no); });
     runTable(pad, "1055", kCardRows,
              [&] { return sendgettrack_IC(0, 100, 0, km, kControl, t.t1, t.t2, t.t3, t.kind, t.no); });
     EXPECT_EQ(sendgettrack(-1, 1, 0, km, kControl, t.t1, t.t2, t.t3, t.no), -2);
@@ -121,8 +123,12 @@ TEST_F(Card, IcDataAndCompletion) {
     int len = 0;
     unsigned char data[kIcDataCapacity];
     runTable(pad, "1057",
-             {{"done", std::nullopt, 1}, {"not an IC card", status("01"), -5}, {"no PIN yet", status("02"), -6},
-              {"other", status("07"), -7}, {"wrong code", wrongCode(), -4}, {"no answer", silent(), -3}},
+             {{"done", std::nullopt, 1},
+              {"not an IC card", status("01"), -5},
+              {"no PIN yet", status("02"), -6},
+              {"other", status("07"), -7},
+              {"wrong code", wrongCode(), -4},
+              {"no answer", silent(), -3}},
              [&] { return sendgetICdata(0, head, &len, data); });
     ASSERT_EQ(sendgetICdata(0, head, &len, data), 1);
     EXPECT_EQ(len, 8);
@@ -139,8 +145,12 @@ TEST_F(Card, IcDataAndCompletion) {
     EXPECT_EQ(sendgetICdata(0, nullptr, &len, data), -2);
 
     runTable(pad, "1059",
-             {{"done", std::nullopt, 1}, {"refused", status("01"), -5}, {"card pulled", status("02"), -6},
-              {"other", status("05"), -9}, {"wrong code", wrongCode(), -4}, {"no answer", silent(), -3}},
+             {{"done", std::nullopt, 1},
+              {"refused", status("01"), -5},
+              {"card pulled", status("02"), -6},
+              {"other", status("05"), -9},
+              {"wrong code", wrongCode(), -4},
+              {"no answer", silent(), -3}},
              [&] { return sendgettrack_IC_finish(0, head, 8, data); });
     EXPECT_EQ(sendgettrack_IC_finish(0, head, -1, data), -2);
     EXPECT_EQ(sendgettrack_IC_finish(0, head, 256, data), -2);
@@ -153,9 +163,9 @@ TEST_F(Card, PinCommands) {
     auto& pad = openPad();
     padlink::SetTimeScale(0.002);  // the 100 s cardholder waits
     unsigned char pb[8];
-    const std::vector<Outcome> rows = {{"done", std::nullopt, 1},     {"cancelled", status("01"), -6},
-                                       {"other", status("02"), -5},   {"wrong code", wrongCode(), -4},
-                                       {"no answer", silent(), -3},   {"garbled", garbled(), -3}};
+    const std::vector<Outcome> rows = {{"done", std::nullopt, 1},   {"cancelled", status("01"), -6},
+                                       {"other", status("02"), -5}, {"wrong code", wrongCode(), -4},
+                                       {"no answer", silent(), -3}, {"garbled", garbled(), -3}};
     runTable(pad, "1007", rows, [&] { return sendgetpin(1, 0, pb); });
     runTable(pad, "1107", rows, [&] { return sendgetpin_Enc(1, 0); });
     runTable(pad, "1117", rows, [&] { return sendgetpin_Enc_new(1, 0, pb); });
@@ -180,13 +190,19 @@ TEST_F(Card, MacAndWorkingKeys) {
     unsigned char mac[16];
     const unsigned char data[] = {0x01, 0x02};
     runTable(pad, "1009",
-             {{"done", std::nullopt, 1}, {"refused", status("01"), -5}, {"wrong code", wrongCode(), -4},
+             {{"done", std::nullopt, 1},
+              {"refused", status("01"), -5},
+              {"wrong code", wrongCode(), -4},
               {"no answer", silent(), -3}},
              [&] { return sendgetmac(data, 2, mac); });
     EXPECT_EQ(sim::Bytes(mac, mac + 8), pad.expectedMac({1, 2}));
     runTable(pad, "1119",
-             {{"done", std::nullopt, 1}, {"refused", status("01"), -5}, {"wrong code", wrongCode(), -4},
-              {"no answer", silent(), -2}, {"bad check byte", garbled(), -3}, {"short", truncated(), -2}},
+             {{"done", std::nullopt, 1},
+              {"refused", status("01"), -5},
+              {"wrong code", wrongCode(), -4},
+              {"no answer", silent(), -2},
+              {"bad check byte", garbled(), -3},
+              {"short", truncated(), -2}},
              [&] { return sendgetmac_Enc(data, 2, mac); });
     const auto req = pad.framesWith("1119").back().bytes;
     ASSERT_EQ(req.size(), 9u);
@@ -199,8 +215,10 @@ TEST_F(Card, MacAndWorkingKeys) {
     unsigned char k24[24], k48[48];
     for (int i = 0; i < 48; ++i) k48[i] = static_cast<unsigned char>(i);
     std::memcpy(k24, k48, 24);
-    const std::vector<Outcome> keyRows = {{"done", std::nullopt, 1}, {"refused", status("01"), -5},
-                                          {"wrong code", wrongCode(), -4}, {"no answer", silent(), -3}};
+    const std::vector<Outcome> keyRows = {{"done", std::nullopt, 1},
+                                          {"refused", status("01"), -5},
+                                          {"wrong code", wrongCode(), -4},
+                                          {"no answer", silent(), -3}};
     runTable(pad, "1003", keyRows, [&] { return sendsavetpktak(k24); });
     EXPECT_EQ(pad.storedKeyBlock(), sim::Bytes(k24, k24 + 24));
     EXPECT_EQ(pad.framesWith("1003").back().bytes.size(), 30u);

@@ -21,8 +21,8 @@ struct Fields {
     char f[15][30];
     int call(const char* code = "01", int lo = 123456) {
         return sendtranscmd_com_dpos(code, "ORDER000000000000001", lo, 0, "", "extra", 5, "123456789012345",
-                                     "87654321", f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10],
-                                     f[11], f[12], f[13], f[14]);
+                                     "87654321", f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9],
+                                     f[10], f[11], f[12], f[13], f[14]);
     }
 };
 
@@ -103,9 +103,10 @@ TEST_F(Dpos, TransactionStatusTable) {
         int result;
         bool filled;
     } cases[] = {
-        {"00", "00", 1, true},    {"00", "05", -55, true}, {"99", "00", -14, true}, {"01", "00", -7, false},
-        {"02", "00", -8, false},  {"04", "00", -9, false}, {"05", "00", -10, false}, {"06", "00", -11, false},
-        {"07", "00", -12, false}, {"98", "00", -13, false}, {"42", "00", -55, false},
+        {"00", "00", 1, true},    {"00", "05", -55, true},  {"99", "00", -14, true},
+        {"01", "00", -7, false},  {"02", "00", -8, false},  {"04", "00", -9, false},
+        {"05", "00", -10, false}, {"06", "00", -11, false}, {"07", "00", -12, false},
+        {"98", "00", -13, false}, {"42", "00", -55, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status + std::string("/") + c.response);

@@ -86,8 +86,8 @@ TEST(TagFrame, PublishedCrcAndGoldenFrames) {
     CTagList one;
     const std::uint8_t v[] = {0x12, 0x34};
     ASSERT_TRUE(one.GetOrAdd("A")->SetValue(v, 2));
-    EXPECT_EQ(serialize(one), bytes({0x04, 0x00, 0x00, 0x07, 0x41, 0x41, 0x00, 0x00, 0x02, 0x12, 0x34, 0x04, 0xFF,
-                                     0x65, 0xB3}));
+    EXPECT_EQ(serialize(one), bytes({0x04, 0x00, 0x00, 0x07, 0x41, 0x41, 0x00, 0x00, 0x02, 0x12, 0x34, 0x04,
+                                     0xFF, 0x65, 0xB3}));
     CTagList empty;
     (void)empty.GetOrAdd("NoValue");
     EXPECT_EQ(serialize(empty), bytes({0x04, 0x00, 0x00, 0x00, 0x04, 0xFF, 0xD4, 0x95}));
@@ -196,7 +196,9 @@ TEST(LandiFrameDecoder, FramesByBigEndianLengthByteByByte) {
 
 TEST(InitReplyParser, LayoutsAndShortFrames) {
     // 24-byte 1002: status 00, terminal number, version 0102, type 0004.
-    auto f1002 = buildPlainFrame("1002", ByteView(std::string_view("0012345678" "0102" "0004")));
+    auto f1002 = buildPlainFrame("1002", ByteView(std::string_view("0012345678"
+                                                                   "0102"
+                                                                   "0004")));
     ASSERT_EQ(f1002.size(), 24u);
     InitReply r;
     ASSERT_TRUE(ParseInitReply({f1002.data(), f1002.size()}, r));
@@ -204,7 +206,11 @@ TEST(InitReplyParser, LayoutsAndShortFrames) {
     EXPECT_EQ(r.termNo, "12345678");
     EXPECT_EQ(TypeNumber(r.type), 5);
 
-    std::string d = "XY00" "87654321" "0203" "0012";
+    std::string d =
+        "XY00"
+        "87654321"
+        "0203"
+        "0012";
     d += std::string("\x02\x01\x02\x02\x03\x04\x02\x05\x01\x06PAD-01", 16);
     auto f1304 = buildPlainFrame("1304", ByteView(d));
     ASSERT_TRUE(ParseInitReply({f1304.data(), f1304.size()}, r));

@@ -15,12 +15,9 @@ TEST_F(Identity, PlainInitialisationReplies) {
         std::optional<sim::Script> script;
         int result;
     } cases[] = {
-        {"1002", false, std::nullopt, 1},
-        {"1304 with features", true, std::nullopt, 1},
-        {"status 01", false, status("01"), -5},
-        {"wrong reply code", false, wrongCode("1003"), -4},
-        {"no reply", false, silent(), -3},
-        {"short frame", false, truncated(), -3},
+        {"1002", false, std::nullopt, 1},         {"1304 with features", true, std::nullopt, 1},
+        {"status 01", false, status("01"), -5},   {"wrong reply code", false, wrongCode("1003"), -4},
+        {"no reply", false, silent(), -3},        {"short frame", false, truncated(), -3},
         {"garbled length", false, garbled(), -3},
     };
     for (const auto& c : cases) {
@@ -95,6 +92,10 @@ TEST_F(Identity, WelcomeAndBeepFrames) {
     EXPECT_EQ(sendtowellcome(), 1);
     EXPECT_EQ(sendbeep(0x101), 1);
     ASSERT_TRUE(pad.waitFrames(2, std::chrono::seconds(2)));
-    EXPECT_EQ(str(pad.frames()[0].bytes), std::string("\x04\x00" "1018", 6));
-    EXPECT_EQ(str(pad.frames()[1].bytes), std::string("\x05\x00" "1017\x01", 7));
+    EXPECT_EQ(str(pad.frames()[0].bytes), std::string("\x04\x00"
+                                                      "1018",
+                                                      6));
+    EXPECT_EQ(str(pad.frames()[1].bytes), std::string("\x05\x00"
+                                                      "1017\x01",
+                                                      7));
 }

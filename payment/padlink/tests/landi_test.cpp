@@ -47,7 +47,9 @@ sim::Script setTag(const char* tag, const sim::Bytes& v) {
 
 // The transport rows every tag command shares.
 std::vector<Outcome> transport(int wrongType) {
-    return {{"no answer", silent(), -2}, {"broken CRC", garbled(), -3}, {"wrong type", wrongCode("1999"), wrongType}};
+    return {{"no answer", silent(), -2},
+            {"broken CRC", garbled(), -3},
+            {"wrong type", wrongCode("1999"), wrongType}};
 }
 
 std::vector<Outcome> join(std::vector<Outcome> a, const std::vector<Outcome>& b) {
@@ -55,7 +57,9 @@ std::vector<Outcome> join(std::vector<Outcome> a, const std::vector<Outcome>& b)
     return a;
 }
 
-sim::Bytes bytes(const std::string& s) { return sim::Bytes(s.begin(), s.end()); }
+sim::Bytes bytes(const std::string& s) {
+    return sim::Bytes(s.begin(), s.end());
+}
 
 }  // namespace
 
@@ -93,7 +97,9 @@ TEST_F(Landi, InitialisationTable) {
 TEST_F(Landi, CardReadTable) {
     auto& t = openLandi();
     char t1[128], t2[64], t3[128], no[40];
-    auto call = [&] { return sendgettrack_Landi("01", "100", kKeyMaterial.data(), "LD20150601", t1, t2, t3, no); };
+    auto call = [&] {
+        return sendgettrack_Landi("01", "100", kKeyMaterial.data(), "LD20150601", t1, t2, t3, no);
+    };
     runTable(t, "9005",
              join({{"done", std::nullopt, 1},
                    {"cancelled", status("01"), -6},
@@ -116,7 +122,7 @@ TEST_F(Landi, CardReadTable) {
     ASSERT_EQ(call(), 1);
     EXPECT_STREQ(no, "6222021234567890123");
     EXPECT_EQ(std::string(t1), c.track1);  // read after an absent track 3
-    c.track2 = "62220212345678901234";  // 20: out of range
+    c.track2 = "62220212345678901234";     // 20: out of range
     t.setCard(c);
     EXPECT_EQ(call(), -21);
     EXPECT_EQ(exitcomport(), 1);
@@ -130,7 +136,9 @@ TEST_F(Landi, PrintAndPassThrough) {
     req.voucherBody = "BODY";
     req.printMode = 1;
     runTable(t, "1030",
-             join({{"printed", std::nullopt, 1}, {"result 03 also done", status("03"), 1}, {"refused", status("01"), -5}},
+             join({{"printed", std::nullopt, 1},
+                   {"result 03 also done", status("03"), 1},
+                   {"refused", status("01"), -5}},
                   transport(-4)),
              [&] { return sendprint_Landi(&req, &rep); });
     EXPECT_EQ(t.printed().back(), "BODY");
@@ -185,18 +193,18 @@ TEST_F(Landi, OfflineRecords) {
     req.downloadTime = "162600";
     std::strcpy(req.changeData, "CHANGE");
     OfflineTermReply rep;
-    runTable(t, "1034",
-             join({{"saved", std::nullopt, 1}, {"refused", status("01"), -5}, {"no DID", dropTag("<DID"), -5}},
-                  transport(-4)),
-             [&] { return do_save(&req, &rep); });
+    runTable(
+        t, "1034",
+        join({{"saved", std::nullopt, 1}, {"refused", status("01"), -5}, {"no DID", dropTag("<DID"), -5}},
+             transport(-4)),
+        [&] { return do_save(&req, &rep); });
     EXPECT_STREQ(rep.DID, "DID0001");
     EXPECT_EQ(rep.message, "saved");  // from the refused rows
     runTable(t, "1036", join({{"changed", std::nullopt, 1}, {"refused", status("01"), -5}}, transport(-4)),
              [&] { return do_change(&req, &rep); });
     EXPECT_EQ(t.lastRequestTags().at("<CYMerch").size(), 15u);
     EXPECT_EQ(t.lastRequestTags().at("<CYTrNu").size(), 8u);
-    runTable(t, "1038",
-             join({{"updated", std::nullopt, 1}, {"refused", status("01"), -5}}, transport(-4)),
+    runTable(t, "1038", join({{"updated", std::nullopt, 1}, {"refused", status("01"), -5}}, transport(-4)),
              [&] { return do_update(&req, &rep); });
     EXPECT_STREQ(rep.OAD.c_str(), "OAD1");
     OfflineTermReply partial;

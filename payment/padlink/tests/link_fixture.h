@@ -26,7 +26,9 @@ protected:
     void SetUp() override {
         padlink::SetTimeScale(0.03);
         padlink::SetStoreDirectory(store_.path());
-        for (int n = 1; n <= 99; ++n) com_.push_back(std::make_unique<testkit::ScopedEnv>("SUITE_COM" + std::to_string(n), std::string()));
+        for (int n = 1; n <= 99; ++n)
+            com_.push_back(
+                std::make_unique<testkit::ScopedEnv>("SUITE_COM" + std::to_string(n), std::string()));
     }
     void TearDown() override {
         exitcomport();
@@ -53,7 +55,8 @@ protected:
     std::uint32_t regValue(const char* name, bool* present = nullptr) {
         platform::reg::Key k;
         std::uint32_t v = 0;
-        const bool ok = k.Open(platform::reg::Root::LocalMachine, "SOFTWARE\\TELLIX") == 0 && k.QueryDword(name, v) == 0;
+        const bool ok =
+            k.Open(platform::reg::Root::LocalMachine, "SOFTWARE\\TELLIX") == 0 && k.QueryDword(name, v) == 0;
         if (present) *present = ok;
         return v;
     }
@@ -106,6 +109,8 @@ inline sim::Script truncated() {
     return x;
 }
 
-inline std::string str(const sim::Bytes& b) { return std::string(b.begin(), b.end()); }
+inline std::string str(const sim::Bytes& b) {
+    return std::string(b.begin(), b.end());
+}
 
 }  // namespace padlink_test

@@ -116,7 +116,9 @@ TEST_F(Ports, ListenComAliveAnswersOnlyAKeepAliveFrame) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(listenComAlive(0), 1);
     ASSERT_TRUE(pad.waitFrames(1, std::chrono::seconds(2)));
-    EXPECT_EQ(str(pad.frames().back().bytes), std::string("\x06\x00" "129900", 8));
+    EXPECT_EQ(str(pad.frames().back().bytes), std::string("\x06\x00"
+                                                          "129900",
+                                                          8));
     // An ordinary frame is filed in the reply slot: the keep-alive slot is empty.
     pad.sendRaw({0x06, 0x00, '1', '0', '1', '4', '0', '0'});
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -130,7 +132,8 @@ TEST_F(Ports, CustomerDisplay) {
     EXPECT_EQ(init_CustDisPlay(), 0);
     send_CDSetMoney(2, "12.50");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(str(display.rawReceived()), std::string("\x1bs2\x1bQA" "12.50\r"));
+    EXPECT_EQ(str(display.rawReceived()), std::string("\x1bs2\x1bQA"
+                                                      "12.50\r"));
     EXPECT_EQ(exitcomport_CD(), 1);
     send_CDSetMoney(1, "1.00");  // no display: nothing happens
     setReg("CDComPort", 12);

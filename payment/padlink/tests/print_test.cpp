@@ -31,8 +31,8 @@ const std::vector<Outcome> kPrintRows = {
 };
 
 const std::vector<Outcome> kPromptRows = {
-    {"done", std::nullopt, 1},      {"terminal timed out", status("02"), -3}, {"cancelled", status("01"), -4},
-    {"other", status("05"), -5},    {"wrong code", wrongCode(), 0},            {"no answer", silent(), 0},
+    {"done", std::nullopt, 1},   {"terminal timed out", status("02"), -3}, {"cancelled", status("01"), -4},
+    {"other", status("05"), -5}, {"wrong code", wrongCode(), 0},           {"no answer", silent(), 0},
 };
 
 }  // namespace
@@ -54,10 +54,14 @@ TEST_F(Print, VoucherPrintTables) {
     enc.push_back({"MAC check failed", status("06"), -6});
     char code[3] = {};
     const unsigned char block[] = {1, 2, 3};
-    runTable(pad, "1113", enc, [&] { return sendprint_Enc(block, 3, 7, "BODY", 4, "a\\nb", 4, nullptr, code); });
+    runTable(pad, "1113", enc,
+             [&] { return sendprint_Enc(block, 3, 7, "BODY", 4, "a\\nb", 4, nullptr, code); });
     const auto r = pad.framesWith("1113").back().bytes;
     // Trade type, block, body, then the footer unescaped to three bytes.
-    EXPECT_EQ(str(r).substr(6), std::string("\x07\x00\x03\x00\x01\x02\x03\x04\x00" "BODY\x03" "a\nb", 17));
+    EXPECT_EQ(str(r).substr(6), std::string("\x07\x00\x03\x00\x01\x02\x03\x04\x00"
+                                            "BODY\x03"
+                                            "a\nb",
+                                            17));
     sim::Script ninetyNine = status("99");
     ninetyNine.data = sim::Bytes{'A', '0', '5'};
     pad.script("1113", ninetyNine);
@@ -74,8 +78,10 @@ TEST_F(Print, VoucherPrintTables) {
 
 TEST_F(Print, DisplayTexts) {
     auto& pad = openPad();
-    const std::vector<Outcome> rows = {{"done", std::nullopt, 1}, {"refused", status("01"), -5},
-                                       {"wrong code", wrongCode(), -4}, {"no answer", silent(), -3}};
+    const std::vector<Outcome> rows = {{"done", std::nullopt, 1},
+                                       {"refused", status("01"), -5},
+                                       {"wrong code", wrongCode(), -4},
+                                       {"no answer", silent(), -3}};
     runTable(pad, "1013", rows, [&] { return sendtip(160, "Paid", nullptr, nullptr, nullptr); });
     const auto req = str(pad.framesWith("1013").back().bytes);
     ASSERT_EQ(req.size(), 72u);
@@ -83,7 +89,10 @@ TEST_F(Print, DisplayTexts) {
     EXPECT_EQ(req.substr(8, 16), "Paid            ");
     EXPECT_EQ(req.substr(24), std::string(48, ' '));
 
-    runTable(pad, "1115", rows, [&] { return sendtip_Enc(2, reinterpret_cast<const unsigned char*>("\x01\x02"), 5, 3, "可用:|M089101", "账面:|M076088", nullptr, nullptr, nullptr); });
+    runTable(pad, "1115", rows, [&] {
+        return sendtip_Enc(2, reinterpret_cast<const unsigned char*>("\x01\x02"), 5, 3, "可用:|M089101",
+                           "账面:|M076088", nullptr, nullptr, nullptr);
+    });
     const std::size_t before = pad.framesWith("1115").size();
     EXPECT_EQ(sendtip_Enc(0, nullptr, 5, 3, nullptr, nullptr, nullptr, nullptr, nullptr), -2);
     EXPECT_EQ(pad.framesWith("1115").size(), before);  // nothing sent
@@ -111,7 +120,8 @@ TEST_F(Print, ExtraInputIsDecipheredWithTheCallKey) {
     pad.setIdentityData("01", "110101199001011234");
     char kind[2];
     char id[kIdentityCapacity] = {};
-    runTable(pad, "1032", kPromptRows, [&] { return SendIdentityInfo(kKeyMaterial.data(), kControl, nullptr, kind, id); });
+    runTable(pad, "1032", kPromptRows,
+             [&] { return SendIdentityInfo(kKeyMaterial.data(), kControl, nullptr, kind, id); });
     EXPECT_STREQ(id, "110101199001011234");
     EXPECT_EQ(std::string(kind, 2), "01");
     EXPECT_EQ(pad.framesWith("1032").back().bytes.size(), 17u);
@@ -131,8 +141,12 @@ TEST_F(Print, TemplateCompletionUsesTheDataTheTerminalKeeps) {
     unsigned char packet[kIcDataCapacity];
     const auto t = reinterpret_cast<const unsigned char*>(templ.data());
     runTable(pad, "1109",
-             {{"done", std::nullopt, 1}, {"no code found", status("01"), -5}, {"status 02", status("02"), -6},
-              {"other", status("09"), -7}, {"wrong code", wrongCode(), -4}, {"no answer", silent(), -3}},
+             {{"done", std::nullopt, 1},
+              {"no code found", status("01"), -5},
+              {"status 02", status("02"), -6},
+              {"other", status("09"), -7},
+              {"wrong code", wrongCode(), -4},
+              {"no answer", silent(), -3}},
              [&] { return sendCreatePack_Enc(t, static_cast<int>(templ.size()), &number, packet, &len); });
     EXPECT_EQ(number, 1);
     ASSERT_EQ(len, 16);

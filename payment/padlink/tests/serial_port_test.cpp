@@ -103,8 +103,8 @@ TEST_F(SerialPortTest, KeepAliveArrivingDuringTheInitialisationIsFiledAway) {
     auto& pad = put(2, sim::Protocol::Plain);
     sim::Script both;
     // The 1298 frame, then the 1002 reply, in one burst.
-    both.raw = sim::Bytes{0x04, 0x00, '1', '2', '9', '8', 0x16, 0x00, '1', '0', '0', '2', '0', '0',
-                          '1', '2', '3', '4', '5', '6', '7', '8', '0', '1', '0', '2', '0', '0', '0', '4'};
+    both.raw = sim::Bytes{0x04, 0x00, '1', '2', '9', '8', 0x16, 0x00, '1', '0', '0', '2', '0', '0', '1',
+                          '2',  '3',  '4', '5', '6', '7', '8',  '0',  '1', '0', '2', '0', '0', '0', '4'};
     pad.script("1001", both);
     EXPECT_EQ(initcomport(2), 1);
     TermIdentityEx ex{};

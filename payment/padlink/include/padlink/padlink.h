@@ -47,9 +47,11 @@ PADLINK_API int sendget_ICtrack(int mode, int amountLo, int amountHi, const unsi
 PADLINK_API int sendgettrack_IC(int mode, int amountLo, int amountHi, const unsigned char* keyMaterial,
                                 const char* control, char* track1, char* track2, char* track3, char* cardKind,
                                 char* cardNo);
-PADLINK_API int sendgettrack_Enc(int mode, int amountLo, int amountHi, const void* unused, char* maskedCardNo);
+PADLINK_API int sendgettrack_Enc(int mode, int amountLo, int amountHi, const void* unused,
+                                 char* maskedCardNo);
 PADLINK_API int sendgetICdata(int mode, unsigned char* head3, int* length, unsigned char* data);
-PADLINK_API int sendgettrack_IC_finish(int mode, const unsigned char* head3, int length, const unsigned char* data);
+PADLINK_API int sendgettrack_IC_finish(int mode, const unsigned char* head3, int length,
+                                       const unsigned char* data);
 PADLINK_API int sendgetpin(int amountLo, int amountHi, unsigned char* pinBlock);
 PADLINK_API int sendgetpin_Enc(int amountLo, int amountHi);
 PADLINK_API int sendgetpin_Enc_new(int amountLo, int amountHi, unsigned char* pinBlock);
@@ -83,14 +85,15 @@ PADLINK_API int sendinitterminal_dpos();
 PADLINK_API int GetTerInf_dpos(TermIdentityDpos* out);
 PADLINK_API int sendtranscmd_com_dpos(const char* txnCode, const char* orderNo, int amountLo, int amountHi,
                                       const char* voidOrderNo, const char* extra, int extraLength,
-                                      const char* merchantNo, const char* termNo, char* f1, char* f2, char* f3,
-                                      char* f4, char* f5, char* f6, char* f7, char* f8, char* f9, char* f10,
-                                      char* f11, char* f12, char* f13, char* f14, char* f15);
+                                      const char* merchantNo, const char* termNo, char* f1, char* f2,
+                                      char* f3, char* f4, char* f5, char* f6, char* f7, char* f8, char* f9,
+                                      char* f10, char* f11, char* f12, char* f13, char* f14, char* f15);
 
 // Landi terminal and offline records.
 PADLINK_API int sendinitterminal_Landi();
 PADLINK_API int sendgettrack_Landi(const char* tsType, const char* amount, const unsigned char* keyMaterial,
-                                   const char* control, char* track1, char* track2, char* track3, char* cardNo);
+                                   const char* control, char* track1, char* track2, char* track3,
+                                   char* cardNo);
 PADLINK_API int sendprint_Landi(const PassThroughRequest* req, PassThroughReply* rep);
 PADLINK_API int sendPassThrough_Landi(const PassThroughRequest* req, PassThroughReply* rep);
 PADLINK_API int do_save(const OfflineTermRequest* req, OfflineTermReply* rep);

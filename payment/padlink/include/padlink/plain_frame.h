@@ -43,8 +43,8 @@ private:
 
 // Result of looking for a whole frame at the front of a buffer.
 struct FrameScan {
-    FrameState state;   // Complete, Oversize, BadCheck or the state reached (more bytes needed)
-    std::size_t size;   // frame size when Complete
+    FrameState state;  // Complete, Oversize, BadCheck or the state reached (more bytes needed)
+    std::size_t size;  // frame size when Complete
 };
 FrameScan scanPlainFrame(ByteView buf, std::size_t maxFrame, bool withCheckByte = false);
 

@@ -21,10 +21,16 @@ constexpr std::size_t kMaxFrame = 8192;
 // before it were noise (another protocol probing the port).
 constexpr auto kInterByteGap = std::chrono::milliseconds(20);
 
-Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes text(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
 
-void add(Bytes& b, const std::string& s) { b.insert(b.end(), s.begin(), s.end()); }
-void add(Bytes& b, const Bytes& s) { b.insert(b.end(), s.begin(), s.end()); }
+void add(Bytes& b, const std::string& s) {
+    b.insert(b.end(), s.begin(), s.end());
+}
+void add(Bytes& b, const Bytes& s) {
+    b.insert(b.end(), s.begin(), s.end());
+}
 
 std::string fit(const std::string& s, std::size_t n, char fill) {
     std::string r = s.substr(0, n);
@@ -135,7 +141,9 @@ std::uint16_t TerminalSim::crc16(const std::uint8_t* p, std::size_t n) {
     std::uint16_t crc = 0;
     for (std::size_t i = 0; i < n; ++i) {
         crc ^= static_cast<std::uint16_t>(p[i] << 8);
-        for (int k = 0; k < 8; ++k) crc = (crc & 0x8000) ? static_cast<std::uint16_t>((crc << 1) ^ 0x1021) : static_cast<std::uint16_t>(crc << 1);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc & 0x8000) ? static_cast<std::uint16_t>((crc << 1) ^ 0x1021)
+                                 : static_cast<std::uint16_t>(crc << 1);
     }
     return crc;
 }
@@ -150,7 +158,8 @@ Bytes TerminalSim::tagFrame(const std::vector<std::pair<std::string, Bytes>>& fi
         body.push_back(static_cast<std::uint8_t>(v.size()));
         add(body, v);
     }
-    Bytes f = {0x04, 0x00, static_cast<std::uint8_t>(body.size() >> 8), static_cast<std::uint8_t>(body.size())};
+    Bytes f = {0x04, 0x00, static_cast<std::uint8_t>(body.size() >> 8),
+               static_cast<std::uint8_t>(body.size())};
     add(f, body);
     f.push_back(0x04);
     f.push_back(0xFF);
@@ -181,7 +190,8 @@ Bytes TerminalSim::desEcb(const Bytes& key8, const Bytes& data, bool encrypt) {
 Bytes TerminalSim::callKey(const Bytes& material, const std::string& control) {
     Bytes k(8);
     for (std::size_t i = 0; i < 8; ++i)
-        k[i] = static_cast<std::uint8_t>(material[i] ^ static_cast<std::uint8_t>(i + 2 < control.size() ? control[i + 2] : 0));
+        k[i] = static_cast<std::uint8_t>(
+            material[i] ^ static_cast<std::uint8_t>(i + 2 < control.size() ? control[i + 2] : 0));
     return k;
 }
 
@@ -280,10 +290,12 @@ void TerminalSim::onFrame(const Bytes& f, bool complete) {
                 valid = false;
                 break;
             }
-            tags[name] = Bytes(f.begin() + static_cast<long>(z) + 3, f.begin() + static_cast<long>(z + 3 + vl));
+            tags[name] =
+                Bytes(f.begin() + static_cast<long>(z) + 3, f.begin() + static_cast<long>(z + 3 + vl));
             off = z + 3 + vl;
         }
-        if (valid && tags.count("<msgType")) code = std::string(tags["<msgType"].begin(), tags["<msgType"].end());
+        if (valid && tags.count("<msgType"))
+            code = std::string(tags["<msgType"].begin(), tags["<msgType"].end());
     } else if (complete && f.size() >= 6) {
         code.assign(f.begin() + 2, f.begin() + 6);
         if (protocol_ == Protocol::Dpos || code == "1119") valid = xorAll(f.data(), f.size() - 1) == f.back();
@@ -375,7 +387,8 @@ Bytes pinBlock(const std::string& pin, const std::string& pan, const Bytes& pik)
     for (std::size_t i = 0; i < pin.size() && i < 14; ++i) {
         const std::uint8_t d = static_cast<std::uint8_t>(pin[i] - '0');
         std::uint8_t& b = field[1 + i / 2];
-        b = (i % 2 == 0) ? static_cast<std::uint8_t>((d << 4) | (b & 0x0F)) : static_cast<std::uint8_t>((b & 0xF0) | d);
+        b = (i % 2 == 0) ? static_cast<std::uint8_t>((d << 4) | (b & 0x0F))
+                         : static_cast<std::uint8_t>((b & 0xF0) | d);
     }
     std::string digits12 = pan.size() >= 13 ? pan.substr(pan.size() - 13, 12) : std::string(12, '0');
     Bytes panField(8, 0);
@@ -435,9 +448,14 @@ void TerminalSim::handlePlain(const Bytes& f) {
         }
         return;
     }
-    const auto controlOf = [&](std::size_t at) { return at + 10 <= data.size() ? std::string(data.begin() + static_cast<long>(at), data.begin() + static_cast<long>(at) + 10) : std::string(10, '0'); };
+    const auto controlOf = [&](std::size_t at) {
+        return at + 10 <= data.size() ? std::string(data.begin() + static_cast<long>(at),
+                                                    data.begin() + static_cast<long>(at) + 10)
+                                      : std::string(10, '0');
+    };
     if (code == "1005" || code == "1405" || code == "1055") {
-        const std::string control = data.size() >= 10 ? std::string(data.end() - 10, data.end()) : std::string(10, '0');
+        const std::string control =
+            data.size() >= 10 ? std::string(data.end() - 10, data.end()) : std::string(10, '0');
         const Bytes key = callKey(km, control);
         Bytes payload;
         add(payload, desEcb(key, padTo8(text(digits(card.track2.size(), 2) + card.track2)), true));
@@ -445,7 +463,8 @@ void TerminalSim::handlePlain(const Bytes& f) {
             add(payload, "000");
         else
             add(payload, desEcb(key, padTo8(text(digits(card.track3.size(), 3) + card.track3)), true));
-        if (!card.track1.empty()) add(payload, desEcb(key, padTo8(text(digits(card.track1.size(), 2) + card.track1)), true));
+        if (!card.track1.empty())
+            add(payload, desEcb(key, padTo8(text(digits(card.track1.size(), 2) + card.track1)), true));
         const std::string rc = code == "1005" ? "1006" : code == "1405" ? "1406" : "1056";
         if (code == "1055") {
             Bytes d;
@@ -511,7 +530,8 @@ void TerminalSim::handlePlain(const Bytes& f) {
         const std::size_t pl = data.empty() ? 0 : data[0];
         if (code == "1121") {
             if (data.size() >= 1 + pl + 2 + 1 + 6) {
-                const std::string repl(data.begin() + static_cast<long>(1 + pl + 3), data.begin() + static_cast<long>(1 + pl + 9));
+                const std::string repl(data.begin() + static_cast<long>(1 + pl + 3),
+                                       data.begin() + static_cast<long>(1 + pl + 9));
                 std::lock_guard<std::mutex> g(m_);
                 replacements_[repl] = typed;
             }
@@ -595,33 +615,36 @@ void TerminalSim::handleDpos(const Bytes& f) {
     if (code == "1203") {
         const std::string order = f.size() > 28 ? std::string(f.begin() + 8, f.begin() + 28) : std::string();
         Bytes body;
-        add(body, "0000012345");                  // field 1
-        add(body, fit(d.responseCode, 2, '0'));   // field 2: bank response
-        add(body, fit(order, 20, ' '));           // field 3
-        add(body, std::string(20, ' '));          // field 4
-        add(body, f.size() > 40 ? std::string(f.begin() + 28, f.begin() + 40) : std::string(12, '0'));  // amount
-        add(body, "000123");                      // 6
-        add(body, "000456");                      // 7
-        add(body, "123456");                      // 8
-        add(body, "654321");                      // 9
-        add(body, "112233");                      // 10
-        add(body, "1221");                        // 11
-        add(body, fit(d.merchant, 15, ' '));      // 12
-        add(body, fit(d.termNo, 8, ' '));         // 13
-        add(body, "REF000000001");                // 14
-        add(body, fit("622202******0123", 20, ' '));  // 15
+        add(body, "0000012345");                 // field 1
+        add(body, fit(d.responseCode, 2, '0'));  // field 2: bank response
+        add(body, fit(order, 20, ' '));          // field 3
+        add(body, std::string(20, ' '));         // field 4
+        add(body,
+            f.size() > 40 ? std::string(f.begin() + 28, f.begin() + 40) : std::string(12, '0'));  // amount
+        add(body, "000123");                                                                      // 6
+        add(body, "000456");                                                                      // 7
+        add(body, "123456");                                                                      // 8
+        add(body, "654321");                                                                      // 9
+        add(body, "112233");                                                                      // 10
+        add(body, "1221");                                                                        // 11
+        add(body, fit(d.merchant, 15, ' '));                                                      // 12
+        add(body, fit(d.termNo, 8, ' '));                                                         // 13
+        add(body, "REF000000001");                                                                // 14
+        add(body, fit("622202******0123", 20, ' '));                                              // 15
         answerPlain("1204", d.status, body, s, true);
     }
 }
 
-void TerminalSim::answerLandi(std::vector<std::pair<std::string, Bytes>> fields, const std::optional<Script>& s) {
+void TerminalSim::answerLandi(std::vector<std::pair<std::string, Bytes>> fields,
+                              const std::optional<Script>& s) {
     if (s) {
         for (auto& [name, v] : fields) {
             if (name == "<Result" && !s->status.empty()) v = text(s->status);
             if (name == "<msgType" && !s->replyCode.empty()) v = text(s->replyCode);
         }
         for (const auto& [name, v] : s->tags) {
-            auto it = std::find_if(fields.begin(), fields.end(), [&](const auto& p) { return p.first == name; });
+            auto it =
+                std::find_if(fields.begin(), fields.end(), [&](const auto& p) { return p.first == name; });
             if (!v) {
                 if (it != fields.end()) fields.erase(it);
             } else if (it != fields.end()) {
@@ -658,23 +681,35 @@ void TerminalSim::handleLandi(const Bytes&) {
     const auto tv = [&](const char* name) { return req.count(name) ? req[name] : Bytes{}; };
     using Fields = std::vector<std::pair<std::string, Bytes>>;
     if (type == "1001") {
-        return answerLandi(Fields{{"<msgType", text("1304")}, {"<Result", text("00")},
-                                  {"<TrNumber", text(id.termNo)}, {"<TrType", text(id.type)},
-                                  {"<SfVersion", text(id.version)}, {"<HdFte", id.hdFte}, {"<BiFte", id.biFte},
-                                  {"<ApFte", id.apFte}, {"<EquName", text(id.equName)},
-                                  {"<Sequence", text(id.sequence)}, {"<TrIndex", Bytes{id.trIndex}},
-                                  {"<PosVersion", text(id.posVersion)}, {"<PosCompany", text(id.posCompany)}},
+        return answerLandi(Fields{{"<msgType", text("1304")},
+                                  {"<Result", text("00")},
+                                  {"<TrNumber", text(id.termNo)},
+                                  {"<TrType", text(id.type)},
+                                  {"<SfVersion", text(id.version)},
+                                  {"<HdFte", id.hdFte},
+                                  {"<BiFte", id.biFte},
+                                  {"<ApFte", id.apFte},
+                                  {"<EquName", text(id.equName)},
+                                  {"<Sequence", text(id.sequence)},
+                                  {"<TrIndex", Bytes{id.trIndex}},
+                                  {"<PosVersion", text(id.posVersion)},
+                                  {"<PosCompany", text(id.posCompany)}},
                            s);
     }
     if (type == "9005") {
         const Bytes ck = tv("<TckKey");
         const Bytes key = callKey(km, std::string(ck.begin(), ck.end()));
         Fields f{{"<msgType", text("9006")}, {"<Result", text("00")}};
-        f.emplace_back("<Track2", desEcb(key, padTo8(text(digits(card.track2.size(), 2) + card.track2)), true));
-        f.emplace_back("<Track3", card.track3.empty() ? text("000")
-                                                       : desEcb(key, padTo8(text(digits(card.track3.size(), 3) + card.track3)), true));
-        f.emplace_back("<Track1", card.track1.empty() ? text("00")
-                                                       : desEcb(key, padTo8(text(digits(card.track1.size(), 2) + card.track1)), true));
+        f.emplace_back("<Track2",
+                       desEcb(key, padTo8(text(digits(card.track2.size(), 2) + card.track2)), true));
+        f.emplace_back("<Track3",
+                       card.track3.empty()
+                           ? text("000")
+                           : desEcb(key, padTo8(text(digits(card.track3.size(), 3) + card.track3)), true));
+        f.emplace_back("<Track1",
+                       card.track1.empty()
+                           ? text("00")
+                           : desEcb(key, padTo8(text(digits(card.track1.size(), 2) + card.track1)), true));
         return answerLandi(f, s);
     }
     if (type == "1030") {
@@ -683,27 +718,42 @@ void TerminalSim::handleLandi(const Bytes&) {
             const Bytes b = tv("<SpBody");
             printed_.emplace_back(b.begin(), b.end());
         }
-        return answerLandi(Fields{{"<msgType", text("1031")}, {"<Result", text("00")}, {"<Rtmsg", text("OK")}}, s);
+        return answerLandi(
+            Fields{{"<msgType", text("1031")}, {"<Result", text("00")}, {"<Rtmsg", text("OK")}}, s);
     }
     if (type == "9003") {
-        Fields f{{"<msgType", text("9004")}, {"<Result", text("00")}, {"<UPMerch", text("898310048161234")},
-                 {"<UPTrNu", text("10000001")},  {"<OrderNo", tv("<OrderNo")},  {"<EncType", tv("<EncType")},
-                 {"<TsCtrl", tv("<TsCtrl")},      {"<TsType", tv("<TsType")},    {"<VOUCHER", text("000123")},
-                 {"<AUTH", text("654321")},       {"<ReferNo", text("REF000000001")}, {"<Amount", tv("<Amount")},
-                 {"<Date", text("1221")},         {"<CardNo", text("622202******0123")}, {"<Rtmsg", text("OK")}};
+        Fields f{{"<msgType", text("9004")},
+                 {"<Result", text("00")},
+                 {"<UPMerch", text("898310048161234")},
+                 {"<UPTrNu", text("10000001")},
+                 {"<OrderNo", tv("<OrderNo")},
+                 {"<EncType", tv("<EncType")},
+                 {"<TsCtrl", tv("<TsCtrl")},
+                 {"<TsType", tv("<TsType")},
+                 {"<VOUCHER", text("000123")},
+                 {"<AUTH", text("654321")},
+                 {"<ReferNo", text("REF000000001")},
+                 {"<Amount", tv("<Amount")},
+                 {"<Date", text("1221")},
+                 {"<CardNo", text("622202******0123")},
+                 {"<Rtmsg", text("OK")}};
         if (req.count("<ComMsg")) f.emplace_back("<ComMsg", tv("<ComMsg"));
         return answerLandi(f, s);
     }
     if (type == "1034")
-        return answerLandi(Fields{{"<msgType", text("1035")}, {"<Result", text("00")}, {"<DID", text("DID0001")},
-                                  {"<ARN", text("ARN0001")}, {"<Rtmsg", text("saved")}},
+        return answerLandi(Fields{{"<msgType", text("1035")},
+                                  {"<Result", text("00")},
+                                  {"<DID", text("DID0001")},
+                                  {"<ARN", text("ARN0001")},
+                                  {"<Rtmsg", text("saved")}},
                            s);
     if (type == "1036")
-        return answerLandi(Fields{{"<msgType", text("1037")}, {"<Result", text("00")}, {"<Rtmsg", text("changed")}}, s);
+        return answerLandi(
+            Fields{{"<msgType", text("1037")}, {"<Result", text("00")}, {"<Rtmsg", text("changed")}}, s);
     if (type == "1038") {
         Fields f{{"<msgType", text("1039")}, {"<Result", text("00")}, {"<Rtmsg", text("updated")}};
-        for (const char* t : {"<OKA", "<UB", "<UE", "<UN", "<END", "<UID", "<TSN", "<TDE", "<TTM", "<CSNL", "<CSN",
-                              "<CNOL", "<CNO", "<OAL", "<OAD"})
+        for (const char* t : {"<OKA", "<UB", "<UE", "<UN", "<END", "<UID", "<TSN", "<TDE", "<TTM", "<CSNL",
+                              "<CSN", "<CNOL", "<CNO", "<OAL", "<OAD"})
             f.emplace_back(t, text(std::string(t + 1) + "1"));
         return answerLandi(f, s);
     }
@@ -773,8 +823,12 @@ bool TerminalSim::waitFrames(std::size_t n, std::chrono::milliseconds timeout) c
     return cv_.wait_for(l, timeout, [&] { return frames_.size() >= n; });
 }
 
-void TerminalSim::sendKeepAlive() { write(Bytes{0x04, 0x00, '1', '2', '9', '8'}); }
-void TerminalSim::sendRaw(const Bytes& b) { write(b); }
+void TerminalSim::sendKeepAlive() {
+    write(Bytes{0x04, 0x00, '1', '2', '9', '8'});
+}
+void TerminalSim::sendRaw(const Bytes& b) {
+    write(b);
+}
 
 Bytes TerminalSim::lastPinBlock() const {
     std::lock_guard<std::mutex> g(m_);

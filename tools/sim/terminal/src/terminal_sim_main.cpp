@@ -10,7 +10,9 @@
 
 namespace {
 volatile std::sig_atomic_t gStop = 0;
-void onSignal(int) { gStop = 1; }
+void onSignal(int) {
+    gStop = 1;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -18,11 +20,16 @@ int main(int argc, char** argv) {
     bool long1304 = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--landi") p = sim::Protocol::Landi;
-        else if (a == "--dpos") p = sim::Protocol::Dpos;
-        else if (a == "--display") p = sim::Protocol::Display;
-        else if (a == "--plain") p = sim::Protocol::Plain;
-        else if (a == "--features") long1304 = true;
+        if (a == "--landi")
+            p = sim::Protocol::Landi;
+        else if (a == "--dpos")
+            p = sim::Protocol::Dpos;
+        else if (a == "--display")
+            p = sim::Protocol::Display;
+        else if (a == "--plain")
+            p = sim::Protocol::Plain;
+        else if (a == "--features")
+            long1304 = true;
         else {
             std::fprintf(stderr, "usage: terminal_sim [--plain|--landi|--dpos|--display] [--features]\n");
             return 2;
@@ -41,8 +48,8 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const auto frames = t.frames();
         for (; seen < frames.size(); ++seen)
-            std::fprintf(stderr, "frame %s %zu bytes%s\n", frames[seen].code.c_str(), frames[seen].bytes.size(),
-                         frames[seen].valid ? "" : " (garbled)");
+            std::fprintf(stderr, "frame %s %zu bytes%s\n", frames[seen].code.c_str(),
+                         frames[seen].bytes.size(), frames[seen].valid ? "" : " (garbled)");
     }
     return 0;
 }

@@ -68,15 +68,15 @@ struct TestDpos {
 // One scripted reaction, consumed by the next request with its code
 // (plain and dial-up: the 4-digit code; Landi: the "<msgType" value).
 struct Script {
-    std::string status;          // reply with this status / "<Result" instead of the normal one
-    bool silent = false;         // no answer at all
-    bool garble = false;         // corrupt one byte of the answer (check byte, CRC)
-    bool truncate = false;       // send only part of the answer
-    std::string replyCode;       // another reply code / "<msgType"
-    int delayMs = 0;             // answer late
-    std::optional<Bytes> raw;    // exactly these bytes instead
+    std::string status;        // reply with this status / "<Result" instead of the normal one
+    bool silent = false;       // no answer at all
+    bool garble = false;       // corrupt one byte of the answer (check byte, CRC)
+    bool truncate = false;     // send only part of the answer
+    std::string replyCode;     // another reply code / "<msgType"
+    int delayMs = 0;           // answer late
+    std::optional<Bytes> raw;  // exactly these bytes instead
     std::map<std::string, std::optional<Bytes>> tags;  // Landi: set (value) or drop (nullopt) reply tags
-    std::optional<Bytes> data;   // plain: reply data after the status instead of the normal data
+    std::optional<Bytes> data;  // plain: reply data after the status instead of the normal data
 };
 
 struct Received {
@@ -101,7 +101,7 @@ public:
     void setCard(const TestCard& c);
     void setIdentity(const TestIdentity& i);
     void setDpos(const TestDpos& d);
-    void setKeyMaterial(const Bytes& k);  // 8 bytes the host XORs with the control text
+    void setKeyMaterial(const Bytes& k);       // 8 bytes the host XORs with the control text
     void setTypedInput(const std::string& s);  // cardholder input to 1030 / 1121
     void setIdentityData(const std::string& kind2, const std::string& data);  // 1033
     void setDeaf(bool deaf);  // reads and records, never answers
