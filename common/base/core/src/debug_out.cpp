@@ -85,7 +85,8 @@ void DebugOutLine(const std::string& text) {
         sink = installedSink();
     }
     if (!sink && !envTarget()) return;
-    const std::string framed = "\r\n" + text + "\r\n";
+    // Masked here, once, whoever traces: request texts carry passwords and card data.
+    const std::string framed = "\r\n" + RedactSecrets(text) + "\r\n";
     if (sink)
         (*sink)(framed);
     else

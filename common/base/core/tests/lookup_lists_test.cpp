@@ -91,8 +91,9 @@ TEST(DebugOut, FramesLinesAndRedactsSecrets) {
     SetDebugOutputSink([&](const std::string& framed) { got.push_back(framed); });
     EXPECT_TRUE(DebugOutputEnabled());
     DebugOutLine("hello");
+    DebugOutLineStd("{\"PIN\":\"123456\"}");
     SetDebugOutputSink(nullptr);
-    EXPECT_EQ(got, std::vector<std::string>{"\r\nhello\r\n"});
+    EXPECT_EQ(got, (std::vector<std::string>{"\r\nhello\r\n", "\r\n{\"PIN\":\"***\"}\r\n"}));
 
     EXPECT_EQ(RedactSecrets("{\"PassWord\":\"s3cret\",\"UserName\":\"bob\",\"Pin\":\"\"}"),
               "{\"PassWord\":\"***\",\"UserName\":\"bob\",\"Pin\":\"\"}");

@@ -142,22 +142,6 @@ void SetMenuPageAddresses(const std::string& registration, const std::string& pa
     absolutes().partnerHome = partnerHome;
 }
 
-std::string PercentEncode(const std::string& value) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : value) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-            c == '.' || c == '_' || c == '~') {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back('%');
-            out.push_back(digits[c >> 4]);
-            out.push_back(digits[c & 0x0F]);
-        }
-    }
-    return out;
-}
-
 std::string MenuWebPageAddress(int kind, int code, const std::string& pagePath, const std::string& orderNo,
                                std::string* actionName) {
     // Slot 17 is the sign-on site; slot 18 the report site, used when a path is given.

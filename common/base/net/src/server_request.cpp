@@ -175,7 +175,7 @@ void CServerRequest::AddTopLevelField(const std::string& name, const std::string
 }
 
 void CServerRequest::TraceText(const std::string& text) const {
-    if (DebugOutputEnabled()) DebugOutLine(RedactSecrets(text));
+    if (DebugOutputEnabled()) DebugOutLine(text);
 }
 
 std::string CServerRequest::composeBody(Form form) {

@@ -38,6 +38,22 @@ bool desktopOpen(const std::string& address) {
 
 }  // namespace
 
+std::string PercentEncode(const std::string& value) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : value) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '.' || c == '_' || c == '~') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('%');
+            out.push_back(digits[c >> 4]);
+            out.push_back(digits[c & 0x0F]);
+        }
+    }
+    return out;
+}
+
 bool IsWebAddress(const std::string& address) {
     if (!startsWithNoCase(address, "http://") && !startsWithNoCase(address, "https://")) return false;
     for (unsigned char c : address)

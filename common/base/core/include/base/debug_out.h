@@ -3,7 +3,8 @@
 #include <functional>
 #include <string>
 
-// One line to the debugger output: CR LF, the text, CR LF. The output is off unless
+// One line to the debugger output: CR LF, the text (secret values masked, see
+// RedactSecrets), CR LF. The output is off unless
 // SUITE_DEBUG_OUTPUT is set ("stderr" or a file path) or a sink is installed, since
 // traces may carry merchant data.
 void DebugOutLine(const std::string& text);

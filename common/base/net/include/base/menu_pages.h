@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "base/url_opener.h"
+
 // Menu entries that are pages of the merchant portal: the page's address is sent as
 // the one "address" value of the portal's sign-on page (every "&" of it as "~"), so
 // that the user arrives signed in. Kind 1 with a known code applies the code's row
@@ -15,10 +17,6 @@ int OpenMenuWebPage(int kind, const std::string& unused1, const std::string& unu
 // code 671: the partner service's home page), read from the settings by the host.
 // While one is empty its entry opens nothing.
 void SetMenuPageAddresses(const std::string& registration, const std::string& partnerHome);
-
-// Percent-encoding of a value for an address: every byte but A-Z a-z 0-9 - . _ ~
-// as %XX (GBK bytes one by one).
-std::string PercentEncode(const std::string& value);
 
 // The final address that OpenMenuWebPage would open, without opening it or reporting;
 // empty when nothing would open.

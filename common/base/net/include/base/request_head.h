@@ -42,7 +42,8 @@ int CheckLengthPrefix(const char* text, int totalLength);
 int HexToBytes(const char* hex, int length, unsigned char* bytes, int capacity);
 
 // Opens a web page: mode 1 the base followed by the tail with every "&" turned into
-// "~", mode 2 the tail alone, other modes nothing. Only http and https addresses are
+// "~", mode 2 the tail alone, other modes nothing. Callers percent-encode the values
+// they put into the tail (PercentEncode). Only http and https addresses are
 // handed to the desktop's opener, never to a shell.
 void OpenUrlInDefaultBrowser(const std::string& base, const std::string& tail, int mode);
 

@@ -7,6 +7,10 @@
 // control characters: the only kind handed to the desktop's opener.
 bool IsWebAddress(const std::string& address);
 
+// Percent-encoding of a value put into an address: every byte but A-Z a-z 0-9 - . _ ~
+// as %XX (GBK bytes one by one).
+std::string PercentEncode(const std::string& value);
+
 // Hands a web address to the desktop's opener (the default browser); false when it
 // is not a web address or could not be started.
 bool OpenWebAddress(const std::string& address);
