@@ -37,10 +37,12 @@ std::size_t CharLen(Text t, std::size_t i, bool utf8) {
 
 Byte Fold(Byte c) { return (c >= 'A' && c <= 'Z') ? static_cast<Byte>(c - 'A' + 'a') : c; }
 
+// Only single-byte characters fold: a GBK trail byte may look like a letter.
 bool SameChar(Text a, std::size_t i, std::size_t la, Text b, std::size_t j, std::size_t lb) {
     if (la != lb) return false;
+    if (la == 1) return Fold(a.s[i]) == Fold(b.s[j]);
     for (std::size_t k = 0; k < la; ++k)
-        if (Fold(a.s[i + k]) != Fold(b.s[j + k])) return false;
+        if (a.s[i + k] != b.s[j + k]) return false;
     return true;
 }
 
@@ -64,8 +66,32 @@ Token Next(Text p, std::size_t i, bool utf8, Text esc, std::size_t& litAt, std::
     return Token::Literal;
 }
 
+// The searches' usual pattern, '%' text '%' with no other wildcard: a search
+// for the text at each character start.
+bool ContainsPattern(Text p, Text esc) {
+    if (p.n < 2 || p.s[0] != '%' || p.s[p.n - 1] != '%') return false;
+    for (std::size_t i = 1; i + 1 < p.n; ++i)
+        if (p.s[i] == '%' || p.s[i] == '_' || (esc.n > 0 && p.s[i] == esc.s[0])) return false;
+    return true;
+}
+
+bool Contains(Text t, Text lit, bool utf8) {
+    if (lit.n == 0) return true;
+    for (std::size_t i = 0; i + lit.n <= t.n; i += CharLen(t, i, utf8)) {
+        std::size_t k = 0;
+        while (k < lit.n) {
+            const std::size_t len = CharLen(lit, k, utf8);
+            if (!SameChar(lit, k, len, t, i + k, CharLen(t, i + k, utf8))) break;
+            k += len;
+        }
+        if (k == lit.n) return true;
+    }
+    return false;
+}
+
 bool Like(Text p, Text t, Text esc) {
     const bool utf8 = ValidUtf8(p) && ValidUtf8(t);
+    if (ContainsPattern(p, esc)) return Contains(t, {p.s + 1, p.n - 2}, utf8);
     std::size_t pi = 0, ti = 0;
     bool star = false;
     std::size_t starP = 0, starT = 0;

@@ -88,10 +88,25 @@ constexpr ChoiceFilter kChoiceFilters[] = {
     Choices("付款方式", kPayWayChoices), Choices("付款状态", kPayStateChoices), Choices("来源方式", kSourceChoices),
     Choices("订单类型", kOrderTypeChoices), Choices("审核状态", kAuditChoices), Choices("送货方式", kDeliverChoices)};
 
-void AddPeriod(Filter& f, std::string start, std::string end) {
-    f.text += " and (strftime('%Y-%m-%d %H:%M:%S',order_date)  between datetime(?)  and datetime(?)) ";
-    f.values.push_back(std::move(start));
-    f.values.push_back(std::move(end));
+// order_date between the two times as strftime reads it. The bounds are
+// normalised by datetime() once, beforehand. strftime runs only on the few rows
+// whose text lies in the range and on texts not shaped like its own output:
+// a shaped text out of the range stays out (only a date such as 02-30, which
+// strftime moves to the next month, could tell the difference).
+void AddPeriod(sqlite3* db, Filter& f, const std::string& start, const std::string& end) {
+    Result r;
+    Run(db, "select datetime(?), datetime(?)", {start, end}, &r);
+    const std::string from = r.rows.empty() ? std::string() : r.rows[0][0];
+    const std::string to = r.rows.empty() ? std::string() : r.rows[0][1];
+    if (from.empty() || to.empty()) {  // datetime() gave NULL: nothing lies between
+        f.text += " and 0 ";
+        return;
+    }
+    f.text +=
+        " and ((order_date between ? and ? and strftime('%Y-%m-%d %H:%M:%S',order_date) between ? and ?) or "
+        "(order_date not glob '\?\?\?\?-\?\?-\?\? \?\?:\?\?:\?\?' and "
+        "strftime('%Y-%m-%d %H:%M:%S',order_date)  between ?  and ?)) ";
+    f.values.insert(f.values.end(), {from, to, from, to, from, to});
 }
 
 // A date with the time of day joined by one blank (the ledger may or may not
@@ -102,11 +117,11 @@ std::string WithTime(std::string_view date, const char* time) {
     return s + time;
 }
 
-Filter BuildFilter(int mode, std::string_view name, std::string_view value, std::string_view end, int tab) {
+Filter BuildFilter(sqlite3* db, int mode, std::string_view name, std::string_view value, std::string_view end, int tab) {
     Filter f;
     if (mode == 0) {
         if (name == "本日订单" || name == "本周订单" || name == "本月订单")
-            AddPeriod(f, std::string(value) + " 00:00:00", std::string(end) + " 23:59:59");
+            AddPeriod(db, f, std::string(value) + " 00:00:00", std::string(end) + " 23:59:59");
     } else if (mode == 1) {
         bool done = false;
         for (const auto& c : kContainsFilters) {
@@ -122,7 +137,7 @@ Filter BuildFilter(int mode, std::string_view name, std::string_view value, std:
             done = true;
         }
         if (!done && name == "下单时间") {
-            AddPeriod(f, WithTime(value, "00:00:00"), WithTime(end, "23:59:59"));
+            AddPeriod(db, f, WithTime(value, "00:00:00"), WithTime(end, "23:59:59"));
             done = true;
         }
         for (const auto& cf : kChoiceFilters) {
@@ -153,7 +168,7 @@ void CopyCut(char (&field)[N], const std::string& value) {
 int CClientDb::QueryOrders(int mode, std::string_view filterName, std::string_view value, std::string_view end,
                            OrderListPage& rows, long offset, int tab) {
     if (!db_) return -2;
-    const Filter f = BuildFilter(mode, filterName, value, end, tab);
+    const Filter f = BuildFilter(db_, mode, filterName, value, end, tab);
     std::string text =
         "select OrderNo,amount,OrderType,PayState,OrderSrc,PayWay,order_date,OutOrderNo,IndentState,BuyerName,"
         "BuyContactWay,Email,BargainMan,RecvMan,RecvManContactWay,RecvManAddr,Carriage,ServicePay,DeliverWay,"
@@ -192,7 +207,7 @@ int CClientDb::QueryOrders(int mode, std::string_view filterName, std::string_vi
 int CClientDb::CountOrders(int mode, std::string_view filterName, std::string_view value, std::string_view end,
                            int tab) {
     if (!db_) return 0;
-    const Filter f = BuildFilter(mode, filterName, value, end, tab);
+    const Filter f = BuildFilter(db_, mode, filterName, value, end, tab);
     const std::string text = "select count(*) from orders where 1=1 " + f.text;
     std::vector<Param> params(f.values.begin(), f.values.end());
     Guard guard(*this, "CountOrders");

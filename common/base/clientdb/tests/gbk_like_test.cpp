@@ -22,6 +22,9 @@ TEST(ClientDbGbkLike, MatchesWholeCharactersOfGbkAndUtf8Texts) {
         {"建设银行", "建_银行", nullptr, 1},   // '_' is one character, two bytes
         {"建设银行", "建__银行", nullptr, 0},
         {"ABC-def", "abc%DEF", nullptr, 1},  // ASCII folds as before
+        {"abc", "%B%", nullptr, 1},
+        {"\x81\x61", "%\x81\x41%", nullptr, 0},  // a trail byte is no letter
+        {"x\x81\x61", "x\x81\x41", nullptr, 0},
         {"50%off", "50\\%%", "\\", 1},
         {"500off", "50\\%%", "\\", 0},
         {"a_b", "%\\_%", "\\", 1},
