@@ -254,3 +254,18 @@ TEST_F(ServerRequest, KeepLockHoldsTheObjectUntilReleased) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ServerRequest, LongRepliesAreCutAtTheReplyCeiling) {
+    const std::string big = "{\"RetCode\":\"00\",\"Pad\":\"" + std::string(900000, 'x') + "\"}";
+    fe_.script("7012", sim::Reply{big});
+    CServerRequest r;
+    r.FillHeadFromConfig("7012", "1", 2);
+    char message[kRequestMessageSize] = {};
+    // The cut reply is no JSON any more; the text check still finds the code.
+    EXPECT_EQ(r.SendAndUnpack(message), 0);
+    EXPECT_EQ(static_cast<std::size_t>(r.ReplyTextLength()), kReplyMax - 7);  // its seven quotes removed
+}
+
+}  // namespace
