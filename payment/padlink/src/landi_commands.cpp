@@ -13,10 +13,11 @@
 
 namespace padlink {
 
-// The control text the terminal and the payment core share; a setting of the
-// payment core's in its own right, with this default.
-const char* TckKeyText() {
-    return "LD20150601";
+// The control text the terminal and the payment core share: the store row
+// "TckKey" when it holds ten characters, else the value the terminals ship with.
+std::string TckKeyText() {
+    std::string v = ReadLinkParam("TckKey");
+    return v.size() == 10 ? v : std::string("LD20150601");
 }
 
 namespace {

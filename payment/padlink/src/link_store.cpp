@@ -40,6 +40,18 @@ void WriteLinkParam(const char* name, const char* value) {
     db.Close();
 }
 
+std::string ReadLinkParam(const char* name) {
+    txncore::CLocalParamDb db(txncore::StoreForm::TerminalLink);
+    const auto path = StoreDirectory() / txncore::kTerminalStoreFile;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return {};  // reading creates nothing
+    if (db.Open(path.string()) != 0) return {};
+    char buf[txncore::kStoreValueMax + 1] = {};
+    const int r = db.GetTerParam(name, buf, txncore::kStoreValueMax);
+    db.Close();
+    return r == 0 ? std::string(buf) : std::string();  // the row is ASCII
+}
+
 void RememberActivePort(int port) {
     WriteLinkParam("LastActiviteCom", std::to_string(port).c_str());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace padlink {
 
@@ -8,6 +9,8 @@ namespace padlink {
 // of brisko.sqlite; failures are not reported.
 void WriteLinkParam(const char* name, const char* value);
 void RememberActivePort(int port);
+// A row of Ter_information as GBK text; empty when missing.
+std::string ReadLinkParam(const char* name);
 
 // The folder of brisko.sqlite: the payment core's store folder (this module's
 // folder, or two levels up when its name ends in "bin"); tests set their own.

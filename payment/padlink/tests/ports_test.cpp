@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "link_fixture.h"
+#include "padlink/register_key.h"
 
 using namespace padlink_test;
 
@@ -138,4 +139,20 @@ TEST_F(Ports, CustomerDisplay) {
     send_CDSetMoney(1, "1.00");  // no display: nothing happens
     setReg("CDComPort", 12);
     EXPECT_EQ(init_CustDisPlay(), -1);  // nothing on COM12
+}
+
+TEST(RegisterKey, ClosedKeyFailsAndLeavesTheValueAlone) {
+    testkit::ProgramDirFixture prog;
+    padlink::CRegisterKey key;
+    std::uint32_t v = 77;
+    EXPECT_NE(key.QueryValue("ComPort", &v), 0);
+    EXPECT_NE(key.SetValue("ComPort", 3), 0);
+    ASSERT_EQ(key.Open(padlink::RegRoot::LocalMachine, "SOFTWARE\\TELLIX", padlink::kKeyAllAccess), 0);
+    EXPECT_NE(key.QueryValue("ComPort", &v), 0);  // missing value
+    EXPECT_EQ(v, 77u);
+    EXPECT_EQ(key.SetValue("ComPort", 3), 0);
+    EXPECT_EQ(key.QueryValue("ComPort", &v), 0);
+    EXPECT_EQ(v, 3u);
+    key.Close();
+    EXPECT_NE(key.QueryValue("ComPort", &v), 0);
 }
