@@ -248,6 +248,7 @@ int CServerRequest::exchange(Form form, char* message) {
     if (posted.size() <= sent.size()) {
         if (form == Form::Plain) WriteLog(kNoConnection);
         TraceText(kNoConnection);
+        TraceText(error);
         if (form == Form::WithItems)
             copyCut(message, kRequestMessageSize, kNoConnectionFullWidth);
         else if (form != Form::Flat)

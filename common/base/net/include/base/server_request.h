@@ -86,7 +86,10 @@ public:
     void TraceText(const std::string& text) const;
 
     void SetSectionName(int section, const std::string& name);
-    const std::string& SectionName(int section) const { return sectionNames_[section - 1]; }
+    // The name of section 1 to 3; empty for another number.
+    std::string SectionName(int section) const {
+        return section >= 1 && section <= 3 ? sectionNames_[section - 1] : std::string();
+    }
     const std::string& Url() const { return url_; }
     void SetUrl(const std::string& url);
 
