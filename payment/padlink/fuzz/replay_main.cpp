@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     if (seeds.empty()) seeds.push_back({});
     for (const auto& s : seeds) LLVMFuzzerTestOneInput(s.data(), s.size());
     std::mt19937 rng(12345);
-    for (int round = 0; round < 5000; ++round) {
+    for (int round = 0; round < 20000; ++round) {
         auto v = seeds[rng() % seeds.size()];
         const int edits = 1 + static_cast<int>(rng() % 4);
         for (int e = 0; e < edits; ++e) {
@@ -40,6 +40,6 @@ int main(int argc, char** argv) {
         }
         LLVMFuzzerTestOneInput(v.data(), v.size());
     }
-    std::printf("replayed %zu seeds and 5000 mutations\n", seeds.size());
+    std::printf("replayed %zu seeds and 20000 mutations\n", seeds.size());
     return 0;
 }

@@ -39,15 +39,6 @@ void storeIdentity(const InitReply& p) {
 
 }  // namespace
 
-int TypeNumber(const std::string& type) {
-    int v = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-        const char c = i < type.size() ? type[i] : '\0';
-        v = v * 10 + (c >= '0' && c <= '9' ? c - '0' : 0);
-    }
-    return v == 4 ? 5 : v;
-}
-
 }  // namespace padlink
 
 using namespace padlink;

@@ -75,6 +75,15 @@ bool ParseDposInitReply(ByteView f, DposInitReply& out) {
     return true;
 }
 
+int TypeNumber(const std::string& type) {
+    int v = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const char c = i < type.size() ? type[i] : '\0';
+        v = v * 10 + (c >= '0' && c <= '9' ? c - '0' : 0);
+    }
+    return v == 4 ? 5 : v;
+}
+
 int LeadingNumber(const std::string& s) {
     int v = 0;
     for (char c : s) {
