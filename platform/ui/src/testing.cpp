@@ -136,14 +136,8 @@ void SetFocusTo(Hwnd hwnd) {
 }
 
 Image Render(Hwnd hwnd) {
-    Image out;
-    QWidget* w = widgetOf(hwnd);
-    if (!w) return out;
-    QImage img(w->size(), QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    w->render(&img, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::DrawWindowBackground);
-    detail::ImageOf(out) = img;
-    return out;
+    Window* w = FromHandle(hwnd);
+    return w ? w->PrintClient() : Image();
 }
 
 bool RenderToPng(Hwnd hwnd, const std::filesystem::path& file) { return Render(hwnd).SavePng(file); }

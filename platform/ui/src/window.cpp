@@ -619,6 +619,17 @@ void Window::SetToolTip(const std::string& text, int delayMs) {
 std::string Window::GetToolTip() const { return impl_->tooltip; }
 int Window::GetToolTipDelay() const { return impl_->tooltipDelay; }
 
+Image Window::PrintClient() const {
+    Image out;
+    QWidget* w = impl_->widget;
+    if (!w || w->width() <= 0 || w->height() <= 0) return out;
+    QImage img(w->size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    w->render(&img, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::DrawWindowBackground);
+    detail::ImageOf(out) = img;
+    return out;
+}
+
 LResult Window::SendMessage(std::uint32_t id, WParam w, LParam l) {
     return platform::ui::SendMessage(GetSafeHwnd(), id, w, l);
 }

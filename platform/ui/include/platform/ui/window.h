@@ -10,7 +10,8 @@
 namespace platform::ui {
 
 class Dc;
-class Region;
+class Image;
+struct Region;
 
 // Window styles used by the system's windows.
 constexpr std::uint32_t WS_CHILD = 0x40000000;
@@ -138,6 +139,9 @@ public:
     void SetToolTip(const std::string& text, int delayMs = -1);
     std::string GetToolTip() const;
     int GetToolTipDelay() const;
+
+    // The window's client area as it draws now, its children included.
+    Image PrintClient() const;
 
     LResult SendMessage(std::uint32_t id, WParam w = 0, LParam l = 0);
     bool PostMessage(std::uint32_t id, WParam w = 0, LParam l = 0);
