@@ -3,7 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -44,8 +46,10 @@ void BM_OpenStatementClose(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenStatementClose)->Unit(benchmark::kMicrosecond);
 
+// range(0) goods; range(1) rows per StoreBatch (0: every insert on its own).
 void BM_InsertGoods(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
+    const int perBatch = static_cast<int>(state.range(1));
     for (auto _ : state) {
         state.PauseTiming();
         Folder f("goods");
@@ -56,10 +60,16 @@ void BM_InsertGoods(benchmark::State& state) {
         g.GoodsName = "商品名称";
         g.MarketPrice = "1234";
         state.ResumeTiming();
-        for (int i = 0; i < count; ++i) {
-            g.ID = i == 0 ? 0 : 1;
-            g.GoodsID = "G" + std::to_string(i);
-            db.InsertGoods(g);
+        for (int i = 0; i < count;) {
+            std::optional<clientdb::StoreBatch> batch;
+            if (perBatch > 0) batch.emplace(db);
+            const int end = perBatch > 0 ? std::min(count, i + perBatch) : i + 1;
+            for (; i < end; ++i) {
+                g.ID = i == 0 ? 0 : 1;
+                g.GoodsID = "G" + std::to_string(i);
+                db.InsertGoods(g);
+            }
+            if (batch) batch->Commit();
         }
         state.PauseTiming();
         if (db.CountGoods() != count) state.SkipWithError("goods lost");
@@ -68,7 +78,12 @@ void BM_InsertGoods(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_InsertGoods)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_InsertGoods)
+    ->Args({20000, 0})
+    ->Args({20000, 20})
+    ->Args({20000, 20000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // 100,000 orders over a year, every code of the filters represented.
 const Folder& Orders() {

@@ -332,4 +332,31 @@ void CClientDb::GetTerminalParam(std::string_view name, std::string& value) {
     for (const auto& row : r.rows) value = row[0];
 }
 
+StoreBatch::StoreBatch(CClientDb& db) : db_(db) {
+    if (!db.IsOpen()) return;
+    locked_ = db.Lock();
+    if (!locked_) {
+        deps::WriteLog("数据", "StoreBatch-数据锁等待超时");
+        return;
+    }
+    const int rc = detail::Exec(db.handle(), "begin immediate");
+    if (rc == SQLITE_OK) state_ = State::Open;
+    else detail::LogFailure(db.handle(), "StoreBatch", rc);
+}
+
+StoreBatch::~StoreBatch() {
+    if (state_ == State::Open) detail::Exec(db_.handle(), "rollback");
+    if (locked_) db_.Unlock();
+}
+
+int StoreBatch::Commit() {
+    if (state_ != State::Open) return -1;
+    state_ = State::Done;
+    const int rc = detail::Exec(db_.handle(), "commit");
+    if (rc == SQLITE_OK) return 0;
+    detail::LogFailure(db_.handle(), "StoreBatch", rc);
+    detail::Exec(db_.handle(), "rollback");
+    return -1;
+}
+
 }  // namespace clientdb

@@ -30,25 +30,38 @@ private:
 
 namespace detail {
 
-// A transaction on one connection: rolled back unless committed.
+// A transaction on one connection: rolled back unless committed. Inside a
+// caller's batch it is a savepoint of the batch's transaction.
 class Transaction {
 public:
-    explicit Transaction(sqlite3* db) : db_(db), rc_(Exec(db, "begin immediate")) {}
+    explicit Transaction(sqlite3* db)
+        : db_(db),
+          nested_(db && !sqlite3_get_autocommit(db)),
+          rc_(Exec(db, nested_ ? "savepoint clientdb_step" : "begin immediate")) {}
     ~Transaction() {
-        if (rc_ == SQLITE_OK && !done_) Exec(db_, "rollback");
+        if (rc_ == SQLITE_OK && !done_) undo();
     }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     int begun() const { return rc_; }
     int commit() {
         done_ = true;
-        const int rc = Exec(db_, "commit");
-        if (rc != SQLITE_OK) Exec(db_, "rollback");
+        const int rc = Exec(db_, nested_ ? "release clientdb_step" : "commit");
+        if (rc != SQLITE_OK) undo();
         return rc;
     }
 
 private:
+    void undo() {
+        if (nested_) {
+            Exec(db_, "rollback to clientdb_step");
+            Exec(db_, "release clientdb_step");
+        } else {
+            Exec(db_, "rollback");
+        }
+    }
     sqlite3* db_;
+    bool nested_;
     int rc_;
     bool done_ = false;
 };

@@ -246,3 +246,59 @@ TEST_F(ClientDbStoreCore, OperationFailsWhenTheMutexCannotBeHad) {
 
 }  // namespace
 }  // namespace clientdb::testing
+
+namespace clientdb::testing {
+namespace {
+
+using ClientDbBatch = StoreTest;
+
+TEST_F(ClientDbBatch, CommitKeepsAndDroppingUndoesEveryWrite) {
+    {
+        StoreBatch batch(db);
+        ASSERT_TRUE(batch.ok());
+        EXPECT_EQ(db.InsertProvince("50", "重庆市"), 0);
+        std::string serial;
+        EXPECT_EQ(db.NextSerialNo(serial), 0);  // its own transaction nests
+        EXPECT_EQ(db.CommitTempPayees(), 0);
+        EXPECT_EQ(batch.Commit(), 0);
+    }
+    EXPECT_EQ(db.CountRows("ProvInfo"), 4);
+    EXPECT_EQ(scalar("select SerialNo from serialno"), "2");
+    {
+        StoreBatch batch(db);
+        ASSERT_TRUE(batch.ok());
+        EXPECT_EQ(db.InsertProvince("51", "四川省"), 0);
+        std::string serial;
+        EXPECT_EQ(db.NextSerialNo(serial), 0);
+    }  // no commit
+    EXPECT_EQ(db.CountRows("ProvInfo"), 4);
+    EXPECT_EQ(scalar("select SerialNo from serialno"), "2");
+
+    CClientDb closed;
+    StoreBatch none(closed);
+    EXPECT_FALSE(none.ok());
+    EXPECT_EQ(none.Commit(), -1);
+}
+
+TEST_F(ClientDbBatch, OtherWritersWaitForTheBatch) {
+    std::atomic<bool> done{false};
+    std::thread writer;
+    {
+        StoreBatch batch(db);
+        ASSERT_TRUE(batch.ok());
+        writer = std::thread([&] {
+            CClientDb other;
+            ASSERT_TRUE(other.Open(dbPath().string()));
+            EXPECT_EQ(other.SetPayExists("AliPay", "1"), 0);
+            done = true;
+        });
+        std::this_thread::sleep_for(200ms);
+        EXPECT_FALSE(done.load());
+        EXPECT_EQ(batch.Commit(), 0);
+    }
+    writer.join();
+    EXPECT_EQ(scalar("select PayExists from PayCount where PayID='AliPay'"), "1");
+}
+
+}  // namespace
+}  // namespace clientdb::testing

@@ -213,6 +213,29 @@ private:
     std::chrono::milliseconds lockWait_ = kLockWait;
 };
 
+// Many writes as one unit: holds the store mutex and one transaction from
+// construction to Commit, and rolls back when it goes without. Each write then
+// costs no file sync of its own (the goods download writes thousands of rows).
+class StoreBatch {
+public:
+    explicit StoreBatch(CClientDb& db);
+    ~StoreBatch();
+    StoreBatch(const StoreBatch&) = delete;
+    StoreBatch& operator=(const StoreBatch&) = delete;
+    // False when the store is closed, the mutex could not be had or SQLite
+    // refused to begin; the writes then run one by one as always.
+    bool ok() const { return state_ == State::Open; }
+    // 0, or -1 when the batch was not open or SQLite refused the commit (all
+    // its writes are then undone).
+    int Commit();
+
+private:
+    enum class State { Failed, Open, Done };
+    CClientDb& db_;
+    bool locked_ = false;
+    State state_ = State::Failed;
+};
+
 // GBK <-> UTF-8 for paths and the UTF-8 columns. A text that cannot be
 // converted gives the empty text (AnsiToUtf8) or is left as it is (Utf8ToAnsi).
 std::string AnsiToUtf8(std::string_view text);
