@@ -37,10 +37,23 @@ TEST_F(Ports, APortFoundOnCom12IsStoredAsTheText12) {
     EXPECT_EQ(regValue("ComPort"), 12u);
 }
 
-TEST_F(Ports, FindcomportWithNothingThereGivesZero) {
+TEST_F(Ports, SearchesWithNothingThereGiveZero) {
     put(4, sim::Protocol::Plain).setDeaf(true);
+    put(6, sim::Protocol::Landi).setDeaf(true);
     EXPECT_EQ(findcomport(), 0);
     EXPECT_EQ(sendbeep(1), -1);  // no port left open
+    EXPECT_EQ(findcomport_posp(1), 0);
+    EXPECT_EQ(findcomport_dpos(), 0);
+    int found = 5;
+    EXPECT_EQ(findport(0, &found), 0);
+    found = 0;
+    EXPECT_EQ(findport(1, &found), 0);
+    EXPECT_EQ(found, 0);
+    bool present = true;
+    (void)regValue("ComPort", &present);
+    EXPECT_FALSE(present);
+    EXPECT_EQ(regValue("DComPort", &present), 0u);  // written as 0 when it was missing
+    EXPECT_TRUE(present);
 }
 
 TEST_F(Ports, FindcomportPospKeepsTheLowByteAsKeyIndexAndFindsALandiTerminal) {
