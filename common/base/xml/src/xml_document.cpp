@@ -395,27 +395,33 @@ std::string CXmlDocument::GetTagName(std::uint32_t pos) const { return std::stri
 
 std::string CXmlDocument::GetAttribute(std::uint32_t pos, const char* name) const {
     if (!name) return {};
-    int at;
-    if (pos == current_ && nodeType_ == kNodePi && nodeLength_ > 0)
-        at = static_cast<int>(nodeOffset_) + 2;
-    else if (pos && pos < records_.size() && nodeType_ == kNodeElement)
-        at = static_cast<int>(Rec(pos).start) + 1;
-    else
+    std::size_t at, end;
+    if (pos == current_ && nodeType_ == kNodePi && nodeLength_ > 0) {
+        at = nodeOffset_ + 2;
+        end = nodeOffset_ + nodeLength_;
+    } else if (pos && pos < records_.size() && nodeType_ == kNodeElement) {
+        at = Rec(pos).start + 1;
+        end = Rec(pos).start + Rec(pos).startTagLen;
+    } else {
         return {};
-    XmlScanner s(doc_, flags_, at);
+    }
+    XmlScanner s(std::string_view(doc_).substr(0, end), flags_, static_cast<int>(at));
     if (!xml::FindAttribute(s, name, 0)) return {};
     return UnescapeText(s.Name());
 }
 
 std::string CXmlDocument::GetAttributeName(int index) const {
-    int at;
-    if (nodeType_ == kNodePi && nodeLength_ > 0)
-        at = static_cast<int>(nodeOffset_) + 2;
-    else if (current_ && nodeType_ == kNodeElement)
-        at = static_cast<int>(Rec(current_).start) + 1;
-    else
+    std::size_t at, end;
+    if (nodeType_ == kNodePi && nodeLength_ > 0) {
+        at = nodeOffset_ + 2;
+        end = nodeOffset_ + nodeLength_;
+    } else if (current_ && nodeType_ == kNodeElement) {
+        at = Rec(current_).start + 1;
+        end = Rec(current_).start + Rec(current_).startTagLen;
+    } else {
         return {};
-    XmlScanner s(doc_, flags_, at);
+    }
+    XmlScanner s(std::string_view(doc_).substr(0, end), flags_, static_cast<int>(at));
     if (!xml::FindAttribute(s, nullptr, index)) return {};
     return std::string(s.Name());
 }

@@ -152,7 +152,11 @@ CXmlDocument::Insert CXmlDocument::InsertNodeText(std::uint32_t parent, std::uin
     std::string text;
     if (emptyTag) {
         ElementRecord& e = Rec(parent);
-        const std::string name(NameAt(parent));
+        // The name as the tree builder matches end tags, which is what must close it.
+        std::size_t nameEnd = e.start + 1;
+        while (nameEnd < doc_.size() && !xml::IsBlank(doc_[nameEnd]) && doc_[nameEnd] != '/' && doc_[nameEnd] != '>')
+            ++nameEnd;
+        const std::string name = doc_.substr(e.start + 1, nameEnd - e.start - 1);
         const std::string head = noLines ? ">" : ">\r\n";
         text = head + markup + "</" + name;
         if (e.Has(kNoEndTag)) {
@@ -307,7 +311,10 @@ bool CXmlDocument::SetAttribute(std::uint32_t pos, const char* name, const char*
     if (!name || !*name) return false;
     const bool onPi = pos == current_ && nodeType_ == kNodePi && nodeLength_ > 0;
     if (!onPi && !(pos && pos < records_.size() && nodeType_ == kNodeElement)) return false;
-    XmlScanner s(doc_, flags_, static_cast<int>(onPi ? nodeOffset_ + 2 : Rec(pos).start + 1));
+    // The attribute rules read only the tag itself, however its quotes fall.
+    const std::size_t tagEnd = onPi ? nodeOffset_ + nodeLength_ : Rec(pos).start + Rec(pos).startTagLen;
+    XmlScanner s(std::string_view(doc_).substr(0, tagEnd), flags_,
+                 static_cast<int>(onPi ? nodeOffset_ + 2 : Rec(pos).start + 1));
     const std::string quotedValue = "\"" + EscapeText(value ? value : "", flags | kEscapeQuotes) + "\"";
     bool hasValue = false, quoted = false;
     std::size_t at, replaced = 0;
@@ -322,10 +329,42 @@ bool CXmlDocument::SetAttribute(std::uint32_t pos, const char* name, const char*
             text = quotedValue;
         }
     } else {
-        at = static_cast<std::size_t>(s.offset);
+        // Before the tag's end: "?>", "/>" of a self-closing tag, or '>'.
+        const bool endsInTwo = onPi || (IsEmptyTag(pos) && !Rec(pos).Has(kNoEndTag));
+        at = std::min<std::size_t>(static_cast<std::size_t>(s.offset), tagEnd - (endsInTwo ? 2 : 1));
+        // A stray '/' before the '>' of a tag with an end tag must not end up
+        // behind a quote, where it would make the tag self-closing.
+        if (!endsInTwo && at + 1 < tagEnd && doc_[tagEnd - 2] == '/') at = tagEnd - 1;
         text = " " + std::string(name) + "=" + quotedValue;
     }
+    // Markup that the attribute rules and the tag scanner read differently (stray
+    // quotes) could make the edit change where the tag ends; then the attribute
+    // goes right before the tag's end, and when even that does not hold, nowhere.
+    const std::size_t tagStart = onPi ? nodeOffset_ : Rec(pos).start;
+    const bool twoByteEnd = onPi || (IsEmptyTag(pos) && !Rec(pos).Has(kNoEndTag));
+    auto tagHolds = [&](std::size_t expectedLen) {
+        XmlScanner t(doc_, flags_, static_cast<int>(tagStart));
+        XmlToken tok;
+        const int type = xml::ScanToken(t, tok);
+        if (static_cast<std::size_t>(tok.length) != expectedLen) return false;
+        return onPi ? type == xml::kTokenPi
+                    : type == xml::kTokenStartTag && ((tok.flags & xml::kTokenEmptyElement) != 0) ==
+                                                         (twoByteEnd && IsEmptyTag(pos));
+    };
+    const std::size_t oldLen = tagEnd - tagStart;
+    const std::string old = doc_.substr(at, replaced);
     doc_.replace(at, replaced, text);
+    if (!tagHolds(oldLen + text.size() - replaced)) {
+        doc_.replace(at, text.size(), old);
+        at = tagEnd - (twoByteEnd ? 2 : 1);
+        replaced = 0;
+        text = " " + std::string(name) + "=" + quotedValue;
+        doc_.insert(at, text);
+        if (!tagHolds(oldLen + text.size())) {
+            doc_.erase(at, text.size());
+            return false;
+        }
+    }
     const int delta = static_cast<int>(text.size()) - static_cast<int>(replaced);
     if (onPi) {
         nodeLength_ = Moved(nodeLength_, delta);
