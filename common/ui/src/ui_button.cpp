@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "commonui/image_cache.h"
 #include "commonui/ui_messages.h"
 #include "platform/ui/msgbox.h"
 
@@ -361,12 +362,10 @@ void CUIButton::DrawItem(const ui::DrawItemStruct& item) {
         case 5: {
             std::size_t file = s;
             if (restricted_) file = state == kHover ? kHover : kDisabled;
-            ui::Image img;
-            // Loaded at every paint, so a picture replaced on disk shows at once.
-            if (img.Load(imagePaths_[file])) {
-                img.Premultiply();
-                dc.DrawImage(img, 0, 0);
-            }
+            // Read at every paint (through the cache, which notices a file
+            // replaced on disk), so a new picture shows at once.
+            ui::Image img = imagecache::Get(imagePaths_[file], true);
+            if (!img.IsNull()) dc.DrawImage(img, 0, 0);
             drawImageCaption(dc, r);
             if (state == kHover || state == kDisabled) companionStep();
             break;

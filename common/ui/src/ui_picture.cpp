@@ -1,5 +1,6 @@
 #include "commonui/ui_picture.h"
 
+#include "commonui/image_cache.h"
 #include "commonui/ui_messages.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/image.h"
@@ -35,9 +36,8 @@ bool CUIPicture::OnSetCursor(ui::Hwnd wnd, unsigned hit, unsigned msg) {
 void CUIPicture::OnPaint() {
     if (!imageSet_) return;
     ui::PaintDc dc(this);
-    ui::Image img;
-    if (!img.Load(imagePath_)) return;  // a picture that does not load draws nothing
-    if (premultiply_) img.Premultiply();
+    ui::Image img = imagecache::Get(imagePath_, premultiply_);
+    if (img.IsNull()) return;  // a picture that does not load draws nothing
     if (stretch_) dc.DrawImage(img, GetClientRect());
     else dc.DrawImage(img, 0, 0);
 }

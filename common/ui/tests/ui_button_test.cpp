@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "commonui/ui_button.h"
 #include "commonui/ui_messages.h"
 #include "platform/ui/app.h"
@@ -166,6 +168,16 @@ TEST_F(ButtonTest, RestrictedStateFilesAreHoverOrDisabled) {
     // A missing file leaves only the caption.
     button.SetImages(dir.str() + "/none.png", files[1], files[2], files[3], false, false);
     EXPECT_NE(pixel(2, 2), kQuarter[0]);
+}
+
+TEST_F(ButtonTest, AStatePictureReplacedOnDiskShowsAtTheNextPaint) {
+    std::string file = solidPng("tile.png", 80, 30, {kQuarter[0]});
+    button.SetImages(file, file, file, file, false, false);
+    EXPECT_EQ(pixel(2, 2), kQuarter[0]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a later modification time
+    solidPng("tile.png", 80, 30, {kQuarter[2]});
+    button.Invalidate();
+    EXPECT_EQ(pixel(2, 2), kQuarter[2]);
 }
 
 TEST_F(ButtonTest, FontAndFillRules) {

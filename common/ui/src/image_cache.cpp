@@ -1,0 +1,58 @@
+#include "commonui/image_cache.h"
+
+#include <sys/stat.h>
+
+#include <map>
+#include <mutex>
+#include <tuple>
+
+namespace imagecache {
+
+namespace {
+
+struct Entry {
+    std::int64_t mtimeNs = 0;
+    std::int64_t size = 0;
+    std::uint64_t inode = 0;
+    platform::ui::Image image;
+};
+
+// Enough for every state picture of a window full of buttons.
+constexpr std::size_t kMaxEntries = 512;
+
+std::mutex g_mutex;
+std::map<std::pair<std::string, bool>, Entry>& entries() {
+    static auto* m = new std::map<std::pair<std::string, bool>, Entry>;
+    return *m;
+}
+
+}  // namespace
+
+platform::ui::Image Get(const std::string& path, bool premultiplied) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return {};
+    const std::int64_t mtime = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto& map = entries();
+    auto key = std::make_pair(path, premultiplied);
+    auto it = map.find(key);
+    if (it != map.end() && it->second.mtimeNs == mtime && it->second.size == std::int64_t(st.st_size) &&
+        it->second.inode == std::uint64_t(st.st_ino))
+        return it->second.image;
+    platform::ui::Image img;
+    if (!img.Load(path)) {
+        if (it != map.end()) map.erase(it);
+        return {};
+    }
+    if (premultiplied) img.Premultiply();
+    if (map.size() >= kMaxEntries) map.clear();
+    map[key] = Entry{mtime, std::int64_t(st.st_size), std::uint64_t(st.st_ino), img};
+    return img;
+}
+
+void Clear() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    entries().clear();
+}
+
+}  // namespace imagecache
