@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -18,8 +19,13 @@ void onSignal(int) {
 int main(int argc, char** argv) {
     sim::Protocol p = sim::Protocol::Plain;
     bool long1304 = false;
+    std::string pathFile;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--path-file" && i + 1 < argc) {
+            pathFile = argv[++i];
+            continue;
+        }
         if (a == "--landi")
             p = sim::Protocol::Landi;
         else if (a == "--dpos")
@@ -31,7 +37,9 @@ int main(int argc, char** argv) {
         else if (a == "--features")
             long1304 = true;
         else {
-            std::fprintf(stderr, "usage: terminal_sim [--plain|--landi|--dpos|--display] [--features]\n");
+            std::fprintf(
+                stderr,
+                "usage: terminal_sim [--plain|--landi|--dpos|--display] [--features] [--path-file FILE]\n");
             return 2;
         }
     }
@@ -43,6 +51,11 @@ int main(int argc, char** argv) {
     t.setIdentity(id);
     std::printf("%s\n", t.devicePath().c_str());
     std::fflush(stdout);
+    if (!pathFile.empty()) {
+        // Written whole under another name, then renamed: a reader never sees half a path.
+        std::ofstream(pathFile + ".tmp") << t.devicePath() << "\n";
+        std::rename((pathFile + ".tmp").c_str(), pathFile.c_str());
+    }
     std::size_t seen = 0;
     while (!gStop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
