@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <optional>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -22,8 +22,8 @@ using clientdb::CClientDb;
 struct Folder {
     std::filesystem::path path;
     explicit Folder(const char* name) {
-        path = std::filesystem::temp_directory_path() / (std::string("clientdb-bench-") + name + "-" +
-                                                         std::to_string(std::random_device{}()));
+        path = std::filesystem::temp_directory_path() /
+               (std::string("clientdb-bench-") + name + "-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(path);
         const std::string err = clientdb::fixture::MakeDeliveredDb(path / "client.db");
         if (!err.empty()) std::fprintf(stderr, "fixture: %s\n", err.c_str());
@@ -104,12 +104,13 @@ const Folder& Orders() {
         char buf[64];
         for (int i = 0; i < 100000; ++i) {
             const std::string no = "2014" + std::to_string(10000000 + i);
-            std::snprintf(buf, sizeof buf, "2014-%02d-%02d %02d:%02d:%02d", 1 + int(rng() % 12), 1 + int(rng() % 28),
-                          int(rng() % 24), int(rng() % 60), int(rng() % 60));
+            std::snprintf(buf, sizeof buf, "2014-%02d-%02d %02d:%02d:%02d", 1 + int(rng() % 12),
+                          1 + int(rng() % 28), int(rng() % 24), int(rng() % 60), int(rng() % 60));
             const std::string date = buf, type(1, types[rng() % 7]), way = std::to_string(1 + rng() % 7),
                               amount = std::to_string(rng() % 500) + ".00", src(1, sources[rng() % 6]),
                               buyer = "买家" + std::to_string(rng() % 1000), out = "OUT" + std::to_string(i);
-            const std::string* texts[] = {&no, &date, &type, nullptr, &way, &amount, &src, nullptr, &buyer, &out};
+            const std::string* texts[] = {&no,     &date, &type,   nullptr, &way,
+                                          &amount, &src,  nullptr, &buyer,  &out};
             for (int c = 0; c < 10; ++c) {
                 const char* v = texts[c] ? texts[c]->c_str() : c == 3 ? states[rng() % 3] : "0";
                 sqlite3_bind_text(st, c + 1, v, -1, SQLITE_TRANSIENT);
@@ -165,6 +166,8 @@ void BM_OrderPageWithCount(benchmark::State& state) {
     state.counters["matching"] = total;
     db.Close();
 }
-BENCHMARK(BM_OrderPageWithCount)->DenseRange(0, sizeof kFilters / sizeof kFilters[0] - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrderPageWithCount)
+    ->DenseRange(0, sizeof kFilters / sizeof kFilters[0] - 1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

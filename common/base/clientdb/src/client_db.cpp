@@ -19,7 +19,8 @@ namespace {
 constexpr const char* kCreateBugInfo =
     "create table buginfo(date char(10),time char(10),type char(10),action char(10),remark varchar(100)) ;";
 constexpr const char* kCreateProcureOrders =
-    "create table bhxorderinfo(orderno char(20) primary key,amount char(12),rate char(12),allmoney varchar(10),"
+    "create table bhxorderinfo(orderno char(20) primary key,amount char(12),rate char(12),allmoney "
+    "varchar(10),"
     "cgsname varchar(100),paystatus char(2),clearstatues char(2),orderstatues char(2),ordertime datetime,"
     "payman varchar(50),paycc char(20),paybankid varchar(20),paybank varchar(100),revman varchar(50),"
     "revcc char(20),recbankid varchar(20),revccbank varchar(100),ordertype char(2),remitter varchar(50),"
@@ -165,9 +166,13 @@ int CClientDb::Close() {
     return rc;
 }
 
-bool CClientDb::Lock() { return deps::LockStoreMutex(lockWait_); }
+bool CClientDb::Lock() {
+    return deps::LockStoreMutex(lockWait_);
+}
 
-void CClientDb::Unlock() { deps::UnlockStoreMutex(); }
+void CClientDb::Unlock() {
+    deps::UnlockStoreMutex();
+}
 
 int CClientDb::RemoveShippedEncryption(const std::string& path, std::string_view key) {
     const std::string utf8 = AnsiToUtf8(path);
@@ -229,7 +234,9 @@ void CClientDb::CreateTablesIfMissing(std::string_view name) {
     Result r;
     Run(db_, "select count(*) from sqlite_master where type='table' and name=?;", {name}, &r);
     if (r.rc == SQLITE_OK && CountOf(r) == 1) return;
-    const char* create = name == "buginfo" ? kCreateBugInfo : name == "bhxorderinfo" ? kCreateProcureOrders : nullptr;
+    const char* create = name == "buginfo"        ? kCreateBugInfo
+                         : name == "bhxorderinfo" ? kCreateProcureOrders
+                                                  : nullptr;
     if (!create) return;
     const int rc = detail::Exec(db_, create);
     if (rc != SQLITE_OK) detail::LogFailure(db_, "create table", rc);
@@ -287,7 +294,10 @@ void CClientDb::SelectRow(sql::Name table, std::string& row, int index, const sq
 void CClientDb::DeleteFirstRows(sql::Name table, int count) {
     if (!db_ || table.text().empty() || !table.valid()) return;
     std::string text = "delete from ";
-    text.append(table.text()).append(" where rowid in(select rowid from ").append(table.text()).append(" limit ?);");
+    text.append(table.text())
+        .append(" where rowid in(select rowid from ")
+        .append(table.text())
+        .append(" limit ?);");
     Guard guard(*this, "DeleteFirstRows");
     if (!guard) return;
     const int rc = Run(db_, text, {count});
@@ -307,7 +317,12 @@ int CClientDb::UpdateField(sql::Name table, sql::Name column, std::string_view v
         return -1;
     }
     std::string text = "update ";
-    text.append(table.text()).append(" set ").append(column.text()).append("=? where ").append(condition.text()).append(";");
+    text.append(table.text())
+        .append(" set ")
+        .append(column.text())
+        .append("=? where ")
+        .append(condition.text())
+        .append(";");
     std::vector<Param> params{Param(value)};
     params.insert(params.end(), condition.values().begin(), condition.values().end());
     Guard guard(*this, "UpdateField");
@@ -340,8 +355,10 @@ StoreBatch::StoreBatch(CClientDb& db) : db_(db) {
         return;
     }
     const int rc = detail::Exec(db.handle(), "begin immediate");
-    if (rc == SQLITE_OK) state_ = State::Open;
-    else detail::LogFailure(db.handle(), "StoreBatch", rc);
+    if (rc == SQLITE_OK)
+        state_ = State::Open;
+    else
+        detail::LogFailure(db.handle(), "StoreBatch", rc);
 }
 
 StoreBatch::~StoreBatch() {

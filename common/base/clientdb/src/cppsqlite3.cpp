@@ -9,13 +9,16 @@ namespace clientdb {
 namespace {
 
 constexpr const char* kCodeNames[] = {
-    "SQLITE_OK",     "SQLITE_ERROR",    "SQLITE_INTERNAL", "SQLITE_PERM",     "SQLITE_ABORT",   "SQLITE_BUSY",
-    "SQLITE_LOCKED", "SQLITE_NOMEM",    "SQLITE_READONLY", "SQLITE_INTERRUPT", "SQLITE_IOERR",  "SQLITE_CORRUPT",
-    "SQLITE_NOTFOUND", "SQLITE_FULL",   "SQLITE_CANTOPEN", "SQLITE_PROTOCOL", "SQLITE_EMPTY",   "SQLITE_SCHEMA",
-    "SQLITE_TOOBIG", "SQLITE_CONSTRAINT", "SQLITE_MISMATCH", "SQLITE_MISUSE", "SQLITE_NOLFS",   "SQLITE_AUTH",
-    "SQLITE_FORMAT", "SQLITE_RANGE"};
+    "SQLITE_OK",       "SQLITE_ERROR",   "SQLITE_INTERNAL", "SQLITE_PERM",     "SQLITE_ABORT",
+    "SQLITE_BUSY",     "SQLITE_LOCKED",  "SQLITE_NOMEM",    "SQLITE_READONLY", "SQLITE_INTERRUPT",
+    "SQLITE_IOERR",    "SQLITE_CORRUPT", "SQLITE_NOTFOUND", "SQLITE_FULL",     "SQLITE_CANTOPEN",
+    "SQLITE_PROTOCOL", "SQLITE_EMPTY",   "SQLITE_SCHEMA",   "SQLITE_TOOBIG",   "SQLITE_CONSTRAINT",
+    "SQLITE_MISMATCH", "SQLITE_MISUSE",  "SQLITE_NOLFS",    "SQLITE_AUTH",     "SQLITE_FORMAT",
+    "SQLITE_RANGE"};
 
-[[noreturn]] void Throw(int code, const char* text) { throw CppSQLite3Exception(code, text); }
+[[noreturn]] void Throw(int code, const char* text) {
+    throw CppSQLite3Exception(code, text);
+}
 
 }  // namespace
 
@@ -29,7 +32,8 @@ CppSQLite3Exception::CppSQLite3Exception(int code, const char* text, bool freeTe
 }
 
 const char* CppSQLite3Exception::errorCodeAsString(int code) {
-    if (code >= 0 && code < static_cast<int>(sizeof kCodeNames / sizeof kCodeNames[0])) return kCodeNames[code];
+    if (code >= 0 && code < static_cast<int>(sizeof kCodeNames / sizeof kCodeNames[0]))
+        return kCodeNames[code];
     if (code == SQLITE_ROW) return "SQLITE_ROW";
     if (code == SQLITE_DONE) return "SQLITE_DONE";
     if (code == CPPSQLITE_ERROR) return "CPPSQLITE_ERROR";
@@ -90,8 +94,10 @@ void CppSQLite3Query::nextRow() {
         eof_ = true;
     } else if (rc != SQLITE_ROW) {
         const std::string message = sqlite3_errmsg(db_);
-        if (ownStmt_) sqlite3_finalize(stmt_);
-        else sqlite3_reset(stmt_);
+        if (ownStmt_)
+            sqlite3_finalize(stmt_);
+        else
+            sqlite3_reset(stmt_);
         stmt_ = nullptr;
         Throw(rc, message.c_str());
     }
@@ -232,7 +238,9 @@ const char* CppSQLite3Table::getStringField(int column, const char* nullValue) c
 
 // ---- database ----
 
-CppSQLite3DB::~CppSQLite3DB() { close(); }
+CppSQLite3DB::~CppSQLite3DB() {
+    close();
+}
 
 void CppSQLite3DB::open(const char* utf8Path) {
     close();

@@ -43,7 +43,9 @@ void DebugOutLine(std::string_view text) {
     if (DebugOutputEnabled()) ::DebugOutLine(std::string(text));
 }
 
-std::string MerchantNo() { return g_pubdata ? g_pubdata->m_strMerchNo : std::string(); }
+std::string MerchantNo() {
+    return g_pubdata ? g_pubdata->m_strMerchNo : std::string();
+}
 
 std::string AppDir() {
     if (g_pubdata && !g_pubdata->m_strAppDir.empty()) return g_pubdata->m_strAppDir;
@@ -64,10 +66,18 @@ bool Utf8ToGbk(std::string_view in, std::string& out) {
     return true;
 }
 
-std::mutex& CityListLock() { return ::CityListLock(); }
-std::vector<CityRecord>& CityList() { return ::CityList(); }
-void ClearPageAddressTable() { ::PageAddressTable().clear(); }
-void AppendPageAddress(UrlInfoRecord record) { ::PageAddressTable().push_back(std::move(record)); }
+std::mutex& CityListLock() {
+    return ::CityListLock();
+}
+std::vector<CityRecord>& CityList() {
+    return ::CityList();
+}
+void ClearPageAddressTable() {
+    ::PageAddressTable().clear();
+}
+void AppendPageAddress(UrlInfoRecord record) {
+    ::PageAddressTable().push_back(std::move(record));
+}
 
 bool LockStoreMutex(std::chrono::milliseconds wait) {
     const platform::WaitResult r = StoreMutex().Wait(wait);
@@ -75,6 +85,8 @@ bool LockStoreMutex(std::chrono::milliseconds wait) {
     return r == platform::WaitResult::Signaled || r == platform::WaitResult::Abandoned;
 }
 
-void UnlockStoreMutex() { (void)StoreMutex().Release(); }
+void UnlockStoreMutex() {
+    (void)StoreMutex().Release();
+}
 
 }  // namespace clientdb::deps

@@ -21,7 +21,8 @@ int Run(sqlite3* db, std::string_view sql, const std::vector<Param>& params, Res
     int index = 1;
     for (const Param& p : params) {
         rc = p.isInt ? sqlite3_bind_int64(st, index, p.number)
-                     : sqlite3_bind_text(st, index, p.text.data(), static_cast<int>(p.text.size()), SQLITE_TRANSIENT);
+                     : sqlite3_bind_text(st, index, p.text.data(), static_cast<int>(p.text.size()),
+                                         SQLITE_TRANSIENT);
         if (rc != SQLITE_OK) break;
         ++index;
     }
@@ -39,7 +40,8 @@ int Run(sqlite3* db, std::string_view sql, const std::vector<Param>& params, Res
             row.reserve(static_cast<std::size_t>(columns));
             for (int c = 0; c < columns; ++c) {
                 const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-                row.emplace_back(t ? std::string(t, static_cast<std::size_t>(sqlite3_column_bytes(st, c))) : std::string());
+                row.emplace_back(t ? std::string(t, static_cast<std::size_t>(sqlite3_column_bytes(st, c)))
+                                   : std::string());
             }
             out->rows.push_back(std::move(row));
         }

@@ -14,11 +14,11 @@ namespace clientdb::detail {
 
 // A value to bind: a text (GBK or UTF-8 bytes as they are) or an integer.
 struct Param {
-    Param(std::string_view t) : text(t) {}  // NOLINT: values convert
-    Param(const std::string& t) : text(t) {}  // NOLINT
-    Param(const char* t) : text(t) {}  // NOLINT
-    Param(int v) : isInt(true), number(v) {}  // NOLINT
-    Param(long v) : isInt(true), number(v) {}  // NOLINT
+    Param(std::string_view t) : text(t) {}          // NOLINT: values convert
+    Param(const std::string& t) : text(t) {}        // NOLINT
+    Param(const char* t) : text(t) {}               // NOLINT
+    Param(int v) : isInt(true), number(v) {}        // NOLINT
+    Param(long v) : isInt(true), number(v) {}       // NOLINT
     Param(long long v) : isInt(true), number(v) {}  // NOLINT
     std::string_view text;
     bool isInt = false;
@@ -28,8 +28,8 @@ struct Param {
 using Row = std::vector<std::string>;
 
 struct Result {
-    int rc = SQLITE_OK;            // SQLITE_OK when the statement ran to its end
-    std::vector<Row> rows;         // NULL reads as the empty text
+    int rc = SQLITE_OK;              // SQLITE_OK when the statement ran to its end
+    std::vector<Row> rows;           // NULL reads as the empty text
     std::vector<std::string> names;  // column names, when asked for
 };
 
@@ -37,7 +37,8 @@ struct Result {
 // rows are collected. Returns SQLITE_OK or the code SQLite refused with.
 int Run(sqlite3* db, std::string_view sql, const std::vector<Param>& params, Result* out = nullptr,
         bool withNames = false);
-inline int Run(sqlite3* db, std::string_view sql, std::initializer_list<Param> params, Result* out = nullptr) {
+inline int Run(sqlite3* db, std::string_view sql, std::initializer_list<Param> params,
+               Result* out = nullptr) {
     return Run(db, sql, std::vector<Param>(params), out);
 }
 

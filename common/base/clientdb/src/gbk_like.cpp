@@ -30,12 +30,16 @@ bool ValidUtf8(Text t) {
 std::size_t CharLen(Text t, std::size_t i, bool utf8) {
     const Byte c = t.s[i];
     std::size_t len = 1;
-    if (utf8) len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
-    else if (c >= 0x81 && c <= 0xFE) len = 2;
+    if (utf8)
+        len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+    else if (c >= 0x81 && c <= 0xFE)
+        len = 2;
     return i + len <= t.n ? len : t.n - i;
 }
 
-Byte Fold(Byte c) { return (c >= 'A' && c <= 'Z') ? static_cast<Byte>(c - 'A' + 'a') : c; }
+Byte Fold(Byte c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<Byte>(c - 'A' + 'a') : c;
+}
 
 // Only single-byte characters fold: a GBK trail byte may look like a letter.
 bool SameChar(Text a, std::size_t i, std::size_t la, Text b, std::size_t j, std::size_t lb) {
@@ -50,7 +54,8 @@ enum class Token { Any, One, Literal };
 
 // The pattern element at p: its kind, where its literal character starts and its
 // length, and where the next element starts.
-Token Next(Text p, std::size_t i, bool utf8, Text esc, std::size_t& litAt, std::size_t& litLen, std::size_t& next) {
+Token Next(Text p, std::size_t i, bool utf8, Text esc, std::size_t& litAt, std::size_t& litLen,
+           std::size_t& next) {
     std::size_t len = CharLen(p, i, utf8);
     if (esc.n > 0 && len == esc.n && SameChar(p, i, len, esc, 0, esc.n) && i + len < p.n) {
         litAt = i + len;

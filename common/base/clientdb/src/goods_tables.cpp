@@ -36,15 +36,16 @@ int CClientDb::InsertTempGoods(const TempGoodsLine& g) {
     const std::string sold = AnsiToUtf8("已售");
     Guard guard(*this, "InsertTempGoods");
     if (!guard) return -1;
-    return CodeResult(db_,
-                      Run(db_,
-                          "insert into ordergoodst(OrderNo,ID,CYMerchNo,KindsNo,GoodsID,GoodsName,Discount,MarketPrice,"
-                          "MemberPrice,PrePrice,VipPrice,CostPrice,FreightFee,Subtotal,StoreNum,StoreWarn,BarCode,num,"
-                          "State)  values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);",
-                          {g.OrderNo, g.ID, g.CYMerchNo, g.KindsNo, g.GoodsID, name, g.Discount, g.MarketPrice,
-                           g.MemberPrice, g.PrePrice, g.VipPrice, g.CostPrice, g.FreightFee, g.Subtotal, g.StoreNum,
-                           g.StoreWarn, g.BarCode, g.num, sold}),
-                      "InsertTempGoods");
+    return CodeResult(
+        db_,
+        Run(db_,
+            "insert into ordergoodst(OrderNo,ID,CYMerchNo,KindsNo,GoodsID,GoodsName,Discount,MarketPrice,"
+            "MemberPrice,PrePrice,VipPrice,CostPrice,FreightFee,Subtotal,StoreNum,StoreWarn,BarCode,num,"
+            "State)  values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);",
+            {g.OrderNo, g.ID, g.CYMerchNo, g.KindsNo, g.GoodsID, name, g.Discount, g.MarketPrice,
+             g.MemberPrice, g.PrePrice, g.VipPrice, g.CostPrice, g.FreightFee, g.Subtotal, g.StoreNum,
+             g.StoreWarn, g.BarCode, g.num, sold}),
+        "InsertTempGoods");
 }
 
 int CClientDb::SetTempGoodsOrderNo(std::string_view OrderNo) {
@@ -58,14 +59,16 @@ int CClientDb::MoveTempGoods() {
     if (!db_) return -2;
     Guard guard(*this, "MoveTempGoods");
     if (!guard) return -1;
-    return CodeResult(db_, Run(db_, "insert into ordergoods select * from ordergoodst;", {}), "MoveTempGoods");
+    return CodeResult(db_, Run(db_, "insert into ordergoods select * from ordergoodst;", {}),
+                      "MoveTempGoods");
 }
 
 int CClientDb::RenumberOrderGoods(std::string_view OrderNo, std::string_view newOrderNo) {
     if (!db_) return -2;
     Guard guard(*this, "RenumberOrderGoods");
     if (!guard) return -1;
-    return CodeResult(db_, Run(db_, "update ordergoods set OrderNo=?where OrderNo = ?;", {newOrderNo, OrderNo}),
+    return CodeResult(db_,
+                      Run(db_, "update ordergoods set OrderNo=?where OrderNo = ?;", {newOrderNo, OrderNo}),
                       "RenumberOrderGoods");
 }
 
@@ -77,7 +80,8 @@ int CClientDb::LoadTempGoodsFromOrder(std::string_view pattern) {
     detail::Transaction tx(db_);
     int rc = tx.begun();
     if (rc == SQLITE_OK) rc = Run(db_, "delete from ordergoodst;", {});
-    if (rc == SQLITE_OK) rc = Run(db_, "insert into ordergoodst select * from ordergoods where OrderNo like ?;", {pattern});
+    if (rc == SQLITE_OK)
+        rc = Run(db_, "insert into ordergoodst select * from ordergoods where OrderNo like ?;", {pattern});
     if (rc == SQLITE_OK) rc = tx.commit();
     if (rc != SQLITE_OK) {
         detail::LogFailure(db_, "LoadTempGoodsFromOrder", rc);
@@ -94,13 +98,14 @@ int CClientDb::InsertOrderGoods(const OrderGoodsInsert& g) {
     const std::string name = AnsiToUtf8(g.GoodsName);
     Guard guard(*this, "InsertOrderGoods");
     if (!guard) return -1;
-    return CodeResult(db_,
-                      Run(db_,
-                          "insert into ordergoods(OrderNo,ID,CYMerchNo,GoodsID,GoodsName,MarketPrice,MemberPrice,"
-                          "PrePrice,num,Subtotal,Remark)  values(?,?,?,?,?,?,?,?,?,?,?);",
-                          {g.OrderNo, g.ID, g.CYMerchNo, g.GoodsID, name, g.MarketPrice, g.MemberPrice, g.PrePrice,
-                           g.num, g.Subtotal, g.Remark}),
-                      "InsertOrderGoods");
+    return CodeResult(
+        db_,
+        Run(db_,
+            "insert into ordergoods(OrderNo,ID,CYMerchNo,GoodsID,GoodsName,MarketPrice,MemberPrice,"
+            "PrePrice,num,Subtotal,Remark)  values(?,?,?,?,?,?,?,?,?,?,?);",
+            {g.OrderNo, g.ID, g.CYMerchNo, g.GoodsID, name, g.MarketPrice, g.MemberPrice, g.PrePrice, g.num,
+             g.Subtotal, g.Remark}),
+        "InsertOrderGoods");
 }
 
 int CClientDb::GetOrderGoodsText(std::string_view OrderNo, std::string& out) {
@@ -114,8 +119,8 @@ int CClientDb::GetOrderGoodsText(std::string_view OrderNo, std::string& out) {
         for (auto& row : r.rows) {
             block.append(FromUtf8(std::move(row[0]))).append("\n");
             std::string line(row[1].size() + row[2].size() + row[3].size() + 40, '\0');
-            const int n = std::snprintf(line.data(), line.size(), "%10s %10s %10s", row[1].c_str(), row[2].c_str(),
-                                        row[3].c_str());
+            const int n = std::snprintf(line.data(), line.size(), "%10s %10s %10s", row[1].c_str(),
+                                        row[2].c_str(), row[3].c_str());
             line.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
             block.append(line).append("\n");
         }
@@ -131,13 +136,15 @@ int CClientDb::GetOrderLineAt(std::string_view pattern, int index, OrderLineText
     if (!guard) return -1;
     Result r;
     Run(db_,
-        "select ID,GoodsID,GoodsName,num,MarketPrice,MemberPrice,PrePrice,Discount,Subtotal   from ordergoods where "
+        "select ID,GoodsID,GoodsName,num,MarketPrice,MemberPrice,PrePrice,Discount,Subtotal   from "
+        "ordergoods where "
         "OrderNo like ? order by ID asc,GoodsID asc limit ?,1;",
         {pattern, index}, &r);
     if (r.rc == SQLITE_OK && !r.rows.empty()) {
         auto& row = r.rows[0];
-        out = {std::move(row[0]), std::move(row[1]), FromUtf8(std::move(row[2])), std::move(row[3]), std::move(row[4]),
-               std::move(row[5]), std::move(row[6]), std::move(row[7]), std::move(row[8])};
+        out = {std::move(row[0]), std::move(row[1]), FromUtf8(std::move(row[2])),
+               std::move(row[3]), std::move(row[4]), std::move(row[5]),
+               std::move(row[6]), std::move(row[7]), std::move(row[8])};
     }
     return CodeResult(db_, r.rc, "GetOrderLineAt");
 }
@@ -147,17 +154,18 @@ int CClientDb::InsertGoods(const GoodsRecord& g) {
     const std::string id = AnsiToUtf8(g.GoodsID), name = AnsiToUtf8(g.GoodsName);
     Guard guard(*this, "InsertGoods");
     if (!guard) return -1;
-    return CodeResult(db_,
-                      Run(db_,
-                          "insert into goodsdata (ID,CYMerchNo,KindsNo,KindsName,GoodsID,GoodsName,Discount,"
-                          "MarketPrice,MemberPrice,PrePrice,VipPrice,CostPrice,FreightFee,Subtotal,StoreStauts,"
-                          "StoreNum,StoreWarn,ShelfFlag,BarCode,GoodsIntro,PhotoPath,PhotoName1,PhotoIntro1)  "
-                          "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);",
-                          {g.ID, g.CYMerchNo, g.KindsNo, g.KindsName, id, name, g.Discount, g.MarketPrice,
-                           g.MemberPrice, g.PrePrice, g.VipPrice, g.CostPrice, g.FreightFee, g.Subtotal, g.StoreStauts,
-                           g.StoreNum, g.StoreWarn, g.ShelfFlag, g.BarCode, g.GoodsIntro, g.PhotoPath, g.PhotoName1,
-                           g.PhotoIntro1}),
-                      "InsertGoods");
+    return CodeResult(
+        db_,
+        Run(db_,
+            "insert into goodsdata (ID,CYMerchNo,KindsNo,KindsName,GoodsID,GoodsName,Discount,"
+            "MarketPrice,MemberPrice,PrePrice,VipPrice,CostPrice,FreightFee,Subtotal,StoreStauts,"
+            "StoreNum,StoreWarn,ShelfFlag,BarCode,GoodsIntro,PhotoPath,PhotoName1,PhotoIntro1)  "
+            "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);",
+            {g.ID,         g.CYMerchNo,   g.KindsNo,     g.KindsName,  id,           name,
+             g.Discount,   g.MarketPrice, g.MemberPrice, g.PrePrice,   g.VipPrice,   g.CostPrice,
+             g.FreightFee, g.Subtotal,    g.StoreStauts, g.StoreNum,   g.StoreWarn,  g.ShelfFlag,
+             g.BarCode,    g.GoodsIntro,  g.PhotoPath,   g.PhotoName1, g.PhotoIntro1}),
+        "InsertGoods");
 }
 
 int CClientDb::DeleteGoods(std::string_view GoodsID) {
@@ -180,7 +188,8 @@ void CClientDb::GetGoodsIds(std::string& out) {
     Guard guard(*this, "GetGoodsIds");
     if (!guard) return;
     Result r;
-    if (CodeResult(db_, Run(db_, "select GoodsID from goodsdata;", {}, &r), "GetGoodsIds") != SQLITE_OK) return;
+    if (CodeResult(db_, Run(db_, "select GoodsID from goodsdata;", {}, &r), "GetGoodsIds") != SQLITE_OK)
+        return;
     for (const auto& row : r.rows) out.append("|").append(row[0]);
 }
 
@@ -203,8 +212,10 @@ int CClientDb::SearchGoods(std::string_view text, GoodsSearchPage& rows) {
     if (!guard) return -1;
     Result r;
     Run(db_,
-        "select ID,GoodsID,GoodsName,StoreNum,MarketPrice,MemberPrice,PrePrice,Discount,Subtotal,KindsName,BarCode,"
-        "VipPrice,CostPrice,FreightFee,StoreWarn  from goodsdata where id='1' and (GoodsID like ? or GoodsName like "
+        "select "
+        "ID,GoodsID,GoodsName,StoreNum,MarketPrice,MemberPrice,PrePrice,Discount,Subtotal,KindsName,BarCode,"
+        "VipPrice,CostPrice,FreightFee,StoreWarn  from goodsdata where id='1' and (GoodsID like ? or "
+        "GoodsName like "
         "?) order by GoodsID asc limit 10;",
         {pattern, pattern}, &r);
     if (r.rc == SQLITE_OK) {
@@ -214,8 +225,8 @@ int CClientDb::SearchGoods(std::string_view text, GoodsSearchPage& rows) {
             char price[64];
             std::snprintf(price, sizeof price, "%.2f", std::strtod(in[4].c_str(), nullptr) / 100);
             deps::DebugOutLine(in[3]);
-            t = {in[0],  FromUtf8(in[1]), FromUtf8(in[2]), in[3], "1",    price,   in[5],   in[6], in[7],
-                 in[8],  in[9],           in[10],          "待售", in[11], in[12], in[13], in[14]};
+            t = {in[0], FromUtf8(in[1]), FromUtf8(in[2]), in[3],  "1",    price,  in[5],  in[6], in[7],
+                 in[8], in[9],           in[10],          "待售", in[11], in[12], in[13], in[14]};
         }
     }
     return CodeResult(db_, r.rc, "SearchGoods");
@@ -243,8 +254,9 @@ int CClientDb::InsertBooth(std::string_view boothID, std::string_view boothName,
     const std::string name = AnsiToUtf8(boothName), bid = AnsiToUtf8(boothbID);
     Guard guard(*this, "InsertBooth");
     if (!guard) return -1;
-    return CodeResult(db_, Run(db_, "insert into booth(boothID,boothName,boothbID) values(?,?,?)", {boothID, name, bid}),
-                      "InsertBooth");
+    return CodeResult(
+        db_, Run(db_, "insert into booth(boothID,boothName,boothbID) values(?,?,?)", {boothID, name, bid}),
+        "InsertBooth");
 }
 
 int CClientDb::GetBooths(std::vector<BoothRow>& list, const std::optional<std::string>& search) {
@@ -261,7 +273,8 @@ int CClientDb::GetBooths(std::vector<BoothRow>& list, const std::optional<std::s
         Run(db_, "select boothID,boothbID,boothName from booth;", {}, &r);
     }
     if (r.rc == SQLITE_OK)
-        for (auto& row : r.rows) list.push_back({std::move(row[0]), std::move(row[1]), FromUtf8(std::move(row[2]))});
+        for (auto& row : r.rows)
+            list.push_back({std::move(row[0]), std::move(row[1]), FromUtf8(std::move(row[2]))});
     return CodeResult(db_, r.rc, "GetBooths");
 }
 
@@ -317,14 +330,16 @@ int CClientDb::SetPayCount(std::string_view PayID) {
     std::string count;
     GetPayCount(PayID, count);  // takes the same mutex again
     const std::string next = std::to_string(detail::ReadDecimal(count) + 1);
-    return CodeResult(db_, Run(db_, "update PayCount set Count=? where PayID=?", {next, PayID}), "SetPayCount");
+    return CodeResult(db_, Run(db_, "update PayCount set Count=? where PayID=?", {next, PayID}),
+                      "SetPayCount");
 }
 
 int CClientDb::SetPayExists(std::string_view PayID, std::string_view flag) {
     if (!db_) return -2;
     Guard guard(*this, "SetPayExists");
     if (!guard) return -1;
-    return CodeResult(db_, Run(db_, "update PayCount set PayExists=? where PayID=?", {flag, PayID}), "SetPayExists");
+    return CodeResult(db_, Run(db_, "update PayCount set PayExists=? where PayID=?", {flag, PayID}),
+                      "SetPayExists");
 }
 
 int CClientDb::GetPayExistsFlags(std::string& out) {
@@ -345,9 +360,9 @@ void CClientDb::ClearLocalData() {
     if (!db_) return;
     Guard guard(*this, "ClearLocalData");
     if (!guard) return;
-    static const char* const kTables[] = {"booth",     "goodsdata", "oneorder",   "ordergoods",   "ordergoodst",
-                                          "ordergoodst2", "orders",  "plorders",   "SFkrgl",       "sfkrgltm",
-                                          "Systeminfo", "TERMINALPARA", "bhxorderinfo"};
+    static const char* const kTables[] = {
+        "booth",    "goodsdata", "oneorder", "ordergoods", "ordergoodst",  "ordergoodst2", "orders",
+        "plorders", "SFkrgl",    "sfkrgltm", "Systeminfo", "TERMINALPARA", "bhxorderinfo"};
     // One transaction, so that no other process sees the tables half emptied;
     // the run stops at the first table that fails, as it always has.
     detail::Transaction tx(db_);

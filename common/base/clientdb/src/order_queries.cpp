@@ -25,55 +25,58 @@ struct Choice {
     const char* condition;
 };
 
-constexpr Choice kPayWayChoices[] = {
-    {"现金", " and PayWay = '1' and PayState = '4'"},   {"银行卡", " and PayWay = '2' and PayState = '4'"},
-    {"商户储值卡", " and PayWay = '3' and PayState = '4'"}, {"微信收银", " and PayWay = '4'"},
-    {"微信刷卡", " and PayWay = '5'"},                  {"支付宝收银", " and PayWay = '6'"},
-    {"支付宝付款", " and PayWay = '7'"}};
+constexpr Choice kPayWayChoices[] = {{"现金", " and PayWay = '1' and PayState = '4'"},
+                                     {"银行卡", " and PayWay = '2' and PayState = '4'"},
+                                     {"商户储值卡", " and PayWay = '3' and PayState = '4'"},
+                                     {"微信收银", " and PayWay = '4'"},
+                                     {"微信刷卡", " and PayWay = '5'"},
+                                     {"支付宝收银", " and PayWay = '6'"},
+                                     {"支付宝付款", " and PayWay = '7'"}};
 constexpr Choice kPayStateChoices[] = {
     {"未付款", " and PayState = '1'"}, {"已冲正", " and PayState = '5'"}, {"已付款", " and PayState = '4'"}};
-constexpr Choice kSourceChoices[] = {{"安卓客户端", " and OrderSrc = 'S'"},
-                                     {"苹果客户端", " and (OrderSrc = 'M' or OrderSrc = 'm')"},
-                                     {"PC客户端", " and OrderSrc = 'C'"},
-                                     {"岚帆台网页", " and OrderSrc = 'J'"},
-                                     {"岑越网商城", " and OrderSrc = 'H'"},
-                                     {"第三方机构", " and OrderSrc = 'O'"}};
-constexpr Choice kOrderTypeChoices[] = {
-    {"备货星", " and (OrderType = 'C' or OrderType = '1')"},
-    {"柜台收银", " and OrderType = 'N'"},
-    {"自助广告", " and OrderType = 'A'"},
-    {"积分消费", " and OrderType = 'O'"},
-    {"摊易收收银", " and OrderType = 'B'"},
-    {"接收订单", " and OrderType = 'P'"},
-    {"商户储值卡充值", " and OrderType = 'D'"},
-    {"账单付款", " and OrderType = 'Q'"},
-    {"信用卡还款", " and OrderType = 'E'"},
-    {"消费撤销", " and OrderType = 'R'"},
-    {"资金归集", " and OrderType = 'F'"},
-    {"手机支付", " and OrderType = 'S'"},
-    {"集金匣", " and OrderType = 'G'"},
-    {"网上订单", " and OrderType = 'H'"},
-    {"网关付款", " and OrderType = 'W'"},
-    {"机票预订", " and OrderType = 'J'"},
-    {"商户储值卡制卡申请", " and OrderType = 'X'"},
-    {"对外付款", " and OrderType = 'K'"},
-    {"速清账", " and OrderType = 'Y'"},
-    {"电影票订票", " and OrderType = 'M'"},
-    {"手机充值", " and OrderType = 'Z'"},
-    {"商户储值卡消费", " and OrderType = 's'"}};
+constexpr Choice kSourceChoices[] = {
+    {"安卓客户端", " and OrderSrc = 'S'"}, {"苹果客户端", " and (OrderSrc = 'M' or OrderSrc = 'm')"},
+    {"PC客户端", " and OrderSrc = 'C'"},   {"岚帆台网页", " and OrderSrc = 'J'"},
+    {"岑越网商城", " and OrderSrc = 'H'"}, {"第三方机构", " and OrderSrc = 'O'"}};
+constexpr Choice kOrderTypeChoices[] = {{"备货星", " and (OrderType = 'C' or OrderType = '1')"},
+                                        {"柜台收银", " and OrderType = 'N'"},
+                                        {"自助广告", " and OrderType = 'A'"},
+                                        {"积分消费", " and OrderType = 'O'"},
+                                        {"摊易收收银", " and OrderType = 'B'"},
+                                        {"接收订单", " and OrderType = 'P'"},
+                                        {"商户储值卡充值", " and OrderType = 'D'"},
+                                        {"账单付款", " and OrderType = 'Q'"},
+                                        {"信用卡还款", " and OrderType = 'E'"},
+                                        {"消费撤销", " and OrderType = 'R'"},
+                                        {"资金归集", " and OrderType = 'F'"},
+                                        {"手机支付", " and OrderType = 'S'"},
+                                        {"集金匣", " and OrderType = 'G'"},
+                                        {"网上订单", " and OrderType = 'H'"},
+                                        {"网关付款", " and OrderType = 'W'"},
+                                        {"机票预订", " and OrderType = 'J'"},
+                                        {"商户储值卡制卡申请", " and OrderType = 'X'"},
+                                        {"对外付款", " and OrderType = 'K'"},
+                                        {"速清账", " and OrderType = 'Y'"},
+                                        {"电影票订票", " and OrderType = 'M'"},
+                                        {"手机充值", " and OrderType = 'Z'"},
+                                        {"商户储值卡消费", " and OrderType = 's'"}};
 constexpr Choice kAuditChoices[] = {{"未审核", " and CheckState = '0'"},
                                     {"审核通过", " and CheckState = '1'"},
                                     {"审核未通过", " and CheckState = '2'"},
                                     {"无效订单", " and CheckState = '3'"}};
-constexpr Choice kDeliverChoices[] = {
-    {"客户自提", " and DeliverWay = '0'"}, {"商户送货", " and DeliverWay = '1'"}, {"物流配送", " and DeliverWay = '2'"}};
+constexpr Choice kDeliverChoices[] = {{"客户自提", " and DeliverWay = '0'"},
+                                      {"商户送货", " and DeliverWay = '1'"},
+                                      {"物流配送", " and DeliverWay = '2'"}};
 
 // The columns searched by "contains".
-constexpr Choice kContainsFilters[] = {
-    {"备注", " and Remarks like ?"},           {"第三方流水", " and OutOrderNo like ?"},
-    {"订单号", " and OrderNo like ?"},         {"买家姓名", " and BuyerName like ?"},
-    {"收货人联系方式", " and RecvManContactWay like ?"}, {"收货人姓名", " and RecvMan like ?"},
-    {"收货人详细地址", " and RecvManAddr like ?"}, {"下订人", " and BargainMan like ?"}};
+constexpr Choice kContainsFilters[] = {{"备注", " and Remarks like ?"},
+                                       {"第三方流水", " and OutOrderNo like ?"},
+                                       {"订单号", " and OrderNo like ?"},
+                                       {"买家姓名", " and BuyerName like ?"},
+                                       {"收货人联系方式", " and RecvManContactWay like ?"},
+                                       {"收货人姓名", " and RecvMan like ?"},
+                                       {"收货人详细地址", " and RecvManAddr like ?"},
+                                       {"下订人", " and BargainMan like ?"}};
 
 struct ChoiceFilter {
     const char* name;
@@ -85,8 +88,9 @@ constexpr ChoiceFilter Choices(const char* name, const Choice (&c)[N]) {
     return {name, c, N};
 }
 constexpr ChoiceFilter kChoiceFilters[] = {
-    Choices("付款方式", kPayWayChoices), Choices("付款状态", kPayStateChoices), Choices("来源方式", kSourceChoices),
-    Choices("订单类型", kOrderTypeChoices), Choices("审核状态", kAuditChoices), Choices("送货方式", kDeliverChoices)};
+    Choices("付款方式", kPayWayChoices), Choices("付款状态", kPayStateChoices),
+    Choices("来源方式", kSourceChoices), Choices("订单类型", kOrderTypeChoices),
+    Choices("审核状态", kAuditChoices),  Choices("送货方式", kDeliverChoices)};
 
 // order_date between the two times as strftime reads it. The bounds are
 // normalised by datetime() once, beforehand. strftime runs only on the few rows
@@ -117,7 +121,8 @@ std::string WithTime(std::string_view date, const char* time) {
     return s + time;
 }
 
-Filter BuildFilter(sqlite3* db, int mode, std::string_view name, std::string_view value, std::string_view end, int tab) {
+Filter BuildFilter(sqlite3* db, int mode, std::string_view name, std::string_view value, std::string_view end,
+                   int tab) {
     Filter f;
     if (mode == 0) {
         if (name == "本日订单" || name == "本周订单" || name == "本月订单")
@@ -153,8 +158,12 @@ Filter BuildFilter(sqlite3* db, int mode, std::string_view name, std::string_vie
     return f;
 }
 
-bool IsNullText(const std::string& s) { return s == "(null)" || s == "null"; }
-bool HasNull(const std::string& s) { return s.find("null") != std::string::npos; }
+bool IsNullText(const std::string& s) {
+    return s == "(null)" || s == "null";
+}
+bool HasNull(const std::string& s) {
+    return s.find("null") != std::string::npos;
+}
 
 template <std::size_t N>
 void CopyCut(char (&field)[N], const std::string& value) {
@@ -165,12 +174,13 @@ void CopyCut(char (&field)[N], const std::string& value) {
 
 }  // namespace
 
-int CClientDb::QueryOrders(int mode, std::string_view filterName, std::string_view value, std::string_view end,
-                           OrderListPage& rows, long offset, int tab) {
+int CClientDb::QueryOrders(int mode, std::string_view filterName, std::string_view value,
+                           std::string_view end, OrderListPage& rows, long offset, int tab) {
     if (!db_) return -2;
     const Filter f = BuildFilter(db_, mode, filterName, value, end, tab);
     std::string text =
-        "select OrderNo,amount,OrderType,PayState,OrderSrc,PayWay,order_date,OutOrderNo,IndentState,BuyerName,"
+        "select "
+        "OrderNo,amount,OrderType,PayState,OrderSrc,PayWay,order_date,OutOrderNo,IndentState,BuyerName,"
         "BuyContactWay,Email,BargainMan,RecvMan,RecvManContactWay,RecvManAddr,Carriage,ServicePay,DeliverWay,"
         "InvoiceInfo,CheckState,PCAttachNote from orders where 1=1 ";
     text += f.text;
@@ -204,8 +214,8 @@ int CClientDb::QueryOrders(int mode, std::string_view filterName, std::string_vi
     return 0;
 }
 
-int CClientDb::CountOrders(int mode, std::string_view filterName, std::string_view value, std::string_view end,
-                           int tab) {
+int CClientDb::CountOrders(int mode, std::string_view filterName, std::string_view value,
+                           std::string_view end, int tab) {
     if (!db_) return 0;
     const Filter f = BuildFilter(db_, mode, filterName, value, end, tab);
     const std::string text = "select count(*) from orders where 1=1 " + f.text;
@@ -224,7 +234,8 @@ void CClientDb::GetOrderSummary(std::string_view OrderNo) {
     if (!guard) return;
     Result r;
     Run(db_,
-        "select OrderNo,amount,OrderType,PayWay,order_date,trans_date,CheckState,PayState,BuyerName,BuyContactWay,"
+        "select "
+        "OrderNo,amount,OrderType,PayWay,order_date,trans_date,CheckState,PayState,BuyerName,BuyContactWay,"
         "E_mail,TransAdd,OrderCal from orders where OrderNo=?",
         {OrderNo}, &r);
     if (CodeResult(db_, r.rc, "GetOrderSummary") != SQLITE_OK || r.rows.empty()) return;
@@ -234,11 +245,12 @@ void CClientDb::GetOrderSummary(std::string_view OrderNo) {
 
     // The summary has its own words for some types (P, M), unlike the list.
     static const std::pair<const char*, const char*> kTypes[] = {
-        {"E", "信用卡还款"}, {"B", "摊易收收银"}, {"K", "对外付款"}, {"N", "柜台收银"}, {"R", "消费撤销"},
-        {"P", "电话接单"},   {"F", "资金归集"},   {"X", "商户储值卡制卡申请"}, {"H", "网上订单"},
-        {"M", "电影票售卖"}, {"Z", "手机充值"},   {"A", "自助广告"}, {"O", "积分消费"}, {"D", "商户储值卡充值"},
-        {"J", "机票预订"},   {"Q", "账单付款"},   {"W", "网关付款"}, {"Y", "速清账"},   {"G", "集金匣"},
-        {"C", "备货星"},     {"U", "充值"},       {"1", "备货星"}};
+        {"E", "信用卡还款"}, {"B", "摊易收收银"},     {"K", "对外付款"}, {"N", "柜台收银"},
+        {"R", "消费撤销"},   {"P", "电话接单"},       {"F", "资金归集"}, {"X", "商户储值卡制卡申请"},
+        {"H", "网上订单"},   {"M", "电影票售卖"},     {"Z", "手机充值"}, {"A", "自助广告"},
+        {"O", "积分消费"},   {"D", "商户储值卡充值"}, {"J", "机票预订"}, {"Q", "账单付款"},
+        {"W", "网关付款"},   {"Y", "速清账"},         {"G", "集金匣"},   {"C", "备货星"},
+        {"U", "充值"},       {"1", "备货星"}};
     for (const auto& [code, text] : kTypes)
         if (s.OrderType == code) {
             s.OrderType = text;
@@ -253,9 +265,10 @@ void CClientDb::GetOrderSummary(std::string_view OrderNo) {
         s.TransAdd.clear();
     } else if (s.PayState == "4" || s.PayState == "5") {
         s.PayState = s.PayState == "4" ? "已付款" : "已冲正";
-        static const char* const kWays[] = {"现金", "银行卡", "商户储值卡", "微信收银", "微信刷卡", "支付宝收银",
-                                            "支付宝付款"};
-        if (s.PayWay.size() == 1 && s.PayWay[0] >= '1' && s.PayWay[0] <= '7') s.PayWay = kWays[s.PayWay[0] - '1'];
+        static const char* const kWays[] = {"现金",     "银行卡",     "商户储值卡", "微信收银",
+                                            "微信刷卡", "支付宝收银", "支付宝付款"};
+        if (s.PayWay.size() == 1 && s.PayWay[0] >= '1' && s.PayWay[0] <= '7')
+            s.PayWay = kWays[s.PayWay[0] - '1'];
     }
 }
 
@@ -265,7 +278,8 @@ void CClientDb::GetOrderDelivery(std::string_view OrderNo) {
     if (!guard) return;
     Result r;
     Run(db_,
-        "select RecvMan,Telephone,RecvManAddr,ServicePay,Carriage,InvoiceInfo,DeliverWay,Remarks from orders where "
+        "select RecvMan,Telephone,RecvManAddr,ServicePay,Carriage,InvoiceInfo,DeliverWay,Remarks from orders "
+        "where "
         "OrderNo=?",
         {OrderNo}, &r);
     if (CodeResult(db_, r.rc, "GetOrderDelivery") != SQLITE_OK || r.rows.empty()) return;
@@ -324,16 +338,18 @@ void CClientDb::LoadOrderForReceipt(std::string_view OrderNo, std::string& Flag)
     if (!guard) return;
     Result r;
     Run(db_,
-        "select b.ID,b.GoodsID,b.GoodsName,b.num,b.MarketPrice,b.MemberPrice,b.PrePrice,b.Discount,b.Subtotal,"
-        "a.TotalNum from orders a,ordergoods b where a.OrderNo=?and a.OrderNo=b.OrderNo order by ID asc,GoodsID asc",
+        "select "
+        "b.ID,b.GoodsID,b.GoodsName,b.num,b.MarketPrice,b.MemberPrice,b.PrePrice,b.Discount,b.Subtotal,"
+        "a.TotalNum from orders a,ordergoods b where a.OrderNo=?and a.OrderNo=b.OrderNo order by ID "
+        "asc,GoodsID asc",
         {OrderNo}, &r);
     CodeResult(db_, r.rc, "LoadOrderForReceipt");
     for (auto& in : r.rows) {
         Utf8ToAnsi(in[2]);
         OrderLineRecord& l = lineRow_;
         l = {in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7], in[8], in[9]};
-        for (std::string* s : {&l.ID, &l.GoodsID, &l.GoodsName, &l.num, &l.MarketPrice, &l.MemberPrice, &l.PrePrice,
-                               &l.Subtotal})
+        for (std::string* s : {&l.ID, &l.GoodsID, &l.GoodsName, &l.num, &l.MarketPrice, &l.MemberPrice,
+                               &l.PrePrice, &l.Subtotal})
             if (HasNull(*s)) s->clear();
         l.Discount = detail::Trim(l.Discount);
         if (HasNull(l.Discount) || l.Discount.empty() || l.Discount.find("100") != std::string::npos)
@@ -351,7 +367,8 @@ void CClientDb::LoadOrderForReceipt(std::string_view OrderNo, std::string& Flag)
     if (HasNull(s.amount)) s.amount.clear();
     if (HasNull(s.TotalNum)) s.TotalNum.clear();
     if (HasNull(s.SaveCash) || s.SaveCash.empty()) s.SaveCash = "0";
-    if (HasNull(s.AllDiscount) || s.AllDiscount.empty() || s.AllDiscount.find("100.0%") != std::string::npos ||
+    if (HasNull(s.AllDiscount) || s.AllDiscount.empty() ||
+        s.AllDiscount.find("100.0%") != std::string::npos ||
         s.AllDiscount.find("100.00%") != std::string::npos)
         s.AllDiscount = "100%";
     if (s.AllDiscount.find('%') == std::string::npos) s.AllDiscount += '%';

@@ -25,47 +25,51 @@ int LastValue(sqlite3* db, const char* text, std::string_view key, std::string& 
 
 int CClientDb::InsertOrder(std::string_view OrderNo, std::string_view term_seq, std::string_view mid,
                            std::string_view termid, std::string_view TotalNum, std::string_view amount,
-                           std::string_view SaveCash, std::string_view AllDiscount, std::string_view order_date,
-                           std::string_view GoodsKinds) {
+                           std::string_view SaveCash, std::string_view AllDiscount,
+                           std::string_view order_date, std::string_view GoodsKinds) {
     if (!db_) return -2;
     Guard guard(*this, "InsertOrder");
     if (!guard) return -1;
-    return CodeResult(db_,
-                      Run(db_,
-                          "insert into orders(OrderNo,term_seq,mid,termid,TotalNum,amount,SaveCash,AllDiscount,"
-                          "order_date,OrderSrc,PayState,CheckState,Currency,OrderType,GoodsKinds)  "
-                          "values(?,?,?,?,?,?,?,?,?,'C','1','0','156','N',?);",
-                          {OrderNo, term_seq, mid, termid, TotalNum, amount, SaveCash, AllDiscount, order_date,
-                           GoodsKinds}),
-                      "InsertOrder");
+    return CodeResult(
+        db_,
+        Run(db_,
+            "insert into orders(OrderNo,term_seq,mid,termid,TotalNum,amount,SaveCash,AllDiscount,"
+            "order_date,OrderSrc,PayState,CheckState,Currency,OrderType,GoodsKinds)  "
+            "values(?,?,?,?,?,?,?,?,?,'C','1','0','156','N',?);",
+            {OrderNo, term_seq, mid, termid, TotalNum, amount, SaveCash, AllDiscount, order_date,
+             GoodsKinds}),
+        "InsertOrder");
 }
 
 int CClientDb::InsertUsageOrder(const UsageOrder& o) {
     if (!db_) return -2;
-    const int rc = Run(db_,
-                       "Insert into orders(OrderNo,term_seq,mid,termid,TotalNum,    amount,SaveCash,AllDiscount,"
-                       "order_date,OrderSrc,  PayState,CheckState,Currency,OrderType,Useage)values "
-                       "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                       {o.OrderNo, o.term_seq, o.mid, o.termid, o.TotalNum, o.amount, o.SaveCash, o.AllDiscount,
-                        o.order_date, o.OrderSrc, o.PayState, o.CheckState, o.Currency, o.OrderType, o.Useage});
+    const int rc =
+        Run(db_,
+            "Insert into orders(OrderNo,term_seq,mid,termid,TotalNum,    amount,SaveCash,AllDiscount,"
+            "order_date,OrderSrc,  PayState,CheckState,Currency,OrderType,Useage)values "
+            "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+            {o.OrderNo, o.term_seq, o.mid, o.termid, o.TotalNum, o.amount, o.SaveCash, o.AllDiscount,
+             o.order_date, o.OrderSrc, o.PayState, o.CheckState, o.Currency, o.OrderType, o.Useage});
     if (rc == SQLITE_OK) return 0;
     detail::LogFailure(db_, "保存制单数据失败！", rc);
     return -1;
 }
 
-int CClientDb::InsertOrderLine(const OfflineOrderHead& h, std::string_view OrderNo, std::string_view OrderType) {
+int CClientDb::InsertOrderLine(const OfflineOrderHead& h, std::string_view OrderNo,
+                               std::string_view OrderType) {
     if (!db_) return -2;
     Guard guard(*this, "InsertOrderLine");
     if (!guard) return -1;
-    return CodeResult(db_,
-                      Run(db_,
-                          "insert into orders(OutOrderNo,term_seq,mid,termid,TotalNum,amount,SaveCash,AllDiscount,"
-                          "order_date,trans_date,GoodsKinds,OrderSrc,PayState,CheckState,OrderNo,PayWay,Currency,"
-                          "OrderType)  values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,'1','156',?);",
-                          {h.OutOrderNo, h.term_seq, h.mid, h.termid, h.TotalNum, h.amount, h.SaveCash, h.AllDiscount,
-                           h.order_date, h.trans_date, h.GoodsKinds, h.OrderSrc, h.PayState, h.CheckState, OrderNo,
-                           OrderType}),
-                      "InsertOrderLine");
+    return CodeResult(
+        db_,
+        Run(db_,
+            "insert into orders(OutOrderNo,term_seq,mid,termid,TotalNum,amount,SaveCash,AllDiscount,"
+            "order_date,trans_date,GoodsKinds,OrderSrc,PayState,CheckState,OrderNo,PayWay,Currency,"
+            "OrderType)  values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,'1','156',?);",
+            {h.OutOrderNo, h.term_seq, h.mid, h.termid, h.TotalNum, h.amount, h.SaveCash, h.AllDiscount,
+             h.order_date, h.trans_date, h.GoodsKinds, h.OrderSrc, h.PayState, h.CheckState, OrderNo,
+             OrderType}),
+        "InsertOrderLine");
 }
 
 int CClientDb::SaveFullOrder(bool update, const FullOrder& o) {
@@ -73,35 +77,40 @@ int CClientDb::SaveFullOrder(bool update, const FullOrder& o) {
     const std::string card = MaskCardNo(o.cardno);
     Guard guard(*this, "SaveFullOrder");
     if (!guard) return -1;
-    std::vector<Param> tail{o.mid,        o.termid,     card,         o.GoodsKinds,   o.TotalNum,    o.MarketPrice,
-                            o.amount,     o.order_date, o.trans_date, o.PayState,     o.OrderSrc,    o.PayWay,
-                            o.CheckState, o.Remarks,    o.BuyerName,  o.DetailAddr2,  o.BuyContactWay, o.FixedPhone2,
-                            o.Email,      o.Postcode2,  o.RecvMan,    o.RecvManContactWay, o.RecvManAddr, o.Telephone,
-                            o.E_mail,     o.Postcode,   o.Carriage,   o.ServicePay,   o.DeliverWay,  o.InvoiceInfo,
-                            o.DeliverRemark, o.CYInstNo, o.OutOrderNo, o.Currency,   o.OrderType,   o.TransAdd,
-                            o.OrderCal,   o.Flag,       o.PCAttachNote};
+    std::vector<Param> tail{
+        o.mid,           o.termid,     card,          o.GoodsKinds,        o.TotalNum,      o.MarketPrice,
+        o.amount,        o.order_date, o.trans_date,  o.PayState,          o.OrderSrc,      o.PayWay,
+        o.CheckState,    o.Remarks,    o.BuyerName,   o.DetailAddr2,       o.BuyContactWay, o.FixedPhone2,
+        o.Email,         o.Postcode2,  o.RecvMan,     o.RecvManContactWay, o.RecvManAddr,   o.Telephone,
+        o.E_mail,        o.Postcode,   o.Carriage,    o.ServicePay,        o.DeliverWay,    o.InvoiceInfo,
+        o.DeliverRemark, o.CYInstNo,   o.OutOrderNo,  o.Currency,          o.OrderType,     o.TransAdd,
+        o.OrderCal,      o.Flag,       o.PCAttachNote};
     int rc;
     if (update) {
         tail.emplace_back(o.OrderNo);
-        rc = Run(db_,
-                 "update orders set mid=?,termid=?,cardno=?,GoodsKinds=?,TotalNum=?,MarketPrice=?,amount=?,"
-                 "order_date=?,trans_date=?,PayState=?,OrderSrc=?,PayWay=?,CheckState=?,Remarks=?,BuyerName=?,"
-                 "DetailAddr2=?,BuyContactWay=?,FixedPhone2=?,Email=?,Postcode2=?,RecvMan=?,RecvManContactWay=?,"
-                 "RecvManAddr=?,Telephone=?,E_mail=?,Postcode=?,Carriage=?,ServicePay=?,DeliverWay=?,InvoiceInfo=?,"
-                 "DeliverRemark=?,CYInstNo=?,OutOrderNo=?,Currency=?,OrderType=?,TransAdd=?,OrderCal=?,Flag=?,"
-                 "PCAttachNote=?where OrderNo=?",
-                 tail);
+        rc = Run(
+            db_,
+            "update orders set mid=?,termid=?,cardno=?,GoodsKinds=?,TotalNum=?,MarketPrice=?,amount=?,"
+            "order_date=?,trans_date=?,PayState=?,OrderSrc=?,PayWay=?,CheckState=?,Remarks=?,BuyerName=?,"
+            "DetailAddr2=?,BuyContactWay=?,FixedPhone2=?,Email=?,Postcode2=?,RecvMan=?,RecvManContactWay=?,"
+            "RecvManAddr=?,Telephone=?,E_mail=?,Postcode=?,Carriage=?,ServicePay=?,DeliverWay=?,InvoiceInfo=?"
+            ","
+            "DeliverRemark=?,CYInstNo=?,OutOrderNo=?,Currency=?,OrderType=?,TransAdd=?,OrderCal=?,Flag=?,"
+            "PCAttachNote=?where OrderNo=?",
+            tail);
     } else {
         std::vector<Param> params{Param(o.OrderNo)};
         params.insert(params.end(), tail.begin(), tail.end());
-        rc = Run(db_,
-                 "insert into orders(OrderNo,mid,termid,cardno,GoodsKinds,TotalNum,MarketPrice,amount,order_date,"
-                 "trans_date,PayState,OrderSrc,PayWay,CheckState,Remarks,BuyerName,DetailAddr2,BuyContactWay,"
-                 "FixedPhone2,Email,Postcode2,RecvMan,RecvManContactWay,RecvManAddr,Telephone,E_mail,Postcode,"
-                 "Carriage,ServicePay,DeliverWay,InvoiceInfo,DeliverRemark,CYInstNo,OutOrderNo,Currency,OrderType,"
-                 "TransAdd,OrderCal,Flag,PCAttachNote)  values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,"
-                 "?,?,?,?,?,?,?,?,?,?,?,?,?);",
-                 params);
+        rc = Run(
+            db_,
+            "insert into orders(OrderNo,mid,termid,cardno,GoodsKinds,TotalNum,MarketPrice,amount,order_date,"
+            "trans_date,PayState,OrderSrc,PayWay,CheckState,Remarks,BuyerName,DetailAddr2,BuyContactWay,"
+            "FixedPhone2,Email,Postcode2,RecvMan,RecvManContactWay,RecvManAddr,Telephone,E_mail,Postcode,"
+            "Carriage,ServicePay,DeliverWay,InvoiceInfo,DeliverRemark,CYInstNo,OutOrderNo,Currency,OrderType,"
+            "TransAdd,OrderCal,Flag,PCAttachNote)  "
+            "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,"
+            "?,?,?,?,?,?,?,?,?,?,?,?,?);",
+            params);
     }
     return CodeResult(db_, rc, "SaveFullOrder");
 }
@@ -112,45 +121,50 @@ int CClientDb::SetOrderPaid(std::string_view cardno, std::string_view OrderNo, s
     const std::string card = MaskCardNo(cardno);
     Guard guard(*this, "SetOrderPaid");
     if (!guard) return -1;
-    return CodeResult(db_,
-                      Run(db_,
-                          "update orders set PayState='4',b39_respcode='00',PayWay=?,CheckState='1',cardno=?,Flag=?,"
-                          "Errmsg='(null)',Unionpay_code='(null)',Server_code='(null)',VoidNO=?,CardType=? where "
-                          "OrderNo=?;",
-                          {PayWay, card, Flag, VoidNO, CardType, OrderNo}),
-                      "SetOrderPaid");
+    return CodeResult(
+        db_,
+        Run(db_,
+            "update orders set PayState='4',b39_respcode='00',PayWay=?,CheckState='1',cardno=?,Flag=?,"
+            "Errmsg='(null)',Unionpay_code='(null)',Server_code='(null)',VoidNO=?,CardType=? where "
+            "OrderNo=?;",
+            {PayWay, card, Flag, VoidNO, CardType, OrderNo}),
+        "SetOrderPaid");
 }
 
-int CClientDb::SetOrderPaidRenumbered(std::string_view newOrderNo, std::string_view cardno, std::string_view OrderNo,
-                                      std::string_view PayWay, std::string_view Flag, std::string_view VoidNO,
+int CClientDb::SetOrderPaidRenumbered(std::string_view newOrderNo, std::string_view cardno,
+                                      std::string_view OrderNo, std::string_view PayWay,
+                                      std::string_view Flag, std::string_view VoidNO,
                                       std::string_view CardType) {
     if (!db_) return -2;
     const std::string card = MaskCardNo(cardno);
     Guard guard(*this, "SetOrderPaidRenumbered");
     if (!guard) return -1;
-    return CodeResult(db_,
-                      Run(db_,
-                          "update orders set PayState='4',b39_respcode='00',PayWay=?,CheckState='1',cardno=?,Flag=?,"
-                          "Errmsg='(null)',Unionpay_code='(null)',Server_code='(null)',VoidNO=?,CardType=?, OrderNo = "
-                          "? where OrderNo=?;",
-                          {PayWay, card, Flag, VoidNO, CardType, newOrderNo, OrderNo}),
-                      "SetOrderPaidRenumbered");
+    return CodeResult(
+        db_,
+        Run(db_,
+            "update orders set PayState='4',b39_respcode='00',PayWay=?,CheckState='1',cardno=?,Flag=?,"
+            "Errmsg='(null)',Unionpay_code='(null)',Server_code='(null)',VoidNO=?,CardType=?, OrderNo = "
+            "? where OrderNo=?;",
+            {PayWay, card, Flag, VoidNO, CardType, newOrderNo, OrderNo}),
+        "SetOrderPaidRenumbered");
 }
 
 int CClientDb::SetOrderPaidByCash(std::string_view OrderNo) {
     if (!db_) return -2;
     Guard guard(*this, "SetOrderPaidByCash");
     if (!guard) return -1;
-    return CodeResult(db_,
-                      Run(db_,
-                          "update orders set PayState='4',b39_respcode='00',PayWay='1',CheckState='1',Errmsg='(null)',"
-                          "Unionpay_code='(null)',Server_code='(null)' where OrderNo=?;",
-                          {OrderNo}),
-                      "SetOrderPaidByCash");
+    return CodeResult(
+        db_,
+        Run(db_,
+            "update orders set PayState='4',b39_respcode='00',PayWay='1',CheckState='1',Errmsg='(null)',"
+            "Unionpay_code='(null)',Server_code='(null)' where OrderNo=?;",
+            {OrderNo}),
+        "SetOrderPaidByCash");
 }
 
-int CClientDb::SetOrderFailed(std::string_view Errmsg, std::string_view Unionpay_code, std::string_view Server_code,
-                              std::string_view cardno, std::string_view OrderNo, std::string_view Flag) {
+int CClientDb::SetOrderFailed(std::string_view Errmsg, std::string_view Unionpay_code,
+                              std::string_view Server_code, std::string_view cardno, std::string_view OrderNo,
+                              std::string_view Flag) {
     if (!db_) return -2;
     const std::string card = MaskCardNo(cardno);
     const std::string message = AnsiToUtf8(Errmsg);

@@ -13,13 +13,14 @@ using detail::WriteResult;
 int CClientDb::InsertPayoutOrder(const PayoutOrderRecord& o) {
     if (!db_) return -2;
     const std::string merch = deps::MerchantNo();
-    return WriteResult(db_,
-                       Run(db_,
-                           "insert into plorders(orderid,Receivename,Receiveacc,Receivebank,Amount,rate,xiaoji,"
-                           "receivebankid,Mphone,useage,note,Status,Merchid,smsrate) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                           {o.orderid, o.Receivename, o.Receiveacc, o.Receivebank, o.Amount, o.rate, o.xiaoji,
-                            o.receivebankid, o.Mphone, o.useage, o.note, "0", merch, o.smsrate}),
-                       "InsertPayoutOrder");
+    return WriteResult(
+        db_,
+        Run(db_,
+            "insert into plorders(orderid,Receivename,Receiveacc,Receivebank,Amount,rate,xiaoji,"
+            "receivebankid,Mphone,useage,note,Status,Merchid,smsrate) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+            {o.orderid, o.Receivename, o.Receiveacc, o.Receivebank, o.Amount, o.rate, o.xiaoji,
+             o.receivebankid, o.Mphone, o.useage, o.note, "0", merch, o.smsrate}),
+        "InsertPayoutOrder");
 }
 
 int CClientDb::ClearPayoutOrders() {
@@ -38,7 +39,8 @@ int CClientDb::GetPayoutOrders(std::vector<PayoutOrderRecord>& list) {
     const std::string merch = deps::MerchantNo();
     Result r;
     if (Run(db_,
-            "select orderid,Receivename,Receiveacc,Receivebank,Amount,rate,xiaoji,receivebankid,Mphone,useage,note,"
+            "select "
+            "orderid,Receivename,Receiveacc,Receivebank,Amount,rate,xiaoji,receivebankid,Mphone,useage,note,"
             "Status,smsrate from plorders where merchid =?",
             {merch}, &r) != SQLITE_OK) {
         detail::LogFailure(db_, "GetPayoutOrders", r.rc);
@@ -46,8 +48,8 @@ int CClientDb::GetPayoutOrders(std::vector<PayoutOrderRecord>& list) {
     }
     for (auto& row : r.rows) {
         PayoutOrderRecord o;
-        std::string* fields[] = {&o.orderid, &o.Receivename, &o.Receiveacc, &o.Receivebank, &o.Amount,
-                                 &o.rate,    &o.xiaoji,      &o.receivebankid, &o.Mphone, &o.useage,
+        std::string* fields[] = {&o.orderid, &o.Receivename, &o.Receiveacc,    &o.Receivebank, &o.Amount,
+                                 &o.rate,    &o.xiaoji,      &o.receivebankid, &o.Mphone,      &o.useage,
                                  &o.note,    &o.Status,      &o.smsrate};
         for (std::size_t i = 0; i < 13; ++i) *fields[i] = std::move(row[i]);
         list.push_back(std::move(o));
@@ -57,20 +59,21 @@ int CClientDb::GetPayoutOrders(std::vector<PayoutOrderRecord>& list) {
 
 int CClientDb::InsertSystemInfo(const SystemInfoRecord& s) {
     if (!db_) return -2;
-    return WriteResult(db_,
-                       Run(db_,
-                           "insert into Systeminfo(ID,Type,Title,Mark,ImgfilePath,Url,Abstractcontent,Content) "
-                           "values(?,?,?,?,?,?,?,?)",
-                           {s.ID, s.Type, s.Title, s.Mark, s.ImgfilePath, s.Url, s.Abstractcontent, s.Content}),
-                       "InsertSystemInfo");
+    return WriteResult(
+        db_,
+        Run(db_,
+            "insert into Systeminfo(ID,Type,Title,Mark,ImgfilePath,Url,Abstractcontent,Content) "
+            "values(?,?,?,?,?,?,?,?)",
+            {s.ID, s.Type, s.Title, s.Mark, s.ImgfilePath, s.Url, s.Abstractcontent, s.Content}),
+        "InsertSystemInfo");
 }
 
 bool CClientDb::GetSystemInfoRow(SystemInfoRecord& s, std::string_view ID) {
     if (!db_) return false;
     Result r;
     if (Run(db_,
-            "select ID,Type,Title,Mark,ImgfilePath,Url,Abstractcontent,Content from Systeminfo where ID =?", {ID},
-            &r) != SQLITE_OK) {
+            "select ID,Type,Title,Mark,ImgfilePath,Url,Abstractcontent,Content from Systeminfo where ID =?",
+            {ID}, &r) != SQLITE_OK) {
         detail::LogFailure(db_, "GetSystemInfoRow", r.rc);
         return false;
     }
@@ -95,8 +98,10 @@ int CClientDb::InsertTerminalPara(const TerminalPara& p) {
     return detail::CodeResult(
         db_,
         Run(db_,
-            "insert into TERMINALPARA (SerialNo,DataTime,HardVer,SoftVer,CYInstNo,CYMerchNo,CYTermNo,CYClientID,"
-            "CYCleintAuthCode,UserName,RetCode,RetMessage,TMK,TMKCheck)  values(?,?,?,?,?,?,?,?,?,?,?,?,?,?);",
+            "insert into TERMINALPARA "
+            "(SerialNo,DataTime,HardVer,SoftVer,CYInstNo,CYMerchNo,CYTermNo,CYClientID,"
+            "CYCleintAuthCode,UserName,RetCode,RetMessage,TMK,TMKCheck)  "
+            "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?);",
             {p.SerialNo, p.DataTime, p.HardVer, p.SoftVer, p.CYInstNo, p.CYMerchNo, p.CYTermNo, p.CYClientID,
              p.CYCleintAuthCode, p.UserName, p.RetCode, p.RetMessage, noKey, p.TMKCheck}),
         "InsertTerminalPara");
@@ -109,21 +114,23 @@ int CClientDb::SaveProcureOrder(const ProcureOrderRecord& o) {
     Result found;
     int rc = Run(db_, "select * from bhxorderinfo where orderno=?;", {o.orderno}, &found);
     if (rc == SQLITE_OK) {
-        const std::vector<Param> values{o.amount,   o.rate,      o.allmoney,  o.cgsname,   o.paystatus, o.clearstatues,
-                                        o.orderstatues, o.ordertime, o.payman, o.paycc,    o.paybankid, o.paybank,
-                                        o.revman,   o.revcc,     o.recbankid, o.revccbank, o.ordertype, o.remitter,
-                                        o.username, o.invoice,   o.note,      o.usefull,   o.cgsaddr,   o.cgstel,
-                                        o.cgsmanage, o.cgscymerch};
+        const std::vector<Param> values{
+            o.amount,    o.rate,      o.allmoney,  o.cgsname,   o.paystatus, o.clearstatues, o.orderstatues,
+            o.ordertime, o.payman,    o.paycc,     o.paybankid, o.paybank,   o.revman,       o.revcc,
+            o.recbankid, o.revccbank, o.ordertype, o.remitter,  o.username,  o.invoice,      o.note,
+            o.usefull,   o.cgsaddr,   o.cgstel,    o.cgsmanage, o.cgscymerch};
         std::vector<Param> params;
         if (!found.rows.empty()) {
             params = values;
             params.emplace_back(o.orderno);
-            rc = Run(db_,
-                     "update bhxorderinfo set amount=?,rate=?,allmoney=?,cgsname=?,paystatus=?,clearstatues=?,"
-                     "orderstatues=?,ordertime=?,payman=?,paycc=?,paybankid=?,paybank=?,revman=?,revcc=?,recbankid=?,"
-                     "revccbank=?,ordertype=?,remitter=?,username=?,invoice=?,note=?,usefull=?,cgsaddr=?,cgstel=?,"
-                     "cgsmanage=?,cgscymerch=? where orderno=?;",
-                     params);
+            rc = Run(
+                db_,
+                "update bhxorderinfo set amount=?,rate=?,allmoney=?,cgsname=?,paystatus=?,clearstatues=?,"
+                "orderstatues=?,ordertime=?,payman=?,paycc=?,paybankid=?,paybank=?,revman=?,revcc=?,"
+                "recbankid=?,"
+                "revccbank=?,ordertype=?,remitter=?,username=?,invoice=?,note=?,usefull=?,cgsaddr=?,cgstel=?,"
+                "cgsmanage=?,cgscymerch=? where orderno=?;",
+                params);
         } else {
             params.emplace_back(o.orderno);
             params.insert(params.end(), values.begin(), values.end());
@@ -140,10 +147,12 @@ int CClientDb::SaveProcureOrder(const ProcureOrderRecord& o) {
     return -1;
 }
 
-int CClientDb::GetProcureOrdersPage(std::vector<ProcureOrderRecord>& page, int offset, const sql::Condition& condition) {
+int CClientDb::GetProcureOrdersPage(std::vector<ProcureOrderRecord>& page, int offset,
+                                    const sql::Condition& condition) {
     if (!db_) return 0;
     if (!condition.valid()) return 0;
-    std::string text = "select orderno,amount,cgsname,paystatus,clearstatues,orderstatues,ordertime from bhxorderinfo";
+    std::string text =
+        "select orderno,amount,cgsname,paystatus,clearstatues,orderstatues,ordertime from bhxorderinfo";
     if (!condition.empty()) text.append(" where ").append(condition.text());
     text.append(" order by ordertime desc limit ?,10 ;");
     std::vector<Param> params(condition.values().begin(), condition.values().end());

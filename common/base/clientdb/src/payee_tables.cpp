@@ -12,7 +12,8 @@ using detail::WriteResult;
 
 namespace {
 
-int AppendPayees(sqlite3* db, std::string_view text, const std::vector<Param>& params, std::vector<PayeeRecord>& list) {
+int AppendPayees(sqlite3* db, std::string_view text, const std::vector<Param>& params,
+                 std::vector<PayeeRecord>& list) {
     Result r;
     if (Run(db, text, params, &r) != SQLITE_OK) {
         detail::LogFailure(db, "获取收付款人数据失败！", r.rc);
@@ -38,32 +39,34 @@ int AppendPayees(sqlite3* db, std::string_view text, const std::vector<Param>& p
 
 int CClientDb::InsertPayee(const PayeeRecord& p, int target) {
     if (!db_) return -2;
-    const char* text = target == 0 ? "Insert into sfkrgltm(Type,ID,Name,Account,Phone,Provid,FBankid,Cityid,Bankid,"
-                                     "Bankname,Merchid) values (?,?,?,?,?,?,?,?,?,?,?);"
-                       : target == 1 ? "Insert into sfkrgl(Type,ID,Name,Account,Phone,Provid,FBankid,Cityid,Bankid,"
-                                       "Bankname,Merchid) values (?,?,?,?,?,?,?,?,?,?,?);"
-                                     : nullptr;
+    const char* text =
+        target == 0   ? "Insert into sfkrgltm(Type,ID,Name,Account,Phone,Provid,FBankid,Cityid,Bankid,"
+                        "Bankname,Merchid) values (?,?,?,?,?,?,?,?,?,?,?);"
+        : target == 1 ? "Insert into sfkrgl(Type,ID,Name,Account,Phone,Provid,FBankid,Cityid,Bankid,"
+                        "Bankname,Merchid) values (?,?,?,?,?,?,?,?,?,?,?);"
+                      : nullptr;
     if (!text) return 0;
     const std::string merch = deps::MerchantNo();
     Guard guard(*this, "InsertPayee");
     if (!guard) return -1;
     return WriteResult(db_,
                        Run(db_, text,
-                           {p.Type, p.ID, p.Name, p.Account, p.Phone, p.Bank.ProvId, p.Bank.FBankId, p.Bank.CityID,
-                            p.Bank.BankId, p.Bank.BankName, merch}),
+                           {p.Type, p.ID, p.Name, p.Account, p.Phone, p.Bank.ProvId, p.Bank.FBankId,
+                            p.Bank.CityID, p.Bank.BankId, p.Bank.BankName, merch}),
                        "InsertPayee");
 }
 
 int CClientDb::UpdatePayee(const PayeeRecord& p) {
     if (!db_) return -2;
     const std::string merch = deps::MerchantNo();
-    return WriteResult(db_,
-                       Run(db_,
-                           "update SFkrgl set name =?,account=?,phone=?, provid=?,FBankid =?,Cityid=?,Bankid=?,"
-                           "Bankname=? where type =? and id=? and merchid=?",
-                           {p.Name, p.Account, p.Phone, p.Bank.ProvId, p.Bank.FBankId, p.Bank.CityID, p.Bank.BankId,
-                            p.Bank.BankName, p.Type, p.ID, merch}),
-                       "UpdatePayee");
+    return WriteResult(
+        db_,
+        Run(db_,
+            "update SFkrgl set name =?,account=?,phone=?, provid=?,FBankid =?,Cityid=?,Bankid=?,"
+            "Bankname=? where type =? and id=? and merchid=?",
+            {p.Name, p.Account, p.Phone, p.Bank.ProvId, p.Bank.FBankId, p.Bank.CityID, p.Bank.BankId,
+             p.Bank.BankName, p.Type, p.ID, merch}),
+        "UpdatePayee");
 }
 
 int CClientDb::DeletePayee(std::string_view ID, std::string_view Type) {
@@ -89,10 +92,11 @@ int CClientDb::CommitTempPayees() {
     int rc = tx.begun();
     if (rc == SQLITE_OK) rc = Run(db_, "delete from sfkrgl", {});
     if (rc == SQLITE_OK)
-        rc = Run(db_,
-                 "insert into sfkrgl(Merchid,type,ID,name,account,Phone,provid, fbankid,cityid,bankid, bankname) "
-                 "select Merchid,type,ID,name,account,Phone,provid, fbankid,cityid,bankid,bankname from sfkrgltm",
-                 {});
+        rc = Run(
+            db_,
+            "insert into sfkrgl(Merchid,type,ID,name,account,Phone,provid, fbankid,cityid,bankid, bankname) "
+            "select Merchid,type,ID,name,account,Phone,provid, fbankid,cityid,bankid,bankname from sfkrgltm",
+            {});
     if (rc == SQLITE_OK) rc = Run(db_, "delete from sfkrgltm", {});
     if (rc == SQLITE_OK) rc = tx.commit();
     return WriteResult(db_, rc, "CommitTempPayees");
@@ -120,19 +124,21 @@ std::string CClientDb::GetPayeeBankName(std::string_view account) {
 
 int CClientDb::GetPayees(std::string_view Type, std::vector<PayeeRecord>& list) {
     if (!db_) return -2;
-    return AppendPayees(db_,
-                        "Select ID,Name,Account,Phone,Provid,Cityid,FBankid,Bankid,Bankname from SFkrgl where Type =? "
-                        "order by Name",
-                        {Param(Type)}, list);
+    return AppendPayees(
+        db_,
+        "Select ID,Name,Account,Phone,Provid,Cityid,FBankid,Bankid,Bankname from SFkrgl where Type =? "
+        "order by Name",
+        {Param(Type)}, list);
 }
 
 int CClientDb::SearchPayees(std::string_view Type, std::string_view text, std::vector<PayeeRecord>& list) {
     if (!db_) return -2;
     const std::string pattern = detail::Wild(text);
-    return AppendPayees(db_,
-                        "Select ID,Name,Account,Phone,Provid,Cityid,FBankid,Bankid,Bankname from SFkrgl where Type =? "
-                        "and (Name like ? or Bankname like ?) order by Name",
-                        {Param(Type), Param(pattern), Param(pattern)}, list);
+    return AppendPayees(
+        db_,
+        "Select ID,Name,Account,Phone,Provid,Cityid,FBankid,Bankid,Bankname from SFkrgl where Type =? "
+        "and (Name like ? or Bankname like ?) order by Name",
+        {Param(Type), Param(pattern), Param(pattern)}, list);
 }
 
 }  // namespace clientdb

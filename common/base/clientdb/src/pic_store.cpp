@@ -11,7 +11,9 @@
 namespace clientdb {
 namespace {
 
-std::string ClientDbPath() { return AnsiToUtf8(deps::AppDir() + "client.db"); }
+std::string ClientDbPath() {
+    return AnsiToUtf8(deps::AppDir() + "client.db");
+}
 
 bool PlainFileName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
@@ -21,16 +23,19 @@ bool PlainFileName(const std::string& name) {
 
 void CDbPicOper::SavePicture(const std::string& name) {
     if (!PlainFileName(name)) return;
-    std::ifstream in(platform::JoinPath(AnsiToUtf8(deps::AppDir()), AnsiToUtf8("image\\" + name)), std::ios::binary);
+    std::ifstream in(platform::JoinPath(AnsiToUtf8(deps::AppDir()), AnsiToUtf8("image\\" + name)),
+                     std::ios::binary);
     if (!in) return;
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                           std::istreambuf_iterator<char>());
     deps::DebugOutLine(std::to_string(bytes.size()));
     if (bytes.empty()) return;
     try {
         CppSQLite3DB db;
         db.open(ClientDbPath().c_str());
         // Image is written too, so that the read, which selects Image, finds it.
-        CppSQLite3Statement st = db.compileStatement("insert into PicInBinary(ImageName,ImageInBinary,Image) values(?,?,?)");
+        CppSQLite3Statement st =
+            db.compileStatement("insert into PicInBinary(ImageName,ImageInBinary,Image) values(?,?,?)");
         st.bind(1, name.c_str());
         st.bind(2, bytes.data(), static_cast<int>(bytes.size()));
         st.bind(3, bytes.data(), static_cast<int>(bytes.size()));

@@ -44,7 +44,8 @@ int ForEachLine(const std::string& path, PerLine perLine) {
 
 int CClientDb::InsertProvince(std::string_view ProvID, std::string_view ProvName) {
     if (!db_) return -2;
-    return WriteResult(db_, Run(db_, "Insert into ProvInfo(ProvID,ProvName) values (?,?);", {ProvID, ProvName}),
+    return WriteResult(db_,
+                       Run(db_, "Insert into ProvInfo(ProvID,ProvName) values (?,?);", {ProvID, ProvName}),
                        "InsertProvince");
 }
 
@@ -52,8 +53,9 @@ int CClientDb::InsertHeadBank(std::string_view FBankId, std::string_view FBankNa
     if (!db_) return -2;
     Guard guard(*this, "InsertHeadBank");
     if (!guard) return -1;
-    return WriteResult(db_, Run(db_, "Insert into FBankInfo(FBankId,FBankName) values (?,?);", {FBankId, FBankName}),
-                       "InsertHeadBank");
+    return WriteResult(
+        db_, Run(db_, "Insert into FBankInfo(FBankId,FBankName) values (?,?);", {FBankId, FBankName}),
+        "InsertHeadBank");
 }
 
 int CClientDb::InsertCity(const CityRecord& city) {
@@ -75,26 +77,37 @@ int CClientDb::InsertBankInfo(const BankBranchRecord& b) {
 
 int CClientDb::DeleteCitiesOfProvince(std::string_view ProvID) {
     if (!db_) return -2;
-    return WriteResult(db_, Run(db_, "delete From CityInfo where provid =?", {ProvID}), "DeleteCitiesOfProvince");
+    return WriteResult(db_, Run(db_, "delete From CityInfo where provid =?", {ProvID}),
+                       "DeleteCitiesOfProvince");
 }
 
 int CClientDb::DeleteBankBranch(const BankBranchRecord& b) {
     if (!db_) return -2;
-    return WriteResult(db_,
-                       Run(db_, "delete From BankInfo where provid =? and cityid =? and fbankid =? and bankid =?",
-                           {b.ProvId, b.CityID, b.FBankId, b.BankId}),
-                       "DeleteBankBranch");
+    return WriteResult(
+        db_,
+        Run(db_, "delete From BankInfo where provid =? and cityid =? and fbankid =? and bankid =?",
+            {b.ProvId, b.CityID, b.FBankId, b.BankId}),
+        "DeleteBankBranch");
 }
 
 int CClientDb::ClearTable(int code) {
     if (!db_) return -2;
     const char* text = "delete from ProvInfo";
     switch (code) {
-        case 2: text = "delete from CityInfo"; break;
-        case 3: text = "delete from BankInfo"; break;
-        case 4: text = "delete from FBankInfo"; break;
-        case 5: text = "delete from sfkrgltm"; break;
-        default: break;  // 1 and every other code: the provinces
+        case 2:
+            text = "delete from CityInfo";
+            break;
+        case 3:
+            text = "delete from BankInfo";
+            break;
+        case 4:
+            text = "delete from FBankInfo";
+            break;
+        case 5:
+            text = "delete from sfkrgltm";
+            break;
+        default:
+            break;  // 1 and every other code: the provinces
     }
     Guard guard(*this, "ClearTable");
     if (!guard) return -1;
@@ -145,7 +158,8 @@ int CClientDb::GetBanks(std::vector<HeadBankRecord>& list) {
 
 namespace {
 
-int AppendCities(sqlite3* db, const char* text, const std::vector<Param>& params, std::vector<CityRecord>& list) {
+int AppendCities(sqlite3* db, const char* text, const std::vector<Param>& params,
+                 std::vector<CityRecord>& list) {
     Result r;
     if (Run(db, text, params, &r) != SQLITE_OK) {
         detail::LogFailure(db, "获取城市数据失败！", r.rc);
@@ -161,7 +175,8 @@ int CClientDb::GetCities(std::vector<CityRecord>& list, std::string_view ProvID)
     std::lock_guard<std::mutex> cityLock(deps::CityListLock());
     deps::CityList().clear();
     if (!db_) return 0;
-    return AppendCities(db_, "Select ProvID,CityID,CityName from CityInfo where ProvID =?", {Param(ProvID)}, list);
+    return AppendCities(db_, "Select ProvID,CityID,CityName from CityInfo where ProvID =?", {Param(ProvID)},
+                        list);
 }
 
 int CClientDb::GetAllCities(std::vector<CityRecord>& list) {
@@ -181,7 +196,8 @@ int AppendBranches(sqlite3* db, const char* text, const std::vector<Param>& para
         return -1;
     }
     for (auto& row : r.rows)
-        list.push_back({std::move(row[0]), std::move(row[1]), std::move(row[2]), std::move(row[3]), std::move(row[4])});
+        list.push_back(
+            {std::move(row[0]), std::move(row[1]), std::move(row[2]), std::move(row[3]), std::move(row[4])});
     return static_cast<int>(r.rows.size());
 }
 
@@ -190,19 +206,21 @@ int AppendBranches(sqlite3* db, const char* text, const std::vector<Param>& para
 int CClientDb::GetBankBranches(std::vector<BankBranchRecord>& list, const BankBranchRecord& filter) {
     if (!db_) return -2;
     const std::string prov = Trim(filter.ProvId), city = Trim(filter.CityID), bank = Trim(filter.FBankId);
-    return AppendBranches(db_,
-                          "Select ProvId,CityID,FBankId,BankId,BankName from BankInfo where ProvId =? and CityID = ? "
-                          "and FBankId = ?",
-                          {Param(prov), Param(city), Param(bank)}, list);
+    return AppendBranches(
+        db_,
+        "Select ProvId,CityID,FBankId,BankId,BankName from BankInfo where ProvId =? and CityID = ? "
+        "and FBankId = ?",
+        {Param(prov), Param(city), Param(bank)}, list);
 }
 
 int CClientDb::FindBankBranches(std::vector<BankBranchRecord>& list, const BankBranchRecord& filter) {
     if (!db_) return -2;
     const std::string bank = Trim(filter.FBankId), number = detail::Wild(Trim(filter.BankId));
-    return AppendBranches(db_,
-                          "Select ProvId,CityID,FBankId,BankId,BankName from BankInfo where FBankId = ? and BankId "
-                          "like ?",
-                          {Param(bank), Param(number)}, list);
+    return AppendBranches(
+        db_,
+        "Select ProvId,CityID,FBankId,BankId,BankName from BankInfo where FBankId = ? and BankId "
+        "like ?",
+        {Param(bank), Param(number)}, list);
 }
 
 int CClientDb::GetAllBankBranches(std::vector<BankBranchRecord>& list) {
@@ -214,7 +232,8 @@ int CClientDb::GetBankBranchesWithCity(std::vector<BankBranchRecord>& list, cons
     if (!db_) return -2;
     Result r;
     if (Run(db_,
-            "Select a.bankid,b.CityName,a.BankName From MAIN.[BankInfo] a, cityinfo b where a.cityid = b.cityid  and "
+            "Select a.bankid,b.CityName,a.BankName From MAIN.[BankInfo] a, cityinfo b where a.cityid = "
+            "b.cityid  and "
             "a.cityid =? and a.provid =? and a.fbankid=?",
             {filter.CityID, filter.ProvId, filter.FBankId}, &r) != SQLITE_OK) {
         detail::LogFailure(db_, "获取银行支行数据失败！", r.rc);
@@ -240,7 +259,8 @@ int CClientDb::CommitTempCities(const CityRecord&) {
     int rc = tx.begun();
     if (rc == SQLITE_OK) rc = Run(db_, "delete from CityInfo", {});
     if (rc == SQLITE_OK)
-        rc = Run(db_, "insert into CityInfo(provid,cityid,cityname) select Merchid,ID,name from sfkrgltm", {});
+        rc =
+            Run(db_, "insert into CityInfo(provid,cityid,cityname) select Merchid,ID,name from sfkrgltm", {});
     if (rc == SQLITE_OK) rc = Run(db_, "delete from sfkrgltm", {});
     if (rc == SQLITE_OK) rc = tx.commit();
     return WriteResult(db_, rc, "CommitTempCities");

@@ -6,7 +6,8 @@ namespace {
 bool IsIdentifier(std::string_view s) {
     if (s.empty() || (s[0] >= '0' && s[0] <= '9')) return false;
     for (char c : s) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        const bool ok =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
         if (!ok) return false;
     }
     return true;
@@ -14,7 +15,9 @@ bool IsIdentifier(std::string_view s) {
 
 }  // namespace
 
-bool Name::valid() const { return IsIdentifier(text_); }
+bool Name::valid() const {
+    return IsIdentifier(text_);
+}
 
 Condition Condition::Compare(Name column, std::string_view op, std::string value) {
     Condition c;

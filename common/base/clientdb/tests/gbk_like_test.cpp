@@ -19,7 +19,7 @@ TEST(ClientDbGbkLike, MatchesWholeCharactersOfGbkAndUtf8Texts) {
         {"李四", "%张%", nullptr, 0},  // SQLite's own LIKE says 1
         {"张三", "%张%", nullptr, 1},
         {"建设银行深圳分行", "%银行%", nullptr, 1},
-        {"建设银行", "建_银行", nullptr, 1},   // '_' is one character, two bytes
+        {"建设银行", "建_银行", nullptr, 1},  // '_' is one character, two bytes
         {"建设银行", "建__银行", nullptr, 0},
         {"ABC-def", "abc%DEF", nullptr, 1},  // ASCII folds as before
         {"abc", "%B%", nullptr, 1},

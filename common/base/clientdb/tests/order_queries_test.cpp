@@ -10,22 +10,28 @@ namespace {
 
 class ClientDbOrderList : public StoreTest {
 protected:
-    void add(const std::string& no, const std::string& date, const std::string& type, const std::string& state,
-             const std::string& way, const std::string& amount = "12.00", const std::string& src = "C",
-             const std::string& extra = "") {
-        exec("insert into orders(OrderNo,order_date,OrderType,PayState,PayWay,amount,OrderSrc,CheckState,Remarks,"
-             "BuyerName,DeliverWay,Carriage) values('" + no + "','" + date + "','" + type + "','" + state + "','" +
-             way + "','" + amount + "','" + src + "','0','" + extra + "','(null)','1','null')");
+    void add(const std::string& no, const std::string& date, const std::string& type,
+             const std::string& state, const std::string& way, const std::string& amount = "12.00",
+             const std::string& src = "C", const std::string& extra = "") {
+        exec(
+            "insert into "
+            "orders(OrderNo,order_date,OrderType,PayState,PayWay,amount,OrderSrc,CheckState,Remarks,"
+            "BuyerName,DeliverWay,Carriage) values('" +
+            no + "','" + date + "','" + type + "','" + state + "','" + way + "','" + amount + "','" + src +
+            "','0','" + extra + "','(null)','1','null')");
     }
     // The order numbers of the first page, newest first.
-    std::string page(int mode, const char* name, const char* value, const char* end = "", int tab = 0, long offset = 0) {
+    std::string page(int mode, const char* name, const char* value, const char* end = "", int tab = 0,
+                     long offset = 0) {
         OrderListPage rows;
         rows[10].text[0] = "stale";
         EXPECT_EQ(db.QueryOrders(mode, name, value, end, rows, offset, tab), 0);
         std::string nos;
         for (const auto& r : rows)
             if (!r.text[0].empty()) nos += r.text[0] + " ";
-        EXPECT_EQ(db.CountOrders(mode, name, value, end, tab) >= static_cast<int>(std::count(nos.begin(), nos.end(), ' ')), true);
+        EXPECT_EQ(db.CountOrders(mode, name, value, end, tab) >=
+                      static_cast<int>(std::count(nos.begin(), nos.end(), ' ')),
+                  true);
         return nos;
     }
 };
@@ -91,8 +97,8 @@ TEST_F(ClientDbOrderList, RowTextsAndPaging) {
     EXPECT_EQ(v[kListPayStateText], "已付款");
     EXPECT_EQ(v[kListPayWayText], "银行卡");
     EXPECT_EQ(v[kListSourceText], "PC客户端");
-    EXPECT_EQ(v[kListBuyerName], "");   // "(null)" is shown empty
-    EXPECT_EQ(v[kListCarriage], "");    // so is "null"
+    EXPECT_EQ(v[kListBuyerName], "");  // "(null)" is shown empty
+    EXPECT_EQ(v[kListCarriage], "");   // so is "null"
     EXPECT_EQ(v[kListDeliverWayText], "商户送货");
     EXPECT_EQ(v[kListAuditStateText], "未审核");
     EXPECT_EQ(rows[1].text[kListPayWayText], "银行卡");  // K paid, way outside the map
@@ -107,9 +113,9 @@ TEST_F(ClientDbOrderList, RowTextsAndPaging) {
 
 TEST(ClientDbOrderCodes, TextsOfTheFirstCharacter) {
     std::string t;
-    const std::pair<const char*, const char*> types[] = {{"C", "备货星"}, {"1x", "备货星"}, {"s", "商户储值卡消费"},
-                                                         {"S", "手机支付"}, {"P", "接收订单"}, {"", "未知"},
-                                                         {"?", "未知"}};
+    const std::pair<const char*, const char*> types[] = {
+        {"C", "备货星"}, {"1x", "备货星"}, {"s", "商户储值卡消费"}, {"S", "手机支付"}, {"P", "接收订单"},
+        {"", "未知"},    {"?", "未知"}};
     for (const auto& [code, text] : types) {
         SCOPED_TRACE(code);
         CClientDb::GetOrderSourceText(t, code);
@@ -117,9 +123,12 @@ TEST(ClientDbOrderCodes, TextsOfTheFirstCharacter) {
     }
     const struct {
         const char *type, *state, *way, *stateText, *wayText;
-    } pays[] = {{"N", "4", "3", "已付款", " 商户储值卡"}, {"F", "4", "x", "已付款", "银行卡"},
-                {"N", "4", "x", "已付款", ""},         {"N", "5", "1", "已冲正", ""},
-                {"N", "1", "1", "未付款", ""},         {"K", "4", "C", "已付款", "现金"}};
+    } pays[] = {{"N", "4", "3", "已付款", " 商户储值卡"},
+                {"F", "4", "x", "已付款", "银行卡"},
+                {"N", "4", "x", "已付款", ""},
+                {"N", "5", "1", "已冲正", ""},
+                {"N", "1", "1", "未付款", ""},
+                {"K", "4", "C", "已付款", "现金"}};
     for (const auto& p : pays) {
         SCOPED_TRACE(std::string(p.type) + p.state + p.way);
         std::string s, w = "old";
@@ -141,8 +150,9 @@ TEST(ClientDbOrderCodes, TextsOfTheFirstCharacter) {
 using ClientDbOrderViews = StoreTest;
 
 TEST_F(ClientDbOrderViews, SummaryAndDelivery) {
-    exec("insert into orders(OrderNo,amount,OrderType,PayWay,PayState,CheckState,TransAdd,RecvMan,Telephone,"
-         "DeliverWay,Remarks) values('S1','1.00','S','2','1','2','addr','收货人','123','1','rem')");
+    exec(
+        "insert into orders(OrderNo,amount,OrderType,PayWay,PayState,CheckState,TransAdd,RecvMan,Telephone,"
+        "DeliverWay,Remarks) values('S1','1.00','S','2','1','2','addr','收货人','123','1','rem')");
     exec("insert into orders(OrderNo,OrderType,PayWay,PayState,CheckState) values('S2','P','3','4','9')");
     db.GetOrderSummary("S1");
     EXPECT_EQ(db.orderSummary().OrderType, "S");
@@ -165,10 +175,11 @@ TEST_F(ClientDbOrderViews, SummaryAndDelivery) {
 }
 
 TEST_F(ClientDbOrderViews, OrderWithGoodsCutsAndBlanksNulls) {
-    exec("insert into orders(OrderNo,OrderSrc,OrderType,GoodsKinds,amount,MarketPrice,TotalNum) values"
-         "('W1','C','N','2','123456789012345678','(null)','3')");
-    exec("insert into ordergoods(OrderNo,ID,GoodsID,GoodsName,num,Remark) values('W1',1,'G1','" + AnsiToUtf8("茶") +
-         "','1','null'),('W1',2,'G2','x','2','')");
+    exec(
+        "insert into orders(OrderNo,OrderSrc,OrderType,GoodsKinds,amount,MarketPrice,TotalNum) values"
+        "('W1','C','N','2','123456789012345678','(null)','3')");
+    exec("insert into ordergoods(OrderNo,ID,GoodsID,GoodsName,num,Remark) values('W1',1,'G1','" +
+         AnsiToUtf8("茶") + "','1','null'),('W1',2,'G2','x','2','')");
     OrderWithGoods o;
     std::strcpy(o.owner, "mine");
     int count = -1;
@@ -190,13 +201,15 @@ TEST_F(ClientDbOrderViews, OrderWithGoodsCutsAndBlanksNulls) {
 }
 
 TEST_F(ClientDbOrderViews, ReceiptNormalisesDiscounts) {
-    exec("insert into orders(OrderNo,amount,TotalNum,SaveCash,AllDiscount,Flag) values('R1','6.00','3','','95','F')");
-    const char* discounts[][2] = {{"  ", "100%"}, {"null", "100%"}, {"100", "100%"}, {"1000", "100%"},
-                                  {" 95% ", "95%"}, {"", "100%"}};
+    exec(
+        "insert into orders(OrderNo,amount,TotalNum,SaveCash,AllDiscount,Flag) "
+        "values('R1','6.00','3','','95','F')");
+    const char* discounts[][2] = {{"  ", "100%"},   {"null", "100%"}, {"100", "100%"},
+                                  {"1000", "100%"}, {" 95% ", "95%"}, {"", "100%"}};
     int id = 1;
     for (const auto& d : discounts)
-        exec("insert into ordergoods(OrderNo,ID,GoodsID,GoodsName,Discount) values('R1'," + std::to_string(id++) +
-             ",'G','n','" + d[0] + "')");
+        exec("insert into ordergoods(OrderNo,ID,GoodsID,GoodsName,Discount) values('R1'," +
+             std::to_string(id++) + ",'G','n','" + d[0] + "')");
     std::string flag;
     db.LoadOrderForReceipt("R1", flag);
     EXPECT_EQ(flag, "F");

@@ -9,18 +9,25 @@ namespace {
 using ClientDbOrders = StoreTest;
 
 TEST_F(ClientDbOrders, NewOrderPaidAndFailedStates) {
-    ASSERT_EQ(db.InsertOrder("O1", "000001", "898440000000001", "12345678", "2", "12.00", "0", "100", "2014-05-06 10:00:00", "1"), 0);
+    ASSERT_EQ(db.InsertOrder("O1", "000001", "898440000000001", "12345678", "2", "12.00", "0", "100",
+                             "2014-05-06 10:00:00", "1"),
+              0);
     EXPECT_EQ(scalar("select OrderSrc||PayState||CheckState||Currency||OrderType from orders"), "C10156N");
 
     ASSERT_EQ(db.SetOrderPaid("6222021234567890123", "O1", "2", "1", "000123", "0"), 0);
-    EXPECT_EQ(scalar("select PayState||b39_respcode||PayWay||CheckState||Flag||Errmsg||Unionpay_code||Server_code||VoidNO||CardType from orders"),
+    EXPECT_EQ(scalar("select "
+                     "PayState||b39_respcode||PayWay||CheckState||Flag||Errmsg||Unionpay_code||Server_code||"
+                     "VoidNO||CardType from orders"),
               "400211(null)(null)(null)0001230");
     // Only the first six and last four digits of a card number are kept.
     EXPECT_EQ(scalar("select cardno from orders"), "622202*********0123");
 
     ASSERT_EQ(db.SetOrderFailed("余额不足", "51", "E1", "6222021234567890", "O1", "4"), 0);
     EXPECT_EQ(scalar("select PayState||b39_respcode||Flag||Unionpay_code||Server_code||cardno from orders"),
-              "1014" "51" "E1" "622202******7890");
+              "1014"
+              "51"
+              "E1"
+              "622202******7890");
     EXPECT_EQ(scalar("select Errmsg from orders"), AnsiToUtf8("余额不足"));
     ASSERT_EQ(db.SetOrderFailedWithMessage("超时", "O1"), 0);
     EXPECT_EQ(scalar("select Errmsg from orders"), "超时");  // as given, no conversion
@@ -59,7 +66,8 @@ TEST_F(ClientDbOrders, UsageOfflineAndFullOrders) {
     h.amount = "5.00";
     h.PayState = "1";
     EXPECT_EQ(db.InsertOrderLine(h, "OFF1", "N"), 0);
-    EXPECT_EQ(scalar("select OutOrderNo||term_seq||amount||PayWay||Currency||OrderType from orders where OrderNo='OFF1'"),
+    EXPECT_EQ(scalar("select OutOrderNo||term_seq||amount||PayWay||Currency||OrderType from orders where "
+                     "OrderNo='OFF1'"),
               "OUT10000425.001156N");
 
     FullOrder f;
@@ -96,8 +104,8 @@ TEST_F(ClientDbOrders, PaidByCardOnlyForPaidCardOrders) {
     for (const auto& c : cases) {
         const std::string no = "C" + std::to_string(n++);
         SCOPED_TRACE(no);
-        exec("insert into orders(OrderNo,PayState,PayWay,CardType) values('" + no + "','" + c.state + "','" + c.way +
-             "','" + c.cardType + "')");
+        exec("insert into orders(OrderNo,PayState,PayWay,CardType) values('" + no + "','" + c.state + "','" +
+             c.way + "','" + c.cardType + "')");
         EXPECT_EQ(db.IsOrderPaidByCard(no), c.card);
     }
     EXPECT_FALSE(db.IsOrderPaidByCard("none"));
@@ -195,7 +203,9 @@ TEST_F(ClientDbCatalogue, FirstGoodsSearchAndIds) {
     EXPECT_EQ(db.CountGoods(), 0);
     ASSERT_EQ(db.InsertGoods(Goods(0, "G00", "金额商品", "0")), 0);
     for (int i = 1; i <= 12; ++i)
-        ASSERT_EQ(db.InsertGoods(Goods(1, "G" + std::string(i < 10 ? "0" : "") + std::to_string(i), i == 3 ? "绿茶" : "商品", "1234")), 0);
+        ASSERT_EQ(db.InsertGoods(Goods(1, "G" + std::string(i < 10 ? "0" : "") + std::to_string(i),
+                                       i == 3 ? "绿茶" : "商品", "1234")),
+                  0);
     EXPECT_EQ(db.CountGoods(), 13);
 
     std::string id, name;
@@ -249,7 +259,8 @@ TEST_F(ClientDbCounters, SerialNumberHandsOutAndAdvances) {
     const struct {
         const char* stored;
         const char* next;
-    } cases[] = {{"41", "42"}, {"999999", "1"}, {"", "1"}, {"abc", "1"}, {"1000000", "1000001"}, {" 7x", "8"}};
+    } cases[] = {{"41", "42"}, {"999999", "1"},        {"", "1"},
+                 {"abc", "1"}, {"1000000", "1000001"}, {" 7x", "8"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         exec(std::string("update serialno set SerialNo='") + c.stored + "'");
@@ -271,7 +282,8 @@ TEST_F(ClientDbCounters, HtimeAndPayWays) {
     std::string flags;
     EXPECT_EQ(db.GetPayExistsFlags(flags), 0);
     EXPECT_EQ(flags, "00000000");
-    for (const char* way : {"BankPay", "VIPPay", "StoredvaluePay", "AliPay"}) EXPECT_EQ(db.SetPayExists(way, "1"), 0);
+    for (const char* way : {"BankPay", "VIPPay", "StoredvaluePay", "AliPay"})
+        EXPECT_EQ(db.SetPayExists(way, "1"), 0);
     EXPECT_EQ(db.GetPayExistsFlags(flags), 0);
     EXPECT_EQ(flags, "10110001");
 
@@ -291,8 +303,9 @@ TEST_F(ClientDbCounters, HtimeAndPayWays) {
 TEST_F(ClientDbCounters, ClearLocalDataEmptiesTheBusinessTables) {
     db.CreateTablesIfMissing("bhxorderinfo");
     db.CreateTablesIfMissing("buginfo");
-    for (const char* t : {"booth", "goodsdata", "oneorder", "ordergoods", "ordergoodst", "ordergoodst2", "orders",
-                          "plorders", "SFkrgl", "sfkrgltm", "Systeminfo", "TERMINALPARA", "bhxorderinfo", "buginfo"})
+    for (const char* t :
+         {"booth", "goodsdata", "oneorder", "ordergoods", "ordergoodst", "ordergoodst2", "orders", "plorders",
+          "SFkrgl", "sfkrgltm", "Systeminfo", "TERMINALPARA", "bhxorderinfo", "buginfo"})
         exec(std::string("insert into ") + t + " default values");
     db.SetPayExists("BankPay", "1");
     exec("update PayCount set Count='5'");

@@ -75,11 +75,17 @@ TEST_F(ClientDbRegionTables, ClearTableCodes) {
     const struct {
         int code;
         const char* table;
-    } cases[] = {{1, "ProvInfo"}, {0, "ProvInfo"}, {6, "ProvInfo"}, {2, "CityInfo"},
+    } cases[] = {{1, "ProvInfo"}, {0, "ProvInfo"},  {6, "ProvInfo"}, {2, "CityInfo"},
                  {3, "BankInfo"}, {4, "FBankInfo"}, {5, "sfkrgltm"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
-        exec(std::string("insert into ") + c.table + "(" + (c.code == 5 ? "ID" : c.code == 4 ? "FBankId" : c.code == 3 ? "BankId" : c.code == 2 ? "CityID" : "ProvID") + ") values('t')");
+        exec(std::string("insert into ") + c.table + "(" +
+             (c.code == 5   ? "ID"
+              : c.code == 4 ? "FBankId"
+              : c.code == 3 ? "BankId"
+              : c.code == 2 ? "CityID"
+                            : "ProvID") +
+             ") values('t')");
         EXPECT_EQ(db.ClearTable(c.code), 0);
         EXPECT_EQ(scalar(std::string("select count(*) from ") + c.table), "0");
     }
@@ -91,9 +97,11 @@ TEST_F(ClientDbRegionTables, FileImportsSplitAtCommasAndTrim) {
                                     "only a name\n"
                                     "44,105,5840,105584000010,建设银行,福田支行\n");
     EXPECT_EQ(db.ImportBankBranchesFromFile(branches.string()), 3);
-    EXPECT_EQ(scalar("select ProvId||'|'||FBankId||'|'||CityID||'|'||BankName from BankInfo where BankId='102581000200'"),
+    EXPECT_EQ(scalar("select ProvId||'|'||FBankId||'|'||CityID||'|'||BankName from BankInfo where "
+                     "BankId='102581000200'"),
               "44|102|5810|中国工商银行番禺支行");
-    EXPECT_EQ(scalar("select ProvId||FBankId||CityID||BankId||'|'||BankName from BankInfo where BankName='only a name'"),
+    EXPECT_EQ(scalar("select ProvId||FBankId||CityID||BankId||'|'||BankName from BankInfo where "
+                     "BankName='only a name'"),
               "|only a name");
     EXPECT_EQ(scalar("select BankName from BankInfo where BankId='105584000010'"), "建设银行,福田支行");
 
@@ -258,7 +266,9 @@ TEST_F(ClientDbOtherTables, ProcureOrdersUpsertAndPages) {
     EXPECT_EQ(page.back().orderno, "P6");
     EXPECT_EQ(db.GetProcureOrdersPage(page, 30), 0);
     EXPECT_TRUE(page.empty());
-    EXPECT_EQ(db.GetProcureOrdersPage(page, 0, sql::Condition::Eq("amount", "2").Or(sql::Condition::Eq("orderno", "P1"))), 2);
+    EXPECT_EQ(db.GetProcureOrdersPage(
+                  page, 0, sql::Condition::Eq("amount", "2").Or(sql::Condition::Eq("orderno", "P1"))),
+              2);
     EXPECT_EQ(page[0].orderno, "P3");
 }
 

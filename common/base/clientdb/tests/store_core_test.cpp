@@ -73,6 +73,17 @@ TEST(ClientDbOpen, MissingFolderFailsWithLogLineAndCloseIsHarmless) {
     EXPECT_EQ(store.CountRows("ProvInfo"), 0);
 }
 
+TEST(ClientDbOpen, FileMadeByTheStoreIsPlain) {
+    testkit::TempDir dir("clientdb-open");
+    const auto path = dir.path() / "new.db";
+    CClientDb store;
+    ASSERT_TRUE(store.Open(path.string()));
+    store.CreateTablesIfMissing("buginfo");
+    EXPECT_EQ(store.InsertBugInfo("1", "2", "3", "4", "5"), 0);
+    store.Close();
+    EXPECT_EQ(ReadAll(path).substr(0, 15), "SQLite format 3");
+}
+
 TEST(ClientDbOpen, GbkPathIsOpenedAsUtf8) {
     testkit::TempDir dir("clientdb-open");
     const std::string gbkName = "数据";  // GBK bytes at run time
@@ -89,7 +100,8 @@ using ClientDbStoreCore = StoreTest;
 TEST_F(ClientDbStoreCore, CreateTablesIfMissingMakesOnlyTheTwoKnownTables) {
     db.CreateTablesIfMissing("buginfo");
     EXPECT_EQ(scalar("select sql from sqlite_master where name='buginfo'"),
-              "CREATE TABLE buginfo(date char(10),time char(10),type char(10),action char(10),remark varchar(100))");
+              "CREATE TABLE buginfo(date char(10),time char(10),type char(10),action char(10),remark "
+              "varchar(100))");
     db.CreateTablesIfMissing("buginfo");  // already there: nothing happens
     EXPECT_EQ(scalar("select count(*) from sqlite_master where name='buginfo'"), "1");
     db.CreateTablesIfMissing("bhxorderinfo");
@@ -103,7 +115,8 @@ TEST_F(ClientDbStoreCore, CreateTablesIfMissingMakesOnlyTheTwoKnownTables) {
 TEST_F(ClientDbStoreCore, BugInfoRowsAreReadByIndexAndDeletedFromTheFront) {
     db.CreateTablesIfMissing("buginfo");
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(db.InsertBugInfo("140506", "10203" + std::to_string(i), "login", "step", "it's \"quoted\""), 0);
+        EXPECT_EQ(db.InsertBugInfo("140506", "10203" + std::to_string(i), "login", "step", "it's \"quoted\""),
+                  0);
     std::string row;
     db.SelectRow("buginfo", row, 0);
     EXPECT_EQ(row, "date=140506&time=102030&type=login&action=step&remark=it's \"quoted\"&");
@@ -144,7 +157,8 @@ TEST_F(ClientDbStoreCore, ValuesNeverChangeTheStatement) {
     ASSERT_EQ(db.SaveProcureOrder(o), 0);
     const std::string evil = "1' or '1'='1";
     EXPECT_EQ(db.UpdateField("bhxorderinfo", "orderstatues", evil, sql::Condition::Eq("orderno", evil)), 0);
-    EXPECT_EQ(scalar("select count(*) from bhxorderinfo where orderstatues is not null and orderstatues<>''"), "0");
+    EXPECT_EQ(scalar("select count(*) from bhxorderinfo where orderstatues is not null and orderstatues<>''"),
+              "0");
     EXPECT_EQ(db.UpdateField("bhxorderinfo", "orderstatues", "1", sql::Condition::Eq("orderno", "P2")), 0);
     EXPECT_EQ(scalar("select orderno from bhxorderinfo where orderstatues='1'"), "P2");
     EXPECT_EQ(db.CountRows("bhxorderinfo", sql::Condition::Eq("orderno", evil)), 0);
@@ -175,7 +189,9 @@ TEST_F(ClientDbStoreCore, StatementSqliteRefusesIsAFailureWithLogLine) {
 
 TEST_F(ClientDbStoreCore, TerminalParamFromTheParameterStore) {
     const auto brisko = dir.path() / "brisko.sqlite";
-    ASSERT_EQ(fixture::MakeParamStore(brisko, {{"CYTerminal", "12345678"}, {"ApFte_2_8", "1"}, {"ApFte_2_8", "2"}}), "");
+    ASSERT_EQ(
+        fixture::MakeParamStore(brisko, {{"CYTerminal", "12345678"}, {"ApFte_2_8", "1"}, {"ApFte_2_8", "2"}}),
+        "");
     CClientDb store;
     ASSERT_TRUE(store.Open(brisko.string()));
     std::string v = "keep";
@@ -205,7 +221,7 @@ TEST_F(ClientDbStoreCore, BusyTimeoutLetsAWriterWaitForAnotherConnection) {
 
 TEST_F(ClientDbStoreCore, LockIsReentrantAndMakesOtherThreadsWait) {
     ASSERT_TRUE(db.Lock());
-    ASSERT_TRUE(db.Lock());  // the holder gets it again at once
+    ASSERT_TRUE(db.Lock());                         // the holder gets it again at once
     EXPECT_EQ(db.SetPayExists("BankPay", "1"), 0);  // locked operation inside the hold
     std::atomic<bool> done{false};
     std::thread t([&] {
@@ -240,6 +256,7 @@ TEST_F(ClientDbStoreCore, OperationFailsWhenTheMutexCannotBeHad) {
     EXPECT_TRUE(log.has("数据"));
     release = true;
     holder.join();
+    db.SetLockWait(CClientDb::kLockWait);
     EXPECT_EQ(scalar("select PayExists from PayCount where PayID='BankPay'"), "0");
     EXPECT_EQ(db.SetPayExists("BankPay", "1"), 0);
 }
@@ -298,6 +315,38 @@ TEST_F(ClientDbBatch, OtherWritersWaitForTheBatch) {
     }
     writer.join();
     EXPECT_EQ(scalar("select PayExists from PayCount where PayID='AliPay'"), "1");
+}
+
+}  // namespace
+}  // namespace clientdb::testing
+
+namespace clientdb::testing {
+namespace {
+
+using ClientDbConditions = StoreTest;
+
+TEST_F(ClientDbConditions, ContainsMatchesWildcardsLiterallyAndConditionsNest) {
+    for (const char* name : {"50%折扣", "500折扣", "a_b", "axb"}) ASSERT_EQ(db.InsertProvince("1", name), 0);
+    ASSERT_EQ(db.InsertProvince("2", "50%折扣"), 0);
+    const struct {
+        sql::Condition c;
+        int count;
+    } cases[] = {
+        {sql::Condition::Contains("ProvName", "0%"), 2},
+        {sql::Condition::Like("ProvName", "%0%"), 3},
+        {sql::Condition::Contains("ProvName", "_"), 1},
+        {sql::Condition::Contains("ProvName", "折扣").And(sql::Condition::Eq("ProvID", "1")), 2},
+        {sql::Condition::Eq("ProvID", "2")
+             .Or(sql::Condition::Eq("ProvName", "axb"))
+             .And(sql::Condition::Ne("ProvName", "x")),
+         2},
+        {sql::Condition().And(sql::Condition::Eq("ProvID", "2")), 1},
+        {sql::Condition::Lt("ProvID", "2"), 5},  // text order: "11" too
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.c.text());
+        EXPECT_EQ(db.CountRows("ProvInfo", c.c), c.count);
+    }
 }
 
 }  // namespace

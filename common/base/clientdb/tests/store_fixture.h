@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/host_context.h"
 #include "clientdb/client_db.h"
 #include "clientdb/sqlite.h"
 #include "delivered_db.h"
-#include "base/host_context.h"
 #include "deps.h"
 #include "testkit/temp_dir.h"
 

@@ -69,7 +69,8 @@ public:
     void SelectRow(sql::Name table, std::string& row, int index, const sql::Condition& condition = {});
     void DeleteFirstRows(sql::Name table, int count);
     // An empty condition is refused (-1): an update of every row is never meant.
-    int UpdateField(sql::Name table, sql::Name column, std::string_view value, const sql::Condition& condition);
+    int UpdateField(sql::Name table, sql::Name column, std::string_view value,
+                    const sql::Condition& condition);
     void GetTerminalParam(std::string_view name, std::string& value);
 
     // ---- region and bank tables ----
@@ -115,7 +116,8 @@ public:
     // The terminal master key is not kept: TMK is stored empty.
     int InsertTerminalPara(const TerminalPara& para);
     int SaveProcureOrder(const ProcureOrderRecord& order);
-    int GetProcureOrdersPage(std::vector<ProcureOrderRecord>& page, int offset, const sql::Condition& condition = {});
+    int GetProcureOrdersPage(std::vector<ProcureOrderRecord>& page, int offset,
+                             const sql::Condition& condition = {});
     void GetUrlInfo();
 
     // ---- orders ----
@@ -180,7 +182,8 @@ public:
     // ---- order list and views ----
     int QueryOrders(int mode, std::string_view filterName, std::string_view value, std::string_view end,
                     OrderListPage& rows, long offset, int tab);
-    int CountOrders(int mode, std::string_view filterName, std::string_view value, std::string_view end, int tab);
+    int CountOrders(int mode, std::string_view filterName, std::string_view value, std::string_view end,
+                    int tab);
     static void GetOrderSourceText(std::string& out, std::string_view OrderType);
     static void GetPayStateText(std::string& stateText, std::string& payWayText, std::string_view OrderType,
                                 std::string_view PayState, std::string_view PayWay);

@@ -85,7 +85,8 @@ private:
 class CppSQLite3Table {
 public:
     CppSQLite3Table() = default;
-    CppSQLite3Table(char** results, int rows, int columns) : results_(results), rows_(rows), columns_(columns) {}
+    CppSQLite3Table(char** results, int rows, int columns)
+        : results_(results), rows_(rows), columns_(columns) {}
     CppSQLite3Table(CppSQLite3Table& other);  // moves the cells
     CppSQLite3Table& operator=(CppSQLite3Table& other);
     virtual ~CppSQLite3Table();

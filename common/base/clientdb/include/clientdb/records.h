@@ -134,10 +134,10 @@ struct OfflineOrderHead {
 // The 40 texts of SaveFullOrder, in the order the callers pass them.
 struct FullOrder {
     std::string OrderNo, mid, termid, cardno, GoodsKinds, TotalNum, MarketPrice, amount, order_date,
-        trans_date, PayState, OrderSrc, PayWay, CheckState, Remarks, BuyerName, DetailAddr2,
-        BuyContactWay, FixedPhone2, Email, Postcode2, RecvMan, RecvManContactWay, RecvManAddr,
-        Telephone, E_mail, Postcode, Carriage, ServicePay, DeliverWay, InvoiceInfo, DeliverRemark,
-        CYInstNo, OutOrderNo, Currency, OrderType, TransAdd, OrderCal, PCAttachNote, Flag;
+        trans_date, PayState, OrderSrc, PayWay, CheckState, Remarks, BuyerName, DetailAddr2, BuyContactWay,
+        FixedPhone2, Email, Postcode2, RecvMan, RecvManContactWay, RecvManAddr, Telephone, E_mail, Postcode,
+        Carriage, ServicePay, DeliverWay, InvoiceInfo, DeliverRemark, CYInstNo, OutOrderNo, Currency,
+        OrderType, TransAdd, OrderCal, PCAttachNote, Flag;
 };
 
 // One cart line (ordergoodst) as InsertTempGoods writes it.
@@ -187,16 +187,34 @@ struct OrderListRow {
 using OrderListPage = std::array<OrderListRow, 11>;
 
 enum OrderListColumn : std::size_t {
-    kListOrderNo, kListAmount, kListTypeText, kListTypeCode, kListPayStateText, kListSourceText,
-    kListPayWayText, kListOrderDate, kListOutOrderNo, kListIndentState, kListBuyerName,
-    kListBuyContactWay, kListEmail, kListBargainMan, kListRecvMan, kListRecvManContactWay,
-    kListRecvManAddr, kListCarriage, kListServicePay, kListDeliverWayText, kListInvoiceInfo,
-    kListAuditStateText, kListPCAttachNote
+    kListOrderNo,
+    kListAmount,
+    kListTypeText,
+    kListTypeCode,
+    kListPayStateText,
+    kListSourceText,
+    kListPayWayText,
+    kListOrderDate,
+    kListOutOrderNo,
+    kListIndentState,
+    kListBuyerName,
+    kListBuyContactWay,
+    kListEmail,
+    kListBargainMan,
+    kListRecvMan,
+    kListRecvManContactWay,
+    kListRecvManAddr,
+    kListCarriage,
+    kListServicePay,
+    kListDeliverWayText,
+    kListInvoiceInfo,
+    kListAuditStateText,
+    kListPCAttachNote
 };
 
 struct OrderSummary {
-    std::string OrderNo, amount, OrderType, PayWay, order_date, trans_date, CheckState, PayState,
-        BuyerName, BuyContactWay, E_mail, TransAdd, OrderCal;
+    std::string OrderNo, amount, OrderType, PayWay, order_date, trans_date, CheckState, PayState, BuyerName,
+        BuyContactWay, E_mail, TransAdd, OrderCal;
 };
 
 struct OrderDelivery {
@@ -205,8 +223,7 @@ struct OrderDelivery {
 };
 
 struct OrderLineRecord {
-    std::string ID, GoodsID, GoodsName, num, MarketPrice, MemberPrice, PrePrice, Discount, Subtotal,
-        TotalNum;
+    std::string ID, GoodsID, GoodsName, num, MarketPrice, MemberPrice, PrePrice, Discount, Subtotal, TotalNum;
 };
 
 struct ReceiptTotals {

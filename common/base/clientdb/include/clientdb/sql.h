@@ -37,7 +37,9 @@ public:
     static Condition Gt(Name column, std::string value) { return Compare(column, ">", std::move(value)); }
     static Condition Ge(Name column, std::string value) { return Compare(column, ">=", std::move(value)); }
     // column LIKE pattern; the caller's '%' and '_' are wildcards.
-    static Condition Like(Name column, std::string pattern) { return Compare(column, "like", std::move(pattern)); }
+    static Condition Like(Name column, std::string pattern) {
+        return Compare(column, "like", std::move(pattern));
+    }
     // column contains text as it is: '%', '_' and '\' in the text match themselves.
     static Condition Contains(Name column, std::string_view text);
 
