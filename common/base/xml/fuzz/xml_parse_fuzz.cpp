@@ -6,6 +6,7 @@
 #include <string>
 
 #include "xml/xml_document.h"
+#include "xml/xml_encoding.h"
 #include "xml/xml_text_file.h"
 
 namespace {
@@ -32,6 +33,16 @@ std::string Dump(CXmlDocument doc) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     (void)xml::DetectCharset(text);
+    // The conversions a file body goes through, from every kind of source.
+    static const char* const kEncodings[] = {"UTF-8", "UTF-16", "UTF-32", "", "big5", "nosuch"};
+    const char* from = kEncodings[size % 6];
+    xml::TextConversion c{"UTF-8", from, text};
+    std::string utf8;
+    xml::ConvertEncoding(c, &utf8);
+    xml::TextConversion back{from, "UTF-8", utf8};
+    xml::ConvertEncoding(back, nullptr);
+    (void)xml::IsValidUtf8(text.data(), text.size());
+    (void)xml::XmlUtf8ToAnsi(text);
     CXmlDocument doc;
     doc.SetDocFlags(size % 2 ? CXmlDocument::kIgnoreCaseNames : 0);
     doc.SetDoc(text);
