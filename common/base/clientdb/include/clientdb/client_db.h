@@ -245,3 +245,9 @@ std::string AnsiToUtf8(std::string_view text);
 void Utf8ToAnsi(std::string& text);
 
 }  // namespace clientdb
+
+// The store and its text conversions under the names the rest of the suite uses.
+using clientdb::AnsiToUtf8;
+using clientdb::CClientDb;
+using clientdb::StoreBatch;
+using clientdb::Utf8ToAnsi;

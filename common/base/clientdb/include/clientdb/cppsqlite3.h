@@ -124,3 +124,9 @@ private:
 };
 
 }  // namespace clientdb
+
+using clientdb::CppSQLite3DB;
+using clientdb::CppSQLite3Exception;
+using clientdb::CppSQLite3Query;
+using clientdb::CppSQLite3Statement;
+using clientdb::CppSQLite3Table;

@@ -21,3 +21,5 @@ public:
 };
 
 }  // namespace clientdb
+
+using clientdb::CDbPicOper;
