@@ -8,12 +8,14 @@ namespace padlink {
 
 namespace {
 std::atomic<double> gScale{1.0};
-}
+std::atomic<std::uint32_t> gTickOffset{0};
+}  // namespace
 
 std::uint32_t TickCount() {
     using namespace std::chrono;
     return static_cast<std::uint32_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() & 0xFFFFFFFFu);
+               duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() & 0xFFFFFFFFu) +
+           gTickOffset.load(std::memory_order_relaxed);
 }
 
 std::uint32_t ScaledMs(std::uint32_t ms) {
@@ -25,6 +27,10 @@ std::uint32_t ScaledMs(std::uint32_t ms) {
 
 void SleepMs(std::uint32_t ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ScaledMs(ms)));
+}
+
+void SetTickOffset(std::uint32_t offset) {
+    gTickOffset.store(offset);
 }
 
 void SetTimeScale(double scale) {

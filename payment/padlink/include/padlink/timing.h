@@ -14,6 +14,8 @@ std::uint32_t TickCount();
 void SleepMs(std::uint32_t ms);
 std::uint32_t ScaledMs(std::uint32_t ms);
 void SetTimeScale(double scale);
+// Moves the tick count, so that tests can put it just before its wrap.
+void SetTickOffset(std::uint32_t offset);
 
 // Polls `ready` every `pollMs` until it returns true or `waitMs` has passed;
 // when the deadline would pass the wrap of the tick count, makes at most 10
