@@ -266,18 +266,24 @@ int CClientDb::CommitTempCities(const CityRecord&) {
     return WriteResult(db_, rc, "CommitTempCities");
 }
 
+// The imports write one row per line of files of many thousand lines: in one
+// batch, so that the lines do not each wait for a file sync.
 int CClientDb::ImportCitiesFromFile(const std::string& path) {
-    return ForEachLine(path, [&](std::string rest) {
+    StoreBatch batch(*this);
+    const int lines = ForEachLine(path, [&](std::string rest) {
         CityRecord c;
         c.ProvID = TakeField(rest);
         c.CityID = TakeField(rest);
         c.CityName = Trim(rest);
         InsertCity(c);
     });
+    batch.Commit();
+    return lines;
 }
 
 int CClientDb::ImportBankBranchesFromFile(const std::string& path) {
-    return ForEachLine(path, [&](std::string rest) {
+    StoreBatch batch(*this);
+    const int lines = ForEachLine(path, [&](std::string rest) {
         BankBranchRecord b;
         b.ProvId = TakeField(rest);
         b.FBankId = TakeField(rest);  // the head bank comes second on the line
@@ -286,6 +292,8 @@ int CClientDb::ImportBankBranchesFromFile(const std::string& path) {
         b.BankName = Trim(rest);
         InsertBankInfo(b);
     });
+    batch.Commit();
+    return lines;
 }
 
 }  // namespace clientdb
