@@ -60,7 +60,13 @@ bool ReadWriteFile(const std::string& path, XmlTextFile& file) {
     errno = 0;
     if (write && !append) {
         // "wb" would empty the old file before the new text is safe on disk.
-        file.tempPath = TempPathFor(path);
+        // A link is followed, so that the file it names gets the new text.
+        std::error_code ec;
+        if (std::filesystem::is_symlink(path, ec)) {
+            const auto target = std::filesystem::canonical(path, ec);
+            if (!ec) file.path = target.string();
+        }
+        file.tempPath = TempPathFor(file.path);
         file.stream = std::fopen(file.tempPath.c_str(), mode);
         if (!file.stream) file.tempPath.clear();
     } else {

@@ -136,6 +136,15 @@ TEST(XmlTextFile, SaveReplacesTheFileWhole) {
     EXPECT_EQ(entries, 2);
 }
 
+TEST(XmlTextFile, SaveThroughALinkWritesTheLinkedFile) {
+    testkit::TempDir dir("xmllink");
+    dir.write("real.xml", "<a>1</a>");
+    std::filesystem::create_symlink(dir.path() / "real.xml", dir.path() / "link.xml");
+    ASSERT_TRUE(SaveTextFile((dir.path() / "link.xml").string(), "<a>2</a>", nullptr, nullptr, nullptr));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "link.xml"));
+    EXPECT_EQ(dir.read("real.xml"), "<a>2</a>");
+}
+
 TEST(XmlTextFile, DocumentLoadAndSaveCarryNotesAndMarks) {
     testkit::TempDir dir("xmldoc");
     const std::string path = dir.write("d.xml", "\xEF\xBB\xBF<a>1</a>").string();
