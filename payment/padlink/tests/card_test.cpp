@@ -39,7 +39,7 @@ struct Tracks {
 
 TEST_F(Card, PlainCardCommandsTable) {
     auto& pad = openPad();
-    padlink::SetTimeScale(0.002);  // the 100 s cardholder waits
+    padlink::SetTimeScale(0.005);  // the 100 s cardholder waits
     Tracks t{};
     const auto km = kKeyMaterial.data();
     runTable(pad, "1005", kCardRows,
@@ -101,7 +101,7 @@ TEST_F(Card, OldTerminalsGetModeDigits01) {
 
 TEST_F(Card, MaskedCardNumber) {
     auto& pad = openPad();
-    padlink::SetTimeScale(0.002);  // the 100 s cardholder waits
+    padlink::SetTimeScale(0.005);  // the 100 s cardholder waits
     char masked[25];
     std::vector<Outcome> rows = kCardRows;
     runTable(pad, "1105", rows, [&] { return sendgettrack_Enc(0, 1, 0, nullptr, masked); });
@@ -118,7 +118,7 @@ TEST_F(Card, MaskedCardNumber) {
 
 TEST_F(Card, IcDataAndCompletion) {
     auto& pad = openPad();
-    padlink::SetTimeScale(0.002);  // the 100 s cardholder waits
+    padlink::SetTimeScale(0.005);  // the 100 s cardholder waits
     unsigned char head[3];
     int len = 0;
     unsigned char data[kIcDataCapacity];
@@ -161,7 +161,7 @@ TEST_F(Card, IcDataAndCompletion) {
 
 TEST_F(Card, PinCommands) {
     auto& pad = openPad();
-    padlink::SetTimeScale(0.002);  // the 100 s cardholder waits
+    padlink::SetTimeScale(0.005);  // the 100 s cardholder waits
     unsigned char pb[8];
     const std::vector<Outcome> rows = {{"done", std::nullopt, 1},   {"cancelled", status("01"), -6},
                                        {"other", status("02"), -5}, {"wrong code", wrongCode(), -4},

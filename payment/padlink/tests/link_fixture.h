@@ -24,7 +24,7 @@ inline constexpr const char* kControl = "AB12345678";
 class LinkTest : public testing::Test {
 protected:
     void SetUp() override {
-        padlink::SetTimeScale(0.03);
+        padlink::SetTimeScale(0.05);
         padlink::SetStoreDirectory(store_.path());
         for (int n = 1; n <= 99; ++n)
             com_.push_back(

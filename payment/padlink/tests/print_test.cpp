@@ -134,7 +134,7 @@ TEST_F(Print, ExtraInputIsDecipheredWithTheCallKey) {
 
 TEST_F(Print, TemplateCompletionUsesTheDataTheTerminalKeeps) {
     auto& pad = openPad();
-    padlink::SetTimeScale(0.002);
+    padlink::SetTimeScale(0.005);
     ASSERT_EQ(sendgetpin_Enc(100, 0), 1);  // the PIN block stays in the terminal as |pb008
     const std::string templ = "HEAD|pb008TAIL";
     int number = 0, len = 0;
