@@ -71,7 +71,8 @@ void BM_SettingsGetValue(benchmark::State& state) {
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "config.xml").string();
     std::string text = "<Info>\r\n";
-    for (int i = 0; i < 60; ++i) text += "<KEY" + std::to_string(i) + ">" + std::to_string(i) + "</KEY" + std::to_string(i) + ">\r\n";
+    for (int i = 0; i < 60; ++i)
+        text += "<KEY" + std::to_string(i) + ">" + std::to_string(i) + "</KEY" + std::to_string(i) + ">\r\n";
     text += "</Info>\r\n";
     std::FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(text.data(), 1, text.size(), f);

@@ -45,9 +45,7 @@ void BytesToHex(const std::uint8_t* bytes, std::size_t length, char* output) {
 }
 
 void HexToBytes(std::string_view text, std::size_t chars, std::uint8_t* output) {
-    auto at = [&](std::size_t i) -> int {
-        return i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
-    };
+    auto at = [&](std::size_t i) -> int { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0; };
     // The callers' arithmetic, kept as it is: digits and upper-case letters give
     // their values; anything else gives what the sums give.
     for (std::size_t i = 0; i < chars; i += 2) {

@@ -38,7 +38,8 @@ void KeyWords(const std::uint8_t* bytes, std::size_t n, std::uint32_t k[4]) {
     std::memcpy(buf, bytes, n < 16 ? n : 16);
     for (int i = 0; i < 4; ++i)
         k[i] = static_cast<std::uint32_t>(buf[4 * i]) | static_cast<std::uint32_t>(buf[4 * i + 1]) << 8 |
-               static_cast<std::uint32_t>(buf[4 * i + 2]) << 16 | static_cast<std::uint32_t>(buf[4 * i + 3]) << 24;
+               static_cast<std::uint32_t>(buf[4 * i + 2]) << 16 |
+               static_cast<std::uint32_t>(buf[4 * i + 3]) << 24;
     detail::Wipe(buf, sizeof buf);
 }
 
@@ -83,7 +84,9 @@ void Decrypt(Words& v, const std::uint32_t k[4]) {
     }
 }
 
-const std::uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const std::uint8_t*>(s.data()); }
+const std::uint8_t* Bytes(const std::string& s) {
+    return reinterpret_cast<const std::uint8_t*>(s.data());
+}
 
 }  // namespace
 

@@ -45,8 +45,9 @@ TEST(Des, KnownAnswerVectors) {
         EXPECT_EQ(Hex16(DesDecryptHex, c.key, c.cipher), c.plain);
     }
     // NIST SP 800-67 Rev. 1 Appendix B, three-key triple DES, first block.
-    EXPECT_EQ(Hex16(TripleDes3EncryptHex, "0123456789ABCDEF23456789ABCDEF01456789ABCDEF0123", "5468652071756663"),
-              "A826FD8CE53B855F");
+    EXPECT_EQ(
+        Hex16(TripleDes3EncryptHex, "0123456789ABCDEF23456789ABCDEF01456789ABCDEF0123", "5468652071756663"),
+        "A826FD8CE53B855F");
 }
 
 TEST(Des, BlockFormsAgreeWithOpenSsl) {
@@ -128,7 +129,8 @@ TEST(Des, ZeroCharacterPaddingReadsAsD0Bytes) {
     EXPECT_EQ(bytes[0], 0x41);
     for (int i = 1; i < 8; ++i) EXPECT_EQ(bytes[i], 0xD0) << i;
     // A short argument reads the same as the zero-filled one.
-    EXPECT_EQ(Hex16(DesEncryptHex, "0123456789ABCDEF", "41"), Hex16(DesEncryptHex, "0123456789ABCDEF", padded));
+    EXPECT_EQ(Hex16(DesEncryptHex, "0123456789ABCDEF", "41"),
+              Hex16(DesEncryptHex, "0123456789ABCDEF", padded));
 }
 
 namespace {
@@ -180,7 +182,8 @@ TEST(DesPinBlock, AgreesWithOpenSsl) {
     for (int n = 0; n < 50; ++n) {
         const std::string a = ref::RandomHex(rng, 8), b = ref::RandomHex(rng, 8);
         const std::string data = ref::RandomHex(rng, 8), acct = ref::RandomHex(rng, 6);
-        const auto ka = ref::FromHex(a), kb = ref::FromHex(b), d = ref::FromHex(data), ac = ref::FromHex(acct);
+        const auto ka = ref::FromHex(a), kb = ref::FromHex(b), d = ref::FromHex(data),
+                   ac = ref::FromHex(acct);
         std::uint8_t t[8], r[8];
         ref::Des(d.data(), t, ka.data(), false);
         for (int i = 0; i < 7; ++i) r[i] = t[i + 1];

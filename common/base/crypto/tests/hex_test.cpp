@@ -18,7 +18,7 @@ TEST(Hex, DecodeAcceptsBothCasesAndCountsOthersAs255) {
         {"abCD", {0xAB, 0xCD}},
         {"1", {0x0F}},  // (1 * 16 + 255) mod 256
         {"A", {0x9F}},
-        {"zz", {0xEF}},       // (255 * 16 + 255) mod 256
+        {"zz", {0xEF}},  // (255 * 16 + 255) mod 256
         {"12z", {0x12, 0xEF}},
     };
     for (const auto& c : cases) {

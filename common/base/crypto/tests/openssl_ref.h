@@ -35,8 +35,12 @@ inline std::string Md5Upper(const std::string& data) {
     return *crypto::HexEncode(d, n);
 }
 
-inline std::vector<std::uint8_t> FromHex(const std::string& h) { return crypto::HexDecode(h); }
-inline std::string ToHex(const std::uint8_t* b, std::size_t n) { return *crypto::HexEncode(b, n); }
+inline std::vector<std::uint8_t> FromHex(const std::string& h) {
+    return crypto::HexDecode(h);
+}
+inline std::string ToHex(const std::uint8_t* b, std::size_t n) {
+    return *crypto::HexEncode(b, n);
+}
 
 inline std::string RandomHex(std::mt19937& rng, std::size_t bytes) {
     std::vector<std::uint8_t> b(bytes);

@@ -52,7 +52,8 @@ TEST(Xxtea, AgreesWithThePublishedAlgorithmAndKeepsItsLengths) {
     const struct {
         std::string text;
         std::size_t hexChars;
-    } cases[] = {{"a", 16}, {"12345678", 24}, {"123", 16}, {"1234", 16}, {"12345", 24}, {std::string(100, 'q'), 208}};
+    } cases[] = {{"a", 16},    {"12345678", 24}, {"123", 16},
+                 {"1234", 16}, {"12345", 24},    {std::string(100, 'q'), 208}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const auto hex = XxteaEncryptHex(c.text.c_str(), "71846268");
@@ -68,8 +69,10 @@ TEST(Xxtea, KeyIsZeroFilledOrCutToSixteenBytes) {
     // Up to 16 ASCII bytes: the key followed by zero bytes.
     EXPECT_EQ(*XxteaEncryptHex(text.c_str(), "abc"), Expected(text, std::string("abc\0\0\0\0", 7)));
     // Longer: only the first 16 bytes count.
-    EXPECT_EQ(*XxteaEncryptHex(text.c_str(), "0123456789abcdefXYZ"), *XxteaEncryptHex(text.c_str(), "0123456789abcdef"));
-    EXPECT_NE(*XxteaEncryptHex(text.c_str(), "0123456789abcde"), *XxteaEncryptHex(text.c_str(), "0123456789abcdef"));
+    EXPECT_EQ(*XxteaEncryptHex(text.c_str(), "0123456789abcdefXYZ"),
+              *XxteaEncryptHex(text.c_str(), "0123456789abcdef"));
+    EXPECT_NE(*XxteaEncryptHex(text.c_str(), "0123456789abcde"),
+              *XxteaEncryptHex(text.c_str(), "0123456789abcdef"));
 }
 
 TEST(Xxtea, GbkTextTravelsAsUtf8) {
@@ -101,5 +104,6 @@ TEST(Xxtea, EdgeArgumentsAndDamagedTexts) {
     std::string damaged = hex;
     damaged[damaged.size() - 1] = damaged.back() == '0' ? '1' : '0';
     EXPECT_EQ(XxteaDecryptHex(damaged.c_str(), "71846268"), std::nullopt);
-    EXPECT_EQ(XxteaDecryptHex("A", "71846268"), std::nullopt);  // one word stays as it is: length out of range
+    EXPECT_EQ(XxteaDecryptHex("A", "71846268"),
+              std::nullopt);  // one word stays as it is: length out of range
 }

@@ -13,7 +13,8 @@ namespace {
 
 void DumpLevel(CXmlDocument& doc, std::string& out, int depth) {
     while (doc.FindElement()) {
-        out += doc.GetTagName() + "[" + doc.GetElementMarkup(doc.CurrentPosition()) + "]{" + doc.GetData() + "}";
+        out +=
+            doc.GetTagName() + "[" + doc.GetElementMarkup(doc.CurrentPosition()) + "]{" + doc.GetData() + "}";
         if (depth < 200 && doc.EnterElement()) {
             DumpLevel(doc, out, depth + 1);
             doc.LeaveElement();

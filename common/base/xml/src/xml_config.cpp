@@ -7,7 +7,9 @@
 
 namespace xml {
 
-std::string SettingsPath(const char* name) { return platform::JoinPath(platform::ProgramDir(), name).string(); }
+std::string SettingsPath(const char* name) {
+    return platform::JoinPath(platform::ProgramDir(), name).string();
+}
 
 }  // namespace xml
 

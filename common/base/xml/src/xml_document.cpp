@@ -6,7 +6,9 @@
 using xml::XmlScanner;
 using xml::XmlToken;
 
-CXmlDocument::CXmlDocument() { Parse(); }
+CXmlDocument::CXmlDocument() {
+    Parse();
+}
 
 bool CXmlDocument::Load(const std::string& path) {
     std::string notes;
@@ -363,12 +365,18 @@ std::string CXmlDocument::GetDataAt(std::uint32_t pos) const {
                                               : std::string();
         };
         switch (nodeType_) {
-            case kNodeComment: return inner(4, 3);
-            case kNodePi: return inner(2, 2);
-            case kNodeCData: return inner(9, 3);
-            case kNodeLoneEndTag: return inner(2, 1);
-            case kNodeText: return UnescapeText(node);
-            default: return std::string(node);
+            case kNodeComment:
+                return inner(4, 3);
+            case kNodePi:
+                return inner(2, 2);
+            case kNodeCData:
+                return inner(9, 3);
+            case kNodeLoneEndTag:
+                return inner(2, 1);
+            case kNodeText:
+                return UnescapeText(node);
+            default:
+                return std::string(node);
         }
     }
     if (!pos || pos >= records_.size()) return {};
@@ -391,7 +399,9 @@ std::string CXmlDocument::GetDataAt(std::uint32_t pos) const {
     return out;
 }
 
-std::string CXmlDocument::GetTagName(std::uint32_t pos) const { return std::string(NameAt(pos)); }
+std::string CXmlDocument::GetTagName(std::uint32_t pos) const {
+    return std::string(NameAt(pos));
+}
 
 std::string CXmlDocument::GetAttribute(std::uint32_t pos, const char* name) const {
     if (!name) return {};
@@ -432,16 +442,22 @@ std::string CXmlDocument::GetNodeName() const {
     XmlScanner s(doc_, flags_, static_cast<int>(nodeOffset_) + 2);
     switch (nodeType_) {
         case kNodeText:
-        case kNodeBlanks: return "#text";
-        case kNodeCData: return "#cdata-section";
-        case kNodeComment: return "#comment";
+        case kNodeBlanks:
+            return "#text";
+        case kNodeCData:
+            return "#cdata-section";
+        case kNodeComment:
+            return "#comment";
         case kNodePi:
-        case kNodeLoneEndTag: xml::ReadName(s); return std::string(s.Name());
+        case kNodeLoneEndTag:
+            xml::ReadName(s);
+            return std::string(s.Name());
         case kNodeDocType:
             xml::ReadName(s);
             xml::ReadName(s);
             return std::string(s.Name());
-        default: return {};
+        default:
+            return {};
     }
 }
 

@@ -124,8 +124,8 @@ void CXmlDocument::DropFreedPositions() {
             it = it->second.pos && Rec(it->second.pos).Has(kFreed) ? map.erase(it) : std::next(it);
 }
 
-CXmlDocument::Insert CXmlDocument::InsertNodeText(std::uint32_t parent, std::uint32_t after, std::string markup,
-                                                  int flags, bool besideNode) {
+CXmlDocument::Insert CXmlDocument::InsertNodeText(std::uint32_t parent, std::uint32_t after,
+                                                  std::string markup, int flags, bool besideNode) {
     const bool noLines = flags & kNoLines;
     const bool emptyTag = IsEmptyTag(parent);
     const bool empty = IsEmptyContent(parent);
@@ -154,7 +154,8 @@ CXmlDocument::Insert CXmlDocument::InsertNodeText(std::uint32_t parent, std::uin
         ElementRecord& e = Rec(parent);
         // The name as the tree builder matches end tags, which is what must close it.
         std::size_t nameEnd = e.start + 1;
-        while (nameEnd < doc_.size() && !xml::IsBlank(doc_[nameEnd]) && doc_[nameEnd] != '/' && doc_[nameEnd] != '>')
+        while (nameEnd < doc_.size() && !xml::IsBlank(doc_[nameEnd]) && doc_[nameEnd] != '/' &&
+               doc_[nameEnd] != '>')
             ++nameEnd;
         const std::string name = doc_.substr(e.start + 1, nameEnd - e.start - 1);
         const std::string head = noLines ? ">" : ">\r\n";
@@ -182,7 +183,8 @@ CXmlDocument::Insert CXmlDocument::InsertNodeText(std::uint32_t parent, std::uin
         text = std::move(markup);
     }
     doc_.replace(at, replaced, text);
-    return {static_cast<std::uint32_t>(at + lead), static_cast<int>(text.size()) - static_cast<int>(replaced)};
+    return {static_cast<std::uint32_t>(at + lead),
+            static_cast<int>(text.size()) - static_cast<int>(replaced)};
 }
 
 bool CXmlDocument::AddElement(const char* name, const char* data, int flags) {
@@ -197,7 +199,8 @@ bool CXmlDocument::AddElement(const char* name, const char* data, int flags) {
     std::uint32_t startLen, endLen = 0;
     bool noEnd = false;
     if (hasData) {
-        markup = "<" + n + ">" + ((flags & kWithCData) ? MakeCData(data) : EscapeText(data, flags)) + "</" + n + ">";
+        markup = "<" + n + ">" + ((flags & kWithCData) ? MakeCData(data) : EscapeText(data, flags)) + "</" +
+                 n + ">";
         startLen = static_cast<std::uint32_t>(n.size() + 2);
         endLen = static_cast<std::uint32_t>(n.size() + 3);
     } else if (flags & kAddNoEndTag) {
@@ -242,18 +245,31 @@ bool CXmlDocument::AddElement(const char* name, int data, int flags) {
 bool CXmlDocument::BuildNodeText(int type, const char* text, int flags, std::string& out) {
     const std::string t = text ? text : "";
     switch (type) {
-        case kNodeElement: out = "<" + t + "/>"; return true;
+        case kNodeElement:
+            out = "<" + t + "/>";
+            return true;
         case kNodeText:
-        case kNodeBlanks: out = EscapeText(t, 0); return true;
+        case kNodeBlanks:
+            out = EscapeText(t, 0);
+            return true;
         case kNodeCData:
             if (t.find("]]>") != std::string::npos) return false;
             out = "<![CDATA[" + t + "]]>";
             return true;
-        case kNodePi: out = "<?" + t + "?>"; return true;
-        case kNodeComment: out = "<!--" + t + "-->"; return true;
-        case kNodeDocType: out = t; return true;
-        case kNodeLoneEndTag: return false;
-        default: out.clear(); return true;
+        case kNodePi:
+            out = "<?" + t + "?>";
+            return true;
+        case kNodeComment:
+            out = "<!--" + t + "-->";
+            return true;
+        case kNodeDocType:
+            out = t;
+            return true;
+        case kNodeLoneEndTag:
+            return false;
+        default:
+            out.clear();
+            return true;
     }
 }
 
@@ -348,8 +364,8 @@ bool CXmlDocument::SetAttribute(std::uint32_t pos, const char* name, const char*
         const int type = xml::ScanToken(t, tok);
         if (static_cast<std::size_t>(tok.length) != expectedLen) return false;
         return onPi ? type == xml::kTokenPi
-                    : type == xml::kTokenStartTag && ((tok.flags & xml::kTokenEmptyElement) != 0) ==
-                                                         (twoByteEnd && IsEmptyTag(pos));
+                    : type == xml::kTokenStartTag &&
+                          ((tok.flags & xml::kTokenEmptyElement) != 0) == (twoByteEnd && IsEmptyTag(pos));
     };
     const std::size_t oldLen = tagEnd - tagStart;
     const std::string old = doc_.substr(at, replaced);
@@ -432,7 +448,9 @@ void CXmlDocument::CursorBefore(std::uint32_t prevElem, std::uint32_t cut) {
         XmlToken tok;
         const int type = xml::ScanToken(s, tok);
         if (type == xml::kTokenEnd || tok.start + tok.length > static_cast<int>(cut)) break;
-        nodeType_ = type == xml::kTokenEndTag ? kNodeLoneEndTag : type == xml::kTokenIllFormed ? kNodeError : type;
+        nodeType_ = type == xml::kTokenEndTag      ? kNodeLoneEndTag
+                    : type == xml::kTokenIllFormed ? kNodeError
+                                                   : type;
         nodeOffset_ = static_cast<std::uint32_t>(tok.start);
         nodeLength_ = static_cast<std::uint32_t>(tok.length);
         off = static_cast<std::uint32_t>(tok.start + tok.length);
@@ -500,7 +518,8 @@ std::uint32_t CXmlDocument::Graft(const CXmlDocument& sub, std::uint32_t subPos,
         rec.length = src.length;
         rec.startTagLen = src.startTagLen;
         rec.endTagLen = src.endTagLen;
-        rec.levelFlags = (src.levelFlags & (kNoEndTag | kHoldsIllFormed)) | ((src.Level() + levelBase) & kLevelMask);
+        rec.levelFlags =
+            (src.levelFlags & (kNoEndTag | kHoldsIllFormed)) | ((src.Level() + levelBase) & kLevelMask);
         if (!top) {
             top = r;
             if (byOffset)

@@ -21,12 +21,18 @@ const std::unordered_map<std::string, int>& CharsetIndex() {
     return index;
 }
 
-int RealCodePage(int cp) { return cp <= 0 ? kAnsiCodePage : cp; }
+int RealCodePage(int cp) {
+    return cp <= 0 ? kAnsiCodePage : cp;
+}
 
-int UnitSize(int cp) { return cp == kCodePageUtf16 ? 2 : cp == kCodePageUtf32 ? 4 : 1; }
+int UnitSize(int cp) {
+    return cp == kCodePageUtf16 ? 2 : cp == kCodePageUtf32 ? 4 : 1;
+}
 
 // Whether this system can convert the code page at all.
-bool Convertible(int cp) { return cp == kCodePageUtf32 || IconvName(RealCodePage(cp)) != nullptr; }
+bool Convertible(int cp) {
+    return cp == kCodePageUtf32 || IconvName(RealCodePage(cp)) != nullptr;
+}
 
 void Put16(std::string& out, std::uint16_t u) {
     out += static_cast<char>(u & 0xFF);

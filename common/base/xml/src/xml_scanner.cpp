@@ -16,9 +16,13 @@ bool StartsTagName(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x7B;
 }
 
-bool EndsTagName(char c) { return IsBlank(c) || c == '/' || c == '>'; }
+bool EndsTagName(char c) {
+    return IsBlank(c) || c == '/' || c == '>';
+}
 
-bool IsQuote(char c) { return c == '"' || c == '\''; }
+bool IsQuote(char c) {
+    return c == '"' || c == '\'';
+}
 
 class MarkupScan {
 public:
@@ -55,13 +59,15 @@ public:
         if (c2 == '-') {
             if (p + 3 >= n_ || t_[p + 3] != '-') return Incorrect(p, "comment tag", tok);
             for (int r = p + 6; r < n_; ++r)
-                if (t_[r] == '>' && t_[r - 1] == '-' && t_[r - 2] == '-') return Done(p, r + 1, kTokenComment, tok);
+                if (t_[r] == '>' && t_[r - 1] == '-' && t_[r - 2] == '-')
+                    return Done(p, r + 1, kTokenComment, tok);
             return Unterminated(p, "Comment", tok);
         }
         if (c2 == '[' && !inDoctype) {
             if (p + 3 >= n_ || t_[p + 3] != 'C') return Incorrect(p, "tag", tok);
             for (int r = p + 11; r < n_; ++r)
-                if (t_[r] == '>' && t_[r - 1] == ']' && t_[r - 2] == ']') return Done(p, r + 1, kTokenCData, tok);
+                if (t_[r] == '>' && t_[r - 1] == ']' && t_[r - 2] == ']')
+                    return Done(p, r + 1, kTokenCData, tok);
             return Unterminated(p, "CDATA Section", tok);
         }
         if (c2 == 'D' && !inDoctype) return Doctype(p, tok);
@@ -328,7 +334,8 @@ bool MatchName(std::string_view name, std::string_view given, std::uint32_t flag
             if (a >= 0x80) exactFromHere = true;
             continue;
         }
-        if (!exactFromHere && ((a >= 'a' && a <= 'z' && a - 32 == b) || (b >= 'a' && b <= 'z' && b - 32 == a)))
+        if (!exactFromHere &&
+            ((a >= 'a' && a <= 'z' && a - 32 == b) || (b >= 'a' && b <= 'z' && b - 32 == a)))
             continue;
         return false;
     }

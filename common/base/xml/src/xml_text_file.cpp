@@ -38,7 +38,8 @@ std::string Piece(const char* format, long n) {
 // A name of its own for each save's temporary file, in the target's folder.
 std::string TempPathFor(const std::string& path) {
     static std::atomic<unsigned> counter{0};
-    const auto now = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const auto now =
+        static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
     return path + ".~" + std::to_string(now) + "-" + std::to_string(counter++) + ".tmp";
 }
 
@@ -192,8 +193,8 @@ bool ConvertText(std::string& text, XmlTextFile& file) {
             std::vector<char> bytes(static_cast<std::size_t>(file.bytesToTransfer));
             if (!RemoveNulls(bytes.data(), file)) return false;
             const std::string from = file.encoding;
-            convert(std::string_view(bytes.data(), static_cast<std::size_t>(file.charsTransferred)), from.c_str(),
-                    "to length %ld ");
+            convert(std::string_view(bytes.data(), static_cast<std::size_t>(file.charsTransferred)),
+                    from.c_str(), "to length %ld ");
         } else {
             std::string raw(static_cast<std::size_t>(file.bytesToTransfer), '\0');
             if (!RemoveNulls(raw.data(), file)) return false;

@@ -128,7 +128,8 @@ TEST_F(XmlConfigTest, AttributeLists) {
 
 TEST(XmlSettings, DocumentsLiveInTheProgramDirectory) {
     EXPECT_EQ(std::filesystem::path(xml::SettingsPath(xml::kAutoUpdateXml)).filename(), "autoupdate.xml");
-    EXPECT_EQ(std::filesystem::path(xml::SettingsPath(xml::kAutoUpdateXml)).parent_path().filename(), "config");
+    EXPECT_EQ(std::filesystem::path(xml::SettingsPath(xml::kAutoUpdateXml)).parent_path().filename(),
+              "config");
     EXPECT_EQ(std::filesystem::path(xml::SettingsPath(xml::kConfigXml)).parent_path(),
               std::filesystem::path(xml::SettingsPath(xml::kAddrXml)).parent_path());
 }

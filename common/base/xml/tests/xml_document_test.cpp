@@ -71,7 +71,8 @@ TEST(XmlDocument, ReferencesDecode) {
 TEST(XmlDocument, EscapingKeepsReferencesOnlyWhenAsked) {
     EXPECT_EQ(CXmlDocument::EscapeText("a<b&c>'\"", 0), "a&lt;b&amp;c&gt;'\"");
     EXPECT_EQ(CXmlDocument::EscapeText("'\"", CXmlDocument::kEscapeQuotes), "&apos;&quot;");
-    EXPECT_EQ(CXmlDocument::EscapeText("&amp; &#65; & &x", CXmlDocument::kKeepRefs), "&amp; &#65; &amp; &amp;x");
+    EXPECT_EQ(CXmlDocument::EscapeText("&amp; &#65; & &x", CXmlDocument::kKeepRefs),
+              "&amp; &#65; &amp; &amp;x");
     EXPECT_EQ(CXmlDocument::MakeCData("x]]>y"), "<![CDATA[x]]]]><![CDATA[>y]]>");
 }
 
@@ -108,7 +109,8 @@ TEST(XmlDocument, ChildElementsAndAttributes) {
 
 TEST(XmlDocument, NodesOfTheContent) {
     CXmlDocument doc;
-    EXPECT_FALSE(doc.SetDoc(std::string("<?xml version='1.0' encoding='GBK'?><!DOCTYPE r><r>t<!--c--><e/></x></r>")));
+    EXPECT_FALSE(
+        doc.SetDoc(std::string("<?xml version='1.0' encoding='GBK'?><!DOCTYPE r><r>t<!--c--><e/></x></r>")));
     EXPECT_EQ(doc.GetResult(), "No start tag for end tag 'x' at offset 64");
     ASSERT_EQ(doc.FindNode(), CXmlDocument::kNodePi);
     EXPECT_EQ(doc.GetNodeName(), "xml");

@@ -24,7 +24,8 @@ TEST(XmlEdit, AddElementIntoASection) {
         {"<Info />", "<Info >\r\n<key>v</key>\r\n</Info>"},
         {"<Info></Info>", "<Info>\r\n<key>v</key>\r\n</Info>"},
         {"<Info>\r\n<a>1</a>\r\n</Info>", "<Info>\r\n<a>1</a>\r\n<key>v</key>\r\n</Info>"},
-        {"<r><Info>\r\n<a>1</a>\r\n</Info><z/></r>", "<r><Info>\r\n<a>1</a>\r\n<key>v</key>\r\n</Info><z/></r>"},
+        {"<r><Info>\r\n<a>1</a>\r\n</Info><z/></r>",
+         "<r><Info>\r\n<a>1</a>\r\n<key>v</key>\r\n</Info><z/></r>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.before);
@@ -59,7 +60,8 @@ TEST(XmlEdit, AddElementForms) {
         doc.EnterElement();
         ASSERT_TRUE(doc.AddElement("k", c.data, c.flags | CXmlDocument::kNoLines));
         EXPECT_EQ(doc.GetDoc(), std::string("<r>") + c.markup + "</r>");
-        EXPECT_EQ(doc.GetData(), c.data ? CXmlDocument::UnescapeText(CXmlDocument::EscapeText(c.data, c.flags)) : "");
+        EXPECT_EQ(doc.GetData(),
+                  c.data ? CXmlDocument::UnescapeText(CXmlDocument::EscapeText(c.data, c.flags)) : "");
         EXPECT_TRUE(IndexMatchesText(doc));
     }
     CXmlDocument doc = Doc("<r/>");

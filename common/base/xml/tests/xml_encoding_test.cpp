@@ -12,11 +12,30 @@ TEST(XmlEncoding, CharsetCodePages) {
         std::string name;
         int cp;
     } cases[] = {
-        {"GBK", 936}, {"gb2312", 936}, {"GB_2312-80", 936}, {"chinese", 936}, {"hz-gb-2312", 52936},
-        {"euc-cn", 51936}, {"big5", 950}, {"UTF-8", 65001}, {"unicode", 1200}, {"unicodefffe", 1201},
-        {"utf-7", 65000}, {"us-ascii", 20127}, {"latin1", 28591}, {"x-ansi", 1252}, {"iso-8859-8-i", 38598},
-        {"iso_8859-8-i", 1255}, {"cp500", 775}, {"437", 437}, {"UTF-32", 65005}, {"UTF-32BE", 65005},
-        {"utf-32", -1}, {"", 0}, {"nosuch", -1}, {std::string(100, 'a'), -1},
+        {"GBK", 936},
+        {"gb2312", 936},
+        {"GB_2312-80", 936},
+        {"chinese", 936},
+        {"hz-gb-2312", 52936},
+        {"euc-cn", 51936},
+        {"big5", 950},
+        {"UTF-8", 65001},
+        {"unicode", 1200},
+        {"unicodefffe", 1201},
+        {"utf-7", 65000},
+        {"us-ascii", 20127},
+        {"latin1", 28591},
+        {"x-ansi", 1252},
+        {"iso-8859-8-i", 38598},
+        {"iso_8859-8-i", 1255},
+        {"cp500", 775},
+        {"437", 437},
+        {"UTF-32", 65005},
+        {"UTF-32BE", 65005},
+        {"utf-32", -1},
+        {"", 0},
+        {"nosuch", -1},
+        {std::string(100, 'a'), -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -43,7 +62,8 @@ TEST(XmlEncoding, DetectCharset) {
         {"<?xml version='1.0'?><a/>", ""},
         {"<?xml encoding='GBK'?><a/>", ""},
         {"<a/><?xml version='1.0' encoding='GBK'?>", ""},
-        {"<html><head><meta http-equiv='content-type' content='text/html; charset=GBK'></head></html>", "GBK"},
+        {"<html><head><meta http-equiv='content-type' content='text/html; charset=GBK'></head></html>",
+         "GBK"},
         {"<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=gb2312\"></HEAD></HTML>",
          "gb2312"},
         {"<html><head></head><meta http-equiv='content-type' content='text/html; charset=GBK'></html>", ""},
@@ -59,7 +79,10 @@ TEST(XmlEncoding, Utf8ToAnsiReportsLostCharacters) {
     bool lost = true;
     EXPECT_EQ(XmlUtf8ToAnsi("\xE4\xB8\xAD", &lost), "\xD6\xD0");
     EXPECT_FALSE(lost);
-    EXPECT_EQ(XmlUtf8ToAnsi("a\xF0\x9F\x98\x80" "b", &lost), "a?b");
+    EXPECT_EQ(XmlUtf8ToAnsi("a\xF0\x9F\x98\x80"
+                            "b",
+                            &lost),
+              "a?b");
     EXPECT_TRUE(lost);
     EXPECT_EQ(XmlUtf8ToAnsi("", &lost), "");
     EXPECT_FALSE(lost);
@@ -73,8 +96,15 @@ TEST(XmlEncoding, CharacterCodecs) {
         int code;
         std::size_t used;
     } utf8[] = {
-        {"A", 'A', 1}, {"\xC3\xA9", 0xE9, 2}, {"\xE4\xB8\xAD", 0x4E2D, 3}, {"\xF0\x9F\x98\x80", 0x1F600, 4},
-        {"\xF8\x80", -1, 1}, {"\xE4\xB8", -1, 2}, {"\xE4" "A", -1, 1},
+        {"A", 'A', 1},
+        {"\xC3\xA9", 0xE9, 2},
+        {"\xE4\xB8\xAD", 0x4E2D, 3},
+        {"\xF0\x9F\x98\x80", 0x1F600, 4},
+        {"\xF8\x80", -1, 1},
+        {"\xE4\xB8", -1, 2},
+        {"\xE4"
+         "A",
+         -1, 1},
     };
     for (const auto& c : utf8) {
         SCOPED_TRACE(c.bytes);
@@ -83,11 +113,15 @@ TEST(XmlEncoding, CharacterCodecs) {
         EXPECT_EQ(DecodeUtf8Char(p, p + c.bytes.size()), c.code);
         EXPECT_EQ(static_cast<std::size_t>(p - start), c.used);
         if (c.code >= 0) {
-            EXPECT_EQ(EncodeUtf8Char(static_cast<std::uint32_t>(c.code), nullptr), static_cast<int>(c.bytes.size()));
+            EXPECT_EQ(EncodeUtf8Char(static_cast<std::uint32_t>(c.code), nullptr),
+                      static_cast<int>(c.bytes.size()));
         }
     }
     int count = 0;
-    EXPECT_TRUE(IsValidUtf8("a\xE4\xB8\xAD" "b\xC3\xA9", 8, &count));
+    EXPECT_TRUE(
+        IsValidUtf8("a\xE4\xB8\xAD"
+                    "b\xC3\xA9",
+                    8, &count));
     EXPECT_EQ(count, 2);
     EXPECT_FALSE(IsValidUtf8("abc\xB9\xFA", 5, nullptr));
     EXPECT_TRUE(IsValidUtf8("ab\0\xFF", 4, nullptr));  // stops at the zero byte

@@ -93,8 +93,8 @@ TEST(XmlParse, EmptyElementNeedsTheSlashRightAfterNameBlankOrQuote) {
     const struct {
         const char* in;
         bool empty;
-    } cases[] = {{"<a/>", true}, {"<a />", true}, {"<a x='1'/>", true}, {"<a x=\"1\"/>", true},
-                 {"<a x=1/>", false}};
+    } cases[] = {
+        {"<a/>", true}, {"<a />", true}, {"<a x='1'/>", true}, {"<a x=\"1\"/>", true}, {"<a x=1/>", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
         XmlScanner s(c.in, 0);
@@ -111,8 +111,11 @@ TEST(XmlScanner, TextEndsAfterGreaterThan) {
     XmlToken t;
     std::vector<std::pair<int, std::string>> got;
     while (ScanToken(s, t) != kTokenEnd) got.push_back({t.type, text.substr(t.start, t.length)});
-    const std::vector<std::pair<int, std::string>> want = {
-        {kTokenStartTag, "<a>"}, {kTokenText, "x>"}, {kTokenText, "y"}, {kTokenEndTag, "</a>"}, {kTokenBlanks, " \r\n"}};
+    const std::vector<std::pair<int, std::string>> want = {{kTokenStartTag, "<a>"},
+                                                           {kTokenText, "x>"},
+                                                           {kTokenText, "y"},
+                                                           {kTokenEndTag, "</a>"},
+                                                           {kTokenBlanks, " \r\n"}};
     EXPECT_EQ(got, want);
 }
 
@@ -132,8 +135,8 @@ TEST(XmlScanner, FindAttributeByNameAndIndex) {
         return FindAttribute(s, name, 0) ? std::string(s.Name()) : std::string("<none>");
     };
     EXPECT_EQ(value("x"), ">");
-    EXPECT_EQ(value("y"), "/z");    // an unquoted value may hold '/'
-    EXPECT_EQ(value("k"), "k");     // without '=' the name is its own value
+    EXPECT_EQ(value("y"), "/z");  // an unquoted value may hold '/'
+    EXPECT_EQ(value("k"), "k");   // without '=' the name is its own value
     EXPECT_EQ(value("flag"), "flag");
     EXPECT_EQ(value("v"), "q");
     EXPECT_EQ(value("none"), "<none>");
@@ -160,6 +163,16 @@ TEST(XmlScanner, MatchNameRules) {
     EXPECT_FALSE(MatchName("info", "Info", 0));
     EXPECT_TRUE(MatchName("info", "INFO", kIgnoreCase));
     // After a byte of 0x80 or above the bytes must be equal.
-    EXPECT_TRUE(MatchName("\xB0" "a", "\xB0" "a", kIgnoreCase));
-    EXPECT_FALSE(MatchName("\xB0" "a", "\xB0" "A", kIgnoreCase));
+    EXPECT_TRUE(
+        MatchName("\xB0"
+                  "a",
+                  "\xB0"
+                  "a",
+                  kIgnoreCase));
+    EXPECT_FALSE(
+        MatchName("\xB0"
+                  "a",
+                  "\xB0"
+                  "A",
+                  kIgnoreCase));
 }

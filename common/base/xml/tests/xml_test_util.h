@@ -9,8 +9,8 @@
 inline void DumpLevel(CXmlDocument& doc, std::string& out) {
     while (doc.FindElement()) {
         const auto pos = doc.CurrentPosition();
-        out += doc.GetElementPath(pos) + " <" + doc.GetTagName(pos) + "> [" + doc.GetElementMarkup(pos) + "] {" +
-               doc.GetData() + "}\n";
+        out += doc.GetElementPath(pos) + " <" + doc.GetTagName(pos) + "> [" + doc.GetElementMarkup(pos) +
+               "] {" + doc.GetData() + "}\n";
         if (doc.EnterElement()) {
             DumpLevel(doc, out);
             doc.LeaveElement();
@@ -33,5 +33,8 @@ inline ::testing::AssertionResult IndexMatchesText(const CXmlDocument& doc) {
     fresh.SetDoc(edited.GetDoc());
     const std::string a = Dump(edited), b = Dump(fresh);
     if (a == b) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "edited:\n" << a << "fresh:\n" << b << "text:\n" << edited.GetDoc();
+    return ::testing::AssertionFailure() << "edited:\n"
+                                         << a << "fresh:\n"
+                                         << b << "text:\n"
+                                         << edited.GetDoc();
 }

@@ -40,21 +40,24 @@ TEST(XmlTextFile, EncodingMatrix) {
         const char* saveNotes;
     } cases[] = {
         {"empty", "", "ANSI 0 length ", "", 0, "0 length "},
-        {"utf-8 bom", "\xEF\xBB\xBF<a/>", "UTF-8 BOM + length 4 ", "<a/>", kFileUtf8Bom, "UTF-8 BOM + length 4 "},
-        {"utf-16le bom", "\xFF\xFE" + Utf16Le("<a/>"), "UTF-16LE BOM + length 4 to 4 bytes ", "<a/>", kFileUtf16Le,
-         "UTF-16LE BOM + length 4 from byte length 4 "},
-        {"utf-16be bom", "\xFE\xFF" + Utf16Be("<a/>"), "UTF-16BE BOM + length 4 endian swap to 4 bytes ", "<a/>",
-         kFileUtf16Be, "UTF-16BE BOM + endian swap length 4 from byte length 4 "},
-        {"gb2312 declared", gbkDecl, "GB2312 length 48 to length 49 ", utf8Decl, 0, "GB2312 length 48 from length 49 "},
+        {"utf-8 bom", "\xEF\xBB\xBF<a/>", "UTF-8 BOM + length 4 ", "<a/>", kFileUtf8Bom,
+         "UTF-8 BOM + length 4 "},
+        {"utf-16le bom", "\xFF\xFE" + Utf16Le("<a/>"), "UTF-16LE BOM + length 4 to 4 bytes ", "<a/>",
+         kFileUtf16Le, "UTF-16LE BOM + length 4 from byte length 4 "},
+        {"utf-16be bom", "\xFE\xFF" + Utf16Be("<a/>"), "UTF-16BE BOM + length 4 endian swap to 4 bytes ",
+         "<a/>", kFileUtf16Be, "UTF-16BE BOM + endian swap length 4 from byte length 4 "},
+        {"gb2312 declared", gbkDecl, "GB2312 length 48 to length 49 ", utf8Decl, 0,
+         "GB2312 length 48 from length 49 "},
         {"gbk bytes after '<'", "<a>" + kGbkZhong + "</a>", "UTF-8 length 9 ", "<a>" + kGbkZhong + "</a>", 0,
          "UTF-8 length 9 "},
         {"gbk text", "abc" + std::string("\xB9\xFA"), "ANSI length 5 to length 6 (used UTF-8 detection) ",
          "abc\xE5\x9B\xBD", 0, "length 5 from length 6 "},
         {"ascii text", "abc", "UTF-8 length 3 (used UTF-8 detection) ", "abc", 0, "length 3 from length 3 "},
-        {"embedded zero", std::string("<a>x\0y</a>", 10), "UTF-8 length 10 (1 nulls removed) ", "<a>xy</a>", 0,
-         "UTF-8 length 9 "},
-        {"html meta", "<html><head><meta http-equiv='Content-Type' content='text/html; charset=GBK'></head><body>" +
-                          kGbkZhong + "</body></html>",
+        {"embedded zero", std::string("<a>x\0y</a>", 10), "UTF-8 length 10 (1 nulls removed) ", "<a>xy</a>",
+         0, "UTF-8 length 9 "},
+        {"html meta",
+         "<html><head><meta http-equiv='Content-Type' content='text/html; charset=GBK'></head><body>" +
+             kGbkZhong + "</body></html>",
          "GBK length 106 to length 107 ", "", 0, "GBK length 106 from length 107 "},
     };
     for (const auto& c : cases) {

@@ -47,10 +47,11 @@ public:
     bool RemoveValue(const char* path, const char* section, const char* key);
 
     // a&&b&&c for every child `element` of the root, joined by "||".
-    bool GetAttributeTriples(const char* path, const char* element, const char* a, const char* b, const char* c,
-                             std::string& result);
+    bool GetAttributeTriples(const char* path, const char* element, const char* a, const char* b,
+                             const char* c, std::string& result);
     // attribute&&data (data in GBK) for every such child, each followed by "||".
-    bool GetAttributeAndData(const char* path, const char* element, const char* attribute, std::string& result);
+    bool GetAttributeAndData(const char* path, const char* element, const char* attribute,
+                             std::string& result);
     // The six values joined by "&&" for every such child, each followed by "||".
     bool GetAttributeSextuples(const char* path, const char* element, const char* const names[6],
                                std::string& result);

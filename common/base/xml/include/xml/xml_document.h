@@ -28,13 +28,13 @@ public:
     };
     // Flags of the editing operations.
     enum EditFlags : int {
-        kWithCData = 0x1,      // write data as a CDATA section instead of escaping it
-        kNoLines = 0x2,        // add no line breaks
-        kSpaceSlash = 0x4,     // close an empty element with " />"
-        kKeepRefs = 0x8,       // keep references already present in the data
-        kAddNoEndTag = 0x10,   // "<name>" alone (empty data only)
-        kEscapeQuotes = 0x100, // also escape apostrophes and quotation marks
-        kReplace = 0x1000,     // replace the whole content
+        kWithCData = 0x1,       // write data as a CDATA section instead of escaping it
+        kNoLines = 0x2,         // add no line breaks
+        kSpaceSlash = 0x4,      // close an empty element with " />"
+        kKeepRefs = 0x8,        // keep references already present in the data
+        kAddNoEndTag = 0x10,    // "<name>" alone (empty data only)
+        kEscapeQuotes = 0x100,  // also escape apostrophes and quotation marks
+        kReplace = 0x1000,      // replace the whole content
         kInsertBefore = 0x2000,
         kAsChild = 0x4000,
     };
@@ -122,11 +122,11 @@ protected:
     static constexpr std::uint32_t kLevelMask = 0xFFFF;
 
     struct ElementRecord {
-        std::uint32_t start = 0;        // offset of the start tag's '<'
-        std::uint32_t length = 0;       // through the end tag's '>' (the start tag alone without one)
+        std::uint32_t start = 0;   // offset of the start tag's '<'
+        std::uint32_t length = 0;  // through the end tag's '>' (the start tag alone without one)
         std::uint32_t startTagLen = 0;
         std::uint32_t endTagLen = 0;
-        std::uint32_t levelFlags = 0;   // level in the low 16 bits, flags above
+        std::uint32_t levelFlags = 0;  // level in the low 16 bits, flags above
         std::uint32_t parent = 0, firstChild = 0, next = 0, prev = 0;
 
         std::uint32_t Level() const { return levelFlags & kLevelMask; }

@@ -9,8 +9,8 @@ namespace xml {
 
 // Code pages the conversions treat apart.
 inline constexpr int kCodePageUtf8 = 65001;
-inline constexpr int kCodePageUtf16 = 1200;  // 16-bit units, little-endian
-inline constexpr int kCodePageUtf32 = 65005; // 32-bit units, little-endian
+inline constexpr int kCodePageUtf16 = 1200;   // 16-bit units, little-endian
+inline constexpr int kCodePageUtf32 = 65005;  // 32-bit units, little-endian
 // The system's ANSI code page (GBK) wherever a real number is needed.
 inline constexpr int kAnsiCodePage = 936;
 
@@ -29,7 +29,7 @@ struct TextConversion {
     std::string from;
     std::string_view source;  // whole units only are read
     int outputLength = 0;     // units produced
-    bool lost = false;     // a character the target lacks became its default character
+    bool lost = false;        // a character the target lacks became its default character
 };
 
 // Converts into `output` (bytes of the target's units) and returns the units;

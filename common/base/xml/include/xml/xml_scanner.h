@@ -49,7 +49,9 @@ struct XmlToken {
     std::string text;  // start tags and processing instructions: the name; ill-formed: the message
 };
 
-inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+inline bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 // Reads the token at the scanner's offset and moves past it; returns its type.
 int ScanToken(XmlScanner& s, XmlToken& token);
@@ -63,7 +65,8 @@ bool ReadName(XmlScanner& s);
 // found the offset is left at the end of the last item before the tag's end.
 // `hasValue` (optional) tells whether a found attribute was written with '='
 // and `quoted` whether its value was in quotes.
-bool FindAttribute(XmlScanner& s, const char* name, int index, bool* hasValue = nullptr, bool* quoted = nullptr);
+bool FindAttribute(XmlScanner& s, const char* name, int index, bool* hasValue = nullptr,
+                   bool* quoted = nullptr);
 
 // Whether the `n`-byte name in `text` at `at` matches `given`: equal bytes, and
 // `given` ends there or goes on with ' ', '=', '/', '[' or ']'. Under kIgnoreCase
