@@ -201,7 +201,7 @@ int CClientDb::QueryOrders(int mode, std::string_view filterName, std::string_vi
         t[kListTypeCode] = in[2];
         GetPayStateText(t[kListPayStateText], t[kListPayWayText], in[2], in[3], in[5]);
         GetClientTypeText(t[kListSourceText], in[4]);
-        for (std::size_t c = 0; c < 11; ++c) t[kListOrderDate + c] = in[6 + c];  // order_date .. ServicePay
+        for (std::size_t c = 0; c < 12; ++c) t[kListOrderDate + c] = in[6 + c];  // order_date .. ServicePay
         GetDeliverWayText(t[kListDeliverWayText], in[18]);
         t[kListInvoiceInfo] = in[19];
         GetAuditStateText(t[kListAuditStateText], in[20]);

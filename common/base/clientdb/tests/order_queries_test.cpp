@@ -111,6 +111,26 @@ TEST_F(ClientDbOrderList, RowTextsAndPaging) {
     EXPECT_EQ(db.CountOrders(0, "所有订单", "", "", 0), 15);
 }
 
+TEST_F(ClientDbOrderList, EveryTextInItsPlace) {
+    exec(
+        "insert into "
+        "orders(OrderNo,amount,OrderType,PayState,OrderSrc,PayWay,order_date,OutOrderNo,IndentState,"
+        "BuyerName,BuyContactWay,Email,BargainMan,RecvMan,RecvManContactWay,RecvManAddr,Carriage,ServicePay,"
+        "DeliverWay,InvoiceInfo,CheckState,PCAttachNote) values('no','9.00','N','4','H','6','2014-05-06 "
+        "10:00:00',"
+        "'out','ind','buyer','bcw','mail','bargain','recv','rcw','addr','carr','serv','2','inv','1','note')");
+    OrderListPage rows;
+    ASSERT_EQ(db.QueryOrders(0, "所有订单", "", "", rows, 0, 0), 0);
+    const char* expected[23] = {
+        "no",   "9.00", "柜台收银", "N",        "已付款", "岑越网商城", "支付宝收银", "2014-05-06 10:00:00",
+        "out",  "ind",  "buyer",    "bcw",      "mail",   "bargain",    "recv",       "rcw",
+        "addr", "carr", "serv",     "物流配送", "inv",    "审核通过",   "note"};
+    for (std::size_t i = 0; i < 23; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[0].text[i], expected[i]);
+    }
+}
+
 TEST(ClientDbOrderCodes, TextsOfTheFirstCharacter) {
     std::string t;
     const std::pair<const char*, const char*> types[] = {

@@ -236,6 +236,36 @@ TEST_F(ClientDbCatalogue, FirstGoodsSearchAndIds) {
     EXPECT_EQ(ids, "");
 }
 
+TEST_F(ClientDbCatalogue, SearchRowHoldsEveryTextInItsPlace) {
+    GoodsRecord g;
+    g.ID = 1;
+    g.CYMerchNo = "m";
+    g.KindsNo = "kn";
+    g.KindsName = "kind";
+    g.GoodsID = "gid";
+    g.GoodsName = "名称";
+    g.Discount = "disc";
+    g.MarketPrice = "250";
+    g.MemberPrice = "member";
+    g.PrePrice = "pre";
+    g.VipPrice = "vip";
+    g.CostPrice = "cost";
+    g.FreightFee = "freight";
+    g.Subtotal = "sub";
+    g.StoreNum = "num";
+    g.StoreWarn = "warn";
+    g.BarCode = "bar";
+    ASSERT_EQ(db.InsertGoods(g), 0);
+    GoodsSearchPage rows;
+    ASSERT_EQ(db.SearchGoods("名", rows), 0);
+    const char* expected[17] = {"1",   "gid",  "名称", "num",  "1",   "2.50", "member",  "pre", "disc",
+                                "sub", "kind", "bar",  "待售", "vip", "cost", "freight", "warn"};
+    for (std::size_t i = 0; i < 17; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[0].text[i], expected[i]);
+    }
+}
+
 TEST_F(ClientDbCatalogue, Booths) {
     ASSERT_EQ(db.InsertBooth("1", "一号展位", "A01"), 0);
     ASSERT_EQ(db.InsertBooth("2", "二号展位", "B02"), 0);
