@@ -92,6 +92,70 @@ TEST_F(ClientDbOrders, UsageOfflineAndFullOrders) {
     EXPECT_EQ(nos, "");
 }
 
+TEST_F(ClientDbOrders, FullOrderPutsEveryTextInItsColumn) {
+    FullOrder f;
+    f.OrderNo = "OrderNo-v";
+    f.mid = "mid-v";
+    f.termid = "termid-v";
+    f.GoodsKinds = "GoodsKinds-v";
+    f.TotalNum = "TotalNum-v";
+    f.MarketPrice = "MarketPrice-v";
+    f.amount = "amount-v";
+    f.order_date = "order_date-v";
+    f.trans_date = "trans_date-v";
+    f.PayState = "PayState-v";
+    f.OrderSrc = "OrderSrc-v";
+    f.PayWay = "PayWay-v";
+    f.CheckState = "CheckState-v";
+    f.Remarks = "Remarks-v";
+    f.BuyerName = "BuyerName-v";
+    f.DetailAddr2 = "DetailAddr2-v";
+    f.BuyContactWay = "BuyContactWay-v";
+    f.FixedPhone2 = "FixedPhone2-v";
+    f.Email = "Email-v";
+    f.Postcode2 = "Postcode2-v";
+    f.RecvMan = "RecvMan-v";
+    f.RecvManContactWay = "RecvManContactWay-v";
+    f.RecvManAddr = "RecvManAddr-v";
+    f.Telephone = "Telephone-v";
+    f.E_mail = "E_mail-v";
+    f.Postcode = "Postcode-v";
+    f.Carriage = "Carriage-v";
+    f.ServicePay = "ServicePay-v";
+    f.DeliverWay = "DeliverWay-v";
+    f.InvoiceInfo = "InvoiceInfo-v";
+    f.DeliverRemark = "DeliverRemark-v";
+    f.CYInstNo = "CYInstNo-v";
+    f.OutOrderNo = "OutOrderNo-v";
+    f.Currency = "Currency-v";
+    f.OrderType = "OrderType-v";
+    f.TransAdd = "TransAdd-v";
+    f.OrderCal = "OrderCal-v";
+    f.PCAttachNote = "PCAttachNote-v";
+    f.Flag = "Flag-v";
+    f.cardno = "6222021234567890";
+    const char* const columns[] = {
+        "OrderNo",       "mid",          "termid",     "GoodsKinds",        "TotalNum",      "MarketPrice",
+        "amount",        "order_date",   "trans_date", "PayState",          "OrderSrc",      "PayWay",
+        "CheckState",    "Remarks",      "BuyerName",  "DetailAddr2",       "BuyContactWay", "FixedPhone2",
+        "Email",         "Postcode2",    "RecvMan",    "RecvManContactWay", "RecvManAddr",   "Telephone",
+        "E_mail",        "Postcode",     "Carriage",   "ServicePay",        "DeliverWay",    "InvoiceInfo",
+        "DeliverRemark", "CYInstNo",     "OutOrderNo", "Currency",          "OrderType",     "TransAdd",
+        "OrderCal",      "PCAttachNote", "Flag"};
+    for (bool update : {false, true}) {
+        SCOPED_TRACE(update);
+        if (update)
+            for (const char* c : columns)
+                exec(std::string("update orders set ") + c + "='x' where " + c + "<>'OrderNo-v'");
+        ASSERT_EQ(db.SaveFullOrder(update, f), 0);
+        for (const char* c : columns) {
+            SCOPED_TRACE(c);
+            EXPECT_EQ(scalar(std::string("select ") + c + " from orders"), std::string(c) + "-v");
+        }
+        EXPECT_EQ(scalar("select cardno from orders"), "622202******7890");
+    }
+}
+
 TEST_F(ClientDbOrders, PaidByCardOnlyForPaidCardOrders) {
     const struct {
         const char* state;
