@@ -25,7 +25,7 @@ namespace {
 
 // Faces of the system's windows that have no font of that name here; the
 // installed CJK face has the glyphs and close metrics.
-const char* const kCjkFace = "WenQuanYi Zen Hei";
+const char* const kCjkFace = "WenQuanYi Zen Hei Sharp";
 
 QString resolveFace(const QString& face) {
     static const QStringList systemFaces = {

@@ -78,7 +78,7 @@ TEST(Drawing, LinesDotsAndWidePens) {
 TEST(Drawing, FontsMapSystemFacesToTheInstalledCjkFace) {
     for (const char* face : {"宋体", "微软雅黑", "MS Shell Dlg"}) {
         SCOPED_TRACE(face);
-        EXPECT_EQ(ui::ResolvedFaceName(face), "WenQuanYi Zen Hei");
+        EXPECT_EQ(ui::ResolvedFaceName(face), "WenQuanYi Zen Hei Sharp");
     }
     ui::MemoryDc dc(10, 10);
     ui::Size ext = dc.GetTextExtent("温馨提示");  // default font: 宋体 12

@@ -319,5 +319,9 @@ void CUICListCtrl::SetTopIndex(int top) {
 
 ui::LResult CUICListCtrl::WindowProc(const ui::Message& msg) {
     if (msg.id == WM_LIST_HEADERLAYOUT) return 0;
+    if (msg.id == WM_NOTIFY && msg.lParam == LVN_ENDLABELEDIT) {
+        lastEditText_ = msg.text;
+        return 0;
+    }
     return Window::WindowProc(msg);
 }
