@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <system_error>
 #include <vector>
 
@@ -37,10 +38,13 @@ std::string Piece(const char* format, long n) {
 
 // A name of its own for each save's temporary file, in the target's folder.
 std::string TempPathFor(const std::string& path) {
+    // Two programs may save the same settings file at once: each needs its own.
+    static const unsigned process = std::random_device{}();
     static std::atomic<unsigned> counter{0};
     const auto now =
         static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-    return path + ".~" + std::to_string(now) + "-" + std::to_string(counter++) + ".tmp";
+    return path + ".~" + std::to_string(process) + "-" + std::to_string(now) + "-" + std::to_string(counter++) +
+           ".tmp";
 }
 
 bool FailWith(XmlTextFile& file) {

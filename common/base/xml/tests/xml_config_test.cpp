@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -104,6 +105,26 @@ TEST_F(XmlConfigTest, AFailedSaveIsReportedAndLeavesTheFile) {
     EXPECT_FALSE(cfg_.SetValue(path.c_str(), "Info", "a", "2"));
     EXPECT_FALSE(cfg_.SetValue(path.c_str(), "Info", "b", "2"));
     EXPECT_EQ(Read(name), "<Info><a>1</a></Info>");
+}
+
+TEST_F(XmlConfigTest, AReaderNeverSeesAHalfWrittenFile) {
+    const std::string path = Write("<Info>\r\n<a>0</a>\r\n<pad>" + std::string(20000, 'p') + "</pad>\r\n</Info>");
+    std::atomic<bool> done{false};
+    std::atomic<int> bad{0};
+    std::thread reader([&] {
+        while (!done) {
+            CXmlConfig cfg;
+            char buf[16] = {};
+            if (!cfg.GetValue(path.c_str(), "Info", "a", buf)) ++bad;
+        }
+    });
+    for (int i = 1; i <= 200; ++i) {
+        CXmlConfig cfg;
+        ASSERT_TRUE(cfg.SetValue(path.c_str(), "Info", "a", std::to_string(i).c_str()));
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(bad, 0);
 }
 
 TEST_F(XmlConfigTest, AttributeLists) {
