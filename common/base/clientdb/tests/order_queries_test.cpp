@@ -81,6 +81,17 @@ TEST_F(ClientDbOrderList, FiltersCountsAndPages) {
     }
 }
 
+TEST_F(ClientDbOrderList, PeriodReadsDatesAsStrftimeDoes) {
+    add("T1", "2014-05-06T10:00:00", "N", "1", "1");  // other forms strftime reads
+    add("T2", "2014-05-06 10:00", "N", "1", "1");
+    add("T3", "2014-05-06 23:59:59.5", "N", "1", "1");
+    add("X1", "2014-05-07 00:00:00", "N", "1", "1");
+    add("X2", "garbage", "N", "1", "1");
+    add("X3", "2014-05-06", "N", "1", "1");  // midnight: inside
+    EXPECT_EQ(db.CountOrders(0, "本日订单", "2014-05-06", "2014-05-06", 0), 4);
+    EXPECT_EQ(db.CountOrders(0, "本日订单", "2014-5-6", "2014-05-06", 0), 0);  // datetime() cannot read it
+}
+
 TEST_F(ClientDbOrderList, RowTextsAndPaging) {
     for (int i = 0; i < 13; ++i)
         add("P" + std::to_string(100 + i), "2014-05-06 10:00:" + std::to_string(10 + i), "N", "1", "1");
