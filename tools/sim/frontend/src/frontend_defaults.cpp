@@ -70,6 +70,13 @@ std::string nextOrderNo() {
 
 // The leading digits of a track 2 text: the card number.
 std::string cardFromTrack(const std::string& packet, std::size_t off) {
+    // The terminal link hands track 2 over with its two length digits in front;
+    // a hand-made request may leave them out.
+    if (off + 2 < packet.size() && std::isdigit(static_cast<unsigned char>(packet[off])) &&
+        std::isdigit(static_cast<unsigned char>(packet[off + 1]))) {
+        const std::size_t n = static_cast<std::size_t>((packet[off] - '0') * 10 + (packet[off + 1] - '0'));
+        if (n >= 2 && n <= 40 && packet.substr(off + 2, n).find('=') != std::string::npos) off += 2;
+    }
     std::string card;
     for (std::size_t i = off; i < packet.size() && card.size() < 19; ++i) {
         if (!std::isdigit(static_cast<unsigned char>(packet[i]))) break;

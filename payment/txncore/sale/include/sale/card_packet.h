@@ -1,0 +1,56 @@
+#pragma once
+
+// Pieces shared by the card-road requests: the 65-byte inner packet header,
+// hexadecimal text, the JSON writer and reader, fixed-width number texts.
+
+#include <json/value.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "sale/host.h"
+#include "txncore/utilities.h"
+
+namespace txncore::sale {
+
+inline constexpr std::size_t kHeaderSize = 65;
+
+// Length (4 digits), tick (24), message code (4), YYYYMMDDhhmmss, "000", record
+// kind (2), terminal type (4), software version (4), six NUL bytes.
+std::string CardHeader(int totalLength, std::uint32_t tick, const std::string& code, const char* kind,
+                       const TermIdentityEx& id, const platform::CalendarTime& now);
+std::string NowDigits14(const platform::CalendarTime& t);
+// "YYYY-MM-DD hh:mm:ss"
+std::string DataTimeText(const platform::CalendarTime& t);
+std::string Digits(std::uint64_t value, int width);
+// The amount as the requests carry it: its low 32 bits, 12 digits.
+std::string AmountDigits(std::int64_t fen);
+
+std::string ToHex(const std::string& bytes);
+// Whole text as pairs of hexadecimal digits; nullopt otherwise.
+std::optional<std::string> FromHex(const std::string& text);
+
+// Compact JSON: members in ascending order, GBK bytes unchanged, one line feed.
+std::string WriteJson(const Json::Value& v);
+std::optional<Json::Value> ParseJson(const std::string& text);
+// A member's text; missing, null or not text reads as absent.
+std::optional<std::string> Member(const Json::Value& v, const char* name);
+std::string MemberOrEmpty(const Json::Value& v, const char* name);
+
+std::string WideToGbkText(const std::u16string& w);
+// The order number right-aligned in 20 '0'; a longer one gives its first 20.
+std::string OrderField20(const std::string& gbkOrder);
+std::string TermNo(const TermIdentityEx& id);  // up to 8 characters
+
+// The request head every card request carries.
+Json::Value AppHead(SaleHost& host, const char* transType, const std::string& serial);
+
+// Copies at most the field's width - 1 bytes of a slice of the reply.
+template <std::size_t N>
+void CopySlice(char (&field)[N], const std::string& from, std::size_t at, std::size_t len) {
+    std::string s = at < from.size() ? from.substr(at, len) : std::string();
+    CopyFixed(field, s);
+}
+
+}  // namespace txncore::sale

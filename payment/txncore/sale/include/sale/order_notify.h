@@ -1,0 +1,48 @@
+#pragma once
+
+// The order-state notification ("1004") on its own thread, and the print-state
+// upload ("3001", message code "0018").
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "sale/host.h"
+
+namespace txncore::sale {
+
+// What the notification thread and the flow share. The thread keeps its own
+// copy of what it sends and a reference to this block, so it never touches the
+// flow's records, however long it runs.
+class NotifyBlock {
+public:
+    std::atomic<bool> running{false};
+    std::atomic<int> result{0};  // 0 nothing to report, 1 a prompt arrived, -1 failed
+
+    void appendPrompt(const std::string& text);
+    void setError(const std::string& text);
+    // Into the context: result, prompt text appended, error text when set.
+    void copyTo(SaleContext& ctx) const;
+
+private:
+    mutable std::mutex mu_;
+    std::string prompt_;
+    std::string error_;
+    bool errorSet_ = false;
+};
+
+inline constexpr int kNotifyPostSeconds = 30;
+
+// 1 started; -2 a notification still runs on this block; -1 no thread.
+int StartOrderNotifyThread(SaleHost& host, const TxnOrderRecord& order, const TermIdentityEx& id,
+                           const SaleContext& ctx, const std::shared_ptr<NotifyBlock>& block);
+// Polls every 500 ms, at most 61 times, while the thread runs.
+void WaitForOrderNotify(SaleHost& host, const NotifyBlock& block);
+// Joins every notification thread that is still running (the library's release).
+void JoinOrderNotifyThreads();
+
+// 1 uploaded; -1 merchant number not 15 characters; -2 all postings failed.
+int UploadPrintState(SaleHost& host, const TxnOrderRecord& order, const TermIdentityEx& id, SaleContext& ctx);
+
+}  // namespace txncore::sale

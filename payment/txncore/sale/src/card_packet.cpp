@@ -1,0 +1,127 @@
+#include "sale/card_packet.h"
+
+#include <json/reader.h>
+#include <json/writer.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "codec/conversions.h"
+
+namespace txncore::sale {
+
+std::string Digits(std::uint64_t value, int width) {
+    std::string s = std::to_string(value);
+    if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), '0');
+    if (static_cast<int>(s.size()) > width) s = s.substr(s.size() - static_cast<std::size_t>(width));
+    return s;
+}
+
+std::string AmountDigits(std::int64_t fen) {
+    return Digits(static_cast<std::uint32_t>(static_cast<std::uint64_t>(fen) & 0xFFFFFFFFu), 12);
+}
+
+std::string NowDigits14(const platform::CalendarTime& t) {
+    return Digits(t.year, 4) + Digits(t.month, 2) + Digits(t.day, 2) + Digits(t.hour, 2) +
+           Digits(t.minute, 2) + Digits(t.second, 2);
+}
+
+std::string DataTimeText(const platform::CalendarTime& t) {
+    return Digits(t.year, 4) + "-" + Digits(t.month, 2) + "-" + Digits(t.day, 2) + " " + Digits(t.hour, 2) +
+           ":" + Digits(t.minute, 2) + ":" + Digits(t.second, 2);
+}
+
+std::string CardHeader(int totalLength, std::uint32_t tick, const std::string& code, const char* kind,
+                       const TermIdentityEx& id, const platform::CalendarTime& now) {
+    std::string h = Digits(static_cast<std::uint64_t>(totalLength), 4) + Digits(tick, 24);
+    h += code.substr(0, 4);
+    h += NowDigits14(now) + "000" + std::string(kind, 2);
+    h.append(id.terminalType, 4);
+    h.append(id.softwareVersion, 4);
+    h.append(6, '\0');
+    return h;
+}
+
+std::string ToHex(const std::string& bytes) {
+    static const char* k = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (unsigned char c : bytes) {
+        out.push_back(k[c >> 4]);
+        out.push_back(k[c & 0x0F]);
+    }
+    return out;
+}
+
+std::optional<std::string> FromHex(const std::string& text) {
+    if (text.size() % 2) return std::nullopt;
+    std::string out;
+    out.reserve(text.size() / 2);
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        const int hi = codec::HexDigitValue(text[i]), lo = codec::HexDigitValue(text[i + 1]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        out.push_back(static_cast<char>((hi << 4) | lo));
+    }
+    return out;
+}
+
+std::string WriteJson(const Json::Value& v) {
+    Json::StreamWriterBuilder b;
+    b["indentation"] = "";
+    b["emitUTF8"] = true;  // GBK bytes go through unescaped
+    return Json::writeString(b, v) + "\n";
+}
+
+std::optional<Json::Value> ParseJson(const std::string& text) {
+    Json::CharReaderBuilder b;
+    b["collectComments"] = false;
+    std::unique_ptr<Json::CharReader> r(b.newCharReader());
+    Json::Value v;
+    std::string err;
+    if (!r->parse(text.data(), text.data() + text.size(), &v, &err) || !v.isObject()) return std::nullopt;
+    return v;
+}
+
+std::optional<std::string> Member(const Json::Value& v, const char* name) {
+    if (!v.isObject()) return std::nullopt;
+    const Json::Value* m = v.find(name, name + std::char_traits<char>::length(name));
+    if (!m || m->isNull()) return std::nullopt;
+    if (m->isString()) return m->asString();
+    if (m->isNumeric() || m->isBool()) return m->asString();
+    return std::nullopt;
+}
+
+std::string MemberOrEmpty(const Json::Value& v, const char* name) {
+    return Member(v, name).value_or(std::string());
+}
+
+std::string WideToGbkText(const std::u16string& w) {
+    if (w.empty()) return {};
+    std::string out(w.size() * 2 + 4, '\0');
+    const int n = codec::WideToGbk(w.c_str(), out.data(), static_cast<int>(out.size() - 1));
+    out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return out;
+}
+
+std::string OrderField20(const std::string& gbkOrder) {
+    if (gbkOrder.size() >= 20) return gbkOrder.substr(0, 20);
+    return std::string(20 - gbkOrder.size(), '0') + gbkOrder;
+}
+
+std::string TermNo(const TermIdentityEx& id) {
+    std::size_t n = 0;
+    while (n < 8 && id.terminalNo[n]) ++n;
+    return std::string(id.terminalNo, n);
+}
+
+Json::Value AppHead(SaleHost& host, const char* transType, const std::string& serial) {
+    Json::Value h(Json::objectValue);
+    h["TransType"] = transType;
+    h["SerialNo"] = serial;
+    h["DataTime"] = DataTimeText(host.localNow());
+    h["HardVer"] = host.hardVersion();
+    h["SoftVer"] = host.softVersion();
+    return h;
+}
+
+}  // namespace txncore::sale

@@ -1,0 +1,37 @@
+// The bank-card exports of txncore.so. No exception crosses the boundary.
+
+#include "core_host.h"
+#include "sale/sale_flow.h"
+#include "sale/voucher.h"
+
+#define SALE_EXPORT extern "C" __attribute__((visibility("default")))
+
+using namespace txncore::sale;
+
+SALE_EXPORT int do_brisko_sale(const char* userName, const char* callerSerial, const char* institutionNo,
+                               const char* frontEndUrl, const char* sysParams, char* bankCode3,
+                               int* bankCodeLength, char* cardNo20, int largeAmountFlag) noexcept {
+    try {
+        SaleArgs a;
+        a.userName = userName;
+        a.callerSerial = callerSerial;
+        a.institutionNo = institutionNo;
+        a.frontEndUrl = frontEndUrl;
+        a.sysParams = sysParams;
+        a.bankCode3 = bankCode3;
+        a.bankCodeLength = bankCodeLength;
+        a.cardNo20 = cardNo20;
+        a.largeAmountFlag = largeAmountFlag;
+        return RunBankCardSale(CoreHost(), a);
+    } catch (...) {
+        return -5;
+    }
+}
+
+SALE_EXPORT int do_briskodpos_printticket(const char* text) noexcept {
+    try {
+        return PrintTicketOnDefaultPrinter(text);
+    } catch (...) {
+        return -99;
+    }
+}

@@ -1,0 +1,211 @@
+#include "sale/order_notify.h"
+
+#include <list>
+#include <thread>
+
+#include "sale/card_packet.h"
+
+namespace txncore::sale {
+
+void NotifyBlock::appendPrompt(const std::string& text) {
+    std::lock_guard<std::mutex> l(mu_);
+    prompt_ += text;
+}
+
+void NotifyBlock::setError(const std::string& text) {
+    std::lock_guard<std::mutex> l(mu_);
+    error_ = text;
+    errorSet_ = true;
+}
+
+void NotifyBlock::copyTo(SaleContext& ctx) const {
+    std::lock_guard<std::mutex> l(mu_);
+    ctx.notifyResult = result.load();
+    ctx.notifyRunning = running.load() ? 1 : 0;
+    ctx.promptText += prompt_;
+    if (errorSet_) ctx.ErrorText = error_;
+}
+
+namespace {
+
+// Owner of the notification threads: finished ones are joined at the next
+// start, the rest when the library is released or unloaded.
+class NotifyThreads {
+public:
+    ~NotifyThreads() { joinAll(); }
+    void add(std::thread t, std::shared_ptr<NotifyBlock> b) {
+        std::lock_guard<std::mutex> l(mu_);
+        reapLocked();
+        threads_.push_back({std::move(t), std::move(b)});
+    }
+    void joinAll() {
+        std::list<Entry> all;
+        {
+            std::lock_guard<std::mutex> l(mu_);
+            all.swap(threads_);
+        }
+        for (auto& e : all)
+            if (e.t.joinable()) e.t.join();
+    }
+
+private:
+    struct Entry {
+        std::thread t;
+        std::shared_ptr<NotifyBlock> block;
+    };
+    void reapLocked() {
+        for (auto it = threads_.begin(); it != threads_.end();) {
+            if (!it->block->running.load()) {
+                if (it->t.joinable()) it->t.join();
+                it = threads_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    std::mutex mu_;
+    std::list<Entry> threads_;
+};
+
+NotifyThreads& Threads() {
+    static NotifyThreads owner;
+    return owner;
+}
+
+void RunNotify(SaleHost* host, std::string url, std::string request, std::string serial, std::string orderNo,
+               std::string amount, std::shared_ptr<NotifyBlock> block) {
+    NotifyBlock& b = *block;
+    auto end = [&] { b.running.store(false, std::memory_order_release); };
+    host->log("订单号:" + orderNo, "信息");
+    host->log("交易金额:" + amount, "信息");
+    host->progress("数据处理中,请稍候...");
+    host->log("订单状态通知请求发送开始", "信息");
+    std::string reply;
+    const int posted = host->post(kNotifyPostSeconds, url, request, reply);
+    host->log("订单状态通知请求发送结束", "信息");
+    host->progress("数据处理中,请稍候...");
+    if (posted != kPostOk) {
+        host->log("前置通讯错误", "警告");
+        b.setError("T14 网络错误误");
+        b.result.store(-1);
+        return end();
+    }
+    const auto v = ParseJson(reply);
+    if (!v) {
+        host->log("前置返回数据格式错误", "警告");
+        b.setError("订单状态通知，前置返回数据格式错误");
+        return end();
+    }
+    if (const auto pm = Member(*v, "PromptMessage")) {
+        b.result.store(1);
+        b.appendPrompt(*pm);
+    }
+    if (const auto rc = Member(*v, "RetCode"); rc && *rc != "00") {
+        std::string t = "状态通知异常：错误码" + *rc;
+        if (const auto m = Member(*v, "RetMessage")) t += "--" + *m;
+        b.setError(t);
+        b.result.store(-1);
+        return end();
+    }
+    if (MemberOrEmpty((*v)["AppHead"], "SerialNo") != serial) {
+        host->log("前置返回流水号错误", "警告");
+        b.setError("订单状态通知,前置返回流水号错误");
+        b.result.store(-1);
+        return end();
+    }
+    host->log("订单通知成功", "信息");
+    end();
+}
+
+}  // namespace
+
+int StartOrderNotifyThread(SaleHost& host, const TxnOrderRecord& order, const TermIdentityEx& id,
+                           const SaleContext& ctx, const std::shared_ptr<NotifyBlock>& block) {
+    host.log("订单通知线程启动", "信息");
+    if (!block) return -1;
+    if (block->running.exchange(true)) return -2;
+    const std::string serial = host.nextSerialNo();
+    const std::string amount = AmountDigits(order.amount);
+    Json::Value req(Json::objectValue);
+    req["AppHead"] = AppHead(host, "1004", serial);
+    req["CYInstNo"] = order.institutionNo;
+    req["CYMerchNo"] = WideToGbkText(order.merchantNo);
+    req["CYOrderNo"] = WideToGbkText(order.orderNo);
+    req["CYTermNo"] = TermNo(id);
+    req["Amount"] = amount;
+    req["TransStatus"] = ReadFixed(ctx.TransStatus);
+    req["PaymentType"] = ReadFixed(ctx.PaymentType);
+    req["TransKind"] = ReadFixed(ctx.TransKind);
+    req["PayChannel"] = ReadFixed(ctx.PayChannel);
+    req["UserName"] = order.userName;
+    try {
+        std::thread t(RunNotify, &host, order.frontEndUrl, WriteJson(req), serial,
+                      WideToGbkText(order.orderNo), amount, block);
+        Threads().add(std::move(t), block);
+    } catch (...) {
+        block->running.store(false);
+        return -1;
+    }
+    return 1;
+}
+
+void WaitForOrderNotify(SaleHost& host, const NotifyBlock& block) {
+    for (int i = 0; i <= 60 && block.running.load(std::memory_order_acquire); ++i) host.sleepMs(500);
+}
+
+void JoinOrderNotifyThreads() {
+    Threads().joinAll();
+}
+
+int UploadPrintState(SaleHost& host, const TxnOrderRecord& order, const TermIdentityEx& id,
+                     SaleContext& ctx) {
+    host.log("打印确定开始", "信息");
+    const std::string merch = WideToGbkText(order.merchantNo);
+    if (merch.size() != 15) return -1;
+    const std::string order20 = OrderField20(WideToGbkText(order.orderNo));
+    const std::string amount = AmountDigits(order.amount);
+    const int state = ctx.printState < 0 ? 0 : ctx.printState;
+    const std::string stateText = Digits(static_cast<std::uint64_t>(state), 4);
+    host.log("订单号:" + order20, "信息");
+    host.log("金额:" + amount, "信息");
+    host.log("机具打印状态:" + stateText, "信息");
+    const platform::CalendarTime now = host.localNow();
+    std::string body = merch;
+    body.append(id.terminalNo, 8);
+    body += order20 + amount + NowDigits14(now) + stateText + "00000000";
+    const std::string packet = "0146" + CardHeader(146, host.tickCount(), "0018", "04", id, now) + body;
+
+    const std::string serial = host.nextSerialNo();
+    Json::Value req(Json::objectValue);
+    req["AppHead"] = AppHead(host, "3001", serial);
+    req["CYInstNo"] = order.institutionNo;
+    req["TransDataReq"] = ToHex(packet);
+    req["CYMerchNo"] = merch;
+    req["CYOrderNo"] = WideToGbkText(order.orderNo);
+    req["OrderPrice"] = amount;
+    req["CYTermNo"] = TermNo(id);
+    req["OrderDate"] = "";
+    req["OrderTime"] = "";
+    req["Currency"] = "156";
+    const std::string json = WriteJson(req);
+    host.progress("打印状态上送中,请稍候...");
+    host.log("打印上送请求发送开始", "信息");
+    bool ok = false;
+    for (int limit : {3, 6, 9}) {
+        std::string reply;
+        if (host.post(limit, order.frontEndUrl, json, reply) == kPostOk) {
+            ok = true;
+            break;
+        }
+    }
+    host.log("打印上送请求发送结束", "信息");
+    if (ok) {
+        host.log("打印确定结束", "信息");
+        return 1;
+    }
+    host.log("T14 网络错误", "信息");
+    ctx.ErrorText = "T14 网络错误";
+    return -2;
+}
+
+}  // namespace txncore::sale

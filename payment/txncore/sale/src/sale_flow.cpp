@@ -1,0 +1,210 @@
+#include "sale/sale_flow.h"
+
+#include <cstring>
+#include <memory>
+
+#include "codec/conversions.h"
+#include "sale/card_packet.h"
+#include "sale/card_steps.h"
+#include "sale/order_notify.h"
+#include "sale/sale_request.h"
+#include "sale/sign_in.h"
+#include "sale/voucher.h"
+
+namespace txncore::sale {
+
+namespace {
+
+std::u16string ToWide(const char* gbk) {
+    if (!gbk || !*gbk) return {};
+    std::u16string w(std::strlen(gbk) + 1, u'\0');
+    codec::GbkToWide(gbk, w.data(), static_cast<int>(w.size()));
+    w.resize(std::char_traits<char16_t>::length(w.c_str()));
+    return w;
+}
+
+struct Flow {
+    SaleHost& host;
+    const SaleArgs& args;
+    TxnOrderRecord order;
+    TermIdentityEx id{};
+    SaleContext ctx;
+    std::shared_ptr<NotifyBlock> notify = std::make_shared<NotifyBlock>();
+
+    int fail(int code) {
+        WipeCardSecrets(ctx);
+        host.exitComPort();
+        host.setFlowState(-1);
+        host.publishError(order, ctx);
+        return code;
+    }
+    void writeBankCode() {
+        if (args.bankCode3) std::memcpy(args.bankCode3, ctx.StepCode, 3);
+        if (args.bankCodeLength) *args.bankCodeLength = 3;
+    }
+    // The sale request; a request that went out and got no answer leaves the
+    // order marked, so that a retry cannot charge the card a second time.
+    int request(int (*send)(SaleHost&, TxnOrderRecord&, const TermIdentityEx&, SaleContext&)) {
+        const std::string orderNo = WideToGbkText(order.orderNo);
+        const int r = send(host, order, id, ctx);
+        WipeCardSecrets(ctx);
+        if (r == 1) return 1;
+        if (SaleOutcomeUnknown(r)) {
+            host.writeParam(kUnknownSaleRow, orderNo);
+            host.log("消费结果未知,订单号:" + orderNo, "警告");
+            ctx.ErrorText += ",交易结果未知,请核实订单状态";
+        }
+        writeBankCode();
+        return fail(-5);
+    }
+    int notifyStart() {
+        ctx.notifyRunning = 1;
+        return StartOrderNotifyThread(host, order, id, ctx, notify);
+    }
+    int closing() {
+        UploadPrintState(host, order, id, ctx);
+        host.exitComPort();
+        writeBankCode();
+        if (args.cardNo20) {
+            char card[20] = {};
+            const std::string masked = MaskCardNo(ReadFixed(ctx.cupCardNo));
+            std::memcpy(card, masked.data(), std::min<std::size_t>(20, masked.size()));
+            std::memcpy(args.cardNo20, card, 20);
+        }
+        WaitForOrderNotify(host, *notify);
+        notify->copyTo(ctx);
+        if (ctx.notifyResult == 0) {
+            host.setFlowState(0);
+            switch (ctx.printState) {
+                case 1:
+                    host.progress("交易结束,打印异常");
+                    break;
+                case 3:
+                case 13:
+                    host.progress("交易结束,用户取消打印");
+                    break;
+                case 10:
+                    host.progress("交易结束,打印机缺纸,打印失败");
+                    break;
+                default:
+                    host.progress("交易结束");
+                    break;
+            }
+        } else {
+            host.setFlowState(2);
+            ctx.ErrorText = ctx.promptText;
+            host.publishError(order, ctx);
+            host.progress(ctx.promptText);
+        }
+        return 1;
+    }
+    // A voucher that failed after the card was charged: the print state goes up
+    // and the order state is still notified before the failure is reported.
+    int voucherFailed() {
+        UploadPrintState(host, order, id, ctx);
+        if (!ctx.notifyRunning) {
+            FillSaleOrderState(ctx);
+            if (notifyStart() == 1) WaitForOrderNotify(host, *notify);
+        } else {
+            WaitForOrderNotify(host, *notify);
+        }
+        return fail(-7);
+    }
+
+    int encryptedRoad(std::uint8_t* feature) {
+        if (CardSwipeEncWithRetries(host, order, id, ctx) != 1) return fail(-3);
+        if (GetPinEncWithRetries(host, order, id, ctx) != 1) return fail(-4);
+        int flag = args.largeAmountFlag;
+        if (CollectLargeAmountIdentity(host, flag, ctx.KeyMode, &id, &ctx, feature) != 1) return fail(-8);
+        if (const int r = request(SendSaleRequest_Enc); r != 1) return r;
+        if (PrintEncryptedVoucher(host, order, id, ctx) != 1 && ctx.printState != 3 && ctx.printState != 10 &&
+            ctx.printState != 13)
+            return voucherFailed();
+        FillSaleOrderState(ctx);
+        if (notifyStart() != 1) return fail(-6);
+        return closing();
+    }
+
+    int plainRoad(std::uint8_t* feature) {
+        if (CardSwipeWithRetries(host, order, id, ctx) != 1) return fail(-3);
+        if (GetPinWithRetries(host, order, id, ctx) != 1) return fail(-4);
+        int flag = args.largeAmountFlag;
+        if (CollectLargeAmountIdentity(host, flag, ctx.KeyMode, &id, &ctx, feature) != 1) return fail(-8);
+        if (const int r = request(SendSaleRequest); r != 1) return r;
+        if (notifyStart() != 1) return fail(-6);
+        const int printed = PrintVoucherOnTerminal(host, order, id, ctx);
+        const int s = ctx.printState;
+        if (printed != 1 && s != 1 && s != 3 && s != 10 && s != 13) return voucherFailed();
+        return closing();
+    }
+
+    int run() {
+        host.preflight();
+        order.frontEndUrl = args.frontEndUrl ? args.frontEndUrl : "";
+        order.institutionNo = args.institutionNo ? args.institutionNo : "";
+        order.callerText = ToWide(args.callerSerial);
+        order.userName = args.userName ? args.userName : "";
+        host.parseSysParams(ToWide(args.sysParams), order);
+        host.resetPayError(ctx);
+        ctx.notifyResult = 0;
+        ctx.notifyRunning = 0;
+        ctx.KeyMode = 0;
+
+        if (host.connectTerminal(order, id, ctx) != 1) {
+            host.exitComPort();
+            host.setFlowState(-1);
+            std::memset(ctx.StepCode, 0, sizeof ctx.StepCode);
+            CopyFixed(ctx.StepCode, "9999");
+            host.publishError(order, ctx);
+            return -1;
+        }
+        // The request carries 32 bits of the amount: a larger one would be
+        // charged as a different sum.
+        if (order.amount <= 0 || order.amount > 0xFFFFFFFFll) {
+            ctx.ErrorText = "T01 交易金额错误";
+            return fail(-5);
+        }
+        const std::string orderNo = WideToGbkText(order.orderNo);
+        if (!orderNo.empty() && host.readParam(kUnknownSaleRow) == orderNo) {
+            // The last sale of this order was sent and never answered: the card
+            // may be charged. Refuse once; the operator checks the order first.
+            host.writeParam(kUnknownSaleRow, "");
+            host.log("上笔消费结果未知,订单号:" + orderNo, "警告");
+            ctx.ErrorText = "T15 该订单上笔交易结果未知,请核实订单状态后再交易";
+            return fail(-5);
+        }
+
+        char keys[129] = {};
+        int keyLength = 0;
+        if (CheckBankSignInDate(host, keys, keyLength) != 0) {
+            if (SignInWithRetries(host, order, id, ctx) != 1) return fail(-2);
+        } else {
+            const int loaded = SendKeysToTerminal(host, keys, keyLength);
+            explicit_bzero(keys, sizeof keys);
+            if (loaded == 1) {
+                ctx.KeyMode = 0;
+            } else if (loaded == 2) {
+                ctx.KeyMode = 1;
+            } else {
+                // The port is closed and the failure published, so that the
+                // caller is not told "no error" for a failed sale.
+                host.progress("签到失败");
+                ctx.ErrorText = "签到失败";
+                return fail(-3);
+            }
+        }
+        std::uint8_t feature[33] = {};
+        std::memcpy(feature, id.ApFte, 2);
+        return ctx.KeyMode == 1 ? encryptedRoad(feature) : plainRoad(feature);
+    }
+};
+
+}  // namespace
+
+int RunBankCardSale(SaleHost& host, const SaleArgs& args) {
+    host.log("brisko消费开始", "信息");
+    auto flow = std::make_unique<Flow>(Flow{host, args, {}, {}, {}, std::make_shared<NotifyBlock>()});
+    return flow->run();
+}
+
+}  // namespace txncore::sale

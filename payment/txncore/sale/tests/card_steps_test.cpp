@@ -1,0 +1,122 @@
+#include "sale/card_steps.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "fake_host.h"
+
+using namespace txncore;
+using namespace txncore::sale;
+
+namespace {
+
+struct Steps : ::testing::Test {
+    void SetUp() override { saletest::ResetPad(); }
+    saletest::FakeHost host;
+    TxnOrderRecord order;
+    TermIdentityEx id{};
+    SaleContext ctx;
+};
+
+}  // namespace
+
+TEST(CardNumber, FromTrack2AndMasked) {
+    EXPECT_EQ(CardNoFromTrack2("376222021234567890123=2512101"), "6222021234567890123");
+    EXPECT_EQ(CardNoFromTrack2("216222021234567890=2512=1"), "6222021234567890=2512");
+    EXPECT_EQ(CardNoFromTrack2("376222021234567890123"), "");
+    EXPECT_EQ(CardNoFromTrack2("3"), "");
+    EXPECT_EQ(CardNoFromTrack2("99" + std::string(30, '1') + "=1").size(), 24u);
+    EXPECT_EQ(MaskFirst6Last4("6222021234567890"), "622202******7890");
+}
+
+TEST_F(Steps, SwipeRetriesAndStops) {
+    const struct {
+        std::deque<int> results;
+        int result;
+        std::size_t attempts;
+        const char* error;
+    } cases[] = {
+        {{1}, 1, 1, ""},
+        {{-5, -5, -5}, -1, 3, "T13 获取磁道失败"},
+        {{-6}, -1, 1, "T06 用户取消刷卡"},
+        {{-3}, -1, 1, "T13 刷卡返回超时"},
+        {{-7, -9, 1}, 1, 3, ""},
+        {{-9, -9, -9}, -1, 3, "before"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attempts);
+        saletest::ResetPad();
+        saletest::Pad().trackResults = c.results;
+        ctx.ErrorText = "before";
+        EXPECT_EQ(CardSwipeWithRetries(host, order, id, ctx), c.result);
+        std::size_t tracks = 0;
+        for (const auto& call : saletest::Pad().calls) tracks += call.rfind("track:", 0) == 0;
+        EXPECT_EQ(tracks, c.attempts);
+        EXPECT_EQ(ctx.ErrorText, c.error);
+    }
+    EXPECT_TRUE(host.shownContains("刷卡失败 请尝试第三次刷卡"));
+    ASSERT_FALSE(host.cardShown.empty());
+    EXPECT_EQ(host.cardShown.back(), "622202*********0123");
+    EXPECT_EQ(ReadFixed(ctx.maskedCardNo), "622202*********0123");
+}
+
+TEST_F(Steps, TrackKeyIsASettingWithTheShippedDefault) {
+    EXPECT_EQ(CardSwipeWithRetries(host, order, id, ctx), 1);
+    EXPECT_EQ(saletest::Pad().calls[1], "track:TK20150601");
+    host.params["TrackKey"] = "AB12345678";
+    EXPECT_EQ(CardSwipeWithRetries(host, order, id, ctx), 1);
+    EXPECT_EQ(saletest::Pad().calls.back(), "track:AB12345678");
+    host.params["TrackKey"] = "bad";
+    EXPECT_EQ(TrackKeyText(host), "TK20150601");
+}
+
+TEST_F(Steps, PinRetriesUpToThree) {
+    const struct {
+        std::deque<int> results;
+        int result;
+        std::size_t attempts;
+        const char* error;
+    } cases[] = {{{1}, 1, 1, ""},
+                 {{-6}, -1, 1, "T09 用户取消输密"},
+                 {{-3, -3, 1}, 1, 3, ""},
+                 {{-3, -3, -3}, -1, 3, "T11 获取个人密码失败"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attempts);
+        saletest::ResetPad();
+        saletest::Pad().pinResults = c.results;
+        ctx.ErrorText.clear();
+        EXPECT_EQ(GetPinWithRetries(host, order, id, ctx), c.result);
+        std::size_t pins = 0;
+        for (const auto& call : saletest::Pad().calls) pins += call == "pin";
+        EXPECT_EQ(pins, c.attempts);
+        EXPECT_EQ(ctx.ErrorText, c.error);
+    }
+}
+
+TEST_F(Steps, LargeAmountIdentityPacks) {
+    std::uint8_t feature[2] = {0, 0x03};
+    int flag = 5;
+    saletest::Pad().typed = "ABC";
+    ASSERT_EQ(CollectLargeAmountIdentity(host, flag, 0, &id, &ctx, feature), 1);
+    EXPECT_EQ(ctx.customFlag, 1);
+    EXPECT_EQ(
+        std::string(reinterpret_cast<char*>(ctx.customData), static_cast<std::size_t>(ctx.customLength)),
+        std::string("\x05\x00"
+                    "03ABC03ABC",
+                    12));
+
+    saletest::ResetPad();
+    saletest::Pad().inputResults = {1, -4};
+    flag = 3;
+    EXPECT_EQ(CollectLargeAmountIdentity(host, flag, 0, &id, &ctx, feature), -2);
+    EXPECT_EQ(ctx.ErrorText, "T51,用户取消手机号输入");
+
+    feature[1] = 0;
+    flag = 7;
+    EXPECT_EQ(CollectLargeAmountIdentity(host, flag, 0, &id, &ctx, feature), 1);
+    EXPECT_EQ(ctx.customFlag, 0);
+    EXPECT_EQ(ctx.customLength, 0);
+    flag = -1;
+    EXPECT_EQ(CollectLargeAmountIdentity(host, flag, 0, &id, &ctx, feature), -1);
+}
