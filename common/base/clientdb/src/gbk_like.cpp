@@ -50,14 +50,19 @@ bool SameChar(Text a, std::size_t i, std::size_t la, Text b, std::size_t j, std:
     return true;
 }
 
-enum class Token { Any, One, Literal };
+enum class Token { Any, One, Literal, Never };
 
 // The pattern element at p: its kind, where its literal character starts and its
 // length, and where the next element starts.
 Token Next(Text p, std::size_t i, bool utf8, Text esc, std::size_t& litAt, std::size_t& litLen,
            std::size_t& next) {
     std::size_t len = CharLen(p, i, utf8);
-    if (esc.n > 0 && len == esc.n && SameChar(p, i, len, esc, 0, esc.n) && i + len < p.n) {
+    const bool escape = esc.n > 0 && len == esc.n && SameChar(p, i, len, esc, 0, esc.n);
+    if (escape && i + len == p.n) {  // an escape with nothing after it matches nothing, as in SQLite
+        next = p.n;
+        return Token::Never;
+    }
+    if (escape) {
         litAt = i + len;
         litLen = CharLen(p, litAt, utf8);
         next = litAt + litLen;
@@ -112,7 +117,7 @@ bool Like(Text p, Text t, Text esc) {
                 continue;
             }
             const std::size_t tl = CharLen(t, ti, utf8);
-            if (k == Token::One || SameChar(p, at, len, t, ti, tl)) {
+            if (k == Token::One || (k == Token::Literal && SameChar(p, at, len, t, ti, tl))) {
                 pi = next;
                 ti += tl;
                 continue;

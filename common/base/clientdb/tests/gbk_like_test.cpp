@@ -52,3 +52,46 @@ TEST(ClientDbGbkLike, MatchesWholeCharactersOfGbkAndUtf8Texts) {
 
 }  // namespace
 }  // namespace clientdb
+
+namespace clientdb {
+namespace {
+
+int LikeResult(sqlite3* db, const std::string& text, const std::string& pattern, bool escape) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, escape ? "select ? like ? escape '!'" : "select ? like ?", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, pattern.data(), static_cast<int>(pattern.size()), SQLITE_TRANSIENT);
+    const int r = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+    sqlite3_finalize(st);
+    return r;
+}
+
+// On ASCII texts SQLite's own LIKE is right: ours must agree with it.
+TEST(ClientDbGbkLike, AgreesWithSqliteOnAsciiTexts) {
+    sqlite3 *ours = nullptr, *theirs = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &ours), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(":memory:", &theirs), SQLITE_OK);
+    ASSERT_EQ(detail::InstallGbkLike(ours), SQLITE_OK);
+    std::uint32_t seed = 12345;
+    auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    const char textChars[] = "abB!";
+    const char patternChars[] = "aAb%_!";
+    for (int i = 0; i < 3000; ++i) {
+        std::string text, pattern;
+        for (std::uint32_t k = next(7); k > 0; --k) text += textChars[next(4)];
+        for (std::uint32_t k = next(6); k > 0; --k) pattern += patternChars[next(6)];
+        const bool escape = next(2) == 1;
+        SCOPED_TRACE(text + " LIKE " + pattern + (escape ? " ESCAPE !" : ""));
+        const int expected = LikeResult(theirs, text, pattern, escape);
+        if (expected < 0) continue;  // SQLite refuses a pattern ending in the escape
+        EXPECT_EQ(LikeResult(ours, text, pattern, escape), expected);
+    }
+    sqlite3_close(ours);
+    sqlite3_close(theirs);
+}
+
+}  // namespace
+}  // namespace clientdb
