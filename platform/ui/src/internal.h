@@ -12,6 +12,7 @@
 
 #include <QFont>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <map>
@@ -67,7 +68,8 @@ struct Window::Impl {
     Window* owner = nullptr;
     Window::Kind kind = Window::Kind::Plain;
     QPointer<QWidget> widget;
-    Hwnd hwnd = 0;
+    // Read by any thread (a worker posting to its window); 0 once the window is gone.
+    std::atomic<Hwnd> hwnd{0};
     int id = 0;
     std::uint32_t style = 0;
     std::shared_ptr<int> alive = std::make_shared<int>(0);

@@ -393,7 +393,7 @@ void Window::DestroyWindow() {
     impl_->alive = std::make_shared<int>(0);
 }
 
-Hwnd Window::GetSafeHwnd() const { return impl_->widget ? impl_->hwnd : 0; }
+Hwnd Window::GetSafeHwnd() const { return impl_->hwnd; }
 
 Window* Window::GetParent() const {
     if (!impl_->widget) return nullptr;

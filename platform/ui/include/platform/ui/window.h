@@ -66,7 +66,8 @@ PLATFORM_API void ReleaseCapture();
 // derived classes, a dialog or a standard control. Messages reach WindowProc,
 // whose default calls the On... handler of the message; a handler that wants
 // the standard behaviour as well calls Default(), as the system's handlers do.
-// Windows live on the UI thread: create, use and destroy them there only.
+// Windows live on the UI thread: create, use and destroy them there only; a
+// worker reaches one by posting or sending to its handle.
 class PLATFORM_API Window {
 public:
     Window();
@@ -79,6 +80,7 @@ public:
     bool Create(const std::string& text, std::uint32_t style, const Rect& rect, Window* parent, int id = 0);
     void DestroyWindow();
 
+    // Any thread may read the handle (to post to the window); all else is for the UI thread.
     Hwnd GetSafeHwnd() const;
     bool IsWindow() const { return GetSafeHwnd() != 0; }
     Window* GetParent() const;
