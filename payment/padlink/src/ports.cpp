@@ -203,9 +203,9 @@ PADLINK_API int findport(int mode, int* found) {
     return guarded(0, [=] {
         int dummy = 0;
         int* f = found ? found : &dummy;
-        if (mode == 0) return findEither(f);
-        if (mode == 1) return findDpos(f, true);
-        return 0;
+        if (mode != 0 && mode != 1) return 0;  // the flag stays as it was
+        *f = 0;
+        return mode == 0 ? findEither(f) : findDpos(f, true);
     });
 }
 

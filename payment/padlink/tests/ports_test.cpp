@@ -46,7 +46,8 @@ TEST_F(Ports, SearchesWithNothingThereGiveZero) {
     EXPECT_EQ(findcomport_dpos(), 0);
     int found = 5;
     EXPECT_EQ(findport(0, &found), 0);
-    found = 0;
+    EXPECT_EQ(found, 0);
+    found = 5;
     EXPECT_EQ(findport(1, &found), 0);
     EXPECT_EQ(found, 0);
     bool present = true;
