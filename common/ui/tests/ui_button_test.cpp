@@ -218,6 +218,23 @@ TEST_F(ButtonTest, CaptionPlacementAndFocusFrame) {
     EXPECT_EQ(img.GetPixel(2, 2), ui::Rgb(0, 0, 0));
 }
 
+TEST_F(ButtonTest, HoverCompanionMovesToTheButtonAndHidesOnLeave) {
+    ui::Static companion;
+    ASSERT_TRUE(companion.Create("new", ui::WS_CHILD, {200, 150, 230, 165}, &owner, 500));
+    ui::Image tile = ui::Image::Create(80, 30, false);
+    button.SetBitmaps(tile, tile, tile, tile, false);
+    button.SetNotify(false, &owner);
+    button.SetHoverCompanion(500, true, 1);
+    ui::testing::MouseMove(h(), {5, 5});
+    ui::testing::Render(h());
+    EXPECT_TRUE(companion.IsWindowVisible());
+    ui::Rect r = companion.GetWindowRect();
+    owner.ScreenToClient(r);
+    EXPECT_EQ(r, (ui::Rect{10 + 80 / 2 - 20, 10, 10 + 80 / 2 - 20 + 30, 25}));  // own size kept
+    ui::testing::MouseLeave(h());
+    EXPECT_FALSE(companion.IsWindowVisible());
+}
+
 TEST_F(ButtonTest, RoundRegionAndToolTip) {
     button.SetRoundRgn();
     EXPECT_FALSE(button.WindowRgnContains({0, 0}));

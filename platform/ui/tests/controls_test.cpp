@@ -149,3 +149,19 @@ TEST_F(ControlsTest, ComboAndProgressKeepTheirItemsAndRange) {
     p.GetRange(lo, hi);
     EXPECT_EQ(hi, 200);
 }
+
+TEST_F(ControlsTest, CaptureAndFocusFollowTheWindow) {
+    struct Focused : ui::Window {
+        int in = 0, out = 0;
+        void OnSetFocus(ui::Hwnd) override { ++in; }
+        void OnKillFocus(ui::Hwnd) override { ++out; }
+    } a, b;
+    ASSERT_TRUE(a.Create("", ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_TABSTOP, {0, 0, 20, 20}, &host, 1));
+    ASSERT_TRUE(b.Create("", ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_TABSTOP, {30, 0, 50, 20}, &host, 2));
+    a.SetCapture();
+    EXPECT_EQ(ui::GetCapture(), a.GetSafeHwnd());
+    ui::ReleaseCapture();
+    EXPECT_EQ(ui::GetCapture(), 0u);
+    ui::testing::SetFocusTo(a.GetSafeHwnd());
+    EXPECT_EQ(a.in, 1);
+}
