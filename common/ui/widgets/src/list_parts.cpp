@@ -116,7 +116,7 @@ void CHeaderCtrlCl::OnLButtonDown(unsigned, ui::Point pt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         if (notify_) ui::PostMessage(notify_, WM_LIST_CHECKALL, 1000, checkAll_ ? 1 : 0);
     }
-    Default();
+    // Handled here: the toolkit would pass an unhandled press on to the list.
 }
 
 // ---- host frame ----------------------------------------------------------------

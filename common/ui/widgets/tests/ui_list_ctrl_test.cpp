@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/ui/app.h"
+#include "platform/ui/dc.h"
+#include "platform/ui/image.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/testing.h"
+#include "testkit/temp_dir.h"
+#include "widgets/ui_list_ctrl.h"
+#include "widgets/widget_messages.h"
+
+namespace ui = platform::ui;
+using namespace std::chrono_literals;
+
+namespace {
+
+class Page : public ui::Window {
+public:
+    std::vector<ui::Message> got;
+    ui::LResult WindowProc(const ui::Message& m) override {
+        if (m.id == WM_LIST_CHECKALL || m.id == WM_NOTIFY) {
+            got.push_back(m);
+            return 0;
+        }
+        return Window::WindowProc(m);
+    }
+};
+
+struct PagedList : ::testing::Test {
+    testkit::TempDir dir;
+    Page page;
+    CUICListCtrl list;
+
+    void SetUp() override {
+        ASSERT_TRUE(page.Create("page", ui::WS_POPUP | ui::WS_VISIBLE, {0, 0, 640, 400}, nullptr));
+        ASSERT_TRUE(list.Create(&page, {10, 10, 610, 390}, 8006));
+        // A button picture for the button cells.
+        ui::Image::Create(20, 10, false).SavePng(dir.path() / "btn.png");
+        ui::SetResourceBase(dir.path());
+        ui::RegisterResource(ui::ResourceKind::Bitmap, 8008, "btn.png");
+        ui::RegisterResource(ui::ResourceKind::Bitmap, 8006, "btn.png");
+    }
+    void TearDown() override { ui::SetResourceBase({}); }
+
+    // The payout page's columns: row number, name, status, buttons.
+    void Columns() {
+        list.SetHeaderHeight(45);
+        list.SetRowHeight(25);
+        list.SetColors(8008, 8008, 8006);
+        list.SetRowCondition("Status", "0", 0);
+        list.AddColumn("Name", "收款人", 120, kListText, true, true);
+        list.AddColumn("Status", "状态", 80, kListText, true, false);
+        list.AddColumn("Hidden", "隐藏", 80, kListText, false, false);
+        list.AddColumn("Ops", "操作", 200, kListButtons, true, false);
+        list.AddValueText("Status", "0", "未付款");
+        list.AddValueText("Status", "1", "已受理");
+    }
+    void Row(const std::string& name, const std::string& status, const std::string& ops = "编辑/汇款/删除") {
+        list.SetPendingValue("ORDERXH", std::to_string(list.GetRowCount() + 1));
+        list.SetPendingValue("Name", name);
+        list.SetPendingValue("Status", status);
+        list.SetPendingValue("Ops", ops);
+        list.AddRow(0, true);
+    }
+};
+
+}  // namespace
+
+TEST_F(PagedList, PlaceholderStandsInForAnEmptyList) {
+    Columns();
+    list.ApplyColumns();
+    EXPECT_EQ(list.GetRowCount(), 0);
+    ASSERT_EQ(list.GetItemCount(), 1);
+    EXPECT_EQ(list.GetRowTag(0), -1);
+    EXPECT_EQ(list.GetListColumnCount(), 4);  // the hidden column has no list column
+    // A row with tag -1 never removes it; a real row does.
+    list.AddRow(-1, true);
+    EXPECT_EQ(list.ShownRows().size(), 2u);
+    list.DeleteAllRows();
+    Row("张三", "0");
+    EXPECT_EQ(list.GetRowCount(), 1);
+    EXPECT_EQ(list.GetRowTag(0), 0);
+    // Deleting the only row brings the placeholder back.
+    EXPECT_EQ(list.DeleteRow(0), 1);
+    EXPECT_EQ(list.GetRowCount(), 0);
+    EXPECT_EQ(list.GetRowTag(0), -1);
+    // The header sets the rows below its height.
+    ui::Rect rc;
+    ASSERT_TRUE(list.GetCellRect(0, 1, LVIR_BOUNDS, rc));
+    EXPECT_EQ(rc.top, 45);
+}
+
+TEST_F(PagedList, PendingCellsFollowTheColumnsAndTheDisplayMap) {
+    Columns();
+    list.ApplyColumns();
+    list.SetPendingValue("Name", "李四");
+    list.SetPendingValue("Name", "王五");  // replaces the pending value
+    list.SetPendingValue("Nowhere", "x");  // no column: dropped
+    list.SetPendingValue("Status", "1");
+    list.AddRow(0, true);
+    ASSERT_EQ(list.GetRowCount(), 1);
+    EXPECT_TRUE(list.PendingCells().empty());
+    EXPECT_EQ(list.GetItemValue(0, "Name"), "王五");
+    EXPECT_EQ(list.GetItemValue(0, "Nowhere"), "");
+    EXPECT_EQ(list.ShownRows()[0].cells.size(), 2u);
+    EXPECT_EQ(list.GetItemText(0, 2), "已受理");  // the stored code is shown mapped
+    EXPECT_EQ(list.GetItemText(0, 3), "");        // no pending cell: empty
+
+    EXPECT_TRUE(list.SetItemValue(0, "Status", "0", "处理中"));
+    EXPECT_EQ(list.GetItemValue(0, "Status"), "0");
+    EXPECT_EQ(list.GetItemText(0, 2), "处理中");  // unmapped text
+    list.SetVisibleColumns({"Status", "Hidden"});
+    EXPECT_EQ(list.GetListColumnCount(), 3);  // ORDERXH, Status, Hidden
+    EXPECT_EQ(list.GetItemText(0, 1), "未付款");  // mapped again
+    list.SetVisibleColumns({"none"});
+    EXPECT_EQ(list.GetListColumnCount(), 1);
+    EXPECT_EQ(list.GetVisibleColumnKey(0), "ORDERXH");
+    EXPECT_EQ(list.GetVisibleColumnKey(5), "NULL");
+}
+
+TEST_F(PagedList, PageTextCountsDeletedRows) {
+    Columns();
+    list.ApplyColumns();
+    Row("a", "0");
+    Row("b", "0");
+    Row("c", "1");
+    EXPECT_EQ(list.DeleteRow(1), 1);
+    EXPECT_EQ(list.GetRowCount(), 2);
+    EXPECT_EQ(list.GetPageText(), "第 1 页  共 1 页 | 共 3 条");
+}
+
+TEST_F(PagedList, ButtonCellsAreHitInOrderIncludingEmptyCaptions) {
+    Columns();
+    list.ApplyColumns();
+    Row("a", "0", "编辑/汇款/删除");
+    Row("b", "0", "编辑//删除/");
+    EXPECT_EQ(SplitButtonText("编辑//删除/"), (std::vector<std::string>{"编辑", "", "删除"}));
+    ui::Rect cell;
+    ASSERT_TRUE(list.GetCellRect(0, 3, LVIR_BOUNDS, cell));
+    const int y = cell.top + cell.Height() / 2;
+    // Walk across the cell and collect the button numbers in order of x.
+    auto hits = [&](int row) {
+        const int y = cell.top + row * list.GetRowHeight() + cell.Height() / 2;
+        std::vector<int> seen;
+        for (int x = cell.left; x < cell.right; ++x) {
+            const int n = list.HitTestButton(row, 3, x, y);
+            if (n && (seen.empty() || seen.back() != n)) seen.push_back(n);
+        }
+        return seen;
+    };
+    EXPECT_EQ(hits(0), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(hits(1), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(list.HitTestButton(0, 3, cell.left + 1, y), 0);  // left of the first button
+    EXPECT_EQ(list.HitTestButton(0, 3, cell.left + 3, cell.top + 1), 0);  // above it
+    EXPECT_EQ(list.HitTestButton(0, 1, cell.left + 5, y), 0);  // a text column
+}
+
+TEST_F(PagedList, CheckAllTicksEveryRowAndTellsTheNotifyWindow) {
+    Columns();
+    list.ApplyColumns();
+    list.EnableCheckColumn(true, kListCheck);
+    list.SetNotifyWnd(page.GetSafeHwnd());
+    EXPECT_TRUE(list.Header().IsCheckBoxShown());
+    ui::PumpMessagesFor(20ms);
+    const ui::Rect box = list.Header().CheckBoxRect();
+    ui::testing::Click(list.Header().GetSafeHwnd(), {box.left + 4, box.top + 4});
+    ui::PumpMessagesFor(20ms);
+    EXPECT_TRUE(list.Header().GetCheckAll());
+    EXPECT_TRUE(list.ShownRows()[0].ticked);  // the placeholder's flag too
+    EXPECT_EQ(list.GetRowCount(), 0);
+    ASSERT_FALSE(page.got.empty());
+    EXPECT_EQ(page.got.back().id, WM_LIST_CHECKALL);
+    EXPECT_EQ(page.got.back().wParam, 1000u);
+    EXPECT_EQ(page.got.back().lParam, 1);
+
+    Row("a", "0");
+    Row("b", "0");
+    list.SetAllChecks(true);
+    EXPECT_TRUE(list.GetCheck(0) && list.GetCheck(1));
+    list.DeleteAllRows();
+    EXPECT_FALSE(list.Header().GetCheckAll());
+}
+
+TEST_F(PagedList, CheckAndRadioCellsFlipOnTheirBox) {
+    list.AddColumn("Name", "名称", 120, kListText, true, false);
+    list.ApplyColumns();
+    list.EnableCheckColumn(true, kListRadio);
+    EXPECT_FALSE(list.Header().IsCheckBoxShown());  // radio mode has no check-all
+    for (const char* n : {"a", "b", "c"}) {
+        list.SetPendingValue("Name", n);
+        list.AddRow(0, true);
+    }
+    ui::PumpMessagesFor(20ms);
+    auto clickBox = [&](int row) {
+        ui::Rect cell;
+        ASSERT_TRUE(list.GetCellRect(row, 0, LVIR_BOUNDS, cell));
+        ui::testing::Click(list.GetSafeHwnd(), {10, cell.top + cell.Height() / 2});
+        ui::PumpMessagesFor(10ms);
+    };
+    clickBox(1);
+    clickBox(2);
+    EXPECT_FALSE(list.GetCheck(1));
+    EXPECT_TRUE(list.GetCheck(2));
+    // Clicks on the page reach the list's owner as NM_CLICK.
+    ASSERT_FALSE(page.got.empty());
+    EXPECT_EQ(page.got.back().lParam, NM_CLICK);
+}
+
+TEST_F(PagedList, DoubleClickOpensTheReadOnlyEditorOnTextCellsOnly) {
+    Columns();
+    list.EnableCellEdit(true);
+    list.ApplyColumns();
+    Row("赵六", "0");
+    ui::PumpMessagesFor(20ms);
+    ui::Rect ops, name;
+    ASSERT_TRUE(list.GetCellRect(0, 3, LVIR_BOUNDS, ops));
+    ASSERT_TRUE(list.GetCellRect(0, 1, LVIR_BOUNDS, name));
+    ui::testing::DoubleClick(list.GetSafeHwnd(), {ops.right - 3, ops.top + 3});
+    ui::PumpMessagesFor(10ms);
+    EXPECT_FALSE(CInPlaceEdit::HasInstance() && CInPlaceEdit::GetInstance()->IsWindow());
+    ui::testing::DoubleClick(list.GetSafeHwnd(), {name.left + 5, name.top + 5});
+    ui::PumpMessagesFor(10ms);
+    ASSERT_TRUE(CInPlaceEdit::HasInstance());
+    CInPlaceEdit* editor = CInPlaceEdit::GetInstance();
+    ASSERT_TRUE(editor->IsWindow());
+    EXPECT_EQ(editor->GetWindowText(), "赵六");
+    EXPECT_TRUE(editor->IsReadOnly());
+    // Escape reports the initial text and closes the editor.
+    ui::testing::PressKey(editor->GetSafeHwnd(), 0x1B);
+    ui::PumpMessagesFor(30ms);
+    EXPECT_EQ(list.GetLastEditText(), "赵六");
+    EXPECT_FALSE(editor->IsWindow());
+    CInPlaceEdit::DestroyInstance();
+}
+
+TEST_F(PagedList, RowsAreStripedWithGridLines) {
+    Columns();
+    list.ApplyColumns();
+    Row("a", "0");
+    Row("b", "1");
+    ui::PumpMessagesFor(30ms);
+    const ui::Image img = list.PrintClient();
+    ui::Rect r0, r1;
+    ASSERT_TRUE(list.GetCellRect(0, 1, LVIR_BOUNDS, r0));
+    ASSERT_TRUE(list.GetCellRect(1, 1, LVIR_BOUNDS, r1));
+    EXPECT_EQ(img.GetPixel(r0.right - 4, r0.top + 3), ui::Rgb(255, 255, 255));
+    EXPECT_EQ(img.GetPixel(r1.right - 4, r1.top + 3), ui::Rgb(230, 251, 252));
+    EXPECT_EQ(img.GetPixel(r1.right - 4, r1.bottom), ui::Rgb(72, 198, 238));
+}
