@@ -18,6 +18,8 @@ namespace {
 struct Filter {
     std::string text;                 // conditions, each starting with " and "
     std::vector<std::string> values;  // bound in order
+    bool period = false;              // order_date between from and to as well
+    std::string from, to;
 };
 
 struct Choice {
@@ -92,25 +94,39 @@ constexpr ChoiceFilter kChoiceFilters[] = {
     Choices("来源方式", kSourceChoices), Choices("订单类型", kOrderTypeChoices),
     Choices("审核状态", kAuditChoices),  Choices("送货方式", kDeliverChoices)};
 
-// order_date between the two times as strftime reads it. The bounds are
-// normalised by datetime() once, beforehand. strftime runs only on the few rows
-// whose text lies in the range and on texts not shaped like its own output:
-// a shaped text out of the range stays out (only a date such as 02-30, which
-// strftime moves to the next month, could tell the difference).
+// The bounds of a period, normalised by datetime() once, beforehand.
 void AddPeriod(sqlite3* db, Filter& f, const std::string& start, const std::string& end) {
     Result r;
     Run(db, "select datetime(?), datetime(?)", {start, end}, &r);
-    const std::string from = r.rows.empty() ? std::string() : r.rows[0][0];
-    const std::string to = r.rows.empty() ? std::string() : r.rows[0][1];
-    if (from.empty() || to.empty()) {  // datetime() gave NULL: nothing lies between
+    f.from = r.rows.empty() ? std::string() : r.rows[0][0];
+    f.to = r.rows.empty() ? std::string() : r.rows[0][1];
+    if (f.from.empty() || f.to.empty()) {  // datetime() gave NULL: nothing lies between
         f.text += " and 0 ";
         return;
     }
-    f.text +=
-        " and ((order_date between ? and ? and strftime('%Y-%m-%d %H:%M:%S',order_date) between ? and ?) or "
-        "(order_date not glob '\?\?\?\?-\?\?-\?\? \?\?:\?\?:\?\?' and "
-        "strftime('%Y-%m-%d %H:%M:%S',order_date)  between ?  and ?)) ";
-    f.values.insert(f.values.end(), {from, to, from, to, from, to});
+    f.period = true;
+}
+
+// The (rowid, order_date) of the matching orders. order_date lies between the
+// bounds as strftime reads it: a text shaped like strftime's output is found by
+// its range (the list index serves it) and checked by strftime; texts of other
+// shapes (the odd-dates index holds them) are read by strftime. Only a shaped
+// text that strftime moves, such as a 02-30, could lie out of its range and
+// still be read into it.
+std::string Matching(const Filter& f, std::vector<Param>& params) {
+    std::string text = "select rowid, order_date from orders where 1=1 " + f.text;
+    params.insert(params.end(), f.values.begin(), f.values.end());
+    if (!f.period) return text;
+    text +=
+        " and order_date between ? and ? and strftime('%Y-%m-%d %H:%M:%S',order_date) between ? and ? "
+        "union select rowid, order_date from orders where 1=1 " +
+        f.text +
+        " and order_date not glob '\?\?\?\?-\?\?-\?\? \?\?:\?\?:\?\?' and "
+        "strftime('%Y-%m-%d %H:%M:%S',order_date)  between ?  and ?";
+    params.insert(params.end(), {f.from, f.to, f.from, f.to});
+    params.insert(params.end(), f.values.begin(), f.values.end());
+    params.insert(params.end(), {f.from, f.to});
+    return text;
 }
 
 // A date with the time of day joined by one blank (the ledger may or may not
@@ -183,10 +199,19 @@ int CClientDb::QueryOrders(int mode, std::string_view filterName, std::string_vi
         "OrderNo,amount,OrderType,PayState,OrderSrc,PayWay,order_date,OutOrderNo,IndentState,BuyerName,"
         "BuyContactWay,Email,BargainMan,RecvMan,RecvManContactWay,RecvManAddr,Carriage,ServicePay,DeliverWay,"
         "InvoiceInfo,CheckState,PCAttachNote from orders where 1=1 ";
-    text += f.text;
-    text += " order by order_date desc limit ?,11;";
-    std::vector<Param> params(f.values.begin(), f.values.end());
-    params.emplace_back(offset);
+    std::vector<Param> params;
+    if (f.period) {
+        // Only the small (rowid, order_date) pairs are sorted; the page's rows are read by rowid.
+        text += " and rowid in (select rowid from (" + Matching(f, params) +
+                ") order by order_date desc limit ?,11)";
+        params.emplace_back(offset);
+        text += " order by order_date desc;";
+    } else {
+        text += f.text;
+        text += " order by order_date desc limit ?,11;";
+        params.assign(f.values.begin(), f.values.end());
+        params.emplace_back(offset);
+    }
     Guard guard(*this, "QueryOrders");
     if (!guard) return -1;
     Result r;
@@ -218,8 +243,10 @@ int CClientDb::CountOrders(int mode, std::string_view filterName, std::string_vi
                            std::string_view end, int tab) {
     if (!db_) return 0;
     const Filter f = BuildFilter(db_, mode, filterName, value, end, tab);
-    const std::string text = "select count(*) from orders where 1=1 " + f.text;
-    std::vector<Param> params(f.values.begin(), f.values.end());
+    std::vector<Param> params;
+    const std::string text = f.period ? "select count(*) from (" + Matching(f, params) + ")"
+                                      : "select count(*) from orders where 1=1 " + f.text;
+    if (!f.period) params.assign(f.values.begin(), f.values.end());
     Guard guard(*this, "CountOrders");
     if (!guard) return 0;
     Result r;
