@@ -149,6 +149,8 @@ TEST_F(Ports, CustomerDisplay) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(str(display.rawReceived()), std::string("\x1bs2\x1bQA"
                                                       "12.50\r"));
+    EXPECT_EQ(display.displayLamp(), 2);
+    EXPECT_EQ(display.displayAmount(), "12.50");
     EXPECT_EQ(exitcomport_CD(), 1);
     send_CDSetMoney(1, "1.00");  // no display: nothing happens
     setReg("CDComPort", 12);

@@ -811,6 +811,26 @@ Bytes TerminalSim::rawReceived() const {
     return raw_;
 }
 
+int TerminalSim::displayLamp() const {
+    const Bytes b = rawReceived();
+    int lamp = -1;
+    for (std::size_t i = 0; i + 2 < b.size(); ++i)
+        if (b[i] == 0x1B && b[i + 1] == 's') lamp = b[i + 2] - '0';
+    return lamp;
+}
+
+std::string TerminalSim::displayAmount() const {
+    const Bytes b = rawReceived();
+    std::string shown;
+    for (std::size_t i = 0; i + 2 < b.size(); ++i) {
+        if (b[i] != 0x1B || b[i + 1] != 'Q' || b[i + 2] != 'A') continue;
+        const auto end = std::find(b.begin() + static_cast<long>(i) + 3, b.end(), 0x0D);
+        if (end == b.end()) break;  // not finished yet
+        shown.assign(b.begin() + static_cast<long>(i) + 3, end);
+    }
+    return shown;
+}
+
 void TerminalSim::clear() {
     std::lock_guard<std::mutex> g(m_);
     frames_.clear();

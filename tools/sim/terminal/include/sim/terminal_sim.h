@@ -110,6 +110,10 @@ public:
     std::vector<Received> frames() const;
     std::vector<Received> framesWith(const std::string& code) const;
     Bytes rawReceived() const;  // every byte, in order (the customer display)
+    // The customer display's state from the ESC commands received: the status
+    // lamp (ESC s n; -1 before any) and the amount shown (ESC Q A text CR).
+    int displayLamp() const;
+    std::string displayAmount() const;
     void clear();
     // Waits until `n` frames have been received or the time-out passes.
     bool waitFrames(std::size_t n, std::chrono::milliseconds timeout) const;
