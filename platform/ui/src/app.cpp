@@ -74,6 +74,8 @@ void EnsureApp() {
             // exit would race the static objects of the modules still loaded.
             new QApplication(g_argc, g_argv);
             QApplication::setQuitOnLastWindowClosed(false);
+            // Standard controls draw in the system's dialog font ("宋体" 12).
+            QApplication::setFont(ToQFont(DefaultLogFont()));
         }
         g_uiThread = std::this_thread::get_id();
         g_uiThreadKnown = true;

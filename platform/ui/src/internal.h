@@ -97,6 +97,7 @@ struct Window::Impl {
     std::string tooltip;
     int tooltipDelay = -1;
     HCursor cursor = 0;
+    std::optional<Brush> ctlBrush;  // the answer of the last WM_CTLCOLOR* handled
 
     QPainter* PaintPainter();
     void EndPaintPainter();

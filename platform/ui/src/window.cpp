@@ -124,6 +124,41 @@ void DeliverTimer(Window::Impl* impl, int qtTimerId) {
         }
 }
 
+// Before a standard control paints itself, its parent chooses its colours
+// (WM_CTLCOLOR*): a brush fills the background, the text colour is used for
+// the text.
+void ApplyParentColors(Window::Impl* impl) {
+    std::uint32_t id = 0;
+    switch (impl->kind) {
+        case Window::Kind::Static: id = WM_CTLCOLORSTATIC; break;
+        case Window::Kind::Edit: id = WM_CTLCOLOREDIT; break;
+        case Window::Kind::Button: id = WM_CTLCOLORBTN; break;
+        default: return;
+    }
+    Window* parent = impl->owner ? impl->owner->GetParent() : nullptr;
+    QWidget* w = impl->widget;
+    if (!parent || !w) return;
+    MemoryDc probe(1, 1);
+    const ColorRef before = probe.GetTextColor();
+    Message ask{parent->GetSafeHwnd(), id, WParam(reinterpret_cast<std::uintptr_t>(&probe)), LParam(impl->hwnd), {}, {}};
+    LResult r = WindowAccess::Dispatch(parent->impl(), ask, [] { return LResult(0); });
+    QPalette pal = w->palette();
+    if (probe.GetTextColor() != before) {
+        QColor text = ToQColor(probe.GetTextColor());
+        pal.setColor(QPalette::WindowText, text);
+        pal.setColor(QPalette::Text, text);
+        pal.setColor(QPalette::ButtonText, text);
+    }
+    if (r && parent->impl()->ctlBrush && !parent->impl()->ctlBrush->null) {
+        QColor bg = ToQColor(parent->impl()->ctlBrush->color);
+        pal.setColor(QPalette::Base, bg);
+        QPainter p(w);
+        p.fillRect(w->rect(), bg);
+    }
+    // Setting an equal palette again would schedule another paint.
+    if (pal != w->palette()) w->setPalette(pal);
+}
+
 void RunPaint(Window::Impl* impl, QPaintEvent* e, const std::function<void()>& base) {
     std::weak_ptr<int> alive = impl->alive;
     impl->inPaint = true;
@@ -133,6 +168,14 @@ void RunPaint(Window::Impl* impl, QPaintEvent* e, const std::function<void()>& b
         PaintDc dc(impl->owner);
         Message erase{impl->hwnd, WM_ERASEBKGND, WParam(reinterpret_cast<std::uintptr_t>(&dc)), 0, {}, {}};
         WindowAccess::Dispatch(impl, erase, [impl, &dc] {
+            if (impl->kind == Window::Kind::Dialog) {
+                // A dialog asks itself for its background, as the system's dialogs do.
+                Message ask{impl->hwnd, WM_CTLCOLORDLG, WParam(reinterpret_cast<std::uintptr_t>(&dc)), LParam(impl->hwnd), {}, {}};
+                if (WindowAccess::Dispatch(impl, ask, [] { return LResult(0); }) && impl->ctlBrush) {
+                    dc.FillRect(impl->owner->GetClientRect(), *impl->ctlBrush);
+                    return LResult(1);
+                }
+            }
             if (impl->hasBackground || impl->kind == Window::Kind::Dialog) {
                 ColorRef bg = impl->hasBackground ? impl->background : GetSysColor(COLOR_BTNFACE);
                 dc.FillSolidRect(impl->owner->GetClientRect(), bg);
@@ -144,6 +187,7 @@ void RunPaint(Window::Impl* impl, QPaintEvent* e, const std::function<void()>& b
     Message paint{impl->hwnd, WM_PAINT, 0, 0, {}, {}};
     WindowAccess::Dispatch(impl, paint, [impl, &base] {
         impl->EndPaintPainter();
+        ApplyParentColors(impl);
         base();
         return LResult(0);
     });
@@ -687,6 +731,15 @@ LResult Window::WindowProc(const Message& m) {
             if (OnCommand(unsigned(LoWord(m.wParam)), unsigned(HiWord(m.wParam)), Hwnd(m.lParam))) return 0;
             return Default();
         case WM_COPYDATA: return OnCopyData(Hwnd(m.wParam), std::uintptr_t(m.lParam), m.data);
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSTATIC: {
+            static constexpr unsigned kinds[] = {CTLCOLOR_EDIT, 2, CTLCOLOR_BTN, CTLCOLOR_DLG, 5, CTLCOLOR_STATIC};
+            impl_->ctlBrush = OnCtlColor(*reinterpret_cast<Dc*>(std::uintptr_t(m.wParam)), FromHandle(Hwnd(m.lParam)),
+                                         kinds[m.id - WM_CTLCOLOREDIT]);
+            return impl_->ctlBrush ? 1 : 0;
+        }
         case WM_SETTEXT: SetWindowText(m.text); return 1;
         default: return Default();
     }

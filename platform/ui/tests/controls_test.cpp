@@ -3,6 +3,9 @@
 #include "platform/ui/app.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dc.h"
+#include "platform/ui/dialog.h"
+
+#include <algorithm>
 #include "platform/ui/testing.h"
 
 namespace ui = platform::ui;
@@ -164,4 +167,33 @@ TEST_F(ControlsTest, CaptureAndFocusFollowTheWindow) {
     EXPECT_EQ(ui::GetCapture(), 0u);
     ui::testing::SetFocusTo(a.GetSafeHwnd());
     EXPECT_EQ(a.in, 1);
+}
+
+TEST(ControlColors, ParentChoosesTextAndBackgroundOfItsControls) {
+    struct Colored : ui::Dialog {
+        std::vector<unsigned> asked;
+        std::optional<ui::Brush> OnCtlColor(ui::Dc& dc, ui::Window* child, unsigned kind) override {
+            asked.push_back(kind);
+            if (kind == ui::CTLCOLOR_DLG) return ui::Brush(ui::Rgb(0, 128, 0));
+            if (child && child->GetDlgCtrlID() == 7) {
+                dc.SetTextColor(ui::Rgb(255, 0, 0));
+                return ui::Brush(ui::Rgb(0, 0, 255));
+            }
+            return std::nullopt;
+        }
+    } dlg;
+    dlg.SetTemplate("colours", ui::WS_POPUP, {200, 100});
+    ASSERT_TRUE(dlg.CreateModeless());
+    ui::Static coloured, plain;
+    ASSERT_TRUE(coloured.Create("红字", ui::WS_CHILD | ui::WS_VISIBLE, {10, 10, 90, 30}, &dlg, 7));
+    ASSERT_TRUE(plain.Create("普通", ui::WS_CHILD | ui::WS_VISIBLE, {10, 40, 90, 60}, &dlg, 8));
+    ui::Image img = ui::testing::Render(dlg.GetSafeHwnd());
+    EXPECT_EQ(img.GetPixel(150, 80), ui::Rgb(0, 128, 0));  // the dialog's own brush
+    EXPECT_EQ(img.GetPixel(85, 28), ui::Rgb(0, 0, 255));   // the static's background
+    bool red = false;
+    for (int x = 10; x < 90 && !red; ++x)
+        for (int y = 10; y < 30; ++y) red = red || img.GetPixel(x, y) == ui::Rgb(255, 0, 0);
+    EXPECT_TRUE(red);
+    EXPECT_EQ(img.GetPixel(85, 58), ui::Rgb(0, 128, 0));  // the other static keeps the standard look
+    EXPECT_NE(std::find(dlg.asked.begin(), dlg.asked.end(), ui::CTLCOLOR_STATIC), dlg.asked.end());
 }

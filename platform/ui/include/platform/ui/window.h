@@ -4,6 +4,9 @@
 #include <memory>
 #include <string>
 
+#include <optional>
+
+#include "platform/ui/gdi.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/types.h"
 
@@ -11,7 +14,6 @@ namespace platform::ui {
 
 class Dc;
 class Image;
-struct Region;
 
 // Window styles used by the system's windows.
 constexpr std::uint32_t WS_CHILD = 0x40000000;
@@ -38,6 +40,12 @@ constexpr int SW_SHOW = 5;
 constexpr unsigned TME_HOVER = 0x00000001;
 constexpr unsigned TME_LEAVE = 0x00000002;
 constexpr unsigned HOVER_DEFAULT = 0xFFFFFFFF;
+
+// WM_CTLCOLOR kinds.
+constexpr unsigned CTLCOLOR_EDIT = 1;
+constexpr unsigned CTLCOLOR_BTN = 3;
+constexpr unsigned CTLCOLOR_DLG = 4;
+constexpr unsigned CTLCOLOR_STATIC = 6;
 
 // Cursors: a handle into the layer's cursor table (0 none).
 using HCursor = std::int32_t;
@@ -190,6 +198,10 @@ protected:
     virtual void OnChar(unsigned /*ch*/, unsigned /*repeat*/, unsigned /*flags*/) { Default(); }
     // WM_COMMAND: id is the control id, code the notification; true if handled.
     virtual bool OnCommand(unsigned /*id*/, unsigned /*code*/, Hwnd /*control*/) { return false; }
+    // WM_CTLCOLOR*: a child control (or the dialog itself, CTLCOLOR_DLG) is
+    // about to paint. Set the text colour or background mode on `dc` and return
+    // a brush for the background, or nothing for the standard colours.
+    virtual std::optional<Brush> OnCtlColor(Dc& /*dc*/, Window* /*child*/, unsigned /*ctlColor*/) { return std::nullopt; }
     virtual LResult OnCopyData(Hwnd /*from*/, std::uintptr_t /*kind*/, const std::vector<std::uint8_t>& /*bytes*/) {
         return 0;
     }
