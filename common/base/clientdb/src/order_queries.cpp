@@ -19,6 +19,7 @@ struct Filter {
     std::string text;                 // conditions, each starting with " and "
     std::vector<std::string> values;  // bound in order
     bool period = false;              // order_date between from and to as well
+    bool scan = false;                // tests columns the list index lacks
     std::string from, to;
 };
 
@@ -149,6 +150,7 @@ Filter BuildFilter(sqlite3* db, int mode, std::string_view name, std::string_vie
             if (name == c.value) {
                 f.text += c.condition;
                 f.values.push_back(detail::Wild(value));
+                f.scan = std::string_view(c.value) != "订单号";  // only OrderNo is in the list index
                 done = true;
             }
         }
@@ -208,7 +210,10 @@ int CClientDb::QueryOrders(int mode, std::string_view filterName, std::string_vi
         text += " order by order_date desc;";
     } else {
         text += f.text;
-        text += " order by order_date desc limit ?,11;";
+        // Walking the list index in date order would read the table row of
+        // every order to test a column the index lacks: one pass over the table
+        // and a sort of the hits is cheaper. (Unary + leaves the value as it is.)
+        text += f.scan ? " order by +order_date desc limit ?,11;" : " order by order_date desc limit ?,11;";
         params.assign(f.values.begin(), f.values.end());
         params.emplace_back(offset);
     }
