@@ -222,4 +222,12 @@ TEST(InitReplyParser, LayoutsAndShortFrames) {
     // Cut inside the values: refused, not read past.
     EXPECT_FALSE(ParseInitReply({f1304.data(), f1304.size() - 3}, r));
     EXPECT_EQ(TypeNumber(std::string("\0\0\0\x34", 4)), 5);
+    // A 1304 whose bytes 8-9 are not "00" is read with the 1002 layout.
+    auto odd = buildPlainFrame("1304", ByteView(std::string_view("0012345678"
+                                                                 "0102"
+                                                                 "0012")));
+    ASSERT_TRUE(ParseInitReply({odd.data(), odd.size()}, r));
+    EXPECT_FALSE(r.is1304);
+    EXPECT_EQ(r.status, "00");
+    EXPECT_EQ(r.termNo, "12345678");
 }
