@@ -57,11 +57,12 @@ int CSerialPort::ClosePort() {
 }
 
 int CSerialPort::WriteToPort(const std::uint8_t* bytes, int count) {
+    // Device queue first, then what the monitor already took: no stale reply survives.
+    (void)dev_.Purge();
     {
         std::lock_guard<std::mutex> g(lock_);
         rxCount_ = 0;
     }
-    (void)dev_.Purge();
     if (count < 0 || (count > 0 && !bytes) || static_cast<std::size_t>(count) > kBufferSize) return -1;
     if (count == 0) return 0;
     // All bytes or the time-out: 1 s and 2 ms a byte, far above 9600 baud's 1 ms.
