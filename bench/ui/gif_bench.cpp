@@ -12,9 +12,9 @@ namespace {
 std::vector<std::uint8_t> animation() {
     std::vector<gif::Rgb> palette(16);
     for (int i = 0; i < 16; ++i) palette[std::size_t(i)] = {std::uint8_t(i * 16), std::uint8_t(255 - i * 16), 128};
-    std::vector<giftest::FrameSpec> frames;
+    std::vector<giftest::FrameLayout> frames;
     for (int f = 0; f < 20; ++f) {
-        giftest::FrameSpec s;
+        giftest::FrameLayout s;
         s.width = 274;
         s.height = 56;
         s.control = true;

@@ -6,7 +6,7 @@
 #include "commonui/gif_decoder.h"
 #include "gif_maker.h"
 
-using giftest::FrameSpec;
+using giftest::FrameLayout;
 using giftest::makeGif;
 
 namespace {
@@ -14,8 +14,8 @@ namespace {
 const gif::Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
 const std::vector<gif::Rgb> kPalette{kRed, kGreen, kBlue, kWhite};
 
-FrameSpec solid(int l, int t, int w, int h, std::uint8_t index) {
-    FrameSpec f;
+FrameLayout solid(int l, int t, int w, int h, std::uint8_t index) {
+    FrameLayout f;
     f.left = l;
     f.top = t;
     f.width = w;
@@ -55,7 +55,7 @@ TEST(GifDecoder, AcceptsOnlyTheTwoVersionsAndCompleteTables) {
 
 TEST(GifDecoder, LocalTablesInterlaceAndLargeFrames) {
     // No global table: the frame brings its own.
-    FrameSpec f = solid(0, 0, 3, 10, 0);
+    FrameLayout f = solid(0, 0, 3, 10, 0);
     f.localPalette = {kBlue, kWhite};
     f.interlaced = true;
     for (int r = 0; r < 10; ++r)
@@ -73,7 +73,7 @@ TEST(GifDecoder, LocalTablesInterlaceAndLargeFrames) {
     // A frame wide enough for 12-bit codes, with a 256-colour table.
     std::vector<gif::Rgb> big(256);
     for (int i = 0; i < 256; ++i) big[std::size_t(i)] = {std::uint8_t(i), 0, 0};
-    FrameSpec g = solid(0, 0, 64, 64, 0);
+    FrameLayout g = solid(0, 0, 64, 64, 0);
     for (std::size_t i = 0; i < g.pixels.size(); ++i) g.pixels[i] = std::uint8_t(i * 7);
     bytes = makeGif(64, 64, big, {g});
     ASSERT_TRUE(d.Load(bytes.data(), bytes.size()));
@@ -89,15 +89,15 @@ TEST(GifDecoder, TransparencyAndDisposalCompose) {
     } cases[] = {{0, false}, {1, false}, {2, true}, {3, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.disposal);
-        FrameSpec base = solid(0, 0, 4, 4, 0);  // red screen
-        FrameSpec over = solid(1, 1, 2, 2, 1);  // green square with one transparent pixel
+        FrameLayout base = solid(0, 0, 4, 4, 0);  // red screen
+        FrameLayout over = solid(1, 1, 2, 2, 1);  // green square with one transparent pixel
         over.pixels[0] = 2;
         over.control = true;
         over.transparent = true;
         over.transparentIndex = 2;
         over.disposalMethod = c.disposal;
         over.delay = 3;
-        FrameSpec last = solid(3, 3, 1, 1, 3);  // a white corner, to show what stayed
+        FrameLayout last = solid(3, 3, 1, 1, 3);  // a white corner, to show what stayed
         last.control = true;
         auto bytes = makeGif(4, 4, kPalette, {base, over, last});
         gif::Decoder d;
@@ -178,7 +178,7 @@ TEST(GifDecoder, CorruptDataDropsTheFrameAndKeepsGoing) {
 }
 
 TEST(GifDecoder, SurvivesEveryTruncationAndRandomBytes) {
-    FrameSpec a = solid(0, 0, 5, 5, 2);
+    FrameLayout a = solid(0, 0, 5, 5, 2);
     a.interlaced = true;
     a.control = true;
     a.transparent = true;

@@ -12,7 +12,7 @@
 
 namespace giftest {
 
-struct FrameSpec {
+struct FrameLayout {
     int left = 0, top = 0, width = 0, height = 0;
     std::vector<std::uint8_t> pixels;      // row by row, top down
     std::vector<gif::Rgb> localPalette;    // empty: use the global table
@@ -72,7 +72,7 @@ inline std::vector<std::uint8_t> lzw(const std::vector<std::uint8_t>& indices, i
 }
 
 inline std::vector<std::uint8_t> makeGif(int width, int height, const std::vector<gif::Rgb>& global,
-                                         const std::vector<FrameSpec>& frames, bool trailer = true,
+                                         const std::vector<FrameLayout>& frames, bool trailer = true,
                                          const char* signature = "GIF89a") {
     std::vector<std::uint8_t> out(signature, signature + 6);
     put16(out, width);
@@ -84,7 +84,7 @@ inline std::vector<std::uint8_t> makeGif(int width, int height, const std::vecto
     out.push_back(0);
     out.push_back(0);
     out.insert(out.end(), table.begin(), table.end());
-    for (const FrameSpec& f : frames) {
+    for (const FrameLayout& f : frames) {
         if (f.control) {
             out.insert(out.end(), {0x21, 0xF9, 4});
             out.push_back(std::uint8_t((f.disposalMethod << 2) | (f.transparent ? 1 : 0)));

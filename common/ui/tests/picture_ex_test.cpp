@@ -16,8 +16,8 @@ namespace {
 
 const std::vector<gif::Rgb> kPalette{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
 
-giftest::FrameSpec frame(int l, int t, int w, int h, std::uint8_t index, int delay, int disposal = 0) {
-    giftest::FrameSpec f;
+giftest::FrameLayout frame(int l, int t, int w, int h, std::uint8_t index, int delay, int disposal = 0) {
+    giftest::FrameLayout f;
     f.left = l;
     f.top = t;
     f.width = w;

@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 namespace {
 
 std::string writeGif(const testkit::TempDir& dir, const std::string& name, int w, int h, std::uint8_t index, int delay = 0) {
-    giftest::FrameSpec f;
+    giftest::FrameLayout f;
     f.width = w;
     f.height = h;
     f.pixels.assign(std::size_t(w * h), index);

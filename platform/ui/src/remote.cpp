@@ -171,6 +171,11 @@ bool readAll(int fd, unsigned char* out, std::size_t size, int timeoutMs) {
 
 }  // namespace
 
+void removeOwnSocket() {
+    std::string path = socketPath(std::uint32_t(::getpid()));
+    if (!path.empty()) ::unlink(path.c_str());
+}
+
 void StartRemoteServer() {
     std::string path = socketPath(std::uint32_t(::getpid()));
     if (path.empty()) return;
@@ -181,6 +186,8 @@ void StartRemoteServer() {
         delete server;
         return;
     }
+    // The socket file goes with the process, so the folder does not fill up.
+    std::atexit(removeOwnSocket);
     QObject::connect(server, &QLocalServer::newConnection, server, [server] {
         while (QLocalSocket* s = server->nextPendingConnection()) {
             if (!peerIsSameUser(s->socketDescriptor())) {
