@@ -35,6 +35,18 @@ void BM_Parse1MB(benchmark::State& state) {
 }
 BENCHMARK(BM_Parse1MB)->Unit(benchmark::kMillisecond);
 
+// Damaged files: deep nesting without end tags, and stray end tags.
+void BM_ParseUnclosedNesting(benchmark::State& state) {
+    std::string text;
+    for (int i = 0; i < 100000; ++i) text += "<a><p/>";
+    for (int i = 0; i < 100000; ++i) text += "</b>";
+    for (auto _ : state) {
+        CXmlDocument doc;
+        benchmark::DoNotOptimize(doc.SetDoc(text));
+    }
+}
+BENCHMARK(BM_ParseUnclosedNesting)->Unit(benchmark::kMillisecond);
+
 void BM_AddElement1000(benchmark::State& state) {
     for (auto _ : state) {
         CXmlDocument doc;

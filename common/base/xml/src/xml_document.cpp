@@ -1,6 +1,9 @@
 // Document model, parsing into element records, navigation and reading.
 #include "xml/xml_document.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 #include "xml/xml_text_file.h"
 
 using xml::XmlScanner;
@@ -113,6 +116,28 @@ std::uint32_t CXmlDocument::BuildTree(std::uint32_t parent, std::string_view tex
     };
     std::vector<Open> open;
     open.reserve(6);
+    // How many open elements could match an end tag of a given name: an end
+    // tag that none could match is refused without walking the whole stack.
+    std::unordered_map<std::string, int> openKeys;
+    const bool fold = flags_ & xml::kIgnoreCase;
+    auto key = [fold](std::string_view name) {
+        std::string k(name.substr(0, std::min(name.size(), name.find_first_of("=[]"))));
+        for (char& c : k) {
+            if (static_cast<unsigned char>(c) >= 0x80) break;
+            if (fold && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        }
+        return k;
+    };
+    auto push = [&](std::uint32_t pos, std::string name) {
+        ++openKeys[key(name)];
+        open.push_back({pos, std::move(name)});
+    };
+    auto popTo = [&](std::size_t size) {
+        while (open.size() > size) {
+            --openKeys[key(open.back().name)];
+            open.pop_back();
+        }
+    };
     std::uint32_t cur = parent, first = 0;
     XmlScanner s(text, flags_);
     XmlToken tok;
@@ -121,7 +146,7 @@ std::uint32_t CXmlDocument::BuildTree(std::uint32_t parent, std::string_view tex
         e.length = static_cast<std::uint32_t>(endTag.start + endTag.length) - e.start;
         e.endTagLen = static_cast<std::uint32_t>(endTag.length);
         cur = e.parent;
-        open.pop_back();
+        popTo(open.size() - 1);
     };
     for (;;) {
         const int type = xml::ScanToken(s, tok);
@@ -137,12 +162,14 @@ std::uint32_t CXmlDocument::BuildTree(std::uint32_t parent, std::string_view tex
             if (tok.flags & xml::kTokenEmptyElement) {
                 Rec(r).length = Rec(r).startTagLen;
             } else {
-                open.push_back({r, tok.text});
+                push(r, tok.text);
                 cur = r;
             }
         } else if (type == xml::kTokenEndTag) {
             const std::string name(s.Name());
             int k = static_cast<int>(open.size()) - 1;
+            const auto candidates = openKeys.find(key(name));
+            if (candidates == openKeys.end() || candidates->second == 0) k = -1;
             while (k >= 0 && !xml::MatchName(name, open[k].name, flags_)) --k;
             if (k == static_cast<int>(open.size()) - 1 && k >= 0) {
                 close(tok);
@@ -150,10 +177,11 @@ std::uint32_t CXmlDocument::BuildTree(std::uint32_t parent, std::string_view tex
                 Note("End tag '" + name + "' at offset " + std::to_string(tok.start + 1) +
                      " does not match start tag '" + open.back().name + "' at offset " +
                      std::to_string(Rec(open.back().pos).start));
-                while (static_cast<int>(open.size()) > k + 1) {
-                    Unend(parent, open.back().pos);
-                    open.pop_back();
-                }
+                std::vector<std::uint32_t> chain;
+                for (std::size_t i = static_cast<std::size_t>(k) + 1; i < open.size(); ++i)
+                    chain.push_back(open[i].pos);
+                UnendChain(parent, chain);
+                popTo(static_cast<std::size_t>(k) + 1);
                 close(tok);
             } else {
                 Rec(parent).levelFlags |= kIllFormed;
@@ -169,50 +197,72 @@ std::uint32_t CXmlDocument::BuildTree(std::uint32_t parent, std::string_view tex
     if (!open.empty()) {
         Note("Element '" + open.back().name + "' at offset " + std::to_string(Rec(open.back().pos).start) +
              " not ended");
-        while (!open.empty()) {
-            Unend(parent, open.back().pos);
-            open.pop_back();
-        }
+        std::vector<std::uint32_t> chain;
+        for (const Open& o : open) chain.push_back(o.pos);
+        UnendChain(parent, chain);
+        popTo(0);
     }
     return first;
 }
 
-// An element without end tag holds nothing: its children follow it as siblings.
-void CXmlDocument::Unend(std::uint32_t parent, std::uint32_t e) {
+// Elements without end tag hold nothing: their children follow them as
+// siblings. `chain` runs from the outermost unended element inward, each the
+// last child of the one before; the result is what unending them one by one,
+// innermost first, gives, in one pass over the elements that move.
+void CXmlDocument::UnendChain(std::uint32_t parent, const std::vector<std::uint32_t>& chain) {
+    if (chain.empty()) return;
     Rec(parent).levelFlags |= kIllFormed;
-    ElementRecord& rec = Rec(e);
-    rec.levelFlags |= kNoEndTag;
-    rec.length = rec.startTagLen;
-    rec.endTagLen = 0;
-    const std::uint32_t up = rec.parent;
-    if (const std::uint32_t first = rec.firstChild) {
-        const std::uint32_t last = Rec(first).prev;
-        std::vector<std::uint32_t> todo;
-        for (std::uint32_t c = first; c; c = Rec(c).next) {
-            Rec(c).parent = up;
-            todo.push_back(c);
-        }
-        while (!todo.empty()) {
-            const std::uint32_t c = todo.back();
-            todo.pop_back();
-            Rec(c).SetLevel(Rec(c).Level() ? Rec(c).Level() - 1 : 0);
-            for (std::uint32_t g = Rec(c).firstChild; g; g = Rec(g).next) todo.push_back(g);
-        }
-        Rec(first).levelFlags &= ~kFirstChild;
-        const std::uint32_t oldNext = Rec(e).next;
-        Rec(e).next = first;
-        Rec(first).prev = e;
-        Rec(last).next = oldNext;
-        if (oldNext)
-            Rec(oldNext).prev = last;
-        else
-            Rec(Rec(up).firstChild).prev = last;
-        Rec(e).firstChild = 0;
+    const std::uint32_t top = chain.front();
+    const std::uint32_t up = Rec(top).parent;
+    bool holds = false;
+    for (const std::uint32_t e : chain) {
+        ElementRecord& rec = Rec(e);
+        holds = holds || rec.Has(kHoldsIllFormed);
+        rec.levelFlags = (rec.levelFlags & ~kHoldsIllFormed) | kNoEndTag;
+        rec.length = rec.startTagLen;
+        rec.endTagLen = 0;
     }
-    if (Rec(e).Has(kHoldsIllFormed)) {
-        Rec(e).levelFlags &= ~kHoldsIllFormed;
-        Rec(up).levelFlags |= kHoldsIllFormed;
+    // Everything that hangs from the chain by unended elements only, in document order.
+    std::vector<std::uint32_t> moved;
+    std::vector<std::uint32_t> walk;
+    for (std::uint32_t c = LastChild(top); c; c = Rec(c).Has(kFirstChild) ? 0 : Rec(c).prev)
+        walk.push_back(c);
+    while (!walk.empty()) {
+        const std::uint32_t c = walk.back();
+        walk.pop_back();
+        moved.push_back(c);
+        if (Rec(c).Has(kNoEndTag) && Rec(c).firstChild)
+            for (std::uint32_t g = LastChild(c); g; g = Rec(g).Has(kFirstChild) ? 0 : Rec(g).prev)
+                walk.push_back(g);
     }
+    for (const std::uint32_t e : chain) Rec(e).firstChild = 0;
+    if (!moved.empty()) {
+        const std::uint32_t level = Rec(top).Level();
+        std::uint32_t prev = top;
+        for (const std::uint32_t c : moved) {
+            ElementRecord& rec = Rec(c);
+            const std::uint32_t drop = rec.Level() - level;
+            rec.parent = up;
+            rec.prev = prev;
+            rec.next = 0;
+            rec.levelFlags &= ~kFirstChild;
+            Rec(prev).next = c;
+            prev = c;
+            // An element that keeps its children takes them up with it.
+            if (drop) {
+                rec.SetLevel(level);
+                for (std::uint32_t g = rec.firstChild; g; g = Rec(g).next) walk.push_back(g);
+                while (!walk.empty()) {
+                    const std::uint32_t g = walk.back();
+                    walk.pop_back();
+                    Rec(g).SetLevel(Rec(g).Level() - drop);
+                    for (std::uint32_t h = Rec(g).firstChild; h; h = Rec(h).next) walk.push_back(h);
+                }
+            }
+        }
+        Rec(Rec(up).firstChild).prev = prev;
+    }
+    if (holds) Rec(up).levelFlags |= kHoldsIllFormed;
 }
 
 void CXmlDocument::ResetPosition() {

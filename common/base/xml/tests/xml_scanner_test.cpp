@@ -89,6 +89,23 @@ TEST(XmlParse, RepairedTreeStaysUsable) {
     EXPECT_EQ(doc.GetElementPath(doc.CurrentPosition()), "/a/c");
 }
 
+TEST(XmlParse, UnendedElementsHandTheirChildrenUp) {
+    CXmlDocument doc;
+    EXPECT_FALSE(doc.SetDoc(std::string("<M><a><p><i/></p><b><q/><c><r/></M>")));
+    EXPECT_EQ(doc.GetResult(), "End tag 'M' at offset 32 does not match start tag 'c' at offset 24");
+    std::vector<std::string> paths;
+    doc.FindElement("M");
+    doc.EnterElement();
+    while (doc.FindElement()) {
+        paths.push_back(doc.GetElementPath(doc.CurrentPosition()));
+        if (doc.EnterElement()) {
+            while (doc.FindElement()) paths.push_back(doc.GetElementPath(doc.CurrentPosition()));
+            doc.LeaveElement();
+        }
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{"/M/a", "/M/p", "/M/p/i", "/M/b", "/M/q", "/M/c", "/M/r"}));
+}
+
 TEST(XmlParse, EmptyElementNeedsTheSlashRightAfterNameBlankOrQuote) {
     const struct {
         const char* in;

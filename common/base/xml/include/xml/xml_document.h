@@ -157,7 +157,7 @@ private:
     std::uint32_t LastChild(std::uint32_t pos) const;
 
     std::uint32_t BuildTree(std::uint32_t parent, std::string_view text, std::uint32_t levelBase);
-    void Unend(std::uint32_t parent, std::uint32_t elem);
+    void UnendChain(std::uint32_t parent, const std::vector<std::uint32_t>& chain);
     void Note(const std::string& message);
     void LinkLast(std::uint32_t parent, std::uint32_t r);
     void LinkFirst(std::uint32_t parent, std::uint32_t r);
