@@ -1,9 +1,7 @@
 // Messages between processes: each process with a UI listens on a local
 // socket named after its process id; a handle's high half says which one.
 
-#include <QByteArray>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 
 #include <cerrno>
 #include <cstdlib>
@@ -18,6 +16,7 @@
 #include <string>
 
 #include "internal.h"
+#include "platform/ui/app.h"
 
 namespace platform::ui::detail {
 
@@ -61,10 +60,10 @@ std::string socketPath(std::uint32_t pid) {
     return dir + "/" + std::to_string(pid) + ".sock";
 }
 
-bool peerIsSameUser(qintptr fd) {
+bool peerIsSameUser(int fd) {
     struct ucred cred {};
     socklen_t len = sizeof cred;
-    if (::getsockopt(int(fd), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return false;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return false;
     return cred.uid == ::getuid();
 }
 
@@ -75,66 +74,6 @@ std::string encodeReply(bool ok, LResult result) {
     put(out, std::uint64_t(result), 8);
     return out;
 }
-
-// One request per connection, read as it arrives.
-class Connection : public QObject {
-public:
-    explicit Connection(QLocalSocket* s) : socket_(s) {
-        QObject::connect(s, &QLocalSocket::readyRead, this, [this] { onData(); });
-        QObject::connect(s, &QLocalSocket::disconnected, this, [this] { finish(); });
-    }
-
-private:
-    void onData() {
-        buffer_.append(socket_->readAll());
-        if (buffer_.size() < qsizetype(kHeaderSize)) return;
-        auto* p = reinterpret_cast<const unsigned char*>(buffer_.constData());
-        if (get(p, 4) != kRequestMagic) return finish();
-        std::uint32_t len = std::uint32_t(get(p + 33, 4));
-        if (len > kMaxPayload) return finish();
-        if (std::size_t(buffer_.size()) < kHeaderSize + len) return;
-        auto kind = RemoteKind(p[4]);
-        Message m;
-        m.hwnd = get(p + 5, 8);
-        m.id = std::uint32_t(get(p + 13, 4));
-        m.wParam = get(p + 17, 8);
-        m.lParam = LParam(get(p + 25, 8));
-        std::string payload(buffer_.constData() + kHeaderSize, len);
-        if (kind == RemoteKind::CopyData)
-            m.data.assign(payload.begin(), payload.end());
-        else
-            m.text = std::move(payload);
-        bool ok = true;
-        LResult result = 0;
-        switch (kind) {
-            case RemoteKind::Post: result = PostLocal(std::move(m)) ? 1 : 0; break;
-            case RemoteKind::Send:
-            case RemoteKind::CopyData:
-                ok = HandleExists(m.hwnd);
-                result = ok ? SendLocal(std::move(m)) : 0;
-                break;
-            case RemoteKind::IsWindow: result = HandleExists(m.hwnd) ? 1 : 0; break;
-            default: return finish();
-        }
-        if (socket_) {
-            std::string reply = encodeReply(ok, result);
-            socket_->write(reply.data(), qint64(reply.size()));
-            socket_->flush();
-            socket_->disconnectFromServer();
-        }
-    }
-    void finish() {
-        if (done_) return;
-        done_ = true;
-        if (socket_) socket_->abort();
-        if (socket_) socket_->deleteLater();
-        deleteLater();
-    }
-
-    QPointer<QLocalSocket> socket_;
-    QByteArray buffer_;
-    bool done_ = false;
-};
 
 bool writeAll(int fd, const std::string& bytes) {
     std::size_t off = 0;
@@ -169,6 +108,49 @@ bool readAll(int fd, unsigned char* out, std::size_t size, int timeoutMs) {
     return true;
 }
 
+int g_listenFd = -1;
+
+// One request per connection: read it (the sender writes it at once), run it,
+// answer, close.
+void serveOne(int listenFd) {
+    int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) return;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    if (!peerIsSameUser(fd)) return;
+    unsigned char head[kHeaderSize];
+    if (!readAll(fd, head, sizeof head, 2000) || get(head, 4) != kRequestMagic) return;
+    std::uint32_t len = std::uint32_t(get(head + 33, 4));
+    if (len > kMaxPayload) return;
+    std::string payload(len, '\0');
+    if (len && !readAll(fd, reinterpret_cast<unsigned char*>(payload.data()), len, 5000)) return;
+    auto kind = RemoteKind(head[4]);
+    Message m;
+    m.hwnd = get(head + 5, 8);
+    m.id = std::uint32_t(get(head + 13, 4));
+    m.wParam = get(head + 17, 8);
+    m.lParam = LParam(get(head + 25, 8));
+    if (kind == RemoteKind::CopyData)
+        m.data.assign(payload.begin(), payload.end());
+    else
+        m.text = std::move(payload);
+    bool ok = true;
+    LResult result = 0;
+    switch (kind) {
+        case RemoteKind::Post: result = PostLocal(std::move(m)) ? 1 : 0; break;
+        case RemoteKind::Send:
+        case RemoteKind::CopyData:
+            ok = HandleExists(m.hwnd);
+            result = ok ? SendLocal(std::move(m)) : 0;
+            break;
+        case RemoteKind::IsWindow: result = HandleExists(m.hwnd) ? 1 : 0; break;
+        default: return;
+    }
+    writeAll(fd, encodeReply(ok, result));
+}
+
 }  // namespace
 
 void removeOwnSocket() {
@@ -179,25 +161,24 @@ void removeOwnSocket() {
 void StartRemoteServer() {
     std::string path = socketPath(std::uint32_t(::getpid()));
     if (path.empty()) return;
-    auto* server = new QLocalServer;  // lives with the application object
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    QLocalServer::removeServer(QString::fromLocal8Bit(path.c_str()));
-    if (!server->listen(QString::fromLocal8Bit(path.c_str()))) {
-        delete server;
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (path.size() >= sizeof addr.sun_path) return;
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return;
+    ::unlink(path.c_str());  // left by an earlier process of the same id
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::chmod(path.c_str(), 0600) != 0 ||
+        ::listen(fd, 16) != 0) {
+        ::close(fd);
         return;
     }
+    g_listenFd = fd;
+    // Lives with the application object, on the UI thread.
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [fd] { serveOne(fd); });
     // The socket file goes with the process, so the folder does not fill up.
     std::atexit(removeOwnSocket);
-    QObject::connect(server, &QLocalServer::newConnection, server, [server] {
-        while (QLocalSocket* s = server->nextPendingConnection()) {
-            if (!peerIsSameUser(s->socketDescriptor())) {
-                s->abort();
-                s->deleteLater();
-                continue;
-            }
-            new Connection(s);
-        }
-    });
 }
 
 std::optional<LResult> SendRemote(RemoteKind kind, const Message& msg, int timeoutMs) {
@@ -229,6 +210,24 @@ std::optional<LResult> SendRemote(RemoteKind kind, const Message& msg, int timeo
     if (!writeAll(fd, frame)) return std::nullopt;
 
     unsigned char reply[kReplySize];
+    // A UI thread that waits keeps answering requests of other processes, so
+    // two programs sending to each other at once do not wait for ever.
+    if (IsUiThread() && g_listenFd >= 0) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (true) {
+            pollfd fds[2] = {{fd, POLLIN, 0}, {g_listenFd, POLLIN, 0}};
+            int wait = 50;
+            if (timeoutMs >= 0) {
+                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+                if (left.count() <= 0) return std::nullopt;
+                wait = int(std::min<long long>(left.count(), 50));
+            }
+            int r = ::poll(fds, 2, wait);
+            if (r < 0 && errno != EINTR) return std::nullopt;
+            if (r > 0 && (fds[1].revents & POLLIN)) serveOne(g_listenFd);
+            if (r > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) break;
+        }
+    }
     if (!readAll(fd, reply, sizeof reply, timeoutMs)) return std::nullopt;
     if (get(reply, 4) != kReplyMagic || reply[4] == 0) return std::nullopt;
     return LResult(get(reply + 5, 8));

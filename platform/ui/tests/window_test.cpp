@@ -26,6 +26,7 @@ namespace {
 
 constexpr std::uint32_t kTextMsg = ui::WM_USER + 1;
 constexpr std::uint32_t kAskMsg = ui::WM_USER + 2;
+constexpr std::uint32_t kAskBackMsg = ui::WM_USER + 3;  // lParam: a window to ask in turn
 
 class Recorder : public ui::Window {
 public:
@@ -46,6 +47,7 @@ protected:
             handlerThread = std::this_thread::get_id();
             return ui::LResult(m.wParam * 2);
         }
+        if (m.id == kAskBackMsg) return ui::SendMessage(ui::Hwnd(m.lParam), kAskMsg, m.wParam) + 1;
         return Window::WindowProc(m);
     }
     void OnTimer(std::uintptr_t id) override { timers.push_back(id); }
@@ -252,6 +254,9 @@ TEST(WindowRemote, MessagesAndCopyDataReachAWindowOfAnotherProcess) {
     EXPECT_TRUE(ui::IsWindow(h));
     EXPECT_FALSE(ui::IsWindow(h + 1000));
     EXPECT_EQ(ui::SendMessage(h, kAskMsg, 50), 100);
+    // The peer's handler sends back to us while we wait for its answer.
+    auto mine = makeWindow();
+    EXPECT_EQ(ui::SendMessage(h, kAskBackMsg, 20, ui::LParam(mine->GetSafeHwnd())), 41);
     EXPECT_TRUE(ui::PostTextMessage(h, kTextMsg, "订单号"));
     std::vector<std::uint8_t> bytes{'a', 'b', 'c'};
     EXPECT_EQ(ui::SendCopyData(h, 0, 500, bytes), 3);
