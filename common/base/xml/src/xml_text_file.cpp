@@ -43,8 +43,15 @@ std::string TempPathFor(const std::string& path) {
     static std::atomic<unsigned> counter{0};
     const auto now =
         static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-    return path + ".~" + std::to_string(process) + "-" + std::to_string(now) + "-" + std::to_string(counter++) +
-           ".tmp";
+    return path + ".~" + std::to_string(process) + "-" + std::to_string(now) + "-" +
+           std::to_string(counter++) + ".tmp";
+}
+
+// A file without byte-order mark whose declaration could be read byte by byte
+// is no UTF-16 or UTF-32 file, whatever it declares: its bytes stay as they are.
+bool DeclaresWideUnits(const std::string& encoding) {
+    const int cp = CharsetCodePage(encoding);
+    return cp == kCodePageUtf16 || cp == 1201 || cp == kCodePageUtf32;
 }
 
 bool FailWith(XmlTextFile& file) {
@@ -193,7 +200,7 @@ bool ConvertText(std::string& text, XmlTextFile& file) {
     } else {
         const bool tested = file.encoding.empty();
         if (tested) file.encoding = "UTF-8";
-        if (EncodingsDiffer("UTF-8", file.encoding)) {
+        if (EncodingsDiffer("UTF-8", file.encoding) && !DeclaresWideUnits(file.encoding)) {
             std::vector<char> bytes(static_cast<std::size_t>(file.bytesToTransfer));
             if (!RemoveNulls(bytes.data(), file)) return false;
             const std::string from = file.encoding;
@@ -260,7 +267,7 @@ bool WriteConvertedText(const std::string& text, XmlTextFile& file) {
         file.charSize = 2;
         piece = Piece("from byte length %ld ", m);
         ok = WriteTextUnits(units.data(), file, text);
-    } else if (EncodingsDiffer(file.encoding, "UTF-8")) {
+    } else if (EncodingsDiffer(file.encoding, "UTF-8") && !DeclaresWideUnits(file.encoding)) {
         TextConversion c{file.encoding, "UTF-8", text};
         std::string bytes;
         ConvertEncoding(c, &bytes);

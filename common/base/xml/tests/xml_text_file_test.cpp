@@ -84,6 +84,21 @@ TEST(XmlTextFile, EncodingMatrix) {
     }
 }
 
+TEST(XmlTextFile, WideEncodingDeclaredWithoutMarkKeepsItsBytes) {
+    for (const char* name : {"utf-16", "unicode", "UTF-32"}) {
+        SCOPED_TRACE(name);
+        testkit::TempDir dir("xmlwide");
+        const std::string file =
+            std::string("<?xml version='1.0' encoding='") + name + "'?><a>" + kUtf8Zhong + "</a>";
+        const std::string path = dir.write("w.xml", file).string();
+        CXmlDocument doc;
+        EXPECT_TRUE(doc.Load(path));
+        EXPECT_EQ(doc.GetDoc(), file);
+        ASSERT_TRUE(doc.Save(path));
+        EXPECT_EQ(dir.read("w.xml"), file);
+    }
+}
+
 TEST(XmlTextFile, CharactersTheCodePageLacksAreReported) {
     testkit::TempDir dir("xmllost");
     const std::string text = "<?xml version='1.0' encoding='GBK'?><a>\xF0\x9F\x98\x80</a>";
