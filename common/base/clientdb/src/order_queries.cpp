@@ -1,6 +1,7 @@
 // The order views: the paged list with its filters and count, the summary and
 // delivery of one order, the order with its lines and the receipt loader.
 
+#include <algorithm>
 #include <cstring>
 
 #include "clientdb/client_db.h"
@@ -19,7 +20,7 @@ struct Filter {
     std::string text;                 // conditions, each starting with " and "
     std::vector<std::string> values;  // bound in order
     bool period = false;              // order_date between from and to as well
-    bool scan = false;                // tests columns the list index lacks
+    bool scan = false;                // a LIKE search: every row is read
     std::string from, to;
 };
 
@@ -150,13 +151,14 @@ Filter BuildFilter(sqlite3* db, int mode, std::string_view name, std::string_vie
             if (name == c.value) {
                 f.text += c.condition;
                 f.values.push_back(detail::Wild(value));
-                f.scan = std::string_view(c.value) != "订单号";  // only OrderNo is in the list index
+                f.scan = true;
                 done = true;
             }
         }
         if (!done && name == "金额") {
             f.text += " and amount like ?";
             f.values.emplace_back(value);  // no wildcards: 12 does not match 12.00
+            f.scan = true;
             done = true;
         }
         if (!done && name == "下单时间") {
@@ -190,6 +192,21 @@ void CopyCut(char (&field)[N], const std::string& value) {
     std::memcpy(field, v.data(), v.size());
 }
 
+std::string CountKey(int mode, std::string_view name, std::string_view value, std::string_view end, int tab) {
+    std::string key = std::to_string(mode) + '\x01' + std::to_string(tab);
+    for (std::string_view part : {name, value, end}) key.append("\x01").append(part);
+    return key;
+}
+
+// What tells whether the file changed: other connections' commits move
+// data_version, this connection's own writes move its change count.
+std::pair<long long, long long> FileState(sqlite3* db) {
+    Result r;
+    Run(db, "pragma data_version;", {}, &r);
+    const long long version = r.rc == SQLITE_OK && !r.rows.empty() ? std::stoll("0" + r.rows[0][0]) : -1;
+    return {version, sqlite3_total_changes(db)};
+}
+
 }  // namespace
 
 int CClientDb::QueryOrders(int mode, std::string_view filterName, std::string_view value,
@@ -208,12 +225,32 @@ int CClientDb::QueryOrders(int mode, std::string_view filterName, std::string_vi
                 ") order by order_date desc limit ?,11)";
         params.emplace_back(offset);
         text += " order by order_date desc;";
+    } else if (f.scan) {
+        // A LIKE search reads every row whatever the plan: one pass gives the
+        // page and the count together (walking the list index in date order
+        // would also read the table row of every order it passes).
+        std::vector<Param> match(f.values.begin(), f.values.end());
+        Guard guard(*this, "QueryOrders");
+        if (!guard) return -1;
+        Result hits;
+        if (Run(db_, "select rowid, order_date from orders where 1=1 " + f.text, match, &hits) != SQLITE_OK)
+            return CodeResult(db_, hits.rc, "QueryOrders");
+        auto newer = [](const detail::Row& a, const detail::Row& b) { return a[1] > b[1]; };
+        std::stable_sort(hits.rows.begin(), hits.rows.end(), newer);
+        const auto state = FileState(db_);
+        orderCount_ = {CountKey(mode, filterName, value, end, tab), state.first, state.second,
+                       static_cast<int>(hits.rows.size())};
+        text += " and rowid in (";
+        const std::size_t first = offset > 0 ? static_cast<std::size_t>(offset) : 0;
+        for (std::size_t k = first; k < hits.rows.size() && k < first + rows.size(); ++k) {
+            text += k == first ? "?" : ",?";
+            params.emplace_back(std::stoll(hits.rows[k][0]));
+        }
+        text += ")";
+        text += " order by order_date desc;";
     } else {
         text += f.text;
-        // Walking the list index in date order would read the table row of
-        // every order to test a column the index lacks: one pass over the table
-        // and a sort of the hits is cheaper. (Unary + leaves the value as it is.)
-        text += f.scan ? " order by +order_date desc limit ?,11;" : " order by order_date desc limit ?,11;";
+        text += " order by order_date desc limit ?,11;";
         params.assign(f.values.begin(), f.values.end());
         params.emplace_back(offset);
     }
@@ -248,6 +285,12 @@ int CClientDb::CountOrders(int mode, std::string_view filterName, std::string_vi
                            std::string_view end, int tab) {
     if (!db_) return 0;
     const Filter f = BuildFilter(db_, mode, filterName, value, end, tab);
+    if (f.scan) {
+        const auto state = FileState(db_);
+        if (orderCount_.key == CountKey(mode, filterName, value, end, tab) &&
+            orderCount_.dataVersion == state.first && orderCount_.changes == state.second)
+            return orderCount_.count;
+    }
     std::vector<Param> params;
     const std::string text = f.period ? "select count(*) from (" + Matching(f, params) + ")"
                                       : "select count(*) from orders where 1=1 " + f.text;

@@ -81,6 +81,30 @@ TEST_F(ClientDbOrderList, FiltersCountsAndPages) {
     }
 }
 
+TEST_F(ClientDbOrderList, SearchCountFollowsEveryChange) {
+    for (int i = 0; i < 15; ++i)
+        add("N" + std::to_string(100 + i), "2014-05-06 10:00:" + std::to_string(10 + i), "N", "1", "1");
+    OrderListPage rows;
+    ASSERT_EQ(db.QueryOrders(1, "订单号", "N1", "", rows, 11, 0), 0);
+    EXPECT_EQ(rows[0].text[0], "N103");  // the 12th newest
+    EXPECT_EQ(rows[3].text[0], "N100");
+    EXPECT_EQ(rows[4].text[0], "");
+    EXPECT_EQ(db.CountOrders(1, "订单号", "N1", "", 0), 15);
+    EXPECT_EQ(db.CountOrders(1, "订单号", "N11", "", 0), 5);  // other arguments: counted anew
+
+    ASSERT_EQ(db.QueryOrders(1, "订单号", "N1", "", rows, 0, 0), 0);
+    CClientDb other;  // another writer
+    ASSERT_TRUE(other.Open(dbPath().string()));
+    ASSERT_EQ(other.InsertOrder("N199", "", "", "", "", "", "", "", "2014-05-01 00:00:00", ""), 0);
+    EXPECT_EQ(db.CountOrders(1, "订单号", "N1", "", 0), 16);
+
+    ASSERT_EQ(db.QueryOrders(1, "订单号", "N1", "", rows, 0, 0), 0);
+    ASSERT_EQ(db.DeleteOrder("N199"), 0);  // this connection's own write
+    EXPECT_EQ(db.CountOrders(1, "订单号", "N1", "", 0), 15);
+    ASSERT_EQ(db.QueryOrders(1, "订单号", "nothing", "", rows, 0, 0), 0);
+    EXPECT_EQ(rows[0].text[0], "");
+}
+
 TEST_F(ClientDbOrderList, PeriodReadsDatesAsStrftimeDoes) {
     add("T1", "2014-05-06T10:00:00", "N", "1", "1");  // other forms strftime reads
     add("T2", "2014-05-06 10:00", "N", "1", "1");

@@ -214,6 +214,14 @@ private:
     ReceiptTotals totals_;
     sqlite3* db_ = nullptr;
     std::chrono::milliseconds lockWait_ = kLockWait;
+    // The count that QueryOrders found for a search that reads the whole table,
+    // for the CountOrders that follows it while the file has not changed.
+    struct OrderCount {
+        std::string key;
+        long long dataVersion = -1;
+        long long changes = -1;
+        int count = 0;
+    } orderCount_;
 };
 
 // Many writes as one unit: holds the store mutex and one transaction from
