@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <fstream>
+#include <iterator>
+
 #include "internal.h"
 #include "platform/ui/resources.h"
 
@@ -58,14 +61,16 @@ Image Image::FromArgb(int width, int height, const std::uint32_t* pixels) {
     return img;
 }
 
+// Paths are the file system's own bytes, read and written as they are: no
+// text conversion can change which file is meant.
 bool Image::Load(const std::filesystem::path& file) {
-    QFile f(QString::fromLocal8Bit(file.string().c_str()));
-    if (!f.open(QIODevice::ReadOnly)) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
         impl_->image = QImage();
         return false;
     }
-    QByteArray bytes = f.readAll();
-    return LoadFromMemory(bytes.constData(), std::size_t(bytes.size()));
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return LoadFromMemory(bytes.data(), bytes.size());
 }
 
 bool Image::LoadFromMemory(const void* data, std::size_t size) {
@@ -121,8 +126,11 @@ Image Image::Copy(const Rect& part) const {
 }
 
 bool Image::SavePng(const std::filesystem::path& file) const {
-    if (impl_->image.isNull()) return false;
-    return impl_->image.save(QString::fromLocal8Bit(file.string().c_str()), "PNG");
+    std::vector<std::uint8_t> png = EncodePng();
+    if (png.empty()) return false;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    return bool(out);
 }
 
 std::vector<std::uint8_t> Image::EncodePng() const {

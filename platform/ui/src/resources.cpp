@@ -10,6 +10,7 @@
 
 #include "internal.h"
 #include "platform/paths.h"
+#include "platform/ui/image.h"
 
 namespace platform::ui {
 
@@ -96,9 +97,9 @@ namespace detail {
 bool LoadCursorPicture(int resourceId, QCursor& out) {
     auto path = ResourcePath(ResourceKind::Cursor, resourceId);
     if (!path) return false;
-    QPixmap pm;
-    if (!pm.load(QString::fromLocal8Bit(path->string().c_str()))) return false;
-    out = QCursor(pm, 0, 0);
+    Image img;
+    if (!img.Load(*path)) return false;
+    out = QCursor(QPixmap::fromImage(ImageOf(img)), 0, 0);
     return true;
 }
 }  // namespace detail

@@ -189,6 +189,17 @@ TEST(Drawing, AlphaImagesBlendAndStretchBltScales) {
     EXPECT_EQ(out.GetPixel(4, 0), kBlue);
 }
 
+TEST(Drawing, PicturePathsAreTheFileSystemsBytes) {
+    testkit::TempDir dir("uipath");
+    // A GBK file name: bytes that are not UTF-8 must still name the same file.
+    std::string name = dir.str() + "/图片.png";
+    std::uint32_t px[1] = {0xFF00FF00u};
+    ASSERT_TRUE(ui::Image::FromArgb(1, 1, px).SavePng(name));
+    ui::Image back;
+    ASSERT_TRUE(back.Load(name));
+    EXPECT_EQ(back.GetPixel(0, 0), ui::Rgb(0, 255, 0));
+}
+
 TEST(Drawing, ResourceIdsMapToFiles) {
     testkit::TempDir dir("uires");
     std::ifstream in(std::string(TEST_DATA_DIR) + "/pic.png", std::ios::binary);
