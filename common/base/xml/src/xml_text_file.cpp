@@ -376,7 +376,7 @@ bool Named(std::string_view name, const char* what) {
     return name.size() == std::strlen(what) && MatchName(name, what, kIgnoreCase);
 }
 
-// The attribute's value in `text`, or nullopt-like false.
+// The value of a tag's attribute, names compared without regard to case.
 bool AttributeValue(std::string_view text, int tagStart, const char* attr, std::string_view& value) {
     XmlScanner s(text, kIgnoreCase, tagStart + 1);
     if (!FindAttribute(s, attr, 0)) return false;

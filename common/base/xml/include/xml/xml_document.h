@@ -142,9 +142,6 @@ private:
         std::uint32_t pos;
         int kind;  // 0 parent, 1 current, 2 child
     };
-    struct Placement {
-        std::uint32_t parent, after;
-    };
 
     ElementRecord& Rec(std::uint32_t pos) { return records_[pos]; }
     const ElementRecord& Rec(std::uint32_t pos) const { return records_[pos]; }
