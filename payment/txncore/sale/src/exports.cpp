@@ -1,7 +1,9 @@
 // The bank-card exports of txncore.so. No exception crosses the boundary.
 
 #include "core_host.h"
+#include "sale/query_flow.h"
 #include "sale/sale_flow.h"
+#include "sale/void_flow.h"
 #include "sale/voucher.h"
 
 #define SALE_EXPORT extern "C" __attribute__((visibility("default")))
@@ -33,5 +35,35 @@ SALE_EXPORT int do_briskodpos_printticket(const char* text) noexcept {
         return PrintTicketOnDefaultPrinter(text);
     } catch (...) {
         return -99;
+    }
+}
+
+SALE_EXPORT int do_brisko_void(const char* userName, const char* callerSerial, const char* institutionNo,
+                               const char* frontEndUrl, const char* sysParams, char* bankCode3,
+                               int* bankCodeLength, char* cardNo20) noexcept {
+    try {
+        VoidArgs a;
+        a.userName = userName;
+        a.callerSerial = callerSerial;
+        a.institutionNo = institutionNo;
+        a.frontEndUrl = frontEndUrl;
+        a.sysParams = sysParams;
+        a.bankCode3 = bankCode3;
+        a.bankCodeLength = bankCodeLength;
+        a.cardNo20 = cardNo20;
+        return RunBankCardVoid(CoreHost(), a);
+    } catch (...) {
+        return -5;
+    }
+}
+
+SALE_EXPORT int do_brisko_query(const char* userName, const char* callerSerial, const char* institutionNo,
+                                const char* frontEndUrl, const char* merchantNo, char* bankCode3,
+                                int* bankCodeLength) noexcept {
+    try {
+        return RunBalanceQuery(CoreHost(), userName, callerSerial, institutionNo, frontEndUrl, merchantNo,
+                               bankCode3, bankCodeLength);
+    } catch (...) {
+        return -5;
     }
 }

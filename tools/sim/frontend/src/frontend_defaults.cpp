@@ -645,4 +645,43 @@ const DefaultReply* findDefaultReply(const std::string& transType) {
     return it == t.end() ? nullptr : &*it;
 }
 
+CardCheck checkCardRequest(const std::string& packet, const std::string& macKeyHex,
+                           const std::string& pinKeyHex) {
+    CardCheck c;
+    if (packet.size() < 69 + 16) return c;
+    const std::string code = packet.substr(32, 4);
+    std::size_t track = 0;
+    if (code == "0019" || code == "0024" || code == "0026" || code == "0028") track = 124;
+    if (code == "0022") track = 144;
+    if (!track) return c;
+    c.found = true;
+    const std::string body = packet.substr(69);
+    const auto macKey = cipher::fromHex(macKeyHex);
+    // The void's MAC leaves out the 12 bytes before it.
+    const std::size_t covered = body.size() - 8 - (code == "0022" ? 12 : 0);
+    const auto mac = macKey ? cipher::desMac(*macKey, body.substr(0, covered)) : std::nullopt;
+    c.macOk = mac && *mac == body.substr(body.size() - 8);
+    c.pan = cardFromTrack(packet, track);
+    const auto pinKey = cipher::fromHex(pinKeyHex);
+    const auto clear =
+        pinKey ? cipher::desEcb(*pinKey, body.substr(body.size() - 16, 8), false) : std::nullopt;
+    if (code == "0022" || !clear || c.pan.size() < 13) return c;  // the void's PIN block is not at the end
+    const std::string digits12 = c.pan.substr(c.pan.size() - 13, 12);
+    std::string field = *clear;
+    for (std::size_t i = 0; i < 6; ++i)
+        field[2 + i] =
+            static_cast<char>(field[2 + i] ^ (((digits12[2 * i] - '0') << 4) | (digits12[2 * i + 1] - '0')));
+    const std::size_t n = static_cast<unsigned char>(field[0]);
+    if (n < 4 || n > 12) return c;
+    std::string pin;
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char b = static_cast<unsigned char>(field[1 + i / 2]);
+        const int d = i % 2 == 0 ? b >> 4 : b & 0x0F;
+        if (d > 9) return c;
+        pin.push_back(static_cast<char>('0' + d));
+    }
+    c.pin = pin;
+    return c;
+}
+
 }  // namespace sim

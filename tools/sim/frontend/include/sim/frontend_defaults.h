@@ -50,6 +50,8 @@ struct DemoAccount {
         "112233445566778800000000";
     // The MAC key inside it, with which card replies are MAC-ed.
     static constexpr const char* kMacKey = "A1B2C3D4E5F60718";
+    // The PIN key inside it (the first 8 bytes the terminal holds).
+    static constexpr const char* kPinKey = "1122334455667788";
     static constexpr const char* kBalanceFen = "000000123456";
     // The ISO 8583 sign-in (4005): the DES key of the host envelope (the first
     // 8 bytes of the payment core's envelope key block), the working keys of
@@ -64,6 +66,18 @@ struct DemoAccount {
 // (message code at 32, status at 50, status text at 53) and the body from 69.
 std::string cardReplyPacket(const std::string& request, const std::string& code, const std::string& status,
                             const std::string& statusText, const std::string& body);
+
+// What a card request's inner packet proves about the keys: the MAC over the
+// body under the MAC key, and the PIN that the PIN block holds under the PIN
+// key (ANSI X9.8 with the card number from track 2). Sale and void bodies.
+struct CardCheck {
+    bool found = false;  // a sale or void body with a PIN block and MAC
+    bool macOk = false;
+    std::string pan;
+    std::string pin;  // empty when the block does not decode
+};
+CardCheck checkCardRequest(const std::string& packet, const std::string& macKeyHex = DemoAccount::kMacKey,
+                           const std::string& pinKeyHex = DemoAccount::kPinKey);
 
 // The head that replies carry: the request's AppHead with its SerialNo echoed,
 // and the CYInstNo and CYMerchNo of the request copied to the top level, since

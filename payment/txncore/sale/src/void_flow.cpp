@@ -1,0 +1,308 @@
+#include "sale/void_flow.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "codec/conversions.h"
+#include "sale/card_packet.h"
+#include "sale/card_steps.h"
+#include "sale/order_notify.h"
+#include "sale/sale_request.h"
+#include "sale/sign_in.h"
+#include "sale/voucher.h"
+
+namespace txncore::sale {
+
+namespace {
+
+std::string Order20(const std::u16string& w) {
+    const std::string g = WideToGbkText(w);
+    if (g.size() >= 128) return std::string(20, '0');  // past the work buffer: all fill
+    return OrderField20(g);
+}
+
+std::string Trim(const std::string& p, std::size_t at, std::size_t len) {
+    std::string s = p.substr(at, len);
+    auto is = [](char c) { return c == ' ' || c == '\0' || c == '\xFF'; };
+    while (!s.empty() && is(s.back())) s.pop_back();
+    std::size_t b = 0;
+    while (b < s.size() && is(s[b])) ++b;
+    return s.substr(b);
+}
+
+// Posts the void and runs the checks common to both roads, up to the status.
+int PostVoid(SaleHost& host, TxnOrderRecord& order, const TermIdentityEx& id, SaleContext& ctx, bool enc,
+             const std::string& merch, const std::string& packet, std::string& reply) {
+    const std::string serial = host.nextSerialNo();
+    Json::Value req(Json::objectValue);
+    req["AppHead"] = AppHead(host, "3001", serial);
+    req["CYInstNo"] = order.institutionNo;
+    req["TransDataReq"] = ToHex(packet);
+    req["CYMerchNo"] = merch;
+    req["CYOrderNo"] = WideToGbkText(order.orderNo);
+    req["OrderPrice"] = AmountDigits(order.amount);
+    req["CYTermNo"] = TermNo(id);
+    req["OrderDate"] = "";
+    req["OrderTime"] = "";
+    req["Currency"] = "156";
+    host.log(enc ? "全加密撤销消费请求发送开始" : "撤销消费请求发送开始", "信息");
+    std::string text;
+    const int posted = host.post(kVoidPostSeconds, order.frontEndUrl, WriteJson(req), text);
+    host.log(enc ? "全加密撤销消费请求发送结束" : "撤销消费请求发送结束", "信息");
+    if (posted != kPostOk) return ctx.ErrorText = "T14 网络错误", -2;
+    const auto v = ParseJson(text);
+    if (!v) return ctx.ErrorText = "前置返回数据格式错误", -3;
+    if (const auto rc = Member(*v, "RetCode"); rc && *rc != "00") {
+        std::string t = "撤销异常：错误码" + *rc;
+        if (const auto m = Member(*v, "RetMessage")) t += "--" + *m;
+        return ctx.ErrorText = t, -4;
+    }
+    if (MemberOrEmpty((*v)["AppHead"], "SerialNo") != serial) return ctx.ErrorText = "前置返回流水号错误", -6;
+    if (MemberOrEmpty(*v, "CYInstNo") != order.institutionNo) return ctx.ErrorText = "前置返回机构号错误", -4;
+    if (MemberOrEmpty(*v, "CYMerchNo") != merch) return ctx.ErrorText = "前置返回商户号错误", -5;
+    const auto rsp = FromHex(MemberOrEmpty(*v, "TransDataRsp"));
+    if (!rsp) return ctx.ErrorText = "消费撤消，交易前置数据转换错误", -7;
+    reply = *rsp;
+    if (CheckLengthPrefix(reinterpret_cast<const std::uint8_t*>(reply.data()), reply.size()) != 1 ||
+        reply.size() < 69)
+        return ctx.ErrorText = "消费撤消，交易前置返回报文长度错误", -12;
+    if (reply.substr(32, 4) != (enc ? "0119" : "0023"))
+        return ctx.ErrorText = "消费撤消，交易前置返回报文类型出错", -11;
+    if (reply.substr(50, 3) != "000") {
+        std::memset(ctx.HostAnswerCode, 0, sizeof ctx.HostAnswerCode);
+        std::memset(ctx.HostAnswerText, 0, sizeof ctx.HostAnswerText);
+        CopySlice(ctx.HostAnswerCode, reply, 50, 3);
+        CopySlice(ctx.HostAnswerText, reply, 53, 16);
+        ctx.ErrorText = "消费撤消，交易前置返回错误：" + reply.substr(53, 16);
+        if (enc)
+            ClearBankSignIn16(host);
+        else
+            ClearBankSignIn(host);
+        return -12;
+    }
+    return 1;
+}
+
+bool EndsWith(const std::string& field, const std::string& text) {
+    return text.size() <= field.size() && field.compare(field.size() - text.size(), text.size(), text) == 0;
+}
+
+}  // namespace
+
+int SendVoidRequest_Enc(SaleHost& host, TxnOrderRecord& order, const TermIdentityEx& id, SaleContext& ctx) {
+    const std::string merch = WideToGbkText(order.merchantNo);
+    if (merch.size() != 15) return -1;
+    const platform::CalendarTime now = host.localNow();
+    std::string templ = merch + "|tr008";
+    templ.append(id.terminalNo, 8);
+    templ += Digits(now.month, 2) + Digits(now.day, 2) + Digits(now.hour, 2) + Digits(now.minute, 2) +
+             Digits(now.second, 2);
+    templ += Digits(host.tickCount() / 1000, 24).substr(18);
+    templ += Order20(order.orderNo) + Order20(order.voidedOrderNo) + "|mn012|t1xxx|t2xxx|t3xxx";
+    std::string extra;
+    if (!order.additionalField.empty()) {
+        extra = WideToGbkText(order.additionalField);
+        if (extra.empty() || extra.size() > 999) return -1;
+    }
+    templ += Digits(extra.size(), 3) + extra;
+    const std::string mac = WideToGbkText(order.macText);
+    if (mac.size() != 8) return -1;
+    templ += mac + "|pb008";
+    const PadApi& pad = host.pad();
+    std::vector<unsigned char> package(2048);
+    int declared = 0, length = 0;
+    if (!pad.sendCreatePack_Enc ||
+        pad.sendCreatePack_Enc(reinterpret_cast<const unsigned char*>(templ.data()),
+                               static_cast<int>(templ.size()), &declared, package.data(), &length) != 1 ||
+        length < 0 || length > 2048 || length > 9999 - 88)
+        return -1;
+    std::string body = merch;
+    body.append(id.terminalNo, 8);
+    body.append(reinterpret_cast<const char*>(package.data()), static_cast<std::size_t>(length));
+    const std::string packet = Digits(static_cast<std::uint64_t>(88 + length), 4) +
+                               CardHeader(88 + length, host.tickCount(), "0118", "06", id, now) + body;
+    std::string reply;
+    if (const int r = PostVoid(host, order, id, ctx, true, merch, packet, reply); r != 1) return r;
+    FillSaleOrderState(ctx, "撤消");
+    return 1;
+}
+
+int SendVoidRequest(SaleHost& host, TxnOrderRecord& order, const TermIdentityEx& id, SaleContext& ctx) {
+    const std::string merch = WideToGbkText(order.merchantNo);
+    if (merch.size() != 15) return -1;
+    const std::string amount = AmountDigits(order.amount);
+    const std::string voided20 = Order20(order.voidedOrderNo);
+    std::string body = merch;
+    body.append(id.terminalNo, 8);
+    body += Order20(order.orderNo) + voided20 + amount + ctx.track2 + ctx.track3;
+    body.append(reinterpret_cast<const char*>(ctx.pinBlock), 8);
+    host.log("订单号:" + voided20, "信息");
+    host.log("交易金额:" + amount, "信息");
+    if (!order.additionalField.empty()) {
+        const std::string extra =
+            order.additionalField.size() < 1024 ? WideToGbkText(order.additionalField) : "";
+        if (extra.empty()) return ctx.ErrorText = "T33 附加域数据转换失败", -3;
+        if (extra.size() > 999) return ctx.ErrorText = "T34 附加域数据过长", -3;
+        body += Digits(extra.size(), 3) + extra;
+        host.log("附加域:" + extra, "信息");
+    } else {
+        body.append(3, '\0');
+    }
+    std::memset(ctx.mac, 0, sizeof ctx.mac);
+    const PadApi& pad = host.pad();
+    unsigned char mac[16] = {};
+    // The terminal's MAC leaves out the last 12 bytes before it (PIN block and length).
+    if (pad.sendgetmac)
+        pad.sendgetmac(reinterpret_cast<const unsigned char*>(body.data()),
+                       static_cast<int>(body.size() - 12), mac);
+    std::memcpy(ctx.mac, mac, 8);
+    body.append(ctx.mac, 8);
+    const int total = static_cast<int>(kHeaderSize + body.size());
+    std::string packet = Digits(static_cast<std::uint64_t>(total), 4) +
+                         CardHeader(total, host.tickCount(), "0022", "03", id, host.localNow()) + body;
+    explicit_bzero(body.data(), body.size());
+    std::string p;
+    const int r = PostVoid(host, order, id, ctx, false, merch, packet, p);
+    explicit_bzero(packet.data(), packet.size());
+    if (r != 1) return r;
+    if (p.size() < 310 + 8) return ctx.ErrorText = "消费撤消，交易前置返回报文长度错误", -12;
+    const std::string orderNo = WideToGbkText(order.orderNo);
+    const std::string voided = WideToGbkText(order.voidedOrderNo);
+    if (orderNo.size() > 20 || !EndsWith(p.substr(77, 20), orderNo))
+        return ctx.ErrorText = "T12 消费撤消，返回非当前订单号", -13;
+    if (voided.size() > 20 || !EndsWith(p.substr(97, 20), voided))
+        return ctx.ErrorText = "T12 消费撤消，返回非当前撤消订单号", -13;
+    if (p.substr(117, 12) != amount) return ctx.ErrorText = "T01 消费撤消，返回金额错误", -14;
+    CopyFixed(ctx.cupAmount, amount);
+    // The reply is the bank's word that the sale is voided: it must carry the
+    // terminal's MAC, or the void is not done.
+    unsigned char expect[16] = {};
+    const std::size_t macData = p.size() - 8 - 69;
+    const int macResult = pad.sendgetmac
+                              ? pad.sendgetmac(reinterpret_cast<const unsigned char*>(p.data() + 69),
+                                               static_cast<int>(macData), expect)
+                              : -1;
+    if (macResult != 1 || std::memcmp(expect, p.data() + p.size() - 8, 8) != 0) {
+        host.log("撤销返回MAC校验错", "警告");
+        return ctx.ErrorText = "T25 消费撤消，返回报文MAC校验错", kVoidReplyMacMismatch;
+    }
+    CopyFixed(ctx.voidOrderNo, p.substr(97 + 20 - voided.size(), voided.size()));
+    CopySlice(ctx.cupCardNo, p, 129, 20);
+    CopySlice(ctx.StepCode, p, 149, 3);
+    CopySlice(ctx.cupRefNo, p, 152, 12);
+    CopySlice(ctx.cupBank1, p, 164, 11);
+    CopySlice(ctx.cupBank2, p, 175, 11);
+    CopySlice(ctx.cupTermSerial, p, 186, 6);
+    CopySlice(ctx.cupVoidTermSerial, p, 192, 6);
+    CopyFixed(ctx.cupTime, Digits(host.localNow().year % 100, 2) + p.substr(198, 10));
+    CopySlice(ctx.cupTermNo, p, 208, 8);
+    CopySlice(ctx.cupMerchNo, p, 216, 15);
+    CopySlice(ctx.cupAuth, p, 231, 6);
+    CopyFixed(ctx.cupCardExpDate, Trim(p, 237, 7));
+    CopySlice(ctx.cupBatchNo, p, 244, 6);
+    CopyFixed(ctx.cupIssueInst, Trim(p, 250, 30));
+    CopyFixed(ctx.cupRecvInst, Trim(p, 280, 30));
+    FillSaleOrderState(ctx, "撤消");
+    host.log("成功交易", "信息");
+    return 1;
+}
+
+namespace {
+
+std::u16string Wide(const char* gbk) {
+    if (!gbk || !*gbk) return {};
+    std::u16string w(std::strlen(gbk) + 1, u'\0');
+    codec::GbkToWide(gbk, w.data(), static_cast<int>(w.size()));
+    w.resize(std::char_traits<char16_t>::length(w.c_str()));
+    return w;
+}
+
+}  // namespace
+
+int RunBankCardVoid(SaleHost& host, const VoidArgs& args) {
+    host.log("BRISKO消费撤销开始", "信息");
+    host.preflight();
+    auto order = std::make_unique<TxnOrderRecord>();
+    auto ctx = std::make_unique<SaleContext>();
+    TermIdentityEx id{};
+    order->frontEndUrl = args.frontEndUrl ? args.frontEndUrl : "";
+    order->institutionNo = args.institutionNo ? args.institutionNo : "";
+    order->callerText = Wide(args.callerSerial);
+    order->userName = args.userName ? args.userName : "";
+    host.parseSysParams(Wide(args.sysParams), *order);
+    host.resetPayError(*ctx);
+    auto notify = std::make_shared<NotifyBlock>();
+    auto fail = [&](int code) {
+        WipeCardSecrets(*ctx);
+        host.exitComPort();
+        host.setFlowState(-1);
+        host.publishError(*order, *ctx);
+        return code;
+    };
+    auto writeCode = [&] {
+        if (args.bankCode3) std::memcpy(args.bankCode3, ctx->StepCode, 3);
+        if (args.bankCodeLength) *args.bankCodeLength = 3;
+    };
+    if (host.connectTerminal(*order, id, *ctx) != 1) {
+        host.exitComPort();
+        host.setFlowState(-1);
+        std::memset(ctx->StepCode, 0, sizeof ctx->StepCode);
+        CopyFixed(ctx->StepCode, "9999");
+        host.publishError(*order, *ctx);
+        return -1;
+    }
+    char keys[129] = {};
+    int keyLength = 0;
+    if (CheckBankSignInDate(host, keys, keyLength) != 0) {
+        if (SignInWithRetries(host, *order, id, *ctx) != 1) return fail(-2);
+    } else {
+        const int loaded = SendKeysToTerminal(host, keys, keyLength);
+        explicit_bzero(keys, sizeof keys);
+        if (loaded != 1 && loaded != 2) {
+            ctx->ErrorText = "签到失败";
+            return fail(-3);
+        }
+        ctx->KeyMode = loaded == 2 ? 1 : 0;
+    }
+    if (ctx->KeyMode == 1) {
+        host.log("全加密操作", "信息");
+        if (CardSwipeEncWithRetries(host, *order, id, *ctx) != 1) return fail(-3);
+        if (GetPinEncWithRetries(host, *order, id, *ctx) != 1) return fail(-4);
+        if (SendVoidRequest_Enc(host, *order, id, *ctx) != 1) return writeCode(), fail(-5);
+    } else {
+        host.log("非全加密操作", "信息");
+        if (CardSwipeWithRetries(host, *order, id, *ctx) != 1) return fail(-3);
+        if (GetPinWithRetries(host, *order, id, *ctx) != 1) return fail(-4);
+        const int r = SendVoidRequest(host, *order, id, *ctx);
+        WipeCardSecrets(*ctx);
+        if (r != 1) return writeCode(), fail(-5);
+        if (StartOrderNotifyThread(host, *order, id, *ctx, notify) != 1) return fail(-6);
+        PrintVoucherOnTerminal(host, *order, id, *ctx);
+    }
+    UploadPrintState(host, *order, id, *ctx);
+    host.exitComPort();
+    writeCode();
+    if (args.cardNo20) {
+        char card[20] = {};
+        const std::string masked = MaskCardNo(ReadFixed(ctx->cupCardNo));
+        std::memcpy(card, masked.data(), std::min<std::size_t>(20, masked.size()));
+        std::memcpy(args.cardNo20, card, 20);
+    }
+    WaitForOrderNotify(host, *notify);
+    notify->copyTo(*ctx);
+    host.log("交易结束", "信息");
+    if (ctx->notifyResult == 0) {
+        host.setFlowState(0);
+        host.progress("交易结束");
+    } else {
+        host.setFlowState(2);
+        ctx->ErrorText = ctx->promptText;
+        host.publishError(*order, *ctx);
+        host.progress(ctx->promptText);
+    }
+    host.progress("交易结束");
+    return 1;
+}
+
+}  // namespace txncore::sale

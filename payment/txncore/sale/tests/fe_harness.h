@@ -1,0 +1,47 @@
+#pragma once
+
+// The front-end simulator behind a narrow face, for tests that also include
+// the terminal simulator (both simulators name a type sim::Script).
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace saletest {
+
+struct SeenRequest {
+    std::string transType;
+    bool enveloped = false;
+    std::string message;  // the JSON text (opened when enveloped)
+    std::string packet;   // decoded TransDataReq, empty when none
+};
+
+struct CardProof {
+    bool macOk = false;
+    std::string pin;
+};
+
+class FrontEnd {
+public:
+    FrontEnd();
+    ~FrontEnd();
+    std::string url() const;
+    std::vector<SeenRequest> requests() const;
+    int count(const std::string& transType) const;
+    void clear();
+    void refuse(const std::string& transType, const std::string& retCode, const std::string& message,
+                int times);
+    void drop(const std::string& transType, int times);
+    void delay(const std::string& transType, std::chrono::milliseconds d, int times);
+    void prompt(const std::string& message);  // the next 1004 answers with a PromptMessage
+    std::optional<SeenRequest> waitFor(const std::string& transType, std::chrono::milliseconds timeout) const;
+    static CardProof check(const std::string& packet);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace saletest

@@ -1,0 +1,182 @@
+// The sale road as a host sees it: txncore.so loaded by file name from a
+// program folder, padlink.so beside it talking to the terminal simulator on a
+// pseudo-terminal, the front-end simulator on loopback.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "fe_harness.h"
+#include "platform/module.h"
+#include "sim/terminal_sim.h"
+#include "testkit/temp_dir.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct PaySessionInit {
+    char softVer[32];
+    char hardVer[32];
+    std::uint64_t pinEchoWindow, cardNumberWindow, messageWindow;
+};
+
+using SaleFn = int (*)(const char*, const char*, const char*, const char*, const char*, char*, int*, char*,
+                       int);
+
+class SaleLibrary : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { env_ = new Env(); }
+    static void TearDownTestSuite() {
+        delete env_;
+        env_ = nullptr;
+    }
+
+    struct Env {
+        testkit::TempDir dir;
+        sim::TerminalSim pad{sim::Protocol::Plain};
+        saletest::FrontEnd fe;
+        testkit::ScopedEnv registry{"SUITE_REGISTRY_ROOT", (dir.path() / "registry").string()};
+        testkit::ScopedEnv com1{"SUITE_COM1", pad.devicePath()};
+        testkit::ScopedEnv printer{"SUITE_PRINTER", (dir.path() / "ticket.raw").string()};
+        platform::Module lib;
+        SaleFn sale = nullptr;
+        int (*payError)(char*, char*, char*) = nullptr;
+        int (*release)() = nullptr;
+        Env() {
+            const fs::path prog = dir.path() / "prog";
+            fs::create_directories(prog);
+            const fs::path bin = SUITE_BIN_DIR;
+            for (const char* f : {"txncore.so", "padlink.so"}) fs::copy_file(bin / f, prog / f);
+            for (const char* f : {"libplatform_sys.so", "libplatform_ui.so"})
+                if (fs::exists(bin / f)) fs::create_symlink(bin / f, prog / f);
+            // The host passes the identity block as the card commands' key material.
+            pad.setKeyMaterial({'1', '2', '3', '4', '5', '6', '7', '8'});
+            sim::TestIdentity identity;
+            identity.long1304 = true;  // reports the feature codes: large-amount input on the plain road
+            pad.setIdentity(identity);
+            if (lib.Load(prog / "txncore.so") != platform::ModuleError::Ok) return;
+            auto init = lib.FindAs<int (*)(const PaySessionInit*)>("init_brisko");
+            sale = lib.FindAs<SaleFn>("do_brisko_sale");
+            payError = lib.FindAs<int (*)(char*, char*, char*)>("GetPayError");
+            release = lib.FindAs<int (*)()>("Release_brisko");
+            PaySessionInit in{};
+            std::strcpy(in.softVer, "SW1");
+            std::strcpy(in.hardVer, "HW1");
+            if (!init || init(&in) != 0) sale = nullptr;
+        }
+        ~Env() {
+            if (release) release();
+        }
+    };
+    static Env* env_;
+
+    void SetUp() override {
+        ASSERT_TRUE(env_ && env_->sale) << "txncore.so did not load or start";
+        env_->fe.clear();
+        env_->pad.clear();
+    }
+
+    int sale(const std::string& order, int flag = 0, const char* amount = "12345") {
+        const std::string params = std::string("898440153990001|") + order + "|" + amount +
+                                   "|0|127.0.0.1|9080|http://127.0.0.1/|商户|305440157220105|03055800|0| "
+                                   "|0021| | | | |0|0| | |00000000|";
+        std::memset(code, 0, sizeof code);
+        std::memset(card, 0, sizeof card);
+        codeLen = 0;
+        const std::string url = env_->fe.url();
+        return env_->sale("cashier", "000001", "0001", url.c_str(), params.c_str(), code, &codeLen, card,
+                          flag);
+    }
+    std::string error() {
+        char a[8] = {}, b[8] = {}, m[512] = {};
+        env_->payError(a, b, m);
+        return m;
+    }
+    int count(const std::string& type) { return env_->fe.count(type); }
+
+    char code[4] = {};
+    int codeLen = 0;
+    char card[21] = {};
+};
+
+SaleLibrary::Env* SaleLibrary::env_ = nullptr;
+
+sim::Script st(const char* status) {
+    sim::Script s;
+    s.status = status;
+    return s;
+}
+
+}  // namespace
+
+TEST_F(SaleLibrary, WholeSaleSignsInOncePrintsUploadsAndNotifies) {
+    ASSERT_EQ(sale("E2E0001"), 1) << error();
+    EXPECT_EQ(count("3000"), 1);
+    EXPECT_EQ(std::string(code, 3), "000");
+    EXPECT_EQ(std::string(card, 19), "622202*********0123");
+    ASSERT_TRUE(env_->fe.waitFor("1004", 5s));
+    // The sale and the print-state upload.
+    EXPECT_EQ(count("3001"), 2);
+    ASSERT_FALSE(env_->pad.printed().empty());
+    const auto sale3001 = env_->fe.waitFor("3001", 1s);
+    ASSERT_TRUE(sale3001 && sale3001->enveloped);
+    const auto check = saletest::FrontEnd::check(sale3001->packet);
+    EXPECT_TRUE(check.macOk);
+    EXPECT_EQ(check.pin, "123456");
+
+    env_->fe.clear();
+    ASSERT_EQ(sale("E2E0002"), 1) << error();
+    EXPECT_EQ(count("3000"), 0);  // the day's keys are in the store
+}
+
+TEST_F(SaleLibrary, CardAndPinAreRetriedUpToThreeTimes) {
+    env_->pad.script("1005", st("02"));
+    env_->pad.script("1005", st("02"));
+    env_->pad.script("1007", st("05"));
+    ASSERT_EQ(sale("E2E0003"), 1) << error();
+    EXPECT_EQ(env_->pad.framesWith("1005").size(), 3u);
+    EXPECT_EQ(env_->pad.framesWith("1007").size(), 2u);
+
+    for (int i = 0; i < 3; ++i) env_->pad.script("1005", st("02"));
+    EXPECT_EQ(sale("E2E0004"), -3);
+    EXPECT_EQ(error(), "T13 获取磁道失败");
+}
+
+TEST_F(SaleLibrary, LargeAmountAsksForIdentityData) {
+    ASSERT_EQ(sale("E2E0005", 1), 1) << error();
+    EXPECT_EQ(env_->pad.framesWith("1030").size(), 1u);
+    const auto s = env_->fe.waitFor("3001", 1s);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->packet.substr(32, 4), "0024");
+}
+
+TEST_F(SaleLibrary, FailureCodesReachTheCaller) {
+    env_->fe.refuse("3001", "05", "拒绝交易", 1);
+    EXPECT_EQ(sale("E2E0006"), -5);
+    EXPECT_EQ(error(), "消费异常：错误码05--拒绝交易");
+
+    env_->pad.script("1007", st("06"));
+    env_->pad.script("1007", st("06"));
+    env_->pad.script("1007", st("06"));
+    EXPECT_EQ(sale("E2E0007"), -4);
+
+    env_->pad.script("1030", st("01"));
+    EXPECT_EQ(sale("E2E0008", 1), -8);
+
+    {
+        std::vector<std::unique_ptr<testkit::ScopedEnv>> none;
+        for (int n = 1; n <= 99; ++n)
+            none.push_back(
+                std::make_unique<testkit::ScopedEnv>("SUITE_COM" + std::to_string(n), std::string()));
+        EXPECT_EQ(sale("E2E0009"), -1);
+        char a[8] = {}, b[8] = {}, m[512] = {};
+        env_->payError(a, b, m);
+        EXPECT_EQ(std::string(a, 4), "9999");
+    }
+}
