@@ -218,6 +218,8 @@ int CClientDb::QueryOrders(int mode, std::string_view filterName, std::string_vi
         "OrderNo,amount,OrderType,PayState,OrderSrc,PayWay,order_date,OutOrderNo,IndentState,BuyerName,"
         "BuyContactWay,Email,BargainMan,RecvMan,RecvManContactWay,RecvManAddr,Carriage,ServicePay,DeliverWay,"
         "InvoiceInfo,CheckState,PCAttachNote from orders where 1=1 ";
+    Guard guard(*this, "QueryOrders");
+    if (!guard) return -1;
     std::vector<Param> params;
     if (f.period) {
         // Only the small (rowid, order_date) pairs are sorted; the page's rows are read by rowid.
@@ -230,8 +232,6 @@ int CClientDb::QueryOrders(int mode, std::string_view filterName, std::string_vi
         // page and the count together (walking the list index in date order
         // would also read the table row of every order it passes).
         std::vector<Param> match(f.values.begin(), f.values.end());
-        Guard guard(*this, "QueryOrders");
-        if (!guard) return -1;
         Result hits;
         if (Run(db_, "select rowid, order_date from orders where 1=1 " + f.text, match, &hits) != SQLITE_OK)
             return CodeResult(db_, hits.rc, "QueryOrders");
@@ -254,8 +254,6 @@ int CClientDb::QueryOrders(int mode, std::string_view filterName, std::string_vi
         params.assign(f.values.begin(), f.values.end());
         params.emplace_back(offset);
     }
-    Guard guard(*this, "QueryOrders");
-    if (!guard) return -1;
     Result r;
     if (Run(db_, text, params, &r) != SQLITE_OK) return CodeResult(db_, r.rc, "QueryOrders");
     for (auto& row : rows) row = OrderListRow{};
