@@ -1,0 +1,293 @@
+#include "shopdesk/goods_download.h"
+
+#include <json/value.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <optional>
+#include <thread>
+
+#include "base/daily_log.h"
+#include "base/debug_out.h"
+#include "base/http_transport.h"
+#include "base/json_text.h"
+#include "clientdb/client_db.h"
+#include "platform/paths.h"
+
+namespace {
+
+constexpr const char* kNetFail = "连接失败,请检查本地网络或者稍候再试!";
+constexpr const char* kBadAnswer = "解包错误!";
+constexpr const char* kException = "通讯失败，请重试!";
+constexpr const char* kStoreFail = "商品保存失败,请稍候再试!";
+constexpr const char* kTagTrade = "商品下载交易";
+constexpr const char* kTagGoods = "商品下载";
+
+// At most n characters of a GBK text, never splitting a double-byte character.
+std::string CutCharacters(const std::string& text, std::size_t n) {
+    std::size_t at = 0;
+    for (std::size_t chars = 0; at < text.size() && chars < n; ++chars)
+        at += (static_cast<unsigned char>(text[at]) >= 0x81 && at + 1 < text.size()) ? 2 : 1;
+    return text.substr(0, at);
+}
+
+// A member as stored: "(null)" when missing or null, numbers and booleans in
+// their text form, objects and arrays empty; cut to the column's width.
+std::string Member(const Json::Value& object, const char* name, std::size_t width) {
+    if (!object.isObject() || !object.isMember(name) || object[name].isNull()) return "(null)";
+    return CutCharacters(JsonMemberText(object, name), width);
+}
+
+long LeadingNumber(const std::string& text) {
+    long n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') break;
+        if (n > 100000000) break;  // more goods than any catalogue holds
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+std::string NowText() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char text[80];
+    std::snprintf(text, sizeof text, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                  tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return text;
+}
+
+enum class Post { Ok, NetFail, BadAnswer };
+
+struct Exchange {
+    Post result = Post::NetFail;
+    Json::Value answer;
+};
+
+Exchange PostMessageText(const std::string& url, const Json::Value& message, int timeout) {
+    Exchange ex;
+    const std::string body = WriteJsonCompact(message);
+    std::string reply;
+    char error[kHttpErrorTextSize] = {};
+    HttpPostJson(url, body, reply, error, timeout);
+    if (reply.empty()) return ex;  // nothing performed
+    ex.result = Post::BadAnswer;
+    if (reply.size() < body.size()) return ex;
+    const std::string proper = reply.substr(body.size());
+    if (proper.empty()) {
+        ex.result = Post::NetFail;  // the connection gave nothing
+        return ex;
+    }
+    if (proper.size() > kMaxAnswerBytes) return ex;
+    if (!ParseJsonText(proper, ex.answer) || !ex.answer.isObject()) return ex;
+    ex.result = Post::Ok;
+    return ex;
+}
+
+bool RetOk(const Json::Value& answer) { return JsonMemberText(answer, "RetCode").compare(0, 2, "00") == 0; }
+
+}  // namespace
+
+void ReadConfigLines(const std::string& path, std::string (&values)[3]) {
+    for (auto& v : values) v.clear();
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    for (int i = 0; i < 3 && std::getline(in, line); ++i) {
+        if (line.size() > 1024) line.resize(1024);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        // The first separator: ASCII ':' or the full-width colon (GBK A3 BA).
+        for (std::size_t k = 0; k < line.size(); ++k) {
+            const unsigned char c = static_cast<unsigned char>(line[k]);
+            if (c == ':') {
+                values[i] = line.substr(k + 1);
+                break;
+            }
+            if (c >= 0x81 && k + 1 < line.size()) {
+                if (c == 0xA3 && static_cast<unsigned char>(line[k + 1]) == 0xBA) {
+                    values[i] = line.substr(k + 2);
+                    break;
+                }
+                ++k;  // the trail byte of another character
+            }
+        }
+    }
+}
+
+DownloadResult GoodsDownload::Run(const std::atomic<int>& state, const Progress& progress) {
+    DownloadResult result;
+    const char* failedWord = full_ ? "0001所有商品下载失败,原因为:" : "0001部分商品下载失败,原因为:";
+    try {
+        clientdb::CClientDb db;
+        db.Open(platform::JoinPath(settings_.programDir, "client.db").string());
+        std::string config[3];
+        ReadConfigLines(platform::JoinPath(settings_.programDir, "config/config.ini").string(), config);
+        const std::string merchNo = config[0];
+        const std::string clientId = config[2];
+
+        const std::string dataTime = NowText();
+        std::string serialNo;
+        db.NextSerialNo(serialNo);
+        serialNo = serialNo.substr(0, 6);
+
+        std::string goodsIds, lastHtime;
+        if (!full_) db.GetGoodsIds(goodsIds);
+        db.GetHtime(lastHtime);
+        const std::string startDate = full_ || lastHtime == "0" ? std::string() : lastHtime;
+
+        Json::Value head(Json::objectValue);
+        head["TransType"] = "8880";
+        head["SerialNo"] = serialNo;
+        head["DataTime"] = dataTime;
+        head["HardVer"] = settings_.hardVer;
+        head["SoftVer"] = settings_.softVer;
+        Json::Value timeRequest(Json::objectValue);
+        timeRequest["AppHead"] = head;
+
+        if (!full_) WriteLog(kTagGoods, "发送8880交易获取时间");
+        Exchange time = PostMessageText(settings_.url, timeRequest, settings_.timeoutSeconds);
+        if (!full_) WriteLog(kTagGoods, "8880交易结束");
+        if (time.result != Post::Ok) {
+            result.boxText = time.result == Post::NetFail ? kNetFail : kBadAnswer;
+            return result;
+        }
+        const std::string newDate = JsonMemberText(time.answer["AppHead"], "DataTime").substr(0, 10);
+
+        head["TransType"] = "0001";
+        Json::Value goodsRequest(Json::objectValue);
+        goodsRequest["AppHead"] = head;
+        goodsRequest["TransData"]["CYInstNo"] = "00000000";
+        goodsRequest["TransData"]["CYMerchNo"] = merchNo;
+        goodsRequest["TransData"]["CYClientID"] = clientId;
+        Json::Value& goods = goodsRequest["GoodsData"];
+        goods["CYMerchID"] = "000000000000000";
+        goods["StartDate"] = startDate;
+        goods["EndDate"] = newDate;
+        goods["KindsNo"] = "";
+        goods["HasDownloadNum"] = "0";
+        goods["MaxOneBatch"] = std::to_string(kGoodsBatch);
+        goods["TotalNum"] = "0";
+        goods["Type"] = "0";
+
+        Exchange first = PostMessageText(settings_.downUrl, goodsRequest, settings_.timeoutSeconds);
+        result.requests = 1;
+        if (first.result != Post::Ok) {
+            const bool net = first.result == Post::NetFail;
+            result.boxText = net ? kNetFail : kBadAnswer;
+            WriteLog(kTagTrade, (std::string(failedWord) +
+                                 (net ? "网络故障" : full_ ? "前置报文返回有误" : "前置返回报文有误"))
+                                    .c_str());
+            return result;
+        }
+        if (!full_) DebugOutLine(WriteJsonCompact(first.answer));
+        if (!RetOk(first.answer)) {
+            // Refused: reported as a failure, the catalogue untouched.
+            const std::string reason = CutCharacters(JsonMemberText(first.answer, "RetMessage"), 1024);
+            WriteLog(kTagTrade, (failedWord + reason).c_str());
+            result.boxText = failedWord + reason;
+            return result;
+        }
+        if (!full_) WriteLog(kTagGoods, "下载完20条");
+
+        // From here on every write belongs to one transaction.
+        clientdb::StoreBatch batch(db);
+        if (!batch.ok() || (full_ && db.ClearGoods() != 0)) {
+            WriteLog(kTagTrade, "商品表写入失败");
+            result.boxText = kStoreFail;
+            return result;
+        }
+
+        std::string totalText = CutCharacters(JsonMemberText(first.answer, "TotalNum"), 32);
+        long n = LeadingNumber(totalText);
+        long count = 0;  // rows read so far: the running GoodsList number
+        int lastPercent = -1;
+        auto storeRows = [&](const Json::Value& answer, long rows) -> bool {
+            for (long j = 0; j < rows; ++j, ++count) {
+                const std::string name = "GoodsList" + std::to_string(count);
+                if (!answer.isMember(name) || !answer[name].isObject()) continue;  // nothing to store
+                const Json::Value& g = answer[name];
+                clientdb::GoodsRecord r;
+                r.ID = count == 0 ? 0 : 1;
+                r.CYMerchNo = Member(g, "CYMerchNo", 15);
+                r.KindsNo = Member(g, "KindsNo", 16);
+                r.KindsName = Member(g, "KindsName", 32);
+                r.GoodsID = Member(g, "GoodsID", 32);
+                r.GoodsName = Member(g, "GoodsName", 256);
+                r.MarketPrice = Member(g, "Price", 14);
+                r.StoreStauts = Member(g, "StoreStauts", 8);
+                r.StoreNum = Member(g, "StoreNum", 16);
+                r.ShelfFlag = Member(g, "ShelfFlag", 16);
+                r.GoodsIntro = Member(g, "GoodsIntro", 2048);
+                r.PhotoPath = Member(g, "PhotoPath", 128);
+                r.PhotoName1 = Member(g, "PhotoName1", 64);
+                r.PhotoIntro1 = Member(g, "PhotoIntro1 ", 64);
+                if (!full_ && goodsIds.find(r.GoodsID) != std::string::npos) {
+                    db.DeleteGoods(r.GoodsID);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                if (db.InsertGoods(r) != 0) {
+                    result.boxText = kStoreFail;
+                    return false;
+                }
+                ++result.stored;
+                const int percent = n == 0 ? 100 : int(count * 100 / n);
+                if (percent != lastPercent && progress) progress(percent);
+                lastPercent = percent;
+                if (state.load() == kDownloadStopRequested) {
+                    result.end = DownloadEnd::Stopped;
+                    return false;
+                }
+            }
+            return true;
+        };
+
+        if (!full_) WriteLog(kTagGoods, "获取商品信息");
+        if (!storeRows(first.answer, n <= kGoodsBatch ? n + 1 : kGoodsBatch + 1)) return result;
+
+        for (long k = 0; n > kGoodsBatch && k < (n - kGoodsBatch + kGoodsBatch - 1) / kGoodsBatch; ++k) {
+            goods["CYMerchID"] = merchNo;
+            goods["HasDownloadNum"] = std::to_string(kGoodsBatch * (k + 1));
+            goods["TotalNum"] = totalText;
+            Exchange later = PostMessageText(settings_.downUrl, goodsRequest, settings_.timeoutSeconds);
+            ++result.requests;
+            if (later.result != Post::Ok) {
+                const bool net = later.result == Post::NetFail;
+                result.boxText = net ? kNetFail : kBadAnswer;
+                WriteLog(kTagTrade,
+                         (std::string("0001部分商品下载失败,原因为:") + (net ? "网络故障" : "前置返回报文有误")).c_str());
+                return result;
+            }
+            if (!RetOk(later.answer)) {
+                // A batch the server refuses would leave a hole in the catalogue.
+                const std::string reason = CutCharacters(JsonMemberText(later.answer, "RetMessage"), 1024);
+                result.boxText = std::string("0001部分商品下载失败,原因为:") + reason;
+                WriteLog(kTagTrade, result.boxText.c_str());
+                return result;
+            }
+            totalText = CutCharacters(JsonMemberText(later.answer, "TotalNum"), 32);
+            n = LeadingNumber(totalText);
+            const long batches = (n - kGoodsBatch + kGoodsBatch - 1) / kGoodsBatch;
+            const long rest = (n - kGoodsBatch) % kGoodsBatch;
+            const long rows = (k == batches - 1 && rest != 0) ? rest : kGoodsBatch;
+            if (!storeRows(later.answer, rows)) return result;
+        }
+
+        if (db.SetHtime(newDate) != 0 || batch.Commit() != 0) {
+            WriteLog(kTagTrade, "商品表写入失败");
+            result.boxText = kStoreFail;
+            return result;
+        }
+        db.Close();
+        result.total = n;
+        result.end = DownloadEnd::Finished;
+        if (progress && lastPercent != 100) progress(100);
+        if (!full_) WriteLog(kTagGoods, "发送0001交易下载商品结束");
+        return result;
+    } catch (...) {
+        result.end = DownloadEnd::Failed;
+        result.boxText = kException;
+        return result;
+    }
+}

@@ -1,0 +1,240 @@
+#include "shopdesk/goods_download.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+
+#include "base/json_text.h"
+#include "clientdb/client_db.h"
+#include "delivered_db.h"
+#include "goods_server.h"
+#include "testkit/temp_dir.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct GoodsDownloadTest : ::testing::Test {
+    testkit::TempDir dir{"goods-download"};
+    sim::FrontEndServer fe;
+    std::atomic<int> state{kDownloadRunning};
+    std::vector<int> percents;
+
+    void SetUp() override {
+        ASSERT_EQ(clientdb::fixture::MakeDeliveredDb(dir.path() / "client.db"), "");
+        std::filesystem::create_directories(dir.path() / "config");
+        std::ofstream(dir.path() / "config" / "config.ini", std::ios::binary)
+            << "商户编号：898440153990001\r\nuser:someone\r\nclient:SIMCLIENT01\r\n";
+    }
+    GoodsDownloadSettings Settings() const {
+        GoodsDownloadSettings s;
+        s.url = fe.url();
+        s.downUrl = fe.url();
+        s.hardVer = "V1.0.0";
+        s.softVer = "V1.0.20";
+        s.programDir = dir.str();
+        s.timeoutSeconds = 5;
+        return s;
+    }
+    DownloadResult Run(bool full) {
+        return GoodsDownload(Settings(), full).Run(state, [this](int p) { percents.push_back(p); });
+    }
+    std::vector<sim::RecordedRequest> GoodsRequests() const {
+        std::vector<sim::RecordedRequest> out;
+        for (auto& r : fe.requests())
+            if (r.transType == "0001") out.push_back(r);
+        return out;
+    }
+    static Json::Value Parse(const std::string& text) {
+        Json::Value v;
+        ParseJsonText(text, v);
+        return v;
+    }
+    long Count() {
+        clientdb::CClientDb db;
+        db.Open((dir.path() / "client.db").string());
+        return db.CountGoods();
+    }
+    std::string Htime() {
+        clientdb::CClientDb db;
+        db.Open((dir.path() / "client.db").string());
+        std::string h;
+        db.GetHtime(h);
+        return h;
+    }
+    std::string FirstGoodsId() {
+        clientdb::CClientDb db;
+        db.Open((dir.path() / "client.db").string());
+        std::string id, name;
+        db.GetFirstGoods(id, name);
+        return id;
+    }
+    // An earlier catalogue of three goods and its date.
+    void OldCatalogue() {
+        ServeGoods(fe, 2, "OLD");
+        ASSERT_EQ(Run(true).end, DownloadEnd::Finished);
+        ASSERT_EQ(Count(), 3);
+        fe.clearScripts();
+        fe.clearRequests();
+        percents.clear();
+    }
+    void ServeGoods(sim::FrontEndServer& server, long n, const std::string& tag = "G") {
+        goods_test::ServeGoods(server, n, tag);
+    }
+};
+
+}  // namespace
+
+TEST_F(GoodsDownloadTest, FullDownloadFetchesEveryBatch) {
+    const struct {
+        long total;
+        std::vector<std::string> hasDownload;
+    } cases[] = {
+        {0, {"0"}},
+        {20, {"0"}},
+        {45, {"0", "20", "40"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.total);
+        fe.clearScripts();
+        fe.clearRequests();
+        percents.clear();
+        ServeGoods(fe, c.total);
+        const DownloadResult r = Run(true);
+        ASSERT_EQ(r.end, DownloadEnd::Finished) << r.boxText;
+        EXPECT_TRUE(r.boxText.empty());
+        EXPECT_EQ(r.stored, c.total + 1);  // GoodsList0 to GoodsListN
+        EXPECT_EQ(Count(), c.total + 1);
+        const auto goods = GoodsRequests();
+        ASSERT_EQ(goods.size(), c.hasDownload.size());
+        for (std::size_t k = 0; k < goods.size(); ++k) {
+            const Json::Value m = Parse(goods[k].body);
+            EXPECT_EQ(m["GoodsData"]["HasDownloadNum"].asString(), c.hasDownload[k]);
+            EXPECT_EQ(m["GoodsData"]["TotalNum"].asString(), k == 0 ? "0" : std::to_string(c.total));
+            EXPECT_EQ(m["GoodsData"]["CYMerchID"].asString(), k == 0 ? "000000000000000" : "898440153990001");
+            EXPECT_EQ(m["GoodsData"]["MaxOneBatch"].asString(), "20");
+            EXPECT_EQ(m["GoodsData"]["StartDate"].asString(), "");
+            EXPECT_EQ(m["TransData"]["CYClientID"].asString(), "SIMCLIENT01");
+        }
+        ASSERT_FALSE(percents.empty());
+        EXPECT_EQ(percents.back(), 100);
+        EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+        // The download date is the date part of the server's time.
+        const auto time = fe.waitForTransType("8880", 1s);
+        ASSERT_TRUE(time);
+        EXPECT_EQ(Htime(), Parse(time->replyJson)["AppHead"]["DataTime"].asString().substr(0, 10));
+        EXPECT_EQ(Parse(goods[0].body)["GoodsData"]["EndDate"].asString(), Htime());
+    }
+}
+
+TEST_F(GoodsDownloadTest, TwentyThousandGoodsArriveInOneThousandAndOneRequests) {
+    ServeGoods(fe, 20000);
+    const DownloadResult r = Run(true);
+    ASSERT_EQ(r.end, DownloadEnd::Finished) << r.boxText;
+    EXPECT_EQ(r.requests, 1000);
+    EXPECT_EQ(Count(), 20001);
+    EXPECT_EQ(percents.back(), 100);
+    EXPECT_LE(percents.size(), 101u);  // one report per new percentage
+}
+
+TEST_F(GoodsDownloadTest, FailedDownloadsKeepTheOldCatalogueAndDate) {
+    OldCatalogue();
+    const std::string oldDate = Htime();
+    {
+        clientdb::CClientDb db;
+        db.Open((dir.path() / "client.db").string());
+        db.SetHtime("2014-01-01");
+    }
+    struct Case {
+        const char* what;
+        std::function<void()> script;
+        std::string box;
+    };
+    const Case cases[] = {
+        {"8880 dropped", [&] { fe.script("8880", sim::Drop{}); }, "连接失败,请检查本地网络或者稍候再试!"},
+        {"8880 not JSON", [&] { fe.script("8880", sim::Reply{"<html>"}); }, "解包错误!"},
+        {"first 0001 refused",
+         [&] { fe.script("0001", sim::Reply{R"({"RetCode":"05","RetMessage":"商户不存在"})"}); },
+         "0001所有商品下载失败,原因为:商户不存在"},
+        {"later batch dropped",
+         [&] {
+             fe.script("0001", sim::ReplyWith{[](const sim::RecordedRequest&, const Json::Value& m) {
+                           return goods_test::GoodsAnswer(m, 45);
+                       }},
+                       sim::Times{1});
+             fe.script("0001", sim::Drop{});
+         },
+         "连接失败,请检查本地网络或者稍候再试!"},
+        {"later batch refused",
+         [&] {
+             fe.script("0001", sim::ReplyWith{[](const sim::RecordedRequest&, const Json::Value& m) {
+                           return goods_test::GoodsAnswer(m, 45);
+                       }},
+                       sim::Times{2});
+             fe.script("0001", sim::Reply{R"({"RetCode":"96","RetMessage":"系统忙"})"});
+         },
+         "0001部分商品下载失败,原因为:系统忙"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fe.clearScripts();
+        c.script();
+        const DownloadResult r = Run(true);
+        EXPECT_EQ(r.end, DownloadEnd::Failed);
+        EXPECT_EQ(r.boxText, c.box);
+        EXPECT_EQ(Count(), 3);
+        EXPECT_EQ(FirstGoodsId().substr(0, 3), "OLD");
+        EXPECT_EQ(Htime(), "2014-01-01");
+    }
+    (void)oldDate;
+}
+
+TEST_F(GoodsDownloadTest, StopDuringTheFirstRequestEndsAfterItsFirstRow) {
+    OldCatalogue();
+    ServeGoods(fe, 45);
+    sim::FrontEndServer slow({"127.0.0.1", 0, sim::kEnvelopeTestKey, [this](const sim::RecordedRequest& r) {
+                                  if (r.transType == "0001") state.store(kDownloadStopRequested);
+                              }});
+    goods_test::ServeGoods(slow, 45);
+    slow.script("0001", sim::Delay{200ms}, sim::Times{1});
+    GoodsDownloadSettings s = Settings();
+    s.downUrl = slow.url();
+    const DownloadResult r = GoodsDownload(s, true).Run(state, nullptr);
+    EXPECT_EQ(r.end, DownloadEnd::Stopped);
+    EXPECT_EQ(r.stored, 1);
+    EXPECT_EQ(r.requests, 1);
+    EXPECT_TRUE(r.boxText.empty());
+    // A stopped download is undone whole: the old catalogue stays.
+    EXPECT_EQ(Count(), 3);
+}
+
+TEST_F(GoodsDownloadTest, ChangeDownloadReplacesKnownGoodsFromTheLastDate) {
+    OldCatalogue();
+    {
+        clientdb::CClientDb db;
+        db.Open((dir.path() / "client.db").string());
+        db.SetHtime("2014-05-06");
+    }
+    // Same identifiers as the old catalogue: each is deleted, then inserted again.
+    ServeGoods(fe, 4, "OLD");
+    const DownloadResult r = Run(false);
+    ASSERT_EQ(r.end, DownloadEnd::Finished) << r.boxText;
+    EXPECT_EQ(Count(), 5);
+    const auto goods = GoodsRequests();
+    ASSERT_EQ(goods.size(), 1u);
+    EXPECT_EQ(Parse(goods[0].body)["GoodsData"]["StartDate"].asString(), "2014-05-06");
+}
+
+TEST(ConfigLines, FirstColonOfEitherWidthSeparates) {
+    testkit::TempDir dir{"config-lines"};
+    const auto path = dir.path() / "config.ini";
+    std::ofstream(path, std::ios::binary) << "a：b:c\nno separator\nx:y：z\n";
+    std::string v[3];
+    ReadConfigLines(path.string(), v);
+    EXPECT_EQ(v[0], "b:c");
+    EXPECT_EQ(v[1], "");
+    EXPECT_EQ(v[2], "y：z");
+    ReadConfigLines((dir.path() / "missing.ini").string(), v);
+    EXPECT_EQ(v[0], "");
+}
