@@ -542,6 +542,26 @@ void Window::ShowWindow(int cmd) {
     else impl_->widget->show();
 }
 
+void Window::SetTopMost(bool topMost) {
+    QWidget* w = impl_->widget;
+    if (!w || !w->isWindow()) return;
+    const bool shown = w->isVisible();
+    w->setWindowFlag(Qt::WindowStaysOnTopHint, topMost);  // hides the window, as the toolkit does
+    if (shown) w->show();
+}
+
+bool Window::IsTopMost() const {
+    QWidget* w = impl_->widget;
+    return w && (w->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+void Window::SetForegroundWindow() {
+    QWidget* w = impl_->widget;
+    if (!w) return;
+    w->window()->raise();
+    w->window()->activateWindow();
+}
+
 bool Window::IsWindowVisible() const { return impl_->widget && impl_->widget->isVisible(); }
 
 void Window::EnableWindow(bool enable) {

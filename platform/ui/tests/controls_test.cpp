@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/app.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/dialog.h"
@@ -196,4 +197,15 @@ TEST(ControlColors, ParentChoosesTextAndBackgroundOfItsControls) {
     EXPECT_TRUE(red);
     EXPECT_EQ(img.GetPixel(85, 58), ui::Rgb(0, 128, 0));  // the other static keeps the standard look
     EXPECT_NE(std::find(dlg.asked.begin(), dlg.asked.end(), ui::CTLCOLOR_STATIC), dlg.asked.end());
+}
+
+TEST_F(ControlsTest, ClipboardTextAndTopMostWindows) {
+    ui::SetClipboardText("订单 001");
+    EXPECT_EQ(ui::GetClipboardText(), "订单 001");
+    EXPECT_FALSE(host.IsTopMost());
+    host.SetTopMost(true);
+    EXPECT_TRUE(host.IsTopMost());
+    EXPECT_TRUE(host.IsWindowVisible());  // kept shown across the change
+    host.SetTopMost(false);
+    EXPECT_FALSE(host.IsTopMost());
 }

@@ -117,6 +117,11 @@ public:
     void CenterOnScreen();
 
     void ShowWindow(int cmd);
+    // A top-level window above all others that are not (HWND_TOPMOST), or back.
+    void SetTopMost(bool topMost);
+    bool IsTopMost() const;
+    // Brings a top-level window to the front and gives it the input.
+    void SetForegroundWindow();
     bool IsWindowVisible() const;
     void EnableWindow(bool enable);
     bool IsWindowEnabled() const;
