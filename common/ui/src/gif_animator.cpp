@@ -110,3 +110,14 @@ void CGifAnimator::run(ui::Hwnd host, ui::Rect target, std::vector<std::uint32_t
     }
     state_ = kStopped;
 }
+
+bool CGifAnimator::LoadPicturePath(const std::string& path) {
+    still_ = ui::Image();
+    return still_.Load(path);
+}
+
+void CGifAnimator::RenderPicture(ui::Dc& dc, const ui::Rect& rect) const {
+    if (!still_.IsNull()) dc.DrawImage(still_, rect);
+}
+
+void CGifAnimator::ReleasePicture() { still_.Destroy(); }

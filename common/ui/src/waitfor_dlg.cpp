@@ -1,5 +1,6 @@
 #include "commonui/waitfor_dlg.h"
 
+#include "platform/ui/app.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/gdi.h"
 
@@ -13,7 +14,10 @@ CWaitfordlg::CWaitfordlg(ui::Window* parent) : Dialog(parent) {
 
 CWaitfordlg::~CWaitfordlg() { animator_.Stop(); }
 
-void CWaitfordlg::StopAnimation() { animator_.Stop(); }
+void CWaitfordlg::StopAnimation() {
+    animator_.Stop();
+    if (ui::IsUiThread()) animator_.ReleasePicture();  // the picture is the UI thread's
+}
 
 void CWaitfordlg::EndWait() {
     StopAnimation();

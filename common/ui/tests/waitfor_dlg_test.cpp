@@ -7,6 +7,7 @@
 #include "commonui/waitfor_dlg.h"
 #include "gif_maker.h"
 #include "platform/ui/app.h"
+#include "platform/ui/dc.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/testing.h"
 #include "testkit/temp_dir.h"
@@ -59,6 +60,18 @@ TEST(GifAnimator, PlaysIntoTheHostOnTheUiThreadAndStopsOnce) {
     EXPECT_FALSE(a.LoadFile((dir.path() / "missing.gif").string()));
     a.Play(&host, {0, 0, 20, 10});  // nothing loaded: does nothing
     EXPECT_EQ(a.GetState(), CGifAnimator::kStopped);
+}
+
+TEST(GifAnimator, StillPictureLoadsRendersAndIsReleased) {
+    testkit::TempDir dir("uigif3");
+    CGifAnimator a;
+    EXPECT_FALSE(a.LoadPicturePath((dir.path() / "none.png").string()));
+    ASSERT_TRUE(a.LoadPicturePath(writeGif(dir, "s.gif", 4, 4, 1)));
+    ui::MemoryDc dc(20, 20);
+    a.RenderPicture(dc, {0, 0, 20, 20});
+    EXPECT_EQ(dc.GetImage().GetPixel(19, 19), ui::Rgb(0, 0, 255));
+    a.ReleasePicture();
+    EXPECT_FALSE(a.HasPicture());
 }
 
 TEST(GifAnimator, AHostThatGoesWhilePlayingIsSkipped) {

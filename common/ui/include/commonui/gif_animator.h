@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "commonui/gif_decoder.h"
+#include "platform/ui/dc.h"
 #include "platform/ui/image.h"
 #include "platform/ui/window.h"
 
@@ -36,6 +37,12 @@ public:
     int Stop();
     void Setup(platform::ui::Window* replayWindow, int x, int y, const std::string& path);
     void Replay();
+    // A still picture beside the animation: loaded from a file (a local path;
+    // web addresses are not fetched), drawn stretched into a rectangle, released.
+    bool LoadPicturePath(const std::string& path);
+    void RenderPicture(platform::ui::Dc& dc, const platform::ui::Rect& rect) const;
+    void ReleasePicture();
+    bool HasPicture() const { return !still_.IsNull(); }
     int GetState() const { return state_; }
 
     // Milliseconds a frame stays when its delay is 0.
@@ -58,4 +65,5 @@ private:
     std::atomic<int> framesShown_{0};
     int sourceX_ = 0, sourceY_ = 0;
     platform::ui::Window* replayWindow_ = nullptr;
+    platform::ui::Image still_;
 };
