@@ -201,6 +201,7 @@ public:
     const std::vector<OrderLineRecord>& lineList() const { return lines_; }
     const ReceiptTotals& receiptTotals() const { return totals_; }
 
+    // The connection, for tests and tools; the suite's code uses the operations.
     sqlite3* handle() const { return db_; }
 
 private:
