@@ -27,13 +27,15 @@ struct Fixture {
         for (int i = 0; i < 30; ++i) {
             auto b = std::make_unique<CUIButton>();
             int x = (i % 6) * 90, y = (i / 6) * 40;
-            b->Create("功能" + std::to_string(i), ui::WS_CHILD | ui::WS_VISIBLE, {x, y, x + 80, y + 30}, &host, 100 + i);
+            b->Create("功能" + std::to_string(i), ui::WS_CHILD | ui::WS_VISIBLE, {x, y, x + 80, y + 30},
+                      &host, 100 + i);
             // Each tile has pictures of its own, as a toolbar's do.
             std::vector<std::string> files;
             for (int s = 0; s < 4; ++s) {
                 std::vector<std::uint32_t> px(80 * 30);
                 for (std::size_t k = 0; k < px.size(); ++k)
-                    px[k] = (0x80u + 0x20u * unsigned(s)) << 24 | (unsigned(k + std::size_t(i)) * 2654435761u) >> 8;
+                    px[k] = (0x80u + 0x20u * unsigned(s)) << 24 |
+                            (unsigned(k + std::size_t(i)) * 2654435761u) >> 8;
                 auto path = dir.path() / ("b" + std::to_string(i) + "s" + std::to_string(s) + ".png");
                 ui::Image::FromArgb(80, 30, px.data()).SavePng(path);
                 files.push_back(path.string());

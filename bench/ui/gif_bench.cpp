@@ -4,14 +4,15 @@
 
 #include <vector>
 
-#include "commonui/gif_decoder.h"
 #include "../../common/ui/tests/gif_maker.h"
+#include "commonui/gif_decoder.h"
 
 namespace {
 
 std::vector<std::uint8_t> animation() {
     std::vector<gif::Rgb> palette(16);
-    for (int i = 0; i < 16; ++i) palette[std::size_t(i)] = {std::uint8_t(i * 16), std::uint8_t(255 - i * 16), 128};
+    for (int i = 0; i < 16; ++i)
+        palette[std::size_t(i)] = {std::uint8_t(i * 16), std::uint8_t(255 - i * 16), 128};
     std::vector<giftest::FrameLayout> frames;
     for (int f = 0; f < 20; ++f) {
         giftest::FrameLayout s;
@@ -23,7 +24,8 @@ std::vector<std::uint8_t> animation() {
         s.transparentIndex = 0;
         s.disposalMethod = f % 2 ? 2 : 1;
         s.pixels.resize(274 * 56);
-        for (std::size_t i = 0; i < s.pixels.size(); ++i) s.pixels[i] = std::uint8_t((i / 7 + std::size_t(f)) % 16);
+        for (std::size_t i = 0; i < s.pixels.size(); ++i)
+            s.pixels[i] = std::uint8_t((i / 7 + std::size_t(f)) % 16);
         frames.push_back(std::move(s));
     }
     return giftest::makeGif(274, 56, palette, frames);

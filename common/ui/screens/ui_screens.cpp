@@ -31,18 +31,23 @@ int g_written = 0;
 
 void shot(ui::Window& w, const std::string& name) {
     ui::PumpMessages();
-    if (ui::testing::RenderToPng(w.GetSafeHwnd(), g_out / (name + ".png"))) ++g_written;
-    else std::fprintf(stderr, "ui_screens: could not write %s\n", name.c_str());
+    if (ui::testing::RenderToPng(w.GetSafeHwnd(), g_out / (name + ".png")))
+        ++g_written;
+    else
+        std::fprintf(stderr, "ui_screens: could not write %s\n", name.c_str());
 }
 
-std::string picture(const std::string& name, int w, int h, std::vector<std::uint32_t> bands, std::uint32_t alpha = 0xFF) {
+std::string picture(const std::string& name, int w, int h, std::vector<std::uint32_t> bands,
+                    std::uint32_t alpha = 0xFF) {
     std::vector<std::uint32_t> px(std::size_t(w * h));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             std::uint32_t c = bands[std::size_t(x * int(bands.size()) / w)];
             // A soft vertical shade, so the pictures read as tiles.
             std::uint32_t shade = std::uint32_t(40 * y / std::max(1, h - 1));
-            auto ch = [&](int shift) { return std::uint32_t(std::max(0, int((c >> shift) & 0xFF) - int(shade))) << shift; };
+            auto ch = [&](int shift) {
+                return std::uint32_t(std::max(0, int((c >> shift) & 0xFF) - int(shade))) << shift;
+            };
             px[std::size_t(y * w + x)] = (alpha << 24) | ch(16) | ch(8) | ch(0);
         }
     fs::path p = g_out / "assets" / (name + ".png");
@@ -74,8 +79,10 @@ int main(int argc, char** argv) {
     {
         CUIButton b;
         b.Create("确定", ui::WS_CHILD | ui::WS_VISIBLE, {10, 10, 110, 40}, &panel, 1);
-        b.SetColorStyle(ui::Rgb(0, 122, 204), ui::Rgb(28, 151, 234), ui::Rgb(0, 84, 153), ui::Rgb(180, 180, 180), true);
-        b.SetTextColors(ui::Rgb(255, 255, 255), ui::Rgb(255, 255, 255), ui::Rgb(230, 230, 230), ui::Rgb(120, 120, 120));
+        b.SetColorStyle(ui::Rgb(0, 122, 204), ui::Rgb(28, 151, 234), ui::Rgb(0, 84, 153),
+                        ui::Rgb(180, 180, 180), true);
+        b.SetTextColors(ui::Rgb(255, 255, 255), ui::Rgb(255, 255, 255), ui::Rgb(230, 230, 230),
+                        ui::Rgb(120, 120, 120));
         shot(b, "button_style1_normal");
         ui::testing::MouseMove(b.GetSafeHwnd(), {5, 5});
         shot(b, "button_style1_hover");
@@ -91,7 +98,8 @@ int main(int argc, char** argv) {
     {
         const std::uint32_t colours[4] = {0x3C8DBC, 0x5DADE2, 0x1F618D, 0xAAB7B8};
         std::string files[4];
-        for (int i = 0; i < 4; ++i) files[i] = picture("tile" + std::to_string(i), 100, 30, {colours[i]}, 0xE0);
+        for (int i = 0; i < 4; ++i)
+            files[i] = picture("tile" + std::to_string(i), 100, 30, {colours[i]}, 0xE0);
         std::string strip = picture("strip", 400, 30, {colours[0], colours[1], colours[2], colours[3]});
         for (bool restricted : {false, true}) {
             CUIButton b;
@@ -111,7 +119,8 @@ int main(int argc, char** argv) {
         }
         CUIButton f;
         f.Create("查询", ui::WS_CHILD | ui::WS_VISIBLE, {10, 10, 110, 40}, &panel, 3);
-        f.SetColorStyle(ui::Rgb(240, 240, 240), ui::Rgb(225, 238, 250), ui::Rgb(200, 220, 240), ui::Rgb(200, 200, 200), false);
+        f.SetColorStyle(ui::Rgb(240, 240, 240), ui::Rgb(225, 238, 250), ui::Rgb(200, 220, 240),
+                        ui::Rgb(200, 200, 200), false);
         f.SetNotify(true, &panel);
         ui::testing::SetFocusTo(f.GetSafeHwnd());
         shot(f, "button_focus_frame");
@@ -175,7 +184,8 @@ int main(int argc, char** argv) {
             const std::uint8_t pal[12] = {255, 255, 255, 0, 122, 204, 220, 220, 220, 0, 0, 0};
             bytes.insert(bytes.end(), pal, pal + 12);
             for (int f = 0; f < 2; ++f) {
-                bytes.insert(bytes.end(), {0x21, 0xF9, 4, 0, 20, 0, 0, 0, 0x2C, 0, 0, 0, 0, 18, 1, 56, 0, 0, 2});
+                bytes.insert(bytes.end(),
+                             {0x21, 0xF9, 4, 0, 20, 0, 0, 0, 0x2C, 0, 0, 0, 0, 18, 1, 56, 0, 0, 2});
                 std::vector<int> codes{4};
                 int run = 0;
                 for (int y = 0; y < 56; ++y)
@@ -205,12 +215,14 @@ int main(int argc, char** argv) {
                 for (std::size_t i = 0; i < data.size(); i += 255) {
                     std::size_t len = std::min<std::size_t>(255, data.size() - i);
                     bytes.push_back(std::uint8_t(len));
-                    bytes.insert(bytes.end(), data.begin() + std::ptrdiff_t(i), data.begin() + std::ptrdiff_t(i + len));
+                    bytes.insert(bytes.end(), data.begin() + std::ptrdiff_t(i),
+                                 data.begin() + std::ptrdiff_t(i + len));
                 }
                 bytes.push_back(0);
             }
             bytes.push_back(0x3B);
-            std::ofstream(gif, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+            std::ofstream(gif, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         }
         CWaitfordlg dlg;
         dlg.SetGifPath(gif);

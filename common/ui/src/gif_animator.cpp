@@ -10,7 +10,9 @@ namespace ui = platform::ui;
 
 CGifAnimator::CGifAnimator() = default;
 
-CGifAnimator::~CGifAnimator() { Stop(); }
+CGifAnimator::~CGifAnimator() {
+    Stop();
+}
 
 bool CGifAnimator::LoadFile(const std::string& path) {
     Stop();
@@ -28,7 +30,9 @@ int CGifAnimator::GetHeight() const {
     return decoder_.Height();
 }
 
-void CGifAnimator::SetStretch(bool hold) { hold_ = hold; }
+void CGifAnimator::SetStretch(bool hold) {
+    hold_ = hold;
+}
 
 void CGifAnimator::SetPosition(int x, int y) {
     sourceX_ = x;
@@ -46,7 +50,8 @@ void CGifAnimator::Play(ui::Window* host, const ui::Rect& target) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             int sx = sourceX_ + x, sy = sourceY_ + y;
-            if (sx < shot.GetWidth() && sy < shot.GetHeight()) background[std::size_t(y * w + x)] = shot.GetArgb(sx, sy);
+            if (sx < shot.GetWidth() && sy < shot.GetHeight())
+                background[std::size_t(y * w + x)] = shot.GetArgb(sx, sy);
         }
     decoder_.Rewind();
     state_ = kPlaying;
@@ -120,4 +125,6 @@ void CGifAnimator::RenderPicture(ui::Dc& dc, const ui::Rect& rect) const {
     if (!still_.IsNull()) dc.DrawImage(still_, rect);
 }
 
-void CGifAnimator::ReleasePicture() { still_.Destroy(); }
+void CGifAnimator::ReleasePicture() {
+    still_.Destroy();
+}

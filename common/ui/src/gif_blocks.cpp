@@ -28,11 +28,16 @@ Kind kindAt(const std::uint8_t* d, std::size_t size, std::size_t at) {
     if (d[at] == 0x3B) return Kind::Trailer;
     if (d[at] != 0x21 || at + 1 >= size) return Kind::Foreign;
     switch (d[at + 1]) {
-        case 0x01: return Kind::PlainText;
-        case 0xF9: return Kind::Control;
-        case 0xFE: return Kind::Comment;
-        case 0xFF: return Kind::Application;
-        default: return Kind::Foreign;
+        case 0x01:
+            return Kind::PlainText;
+        case 0xF9:
+            return Kind::Control;
+        case 0xFE:
+            return Kind::Comment;
+        case 0xFF:
+            return Kind::Application;
+        default:
+            return Kind::Foreign;
     }
 }
 }  // namespace
@@ -56,18 +61,24 @@ long Walker::blockLength(std::size_t at) const {
         return s < 0 ? -1 : long(head) + s;
     };
     switch (kindAt(data_, size_, at)) {
-        case Kind::Application: return withSubs(14);
-        case Kind::Comment: return withSubs(2);
-        case Kind::Control: return 8;
-        case Kind::PlainText: return withSubs(15);
+        case Kind::Application:
+            return withSubs(14);
+        case Kind::Comment:
+            return withSubs(2);
+        case Kind::Control:
+            return 8;
+        case Kind::PlainText:
+            return withSubs(15);
         case Kind::Image: {
             if (at + 10 > size_) return -1;
             std::uint8_t flags = data_[at + 9];
             std::size_t head = 11 + ((flags & 0x80) ? 3 * (std::size_t(1) << ((flags & 7) + 1)) : 0);
             return withSubs(head);
         }
-        case Kind::Trailer: return 1;
-        case Kind::Foreign: return -1;
+        case Kind::Trailer:
+            return 1;
+        case Kind::Foreign:
+            return -1;
     }
     return -1;
 }

@@ -10,7 +10,9 @@ namespace {
 
 constexpr int kMaxCodes = 4096;
 
-int le16(const std::uint8_t* p) { return p[0] | (p[1] << 8); }
+int le16(const std::uint8_t* p) {
+    return p[0] | (p[1] << 8);
+}
 
 // Reads LZW codes least significant bit first across the data sub-blocks. At
 // the terminator or past the data it yields 0xFF bytes, and says so.
@@ -79,7 +81,8 @@ void Decoder::Clear() {
 bool Decoder::Load(const std::uint8_t* data, std::size_t size) {
     Clear();
     if (!data || size < 13) return false;
-    if (std::memcmp(data, "GIF8", 4) != 0 || (data[4] != '7' && data[4] != '9') || data[5] != 'a') return false;
+    if (std::memcmp(data, "GIF8", 4) != 0 || (data[4] != '7' && data[4] != '9') || data[5] != 'a')
+        return false;
     int w = le16(data + 6), h = le16(data + 8);
     if (std::size_t(w) * std::size_t(h) > kMaxPixels) return false;
     std::size_t pos = 13;
@@ -87,7 +90,8 @@ bool Decoder::Load(const std::uint8_t* data, std::size_t size) {
         std::size_t entries = std::size_t(1) << ((data[10] & 7) + 1);
         if (size - pos < entries * 3) return false;
         global_.resize(entries);
-        for (std::size_t i = 0; i < entries; ++i) global_[i] = {data[pos + 3 * i], data[pos + 3 * i + 1], data[pos + 3 * i + 2]};
+        for (std::size_t i = 0; i < entries; ++i)
+            global_[i] = {data[pos + 3 * i], data[pos + 3 * i + 1], data[pos + 3 * i + 2]};
         pos += entries * 3;
     }
     width_ = w;
@@ -176,8 +180,11 @@ std::optional<Frame> Decoder::NextFrame() {
                 if (cursor_ < data_.size() && data_[cursor_] == 0) ++cursor_;  // the block terminator
                 break;
             }
-            case 0xFE: skipSubBlocks(); break;
-            default: return std::nullopt;
+            case 0xFE:
+                skipSubBlocks();
+                break;
+            default:
+                return std::nullopt;
         }
     }
 }
@@ -225,7 +232,8 @@ bool Decoder::decodeImage(Frame& f) {
     // The string table: first byte, prefix code and the byte each entry adds.
     std::vector<std::uint8_t> first(kMaxCodes), suffix(kMaxCodes);
     std::vector<std::int16_t> prefix(kMaxCodes, -1);
-    for (int i = 0; i < clear && i < kMaxCodes; ++i) first[std::size_t(i)] = suffix[std::size_t(i)] = std::uint8_t(i);
+    for (int i = 0; i < clear && i < kMaxCodes; ++i)
+        first[std::size_t(i)] = suffix[std::size_t(i)] = std::uint8_t(i);
     std::vector<std::uint8_t> stack(kMaxCodes + 1);
 
     // Rows of an interlaced image come in four passes.
@@ -320,8 +328,10 @@ void Composer::Reset(int width, int height, std::vector<std::uint32_t> backgroun
     height_ = height;
     saved_.reset();
     std::size_t n = std::size_t(width) * std::size_t(height);
-    if (background.size() == n) pixels_ = std::move(background);
-    else pixels_.assign(n, 0);
+    if (background.size() == n)
+        pixels_ = std::move(background);
+    else
+        pixels_.assign(n, 0);
 }
 
 void Composer::Apply(const Frame& f) {
@@ -341,12 +351,14 @@ void Composer::Apply(const Frame& f) {
         Saved s{x0, y0, x1 - x0, y1 - y0, {}};
         s.pixels.reserve(std::size_t(s.width) * std::size_t(std::max(0, s.height)));
         for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) s.pixels.push_back(pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)]);
+            for (int x = x0; x < x1; ++x)
+                s.pixels.push_back(pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)]);
         saved_ = std::move(s);
     }
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
-            const Rgb& c = f.palette[f.pixels[std::size_t(y - f.top) * std::size_t(f.width) + std::size_t(x - f.left)]];
+            const Rgb& c =
+                f.palette[f.pixels[std::size_t(y - f.top) * std::size_t(f.width) + std::size_t(x - f.left)]];
             // Every pixel of the transparent colour is left out, as the mask of the system did.
             if (f.transparentColor && c == *f.transparentColor) continue;
             pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)] =

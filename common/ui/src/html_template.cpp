@@ -10,7 +10,9 @@
 
 CHtmlTemplate::CHtmlTemplate() = default;
 
-CHtmlTemplate::CHtmlTemplate(const std::string& fileName) : fileName_(fileName) { LoadTemplate(); }
+CHtmlTemplate::CHtmlTemplate(const std::string& fileName) : fileName_(fileName) {
+    LoadTemplate();
+}
 
 void CHtmlTemplate::LoadTemplate() {
     page_.clear();
@@ -25,12 +27,23 @@ std::string HtmlEscape(const std::string& text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -91,7 +104,8 @@ void CHtmlTemplate::WriteMergedFile(const std::string& path) const {
 std::string AmountToChineseCapitals(double amount) {
     static const char* const kDigits[10] = {"零", "壹", "贰", "叁", "肆", "伍", "陆", "柒", "捌", "玖"};
     // Unit of the digit at position n from the right; n = 1 is the fen digit.
-    static const char* const kUnits[16] = {"", "分", "角", "元", "拾", "佰", "仟", "万", "拾", "佰", "仟", "亿", "拾", "佰", "仟", "万"};
+    static const char* const kUnits[16] = {"",   "分", "角", "元", "拾", "佰", "仟", "万",
+                                           "拾", "佰", "仟", "亿", "拾", "佰", "仟", "万"};
     if (!(amount >= 0)) return {};
     char buf[400];
     std::snprintf(buf, sizeof buf, "%18.0f", amount * 100);
@@ -112,8 +126,10 @@ std::string AmountToChineseCapitals(double amount) {
             out += kUnits[n];
         } else {
             ++zeros;
-            if (n == 3 || n == 11) out += kUnits[n];
-            else if ((n == 7 || n == 15) && zeros < 4) out += kUnits[n];
+            if (n == 3 || n == 11)
+                out += kUnits[n];
+            else if ((n == 7 || n == 15) && zeros < 4)
+                out += kUnits[n];
         }
     }
     if (len >= 2 && s.compare(len - 2, 2, "00") == 0) out += "整";

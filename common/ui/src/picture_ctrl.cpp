@@ -12,7 +12,9 @@ namespace ui = platform::ui;
 
 CPictureCtrl::CPictureCtrl() = default;
 
-CPictureCtrl::~CPictureCtrl() { FreeImage(); }
+CPictureCtrl::~CPictureCtrl() {
+    FreeImage();
+}
 
 void CPictureCtrl::FreeImage() {
     loaded_ = false;
@@ -54,10 +56,14 @@ int CPictureCtrl::LoadFromFile(const std::string& path) {
     FreeImage();
     lastError_ = kErrorSuccess;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!f) return finishLoad(false, errno == ENOENT ? kErrorFileNotFound : errno == EACCES ? kErrorAccessDenied : errno);
+    if (!f)
+        return finishLoad(false, errno == ENOENT   ? kErrorFileNotFound
+                                 : errno == EACCES ? kErrorAccessDenied
+                                                   : errno);
     std::uint8_t piece[1024];
     std::size_t n;
-    while ((n = std::fread(piece, 1, sizeof piece, f.get())) > 0) bytes_.insert(bytes_.end(), piece, piece + n);
+    while ((n = std::fread(piece, 1, sizeof piece, f.get())) > 0)
+        bytes_.insert(bytes_.end(), piece, piece + n);
     return finishLoad(!std::ferror(f.get()), std::ferror(f.get()) ? errno : kErrorSuccess);
 }
 

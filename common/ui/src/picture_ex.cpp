@@ -23,7 +23,9 @@ struct CPictureEx::Surface {
 
 CPictureEx::CPictureEx() : surface_(std::make_shared<Surface>()) {}
 
-CPictureEx::~CPictureEx() { UnLoad(); }
+CPictureEx::~CPictureEx() {
+    UnLoad();
+}
 
 int CPictureEx::Load(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -53,7 +55,8 @@ int CPictureEx::Load(const void* data, std::size_t size) {
         return prepareSurface(still_.GetWidth(), still_.GetHeight()) ? 1 : 0;
     }
     isGif_ = true;
-    if (auto bg = walker.BackgroundRgb()) surface_->background = ui::Rgb((*bg >> 16) & 0xFF, (*bg >> 8) & 0xFF, *bg & 0xFF);
+    if (auto bg = walker.BackgroundRgb())
+        surface_->background = ui::Rgb((*bg >> 16) & 0xFF, (*bg >> 8) & 0xFF, *bg & 0xFF);
     width_ = walker.Width();
     height_ = walker.Height();
     int count = walker.CountFrames();
@@ -111,7 +114,9 @@ void CPictureEx::SetBkColor(ui::ColorRef color) {
     dc.FillSolidRect({0, 0, width_, height_}, color);
 }
 
-ui::ColorRef CPictureEx::GetBkColor() const { return surface_->background; }
+ui::ColorRef CPictureEx::GetBkColor() const {
+    return surface_->background;
+}
 
 int CPictureEx::Draw() {
     if (!surface_->initialised) return 0;
@@ -175,7 +180,8 @@ void CPictureEx::run(int generation) {
         });
         {
             std::unique_lock<std::mutex> lock(waitMutex_);
-            exitEvent_.wait_for(lock, std::chrono::milliseconds(FrameWaitMs(f.delay)), [this] { return exit_.load(); });
+            exitEvent_.wait_for(lock, std::chrono::milliseconds(FrameWaitMs(f.delay)),
+                                [this] { return exit_.load(); });
         }
         if (exit_) break;
         post([f](Surface& s) { disposeFrame(s.image, s.saved, s.background, f); });
@@ -221,4 +227,6 @@ void CPictureEx::OnPaint() {
     dc.DrawImage(surface_->image, ui::Rect{0, 0, src.Width(), src.Height()}, src);
 }
 
-void CPictureEx::OnDestroy() { Stop(); }
+void CPictureEx::OnDestroy() {
+    Stop();
+}

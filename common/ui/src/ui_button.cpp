@@ -29,8 +29,8 @@ CUIButton::CUIButton() {
 
 CUIButton::~CUIButton() = default;
 
-bool CUIButton::Create(const std::string& caption, std::uint32_t style, const ui::Rect& rect, ui::Window* parent,
-                       int id) {
+bool CUIButton::Create(const std::string& caption, std::uint32_t style, const ui::Rect& rect,
+                       ui::Window* parent, int id) {
     return Button::Create(caption, (style & ~0xFu) | ui::BS_OWNERDRAW, rect, parent, id);
 }
 
@@ -51,7 +51,8 @@ void CUIButton::SetBitmaps(int normalId, int hoverId, int downId, int disabledId
     Invalidate();
 }
 
-void CUIButton::SetBitmaps(ui::Image normal, ui::Image hover, ui::Image down, ui::Image disabled, bool latch) {
+void CUIButton::SetBitmaps(ui::Image normal, ui::Image hover, ui::Image down, ui::Image disabled,
+                           bool latch) {
     m_nStyle = 0;
     bitmaps_ = {std::move(normal), std::move(hover), std::move(down), std::move(disabled)};
     latch_ = latch;
@@ -82,7 +83,9 @@ void CUIButton::SetImageResources(int normalId, int hoverId, int downId, int dis
     parent_ = GetParent();
 }
 
-ui::Image CUIButton::LoadPngResource(int /*id*/, const char* /*type*/) { return ui::Image(); }
+ui::Image CUIButton::LoadPngResource(int /*id*/, const char* /*type*/) {
+    return ui::Image();
+}
 
 void CUIButton::SetImages(const std::string& normal, const std::string& hover, const std::string& down,
                           const std::string& disabled, bool latch, bool restricted) {
@@ -111,13 +114,17 @@ void CUIButton::SetCaption(const std::string& text, int captionOffset) {
     Invalidate();
 }
 
-void CUIButton::SetTextColor(ColorRef color) { text_.fill(color); }
+void CUIButton::SetTextColor(ColorRef color) {
+    text_.fill(color);
+}
 
 void CUIButton::SetTextColors(ColorRef normal, ColorRef hover, ColorRef down, ColorRef disabled) {
     text_ = {normal, hover, down, disabled};
 }
 
-void CUIButton::SetFontHeight(int height) { font_.lfHeight = height; }
+void CUIButton::SetFontHeight(int height) {
+    font_.lfHeight = height;
+}
 
 void CUIButton::SetBold(bool bold) {
     // 100, not 400, when cleared: the buttons are drawn that thin on purpose.
@@ -141,7 +148,9 @@ void CUIButton::SetTextStyle(bool bold, bool underline, int cursorResourceId, Co
     SetTextColors(normal, hover, down, disabled);
 }
 
-void CUIButton::SetUnderline(bool underline) { font_.lfUnderline = underline ? 1 : 0; }
+void CUIButton::SetUnderline(bool underline) {
+    font_.lfUnderline = underline ? 1 : 0;
+}
 
 void CUIButton::SetCursorId(int systemCursorId) {
     font_.lfUnderline = 1;
@@ -156,8 +165,10 @@ void CUIButton::SetCursors(ui::HCursor cursor, ui::HCursor pressedCursor) {
 void CUIButton::SetSelected(bool selected) {
     selected_ = selected;
     if (!selected) drawnState_ = kNormal;
-    if (m_nStyle == 4 || m_nStyle == 5) RedrawWithParent();
-    else Invalidate();
+    if (m_nStyle == 4 || m_nStyle == 5)
+        RedrawWithParent();
+    else
+        Invalidate();
 }
 
 void CUIButton::SetNotify(bool focusFrame, ui::Window* parent) {
@@ -192,8 +203,10 @@ void CUIButton::RedrawWithParent() {
 }
 
 bool CUIButton::OnSetCursor(Hwnd, unsigned, unsigned) {
-    if (m_bPressed && pressedCursor_) ui::SetCursor(pressedCursor_);
-    else if (m_hCursor) ui::SetCursor(m_hCursor);
+    if (m_bPressed && pressedCursor_)
+        ui::SetCursor(pressedCursor_);
+    else if (m_hCursor)
+        ui::SetCursor(m_hCursor);
     return true;
 }
 
@@ -218,8 +231,10 @@ void CUIButton::OnMouseLeave() {
             parent_->InvalidateRect(&r, true);
         }
     }
-    if (m_nStyle == 4 || m_nStyle == 5) RedrawWithParent();
-    else Invalidate();
+    if (m_nStyle == 4 || m_nStyle == 5)
+        RedrawWithParent();
+    else
+        Invalidate();
 }
 
 void CUIButton::OnLButtonDown(unsigned, ui::Point) {
@@ -227,7 +242,8 @@ void CUIButton::OnLButtonDown(unsigned, ui::Point) {
     if (m_hCursor) SendMessage(ui::WM_SETCURSOR, 0, 0);
     if (m_hNotifyWnd) {
         if (restricted_ && !IsCodeAllowedWhenRestricted(m_strFunctionCode)) {
-            ui::MessageBox(GetSafeHwnd(), "您没有权限,请联系您的管理员", kHintCaption, ui::MB_OK | ui::MB_ICONWARNING);
+            ui::MessageBox(GetSafeHwnd(), "您没有权限,请联系您的管理员", kHintCaption,
+                           ui::MB_OK | ui::MB_ICONWARNING);
             return;
         }
         // The code travels as a copy: the button may change or go before the
@@ -256,7 +272,9 @@ void CUIButton::OnKillFocus(Hwnd) {
     RedrawWithParent();
 }
 
-void CUIButton::drawCentred(ui::Dc& dc, const ui::Rect& r) { dc.DrawText(caption_, r, kCentred); }
+void CUIButton::drawCentred(ui::Dc& dc, const ui::Rect& r) {
+    dc.DrawText(caption_, r, kCentred);
+}
 
 // Styles 4, 5 and 6: centred, or centred across at the caption offset.
 void CUIButton::drawImageCaption(ui::Dc& dc, const ui::Rect& r) {
@@ -375,13 +393,16 @@ void CUIButton::DrawItem(const ui::DrawItemStruct& item) {
             if (restricted_) {
                 if (!strip_.IsNull()) dc.DrawImage(strip_, r, ui::Rect{w * 3 / 4, 0, w, h});
             } else {
-                if (!strip_.IsNull()) dc.DrawImage(strip_, r, ui::Rect{state * w / 4, 0, (state + 1) * w / 4, h});
+                if (!strip_.IsNull())
+                    dc.DrawImage(strip_, r, ui::Rect{state * w / 4, 0, (state + 1) * w / 4, h});
                 drawImageCaption(dc, r);
             }
             if (state == kHover || state == kDisabled) companionStep();
             break;
         }
-        default: drawCentred(dc, r); break;
+        default:
+            drawCentred(dc, r);
+            break;
     }
     drawFocusFrame(dc, r);
 }

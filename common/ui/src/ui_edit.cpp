@@ -10,7 +10,9 @@ constexpr ui::ColorRef kHoverBorder = ui::Rgb(1, 194, 252);
 // one after a refusal wipes the refusal text.
 int g_allowedSinceRefusal = 0;
 
-bool isAlnum(unsigned c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isAlnum(unsigned c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 }  // namespace
 
 CUIEdit::CUIEdit() = default;
@@ -56,13 +58,18 @@ ui::LResult CUIEdit::WindowProc(const ui::Message& msg) {
             tracking_ = false;
             OnLeave();
             break;
-        default: break;
+        default:
+            break;
     }
     return r;
 }
 
-void CUIEdit::OnHover() { RedrawWindow(); }
-void CUIEdit::OnLeave() { RedrawWindow(); }
+void CUIEdit::OnHover() {
+    RedrawWindow();
+}
+void CUIEdit::OnLeave() {
+    RedrawWindow();
+}
 
 void CUIEdit::OnNcPaint() {
     ui::PaintDc dc(this);
@@ -113,6 +120,7 @@ void CUIEdit::OnChar(unsigned ch, unsigned, unsigned) {
     std::string text = GetWindowText();
     if ((ch >= '0' && ch <= '9') || ch == 8) return (void)Default();
     if (ch == '-' && text.empty()) return (void)Default();
-    if (ch == '.' && m_nMode == 2 && !text.empty() && text.find('.') == std::string::npos) return (void)Default();
+    if (ch == '.' && m_nMode == 2 && !text.empty() && text.find('.') == std::string::npos)
+        return (void)Default();
     // Everything else, control characters such as Ctrl+V included, is dropped.
 }

@@ -21,8 +21,8 @@ CUILabel::CUILabel() {
     font_.SetFaceName("宋体");
 }
 
-bool CUILabel::Create(const std::string& caption, std::uint32_t style, const ui::Rect& rect, ui::Window* parent,
-                      int id) {
+bool CUILabel::Create(const std::string& caption, std::uint32_t style, const ui::Rect& rect,
+                      ui::Window* parent, int id) {
     return Static::Create(caption, style | ui::SS_NOTIFY, rect, parent, id);
 }
 
@@ -76,9 +76,13 @@ void CUILabel::SetCheck(bool ticked) {
     Invalidate();
 }
 
-void CUILabel::SetCursorId(int cursorResourceId) { cursor_ = ui::LoadCursorResource(cursorResourceId); }
+void CUILabel::SetCursorId(int cursorResourceId) {
+    cursor_ = ui::LoadCursorResource(cursorResourceId);
+}
 
-void CUILabel::SetPaintNotify(ui::Hwnd wnd) { paintNotify_ = wnd; }
+void CUILabel::SetPaintNotify(ui::Hwnd wnd) {
+    paintNotify_ = wnd;
+}
 
 bool CUILabel::OnSetCursor(ui::Hwnd wnd, unsigned hit, unsigned msg) {
     if (cursor_) {

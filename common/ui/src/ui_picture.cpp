@@ -9,7 +9,8 @@ namespace ui = platform::ui;
 
 CUIPicture::CUIPicture() = default;
 
-bool CUIPicture::Create(const std::string& text, std::uint32_t style, const ui::Rect& rect, ui::Window* parent, int id) {
+bool CUIPicture::Create(const std::string& text, std::uint32_t style, const ui::Rect& rect,
+                        ui::Window* parent, int id) {
     return Static::Create(text, style | ui::SS_NOTIFY, rect, parent, id);
 }
 
@@ -21,9 +22,13 @@ void CUIPicture::SetImage(const std::string& path, bool stretch, bool premultipl
     Invalidate();
 }
 
-void CUIPicture::SetCursorId(int cursorResourceId) { cursor_ = ui::LoadCursorResource(cursorResourceId); }
+void CUIPicture::SetCursorId(int cursorResourceId) {
+    cursor_ = ui::LoadCursorResource(cursorResourceId);
+}
 
-void CUIPicture::AddTipText(int controlId, const std::string& text) { tips_.emplace_back(controlId, text); }
+void CUIPicture::AddTipText(int controlId, const std::string& text) {
+    tips_.emplace_back(controlId, text);
+}
 
 bool CUIPicture::OnSetCursor(ui::Hwnd wnd, unsigned hit, unsigned msg) {
     if (cursor_) {
@@ -38,8 +43,10 @@ void CUIPicture::OnPaint() {
     ui::PaintDc dc(this);
     ui::Image img = imagecache::Get(imagePath_, premultiply_);
     if (img.IsNull()) return;  // a picture that does not load draws nothing
-    if (stretch_) dc.DrawImage(img, GetClientRect());
-    else dc.DrawImage(img, 0, 0);
+    if (stretch_)
+        dc.DrawImage(img, GetClientRect());
+    else
+        dc.DrawImage(img, 0, 0);
 }
 
 void CUIPicture::OnLButtonDown(unsigned, ui::Point) {

@@ -12,7 +12,9 @@ CWaitfordlg::CWaitfordlg(ui::Window* parent) : Dialog(parent) {
     SetTemplate("", ui::WS_POPUP | ui::WS_SYSMENU, ui::Size{r.right, r.bottom});
 }
 
-CWaitfordlg::~CWaitfordlg() { animator_.Stop(); }
+CWaitfordlg::~CWaitfordlg() {
+    animator_.Stop();
+}
 
 void CWaitfordlg::StopAnimation() {
     animator_.Stop();

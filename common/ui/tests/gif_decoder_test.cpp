@@ -24,7 +24,9 @@ FrameLayout solid(int l, int t, int w, int h, std::uint8_t index) {
     return f;
 }
 
-std::uint32_t argb(const gif::Rgb& c) { return 0xFF000000u | (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b; }
+std::uint32_t argb(const gif::Rgb& c) {
+    return 0xFF000000u | (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b;
+}
 
 }  // namespace
 
@@ -33,7 +35,8 @@ TEST(GifDecoder, AcceptsOnlyTheTwoVersionsAndCompleteTables) {
     const struct {
         std::string sig;
         bool ok;
-    } cases[] = {{"GIF87a", true}, {"GIF89a", true}, {"GIF88a", false}, {"GIF89b", false}, {"\x89PNG\r\n", false}};
+    } cases[] = {
+        {"GIF87a", true}, {"GIF89a", true}, {"GIF88a", false}, {"GIF89b", false}, {"\x89PNG\r\n", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sig);
         auto bytes = good;
@@ -42,8 +45,8 @@ TEST(GifDecoder, AcceptsOnlyTheTwoVersionsAndCompleteTables) {
         EXPECT_EQ(d.Load(bytes.data(), bytes.size()), c.ok);
     }
     gif::Decoder d;
-    EXPECT_FALSE(d.Load(good.data(), 12));       // short header
-    EXPECT_FALSE(d.Load(good.data(), 13 + 5));   // global table cut short
+    EXPECT_FALSE(d.Load(good.data(), 12));      // short header
+    EXPECT_FALSE(d.Load(good.data(), 13 + 5));  // global table cut short
     EXPECT_FALSE(d.LoadFile("/nonexistent.gif"));
     ASSERT_TRUE(d.Load(good.data(), good.size()));
     EXPECT_EQ(d.Width(), 2);
@@ -110,7 +113,7 @@ TEST(GifDecoder, TransparencyAndDisposalCompose) {
         EXPECT_EQ(f2->control.delay, 3);
         EXPECT_EQ(f2->control.disposal, c.disposal * 4);
         comp.Apply(*f2);
-        EXPECT_EQ(comp.Pixels()[1 * 4 + 1], argb(kRed));    // transparent: red shows through
+        EXPECT_EQ(comp.Pixels()[1 * 4 + 1], argb(kRed));  // transparent: red shows through
         EXPECT_EQ(comp.Pixels()[2 * 4 + 2], argb(kGreen));
         comp.Apply(*d.NextFrame());
         EXPECT_EQ(comp.Pixels()[2 * 4 + 2], argb(c.restores ? kRed : kGreen));
@@ -119,9 +122,7 @@ TEST(GifDecoder, TransparencyAndDisposalCompose) {
 }
 
 TEST(GifDecoder, DelaysBecomeFrameTimes) {
-    const struct {
-        int delay, ms;
-    } cases[] = {{0, 50}, {3, 30}, {10, 100}, {20, 200}};
+    const struct { int delay, ms; } cases[] = {{0, 50}, {3, 30}, {10, 100}, {20, 200}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.delay);
         EXPECT_EQ(CGifAnimator::FrameDelayMs(c.delay), c.ms);
@@ -140,7 +141,8 @@ TEST(GifDecoder, LoopsAtTheTrailerAndWithoutOne) {
             seen.push_back(f ? f->pixels[0] : -1);
         }
         // Without a trailer the walk ends past the data once, then starts over.
-        std::vector<int> want = trailer ? std::vector<int>{0, 1, 0, 1, 0, 1} : std::vector<int>{0, 1, -1, 0, 1, -1};
+        std::vector<int> want =
+            trailer ? std::vector<int>{0, 1, 0, 1, 0, 1} : std::vector<int>{0, 1, -1, 0, 1, -1};
         EXPECT_EQ(seen, want);
     }
 }

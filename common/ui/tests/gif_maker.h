@@ -14,8 +14,8 @@ namespace giftest {
 
 struct FrameLayout {
     int left = 0, top = 0, width = 0, height = 0;
-    std::vector<std::uint8_t> pixels;      // row by row, top down
-    std::vector<gif::Rgb> localPalette;    // empty: use the global table
+    std::vector<std::uint8_t> pixels;    // row by row, top down
+    std::vector<gif::Rgb> localPalette;  // empty: use the global table
     bool interlaced = false;
     bool control = false;
     int disposalMethod = 0;
@@ -109,7 +109,8 @@ inline std::vector<std::uint8_t> makeGif(int width, int height, const std::vecto
             const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
             for (int p = 0; p < 4; ++p)
                 for (int r = start[p]; r < f.height; r += step[p])
-                    stream.insert(stream.end(), f.pixels.begin() + r * f.width, f.pixels.begin() + (r + 1) * f.width);
+                    stream.insert(stream.end(), f.pixels.begin() + r * f.width,
+                                  f.pixels.begin() + (r + 1) * f.width);
         } else {
             stream = f.pixels;
         }

@@ -50,7 +50,8 @@ TEST_F(TemplateTest, MerchantNameGoesInAsUtf8BeforeTheOldName) {
     dir.write("sign.html", "<span id=\"merchName\">旧名</span>");
     CHtmlTemplate t("sign.html");
     EXPECT_EQ(t.SetHtmlMerchName("新店&"), 0);
-    EXPECT_EQ(t.MergedText(), "<span id=\"merchName\">" + CHtmlTemplate::AnsiToUtf8("新店&amp;") + "旧名</span>");
+    EXPECT_EQ(t.MergedText(),
+              "<span id=\"merchName\">" + CHtmlTemplate::AnsiToUtf8("新店&amp;") + "旧名</span>");
     t.WriteMergedFile((dir.path() / "m.html").string());
     EXPECT_EQ(dir.read("m.html"), t.MergedText());  // the whole page, to its last byte
 
@@ -98,12 +99,12 @@ TEST(Painters, GradientRampStopsBeforeWhite) {
     dc.FillSolidRect({0, 0, 20, 20}, 0);
     PaintGradient(dc, 0, 0, 10, 99, 250, 250, 250, 8);
     ui::Image img = dc.GetImage();
-    EXPECT_EQ(img.GetPixel(0, 1), 0u);                     // left + 1 is the first column
-    EXPECT_EQ(img.GetPixel(1, 0), 0u);                     // top + 1 is the first row
+    EXPECT_EQ(img.GetPixel(0, 1), 0u);  // left + 1 is the first column
+    EXPECT_EQ(img.GetPixel(1, 0), 0u);  // top + 1 is the first row
     EXPECT_EQ(img.GetPixel(1, 1), ui::Rgb(250, 250, 250));
-    EXPECT_EQ(img.GetPixel(8, 5), ui::Rgb(254, 254, 254));  // row top + 5 belongs to step 4
-    EXPECT_EQ(img.GetPixel(9, 5), 0u);                     // right - 1 is outside
-    EXPECT_EQ(img.GetPixel(1, 12), ui::Rgb(254, 254, 254)); // the last step's band reaches top + 12
+    EXPECT_EQ(img.GetPixel(8, 5), ui::Rgb(254, 254, 254));   // row top + 5 belongs to step 4
+    EXPECT_EQ(img.GetPixel(9, 5), 0u);                       // right - 1 is outside
+    EXPECT_EQ(img.GetPixel(1, 12), ui::Rgb(254, 254, 254));  // the last step's band reaches top + 12
     EXPECT_EQ(img.GetPixel(1, 13), 0u);
     PaintBitmap(dc, 99999, 0, 0);  // unknown id: nothing
     EXPECT_EQ(dc.GetImage().GetPixel(0, 0), 0u);

@@ -67,9 +67,7 @@ TEST(GifBlocks, CutsEachFrameWithItsControlValues) {
 }
 
 TEST(GifBlocks, FrameWaits) {
-    const struct {
-        int delay, ms;
-    } cases[] = {{-1, 100}, {0, 100}, {3, 100}, {4, 100}, {5, 50}, {20, 200}};
+    const struct { int delay, ms; } cases[] = {{-1, 100}, {0, 100}, {3, 100}, {4, 100}, {5, 50}, {20, 200}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.delay);
         EXPECT_EQ(CPictureEx::FrameWaitMs(c.delay), c.ms);
@@ -98,7 +96,8 @@ TEST_F(PictureExTest, StillPicturesAndOneFrameGifsAreDrawnAtOnce) {
 }
 
 TEST_F(PictureExTest, AnimationPlaysStopsAndResumesWhereItStopped) {
-    auto anim = giftest::makeGif(6, 6, kPalette, {frame(0, 0, 6, 6, 0, 5), frame(0, 0, 6, 6, 1, 5), frame(0, 0, 6, 6, 2, 5)});
+    auto anim = giftest::makeGif(6, 6, kPalette,
+                                 {frame(0, 0, 6, 6, 0, 5), frame(0, 0, 6, 6, 1, 5), frame(0, 0, 6, 6, 2, 5)});
     ASSERT_EQ(pic.Load(anim.data(), anim.size()), 1);
     EXPECT_TRUE(pic.IsAnimatedGIF());
     EXPECT_EQ(pic.GetFrameCount(), 3);

@@ -27,8 +27,8 @@ TEST(Screens, ToolWritesAPicturePerState) {
     for (const auto& e : std::filesystem::directory_iterator(dir.path()))
         if (e.path().extension() == ".png") ++pngs;
     EXPECT_GE(pngs, 25);
-    for (const char* name : {"button_style6_hover_restricted.png", "label_check_on.png", "edit_refused_character.png",
-                             "wait_dialog.png"}) {
+    for (const char* name : {"button_style6_hover_restricted.png", "label_check_on.png",
+                             "edit_refused_character.png", "wait_dialog.png"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(std::filesystem::exists(dir.path() / name));
     }

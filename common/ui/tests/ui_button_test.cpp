@@ -14,8 +14,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr ui::ColorRef kQuarter[4] = {ui::Rgb(255, 0, 0), ui::Rgb(0, 255, 0), ui::Rgb(0, 0, 255), ui::Rgb(255, 255, 0)};
-constexpr ui::ColorRef kFill[4] = {ui::Rgb(10, 10, 10), ui::Rgb(20, 20, 20), ui::Rgb(30, 30, 30), ui::Rgb(40, 40, 40)};
+constexpr ui::ColorRef kQuarter[4] = {ui::Rgb(255, 0, 0), ui::Rgb(0, 255, 0), ui::Rgb(0, 0, 255),
+                                      ui::Rgb(255, 255, 0)};
+constexpr ui::ColorRef kFill[4] = {ui::Rgb(10, 10, 10), ui::Rgb(20, 20, 20), ui::Rgb(30, 30, 30),
+                                   ui::Rgb(40, 40, 40)};
 
 class Owner : public ui::Window {
 public:
@@ -59,7 +61,8 @@ struct ButtonTest : ::testing::Test {
         for (int y = 0; y < hgt; ++y)
             for (int x = 0; x < w; ++x) {
                 ui::ColorRef c = bands[std::size_t(x * int(bands.size()) / w)];
-                px[std::size_t(y * w + x)] = 0xFF000000u | (ui::GetRValue(c) << 16) | (ui::GetGValue(c) << 8) | ui::GetBValue(c);
+                px[std::size_t(y * w + x)] =
+                    0xFF000000u | (ui::GetRValue(c) << 16) | (ui::GetGValue(c) << 8) | ui::GetBValue(c);
             }
         auto path = dir.path() / name;
         EXPECT_TRUE(ui::Image::FromArgb(w, hgt, px.data()).SavePng(path));
@@ -75,7 +78,7 @@ TEST_F(ButtonTest, PressPostsACopyOfTheCodeOrIsRefusedWhenRestricted) {
         const char* code;
         bool posted;
     } cases[] = {
-        {true, "15", true}, {true, "4", true},  {true, "36", true}, {true, "150", false},
+        {true, "15", true}, {true, "4", true},   {true, "36", true}, {true, "150", false},
         {true, "", false},  {false, "99", true}, {false, "", true},
     };
     std::string strip = solidPng("strip.png", 8, 2, {kQuarter[0], kQuarter[1], kQuarter[2], kQuarter[3]});
@@ -149,7 +152,8 @@ TEST_F(ButtonTest, StripQuartersFollowTheStateAndRestrictedShowsTheFourth) {
         SCOPED_TRACE(step);
         ui::Image img = ui::testing::Render(h());
         for (int y = 0; y < img.GetHeight(); ++y)
-            for (int x = 0; x < img.GetWidth(); ++x) ASSERT_EQ(img.GetPixel(x, y), kQuarter[3]) << x << "," << y;  // no caption
+            for (int x = 0; x < img.GetWidth(); ++x)
+                ASSERT_EQ(img.GetPixel(x, y), kQuarter[3]) << x << "," << y;  // no caption
         ui::testing::MouseMove(h(), {5, 5});
     }
 }
@@ -195,7 +199,8 @@ TEST_F(ButtonTest, FontAndFillRules) {
 TEST_F(ButtonTest, CaptionPlacementAndFocusFrame) {
     // Style 3 with a fill and a caption in red, centred: ink sits in the middle rows.
     button.m_nStyle = 3;
-    button.SetFillColors(ui::Rgb(255, 255, 255), ui::Rgb(255, 255, 255), ui::Rgb(255, 255, 255), ui::Rgb(255, 255, 255));
+    button.SetFillColors(ui::Rgb(255, 255, 255), ui::Rgb(255, 255, 255), ui::Rgb(255, 255, 255),
+                         ui::Rgb(255, 255, 255));
     button.SetTextColor(ui::Rgb(255, 0, 0));
     button.Invalidate();
     ui::Image img = ui::testing::Render(h());

@@ -40,7 +40,9 @@ protected:
 
 struct KitTest : ::testing::Test {
     Parent parent;
-    void SetUp() override { ASSERT_TRUE(parent.Create("p", ui::WS_POPUP | ui::WS_VISIBLE, {0, 0, 520, 200}, nullptr)); }
+    void SetUp() override {
+        ASSERT_TRUE(parent.Create("p", ui::WS_POPUP | ui::WS_VISIBLE, {0, 0, 520, 200}, nullptr));
+    }
     // Columns that hold a pixel of the colour.
     static std::vector<int> columnsOf(const ui::Image& img, ui::ColorRef c) {
         std::vector<int> xs;
@@ -95,8 +97,8 @@ TEST_F(KitTest, CheckLabelFlipsOncePerClickAndDoubleClick) {
     EXPECT_EQ(parent.commands[0], (2u << 16) | ui::STN_CLICKED);
     label.SetCheck(true);
     ui::Image img = ui::testing::Render(label.GetSafeHwnd());
-    EXPECT_EQ(img.GetPixel(2, 2), 0u);                       // frame in the text colour
-    EXPECT_EQ(img.GetPixel(8, 11), ui::Rgb(34, 161, 30));    // tick
+    EXPECT_EQ(img.GetPixel(2, 2), 0u);                     // frame in the text colour
+    EXPECT_EQ(img.GetPixel(8, 11), ui::Rgb(34, 161, 30));  // tick
     ui::PumpMessages();
     EXPECT_FALSE(parent.got.empty());
     EXPECT_EQ(parent.got.back().id, WM_HOST_LABELPAINTED);
@@ -150,7 +152,8 @@ TEST_F(KitTest, EditRulesAlsoHoldForPaste) {
         int mode;
         const char* text;
         bool fits;
-    } rules[] = {{3, "ab12", true}, {3, "ab#", false}, {3, "中", false}, {1, "12-", false}, {2, "1.2.3", false}, {0, "#中", true}};
+    } rules[] = {{3, "ab12", true}, {3, "ab#", false},   {3, "中", false},
+                 {1, "12-", false}, {2, "1.2.3", false}, {0, "#中", true}};
     for (const auto& r : rules) {
         SCOPED_TRACE(r.text);
         EXPECT_EQ(CUIEdit::TextFitsMode(r.mode, r.text), r.fits);

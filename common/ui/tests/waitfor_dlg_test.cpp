@@ -17,7 +17,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string writeGif(const testkit::TempDir& dir, const std::string& name, int w, int h, std::uint8_t index, int delay = 0) {
+std::string writeGif(const testkit::TempDir& dir, const std::string& name, int w, int h, std::uint8_t index,
+                     int delay = 0) {
     giftest::FrameLayout f;
     f.width = w;
     f.height = h;
@@ -26,7 +27,8 @@ std::string writeGif(const testkit::TempDir& dir, const std::string& name, int w
     f.delay = delay;
     auto bytes = giftest::makeGif(w, h, {{255, 0, 0}, {0, 0, 255}}, {f});
     auto path = dir.path() / name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path.string();
 }
 
@@ -94,7 +96,9 @@ TEST(WaitDialog, TakesTheGifSizeAndSitsInTheCentre) {
     const struct {
         std::string gif;
         int w, h;
-    } cases[] = {{"", 274, 56}, {writeGif(dir, "b.gif", 100, 40, 0), 100, 40}, {(dir.path() / "none.gif").string(), 274, 56}};
+    } cases[] = {{"", 274, 56},
+                 {writeGif(dir, "b.gif", 100, 40, 0), 100, 40},
+                 {(dir.path() / "none.gif").string(), 274, 56}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.gif);
         CWaitfordlg dlg;

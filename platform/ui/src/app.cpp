@@ -5,12 +5,12 @@
 #include <QEvent>
 #include <QThread>
 
+#include <unistd.h>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <thread>
-#include <unistd.h>
 
 #include "internal.h"
 #include "platform/text.h"
@@ -94,7 +94,9 @@ void PostToUi(std::function<void()> work) {
 
 namespace platform::ui {
 
-void InitUi() { detail::EnsureApp(); }
+void InitUi() {
+    detail::EnsureApp();
+}
 
 bool IsUiThread() {
     return detail::g_uiThreadKnown && std::this_thread::get_id() == detail::g_uiThread;
@@ -105,7 +107,9 @@ int RunMessageLoop() {
     return QApplication::exec();
 }
 
-void QuitMessageLoop(int code) { QCoreApplication::exit(code); }
+void QuitMessageLoop(int code) {
+    QCoreApplication::exit(code);
+}
 
 void PumpMessages() {
     detail::EnsureApp();

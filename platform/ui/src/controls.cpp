@@ -30,7 +30,8 @@ template <class B>
 class ButtonHost : public Host<B> {
 public:
     ButtonHost(Window::Impl* impl, QWidget* parent) : Host<B>(impl, parent) {
-        QObject::connect(this, &QAbstractButton::clicked, this, [this] { notifyParent(this->impl_, BN_CLICKED); });
+        QObject::connect(this, &QAbstractButton::clicked, this,
+                         [this] { notifyParent(this->impl_, BN_CLICKED); });
     }
 };
 
@@ -48,7 +49,8 @@ protected:
         if (!impl_) return QLabel::mousePressEvent(e);
         DispatchMouse(impl_, e->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, e, [this, e] {
             QLabel::mousePressEvent(e);
-            if (impl_ && (impl_->style & SS_NOTIFY) && e->button() == Qt::LeftButton) notifyParent(impl_, STN_CLICKED);
+            if (impl_ && (impl_->style & SS_NOTIFY) && e->button() == Qt::LeftButton)
+                notifyParent(impl_, STN_CLICKED);
         });
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override {
@@ -76,7 +78,8 @@ public:
 
 class EditHost : public Host<QLineEdit> {
 public:
-    EditHost(Window::Impl* impl, QWidget* parent) : Host<QLineEdit>(impl, parent), validator(new EditValidator) {
+    EditHost(Window::Impl* impl, QWidget* parent)
+        : Host<QLineEdit>(impl, parent), validator(new EditValidator) {
         validator->setParent(this);
         setFrame(false);
         setTextMargins(2, 1, 2, 1);
@@ -115,18 +118,24 @@ T* widgetAs(const Window::Impl* impl) {
 
 QWidget* MakeWidget(Window::Impl* impl, QWidget* parent) {
     switch (impl->kind) {
-        case Window::Kind::Plain: return new Host<QWidget>(impl, parent);
-        case Window::Kind::Dialog: return MakeDialogWidget(impl, parent);
+        case Window::Kind::Plain:
+            return new Host<QWidget>(impl, parent);
+        case Window::Kind::Dialog:
+            return MakeDialogWidget(impl, parent);
         case Window::Kind::Button: {
             unsigned type = impl->style & 0xF;
             if (type == BS_AUTOCHECKBOX) return new ButtonHost<QCheckBox>(impl, parent);
             if (type == BS_AUTORADIOBUTTON) return new ButtonHost<QRadioButton>(impl, parent);
             return new ButtonHost<QPushButton>(impl, parent);
         }
-        case Window::Kind::Static: return new StaticHost(impl, parent);
-        case Window::Kind::Edit: return new EditHost(impl, parent);
-        case Window::Kind::Combo: return new ComboHost(impl, parent);
-        case Window::Kind::Progress: return new ProgressHost(impl, parent);
+        case Window::Kind::Static:
+            return new StaticHost(impl, parent);
+        case Window::Kind::Edit:
+            return new EditHost(impl, parent);
+        case Window::Kind::Combo:
+            return new ComboHost(impl, parent);
+        case Window::Kind::Progress:
+            return new ProgressHost(impl, parent);
     }
     return nullptr;
 }

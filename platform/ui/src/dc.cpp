@@ -33,10 +33,17 @@ QString resolveFace(const QString& face) {
         QString::fromUtf8("\xe5\xbe\xae\xe8\xbd\xaf\xe9\x9b\x85\xe9\xbb\x91"),  // 微软雅黑
         QString::fromUtf8("\xe6\x96\xb0\xe5\xae\x8b\xe4\xbd\x93"),              // 新宋体
         QString::fromUtf8("\xe9\xbb\x91\xe4\xbd\x93"),                          // 黑体
-        QStringLiteral("MS Shell Dlg"), QStringLiteral("MS Shell Dlg 2"), QStringLiteral("SimSun"),
-        QStringLiteral("NSimSun"), QStringLiteral("Microsoft YaHei"), QStringLiteral("SimHei"),
-        QStringLiteral("Tahoma"), QStringLiteral("MS Sans Serif"), QStringLiteral("System")};
-    if (face.isEmpty() || systemFaces.contains(face, Qt::CaseInsensitive)) return QString::fromLatin1(kCjkFace);
+        QStringLiteral("MS Shell Dlg"),
+        QStringLiteral("MS Shell Dlg 2"),
+        QStringLiteral("SimSun"),
+        QStringLiteral("NSimSun"),
+        QStringLiteral("Microsoft YaHei"),
+        QStringLiteral("SimHei"),
+        QStringLiteral("Tahoma"),
+        QStringLiteral("MS Sans Serif"),
+        QStringLiteral("System")};
+    if (face.isEmpty() || systemFaces.contains(face, Qt::CaseInsensitive))
+        return QString::fromLatin1(kCjkFace);
     if (QFontDatabase::hasFamily(face)) return face;
     return QString::fromLatin1(kCjkFace);
 }
@@ -72,19 +79,32 @@ QFont ToQFont(const LogFont& lf) {
 
 ColorRef GetSysColor(int index) {
     switch (index) {
-        case COLOR_MENU: return Rgb(240, 240, 240);
-        case COLOR_WINDOW: return Rgb(255, 255, 255);
-        case COLOR_WINDOWTEXT: return Rgb(0, 0, 0);
-        case COLOR_HIGHLIGHT: return Rgb(51, 153, 255);
-        case COLOR_HIGHLIGHTTEXT: return Rgb(255, 255, 255);
-        case COLOR_BTNFACE: return Rgb(240, 240, 240);
-        case COLOR_BTNSHADOW: return Rgb(160, 160, 160);
-        case COLOR_GRAYTEXT: return Rgb(109, 109, 109);
-        case COLOR_BTNTEXT: return Rgb(0, 0, 0);
-        case COLOR_BTNHIGHLIGHT: return Rgb(255, 255, 255);
-        case COLOR_3DDKSHADOW: return Rgb(105, 105, 105);
-        case COLOR_3DLIGHT: return Rgb(227, 227, 227);
-        default: return 0;
+        case COLOR_MENU:
+            return Rgb(240, 240, 240);
+        case COLOR_WINDOW:
+            return Rgb(255, 255, 255);
+        case COLOR_WINDOWTEXT:
+            return Rgb(0, 0, 0);
+        case COLOR_HIGHLIGHT:
+            return Rgb(51, 153, 255);
+        case COLOR_HIGHLIGHTTEXT:
+            return Rgb(255, 255, 255);
+        case COLOR_BTNFACE:
+            return Rgb(240, 240, 240);
+        case COLOR_BTNSHADOW:
+            return Rgb(160, 160, 160);
+        case COLOR_GRAYTEXT:
+            return Rgb(109, 109, 109);
+        case COLOR_BTNTEXT:
+            return Rgb(0, 0, 0);
+        case COLOR_BTNHIGHLIGHT:
+            return Rgb(255, 255, 255);
+        case COLOR_3DDKSHADOW:
+            return Rgb(105, 105, 105);
+        case COLOR_3DLIGHT:
+            return Rgb(227, 227, 227);
+        default:
+            return 0;
     }
 }
 
@@ -93,13 +113,18 @@ int GetSystemMetrics(int index) {
     QScreen* s = QGuiApplication::primaryScreen();
     QRect g = s ? s->geometry() : QRect(0, 0, 1024, 768);
     switch (index) {
-        case SM_CXSCREEN: return g.width();
-        case SM_CYSCREEN: return g.height();
+        case SM_CXSCREEN:
+            return g.width();
+        case SM_CYSCREEN:
+            return g.height();
         case SM_CXVSCROLL:
-        case SM_CYHSCROLL: return 17;
+        case SM_CYHSCROLL:
+            return 17;
         case SM_CXEDGE:
-        case SM_CYEDGE: return 2;
-        default: return 0;
+        case SM_CYEDGE:
+            return 2;
+        default:
+            return 0;
     }
 }
 
@@ -124,8 +149,10 @@ struct Dc::Impl {
         p->setRenderHint(QPainter::Antialiasing, false);
         p->setRenderHint(QPainter::SmoothPixmapTransform, false);
         p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-        if (clip) p->setClipRect(*clip);
-        else p->setClipping(false);
+        if (clip)
+            p->setClipRect(*clip);
+        else
+            p->setClipping(false);
         return p;
     }
     QPen qpen() const {
@@ -134,8 +161,10 @@ struct Dc::Impl {
         int w = pen.width <= 0 ? 1 : pen.width;
         p.setWidth(w);
         // Dotted and dashed styles apply to one-pixel pens only, as on the system.
-        if (w == 1 && pen.style == PS_DOT) p.setStyle(Qt::DotLine);
-        else if (w == 1 && pen.style == PS_DASH) p.setStyle(Qt::DashLine);
+        if (w == 1 && pen.style == PS_DOT)
+            p.setStyle(Qt::DotLine);
+        else if (w == 1 && pen.style == PS_DASH)
+            p.setStyle(Qt::DashLine);
         p.setCapStyle(w > 1 ? Qt::RoundCap : Qt::FlatCap);
         p.setJoinStyle(w > 1 ? Qt::RoundJoin : Qt::MiterJoin);
         return p;
@@ -148,21 +177,47 @@ Dc::~Dc() {
     if (impl_ && impl_->finish) impl_->finish();
 }
 
-bool Dc::IsValid() const { return impl_->painter && impl_->painter() != nullptr; }
+bool Dc::IsValid() const {
+    return impl_->painter && impl_->painter() != nullptr;
+}
 
-Pen Dc::SelectObject(const Pen& pen) { return std::exchange(impl_->pen, pen); }
-Brush Dc::SelectObject(const Brush& brush) { return std::exchange(impl_->brush, brush); }
-Font Dc::SelectObject(const Font& font) { return std::exchange(impl_->font, font); }
-const Pen& Dc::GetCurrentPen() const { return impl_->pen; }
-const Brush& Dc::GetCurrentBrush() const { return impl_->brush; }
-const Font& Dc::GetCurrentFont() const { return impl_->font; }
-ColorRef Dc::SetTextColor(ColorRef c) { return std::exchange(impl_->textColor, c); }
-ColorRef Dc::GetTextColor() const { return impl_->textColor; }
-ColorRef Dc::SetBkColor(ColorRef c) { return std::exchange(impl_->bkColor, c); }
-int Dc::SetBkMode(int mode) { return std::exchange(impl_->bkMode, mode); }
-int Dc::GetBkMode() const { return impl_->bkMode; }
+Pen Dc::SelectObject(const Pen& pen) {
+    return std::exchange(impl_->pen, pen);
+}
+Brush Dc::SelectObject(const Brush& brush) {
+    return std::exchange(impl_->brush, brush);
+}
+Font Dc::SelectObject(const Font& font) {
+    return std::exchange(impl_->font, font);
+}
+const Pen& Dc::GetCurrentPen() const {
+    return impl_->pen;
+}
+const Brush& Dc::GetCurrentBrush() const {
+    return impl_->brush;
+}
+const Font& Dc::GetCurrentFont() const {
+    return impl_->font;
+}
+ColorRef Dc::SetTextColor(ColorRef c) {
+    return std::exchange(impl_->textColor, c);
+}
+ColorRef Dc::GetTextColor() const {
+    return impl_->textColor;
+}
+ColorRef Dc::SetBkColor(ColorRef c) {
+    return std::exchange(impl_->bkColor, c);
+}
+int Dc::SetBkMode(int mode) {
+    return std::exchange(impl_->bkMode, mode);
+}
+int Dc::GetBkMode() const {
+    return impl_->bkMode;
+}
 
-Point Dc::MoveTo(int x, int y) { return std::exchange(impl_->pos, Point{x, y}); }
+Point Dc::MoveTo(int x, int y) {
+    return std::exchange(impl_->pos, Point{x, y});
+}
 
 void Dc::LineTo(int x, int y) {
     Point from = impl_->pos;
@@ -272,21 +327,31 @@ int Dc::DrawText(const std::string& text, Rect& r, unsigned format) {
     QString s = detail::FromGbk(text);
     if (!(format & DT_NOPREFIX)) s = stripPrefix(s);
     int flags = 0;
-    if (format & DT_CENTER) flags |= Qt::AlignHCenter;
-    else if (format & DT_RIGHT) flags |= Qt::AlignRight;
-    else flags |= Qt::AlignLeft;
+    if (format & DT_CENTER)
+        flags |= Qt::AlignHCenter;
+    else if (format & DT_RIGHT)
+        flags |= Qt::AlignRight;
+    else
+        flags |= Qt::AlignLeft;
     bool single = (format & DT_SINGLELINE) != 0;
     // Vertical placement applies to single lines only, as on the system.
-    if (single && (format & DT_VCENTER)) flags |= Qt::AlignVCenter;
-    else if (single && (format & DT_BOTTOM)) flags |= Qt::AlignBottom;
-    else flags |= Qt::AlignTop;
-    if (single) flags |= Qt::TextSingleLine;
-    else if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
+    if (single && (format & DT_VCENTER))
+        flags |= Qt::AlignVCenter;
+    else if (single && (format & DT_BOTTOM))
+        flags |= Qt::AlignBottom;
+    else
+        flags |= Qt::AlignTop;
+    if (single)
+        flags |= Qt::TextSingleLine;
+    else if (format & DT_WORDBREAK)
+        flags |= Qt::TextWordWrap;
     if (format & DT_EXPANDTABS) flags |= Qt::TextExpandTabs;
     QRect area = detail::ToQRect(r);
-    if ((format & DT_END_ELLIPSIS) && !(format & DT_CALCRECT)) s = fm.elidedText(s, Qt::ElideRight, area.width());
-    QRect bound = fm.boundingRect(QRect(area.x(), area.y(), (format & DT_WORDBREAK) ? area.width() : 100000, 100000),
-                                  flags & ~(Qt::AlignVCenter | Qt::AlignBottom | Qt::AlignHCenter | Qt::AlignRight), s);
+    if ((format & DT_END_ELLIPSIS) && !(format & DT_CALCRECT))
+        s = fm.elidedText(s, Qt::ElideRight, area.width());
+    QRect bound =
+        fm.boundingRect(QRect(area.x(), area.y(), (format & DT_WORDBREAK) ? area.width() : 100000, 100000),
+                        flags & ~(Qt::AlignVCenter | Qt::AlignBottom | Qt::AlignHCenter | Qt::AlignRight), s);
     if (format & DT_CALCRECT) {
         r.right = r.left + bound.width();
         r.bottom = r.top + bound.height();
@@ -328,10 +393,14 @@ Size Dc::GetTextExtent(const std::string& text) const {
 namespace {
 QPainter::CompositionMode modeOf(unsigned rop) {
     switch (rop) {
-        case SRCAND: return QPainter::RasterOp_SourceAndDestination;
-        case SRCPAINT: return QPainter::RasterOp_SourceOrDestination;
-        case SRCINVERT: return QPainter::RasterOp_SourceXorDestination;
-        default: return QPainter::CompositionMode_SourceOver;
+        case SRCAND:
+            return QPainter::RasterOp_SourceAndDestination;
+        case SRCPAINT:
+            return QPainter::RasterOp_SourceOrDestination;
+        case SRCINVERT:
+            return QPainter::RasterOp_SourceXorDestination;
+        default:
+            return QPainter::CompositionMode_SourceOver;
     }
 }
 }  // namespace
@@ -435,8 +504,10 @@ MemoryDc::MemoryDc(int width, int height, bool withAlpha) : Dc(std::make_unique<
 MemoryDc::MemoryDc(Image& target) : Dc(std::make_unique<Impl>()) {
     detail::EnsureApp();
     QImage& q = detail::ImageOf(target);
-    if (!q.isNull() && q.format() != QImage::Format_ARGB32_Premultiplied && q.format() != QImage::Format_RGB32)
-        q = q.convertToFormat(q.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (!q.isNull() && q.format() != QImage::Format_ARGB32_Premultiplied &&
+        q.format() != QImage::Format_RGB32)
+        q = q.convertToFormat(q.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                  : QImage::Format_RGB32);
     bindImage(*impl_, &target, nullptr);
 }
 

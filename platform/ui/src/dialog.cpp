@@ -68,7 +68,8 @@ namespace {
 struct DialogCreate {
     static bool Run(Dialog& d, Window* parent, const std::string& caption, std::uint32_t style, Size size) {
         int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-        Rect r{(sw - size.cx) / 2, (sh - size.cy) / 2, (sw - size.cx) / 2 + size.cx, (sh - size.cy) / 2 + size.cy};
+        Rect r{(sw - size.cx) / 2, (sh - size.cy) / 2, (sw - size.cx) / 2 + size.cx,
+               (sh - size.cy) / 2 + size.cy};
         return d.Create(caption, style & ~WS_VISIBLE, r, parent, 0);
     }
 };
@@ -113,7 +114,9 @@ void Dialog::EndDialog(int result) {
     }
 }
 
-bool Dialog::IsModal() const { return modal_; }
+bool Dialog::IsModal() const {
+    return modal_;
+}
 
 Rect Dialog::MapDialogRect(const Rect& du) const {
     // Base units of the dialog font at 96 dpi: 6 x 13 pixels per character.

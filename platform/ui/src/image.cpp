@@ -18,15 +18,20 @@ struct Image::Impl {
 };
 
 namespace detail {
-QImage& ImageOf(Image& image) { return image.impl()->image; }
-const QImage& ImageOf(const Image& image) { return image.impl()->image; }
+QImage& ImageOf(Image& image) {
+    return image.impl()->image;
+}
+const QImage& ImageOf(const Image& image) {
+    return image.impl()->image;
+}
 }  // namespace detail
 
 namespace {
 // Pictures are kept in the two formats the drawing code paints fastest.
 QImage normalised(QImage in) {
     if (in.isNull()) return in;
-    return in.convertToFormat(in.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    return in.convertToFormat(in.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                   : QImage::Format_RGB32);
 }
 }  // namespace
 
@@ -37,7 +42,9 @@ Image& Image::operator=(const Image& o) {
     if (this != &o) *impl_ = *o.impl_;
     return *this;
 }
-Image::Image(Image&& o) noexcept : impl_(std::make_unique<Impl>()) { std::swap(impl_, o.impl_); }
+Image::Image(Image&& o) noexcept : impl_(std::make_unique<Impl>()) {
+    std::swap(impl_, o.impl_);
+}
 Image& Image::operator=(Image&& o) noexcept {
     std::swap(impl_, o.impl_);
     return *this;
@@ -46,7 +53,8 @@ Image& Image::operator=(Image&& o) noexcept {
 Image Image::Create(int width, int height, bool withAlpha) {
     Image img;
     if (width <= 0 || height <= 0) return img;
-    img.impl_->image = QImage(width, height, withAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    img.impl_->image =
+        QImage(width, height, withAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     img.impl_->image.fill(withAlpha ? QColor(Qt::transparent) : QColor(Qt::black));
     return img;
 }
@@ -93,11 +101,21 @@ bool Image::LoadResource(int id) {
     return false;
 }
 
-void Image::Destroy() { impl_->image = QImage(); }
-bool Image::IsNull() const { return impl_->image.isNull(); }
-int Image::GetWidth() const { return impl_->image.width(); }
-int Image::GetHeight() const { return impl_->image.height(); }
-bool Image::HasAlpha() const { return impl_->image.hasAlphaChannel(); }
+void Image::Destroy() {
+    impl_->image = QImage();
+}
+bool Image::IsNull() const {
+    return impl_->image.isNull();
+}
+int Image::GetWidth() const {
+    return impl_->image.width();
+}
+int Image::GetHeight() const {
+    return impl_->image.height();
+}
+bool Image::HasAlpha() const {
+    return impl_->image.hasAlphaChannel();
+}
 
 ColorRef Image::GetPixel(int x, int y) const {
     if (!impl_->image.rect().contains(x, y)) return 0xFFFFFFFF;

@@ -14,9 +14,9 @@
 
 #include <atomic>
 #include <functional>
-#include <optional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ui/dc.h"
@@ -29,10 +29,18 @@ namespace platform::ui::detail {
 QString FromGbk(std::string_view gbk);
 std::string ToGbk(const QString& text);
 
-inline QColor ToQColor(ColorRef c) { return QColor(int(GetRValue(c)), int(GetGValue(c)), int(GetBValue(c))); }
-inline ColorRef FromQColor(const QColor& c) { return Rgb(unsigned(c.red()), unsigned(c.green()), unsigned(c.blue())); }
-inline QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
-inline Rect FromQRect(const QRect& r) { return Rect{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
+inline QColor ToQColor(ColorRef c) {
+    return QColor(int(GetRValue(c)), int(GetGValue(c)), int(GetBValue(c)));
+}
+inline ColorRef FromQColor(const QColor& c) {
+    return Rgb(unsigned(c.red()), unsigned(c.green()), unsigned(c.blue()));
+}
+inline QRect ToQRect(const Rect& r) {
+    return QRect(r.left, r.top, r.Width(), r.Height());
+}
+inline Rect FromQRect(const QRect& r) {
+    return Rect{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
+}
 
 QFont ToQFont(const LogFont& lf);
 
@@ -45,7 +53,7 @@ Hwnd RegisterWindow(Window::Impl* impl);
 void UnregisterWindow(Hwnd hwnd);
 Window::Impl* LookupWindow(Hwnd hwnd);  // UI thread
 bool HandleExists(Hwnd hwnd);           // any thread
-Hwnd HandleOf(const QWidget* w);         // the window of a toolkit widget (or its nearest window ancestor)
+Hwnd HandleOf(const QWidget* w);        // the window of a toolkit widget (or its nearest window ancestor)
 
 // Local messaging, used by the socket server for messages of other processes.
 bool PostLocal(Message msg);

@@ -1,10 +1,10 @@
 #include "platform/ui/messages.h"
 
+#include <unistd.h>
 #include <condition_variable>
 #include <future>
 #include <mutex>
 #include <unordered_map>
-#include <unistd.h>
 
 #include "internal.h"
 #include "platform/ui/app.h"
@@ -29,7 +29,9 @@ std::uint32_t selfPid() {
     return pid;
 }
 
-bool isLocal(Hwnd h) { return ProcessOfWindow(h) == selfPid(); }
+bool isLocal(Hwnd h) {
+    return ProcessOfWindow(h) == selfPid();
+}
 
 // Runs the window's handler for a message that did not come from the toolkit.
 LResult deliver(const Message& msg) {
@@ -73,7 +75,9 @@ Window::Impl* LookupWindow(Hwnd hwnd) {
     return it == r.windows.end() ? nullptr : it->second;
 }
 
-bool HandleExists(Hwnd hwnd) { return LookupWindow(hwnd) != nullptr; }
+bool HandleExists(Hwnd hwnd) {
+    return LookupWindow(hwnd) != nullptr;
+}
 
 Hwnd HandleOf(const QWidget* w) {
     for (; w; w = w->parentWidget()) {

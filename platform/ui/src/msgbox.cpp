@@ -25,12 +25,18 @@ struct Choice {
 std::vector<Choice> buttonsOf(unsigned flags) {
     using B = QMessageBox::StandardButton;
     switch (flags & 0x0F) {
-        case MB_OKCANCEL: return {{B::Ok, IDOK}, {B::Cancel, IDCANCEL}};
-        case MB_ABORTRETRYIGNORE: return {{B::Abort, IDABORT}, {B::Retry, IDRETRY}, {B::Ignore, IDIGNORE}};
-        case MB_YESNOCANCEL: return {{B::Yes, IDYES}, {B::No, IDNO}, {B::Cancel, IDCANCEL}};
-        case MB_YESNO: return {{B::Yes, IDYES}, {B::No, IDNO}};
-        case MB_RETRYCANCEL: return {{B::Retry, IDRETRY}, {B::Cancel, IDCANCEL}};
-        default: return {{B::Ok, IDOK}};
+        case MB_OKCANCEL:
+            return {{B::Ok, IDOK}, {B::Cancel, IDCANCEL}};
+        case MB_ABORTRETRYIGNORE:
+            return {{B::Abort, IDABORT}, {B::Retry, IDRETRY}, {B::Ignore, IDIGNORE}};
+        case MB_YESNOCANCEL:
+            return {{B::Yes, IDYES}, {B::No, IDNO}, {B::Cancel, IDCANCEL}};
+        case MB_YESNO:
+            return {{B::Yes, IDYES}, {B::No, IDNO}};
+        case MB_RETRYCANCEL:
+            return {{B::Retry, IDRETRY}, {B::Cancel, IDCANCEL}};
+        default:
+            return {{B::Ok, IDOK}};
     }
 }
 
@@ -55,11 +61,21 @@ int showBox(const MessageBoxCall& call) {
     }
     QMessageBox box;
     switch (call.flags & 0xF0) {
-        case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
-        case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-        case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
-        case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
-        default: box.setIcon(QMessageBox::NoIcon); break;
+        case MB_ICONERROR:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case MB_ICONQUESTION:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case MB_ICONWARNING:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case MB_ICONINFORMATION:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
     }
     box.setWindowTitle(detail::FromGbk(call.caption));
     box.setText(detail::FromGbk(call.text));

@@ -3,14 +3,14 @@
 
 #include <QSocketNotifier>
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include <chrono>
 #include <string>
@@ -92,7 +92,8 @@ bool readAll(int fd, unsigned char* out, std::size_t size, int timeoutMs) {
     while (got < size) {
         int wait = -1;
         if (timeoutMs >= 0) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) return false;
             wait = int(left.count());
         }
@@ -139,14 +140,19 @@ void serveOne(int listenFd) {
     bool ok = true;
     LResult result = 0;
     switch (kind) {
-        case RemoteKind::Post: result = PostLocal(std::move(m)) ? 1 : 0; break;
+        case RemoteKind::Post:
+            result = PostLocal(std::move(m)) ? 1 : 0;
+            break;
         case RemoteKind::Send:
         case RemoteKind::CopyData:
             ok = HandleExists(m.hwnd);
             result = ok ? SendLocal(std::move(m)) : 0;
             break;
-        case RemoteKind::IsWindow: result = HandleExists(m.hwnd) ? 1 : 0; break;
-        default: return;
+        case RemoteKind::IsWindow:
+            result = HandleExists(m.hwnd) ? 1 : 0;
+            break;
+        default:
+            return;
     }
     writeAll(fd, encodeReply(ok, result));
 }
@@ -168,8 +174,8 @@ void StartRemoteServer() {
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return;
     ::unlink(path.c_str());  // left by an earlier process of the same id
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::chmod(path.c_str(), 0600) != 0 ||
-        ::listen(fd, 16) != 0) {
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::chmod(path.c_str(), 0600) != 0 || ::listen(fd, 16) != 0) {
         ::close(fd);
         return;
     }
@@ -196,7 +202,8 @@ std::optional<LResult> SendRemote(RemoteKind kind, const Message& msg, int timeo
     } closer{fd};
     if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return std::nullopt;
 
-    const std::string payload = kind == RemoteKind::CopyData ? std::string(msg.data.begin(), msg.data.end()) : msg.text;
+    const std::string payload =
+        kind == RemoteKind::CopyData ? std::string(msg.data.begin(), msg.data.end()) : msg.text;
     if (payload.size() > kMaxPayload) return std::nullopt;
     std::string frame;
     put(frame, kRequestMagic, 4);
@@ -218,7 +225,8 @@ std::optional<LResult> SendRemote(RemoteKind kind, const Message& msg, int timeo
             pollfd fds[2] = {{fd, POLLIN, 0}, {g_listenFd, POLLIN, 0}};
             int wait = 50;
             if (timeoutMs >= 0) {
-                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now());
                 if (left.count() <= 0) return std::nullopt;
                 wait = int(std::min<long long>(left.count(), 50));
             }

@@ -37,17 +37,28 @@ int qtKeyOf(unsigned vk) {
     if (vk >= 'A' && vk <= 'Z') return Qt::Key_A + int(vk - 'A');
     if (vk >= '0' && vk <= '9') return Qt::Key_0 + int(vk - '0');
     switch (vk) {
-        case 0x08: return Qt::Key_Backspace;
-        case 0x09: return Qt::Key_Tab;
-        case 0x0D: return Qt::Key_Return;
-        case 0x1B: return Qt::Key_Escape;
-        case 0x20: return Qt::Key_Space;
-        case 0x25: return Qt::Key_Left;
-        case 0x26: return Qt::Key_Up;
-        case 0x27: return Qt::Key_Right;
-        case 0x28: return Qt::Key_Down;
-        case 0x2E: return Qt::Key_Delete;
-        default: return Qt::Key_unknown;
+        case 0x08:
+            return Qt::Key_Backspace;
+        case 0x09:
+            return Qt::Key_Tab;
+        case 0x0D:
+            return Qt::Key_Return;
+        case 0x1B:
+            return Qt::Key_Escape;
+        case 0x20:
+            return Qt::Key_Space;
+        case 0x25:
+            return Qt::Key_Left;
+        case 0x26:
+            return Qt::Key_Up;
+        case 0x27:
+            return Qt::Key_Right;
+        case 0x28:
+            return Qt::Key_Down;
+        case 0x2E:
+            return Qt::Key_Delete;
+        default:
+            return Qt::Key_unknown;
     }
 }
 
@@ -77,7 +88,9 @@ void MouseDown(Hwnd hwnd, Point pt) {
     mouse(hwnd, QEvent::MouseButtonPress, pt, Qt::LeftButton, Qt::LeftButton);
 }
 
-void MouseUp(Hwnd hwnd, Point pt) { mouse(hwnd, QEvent::MouseButtonRelease, pt, Qt::LeftButton, Qt::NoButton); }
+void MouseUp(Hwnd hwnd, Point pt) {
+    mouse(hwnd, QEvent::MouseButtonRelease, pt, Qt::LeftButton, Qt::NoButton);
+}
 
 void Click(Hwnd hwnd, Point pt) {
     MouseDown(hwnd, pt);
@@ -107,13 +120,20 @@ void PressKey(Hwnd hwnd, unsigned vk, bool ctrl) {
     if (!w) return;
     int k = qtKeyOf(vk);
     QString text;
-    if (ctrl && vk >= 'A' && vk <= 'Z') text = QChar(char16_t(vk - 'A' + 1));
-    else if (vk == 0x0D) text = QStringLiteral("\r");
-    else if (vk == 0x1B) text = QStringLiteral("\x1b");
-    else if (vk == 0x08) text = QStringLiteral("\b");
-    else if (vk == 0x09) text = QStringLiteral("\t");
-    else if (vk == 0x20 || (vk >= '0' && vk <= '9')) text = QChar(char16_t(vk));
-    else if (vk >= 'A' && vk <= 'Z') text = QChar(char16_t(vk - 'A' + 'a'));
+    if (ctrl && vk >= 'A' && vk <= 'Z')
+        text = QChar(char16_t(vk - 'A' + 1));
+    else if (vk == 0x0D)
+        text = QStringLiteral("\r");
+    else if (vk == 0x1B)
+        text = QStringLiteral("\x1b");
+    else if (vk == 0x08)
+        text = QStringLiteral("\b");
+    else if (vk == 0x09)
+        text = QStringLiteral("\t");
+    else if (vk == 0x20 || (vk >= '0' && vk <= '9'))
+        text = QChar(char16_t(vk));
+    else if (vk >= 'A' && vk <= 'Z')
+        text = QChar(char16_t(vk - 'A' + 'a'));
     key(w, k, ctrl ? Qt::ControlModifier : Qt::NoModifier, text);
 }
 
@@ -140,6 +160,8 @@ Image Render(Hwnd hwnd) {
     return w ? w->PrintClient() : Image();
 }
 
-bool RenderToPng(Hwnd hwnd, const std::filesystem::path& file) { return Render(hwnd).SavePng(file); }
+bool RenderToPng(Hwnd hwnd, const std::filesystem::path& file) {
+    return Render(hwnd).SavePng(file);
+}
 
 }  // namespace platform::ui::testing

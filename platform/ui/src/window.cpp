@@ -75,26 +75,45 @@ unsigned VirtualKey(int k) {
     if (k >= Qt::Key_0 && k <= Qt::Key_9) return unsigned('0' + (k - Qt::Key_0));
     if (k >= Qt::Key_F1 && k <= Qt::Key_F12) return 0x70u + unsigned(k - Qt::Key_F1);
     switch (k) {
-        case Qt::Key_Backspace: return 0x08;
-        case Qt::Key_Tab: return 0x09;
+        case Qt::Key_Backspace:
+            return 0x08;
+        case Qt::Key_Tab:
+            return 0x09;
         case Qt::Key_Return:
-        case Qt::Key_Enter: return 0x0D;
-        case Qt::Key_Shift: return 0x10;
-        case Qt::Key_Control: return 0x11;
-        case Qt::Key_Alt: return 0x12;
-        case Qt::Key_Escape: return 0x1B;
-        case Qt::Key_Space: return 0x20;
-        case Qt::Key_PageUp: return 0x21;
-        case Qt::Key_PageDown: return 0x22;
-        case Qt::Key_End: return 0x23;
-        case Qt::Key_Home: return 0x24;
-        case Qt::Key_Left: return 0x25;
-        case Qt::Key_Up: return 0x26;
-        case Qt::Key_Right: return 0x27;
-        case Qt::Key_Down: return 0x28;
-        case Qt::Key_Insert: return 0x2D;
-        case Qt::Key_Delete: return 0x2E;
-        default: return 0;
+        case Qt::Key_Enter:
+            return 0x0D;
+        case Qt::Key_Shift:
+            return 0x10;
+        case Qt::Key_Control:
+            return 0x11;
+        case Qt::Key_Alt:
+            return 0x12;
+        case Qt::Key_Escape:
+            return 0x1B;
+        case Qt::Key_Space:
+            return 0x20;
+        case Qt::Key_PageUp:
+            return 0x21;
+        case Qt::Key_PageDown:
+            return 0x22;
+        case Qt::Key_End:
+            return 0x23;
+        case Qt::Key_Home:
+            return 0x24;
+        case Qt::Key_Left:
+            return 0x25;
+        case Qt::Key_Up:
+            return 0x26;
+        case Qt::Key_Right:
+            return 0x27;
+        case Qt::Key_Down:
+            return 0x28;
+        case Qt::Key_Insert:
+            return 0x2D;
+        case Qt::Key_Delete:
+            return 0x2E;
+        default:
+            return 0;
     }
 }
 
@@ -130,17 +149,25 @@ void DeliverTimer(Window::Impl* impl, int qtTimerId) {
 void ApplyParentColors(Window::Impl* impl) {
     std::uint32_t id = 0;
     switch (impl->kind) {
-        case Window::Kind::Static: id = WM_CTLCOLORSTATIC; break;
-        case Window::Kind::Edit: id = WM_CTLCOLOREDIT; break;
-        case Window::Kind::Button: id = WM_CTLCOLORBTN; break;
-        default: return;
+        case Window::Kind::Static:
+            id = WM_CTLCOLORSTATIC;
+            break;
+        case Window::Kind::Edit:
+            id = WM_CTLCOLOREDIT;
+            break;
+        case Window::Kind::Button:
+            id = WM_CTLCOLORBTN;
+            break;
+        default:
+            return;
     }
     Window* parent = impl->owner ? impl->owner->GetParent() : nullptr;
     QWidget* w = impl->widget;
     if (!parent || !w) return;
     MemoryDc probe(1, 1);
     const ColorRef before = probe.GetTextColor();
-    Message ask{parent->GetSafeHwnd(), id, WParam(reinterpret_cast<std::uintptr_t>(&probe)), LParam(impl->hwnd), {}, {}};
+    Message ask{parent->GetSafeHwnd(), id, WParam(reinterpret_cast<std::uintptr_t>(&probe)),
+                LParam(impl->hwnd),    {}, {}};
     LResult r = WindowAccess::Dispatch(parent->impl(), ask, [] { return LResult(0); });
     QPalette pal = w->palette();
     if (probe.GetTextColor() != before) {
@@ -170,7 +197,12 @@ void RunPaint(Window::Impl* impl, QPaintEvent* e, const std::function<void()>& b
         WindowAccess::Dispatch(impl, erase, [impl, &dc] {
             if (impl->kind == Window::Kind::Dialog) {
                 // A dialog asks itself for its background, as the system's dialogs do.
-                Message ask{impl->hwnd, WM_CTLCOLORDLG, WParam(reinterpret_cast<std::uintptr_t>(&dc)), LParam(impl->hwnd), {}, {}};
+                Message ask{impl->hwnd,
+                            WM_CTLCOLORDLG,
+                            WParam(reinterpret_cast<std::uintptr_t>(&dc)),
+                            LParam(impl->hwnd),
+                            {},
+                            {}};
                 if (WindowAccess::Dispatch(impl, ask, [] { return LResult(0); }) && impl->ctlBrush) {
                     dc.FillRect(impl->owner->GetClientRect(), *impl->ctlBrush);
                     return LResult(1);
@@ -298,13 +330,26 @@ CursorTable& cursorTable() {
 HCursor LoadCursor(int systemId) {
     Qt::CursorShape shape;
     switch (systemId) {
-        case IDC_ARROW: shape = Qt::ArrowCursor; break;
-        case IDC_IBEAM: shape = Qt::IBeamCursor; break;
-        case IDC_WAIT: shape = Qt::WaitCursor; break;
-        case IDC_CROSS: shape = Qt::CrossCursor; break;
-        case IDC_SIZEALL: shape = Qt::SizeAllCursor; break;
-        case IDC_HAND: shape = Qt::PointingHandCursor; break;
-        default: return 0;
+        case IDC_ARROW:
+            shape = Qt::ArrowCursor;
+            break;
+        case IDC_IBEAM:
+            shape = Qt::IBeamCursor;
+            break;
+        case IDC_WAIT:
+            shape = Qt::WaitCursor;
+            break;
+        case IDC_CROSS:
+            shape = Qt::CrossCursor;
+            break;
+        case IDC_SIZEALL:
+            shape = Qt::SizeAllCursor;
+            break;
+        case IDC_HAND:
+            shape = Qt::PointingHandCursor;
+            break;
+        default:
+            return 0;
     }
     // System cursors keep their id as handle, so a handle compares equal to
     // LoadCursor of the same id.
@@ -340,14 +385,18 @@ HCursor SetCursor(HCursor cursor) {
     return prev;
 }
 
-HCursor GetCursor() { return detail::g_cursor; }
+HCursor GetCursor() {
+    return detail::g_cursor;
+}
 
 Hwnd GetFocus() {
     QWidget* w = QApplication::focusWidget();
     return detail::HandleOf(w);
 }
 
-Hwnd GetCapture() { return detail::g_capture; }
+Hwnd GetCapture() {
+    return detail::g_capture;
+}
 
 void ReleaseCapture() {
     if (Window* w = FromHandle(detail::g_capture))
@@ -385,8 +434,10 @@ bool Window::Create(const std::string& text, std::uint32_t style, const Rect& re
         Qt::WindowFlags f = Qt::Window;
         if (impl_->kind == Kind::Dialog) f = Qt::Dialog;
         if ((style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION) f |= Qt::FramelessWindowHint;
-        if (parentWidget) w->setParent(parentWidget, f);
-        else w->setWindowFlags(f);
+        if (parentWidget)
+            w->setParent(parentWidget, f);
+        else
+            w->setWindowFlags(f);
     }
     impl_->hwnd = detail::RegisterWindow(impl_.get());
     w->setProperty("platform_ui_hwnd", QVariant::fromValue<qulonglong>(impl_->hwnd));
@@ -437,7 +488,9 @@ void Window::DestroyWindow() {
     impl_->alive = std::make_shared<int>(0);
 }
 
-Hwnd Window::GetSafeHwnd() const { return impl_->hwnd; }
+Hwnd Window::GetSafeHwnd() const {
+    return impl_->hwnd;
+}
 
 Window* Window::GetParent() const {
     if (!impl_->widget) return nullptr;
@@ -449,7 +502,9 @@ Hwnd Window::GetParentHwnd() const {
     return p ? p->GetSafeHwnd() : 0;
 }
 
-int Window::GetDlgCtrlID() const { return impl_->id; }
+int Window::GetDlgCtrlID() const {
+    return impl_->id;
+}
 
 Window* Window::GetDlgItem(int id) const {
     if (!impl_->widget) return nullptr;
@@ -476,7 +531,9 @@ Window* Window::ChildWindowFromPoint(Point pt) const {
     return nullptr;
 }
 
-std::uint32_t Window::GetStyle() const { return impl_->style; }
+std::uint32_t Window::GetStyle() const {
+    return impl_->style;
+}
 void Window::ModifyStyle(std::uint32_t remove, std::uint32_t add) {
     impl_->style = (impl_->style & ~remove) | add;
 }
@@ -538,8 +595,10 @@ void Window::CenterOnScreen() {
 
 void Window::ShowWindow(int cmd) {
     if (!impl_->widget) return;
-    if (cmd == SW_HIDE) impl_->widget->hide();
-    else impl_->widget->show();
+    if (cmd == SW_HIDE)
+        impl_->widget->hide();
+    else
+        impl_->widget->show();
 }
 
 void Window::SetTopMost(bool topMost) {
@@ -562,18 +621,26 @@ void Window::SetForegroundWindow() {
     w->window()->activateWindow();
 }
 
-bool Window::IsWindowVisible() const { return impl_->widget && impl_->widget->isVisible(); }
+bool Window::IsWindowVisible() const {
+    return impl_->widget && impl_->widget->isVisible();
+}
 
 void Window::EnableWindow(bool enable) {
     if (!impl_->widget) return;
     impl_->widget->setEnabled(enable);
-    if (enable) impl_->style &= ~WS_DISABLED;
-    else impl_->style |= WS_DISABLED;
+    if (enable)
+        impl_->style &= ~WS_DISABLED;
+    else
+        impl_->style |= WS_DISABLED;
 }
 
-bool Window::IsWindowEnabled() const { return impl_->widget && impl_->widget->isEnabled(); }
+bool Window::IsWindowEnabled() const {
+    return impl_->widget && impl_->widget->isEnabled();
+}
 
-void Window::Invalidate(bool erase) { InvalidateRect(nullptr, erase); }
+void Window::Invalidate(bool erase) {
+    InvalidateRect(nullptr, erase);
+}
 
 void Window::InvalidateRect(const Rect* r, bool /*erase*/) {
     QWidget* w = impl_->widget;
@@ -600,7 +667,9 @@ void Window::SetFocus() {
     if (impl_->widget) impl_->widget->setFocus(Qt::OtherFocusReason);
 }
 
-bool Window::HasFocus() const { return impl_->widget && impl_->widget->hasFocus(); }
+bool Window::HasFocus() const {
+    return impl_->widget && impl_->widget->hasFocus();
+}
 
 void Window::SetCapture() {
     if (!impl_->widget) return;
@@ -648,9 +717,15 @@ void Window::SetWindowRgn(const Region& region, bool redraw) {
     impl_->region = region;
     const Rect& r = region.rect;
     switch (region.shape) {
-        case Region::Shape::None: w->clearMask(); break;
-        case Region::Shape::Rect: w->setMask(QRegion(detail::ToQRect(r))); break;
-        case Region::Shape::Ellipse: w->setMask(QRegion(detail::ToQRect(r), QRegion::Ellipse)); break;
+        case Region::Shape::None:
+            w->clearMask();
+            break;
+        case Region::Shape::Rect:
+            w->setMask(QRegion(detail::ToQRect(r)));
+            break;
+        case Region::Shape::Ellipse:
+            w->setMask(QRegion(detail::ToQRect(r), QRegion::Ellipse));
+            break;
         case Region::Shape::RoundRect: {
             QBitmap mask(w->size());
             mask.fill(Qt::color0);
@@ -666,7 +741,9 @@ void Window::SetWindowRgn(const Region& region, bool redraw) {
     if (redraw) w->update();
 }
 
-bool Window::HasWindowRgn() const { return impl_->region.shape != Region::Shape::None; }
+bool Window::HasWindowRgn() const {
+    return impl_->region.shape != Region::Shape::None;
+}
 
 bool Window::WindowRgnContains(Point pt) const {
     if (!impl_->widget) return false;
@@ -680,8 +757,12 @@ void Window::SetToolTip(const std::string& text, int delayMs) {
     if (impl_->widget) impl_->widget->setToolTip(detail::FromGbk(text));
 }
 
-std::string Window::GetToolTip() const { return impl_->tooltip; }
-int Window::GetToolTipDelay() const { return impl_->tooltipDelay; }
+std::string Window::GetToolTip() const {
+    return impl_->tooltip;
+}
+int Window::GetToolTipDelay() const {
+    return impl_->tooltipDelay;
+}
 
 Image Window::PrintClient() const {
     Image out;
@@ -714,54 +795,112 @@ LResult Window::Default() {
     return f ? f() : 0;
 }
 
-void Window::OnPaint() { Default(); }
+void Window::OnPaint() {
+    Default();
+}
 
-bool Window::OnEraseBkgnd(Dc& /*dc*/) { return Default() != 0; }
+bool Window::OnEraseBkgnd(Dc& /*dc*/) {
+    return Default() != 0;
+}
 
-void Window::OnClose() { Default(); }
+void Window::OnClose() {
+    Default();
+}
 
 LResult Window::WindowProc(const Message& m) {
     switch (m.id) {
-        case WM_CREATE: return OnCreate();
-        case WM_DESTROY: OnDestroy(); return 0;
-        case WM_PAINT: OnPaint(); return 0;
-        case WM_ERASEBKGND: return OnEraseBkgnd(*reinterpret_cast<Dc*>(std::uintptr_t(m.wParam))) ? 1 : 0;
-        case WM_NCPAINT: OnNcPaint(); return 0;
-        case WM_SIZE: OnSize(unsigned(m.wParam), LoWord(std::uint64_t(m.lParam)), HiWord(std::uint64_t(m.lParam))); return 0;
-        case WM_SHOWWINDOW: OnShowWindow(m.wParam != 0, unsigned(m.lParam)); return 0;
-        case WM_CLOSE: OnClose(); return 0;
-        case WM_TIMER: OnTimer(std::uintptr_t(m.wParam)); return 0;
-        case WM_SETFOCUS: OnSetFocus(Hwnd(m.wParam)); return 0;
-        case WM_KILLFOCUS: OnKillFocus(Hwnd(m.wParam)); return 0;
-        case WM_ENABLE: OnEnable(m.wParam != 0); return 0;
+        case WM_CREATE:
+            return OnCreate();
+        case WM_DESTROY:
+            OnDestroy();
+            return 0;
+        case WM_PAINT:
+            OnPaint();
+            return 0;
+        case WM_ERASEBKGND:
+            return OnEraseBkgnd(*reinterpret_cast<Dc*>(std::uintptr_t(m.wParam))) ? 1 : 0;
+        case WM_NCPAINT:
+            OnNcPaint();
+            return 0;
+        case WM_SIZE:
+            OnSize(unsigned(m.wParam), LoWord(std::uint64_t(m.lParam)), HiWord(std::uint64_t(m.lParam)));
+            return 0;
+        case WM_SHOWWINDOW:
+            OnShowWindow(m.wParam != 0, unsigned(m.lParam));
+            return 0;
+        case WM_CLOSE:
+            OnClose();
+            return 0;
+        case WM_TIMER:
+            OnTimer(std::uintptr_t(m.wParam));
+            return 0;
+        case WM_SETFOCUS:
+            OnSetFocus(Hwnd(m.wParam));
+            return 0;
+        case WM_KILLFOCUS:
+            OnKillFocus(Hwnd(m.wParam));
+            return 0;
+        case WM_ENABLE:
+            OnEnable(m.wParam != 0);
+            return 0;
         case WM_SETCURSOR:
-            return OnSetCursor(Hwnd(m.wParam), unsigned(LoWord(std::uint64_t(m.lParam))), unsigned(HiWord(std::uint64_t(m.lParam)))) ? 1 : 0;
-        case WM_MOUSEMOVE: OnMouseMove(unsigned(m.wParam), PointFromLParam(m.lParam)); return 0;
-        case WM_LBUTTONDOWN: OnLButtonDown(unsigned(m.wParam), PointFromLParam(m.lParam)); return 0;
-        case WM_LBUTTONUP: OnLButtonUp(unsigned(m.wParam), PointFromLParam(m.lParam)); return 0;
-        case WM_LBUTTONDBLCLK: OnLButtonDblClk(unsigned(m.wParam), PointFromLParam(m.lParam)); return 0;
-        case WM_RBUTTONDOWN: OnRButtonDown(unsigned(m.wParam), PointFromLParam(m.lParam)); return 0;
-        case WM_RBUTTONUP: OnRButtonUp(unsigned(m.wParam), PointFromLParam(m.lParam)); return 0;
-        case WM_MOUSEHOVER: OnMouseHover(unsigned(m.wParam), PointFromLParam(m.lParam)); return 0;
-        case WM_MOUSELEAVE: OnMouseLeave(); return 0;
-        case WM_KEYDOWN: OnKeyDown(unsigned(m.wParam), unsigned(LoWord(std::uint64_t(m.lParam))), 0); return 0;
-        case WM_KEYUP: OnKeyUp(unsigned(m.wParam), unsigned(LoWord(std::uint64_t(m.lParam))), 0); return 0;
-        case WM_CHAR: OnChar(unsigned(m.wParam), unsigned(LoWord(std::uint64_t(m.lParam))), 0); return 0;
+            return OnSetCursor(Hwnd(m.wParam), unsigned(LoWord(std::uint64_t(m.lParam))),
+                               unsigned(HiWord(std::uint64_t(m.lParam))))
+                       ? 1
+                       : 0;
+        case WM_MOUSEMOVE:
+            OnMouseMove(unsigned(m.wParam), PointFromLParam(m.lParam));
+            return 0;
+        case WM_LBUTTONDOWN:
+            OnLButtonDown(unsigned(m.wParam), PointFromLParam(m.lParam));
+            return 0;
+        case WM_LBUTTONUP:
+            OnLButtonUp(unsigned(m.wParam), PointFromLParam(m.lParam));
+            return 0;
+        case WM_LBUTTONDBLCLK:
+            OnLButtonDblClk(unsigned(m.wParam), PointFromLParam(m.lParam));
+            return 0;
+        case WM_RBUTTONDOWN:
+            OnRButtonDown(unsigned(m.wParam), PointFromLParam(m.lParam));
+            return 0;
+        case WM_RBUTTONUP:
+            OnRButtonUp(unsigned(m.wParam), PointFromLParam(m.lParam));
+            return 0;
+        case WM_MOUSEHOVER:
+            OnMouseHover(unsigned(m.wParam), PointFromLParam(m.lParam));
+            return 0;
+        case WM_MOUSELEAVE:
+            OnMouseLeave();
+            return 0;
+        case WM_KEYDOWN:
+            OnKeyDown(unsigned(m.wParam), unsigned(LoWord(std::uint64_t(m.lParam))), 0);
+            return 0;
+        case WM_KEYUP:
+            OnKeyUp(unsigned(m.wParam), unsigned(LoWord(std::uint64_t(m.lParam))), 0);
+            return 0;
+        case WM_CHAR:
+            OnChar(unsigned(m.wParam), unsigned(LoWord(std::uint64_t(m.lParam))), 0);
+            return 0;
         case WM_COMMAND:
             if (OnCommand(unsigned(LoWord(m.wParam)), unsigned(HiWord(m.wParam)), Hwnd(m.lParam))) return 0;
             return Default();
-        case WM_COPYDATA: return OnCopyData(Hwnd(m.wParam), std::uintptr_t(m.lParam), m.data);
+        case WM_COPYDATA:
+            return OnCopyData(Hwnd(m.wParam), std::uintptr_t(m.lParam), m.data);
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORBTN:
         case WM_CTLCOLORDLG:
         case WM_CTLCOLORSTATIC: {
-            static constexpr unsigned kinds[] = {CTLCOLOR_EDIT, 2, CTLCOLOR_BTN, CTLCOLOR_DLG, 5, CTLCOLOR_STATIC};
-            impl_->ctlBrush = OnCtlColor(*reinterpret_cast<Dc*>(std::uintptr_t(m.wParam)), FromHandle(Hwnd(m.lParam)),
-                                         kinds[m.id - WM_CTLCOLOREDIT]);
+            static constexpr unsigned kinds[] = {CTLCOLOR_EDIT, 2, CTLCOLOR_BTN,
+                                                 CTLCOLOR_DLG,  5, CTLCOLOR_STATIC};
+            impl_->ctlBrush = OnCtlColor(*reinterpret_cast<Dc*>(std::uintptr_t(m.wParam)),
+                                         FromHandle(Hwnd(m.lParam)), kinds[m.id - WM_CTLCOLOREDIT]);
             return impl_->ctlBrush ? 1 : 0;
         }
-        case WM_SETTEXT: SetWindowText(m.text); return 1;
-        default: return Default();
+        case WM_SETTEXT:
+            SetWindowText(m.text);
+            return 1;
+        default:
+            return Default();
     }
 }
 

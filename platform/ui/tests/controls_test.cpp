@@ -30,7 +30,9 @@ protected:
 
 struct ControlsTest : ::testing::Test {
     Host host;
-    void SetUp() override { ASSERT_TRUE(host.Create("host", ui::WS_POPUP | ui::WS_VISIBLE, {0, 0, 300, 200}, nullptr)); }
+    void SetUp() override {
+        ASSERT_TRUE(host.Create("host", ui::WS_POPUP | ui::WS_VISIBLE, {0, 0, 300, 200}, nullptr));
+    }
 };
 
 // Digits only, typed or pasted; a filter of WM_CHAR as the system's edits do it.
@@ -48,7 +50,8 @@ public:
 protected:
     void DrawItem(const ui::DrawItemStruct& item) override {
         states.push_back(item.itemState);
-        item.dc->FillSolidRect(item.rcItem, (item.itemState & ui::ODS_SELECTED) ? ui::Rgb(0, 0, 255) : ui::Rgb(0, 255, 0));
+        item.dc->FillSolidRect(item.rcItem,
+                               (item.itemState & ui::ODS_SELECTED) ? ui::Rgb(0, 0, 255) : ui::Rgb(0, 255, 0));
     }
     bool OnSetCursor(ui::Hwnd, unsigned, unsigned) override {
         ui::SetCursor(ui::LoadCursor(ui::IDC_HAND));
@@ -60,7 +63,8 @@ protected:
 
 TEST_F(ControlsTest, ButtonClickNotifiesParentAndOwnerDrawSeesThePress) {
     OwnerButton b;
-    ASSERT_TRUE(b.Create("OK", ui::WS_CHILD | ui::WS_VISIBLE | ui::BS_OWNERDRAW, {10, 10, 60, 30}, &host, 1001));
+    ASSERT_TRUE(
+        b.Create("OK", ui::WS_CHILD | ui::WS_VISIBLE | ui::BS_OWNERDRAW, {10, 10, 60, 30}, &host, 1001));
     EXPECT_EQ(b.GetParent(), &host);
     EXPECT_EQ(host.GetDlgItem(1001), &b);
     ui::testing::MouseDown(b.GetSafeHwnd(), {5, 5});
@@ -87,12 +91,13 @@ TEST_F(ControlsTest, EditFilterLimitAndValidatorCoverTypingAndPaste) {
     DigitEdit e;
     ASSERT_TRUE(e.Create("", ui::WS_CHILD | ui::WS_VISIBLE, {10, 10, 110, 32}, &host, 2001));
     e.SetLimitText(6);
-    e.SetValidator([](const std::string& t) { return t.find_first_not_of("0123456789") == std::string::npos; });
+    e.SetValidator(
+        [](const std::string& t) { return t.find_first_not_of("0123456789") == std::string::npos; });
     ui::testing::SetFocusTo(e.GetSafeHwnd());
     ui::testing::TypeText(e.GetSafeHwnd(), "12a3");
     EXPECT_EQ(e.GetWindowText(), "123");
     ui::testing::PressKey(e.GetSafeHwnd(), 'V', true);  // WM_CHAR 0x16 is refused by the filter
-    ui::testing::Paste(e.GetSafeHwnd(), "4x");        // the context menu's paste meets the validator
+    ui::testing::Paste(e.GetSafeHwnd(), "4x");          // the context menu's paste meets the validator
     EXPECT_EQ(e.GetWindowText(), "123");
     ui::testing::Paste(e.GetSafeHwnd(), "456");
     EXPECT_EQ(e.GetWindowText(), "123456");
@@ -117,7 +122,8 @@ TEST_F(ControlsTest, EditLimitCountsGbkBytes) {
 TEST_F(ControlsTest, StaticNotifiesOnlyWithSsNotify) {
     ui::Static plain, notify;
     ASSERT_TRUE(plain.Create("a", ui::WS_CHILD | ui::WS_VISIBLE, {0, 0, 50, 20}, &host, 3001));
-    ASSERT_TRUE(notify.Create("b", ui::WS_CHILD | ui::WS_VISIBLE | ui::SS_NOTIFY, {0, 30, 50, 50}, &host, 3002));
+    ASSERT_TRUE(
+        notify.Create("b", ui::WS_CHILD | ui::WS_VISIBLE | ui::SS_NOTIFY, {0, 30, 50, 50}, &host, 3002));
     ui::testing::Click(plain.GetSafeHwnd(), {3, 3});
     EXPECT_TRUE(host.commands.empty());
     ui::testing::Click(notify.GetSafeHwnd(), {3, 3});
@@ -130,7 +136,8 @@ TEST_F(ControlsTest, StaticNotifiesOnlyWithSsNotify) {
 
 TEST_F(ControlsTest, ComboAndProgressKeepTheirItemsAndRange) {
     ui::ComboBox c;
-    ASSERT_TRUE(c.Create("", ui::WS_CHILD | ui::WS_VISIBLE | ui::CBS_DROPDOWNLIST, {0, 0, 100, 24}, &host, 4001));
+    ASSERT_TRUE(
+        c.Create("", ui::WS_CHILD | ui::WS_VISIBLE | ui::CBS_DROPDOWNLIST, {0, 0, 100, 24}, &host, 4001));
     EXPECT_EQ(c.AddString("清算报表"), 0);
     EXPECT_EQ(c.AddString("收银报表"), 1);
     c.SetItemData(1, 77);

@@ -48,11 +48,11 @@ TEST(Drawing, ShapesExcludeRightAndBottomAndHonourPenAndBrush) {
     dc.SelectObject(ui::Brush::Hollow());
     dc.Rectangle(10, 10, 15, 15);
     ui::Image img = dc.GetImage();
-    EXPECT_EQ(img.GetPixel(2, 2), kRed);     // outline
-    EXPECT_EQ(img.GetPixel(7, 7), kRed);     // last pixel of the outline
-    EXPECT_EQ(img.GetPixel(8, 8), kWhite);   // right and bottom are outside
-    EXPECT_EQ(img.GetPixel(4, 4), kBlue);    // brush inside
-    EXPECT_EQ(img.GetPixel(12, 12), kWhite); // hollow brush
+    EXPECT_EQ(img.GetPixel(2, 2), kRed);      // outline
+    EXPECT_EQ(img.GetPixel(7, 7), kRed);      // last pixel of the outline
+    EXPECT_EQ(img.GetPixel(8, 8), kWhite);    // right and bottom are outside
+    EXPECT_EQ(img.GetPixel(4, 4), kBlue);     // brush inside
+    EXPECT_EQ(img.GetPixel(12, 12), kWhite);  // hollow brush
     EXPECT_EQ(img.GetPixel(14, 10), kRed);
 }
 
@@ -110,10 +110,14 @@ TEST(Drawing, DrawTextPlacesByFormat) {
         ui::Rect ink = inkBox(dc.GetImage());
         ASSERT_GT(ink.Width(), 0);
         int cx = (ink.left + ink.right) / 2, cy = (ink.top + ink.bottom) / 2;
-        if (c.centredX) EXPECT_NEAR(cx, 50, 3);
-        else EXPECT_LT(ink.left, 3);
-        if (c.centredY) EXPECT_NEAR(cy, 20, 4);
-        else EXPECT_LT(ink.top, 6);
+        if (c.centredX)
+            EXPECT_NEAR(cx, 50, 3);
+        else
+            EXPECT_LT(ink.left, 3);
+        if (c.centredY)
+            EXPECT_NEAR(cy, 20, 4);
+        else
+            EXPECT_LT(ink.top, 6);
     }
     // DT_CALCRECT measures without drawing; '&' is a mnemonic mark.
     WhiteDc dc(100, 40);
@@ -203,7 +207,8 @@ TEST(Drawing, PicturePathsAreTheFileSystemsBytes) {
 TEST(Drawing, ResourceIdsMapToFiles) {
     testkit::TempDir dir("uires");
     std::ifstream in(std::string(TEST_DATA_DIR) + "/pic.png", std::ios::binary);
-    dir.write("image/pic.png", std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    dir.write("image/pic.png",
+              std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
     dir.write("table.tsv", "# kind id file\nbitmap 153 image\\pic.png\npng 7 image/missing.png\n");
     ui::SetResourceBase(dir.path());
     ASSERT_TRUE(ui::LoadResourceTable(dir.path() / "table.tsv"));

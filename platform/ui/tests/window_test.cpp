@@ -56,7 +56,8 @@ protected:
     }
     void OnMouseLeave() override { ++leaves; }
     void OnMouseHover(unsigned, ui::Point) override { ++hovers; }
-    ui::LResult OnCopyData(ui::Hwnd from, std::uintptr_t kind, const std::vector<std::uint8_t>& bytes) override {
+    ui::LResult OnCopyData(ui::Hwnd from, std::uintptr_t kind,
+                           const std::vector<std::uint8_t>& bytes) override {
         ui::Message m;
         m.id = ui::WM_COPYDATA;
         m.wParam = from;

@@ -9,5 +9,5 @@ void PaintBitmapStretched(platform::ui::Dc& dc, int bitmapId, int x, int y, int 
 // A band of `steps` rows from (left + 1, top + 1) to right - 1 whose colour
 // grows by one in each channel per row, starting at (red, green, blue); it
 // stops before a row would be white. The bottom argument is not used.
-void PaintGradient(platform::ui::Dc& dc, int left, int top, int right, int bottom, int red, int green, int blue,
-                   int steps);
+void PaintGradient(platform::ui::Dc& dc, int left, int top, int right, int bottom, int red, int green,
+                   int blue, int steps);

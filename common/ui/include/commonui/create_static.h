@@ -16,7 +16,8 @@ public:
     void SetTextColor(platform::ui::ColorRef color) { textColor_ = color; }
     void SetFontStyle(int height, bool link, int weight);
     // Creates the window; nonzero when it was made.
-    int SetItemText(const std::string& text, const platform::ui::Rect& rect, platform::ui::Window* parent, int id);
+    int SetItemText(const std::string& text, const platform::ui::Rect& rect, platform::ui::Window* parent,
+                    int id);
     void SetSiblingText(int id, const std::string& text);
 
     const platform::ui::LogFont& GetLogFont() const { return font_; }

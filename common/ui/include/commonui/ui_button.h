@@ -70,7 +70,7 @@ public:
     bool m_bPressed = false;
     int m_nCaptionX = -1;  // style 3: the caption's left x; negative centres it
     bool m_bLowerCaption = false;
-    int m_nStyle = 0;      // drawing style 0 to 6; styles 2 and 3 are assigned directly
+    int m_nStyle = 0;  // drawing style 0 to 6; styles 2 and 3 are assigned directly
 
 protected:
     int OnCreate() override;

@@ -72,7 +72,9 @@ public:
     void Rectangle(int l, int t, int r, int b);
     void Rectangle(const Rect& r) { Rectangle(r.left, r.top, r.right, r.bottom); }
     void RoundRect(int l, int t, int r, int b, int ellipseW, int ellipseH);
-    void RoundRect(const Rect& r, Point ellipse) { RoundRect(r.left, r.top, r.right, r.bottom, ellipse.x, ellipse.y); }
+    void RoundRect(const Rect& r, Point ellipse) {
+        RoundRect(r.left, r.top, r.right, r.bottom, ellipse.x, ellipse.y);
+    }
     void Ellipse(int l, int t, int r, int b);
     void FillRect(const Rect& r, const Brush& brush);
     void FillSolidRect(const Rect& r, ColorRef color) { FillRect(r, Brush(color)); }
@@ -93,7 +95,8 @@ public:
 
     // Blits from another surface (a MemoryDc or a window's Dc).
     void BitBlt(int x, int y, int w, int h, const Dc& src, int sx, int sy, unsigned rop = SRCCOPY);
-    void StretchBlt(int x, int y, int w, int h, const Dc& src, int sx, int sy, int sw, int sh, unsigned rop = SRCCOPY);
+    void StretchBlt(int x, int y, int w, int h, const Dc& src, int sx, int sy, int sw, int sh,
+                    unsigned rop = SRCCOPY);
     // Pictures, alpha blended: at their own size, stretched into a rectangle,
     // or a part of them stretched into a rectangle.
     void DrawImage(const Image& image, int x, int y);

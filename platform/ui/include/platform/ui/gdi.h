@@ -52,7 +52,9 @@ struct Region {
     int ellipseWidth = 0;
     int ellipseHeight = 0;
     static Region FromRect(const Rect& r) { return Region{Shape::Rect, r, 0, 0}; }
-    static Region RoundRect(int l, int t, int r, int b, int w, int h) { return Region{Shape::RoundRect, {l, t, r, b}, w, h}; }
+    static Region RoundRect(int l, int t, int r, int b, int w, int h) {
+        return Region{Shape::RoundRect, {l, t, r, b}, w, h};
+    }
     static Region Ellipse(const Rect& r) { return Region{Shape::Ellipse, r, 0, 0}; }
 };
 
@@ -70,7 +72,9 @@ constexpr int COLOR_BTNHIGHLIGHT = 20;
 constexpr int COLOR_3DDKSHADOW = 21;
 constexpr int COLOR_3DLIGHT = 22;
 PLATFORM_API ColorRef GetSysColor(int index);
-inline Brush GetSysColorBrush(int index) { return Brush(GetSysColor(index)); }
+inline Brush GetSysColorBrush(int index) {
+    return Brush(GetSysColor(index));
+}
 
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;

@@ -38,9 +38,9 @@ public:
     int GetHeight() const;
     bool HasAlpha() const;
 
-    ColorRef GetPixel(int x, int y) const;       // 0x00BBGGRR
-    std::uint8_t GetAlpha(int x, int y) const;   // 255 without alpha
-    std::uint32_t GetArgb(int x, int y) const;   // 0xAARRGGBB, not premultiplied
+    ColorRef GetPixel(int x, int y) const;      // 0x00BBGGRR
+    std::uint8_t GetAlpha(int x, int y) const;  // 255 without alpha
+    std::uint32_t GetArgb(int x, int y) const;  // 0xAARRGGBB, not premultiplied
 
     // Stores the colours multiplied by alpha, as drawing with alpha blending
     // expects; the picture looks the same when drawn.

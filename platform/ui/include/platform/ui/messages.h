@@ -93,18 +93,21 @@ PLATFORM_API LResult SendMessage(Hwnd hwnd, std::uint32_t id, WParam wParam = 0,
 PLATFORM_API LResult SendTextMessage(Hwnd hwnd, std::uint32_t id, const std::string& text, WParam wParam = 0,
                                      LParam lParam = 0);
 // As SendMessage, but gives up after `timeout` (nullopt: timed out or no window).
-PLATFORM_API std::optional<LResult> SendMessageTimeout(Hwnd hwnd, std::uint32_t id, WParam wParam, LParam lParam,
-                                                       std::chrono::milliseconds timeout);
+PLATFORM_API std::optional<LResult> SendMessageTimeout(Hwnd hwnd, std::uint32_t id, WParam wParam,
+                                                       LParam lParam, std::chrono::milliseconds timeout);
 
 // WM_COPYDATA: wParam = sender, lParam = the kind (the record's dwData), the
 // bytes in Message::data. Sent, as the system sends it; the handler's result
 // comes back (0 when the window is gone).
-PLATFORM_API LResult SendCopyData(Hwnd to, Hwnd from, std::uintptr_t kind, const std::vector<std::uint8_t>& bytes);
+PLATFORM_API LResult SendCopyData(Hwnd to, Hwnd from, std::uintptr_t kind,
+                                  const std::vector<std::uint8_t>& bytes);
 
 // Whether the handle names a live window (in this or another process).
 PLATFORM_API bool IsWindow(Hwnd hwnd);
 // The process that owns a handle.
-constexpr std::uint32_t ProcessOfWindow(Hwnd hwnd) { return std::uint32_t(hwnd >> 32); }
+constexpr std::uint32_t ProcessOfWindow(Hwnd hwnd) {
+    return std::uint32_t(hwnd >> 32);
+}
 
 // Work for the UI thread: queued, or queued and waited for. A worker that must
 // touch a window does it through these (or by posting a message).

@@ -24,9 +24,15 @@ using ColorRef = std::uint32_t;
 constexpr ColorRef Rgb(unsigned r, unsigned g, unsigned b) {
     return ColorRef(r & 0xFF) | (ColorRef(g & 0xFF) << 8) | (ColorRef(b & 0xFF) << 16);
 }
-constexpr unsigned GetRValue(ColorRef c) { return c & 0xFF; }
-constexpr unsigned GetGValue(ColorRef c) { return (c >> 8) & 0xFF; }
-constexpr unsigned GetBValue(ColorRef c) { return (c >> 16) & 0xFF; }
+constexpr unsigned GetRValue(ColorRef c) {
+    return c & 0xFF;
+}
+constexpr unsigned GetGValue(ColorRef c) {
+    return (c >> 8) & 0xFF;
+}
+constexpr unsigned GetBValue(ColorRef c) {
+    return (c >> 16) & 0xFF;
+}
 
 struct Point {
     int x = 0;
@@ -52,8 +58,18 @@ struct Rect {
     int Height() const { return bottom - top; }
     bool IsEmpty() const { return right <= left || bottom <= top; }
     bool Contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
-    void Offset(int dx, int dy) { left += dx; right += dx; top += dy; bottom += dy; }
-    void Inflate(int dx, int dy) { left -= dx; right += dx; top -= dy; bottom += dy; }
+    void Offset(int dx, int dy) {
+        left += dx;
+        right += dx;
+        top += dy;
+        bottom += dy;
+    }
+    void Inflate(int dx, int dy) {
+        left -= dx;
+        right += dx;
+        top -= dy;
+        bottom += dy;
+    }
     friend bool operator==(const Rect& a, const Rect& b) {
         return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
     }
@@ -64,10 +80,18 @@ struct Rect {
 constexpr LParam MakeLParam(int lo, int hi) {
     return LParam(std::uint32_t(std::uint16_t(lo)) | (std::uint32_t(std::uint16_t(hi)) << 16));
 }
-constexpr WParam MakeWParam(unsigned lo, unsigned hi) { return WParam((lo & 0xFFFF) | ((hi & 0xFFFF) << 16)); }
-constexpr int LoWord(std::uint64_t v) { return int(v & 0xFFFF); }
-constexpr int HiWord(std::uint64_t v) { return int((v >> 16) & 0xFFFF); }
-constexpr Point PointFromLParam(LParam l) { return Point{std::int16_t(l & 0xFFFF), std::int16_t((l >> 16) & 0xFFFF)}; }
+constexpr WParam MakeWParam(unsigned lo, unsigned hi) {
+    return WParam((lo & 0xFFFF) | ((hi & 0xFFFF) << 16));
+}
+constexpr int LoWord(std::uint64_t v) {
+    return int(v & 0xFFFF);
+}
+constexpr int HiWord(std::uint64_t v) {
+    return int((v >> 16) & 0xFFFF);
+}
+constexpr Point PointFromLParam(LParam l) {
+    return Point{std::int16_t(l & 0xFFFF), std::int16_t((l >> 16) & 0xFFFF)};
+}
 
 // The font record the controls keep (field order and meaning of the system's
 // record). Texts of faceName are GBK; heights are in pixels: negative gives the

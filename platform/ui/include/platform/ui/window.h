@@ -113,7 +113,9 @@ public:
     void ClientToScreen(Point& p) const;
     // Position in the parent's client coordinates (screen for top-level windows).
     void MoveWindow(int x, int y, int width, int height, bool repaint = true);
-    void MoveWindow(const Rect& r, bool repaint = true) { MoveWindow(r.left, r.top, r.Width(), r.Height(), repaint); }
+    void MoveWindow(const Rect& r, bool repaint = true) {
+        MoveWindow(r.left, r.top, r.Width(), r.Height(), repaint);
+    }
     void CenterOnScreen();
 
     void ShowWindow(int cmd);
@@ -187,7 +189,9 @@ protected:
     virtual void OnSetFocus(Hwnd /*old*/) { Default(); }
     virtual void OnKillFocus(Hwnd /*next*/) { Default(); }
     virtual void OnEnable(bool /*enable*/) { Default(); }
-    virtual bool OnSetCursor(Hwnd /*wnd*/, unsigned /*hitTest*/, unsigned /*message*/) { return Default() != 0; }
+    virtual bool OnSetCursor(Hwnd /*wnd*/, unsigned /*hitTest*/, unsigned /*message*/) {
+        return Default() != 0;
+    }
     virtual void OnMouseMove(unsigned /*flags*/, Point /*pt*/) { Default(); }
     virtual void OnLButtonDown(unsigned /*flags*/, Point /*pt*/) { Default(); }
     virtual void OnLButtonUp(unsigned /*flags*/, Point /*pt*/) { Default(); }
@@ -206,8 +210,11 @@ protected:
     // WM_CTLCOLOR*: a child control (or the dialog itself, CTLCOLOR_DLG) is
     // about to paint. Set the text colour or background mode on `dc` and return
     // a brush for the background, or nothing for the standard colours.
-    virtual std::optional<Brush> OnCtlColor(Dc& /*dc*/, Window* /*child*/, unsigned /*ctlColor*/) { return std::nullopt; }
-    virtual LResult OnCopyData(Hwnd /*from*/, std::uintptr_t /*kind*/, const std::vector<std::uint8_t>& /*bytes*/) {
+    virtual std::optional<Brush> OnCtlColor(Dc& /*dc*/, Window* /*child*/, unsigned /*ctlColor*/) {
+        return std::nullopt;
+    }
+    virtual LResult OnCopyData(Hwnd /*from*/, std::uintptr_t /*kind*/,
+                               const std::vector<std::uint8_t>& /*bytes*/) {
         return 0;
     }
 
