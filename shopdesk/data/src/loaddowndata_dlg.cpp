@@ -66,6 +66,7 @@ void CLoaddowndatadlg::OnCancel() {
 }
 
 void CLoaddowndatadlg::SetPercent(int percent) {
+    position_ = percent;
     progress_.SetPos(percent);
     percent_ = std::to_string(percent) + "%";
     InvalidateRect(&percentRect_, true);

@@ -197,7 +197,6 @@ TEST_F(GoodsDownloadTest, StopDuringTheFirstRequestEndsAfterItsFirstRow) {
                                   if (r.transType == "0001") state.store(kDownloadStopRequested);
                               }});
     goods_test::ServeGoods(slow, 45);
-    slow.script("0001", sim::Delay{200ms}, sim::Times{1});
     GoodsDownloadSettings s = Settings();
     s.downUrl = slow.url();
     const DownloadResult r = GoodsDownload(s, true).Run(state, nullptr);

@@ -29,7 +29,7 @@ public:
 
     const std::string& StatusText() const { return status_; }
     const std::string& PercentText() const { return percent_; }
-    int ProgressPos() const { return progress_.GetPos(); }
+    int ProgressPos() const { return position_; }
     const DownloadResult& Result() const { return result_; }
 
     static constexpr std::uint32_t kProgressMessage = platform::ui::WM_USER + 0x1C1;
@@ -53,6 +53,7 @@ private:
     platform::ui::Rect statusRect_, percentRect_;
     std::string status_ = "数据已更新下载：";
     std::string percent_;
+    int position_ = 0;
     GoodsDownloadSettings settings_;
     bool hasSettings_ = false;
     std::mutex resultLock_;
