@@ -70,6 +70,17 @@ void FrontEnd::prompt(const std::string& message) {
                      sim::Times{1});
 }
 
+void FrontEnd::spoilNextVoidMac() {
+    impl_->fe.script("3001", sim::ReplyWith{[](const sim::RecordedRequest& r, const Json::Value& m) {
+                         Json::Value v = sim::findDefaultReply("3001")->build(r, m, {});
+                         std::string p = txncore::sale::FromHex(v["TransDataRsp"].asString()).value_or("");
+                         if (!p.empty()) p.back() = static_cast<char>(p.back() ^ 0x01);
+                         v["TransDataRsp"] = txncore::sale::ToHex(p);
+                         return v;
+                     }},
+                     sim::Times{1});
+}
+
 std::optional<SeenRequest> FrontEnd::waitFor(const std::string& t, std::chrono::milliseconds timeout) const {
     const auto r = impl_->fe.waitForTransType(t, timeout);
     if (!r) return std::nullopt;

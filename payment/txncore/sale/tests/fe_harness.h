@@ -35,7 +35,9 @@ public:
                 int times);
     void drop(const std::string& transType, int times);
     void delay(const std::string& transType, std::chrono::milliseconds d, int times);
-    void prompt(const std::string& message);  // the next 1004 answers with a PromptMessage
+    void prompt(const std::string& message);
+    // The next void reply carries a MAC that does not match its bytes.
+    void spoilNextVoidMac();  // the next 1004 answers with a PromptMessage
     std::optional<SeenRequest> waitFor(const std::string& transType, std::chrono::milliseconds timeout) const;
     static CardProof check(const std::string& packet);
 

@@ -82,10 +82,21 @@ protected:
         env_->pad.clear();
     }
 
+    static std::string params(const std::string& order, const char* amount, const char* type,
+                              const std::string& voided = "0") {
+        return std::string("898440153990001|") + order + "|" + amount + "|" + type +
+               "|127.0.0.1|9080|http://127.0.0.1/|商户|305440157220105|03055800|0| |0021| | | | |0|" +
+               voided + "| | |00000000|";
+    }
+    int voidSale(const std::string& order, const std::string& voided) {
+        auto fn = env_->lib.FindAs<int (*)(const char*, const char*, const char*, const char*, const char*,
+                                           char*, int*, char*)>("do_brisko_void");
+        const std::string p = params(order, "12345", "1", voided), url = env_->fe.url();
+        std::memset(card, 0, sizeof card);
+        return fn("cashier", "000001", "0001", url.c_str(), p.c_str(), code, &codeLen, card);
+    }
     int sale(const std::string& order, int flag = 0, const char* amount = "12345") {
-        const std::string params = std::string("898440153990001|") + order + "|" + amount +
-                                   "|0|127.0.0.1|9080|http://127.0.0.1/|商户|305440157220105|03055800|0| "
-                                   "|0021| | | | |0|0| | |00000000|";
+        const std::string params = SaleLibrary::params(order, amount, "0");
         std::memset(code, 0, sizeof code);
         std::memset(card, 0, sizeof card);
         codeLen = 0;
@@ -179,4 +190,53 @@ TEST_F(SaleLibrary, FailureCodesReachTheCaller) {
         env_->payError(a, b, m);
         EXPECT_EQ(std::string(a, 4), "9999");
     }
+}
+
+TEST_F(SaleLibrary, VoucherPrintedOnTheTerminalAndItsPrintStateUploaded) {
+    ASSERT_EQ(sale("E2E0010", 0, "5"), 1) << error();
+    ASSERT_EQ(env_->pad.printed().size(), 1u);
+    bool uploaded = false;
+    for (const auto& r : env_->fe.requests()) {
+        if (r.transType != "3001" || r.packet.size() != 150 || r.packet.substr(32, 4) != "0018") continue;
+        EXPECT_FALSE(r.enveloped);
+        EXPECT_EQ(r.packet.substr(4 + 65 + 69, 4), "0000");  // printed
+        uploaded = true;
+    }
+    EXPECT_TRUE(uploaded);
+    const auto notice = env_->fe.waitFor("1004", 5s);
+    ASSERT_TRUE(notice);
+    EXPECT_NE(notice->message.find("\"TransKind\":\"消费\""), std::string::npos);
+    EXPECT_NE(notice->message.find("\"Amount\":\"000000000005\""), std::string::npos);
+}
+
+TEST_F(SaleLibrary, VoidAndItsReplyMac) {
+    ASSERT_EQ(sale("E2E0011"), 1) << error();
+    env_->fe.clear();
+    ASSERT_EQ(voidSale("E2E0012", "E2E0011"), 1) << error();
+    const auto v = env_->fe.waitFor("3001", 1s);
+    ASSERT_TRUE(v && !v->enveloped);
+    EXPECT_EQ(v->packet.substr(32, 4), "0022");
+    EXPECT_TRUE(saletest::FrontEnd::check(v->packet).macOk);
+    EXPECT_EQ(std::string(card, 19), "622202*********0123");
+    ASSERT_TRUE(env_->fe.waitFor("1004", 5s));
+
+    env_->fe.clear();
+    env_->fe.spoilNextVoidMac();
+    EXPECT_EQ(voidSale("E2E0013", "E2E0011"), -5);
+    EXPECT_EQ(error(), "T25 消费撤消，返回报文MAC校验错");
+    EXPECT_EQ(env_->fe.count("1004"), 0);  // never reported as voided
+}
+
+TEST_F(SaleLibrary, BalanceIsShownOnTheTerminal) {
+    auto query =
+        env_->lib
+            .FindAs<int (*)(const char*, const char*, const char*, const char*, const char*, char*, int*)>(
+                "do_brisko_query");
+    ASSERT_TRUE(query);
+    const std::string url = env_->fe.url();
+    EXPECT_EQ(query("cashier", "000001", "0001", url.c_str(), "898440153990001", code, &codeLen), 1);
+    const auto q = env_->fe.waitFor("3001", 1s);
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->packet.substr(32, 4), "0016");
+    EXPECT_EQ(codeLen, 0);  // a successful query writes no outputs
 }

@@ -1,0 +1,79 @@
+// A whole sale as a host runs it: txncore.so loaded by file name, padlink.so
+// talking to the terminal simulator on a pseudo-terminal, the front-end
+// simulator on loopback. The time includes the fixed pauses the road takes
+// (800 ms before each card and PIN attempt, 300 ms before the MAC, the 500 ms
+// polls of the notification).
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "fe_harness.h"
+#include "platform/module.h"
+#include "sim/terminal_sim.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct PaySessionInit {
+    char softVer[32];
+    char hardVer[32];
+    std::uint64_t w1, w2, w3;
+};
+
+void BM_WholeSaleThroughTheLibrary(benchmark::State& state) {
+    const fs::path root =
+        fs::temp_directory_path() /
+        ("sale_bench_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const fs::path prog = root / "prog";
+    fs::create_directories(prog);
+    const fs::path bin = SUITE_BIN_DIR;
+    for (const char* f : {"txncore.so", "padlink.so"})
+        fs::copy_file(bin / f, prog / f, fs::copy_options::overwrite_existing);
+    for (const char* f : {"libplatform_sys.so", "libplatform_ui.so"})
+        if (fs::exists(bin / f) && !fs::exists(prog / f)) fs::create_symlink(bin / f, prog / f);
+    sim::TerminalSim pad(sim::Protocol::Plain);
+    pad.setKeyMaterial({'1', '2', '3', '4', '5', '6', '7', '8'});
+    saletest::FrontEnd fe;
+    setenv("SUITE_REGISTRY_ROOT", (root / "registry").c_str(), 1);
+    setenv("SUITE_COM1", pad.devicePath().c_str(), 1);
+    setenv("SUITE_PRINTER", (root / "ticket.raw").c_str(), 1);
+    {
+        platform::Module lib;
+        if (lib.Load(prog / "txncore.so") != platform::ModuleError::Ok) {
+            state.SkipWithError("txncore.so did not load");
+            return;
+        }
+        auto init = lib.FindAs<int (*)(const PaySessionInit*)>("init_brisko");
+        auto sale = lib.FindAs<int (*)(const char*, const char*, const char*, const char*, const char*, char*,
+                                       int*, char*, int)>("do_brisko_sale");
+        auto release = lib.FindAs<int (*)()>("Release_brisko");
+        PaySessionInit in{};
+        if (!init || !sale || init(&in) != 0) {
+            state.SkipWithError("txncore.so did not start");
+            return;
+        }
+        const std::string url = fe.url();
+        int n = 0;
+        for (auto _ : state) {
+            const std::string params =
+                "898440153990001|BENCH" + std::to_string(++n) +
+                "|12345|0|127.0.0.1|9080|http://127.0.0.1/|商户|305440157220105|03055800|0| "
+                "|0021| | | | |0|0| | |00000000|";
+            char code[4] = {}, card[21] = {};
+            int len = 0;
+            if (sale("cashier", "000001", "0001", url.c_str(), params.c_str(), code, &len, card, 0) != 1)
+                state.SkipWithError("sale failed");
+        }
+        release();
+    }
+    std::error_code ec;
+    fs::remove_all(root, ec);
+}
+BENCHMARK(BM_WholeSaleThroughTheLibrary)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace
