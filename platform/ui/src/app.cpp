@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QProxyStyle>
 #include <QThread>
 
 #include <unistd.h>
@@ -56,6 +57,19 @@ public:
     }
 };
 
+// Tool tips wait the delay their window asked for (the system sets it per tool).
+class ToolTipDelayStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* ret) const override {
+        if (hint == SH_ToolTip_WakeUpDelay && widget) {
+            QVariant delay = widget->property("platform_ui_tooltip_delay");
+            if (delay.isValid()) return delay.toInt();
+        }
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+};
+
 std::once_flag g_appOnce;
 std::atomic<Dispatcher*> g_dispatcher{nullptr};
 std::atomic<bool> g_uiThreadKnown{false};
@@ -76,6 +90,7 @@ void EnsureApp() {
             QApplication::setQuitOnLastWindowClosed(false);
             // Standard controls draw in the system's dialog font ("宋体" 12).
             QApplication::setFont(ToQFont(DefaultLogFont()));
+            QApplication::setStyle(new ToolTipDelayStyle);
         }
         g_uiThread = std::this_thread::get_id();
         g_uiThreadKnown = true;

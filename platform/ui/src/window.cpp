@@ -754,7 +754,9 @@ bool Window::WindowRgnContains(Point pt) const {
 void Window::SetToolTip(const std::string& text, int delayMs) {
     impl_->tooltip = text;
     impl_->tooltipDelay = delayMs;
-    if (impl_->widget) impl_->widget->setToolTip(detail::FromGbk(text));
+    if (!impl_->widget) return;
+    impl_->widget->setToolTip(detail::FromGbk(text));
+    impl_->widget->setProperty("platform_ui_tooltip_delay", delayMs >= 0 ? QVariant(delayMs) : QVariant());
 }
 
 std::string Window::GetToolTip() const {
