@@ -1,7 +1,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "codec/com_port_lock.h"
@@ -14,7 +16,13 @@ namespace txncore {
 
 namespace {
 
-constexpr const char* kPortLockName = "LFT_PAY";
+// The block other processes ask through. Tests that run side by side give
+// each core a name of its own (SUITE_PORT_LOCK_NAME), since the block is
+// shared by every process of the user.
+std::string PortLockName() {
+    const char* name = std::getenv("SUITE_PORT_LOCK_NAME");
+    return name && *name ? std::string(name) : std::string("LFT_PAY");
+}
 constexpr int kBeatMs = 500;
 constexpr int kHandOverPauseMs = 6000;
 constexpr int kHandOverPollMs = 2000;
@@ -89,7 +97,7 @@ int KeepAliveThread() {
             k.running = false;
             return -10;
         }
-        if (!k.mapped) k.mapped = k.portLock.Map(kPortLockName) == 0;
+        if (!k.mapped) k.mapped = k.portLock.Map(PortLockName()) == 0;
         k.portLock.held = k.portLock.SetTaken();
     }
     if (!p.listenComAlive) {

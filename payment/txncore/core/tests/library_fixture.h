@@ -92,6 +92,22 @@ inline int LogRows(const fs::path& file, const std::string& like) {
     return n;
 }
 
+// The event log, for failure messages.
+inline std::string LogText(const fs::path& file) {
+    sqlite3* db = nullptr;
+    std::string out;
+    if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT time, event FROM Log2;", -1, &s, nullptr) == SQLITE_OK)
+            while (sqlite3_step(s) == SQLITE_ROW)
+                out += std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) + " " +
+                       reinterpret_cast<const char*>(sqlite3_column_text(s, 1)) + "\n";
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
 // A program folder with txncore.so (and a padlink.so) in it.
 class LoadedCore {
 public:
@@ -135,6 +151,8 @@ public:
 
 private:
     testkit::ProgramDirFixture registry_;  // the terminal settings key lives there
+    // COM1 would be the machine's own silent serial port: searches skip it.
+    testkit::ScopedEnv noCom1_{"SUITE_COM1", std::string()};
     testkit::TempDir root_{"txncore-lib"};
     fs::path dir_;
     platform::Module core_;

@@ -1,6 +1,7 @@
 // txncore.so loaded as a host loads it, against the terminal and
 // terminal-management simulators.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "codec/com_port_lock.h"
 #include "library_fixture.h"
@@ -60,8 +61,8 @@ TEST(TxncoreLibrary, WithoutPadlinkStartUpFailsAndEveryTerminalStepToo) {
 }
 
 TEST(TxncoreLibrary, MissingExportsAreNamedAndEachStepFindsItsOwn) {
-    testkit::TempDir runtime("xdg");
-    testkit::ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.str());
+    const std::string lockName = "LFT_PAY_test_" + std::to_string(::getpid());
+    testkit::ScopedEnv lockEnv("SUITE_PORT_LOCK_NAME", lockName);
     LoadedCore core(Link::Partial);
     EXPECT_EQ(core.init(), 0);
     EXPECT_EQ(LogRows(core.terminal(), "%listenComAlive%"), 1);
@@ -74,7 +75,7 @@ TEST(TxncoreLibrary, MissingExportsAreNamedAndEachStepFindsItsOwn) {
     // A terminal is found, but nothing can answer its keep-alive frames: the
     // thread gives the port lock back and ends.
     codec::CComPortLock lock;
-    ASSERT_EQ(lock.Map("LFT_PAY"), 0);
+    ASSERT_EQ(lock.Map(lockName), 0);
     EXPECT_EQ(core.fn<int (*)()>("StartLitAliv")(), 0);
     EXPECT_EQ(core.fn<int (*)()>("StopLitAliv")(), 0);
     EXPECT_EQ(lock.GetState(), codec::kPortFree);
@@ -202,27 +203,28 @@ TEST(TxncoreLibrary, TerminalManagementQueryStoresTheAnswer) {
 }
 
 TEST(TxncoreLibrary, KeepAliveHandsThePortToAnotherProcessAndTakesItBack) {
-    testkit::TempDir runtime("xdg");
-    testkit::ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.str());
+    const std::string lockName = "LFT_PAY_test_" + std::to_string(::getpid());
+    testkit::ScopedEnv lockEnv("SUITE_PORT_LOCK_NAME", lockName);
     sim::TerminalSim pad(sim::Protocol::Plain);
     testkit::ScopedEnv com("SUITE_COM2", pad.devicePath());
     const int threadsBefore = ThreadCount();
     LoadedCore core;
     ASSERT_EQ(core.init(), 0);
     codec::CComPortLock lock;
-    ASSERT_EQ(lock.Map("LFT_PAY"), 0);
+    ASSERT_EQ(lock.Map(lockName), 0);
     auto start = core.fn<int (*)()>("StartLitAliv");
     auto stop = core.fn<int (*)()>("StopLitAliv");
     ASSERT_EQ(start(), 0);
     EXPECT_EQ(start(), -2);
-    ASSERT_TRUE(WaitFor([&] { return lock.GetState() == codec::kPortTaken; }, 10s));
+    ASSERT_TRUE(WaitFor([&] { return lock.GetState() == codec::kPortTaken; }, 10s))
+        << LogText(core.terminal()) << pad.frames().size();
     // The terminal's keep-alive frame is answered.
     pad.sendKeepAlive();
     EXPECT_TRUE(WaitFor([&] { return !pad.framesWith("1299").empty(); }, 5s));
 
     const std::size_t opensBefore = pad.framesWith("1001").size();
     platform::Process peer;
-    ASSERT_EQ(peer.Start(fs::path(SUITE_TEST_DIR) / "lft_pay_peer", {"LFT_PAY", "300"}),
+    ASSERT_EQ(peer.Start(fs::path(SUITE_TEST_DIR) / "lft_pay_peer", {lockName, "300"}),
               platform::ProcessError::Ok);
     int exitCode = -1;
     ASSERT_EQ(peer.Wait(20s, &exitCode), platform::ProcessError::Ok);
