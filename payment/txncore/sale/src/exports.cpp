@@ -2,6 +2,7 @@
 
 #include "core_host.h"
 #include "sale/query_flow.h"
+#include "sale/reprint.h"
 #include "sale/sale_flow.h"
 #include "sale/void_flow.h"
 #include "sale/voucher.h"
@@ -65,5 +66,16 @@ SALE_EXPORT int do_brisko_query(const char* userName, const char* callerSerial, 
                                bankCode3, bankCodeLength);
     } catch (...) {
         return -5;
+    }
+}
+
+SALE_EXPORT int do_brisko_reprint(const char* userName, const char* callerText, const char* institutionNo,
+                                  const char* frontEndUrl, const char* orderNo, const char* merchantNo,
+                                  char* bankCode3, int* bankCodeLength) noexcept {
+    try {
+        return RunReprint(CoreHost(), userName, callerText, institutionNo, frontEndUrl, orderNo, merchantNo,
+                          bankCode3, bankCodeLength);
+    } catch (...) {
+        return -1;
     }
 }

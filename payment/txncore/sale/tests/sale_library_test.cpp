@@ -240,3 +240,25 @@ TEST_F(SaleLibrary, BalanceIsShownOnTheTerminal) {
     EXPECT_EQ(q->packet.substr(32, 4), "0016");
     EXPECT_EQ(codeLen, 0);  // a successful query writes no outputs
 }
+
+TEST_F(SaleLibrary, ReprintOfAnEarlierOrder) {
+    ASSERT_EQ(sale("E2E0020"), 1) << error();
+    env_->pad.clear();  // the front end keeps the sale: the reprint finds it there
+    auto reprint = env_->lib.FindAs<int (*)(const char*, const char*, const char*, const char*, const char*,
+                                            const char*, char*, int*)>("do_brisko_reprint");
+    ASSERT_TRUE(reprint);
+    const std::string url = env_->fe.url();
+    EXPECT_EQ(reprint("cashier", "000001", "0001", url.c_str(), "E2E0020", "898440153990001", code, &codeLen),
+              1)
+        << error();
+    EXPECT_EQ(env_->fe.count("1002"), 1);
+    ASSERT_EQ(env_->pad.printed().size(), 1u);
+    bool uploaded = false;
+    for (const auto& r : env_->fe.requests())  // printed, as a reprint
+        uploaded |=
+            r.packet.size() == 150 && r.packet.substr(32, 4) == "0018" && r.packet.substr(138, 4) == "0100";
+    EXPECT_TRUE(uploaded);
+    EXPECT_EQ(reprint("cashier", "000001", "0001", url.c_str(), "NOSUCH", "898440153990001", code, &codeLen),
+              -1);
+    EXPECT_EQ(error(), "重打异常：错误码25--原始交易找不到");
+}
