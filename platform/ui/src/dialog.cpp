@@ -60,13 +60,17 @@ Dialog::~Dialog() = default;
 
 void Dialog::SetTemplate(const std::string& caption, std::uint32_t style, Size clientSize) {
     caption_ = caption;
-    style_ = style & ~WS_CHILD;
+    style_ = style;
     size_ = clientSize;
 }
 
 namespace {
 struct DialogCreate {
     static bool Run(Dialog& d, Window* parent, const std::string& caption, std::uint32_t style, Size size) {
+        // A child dialog (a page inside its parent) starts at the parent's corner.
+        if ((style & WS_CHILD) && parent)
+            return d.Create(caption, style & ~WS_VISIBLE, {0, 0, size.cx, size.cy}, parent, 0);
+        style &= ~WS_CHILD;
         int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
         Rect r{(sw - size.cx) / 2, (sh - size.cy) / 2, (sw - size.cx) / 2 + size.cx,
                (sh - size.cy) / 2 + size.cy};
@@ -79,7 +83,7 @@ int Dialog::DoModal() {
     detail::EnsureApp();
     result_ = -1;
     ended_ = false;
-    if (!IsWindow() && !DialogCreate::Run(*this, parent_, caption_, style_, size_)) return -1;
+    if (!IsWindow() && !DialogCreate::Run(*this, parent_, caption_, style_ & ~WS_CHILD, size_)) return -1;
     modal_ = true;
     auto* dlg = static_cast<QDialog*>(impl()->widget.data());
     dlg->setModal(true);

@@ -430,6 +430,8 @@ bool Window::Create(const std::string& text, std::uint32_t style, const Rect& re
     QWidget* w = detail::MakeWidget(impl_.get(), (style & WS_CHILD) ? parentWidget : nullptr);
     if (!w) return false;
     impl_->widget = w;
+    if ((style & WS_CHILD) && impl_->kind == Kind::Dialog)
+        w->setParent(parentWidget, Qt::Widget);  // a page, not a window
     if (!(style & WS_CHILD)) {
         Qt::WindowFlags f = Qt::Window;
         if (impl_->kind == Kind::Dialog) f = Qt::Dialog;

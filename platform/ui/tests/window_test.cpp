@@ -196,6 +196,19 @@ TEST(WindowDialogs, EnterAndEscapeGiveOkAndCancel) {
     EXPECT_EQ(d.cancel, 1);
 }
 
+TEST(WindowDialogs, ChildDialogsArePagesInsideTheirParent) {
+    auto host = makeWindow();
+    ui::Dialog page(host.get());
+    page.SetTemplate("", ui::WS_CHILD | ui::WS_VISIBLE, {60, 30});
+    ASSERT_TRUE(page.CreateModeless());
+    EXPECT_EQ(page.GetParent(), host.get());
+    ui::Rect r = page.GetWindowRect();
+    host->ScreenToClient(r);
+    EXPECT_EQ(r, (ui::Rect{0, 0, 60, 30}));
+    page.MoveWindow(20, 10, 60, 30);
+    EXPECT_EQ(host->ChildWindowFromPoint({25, 15}), &page);
+}
+
 TEST(WindowMessageBox, HookAnswersOnTheUiThreadAlsoForWorkers) {
     std::vector<ui::MessageBoxCall> calls;
     auto previous = ui::SetMessageBoxHook([&](const ui::MessageBoxCall& c) {

@@ -23,7 +23,8 @@ public:
     ~Dialog() override;
 
     // The window the dialog is made from: its caption, style (WS_POPUP without
-    // WS_CAPTION gives a captionless window) and client size in pixels.
+    // WS_CAPTION gives a captionless window; WS_CHILD a modeless page inside
+    // its parent) and client size in pixels.
     void SetTemplate(const std::string& caption, std::uint32_t style, Size clientSize);
 
     int DoModal();
