@@ -197,15 +197,16 @@ static const FormsLayout kClearLayout{180, "清算报表下载", 255, 205, 1281,
 
 CClearFormsDlg::CClearFormsDlg(ui::Window* parent) : CReportFormsDlg(kClearLayout, parent) {}
 
+// Combo heights in the layouts hold the dropped list; the closed box is 12 units.
 void CClearFormsDlg::CreateChoice() {
     kind_ = &Add(std::make_unique<ui::ComboBox>());
-    kind_->Create("", kChild | ui::CBS_DROPDOWNLIST | ui::WS_TABSTOP, Du(R(56, 17, 117, 54)), this, 6006);
+    kind_->Create("", kChild | ui::CBS_DROPDOWNLIST | ui::WS_TABSTOP, Du(R(56, 17, 117, 12)), this, 6006);
     for (const char* k : {"银行卡交易清算报表(按清算日期)", "银行卡交易清算报表(按交易日期)", "集金匣交易明细报表",
                           "备货星收款交易明细报表"})
         kind_->AddString(k);
     kind_->SetCurSel(0);
     type_ = &Add(std::make_unique<ui::ComboBox>());
-    type_->Create("", kChild | ui::CBS_DROPDOWNLIST | ui::WS_TABSTOP, Du(R(56, 37, 65, 107)), this, 1279);
+    type_->Create("", kChild | ui::CBS_DROPDOWNLIST | ui::WS_TABSTOP, Du(R(56, 37, 65, 12)), this, 1279);
     for (const char* t : {"全部", "消费", "对外付款", "资金归集", "信用卡还款", "电影票售卖", "机票预订",
                           "商户储值卡消费", "商户储值卡充值"})
         type_->AddString(t);
@@ -241,7 +242,7 @@ void CNbhFormsDlg::CreateChoice() {
     radio_->SetCheck(ui::BST_CHECKED);
     Add(std::make_unique<ui::Static>()).Create("邻里坊交易明细报表", kChild, Du(R(93, 16, 90, 10)), this, -1);
     type_ = &Add(std::make_unique<ui::ComboBox>());
-    type_->Create("", kChild | ui::CBS_DROPDOWNLIST | ui::WS_TABSTOP, Du(R(69, 34, 65, 107)), this, 6005);
+    type_->Create("", kChild | ui::CBS_DROPDOWNLIST | ui::WS_TABSTOP, Du(R(69, 34, 65, 12)), this, 6005);
     for (const char* t : {"全部", "机票购买", "汽车票购买", "手机充值", "信用卡还款"}) type_->AddString(t);
     type_->SetCurSel(0);
 }
@@ -290,7 +291,7 @@ CPayFormsDlg::CPayFormsDlg(ui::Window* parent) : CReportFormsDlg(kPayLayout, par
 
 void CPayFormsDlg::CreateChoice() {
     kind_ = &Add(std::make_unique<ui::ComboBox>());
-    kind_->Create("", kChild | ui::CBS_DROPDOWNLIST | ui::WS_TABSTOP, Du(R(57, 15, 93, 106)), this, 1285);
+    kind_->Create("", kChild | ui::CBS_DROPDOWNLIST | ui::WS_TABSTOP, Du(R(57, 15, 93, 12)), this, 1285);
     for (const char* k : {"对外付款交易明细报表", "速清账交易明细报表", "资金归集(刷卡)交易明细报表",
                           "备货星付款交易明细报表"})
         kind_->AddString(k);

@@ -1,0 +1,224 @@
+// Renders the tab strip, a paged list with every cell kind, the goods download
+// dialog and the report dialogs into PNG files for people to look at:
+//   build/bin/data_screens [folder]      (default: build/screens)
+#include <json/value.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../tests/goods_server.h"
+#include "base/host_context.h"
+#include "delivered_db.h"
+#include "platform/ui/app.h"
+#include "platform/ui/dc.h"
+#include "platform/ui/image.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/testing.h"
+#include "shopdesk/forms_dlg.h"
+#include "shopdesk/loaddowndata_dlg.h"
+#include "widgets/tab_page.h"
+#include "widgets/ui_list_ctrl.h"
+#include "widgets/ui_progress.h"
+
+namespace ui = platform::ui;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+fs::path g_out;
+int g_written = 0;
+
+void Shot(ui::Window& w, const std::string& name) {
+    ui::PumpMessagesFor(30ms);
+    if (ui::testing::RenderToPng(w.GetSafeHwnd(), g_out / (name + ".png")))
+        ++g_written;
+    else
+        std::fprintf(stderr, "data_screens: could not write %s\n", name.c_str());
+}
+
+// A skin picture: a vertical gradient between two colours with a darker rim.
+void Skin(int id, int w, int h, std::uint32_t top, std::uint32_t bottom) {
+    std::vector<std::uint32_t> px(std::size_t(w * h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            auto mix = [&](int shift) {
+                const int a = int((top >> shift) & 0xFF), b = int((bottom >> shift) & 0xFF);
+                int v = a + (b - a) * y / std::max(1, h - 1);
+                if (x == 0 || y == 0 || x == w - 1 || y == h - 1) v = v * 3 / 4;
+                return std::uint32_t(v) << shift;
+            };
+            px[std::size_t(y * w + x)] = 0xFF000000u | mix(16) | mix(8) | mix(0);
+        }
+    const std::string name = "skin_" + std::to_string(id) + ".png";
+    ui::Image::FromArgb(w, h, px.data()).SavePng(g_out / "assets" / name);
+    ui::RegisterResource(ui::ResourceKind::Bitmap, id, "assets/" + name);
+}
+
+class Panel : public ui::Window {
+protected:
+    void OnPaint() override {
+        ui::PaintDc dc(this);
+        dc.FillSolidRect(GetClientRect(), ui::Rgb(255, 255, 255));
+    }
+};
+
+class Page : public ui::Window {
+public:
+    explicit Page(std::string text) : text_(std::move(text)) {}
+
+protected:
+    void OnPaint() override {
+        ui::PaintDc dc(this);
+        dc.SetBkMode(ui::TRANSPARENT);
+        dc.DrawText(text_, ui::Rect{10, 10, 400, 30}, ui::DT_LEFT | ui::DT_SINGLELINE);
+    }
+
+private:
+    std::string text_;
+};
+
+void TabStrip() {
+    Panel owner;
+    owner.Create("tabs", ui::WS_POPUP | ui::WS_VISIBLE, {0, 0, 520, 240}, nullptr);
+    CUITabpage strip;
+    strip.Create(&owner, {4, 4, 516, 236}, ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_TABSTOP);
+    strip.SetAutoSelect(-1);
+    strip.SetTabBitmaps(8002, 8001);
+    Page a("付款查询页"), b("付款制单页"), c("收款人管理页"), d("付款人管理页");
+    for (Page* p : {&a, &b, &c, &d}) p->Create("", ui::WS_CHILD, {0, 0, 10, 10}, &owner);
+    strip.AddTab(0, &a, "付款查询");
+    strip.AddTab(1, &b, "付款制单");
+    strip.AddTab(2, &c, "收款人管理");
+    strip.AddTab(3, &d, "付款人管理");
+    strip.SelectTab(1, 0, 1);
+    Shot(owner, "tab_strip");
+}
+
+void PagedList() {
+    Panel owner;
+    owner.Create("list", ui::WS_POPUP | ui::WS_VISIBLE, {0, 0, 700, 420}, nullptr);
+    CUICListCtrl list;
+    list.Create(&owner, {10, 10, 690, 280}, 8006);
+    list.SetHeaderHeight(30);
+    list.SetRowHeight(29);
+    list.SetColors(8008, 8008, 8006);
+    list.SetRowCondition("Status", "0", 0);
+    list.AddColumn("Name", "收款人", 110, kListText, true, true);
+    list.AddColumn("Account", "收款账号", 170, kListText, true, false);
+    list.AddColumn("Status", "状态", 70, kListText, true, false);
+    list.AddColumn("Ops", "操作", 190, kListButtons, true, false);
+    list.AddValueText("Status", "0", "未付款");
+    list.AddValueText("Status", "1", "已受理");
+    list.ApplyColumns();
+    list.EnableCheckColumn(true, kListCheck);
+    const char* names[] = {"张三", "李四", "王五", "赵六"};
+    for (int i = 0; i < 4; ++i) {
+        list.SetPendingValue("ORDERXH", std::to_string(i + 1));
+        list.SetPendingValue("Name", names[i]);
+        list.SetPendingValue("Account", "622200000000000" + std::to_string(1000 + i));
+        list.SetPendingValue("Status", i % 2 ? "1" : "0");
+        list.SetPendingValue("Ops", i == 3 ? "编辑//删除" : "编辑/汇款/删除");
+        list.AddRow(0, true);
+    }
+    list.SetCheck(1, true);
+    list.SetCheck(2, true);
+    // A second list in radio mode: one row chosen alone.
+    CUICListCtrl radios;
+    radios.Create(&owner, {10, 290, 300, 410}, 8007);
+    radios.SetRowHeight(25);
+    radios.AddColumn("Bank", "开户银行", 200, kListText, true, false);
+    radios.ApplyColumns();
+    radios.EnableCheckColumn(true, kListRadio);
+    for (const char* b : {"工商银行", "建设银行", "农业银行"}) {
+        radios.SetPendingValue("Bank", b);
+        radios.AddRow(0, true);
+    }
+    radios.SetCheck(1, true);
+    CUIProgress bar;
+    bar.Create("", ui::WS_CHILD | ui::WS_VISIBLE, {320, 290, 690, 312}, &owner, 8107);
+    bar.SetShowPercent(true);
+    bar.SetRange(0, 4);
+    bar.SetPos(3);
+    Shot(owner, "paged_list");
+    std::printf("%s\n", list.GetPageText().c_str());
+}
+
+void Dialogs() {
+    sim::FrontEndServer fe;
+    // A slow catalogue, so that the dialog is caught half-way.
+    fe.script("0001", sim::ReplyWith{[](const sim::RecordedRequest&, const Json::Value& m) {
+                  if (m["GoodsData"]["HasDownloadNum"].asString() >= "2") std::this_thread::sleep_for(50ms);
+                  return goods_test::GoodsAnswer(m, 200);
+              }});
+    fs::create_directories(g_out / "program");
+    clientdb::fixture::MakeDeliveredDb(g_out / "program" / "client.db");
+    CLoaddowndatadlg dlg;
+    dlg.m_bDataTitle = true;
+    dlg.m_nDownloadMode = 1;
+    GoodsDownloadSettings s;
+    s.url = s.downUrl = fe.url();
+    s.programDir = (g_out / "program").string();
+    dlg.SetSettings(s);
+    dlg.CreateModeless();
+    dlg.ShowWindow(ui::SW_SHOW);
+    ui::PumpMessagesUntil([&] { return dlg.ProgressPos() >= 40; }, 10s);
+    Shot(dlg, "goods_download");
+    dlg.SendMessage(ui::WM_COMMAND, ui::MakeWParam(ui::IDOK, ui::BN_CLICKED), 0);
+    ui::PumpMessagesUntil([&] { return !dlg.IsWindow(); }, 10s);
+
+    HostContext host;
+    host.m_strGuideUrl = "http://portal.example/";
+    host.m_strFormsLogin = "http://report.example/";
+    host.m_strUserId = "demo";
+    g_pubdata = &host;
+    CClearFormsDlg clear;
+    clear.SetToday({2014, 3, 1});
+    clear.CreateModeless();
+    clear.ShowWindow(ui::SW_SHOW);
+    clear.PickStart();
+    clear.ChooseDate({2014, 2, 1});
+    clear.Calendar().ShowMonth(2014, 2);
+    ui::PumpMessagesFor(30ms);
+    Shot(clear, "report_clear");
+    CPayFormsDlg pay;
+    pay.CreateModeless();
+    pay.ShowWindow(ui::SW_SHOW);
+    Shot(pay, "report_pay");
+    CCashierForms cashier;
+    cashier.CreateModeless();
+    cashier.ShowWindow(ui::SW_SHOW);
+    Shot(cashier, "report_cashier");
+    CNbhFormsDlg nbh;
+    nbh.CreateModeless();
+    nbh.ShowWindow(ui::SW_SHOW);
+    Shot(nbh, "report_nbh");
+    g_pubdata = nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    g_out = argc > 1 ? fs::path(argv[1]) : fs::path(SCREENS_DIR);
+    fs::create_directories(g_out / "assets");
+    ui::InitUi();
+    ui::SetResourceBase(g_out);
+    ui::SetMessageBoxHook([](const ui::MessageBoxCall&) { return ui::IDOK; });
+    Skin(8002, 95, 31, 0xFFE8F3F1, 0xFFB3C9D8);  // tab, normal
+    Skin(8001, 95, 31, 0xFF48C6EE, 0xFF0F99C8);  // tab, selected
+    Skin(8008, 40, 20, 0xFFFFFFFF, 0xFFB3D9F0);  // list buttons
+    Skin(8006, 40, 20, 0xFFF0F0F0, 0xFFC0C0C0);  // buttons of rows off the condition
+    for (int id : {153, 154, 155}) Skin(id, 85, 27, 0xFFFFE0C0, 0xFFE07030);
+    for (int id : {130, 131, 132, 133}) Skin(id, 63, 25, 0xFF48C6EE, 0xFF0F99C8);
+    TabStrip();
+    PagedList();
+    Dialogs();
+    std::printf("data_screens: %d pictures in %s\n", g_written, g_out.string().c_str());
+    return g_written == 7 ? 0 : 1;
+}
