@@ -57,6 +57,7 @@ namespace detail {
 namespace {
 Window::Impl* g_cursorWindow = nullptr;  // the window whose WM_SETCURSOR runs
 Window::Impl* g_mouseWindow = nullptr;   // the window of the last mouse message
+Point g_messagePos;                      // where that message happened, on the screen
 HCursor g_cursor = 0;
 Hwnd g_capture = 0;
 }  // namespace
@@ -275,6 +276,10 @@ void DispatchMouse(Window::Impl* impl, std::uint32_t id, QMouseEvent* e, const s
         impl->hoverTimer = impl->widget->startTimer(impl->hoverMs);
     }
     g_mouseWindow = impl;
+    if (impl->widget) {
+        QPoint g = impl->widget->mapToGlobal(p);
+        g_messagePos = {g.x(), g.y()};
+    }
     // The cursor is chosen before each mouse message, as on the system.
     Window::Impl* savedCursorWindow = g_cursorWindow;
     g_cursorWindow = impl;
@@ -396,6 +401,10 @@ Hwnd GetFocus() {
 
 Hwnd GetCapture() {
     return detail::g_capture;
+}
+
+Point GetMessagePos() {
+    return detail::g_messagePos;
 }
 
 void ReleaseCapture() {

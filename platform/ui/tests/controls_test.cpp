@@ -169,6 +169,10 @@ TEST_F(ControlsTest, CaptureAndFocusFollowTheWindow) {
     } a, b;
     ASSERT_TRUE(a.Create("", ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_TABSTOP, {0, 0, 20, 20}, &host, 1));
     ASSERT_TRUE(b.Create("", ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_TABSTOP, {30, 0, 50, 20}, &host, 2));
+    ui::testing::Click(b.GetSafeHwnd(), {4, 6});
+    ui::Point at{4, 6};
+    b.ClientToScreen(at);
+    EXPECT_EQ(ui::GetMessagePos(), at);
     a.SetCapture();
     EXPECT_EQ(ui::GetCapture(), a.GetSafeHwnd());
     ui::ReleaseCapture();

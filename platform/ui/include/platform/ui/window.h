@@ -67,6 +67,8 @@ class Window;
 // The window object of a handle of this process; nullptr when there is none.
 PLATFORM_API Window* FromHandle(Hwnd hwnd);
 PLATFORM_API Hwnd GetFocus();
+// Screen position of the mouse at the last mouse message (GetMessagePos).
+PLATFORM_API Point GetMessagePos();
 PLATFORM_API Hwnd GetCapture();
 PLATFORM_API void ReleaseCapture();
 
