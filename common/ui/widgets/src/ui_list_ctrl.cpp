@@ -45,7 +45,27 @@ bool CUICListCtrl::Create(ui::Window* parent, const ui::Rect& rect, int id) {
     header_.SetCheckAllCallback(&CUICListCtrl::OnHeaderCheckAll, this);
     header_.SetListWnd(GetSafeHwnd());
     header_.Layout(rect.Width() - 2);
+    scroll_ = std::make_unique<CListScrollBar>(this);
+    scroll_->Create("", ui::WS_CHILD, {0, 0, CListScrollBar::kWidth, 10}, this, 0);
+    UpdateScrollBar();
     return true;
+}
+
+int CUICListCtrl::GetVisibleRowCount() const {
+    if (rowHeight_ <= 0) return 0;
+    return std::max(1, (GetClientRect().Height() - HeaderHeight()) / rowHeight_);
+}
+
+void CUICListCtrl::UpdateScrollBar() {
+    if (!scroll_ || !scroll_->IsWindow()) return;
+    const ui::Rect rc = GetClientRect();
+    const bool needed = int(items_.size()) > GetVisibleRowCount();
+    if (needed) {
+        scroll_->MoveWindow(rc.right - CListScrollBar::kWidth, HeaderHeight(), CListScrollBar::kWidth,
+                            std::max(1, rc.Height() - HeaderHeight()), true);
+        scroll_->Invalidate(true);
+    }
+    if (needed != scroll_->IsWindowVisible()) scroll_->ShowWindow(needed ? ui::SW_SHOW : ui::SW_HIDE);
 }
 
 void CUICListCtrl::SetHeaderHeight(int height) {
@@ -164,7 +184,10 @@ void CUICListCtrl::InsertRowItems(const std::vector<ListCell>& cells) {
         item[column] = text;
     }
     items_.push_back(std::move(item));
-    if (redrawOnInsert_) Invalidate(true);
+    if (redrawOnInsert_) {
+        Invalidate(true);
+        UpdateScrollBar();
+    }
 }
 
 bool CUICListCtrl::DeleteAllRows() {
@@ -172,6 +195,7 @@ bool CUICListCtrl::DeleteAllRows() {
     fullRows_.clear();
     items_.clear();
     selected_ = -1;
+    topIndex_ = 0;
     header_.SetCheckAll(false);
     for (const ListColumnRecord& c : columns_) SetPendingValue(c.key, "");
     AddRow(-1, true);
@@ -313,8 +337,9 @@ std::string CUICListCtrl::GetItemText(int item, int column) const {
 }
 
 void CUICListCtrl::SetTopIndex(int top) {
-    topIndex_ = std::clamp(top, 0, std::max(0, int(items_.size()) - 1));
+    topIndex_ = std::clamp(top, 0, std::max(0, int(items_.size()) - GetVisibleRowCount()));
     Invalidate(true);
+    UpdateScrollBar();
 }
 
 ui::LResult CUICListCtrl::WindowProc(const ui::Message& msg) {

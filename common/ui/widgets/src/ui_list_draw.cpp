@@ -72,6 +72,8 @@ std::pair<int, int> CUICListCtrl::HitTestCell(ui::Point pt) const {
 }
 
 void CUICListCtrl::OnPaint() {
+    // Rows added with redraw off: the bar catches up at the next paint.
+    UpdateScrollBar();
     ui::PaintDc dc(this);
     const ui::Rect client = GetClientRect();
     dc.FillSolidRect(client, ui::Rgb(255, 255, 255));
@@ -292,7 +294,71 @@ void CUICListCtrl::OnLButtonDblClk(unsigned, ui::Point pt) {
 void CUICListCtrl::OnSize(unsigned, int cx, int) {
     Default();
     if (header_.IsWindow()) header_.Layout(cx);
+    UpdateScrollBar();
     Invalidate(true);
+}
+
+void CUICListCtrl::OnKeyDown(unsigned vk, unsigned repeat, unsigned flags) {
+    constexpr unsigned kPageUp = 0x21, kPageDown = 0x22, kHome = 0x24, kEnd = 0x23, kUp = 0x26, kDown = 0x28;
+    const int page = GetVisibleRowCount();
+    int next = selected_;
+    switch (vk) {
+        case kUp: next = selected_ - 1; break;
+        case kDown: next = selected_ + 1; break;
+        case kPageUp: next = selected_ - page; break;
+        case kPageDown: next = selected_ + page; break;
+        case kHome: next = 0; break;
+        case kEnd: next = int(items_.size()) - 1; break;
+        default: Window::OnKeyDown(vk, repeat, flags); return;
+    }
+    if (items_.empty()) return;
+    selected_ = std::clamp(next, 0, int(items_.size()) - 1);
+    if (selected_ < topIndex_) SetTopIndex(selected_);
+    else if (selected_ >= topIndex_ + page) SetTopIndex(selected_ - page + 1);
+    Invalidate(true);
+}
+
+// ---- scroll bar ----------------------------------------------------------------
+
+ui::Rect CListScrollBar::ThumbRect() const {
+    const ui::Rect rc = GetClientRect();
+    const int total = std::max(1, list_->GetItemCount());
+    const int page = list_->GetVisibleRowCount();
+    const int h = std::max(12, rc.Height() * std::min(page, total) / total);
+    const int range = std::max(1, total - page);
+    const int top = (rc.Height() - h) * std::min(list_->GetTopIndex(), range) / range;
+    return {1, top, rc.right - 1, top + h};
+}
+
+void CListScrollBar::OnPaint() {
+    ui::PaintDc dc(this);
+    dc.FillSolidRect(GetClientRect(), ui::Rgb(232, 243, 241));
+    dc.FillSolidRect(ThumbRect(), ui::Rgb(72, 198, 238));
+}
+
+void CListScrollBar::OnLButtonDown(unsigned, ui::Point pt) {
+    const ui::Rect thumb = ThumbRect();
+    const int page = list_->GetVisibleRowCount();
+    if (thumb.Contains(pt)) {
+        dragFrom_ = pt.y;
+        dragTop_ = list_->GetTopIndex();
+        SetCapture();
+        return;
+    }
+    list_->SetTopIndex(list_->GetTopIndex() + (pt.y < thumb.top ? -page : page));
+}
+
+void CListScrollBar::OnMouseMove(unsigned, ui::Point pt) {
+    if (dragFrom_ < 0) return;
+    const ui::Rect rc = GetClientRect();
+    const int track = std::max(1, rc.Height() - ThumbRect().Height());
+    const int range = std::max(1, list_->GetItemCount() - list_->GetVisibleRowCount());
+    list_->SetTopIndex(dragTop_ + (pt.y - dragFrom_) * range / track);
+}
+
+void CListScrollBar::OnLButtonUp(unsigned, ui::Point) {
+    if (dragFrom_ >= 0) ui::ReleaseCapture();
+    dragFrom_ = -1;
 }
 
 void CUICListCtrl::OnShowWindow(bool show, unsigned) {

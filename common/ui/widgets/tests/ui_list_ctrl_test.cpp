@@ -249,3 +249,39 @@ TEST_F(PagedList, RowsAreStripedWithGridLines) {
     EXPECT_EQ(img.GetPixel(r1.right - 4, r1.top + 3), ui::Rgb(230, 251, 252));
     EXPECT_EQ(img.GetPixel(r1.right - 4, r1.bottom), ui::Rgb(72, 198, 238));
 }
+
+TEST_F(PagedList, LongListsScrollByBarAndKeys) {
+    Columns();
+    list.SetRedrawOnInsert(false);
+    list.ApplyColumns();
+    for (int i = 0; i < 100; ++i) Row("r" + std::to_string(i), "0");
+    ui::PumpMessagesFor(30ms);
+    const int page = list.GetVisibleRowCount();
+    ASSERT_GT(page, 5);
+    ASSERT_LT(page, 100);
+    list.SetTopIndex(1000);
+    EXPECT_EQ(list.GetTopIndex(), 100 - page);  // the last page fills the view
+    list.SetTopIndex(0);
+    // A press on the bar below its thumb moves one page on.
+    ui::Window* bar = list.ChildWindowFromPoint({list.GetClientRect().right - 4, list.GetClientRect().bottom - 4});
+    ASSERT_NE(bar, nullptr);
+    ui::testing::Click(bar->GetSafeHwnd(), {4, bar->GetClientRect().bottom - 2});
+    ui::PumpMessagesFor(10ms);
+    EXPECT_EQ(list.GetTopIndex(), page);
+    // End selects the last row and brings it into view; the rows drawn follow.
+    list.SendMessage(ui::WM_KEYDOWN, 0x23, 0);
+    EXPECT_EQ(list.GetSelectedItem(), 99);
+    EXPECT_EQ(list.GetTopIndex(), 100 - page);
+    const auto [item, column] = list.HitTestCell({60, 45 + 3});
+    EXPECT_EQ(item, 100 - page);
+    EXPECT_EQ(column, 1);
+}
+
+TEST_F(PagedList, HeaderTitlesAreCutAtTwentyEightCharacters) {
+    list.AddColumn("Long", std::string(40, 'x'), 60, kListText, true, false);
+    list.AddColumn("Cn", "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十", 60, kListText, true, false);
+    list.ApplyColumns();
+    EXPECT_EQ(list.Header().GetItemText(0), std::string(28, 'x'));
+    EXPECT_EQ(list.Header().GetItemText(1), "一二三四五六七八九十一二三四五六七八九十一二三四五六七八");
+    EXPECT_EQ(list.Header().Alignments(), "00");
+}

@@ -145,6 +145,27 @@ private:
     int parentId_ = 0;
 };
 
+// The list's vertical scroll bar: a track with a thumb; a click above or below
+// the thumb pages, dragging the thumb scrolls.
+class CListScrollBar : public platform::ui::Window {
+public:
+    explicit CListScrollBar(CUICListCtrl* list) : list_(list) {}
+    static constexpr int kWidth = 16;
+    platform::ui::Rect ThumbRect() const;
+
+protected:
+    void OnPaint() override;
+    bool OnEraseBkgnd(platform::ui::Dc&) override { return true; }
+    void OnLButtonDown(unsigned flags, platform::ui::Point pt) override;
+    void OnMouseMove(unsigned flags, platform::ui::Point pt) override;
+    void OnLButtonUp(unsigned flags, platform::ui::Point pt) override;
+
+private:
+    CUICListCtrl* list_;
+    int dragFrom_ = -1;  // y of the press on the thumb; -1 none
+    int dragTop_ = 0;
+};
+
 // The owner-drawn report list of the plug-ins: columns addressed by key, rows
 // built cell by cell and committed, a display map from codes to texts, check,
 // radio and button cells, and a placeholder row while the list is empty.
@@ -207,6 +228,9 @@ public:
     platform::ui::Point GetLastClickPoint() const { return lastClick_; }
     const std::string& GetLastEditText() const { return lastEditText_; }
     void SetTopIndex(int top);
+    int GetTopIndex() const { return topIndex_; }
+    // Rows that fit under the header.
+    int GetVisibleRowCount() const;
     int GetRowHeight() const { return rowHeight_; }
 
     CHeaderCtrlCl& Header() { return header_; }
@@ -229,8 +253,10 @@ protected:
     void OnShowWindow(bool show, unsigned status) override;
     void OnLButtonDown(unsigned flags, platform::ui::Point pt) override;
     void OnLButtonDblClk(unsigned flags, platform::ui::Point pt) override;
+    void OnKeyDown(unsigned vk, unsigned repeat, unsigned flags) override;
 
 private:
+    void UpdateScrollBar();
     struct ListColumn {
         std::string title;
         int align = 0;
@@ -278,6 +304,7 @@ private:
     int topIndex_ = 0;
     platform::ui::Point lastClick_;
     std::string lastEditText_;
+    std::unique_ptr<CListScrollBar> scroll_;
 };
 
 // The button captions of a button cell: "编辑/汇款/删除" gives three, an empty part
