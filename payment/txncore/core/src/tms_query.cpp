@@ -135,21 +135,15 @@ int TmsRequest(platform::TcpClient& socket, TmsQueryRecord& r, const char* query
         TraceLine("接收失败\n");
         return -1;
     }
-    if (body.size() < kTmsReplyMinBody) return -1;
-    const std::string code = body.substr(80, 2);
-    if (code != "00") {
-        char line[128];
-        std::snprintf(line, sizeof line, "应答码:%s\n%s", code.c_str(), TmsResponseText(code));
-        TraceLine(line);
+    std::string code;
+    if (ParseTmsReply(body, r, &code) != 0) {
+        if (!code.empty() && code != "00") {
+            char line[128];
+            std::snprintf(line, sizeof line, "应答码:%s\n%s", code.c_str(), TmsResponseText(code));
+            TraceLine(line);
+        }
         return -1;
     }
-    const std::string version = body.substr(82, 14);
-    char last[16];
-    std::snprintf(last, sizeof last, "%4.4s%6.6s", version.substr(0, 4).c_str(),
-                  version.substr(8, 6).c_str());
-    const char level = body[114];
-    r.lastVersion = last;
-    r.updateLevel = (level >= '0' && level <= '9') ? level - '0' : 0;
     TraceLine("查询成功\n");
     return 0;
 }

@@ -24,6 +24,10 @@ std::string TmsRequestBody(const TmsQueryRecord& record, const char* queryCode);
 // The text of a response code ("未知返回码" for one not listed).
 const char* TmsResponseText(const std::string& code);
 
+// Reads a reply body: 0 with the level and last version, -1 for a short body
+// or a response code other than "00" (`code` then holds it when it was there).
+int ParseTmsReply(const std::string& body, TmsQueryRecord& record, std::string* code = nullptr);
+
 // 0 / -1, as the steps of the query.
 int TmsSendFrame(platform::TcpClient& socket, const std::string& body, int checkFlag);
 int TmsReceiveFrame(platform::TcpClient& socket, std::string& body, int checkFlag);

@@ -182,3 +182,42 @@ TEST(Preflight, WorksOutTheSignInAndReadsThePorts) {
 }
 
 }  // namespace
+
+#include "tms_query.h"
+
+namespace {
+
+TEST(TmsReply, ReadsTheLevelAndVersionOnlyFromAWholeBody) {
+    const std::string good = std::string(80, ' ') + "00" + "V1.0A000001020" + " " + "V0.9A000001010" + "   " +
+                             "9" + std::string(20, ' ');
+    const struct {
+        const char* what;
+        std::string body;
+        int result;
+        int level;
+    } cases[] = {{"whole", good, 0, 9},
+                 {"ends before the level", good.substr(0, 114), -1, 0},
+                 {"code 10", good.substr(0, 80) + "10" + good.substr(82), -1, 0},
+                 {"level not a digit", good.substr(0, 114) + "X", 0, 0},
+                 {"empty", "", -1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        txncore::TmsQueryRecord r;
+        EXPECT_EQ(txncore::ParseTmsReply(c.body, r), c.result);
+        EXPECT_EQ(r.updateLevel, c.level);
+        if (c.result == 0) {
+            EXPECT_EQ(r.lastVersion, "V1.0001020");
+        }
+    }
+    // A request body: 150 blanks with the fields cut to their widths.
+    txncore::TmsQueryRecord r;
+    r.maker = std::string(25, 'M');
+    r.equipment = "EQ";
+    const std::string body = txncore::TmsRequestBody(r, "103");
+    EXPECT_EQ(body.size(), 150u);
+    EXPECT_EQ(body.substr(0, 21), std::string(20, 'M') + "E");
+    EXPECT_EQ(txncore::TmsResponseText("30"), std::string("该终端未注册"));
+    EXPECT_EQ(txncore::TmsResponseText("77"), std::string("未知返回码"));
+}
+
+}  // namespace
