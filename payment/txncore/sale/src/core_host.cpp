@@ -2,12 +2,18 @@
 
 #include <type_traits>
 
+#include "padlink/records.h"
+
 #include "txncore/frontend.h"
 #include "txncore/local_param_db.h"
 #include "txncore/padlink_entries.h"
 #include "txncore/session.h"
 #include "txncore/status.h"
 #include "txncore/terminal.h"
+
+static_assert(sizeof(TermIdentityDpos) == sizeof(txncore::sale::DialupIdentity) &&
+                  offsetof(TermIdentityDpos, status) == offsetof(txncore::sale::DialupIdentity, status),
+              "the dial-up identity crosses the library boundary");
 
 namespace txncore::sale {
 
@@ -38,6 +44,10 @@ public:
         api.SendGetOtherInfo = e.SendGetOtherInfo;
         api.SendGetOtherInfo_Enc = e.SendGetOtherInfo_Enc;
         api.sendCreatePack_Enc = e.sendCreatePack_Enc;
+        api.GetTerInf_dpos = reinterpret_cast<int (*)(void*)>(e.GetTerInf_dpos);
+        api.findcomport_dpos = e.findcomport_dpos;
+        api.exitcomport_dpos = e.exitcomport_dpos;
+        api.sendtranscmd_com_dpos = e.sendtranscmd_com_dpos;
         return api;
     }
     int post(int timeoutSeconds, const std::string& url, const std::string& body,
@@ -95,6 +105,10 @@ public:
         return ConnectTerminal(&order, &id, &ctx);
     }
     void exitComPort() override { CallExitComPort(); }
+    void resetTermTxnResult(TermTxnResult& r) override { ResetTermTxnResult(r); }
+    void publishReplyError(const TxnOrderRecord& order, const TermTxnResult& r) override {
+        SetPayErrorFromReply(&order, r);
+    }
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The bank-card exports of txncore.so. No exception crosses the boundary.
 
 #include "core_host.h"
+#include "sale/dialup.h"
 #include "sale/query_flow.h"
 #include "sale/reprint.h"
 #include "sale/sale_flow.h"
@@ -77,5 +78,29 @@ SALE_EXPORT int do_brisko_reprint(const char* userName, const char* callerText, 
                           bankCode3, bankCodeLength);
     } catch (...) {
         return -1;
+    }
+}
+
+SALE_EXPORT int do_briskodpos_sale(const char* userName, const char* callerSerial, const char* institutionNo,
+                                   const char* frontEndUrl, const char* sysParams, char* bankCode2,
+                                   int* codeLength, char* field15) noexcept {
+    try {
+        DialupArgs a{userName,  callerSerial, institutionNo, frontEndUrl,
+                     sysParams, bankCode2,    codeLength,    field15};
+        return RunDialupSale(CoreHost(), a);
+    } catch (...) {
+        return -3;
+    }
+}
+
+SALE_EXPORT int do_briskodpos_void(const char* userName, const char* callerSerial, const char* institutionNo,
+                                   const char* frontEndUrl, const char* sysParams, char* resultCode3,
+                                   int* codeLength, char* field15) noexcept {
+    try {
+        DialupArgs a{userName,  callerSerial, institutionNo, frontEndUrl,
+                     sysParams, resultCode3,  codeLength,    field15};
+        return RunDialupVoid(CoreHost(), a);
+    } catch (...) {
+        return -3;
     }
 }

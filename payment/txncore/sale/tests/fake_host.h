@@ -63,6 +63,10 @@ public:
     int connectTerminal(txncore::TxnOrderRecord&, txncore::TermIdentityEx& id,
                         txncore::SaleContext&) override;
     void exitComPort() override { ++portCloses; }
+    void resetTermTxnResult(txncore::TermTxnResult&) override { flowState = 0; }
+    void publishReplyError(const txncore::TxnOrderRecord&, const txncore::TermTxnResult& r) override {
+        if (flowState != 0) publishedText = r.message;
+    }
 
     std::vector<std::string> logs() const;
     std::vector<std::string> shown() const;

@@ -40,9 +40,11 @@ protected:
     struct Env {
         testkit::TempDir dir;
         sim::TerminalSim pad{sim::Protocol::Plain};
+        sim::TerminalSim dpos{sim::Protocol::Dpos};
         saletest::FrontEnd fe;
         testkit::ScopedEnv registry{"SUITE_REGISTRY_ROOT", (dir.path() / "registry").string()};
         testkit::ScopedEnv com1{"SUITE_COM1", pad.devicePath()};
+        testkit::ScopedEnv com2{"SUITE_COM2", dpos.devicePath()};
         testkit::ScopedEnv printer{"SUITE_PRINTER", (dir.path() / "ticket.raw").string()};
         platform::Module lib;
         SaleFn sale = nullptr;
@@ -261,4 +263,49 @@ TEST_F(SaleLibrary, ReprintOfAnEarlierOrder) {
     EXPECT_EQ(reprint("cashier", "000001", "0001", url.c_str(), "NOSUCH", "898440153990001", code, &codeLen),
               -1);
     EXPECT_EQ(error(), "重打异常：错误码25--原始交易找不到");
+}
+
+TEST_F(SaleLibrary, DialupSaleAndVoidRegisterUploadAndNotify) {
+    using Fn = int (*)(const char*, const char*, const char*, const char*, const char*, char*, int*, char*);
+    auto dsale = env_->lib.FindAs<Fn>("do_briskodpos_sale");
+    auto dvoid = env_->lib.FindAs<Fn>("do_briskodpos_void");
+    ASSERT_TRUE(dsale && dvoid);
+    const std::string url = env_->fe.url();
+    std::string p = params("E2E0030", "2000", "11");
+    char out6[4] = {}, out8[21] = {};
+    int out7 = 0;
+    ASSERT_EQ(dsale("cashier", "000001", "0001", url.c_str(), p.c_str(), out6, &out7, out8), 1) << error();
+    EXPECT_EQ(std::string(out6, 2), "00");
+    EXPECT_EQ(out7, 2);
+    std::vector<std::string> codes;
+    std::string regTick, upTick;
+    for (const auto& r : env_->fe.requests()) {
+        if (r.transType != "3001") continue;
+        codes.push_back(r.packet.substr(32, 4));
+        if (codes.back() == "0101") regTick = r.packet.substr(8, 24);
+        if (codes.back() == "0103") upTick = r.packet.substr(8, 24);
+    }
+    EXPECT_EQ(codes, (std::vector<std::string>{"0101", "0103"}));
+    ASSERT_EQ(regTick.size(), 24u);
+    EXPECT_EQ(std::stoull(upTick), std::stoull(regTick) + 1);
+    const auto n = env_->fe.waitFor("1004", 1s);
+    ASSERT_TRUE(n);
+    EXPECT_NE(n->message.find("\"TransKind\":\"DS\""), std::string::npos);
+    EXPECT_NE(n->message.find("\"CYTermNo\":\"66660001\""), std::string::npos);
+    EXPECT_EQ(env_->dpos.framesWith("1203").size(), 1u);
+
+    env_->fe.clear();
+    p = params("E2E0031", "2000", "14", "E2E0030");
+    ASSERT_EQ(dvoid("cashier", "000001", "0001", url.c_str(), p.c_str(), out6, &out7, out8), 1) << error();
+    EXPECT_EQ(out7, 3);
+    const auto v = env_->fe.waitFor("1004", 1s);
+    ASSERT_TRUE(v);
+    EXPECT_NE(v->message.find("\"TransKind\":\"DV\""), std::string::npos);
+
+    env_->fe.clear();
+    env_->fe.refuse("3001", "96", "系统故障", 1);
+    EXPECT_EQ(dsale("cashier", "000001", "0001", url.c_str(), params("E2E0032", "2000", "11").c_str(), out6,
+                    &out7, out8),
+              -2);
+    EXPECT_EQ(error(), "拨号请求异常：错误码96--系统故障");
 }

@@ -430,6 +430,16 @@ Json::Value reply3001(const Json::Value& m) {
                                  trace + "000000" + DemoAccount::kBalanceFen + trace + time;
         return cardReply(m, cardReplyPacket(req, "0017", "000", "查询成功", body));
     }
+    // The dial-up registration and result upload: the terminal number the
+    // front end books the transaction under, the order echoed, the outcome.
+    if (code == "0101" || code == "0103") {
+        const std::string merch = fit(text(m["CYMerchNo"]), 15);
+        std::string order = text(m["CYOrderNo"]);
+        order = order.size() >= 20 ? order.substr(0, 20) : std::string(20 - order.size(), '0') + order;
+        const std::string body =
+            merch + "66660001" + fit("", 23) + order + (code == "0101" ? "00000001" : "00000000");
+        return cardReply(m, cardReplyPacket(req, code == "0101" ? "0102" : "0104", "000", "交易成功", body));
+    }
     // The print-state upload ("0018") and the fully encrypted roads, whose
     // bodies only the terminal can read, get the status alone.
     const std::string rcode = code == "0112" || code == "0120" ? "0113"

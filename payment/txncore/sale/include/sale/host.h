@@ -40,6 +40,23 @@ struct PadApi {
     int (*SendGetOtherInfo)(const char*, int, const unsigned char*, const char*, int, char*) = nullptr;
     int (*SendGetOtherInfo_Enc)(const char*, int, const char*, const char*, int) = nullptr;
     int (*sendCreatePack_Enc)(const unsigned char*, int, int*, unsigned char*, int*) = nullptr;
+    // The dial-up terminal.
+    int (*GetTerInf_dpos)(void* identity) = nullptr;  // TermIdentityDpos
+    int (*findcomport_dpos)() = nullptr;
+    int (*exitcomport_dpos)() = nullptr;
+    int (*sendtranscmd_com_dpos)(const char*, const char*, int, int, const char*, const char*, int,
+                                 const char*, const char*, char*, char*, char*, char*, char*, char*, char*,
+                                 char*, char*, char*, char*, char*, char*, char*, char*) = nullptr;
+};
+
+// The dial-up terminal's identity as the terminal link fills it.
+struct DialupIdentity {
+    char merchantNo[30];
+    char termNo[30];
+    char version[30];
+    char field[30];
+    char deviceType[30];
+    std::int32_t status;
 };
 
 // Posting results of the front end (1 success, negative failures).
@@ -91,6 +108,10 @@ public:
     virtual void parseSysParams(const std::u16string& text, TxnOrderRecord& order) = 0;
     virtual int connectTerminal(TxnOrderRecord& order, TermIdentityEx& id, SaleContext& ctx) = 0;
     virtual void exitComPort() = 0;
+
+    // The dial-up road's error state.
+    virtual void resetTermTxnResult(TermTxnResult& r) = 0;
+    virtual void publishReplyError(const TxnOrderRecord& order, const TermTxnResult& r) = 0;
 };
 
 }  // namespace txncore::sale
