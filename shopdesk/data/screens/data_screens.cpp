@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "../tests/goods_server.h"
 #include "base/host_context.h"
 #include "delivered_db.h"
@@ -157,14 +159,16 @@ void Dialogs() {
                   if (m["GoodsData"]["HasDownloadNum"].asString() >= "2") std::this_thread::sleep_for(50ms);
                   return goods_test::GoodsAnswer(m, 200);
               }});
-    fs::create_directories(g_out / "program");
-    clientdb::fixture::MakeDeliveredDb(g_out / "program" / "client.db");
+    // A program folder of its own for the client.db the download fills.
+    const fs::path program = fs::temp_directory_path() / ("data_screens-" + std::to_string(::getpid()));
+    fs::create_directories(program);
+    clientdb::fixture::MakeDeliveredDb(program / "client.db");
     CLoaddowndatadlg dlg;
     dlg.m_bDataTitle = true;
     dlg.m_nDownloadMode = 1;
     GoodsDownloadSettings s;
     s.url = s.downUrl = fe.url();
-    s.programDir = (g_out / "program").string();
+    s.programDir = program.string();
     dlg.SetSettings(s);
     dlg.CreateModeless();
     dlg.ShowWindow(ui::SW_SHOW);
@@ -172,6 +176,8 @@ void Dialogs() {
     Shot(dlg, "goods_download");
     dlg.SendMessage(ui::WM_COMMAND, ui::MakeWParam(ui::IDOK, ui::BN_CLICKED), 0);
     ui::PumpMessagesUntil([&] { return !dlg.IsWindow(); }, 10s);
+    std::error_code ignored;
+    fs::remove_all(program, ignored);
 
     HostContext host;
     host.m_strGuideUrl = "http://portal.example/";

@@ -39,3 +39,5 @@ bool ReadKey(const std::string& file, const std::string& section, const std::str
     std::memcpy(buffer, value.data(), std::min(capacity, std::strlen(value.data())));
     return true;
 }
+
+void CPluginWaitfordlg::OnPaint() { ui::PaintDc dc(this); }

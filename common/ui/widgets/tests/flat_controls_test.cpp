@@ -87,3 +87,16 @@ TEST(PluginHelpers, HintMessageIconByKindAndNothingForOthers) {
     EXPECT_EQ(calls[2].text, "提示2");
     EXPECT_EQ(calls[0].caption, "岚帆台温馨提示");
 }
+
+TEST(PluginHelpers, PluginWaitDialogStaysWhereItIsPut) {
+    CPluginWaitfordlg dlg;
+    ASSERT_TRUE(dlg.CreateModeless());
+    dlg.ShowWindow(ui::SW_SHOW);
+    ui::PumpMessagesFor(20ms);
+    dlg.MoveWindow(7, 9, dlg.GetWidth(), dlg.GetHeight(), true);
+    dlg.Invalidate(true);
+    ui::PumpMessagesFor(30ms);
+    EXPECT_EQ(dlg.GetWindowRect().left, 7);
+    dlg.EndWait();
+    ui::PumpMessagesFor(20ms);
+}

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "commonui/waitfor_dlg.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/types.h"
 
@@ -21,3 +22,13 @@ bool DrawBitmapAt(platform::ui::Dc& dc, int bitmapId, int x, int y);
 // false when the file, the section or the key is missing.
 bool ReadKey(const std::string& file, const std::string& section, const std::string& key, char* buffer,
              std::size_t capacity);
+
+// The plug-ins' wait dialog: the same dialog, except that a paint does not
+// move it back to the centre of the screen.
+class CPluginWaitfordlg : public CWaitfordlg {
+public:
+    using CWaitfordlg::CWaitfordlg;
+
+protected:
+    void OnPaint() override;
+};
