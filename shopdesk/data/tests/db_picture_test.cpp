@@ -6,7 +6,7 @@
 
 #include "base/host_context.h"
 #include "clientdb/pic_store.h"
-#include "fixture/delivered_db.h"
+#include "delivered_db.h"
 #include "platform/ui/app.h"
 #include "platform/ui/image.h"
 #include "platform/ui/testing.h"

@@ -7,6 +7,7 @@
 
 #include "base/json_text.h"
 #include "clientdb/client_db.h"
+#include "clientdb/sqlite.h"
 #include "delivered_db.h"
 #include "goods_server.h"
 #include "testkit/temp_dir.h"
@@ -236,4 +237,45 @@ TEST(ConfigLines, FirstColonOfEitherWidthSeparates) {
     EXPECT_EQ(v[2], "y：z");
     ReadConfigLines((dir.path() / "missing.ini").string(), v);
     EXPECT_EQ(v[0], "");
+}
+
+TEST_F(GoodsDownloadTest, RowsMapMembersWithNullsNumbersAndWidths) {
+    fe.script("0001", sim::ReplyWith{[](const sim::RecordedRequest&, const Json::Value& m) {
+                  Json::Value v = sim::echoReply(m, "00", "ok");
+                  v["TotalNum"] = "0 goods";  // leading digits only
+                  Json::Value g(Json::objectValue);
+                  g["GoodsID"] = "ID1";
+                  g["GoodsName"] = std::string(300, 'n');
+                  g["Price"] = 12.5;
+                  g["KindsNo"] = Json::Value(Json::nullValue);
+                  g["StoreNum"] = Json::Value(Json::objectValue);
+                  g["PhotoIntro1 "] = "intro";
+                  v["GoodsList0"] = g;
+                  return v;
+              }});
+    const DownloadResult r = Run(true);
+    ASSERT_EQ(r.end, DownloadEnd::Finished) << r.boxText;
+    clientdb::CClientDb db;
+    ASSERT_TRUE(db.Open((dir.path() / "client.db").string()));
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db.handle(),
+                                 "select ID, KindsNo, KindsName, length(GoodsName), MarketPrice, StoreNum, "
+                                 "PhotoIntro1, Discount from goodsdata",
+                                 -1, &st, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    auto col = [&](int i) {
+        const auto* t = sqlite3_column_text(st, i);
+        return t ? std::string(reinterpret_cast<const char*>(t)) : std::string("<null>");
+    };
+    EXPECT_EQ(col(0), "0");
+    EXPECT_EQ(col(1), "(null)");  // JSON null
+    EXPECT_EQ(col(2), "(null)");  // missing
+    EXPECT_EQ(col(3), "256");
+    EXPECT_EQ(col(4), "12.5");
+    EXPECT_EQ(col(5), "");  // an object: no text
+    EXPECT_EQ(col(6), "intro");
+    EXPECT_EQ(col(7), "");
+    EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+    sqlite3_finalize(st);
 }
