@@ -9,7 +9,8 @@ namespace ui = platform::ui;
 
 DbPicture::DbPicture(ui::Window* parent) : Dialog(parent) {
     const ui::Rect size = MapDialogRect({0, 0, 320, 200});
-    SetTemplate("Dialog", ui::WS_POPUP | ui::WS_CAPTION | ui::WS_SYSMENU, ui::Size{size.Width(), size.Height()});
+    SetTemplate("Dialog", ui::WS_POPUP | ui::WS_CAPTION | ui::WS_SYSMENU,
+                ui::Size{size.Width(), size.Height()});
 }
 
 DbPicture::~DbPicture() {

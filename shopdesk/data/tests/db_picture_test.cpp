@@ -28,7 +28,8 @@ protected:
     void storeRedPicture(int w, int h) {
         std::vector<std::uint32_t> pixels(std::size_t(w * h), 0xFFFF0000u);  // opaque red, ARGB
         std::filesystem::create_directories(dir.path() / "image");
-        ASSERT_TRUE(ui::Image::FromArgb(w, h, pixels.data()).SavePng(dir.path() / "image" / DbPicture::kPictureName));
+        ASSERT_TRUE(
+            ui::Image::FromArgb(w, h, pixels.data()).SavePng(dir.path() / "image" / DbPicture::kPictureName));
         CDbPicOper().SavePicture(DbPicture::kPictureName);
     }
 
