@@ -7,6 +7,7 @@
 
 #include "base/debug_out.h"
 #include "platform/ui/dc.h"
+#include "platform/ui/wheel.h"
 #include "widgets/widget_messages.h"
 
 namespace ui = platform::ui;
@@ -45,6 +46,7 @@ bool CUICListCtrl::Create(ui::Window* parent, const ui::Rect& rect, int id) {
     header_.SetCheckAllCallback(&CUICListCtrl::OnHeaderCheckAll, this);
     header_.SetListWnd(GetSafeHwnd());
     header_.Layout(rect.Width() - 2);
+    ui::EnableMouseWheel(this);
     scroll_ = std::make_unique<CListScrollBar>(this);
     scroll_->Create("", ui::WS_CHILD, {0, 0, CListScrollBar::kWidth, 10}, this, 0);
     UpdateScrollBar();
@@ -344,6 +346,12 @@ void CUICListCtrl::SetTopIndex(int top) {
 
 ui::LResult CUICListCtrl::WindowProc(const ui::Message& msg) {
     if (msg.id == WM_LIST_HEADERLAYOUT) return 0;
+    if (msg.id == ui::WM_MOUSEWHEEL) {
+        // Three rows per notch, as the system's lists scroll.
+        const int delta = std::int16_t(ui::HiWord(msg.wParam));
+        SetTopIndex(topIndex_ - delta * 3 / ui::WHEEL_DELTA);
+        return 0;
+    }
     if (msg.id == WM_NOTIFY && msg.lParam == LVN_ENDLABELEDIT) {
         lastEditText_ = msg.text;
         return 0;

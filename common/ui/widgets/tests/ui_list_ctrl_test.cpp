@@ -262,6 +262,9 @@ TEST_F(PagedList, LongListsScrollByBarAndKeys) {
     list.SetTopIndex(1000);
     EXPECT_EQ(list.GetTopIndex(), 100 - page);  // the last page fills the view
     list.SetTopIndex(0);
+    list.SendMessage(0x020A, ui::MakeWParam(0, unsigned(std::uint16_t(std::int16_t(-240)))), 0);
+    EXPECT_EQ(list.GetTopIndex(), 6);  // two notches towards the user
+    list.SetTopIndex(0);
     // A press on the bar below its thumb moves one page on.
     ui::Window* bar = list.ChildWindowFromPoint({list.GetClientRect().right - 4, list.GetClientRect().bottom - 4});
     ASSERT_NE(bar, nullptr);
