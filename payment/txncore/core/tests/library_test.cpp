@@ -239,6 +239,44 @@ TEST(TxncoreLibrary, KeepAliveHandsThePortToAnotherProcessAndTakesItBack) {
     EXPECT_TRUE(WaitFor([&] { return ThreadCount() <= threadsBefore + 1; }, 3s));  // only the simulator's own
 }
 
+TEST(TxncoreLibrary, ReleaseStopsARunningKeepAliveThreadFirst) {
+    const std::string lockName = "LFT_PAY_test_" + std::to_string(::getpid());
+    testkit::ScopedEnv lockEnv("SUITE_PORT_LOCK_NAME", lockName);
+    sim::TerminalSim pad(sim::Protocol::Plain);
+    testkit::ScopedEnv com("SUITE_COM2", pad.devicePath());
+    const int threadsBefore = ThreadCount();
+    LoadedCore core;
+    ASSERT_EQ(core.init(), 0);
+    codec::CComPortLock lock;
+    ASSERT_EQ(lock.Map(lockName), 0);
+    ASSERT_EQ(core.fn<int (*)()>("StartLitAliv")(), 0);
+    ASSERT_TRUE(WaitFor([&] { return lock.GetState() == codec::kPortTaken; }, 10s));
+    // The host forgot StopLitAliv: the release ends the thread before padlink goes.
+    EXPECT_EQ(core.fn<int (*)()>("Release_brisko")(), 1);
+    EXPECT_EQ(lock.GetState(), codec::kPortFree);
+    EXPECT_TRUE(WaitFor([&] { return ThreadCount() <= threadsBefore + 1; }, 3s));
+}
+
+TEST(TxncoreLibrary, PrinterCheckSeesTheConfiguredPrinter) {
+    testkit::TempDir spool("spool");
+    LoadedCore core;
+    ASSERT_EQ(core.init(), 0);
+    auto check = core.fn<int (*)(const char*, int*)>("do_Check");
+    int flag = 0;
+    {
+        testkit::ScopedEnv printer("SUITE_PRINTER", (spool.path() / "printer.out").string());
+        check("打印机", &flag);
+        EXPECT_EQ(flag, 1);
+    }
+    EXPECT_EQ(LogRows(core.terminal(), u8"打印机存在"), 1);
+    EXPECT_EQ(LogRows(core.terminal(), u8"打印结束"), 1);
+    testkit::ScopedEnv missing("SUITE_PRINTER", "/no/such/folder/printer.out");
+    flag = 1;
+    check("打印机", &flag);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(LogRows(core.terminal(), u8"打印机不存在"), 1);
+}
+
 TEST(TxncoreLibrary, CustomerDisplayShowsEachAmount) {
     sim::TerminalSim display(sim::Protocol::Display);
     testkit::ScopedEnv com("SUITE_COM3", display.devicePath());
