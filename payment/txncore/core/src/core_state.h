@@ -22,6 +22,8 @@ void WithTerminalStore(const std::function<void(CLocalParamDb&)>& work);
 // Start-up steps, shared by the plain and the text form.
 void SetVersionNames(const std::string& softVer, const std::string& hardVer);
 void SetStoreDirectory(const std::filesystem::path& dir);
+// The folder of the plain start-up: the module's, or two levels up from "bin".
+std::filesystem::path DefaultStoreDirectory();
 // Opens Se.sqlite (and brisko.sqlite when asked) in the store folder; failures
 // are not reported (later reads come back empty).
 void OpenStores(const std::filesystem::path& dir, bool terminalStoreToo);
@@ -30,6 +32,8 @@ void CloseStores();
 // Loads padlink.so from `dir` and binds the 48 (or the text form's 15) entry
 // points: 0, -21 when the library cannot be loaded.
 int LoadPadlink(const std::filesystem::path& dir, bool textForm);
+// Whether a padlink.so other than the one in `dir` is loaded now.
+bool PadlinkLoadedElsewhere(const std::filesystem::path& dir);
 // Forgets the entry points and unloads the library.
 void UnloadPadlink();
 // For tests: entry points without a loaded library.

@@ -68,7 +68,9 @@ std::string TextFormName(const std::string& field) {
 TXNCORE_API int init_brisko(const PaySessionInit* init) try {
     PaySessionInit zero{};
     const PaySessionInit& in = init ? *init : zero;
-    const std::filesystem::path dir = StoreDirectory();
+    const std::filesystem::path dir = detail::DefaultStoreDirectory();
+    // The other form loaded padlink from elsewhere: its users end first.
+    if (detail::PadlinkLoadedElsewhere(dir)) ReleaseCore();
     detail::SetStoreDirectory(dir);
     detail::SetVersionNames(detail::VersionName(in.softVer), detail::VersionName(in.hardVer));
     SetWindows({in.pinEchoWindow, in.cardNumberWindow, in.messageWindow});
@@ -101,6 +103,7 @@ TXNCORE_API const char* init_brisko_char(const char* text) try {
     for (int i = 3; i < 6; ++i)
         if (fields[std::size_t(i)].size() != 8 && fields[std::size_t(i)].size() != 16) return "-99";
     const std::filesystem::path dir = ModuleDirectory();
+    if (detail::PadlinkLoadedElsewhere(dir)) ReleaseCore();
     detail::SetStoreDirectory(dir);
     detail::SetVersionNames(TextFormName(fields[1]), TextFormName(fields[2]));
     SetWindows({HexFieldToInt(fields[3]), HexFieldToInt(fields[4]), HexFieldToInt(fields[5])});

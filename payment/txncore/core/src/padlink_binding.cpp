@@ -85,6 +85,11 @@ int LoadPadlink(const std::filesystem::path& dir, bool textForm) {
     return 0;
 }
 
+bool PadlinkLoadedElsewhere(const std::filesystem::path& dir) {
+    std::lock_guard<std::mutex> g(B().m);
+    return B().module.loaded() && B().module.path() != dir / kPadlinkFile;
+}
+
 void UnloadPadlink() {
     std::lock_guard<std::mutex> g(B().m);
     // Cleared first: a later call finds no entry point instead of unloaded code.

@@ -77,6 +77,10 @@ std::filesystem::path StoreDirectory() {
         std::lock_guard<std::mutex> g(S().m);
         if (!S().storeDir.empty()) return S().storeDir;
     }
+    return detail::DefaultStoreDirectory();
+}
+
+std::filesystem::path detail::DefaultStoreDirectory() {
     std::filesystem::path dir = ModuleDirectory();
     const std::string name = dir.filename().string();
     if (name.size() >= 3 && name.compare(name.size() - 3, 3, "bin") == 0)
