@@ -168,3 +168,35 @@ TEST(CardPacket, HeaderCarriesLengthsCodesAndTheTerminal) {
 }
 
 }  // namespace
+
+#include "txncore/terminal.h"
+
+namespace {
+
+TEST(NetworkCheck, EachKindOfAnswerHasItsCode) {
+    coretest::CoreFixture core;
+    sim::FrontEndServer fe;
+    txncore::WriteEnvParam("url", fe.url().c_str());
+    const struct {
+        const char* reply;
+        int result;
+    } cases[] = {{"{\"Trantype\":\"20001\",\"TranData\":\"00\"}", 1},
+                 {"not json", -3},
+                 {"{\"Trantype\":\"20000\",\"TranData\":\"00\"}", -4},
+                 {"{\"Trantype\":\"20001\",\"TranData\":\"01\"}", -5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        fe.clearScripts();
+        fe.script("10000", sim::Reply{c.reply});
+        EXPECT_EQ(txncore::CheckNetOnce(), c.result);
+    }
+    std::string dead;
+    {
+        sim::FrontEndServer gone;
+        dead = gone.url();
+    }
+    txncore::WriteEnvParam("url", dead.c_str());
+    EXPECT_EQ(txncore::CheckNetOnce(), -2);
+}
+
+}  // namespace
