@@ -2,6 +2,7 @@
 
 #include "core_host.h"
 #include "sale/dialup.h"
+#include "sale/model_road.h"
 #include "sale/query_flow.h"
 #include "sale/reprint.h"
 #include "sale/sale_flow.h"
@@ -102,5 +103,25 @@ SALE_EXPORT int do_briskodpos_void(const char* userName, const char* callerSeria
         return RunDialupVoid(CoreHost(), a);
     } catch (...) {
         return -3;
+    }
+}
+
+SALE_EXPORT int tans_QSY(const char* userName, const char* callerSerial, const char* institutionNo,
+                         const char* frontEndUrl, const char* sysParams, char* bankCode3, int* bankCodeLength,
+                         char* cardNo20, int largeAmountFlag) noexcept {
+    try {
+        SaleArgs a;
+        a.userName = userName;
+        a.callerSerial = callerSerial;
+        a.institutionNo = institutionNo;
+        a.frontEndUrl = frontEndUrl;
+        a.sysParams = sysParams;
+        a.bankCode3 = bankCode3;
+        a.bankCodeLength = bankCodeLength;
+        a.cardNo20 = cardNo20;
+        a.largeAmountFlag = largeAmountFlag;
+        return RunModelSale(CoreHost(), a);
+    } catch (...) {
+        return -5;
     }
 }

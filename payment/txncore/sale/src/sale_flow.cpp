@@ -6,6 +6,7 @@
 #include "codec/conversions.h"
 #include "sale/card_packet.h"
 #include "sale/card_steps.h"
+#include "sale/model_road.h"
 #include "sale/order_notify.h"
 #include "sale/sale_request.h"
 #include "sale/sign_in.h"
@@ -203,6 +204,10 @@ struct Flow {
 
 int RunBankCardSale(SaleHost& host, const SaleArgs& args) {
     host.log("brisko消费开始", "信息");
+    if (IsOwnTerminalModel(host)) {
+        const int r = RunModelSale(host, args);
+        return r == 1 || r == 2 ? 1 : r;
+    }
     auto flow = std::make_unique<Flow>(Flow{host, args, {}, {}, {}, std::make_shared<NotifyBlock>()});
     return flow->run();
 }

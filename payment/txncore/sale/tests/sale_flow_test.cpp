@@ -170,3 +170,11 @@ TEST_F(Sale, SaleBodyCarriesTracksPinAndMac) {
     EXPECT_EQ(saletest::Pad().macInput, body.substr(0, body.size() - 8));
     for (const auto& l : host.logs()) EXPECT_EQ(l.find("6222021234567890123"), std::string::npos) << l;
 }
+
+TEST_F(Sale, OwnTerminalModelTakesTheModelRoad) {
+    host.params["TMS_EquName"] = "岚帆台QRX550-1";
+    EXPECT_EQ(run(), -3);  // this terminal link has no chip-capable card read
+    EXPECT_TRUE(host.logged("tans_QSY消费开始"));
+    host.params["TMS_EquName"] = std::string("岚帆台QRX550").substr(0, 11);
+    EXPECT_EQ(run(), 1);
+}

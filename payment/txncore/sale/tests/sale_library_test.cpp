@@ -10,7 +10,9 @@
 #include <optional>
 #include <vector>
 
+#include <sqlite3.h>
 #include "fe_harness.h"
+
 #include "platform/module.h"
 #include "sim/terminal_sim.h"
 #include "testkit/temp_dir.h"
@@ -308,4 +310,53 @@ TEST_F(SaleLibrary, DialupSaleAndVoidRegisterUploadAndNotify) {
                     &out7, out8),
               -2);
     EXPECT_EQ(error(), "拨号请求异常：错误码96--系统故障");
+}
+
+namespace {
+
+// The card-BIN store beside the library: issuer prefixes and their card types.
+void WriteCardBins(const fs::path& file) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE IF NOT EXISTS t_card_bin(issue_data TEXT, card_type TEXT);"
+                           "DELETE FROM t_card_bin;"
+                           "INSERT INTO t_card_bin VALUES('622202','1'),('621700','0');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+}
+
+}  // namespace
+
+TEST_F(SaleLibrary, ModelRoadChipCreditAndDebitHandOver) {
+    WriteCardBins(env_->dir.path() / "prog" / "cardbin.db3");
+    auto qsy = env_->lib.FindAs<SaleFn>("tans_QSY");
+    ASSERT_TRUE(qsy);
+    const std::string url = env_->fe.url();
+    sim::TestCard chip;
+    chip.kind = '1';
+    env_->pad.setCard(chip);
+    std::string p = params("E2E0040", "12345", "0");
+    EXPECT_EQ(qsy("cashier", "000001", "0001", url.c_str(), p.c_str(), code, &codeLen, card, 0), 2)
+        << error();
+    const auto s = env_->fe.waitFor("3001", 1s);
+    ASSERT_TRUE(s && s->enveloped);
+    EXPECT_EQ(s->packet.substr(32, 4), "0026");
+    EXPECT_EQ(env_->pad.framesWith("1057").size(), 1u);  // chip data read
+    EXPECT_EQ(env_->pad.framesWith("1059").size(), 1u);  // chip flow ended
+    ASSERT_TRUE(env_->fe.waitFor("1004", 5s));
+
+    env_->fe.clear();
+    sim::TestCard debit;
+    debit.track2 = "6217001234567890123=25121010000012300";
+    env_->pad.setCard(debit);
+    p = params("E2E0041", "12345", "0");
+    EXPECT_EQ(qsy("cashier", "000001", "0001", url.c_str(), p.c_str(), code, &codeLen, card, 0), 1)
+        << error();
+    bool registered = false;
+    for (const auto& r : env_->fe.requests())
+        registered |= r.packet.size() > 36 && r.packet.substr(32, 4) == "0101";
+    EXPECT_TRUE(registered);  // handed to the dial-up terminal
+    env_->pad.setCard(sim::TestCard{});
 }
