@@ -100,10 +100,14 @@ void CUITabCenter::OnPaint() {
     }
 }
 
-void CUITabCenter::OnSize(unsigned, int cx, int cy) {
-    Default();
+void CUITabCenter::LayoutPages(int cx, int cy) {
     for (ui::Window* page : pages_)
         if (page && page->IsWindow()) page->MoveWindow(2, 1, cx - 4, cy - 4, true);
+}
+
+void CUITabCenter::OnSize(unsigned, int cx, int cy) {
+    Default();
+    LayoutPages(cx, cy);
 }
 
 void CUITabCenter::OnShowWindow(bool show, unsigned) {
@@ -182,7 +186,10 @@ ui::LResult CUITabpage::Select(int id, bool tellOwner) {
     for (Tab& t : tabs_) {
         if (t.id == id) {
             t.button->SetState(1);
-            t.center->MoveWindow(CenterRect(), true);
+            const ui::Rect rc = CenterRect();
+            t.center->MoveWindow(rc, true);
+            // A move resizes the pages even when the size stays, as the system's does.
+            t.center->LayoutPages(rc.Width(), rc.Height());
             t.center->ShowWindow(ui::SW_SHOW);
         } else {
             t.button->SetState(0);
@@ -223,8 +230,10 @@ CUITabCenter* CUITabpage::GetCenter(int position) const {
 
 void CUITabpage::OnSize(unsigned, int cx, int cy) {
     Default();
-    if (tabsAdded_ && current_ >= 0 && current_ < int(tabs_.size()))
+    if (tabsAdded_ && current_ >= 0 && current_ < int(tabs_.size())) {
         tabs_[current_].center->MoveWindow({0, buttonHeight_ - 2, cx - 2, cy - 4}, true);
+        tabs_[current_].center->LayoutPages(cx - 2, cy - 4 - (buttonHeight_ - 2));
+    }
     Invalidate(true);
 }
 

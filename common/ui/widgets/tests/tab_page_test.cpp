@@ -121,3 +121,20 @@ TEST_F(TabStrip, ContentAreaDrawsItsBandOnlyWhenTallEnough) {
     EXPECT_EQ(a.GetPixel(50, 80), ui::Rgb(254, 255, 255));
     EXPECT_EQ(b.GetPixel(50, 20), ui::Rgb(179, 201, 216));
 }
+
+TEST_F(TabStrip, PagesFillTheirContentAreaAndFollowTheStripSize) {
+    strip.AddTab(0, &pages[0], "a");
+    Settle();
+    CUITabCenter* center = strip.GetCenter(0);
+    ui::Rect area = center->GetWindowRect();
+    strip.ScreenToClient(area);
+    EXPECT_EQ(area, (ui::Rect{0, 29, 478, 276}));  // under the 31-pixel buttons, 2 above their bottom
+    ui::Rect page = pages[0].GetWindowRect();
+    center->ScreenToClient(page);
+    EXPECT_EQ(page, (ui::Rect{2, 1, 2 + 478 - 4, 1 + 247 - 4}));
+    strip.MoveWindow(0, 0, 300, 200, true);
+    Settle();
+    area = center->GetWindowRect();
+    strip.ScreenToClient(area);
+    EXPECT_EQ(area, (ui::Rect{0, 29, 298, 196}));
+}

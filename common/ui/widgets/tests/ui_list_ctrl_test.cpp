@@ -175,6 +175,19 @@ TEST_F(PagedList, CheckAllTicksEveryRowAndTellsTheNotifyWindow) {
     EXPECT_EQ(page.got.back().wParam, 1000u);
     EXPECT_EQ(page.got.back().lParam, 1);
 
+    // Without a notify window the box still works, and nothing is posted.
+    page.got.clear();
+    list.SetNotifyWnd(0);
+    ui::testing::Click(list.Header().GetSafeHwnd(), {box.left + 4, box.top + 4});
+    ui::PumpMessagesFor(20ms);
+    EXPECT_FALSE(list.Header().GetCheckAll());
+    for (const auto& m : page.got) EXPECT_NE(m.id, WM_LIST_CHECKALL);
+    // A hidden box does nothing.
+    list.Header().ShowCheckBox(false);
+    ui::testing::Click(list.Header().GetSafeHwnd(), {box.left + 4, box.top + 4});
+    ui::PumpMessagesFor(20ms);
+    EXPECT_FALSE(list.Header().GetCheckAll());
+
     Row("a", "0");
     Row("b", "0");
     list.SetAllChecks(true);

@@ -53,6 +53,8 @@ public:
     platform::ui::Window* GetPage(int n);
     int GetPageCount() const { return int(pages_.size()); }
     int GetCurrentPage() const { return current_; }
+    // Every page to (2, 1) with the area's size less 4, as on each resize.
+    void LayoutPages(int cx, int cy);
 
 protected:
     void OnPaint() override;
