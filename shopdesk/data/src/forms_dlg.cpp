@@ -67,11 +67,6 @@ CalendarDate CReportFormsDlg::Today() const { return today_.IsNull() ? CalendarD
 
 bool CReportFormsDlg::OnInitDialog() {
     SetWindowText(layout_.title);
-    if (layout_.panelBitmap) {
-        auto panel = std::make_unique<ui::Static>();
-        panel->Create("", kChild, Du(layout_.panel), this, -1);
-        Add(std::move(panel));
-    }
     CreateChoice();
     startEdit_.Create("", kChild | ui::ES_READONLY | ui::WS_BORDER, Du(layout_.startEdit), this, layout_.startEditId);
     startPic_->Create(Du(layout_.startPic), this, layout_.startPicId);
@@ -178,6 +173,10 @@ void CReportFormsDlg::OnPaint() {
         ui::Image panel;
         if (panel.LoadResource(layout_.panelBitmap)) dc.DrawImage(panel, Du(layout_.panel));
     }
+    for (const auto& [id, at] : painted_) {
+        ui::Image bitmap;
+        if (bitmap.LoadResource(id)) dc.DrawImage(bitmap, Du(at));
+    }
     ui::LogFont lf;
     lf.lfHeight = 16;
     lf.lfWeight = ui::FW_NORMAL;
@@ -240,6 +239,7 @@ void CNbhFormsDlg::CreateChoice() {
     radio_ = &Add(std::make_unique<ui::Button>());
     radio_->Create("", kChild | ui::BS_AUTORADIOBUTTON, Du(R(69, 15, 10, 10)), this, 1257);
     radio_->SetCheck(ui::BST_CHECKED);
+    AddPainted(6011, R(80, 15, 11, 11));
     Add(std::make_unique<ui::Static>()).Create("邻里坊交易明细报表", kChild, Du(R(93, 16, 90, 10)), this, -1);
     type_ = &Add(std::make_unique<ui::ComboBox>());
     type_->Create("", kChild | ui::CBS_DROPDOWNLIST | ui::WS_TABSTOP, Du(R(69, 34, 65, 12)), this, 6005);
@@ -265,9 +265,11 @@ CCashierForms::CCashierForms(ui::Window* parent) : CReportFormsDlg(kCashierLayou
 void CCashierForms::CreateChoice() {
     bank_ = &Add(std::make_unique<ui::Button>());
     bank_->Create("", kChild | ui::BS_AUTORADIOBUTTON, Du(R(69, 15, 10, 10)), this, 1257);
+    AddPainted(6011, R(80, 15, 11, 11));
     Add(std::make_unique<ui::Static>()).Create("银行卡收银报表", kChild, Du(R(93, 16, 80, 10)), this, -1);
     cash_ = &Add(std::make_unique<ui::Button>());
     cash_->Create("", kChild | ui::BS_AUTORADIOBUTTON, Du(R(69, 36, 10, 10)), this, 1258);
+    AddPainted(6011, R(80, 36, 11, 11));
     Add(std::make_unique<ui::Static>()).Create("现金收银报表", kChild, Du(R(93, 37, 80, 10)), this, -1);
 }
 

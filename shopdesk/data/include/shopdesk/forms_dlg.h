@@ -68,6 +68,8 @@ protected:
         return ref;
     }
     static std::string MerchNo();
+    // A bitmap the dialog paints at a place given in dialog units.
+    void AddPainted(int bitmapId, const platform::ui::Rect& dialogUnits) { painted_.push_back({bitmapId, dialogUnits}); }
 
 private:
     class Picture;
@@ -84,6 +86,7 @@ private:
     CMonthCalCtrl calendar_;
     CUIButton ok_, cancel_;
     std::vector<std::unique_ptr<platform::ui::Window>> owned_;
+    std::vector<std::pair<int, platform::ui::Rect>> painted_;
 };
 
 class CClearFormsDlg : public CReportFormsDlg {
