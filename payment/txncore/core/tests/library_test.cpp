@@ -239,6 +239,34 @@ TEST(TxncoreLibrary, KeepAliveHandsThePortToAnotherProcessAndTakesItBack) {
     EXPECT_TRUE(WaitFor([&] { return ThreadCount() <= threadsBefore + 1; }, 3s));  // only the simulator's own
 }
 
+TEST(TxncoreLibrary, StopDuringAHandOverLeavesTheOtherProcessItsPort) {
+    const std::string lockName = "LFT_PAY_test_" + std::to_string(::getpid());
+    testkit::ScopedEnv lockEnv("SUITE_PORT_LOCK_NAME", lockName);
+    sim::TerminalSim pad(sim::Protocol::Plain);
+    testkit::ScopedEnv com("SUITE_COM2", pad.devicePath());
+    LoadedCore core;
+    ASSERT_EQ(core.init(), 0);
+    codec::CComPortLock lock;
+    ASSERT_EQ(lock.Map(lockName), 0);
+    ASSERT_EQ(core.fn<int (*)()>("StartLitAliv")(), 0);
+    ASSERT_TRUE(WaitFor([&] { return lock.GetState() == codec::kPortTaken; }, 10s));
+    testkit::TempDir marks("peer");
+    const fs::path held = marks.path() / "held";
+    platform::Process peer;
+    ASSERT_EQ(peer.Start(fs::path(SUITE_TEST_DIR) / "lft_pay_peer", {lockName, "3000", held.string()}),
+              platform::ProcessError::Ok);
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(held); }, 10s));
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(core.fn<int (*)()>("StopLitAliv")(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 4s);
+    // Still the other process's: a stopping core does not mark it free.
+    EXPECT_EQ(lock.GetState(), codec::kPortTaken);
+    int exitCode = -1;
+    ASSERT_EQ(peer.Wait(10s, &exitCode), platform::ProcessError::Ok);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(lock.GetState(), codec::kPortFree);
+}
+
 TEST(TxncoreLibrary, ReleaseStopsARunningKeepAliveThreadFirst) {
     const std::string lockName = "LFT_PAY_test_" + std::to_string(::getpid());
     testkit::ScopedEnv lockEnv("SUITE_PORT_LOCK_NAME", lockName);
