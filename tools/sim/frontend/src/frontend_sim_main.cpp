@@ -9,11 +9,12 @@
 #include <string>
 
 #include "sim/frontend_server.h"
+#include "sim/goods_catalogue.h"
 
 namespace {
 
 void usage() {
-    std::fprintf(stderr, "usage: frontend_sim [--port N] [--key HEX32]\n");
+    std::fprintf(stderr, "usage: frontend_sim [--port N] [--key HEX32] [--goods N]\n");
 }
 
 }  // namespace
@@ -21,6 +22,7 @@ void usage() {
 int main(int argc, char** argv) {
     sim::FrontEndOptions options;
     options.port = 18080;
+    long goods = -1;  // -1: the default catalogue
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--port" && i + 1 < argc) {
@@ -33,6 +35,13 @@ int main(int argc, char** argv) {
             options.port = static_cast<int>(port);
         } else if (arg == "--key" && i + 1 < argc) {
             options.envelopeKeyHex = argv[++i];
+        } else if (arg == "--goods" && i + 1 < argc) {
+            char* end = nullptr;
+            goods = std::strtol(argv[++i], &end, 10);
+            if (!end || *end || goods < 0) {
+                std::fprintf(stderr, "frontend_sim: bad goods count %s\n", argv[i]);
+                return 2;
+            }
         } else {
             usage();
             return 2;
@@ -57,6 +66,7 @@ int main(int argc, char** argv) {
     };
     try {
         sim::FrontEndServer server(options);
+        if (goods >= 0) sim::serveGoodsCatalogue(server, goods);
         {
             std::lock_guard<std::mutex> lock(out);
             std::printf("frontend_sim listening on %s\n", server.url().c_str());
