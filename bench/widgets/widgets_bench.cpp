@@ -10,7 +10,8 @@
 #include <thread>
 
 #include "delivered_db.h"
-#include "goods_server.h"
+#include "sim/frontend_defaults.h"
+#include "sim/goods_catalogue.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dc.h"
 #include "shopdesk/goods_download.h"
@@ -50,7 +51,7 @@ public:
         if (pid_ == 0) {
             close(fds[0]);
             sim::FrontEndServer fe;
-            goods_test::ServeGoods(fe, goods);
+            sim::serveGoodsCatalogue(fe, goods);
             const int port = fe.port();
             if (write(fds[1], &port, sizeof port) != sizeof port) _exit(1);
             close(fds[1]);

@@ -13,7 +13,8 @@
 
 #include <unistd.h>
 
-#include "../tests/goods_server.h"
+#include "sim/frontend_defaults.h"
+#include "sim/goods_catalogue.h"
 #include "base/host_context.h"
 #include "delivered_db.h"
 #include "platform/ui/app.h"
@@ -166,7 +167,7 @@ void Dialogs() {
     // A slow catalogue, so that the dialog is caught half-way.
     fe.script("0001", sim::ReplyWith{[](const sim::RecordedRequest&, const Json::Value& m) {
                   if (m["GoodsData"]["HasDownloadNum"].asString() >= "2") std::this_thread::sleep_for(50ms);
-                  return goods_test::GoodsAnswer(m, 200);
+                  return sim::goodsCatalogueReply(m, 200);
               }});
     // A program folder of its own for the client.db the download fills.
     const fs::path program = fs::temp_directory_path() / ("data_screens-" + std::to_string(::getpid()));

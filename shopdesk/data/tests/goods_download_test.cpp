@@ -9,7 +9,8 @@
 #include "clientdb/client_db.h"
 #include "clientdb/sqlite.h"
 #include "delivered_db.h"
-#include "goods_server.h"
+#include "sim/frontend_defaults.h"
+#include "sim/goods_catalogue.h"
 #include "testkit/temp_dir.h"
 
 using namespace std::chrono_literals;
@@ -81,7 +82,7 @@ struct GoodsDownloadTest : ::testing::Test {
         percents.clear();
     }
     void ServeGoods(sim::FrontEndServer& server, long n, const std::string& tag = "G") {
-        goods_test::ServeGoods(server, n, tag);
+        sim::serveGoodsCatalogue(server, n, tag);
     }
 };
 
@@ -161,7 +162,7 @@ TEST_F(GoodsDownloadTest, FailedDownloadsKeepTheOldCatalogueAndDate) {
         {"later batch dropped",
          [&] {
              fe.script("0001", sim::ReplyWith{[](const sim::RecordedRequest&, const Json::Value& m) {
-                           return goods_test::GoodsAnswer(m, 45);
+                           return sim::goodsCatalogueReply(m, 45);
                        }},
                        sim::Times{1});
              fe.script("0001", sim::Drop{});
@@ -170,7 +171,7 @@ TEST_F(GoodsDownloadTest, FailedDownloadsKeepTheOldCatalogueAndDate) {
         {"later batch refused",
          [&] {
              fe.script("0001", sim::ReplyWith{[](const sim::RecordedRequest&, const Json::Value& m) {
-                           return goods_test::GoodsAnswer(m, 45);
+                           return sim::goodsCatalogueReply(m, 45);
                        }},
                        sim::Times{2});
              fe.script("0001", sim::Reply{R"({"RetCode":"96","RetMessage":"系统忙"})"});
@@ -197,7 +198,7 @@ TEST_F(GoodsDownloadTest, StopDuringTheFirstRequestEndsAfterItsFirstRow) {
     sim::FrontEndServer slow({"127.0.0.1", 0, sim::kEnvelopeTestKey, [this](const sim::RecordedRequest& r) {
                                   if (r.transType == "0001") state.store(kDownloadStopRequested);
                               }});
-    goods_test::ServeGoods(slow, 45);
+    sim::serveGoodsCatalogue(slow, 45);
     GoodsDownloadSettings s = Settings();
     s.downUrl = slow.url();
     const DownloadResult r = GoodsDownload(s, true).Run(state, nullptr);

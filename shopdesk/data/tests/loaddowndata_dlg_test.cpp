@@ -7,7 +7,8 @@
 
 #include "clientdb/client_db.h"
 #include "delivered_db.h"
-#include "goods_server.h"
+#include "sim/frontend_defaults.h"
+#include "sim/goods_catalogue.h"
 #include "platform/ui/app.h"
 #include "platform/ui/msgbox.h"
 #include "testkit/temp_dir.h"
@@ -41,7 +42,7 @@ struct DownloadDialog : ::testing::Test {
 
 TEST_F(DownloadDialog, ClosesItselfOnceTheWorkerHasFinished) {
     sim::FrontEndServer fe;
-    goods_test::ServeGoods(fe, 45);
+    sim::serveGoodsCatalogue(fe, 45);
     CLoaddowndatadlg dlg;
     dlg.m_bDataTitle = true;
     dlg.m_nDownloadMode = 1;
@@ -75,7 +76,7 @@ TEST_F(DownloadDialog, StopButtonDuringTheFirstRequestEndsTheDownload) {
                                 for (int i = 0; i < 200 && !target.load(); ++i) std::this_thread::sleep_for(10ms);
                                 ui::PostMessage(target.load(), ui::WM_COMMAND, ui::MakeWParam(ui::IDOK, ui::BN_CLICKED), 0);
                             }});
-    goods_test::ServeGoods(fe, 45);
+    sim::serveGoodsCatalogue(fe, 45);
     struct Published : CLoaddowndatadlg {
         std::atomic<ui::Hwnd>* out = nullptr;
         bool OnInitDialog() override {
