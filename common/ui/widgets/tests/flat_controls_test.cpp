@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
 
 #include "platform/ui/app.h"
 #include "platform/ui/dc.h"
@@ -99,4 +103,21 @@ TEST(PluginHelpers, PluginWaitDialogStaysWhereItIsPut) {
     EXPECT_EQ(dlg.GetWindowRect().left, 7);
     dlg.EndWait();
     ui::PumpMessagesFor(20ms);
+}
+
+TEST(PluginHelpers, ReadKeyCopiesTheValueWithoutTerminator) {
+    const std::string path = std::string(::testing::TempDir()) + "widgets_readkey_" + std::to_string(::getpid()) + ".xml";
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<Info>\r\n<url>http://a.example/</url>\r\n</Info>\r\n", f);
+        std::fclose(f);
+    }
+    char buffer[8];
+    std::memset(buffer, '#', sizeof buffer);
+    EXPECT_TRUE(ReadKey(path, "Info", "url", buffer, 4));
+    EXPECT_EQ(std::string(buffer, 5), "http#");
+    EXPECT_FALSE(ReadKey(path, "Info", "none", buffer, sizeof buffer));
+    EXPECT_FALSE(ReadKey(path + ".missing", "Info", "url", buffer, sizeof buffer));
+    std::remove(path.c_str());
 }
