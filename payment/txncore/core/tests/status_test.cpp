@@ -221,3 +221,29 @@ TEST(TmsReply, ReadsTheLevelAndVersionOnlyFromAWholeBody) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GlobalObjects, MadeTogetherAndFreedTogether) {
+    EXPECT_EQ(txncore::AllocTxnObjects(), 0);
+    EXPECT_NE(txncore::GlobalOrder(), nullptr);
+    EXPECT_NE(txncore::GlobalContext(), nullptr);
+    EXPECT_NE(txncore::GlobalIdentity(), nullptr);
+    EXPECT_EQ(txncore::DeleteOtherValues(), 0);
+    EXPECT_EQ(txncore::GlobalOrder(), nullptr);
+    EXPECT_EQ(txncore::GlobalContext(), nullptr);
+    EXPECT_EQ(txncore::GlobalIdentity(), nullptr);
+    EXPECT_EQ(txncore::DeleteOtherValues(), 0);
+}
+
+TEST(StartRecord, NamesWithoutAZeroBecomeDefault) {
+    char full[32];
+    std::memset(full, 'A', sizeof full);
+    char shortName[32] = "V1.2";
+    char empty[32] = {};
+    EXPECT_EQ(txncore::detail::VersionName(full), "default");
+    EXPECT_EQ(txncore::detail::VersionName(shortName), "V1.2");
+    EXPECT_EQ(txncore::detail::VersionName(empty), "");
+}
+
+}  // namespace
