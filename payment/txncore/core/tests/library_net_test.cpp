@@ -26,6 +26,11 @@ TEST(TxncoreLibrary, NetworkCheckTriesThreeTimes) {
     EXPECT_FALSE(first.enveloped);
     EXPECT_NE(first.body.find("\"TranData\":\"01\""), std::string::npos);
     EXPECT_NE(first.body.find("\"Trantype\":\"20000\""), std::string::npos);
+    // The all-zero start record: empty version names.
+    EXPECT_NE(
+        first.body.find("\"HardVer\":\"\",\"SerialNo\":\"000001\",\"SoftVer\":\"\",\"TransType\":\"10000\""),
+        std::string::npos)
+        << first.body;
 
     // The front end cannot be reached: three attempts, flag 0.
     std::string dead;
