@@ -81,6 +81,21 @@ void FrontEnd::spoilNextVoidMac() {
                      sim::Times{1});
 }
 
+void FrontEnd::signInEncrypted() {
+    impl_->fe.script(
+        "3000", sim::ReplyWith{[](const sim::RecordedRequest&, const Json::Value& m) {
+            Json::Value v = sim::echoReply(m, "00", "");
+            const std::string req = txncore::sale::FromHex(m["TransDataReq"].asString()).value_or("");
+            const std::string term = req.size() >= 92 ? req.substr(84, 8) : std::string(8, ' ');
+            const std::string block =
+                std::string(sim::DemoAccount::kSignInKeyBlock) + sim::DemoAccount::kSignInKeyBlock;
+            v["TransDataRsp"] =
+                txncore::sale::ToHex(sim::cardReplyPacket(req, "0111", "000", "签到成功", term + block));
+            return v;
+        }},
+        sim::Times{1});
+}
+
 std::optional<SeenRequest> FrontEnd::waitFor(const std::string& t, std::chrono::milliseconds timeout) const {
     const auto r = impl_->fe.waitForTransType(t, timeout);
     if (!r) return std::nullopt;

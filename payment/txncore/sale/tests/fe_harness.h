@@ -37,7 +37,9 @@ public:
     void delay(const std::string& transType, std::chrono::milliseconds d, int times);
     void prompt(const std::string& message);
     // The next void reply carries a MAC that does not match its bytes.
-    void spoilNextVoidMac();  // the next 1004 answers with a PromptMessage
+    void spoilNextVoidMac();
+    // The next daily sign-in hands out a fully encrypted key block (type "0111").
+    void signInEncrypted();  // the next 1004 answers with a PromptMessage
     std::optional<SeenRequest> waitFor(const std::string& transType, std::chrono::milliseconds timeout) const;
     static CardProof check(const std::string& packet);
 

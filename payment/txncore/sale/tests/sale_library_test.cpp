@@ -360,3 +360,51 @@ TEST_F(SaleLibrary, ModelRoadChipCreditAndDebitHandOver) {
     EXPECT_TRUE(registered);  // handed to the dial-up terminal
     env_->pad.setCard(sim::TestCard{});
 }
+
+namespace {
+
+// Makes the next card flow sign in again (another process may do the same).
+void ForgetSignInDay(const fs::path& store) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(store.string().c_str(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 2000);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE Ter_information SET Param_val='' WHERE Param_name='YLSignInDate';",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+}
+
+}  // namespace
+
+TEST_F(SaleLibrary, EncryptedRoadAndAVoucherThatFailsAfterTheCharge) {
+    const fs::path store = env_->dir.path() / "prog" / "brisko.sqlite";
+    ForgetSignInDay(store);
+    env_->fe.signInEncrypted();
+    ASSERT_EQ(sale("E2E0050"), 1) << error();
+    const auto s = env_->fe.waitFor("3001", 1s);
+    ASSERT_TRUE(s);
+    EXPECT_FALSE(s->enveloped);
+    EXPECT_EQ(s->packet.substr(32, 4), "0112");
+    EXPECT_EQ(env_->pad.framesWith("1105").size(), 1u);  // the card stays in the terminal
+    EXPECT_EQ(env_->pad.framesWith("1109").size(), 1u);  // the terminal packs the request
+    EXPECT_EQ(env_->pad.framesWith("1113").size(), 1u);  // and prints the enciphered voucher
+    ASSERT_TRUE(env_->fe.waitFor("1004", 5s));
+
+    env_->fe.clear();
+    env_->pad.clear();
+    ForgetSignInDay(store);
+    env_->fe.signInEncrypted();
+    sim::Script fault;
+    fault.status = "02";  // printer fault
+    env_->pad.script("1113", fault);
+    EXPECT_EQ(sale("E2E0051"), -7);
+    EXPECT_EQ(error(), "T19 打印机故障，打印失败");
+    // The card was charged: the print state goes up and the order is still notified.
+    bool uploaded = false;
+    for (const auto& r : env_->fe.requests())
+        uploaded |=
+            r.packet.size() == 150 && r.packet.substr(32, 4) == "0018" && r.packet.substr(138, 4) == "0002";
+    EXPECT_TRUE(uploaded);
+    EXPECT_TRUE(env_->fe.waitFor("1004", 5s));
+    ForgetSignInDay(store);  // back to the plain keys for whatever runs next
+}
