@@ -56,6 +56,7 @@ int DoCheck(const char* kind, int* flag);
 int CheckPosFormTms();
 int StartKeepAlive();
 int StopKeepAlive();
+bool KeepAliveRunning();
 int ShowCustomerDisplayMoney(int lamp, const char* amount);
 int ReadPayError(char* bankCode5, char* frontEndCode5, char* message512);
 std::string PayErrorText();

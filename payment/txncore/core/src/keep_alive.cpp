@@ -141,6 +141,10 @@ int StartKeepAlive() {
     return 0;
 }
 
+bool KeepAliveRunning() {
+    return K().running.load();
+}
+
 int StopKeepAlive() {
     KeepAlive& k = K();
     std::lock_guard<std::mutex> g(k.control);

@@ -119,6 +119,8 @@ int DoCheck(const char* kind, int* flag) {
         if (!p.findport) return -10;
         (void)p.findport(0, flag);
         if (p.exitcomport) p.exitcomport();
+        // The keep-alive thread answers the terminal on that port: it gets it back.
+        if (KeepAliveRunning() && p.findcomport) (void)p.findcomport();
     } else if (k == "拨号机具") {
         LogToStore("检测拨号机具", "information");
         if (!p.findport) return -10;

@@ -233,6 +233,14 @@ TEST(TxncoreLibrary, KeepAliveHandsThePortToAnotherProcessAndTakesItBack) {
     EXPECT_TRUE(WaitFor([&] { return pad.framesWith("1001").size() > opensBefore; }, 15s));
     EXPECT_TRUE(WaitFor([&] { return lock.GetState() == codec::kPortTaken; }, 5s));
 
+    // A peripheral check searches the same port; the keep-alive goes on after it.
+    int flag = 0;
+    core.fn<int (*)(const char*, int*)>("do_Check")("TELLIX机", &flag);
+    EXPECT_EQ(flag, 1);
+    const std::size_t answers = pad.framesWith("1299").size();
+    pad.sendKeepAlive();
+    EXPECT_TRUE(WaitFor([&] { return pad.framesWith("1299").size() > answers; }, 5s));
+
     EXPECT_EQ(stop(), 0);
     EXPECT_EQ(lock.GetState(), codec::kPortFree);
     EXPECT_EQ(core.fn<int (*)()>("Release_brisko")(), 1);
