@@ -53,12 +53,21 @@ std::string ToHex(const std::string& bytes) {
     return out;
 }
 
+namespace {
+int Nibble(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+}  // namespace
+
 std::optional<std::string> FromHex(const std::string& text) {
     if (text.size() % 2) return std::nullopt;
     std::string out;
     out.reserve(text.size() / 2);
     for (std::size_t i = 0; i < text.size(); i += 2) {
-        const int hi = codec::HexDigitValue(text[i]), lo = codec::HexDigitValue(text[i + 1]);
+        const int hi = Nibble(text[i]), lo = Nibble(text[i + 1]);
         if (hi < 0 || lo < 0) return std::nullopt;
         out.push_back(static_cast<char>((hi << 4) | lo));
     }
