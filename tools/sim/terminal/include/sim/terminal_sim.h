@@ -67,7 +67,9 @@ struct TestDpos {
 
 // One scripted reaction, consumed by the next request with its code
 // (plain and dial-up: the 4-digit code; Landi: the "<msgType" value).
-struct Script {
+// Named apart from the front-end simulator's sim::Script: tests link both
+// kits, and two classes of one name would share one inline constructor.
+struct TerminalScript {
     std::string status;        // reply with this status / "<Result" instead of the normal one
     bool silent = false;       // no answer at all
     bool garble = false;       // corrupt one byte of the answer (check byte, CRC)
@@ -78,6 +80,7 @@ struct Script {
     std::map<std::string, std::optional<Bytes>> tags;  // Landi: set (value) or drop (nullopt) reply tags
     std::optional<Bytes> data;  // plain: reply data after the status instead of the normal data
 };
+using Script = TerminalScript;
 
 struct Received {
     Protocol protocol;
