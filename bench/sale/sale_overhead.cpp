@@ -111,6 +111,8 @@ public:
         return 1;
     }
     void exitComPort() override {}
+    void resetTermTxnResult(TermTxnResult&) override {}
+    void publishReplyError(const TxnOrderRecord&, const TermTxnResult&) override {}
     int posts = 0;
 
 private:
