@@ -105,6 +105,8 @@ public:
         return ConnectTerminal(&order, &id, &ctx);
     }
     void exitComPort() override { CallExitComPort(); }
+    std::string frontEndUrl() override { return GetFrontEndUrl(); }
+    int payBackInfo(const SaleContext& ctx, char* block) override { return SetPayBckInfo(&ctx, block); }
     void resetTermTxnResult(TermTxnResult& r) override { ResetTermTxnResult(r); }
     void publishReplyError(const TxnOrderRecord& order, const TermTxnResult& r) override {
         SetPayErrorFromReply(&order, r);

@@ -125,3 +125,12 @@ SALE_EXPORT int tans_QSY(const char* userName, const char* callerSerial, const c
         return -5;
     }
 }
+
+SALE_EXPORT int reprint_other(const char* institutionNo, const char* merchantNo, const void* /*unused*/,
+                              const char* orderBlock, const char* outOrderNo, char* resultBlock) noexcept {
+    try {
+        return RunReprintOther(CoreHost(), institutionNo, merchantNo, orderBlock, outOrderNo, resultBlock);
+    } catch (...) {
+        return -1;
+    }
+}

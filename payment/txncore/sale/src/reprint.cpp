@@ -160,4 +160,38 @@ int RunReprint(SaleHost& host, const char* userName, const char* callerText, con
     return -1;
 }
 
+int RunReprintOther(SaleHost& host, const char* institutionNo, const char* merchantNo, const char* orderBlock,
+                    const char* outOrderNo, char* resultBlock) {
+    host.log("重打印开始", "信息");
+    host.preflight();
+    // Records of this call only: nothing is left behind in shared slots.
+    auto order = std::make_unique<TxnOrderRecord>();
+    auto ctx = std::make_unique<SaleContext>();
+    TermIdentityEx id{};
+    host.resetPayError(*ctx);
+    order->frontEndUrl = host.frontEndUrl();
+    order->institutionNo = institutionNo ? institutionNo : "";
+    const std::string merch = merchantNo ? merchantNo : "";
+    order->merchantNo = Wide(merch);
+    CopyFixed(ctx->merchantNo, merch.substr(0, 15));
+    CopyFixed(ctx->outOrderNo, std::string(outOrderNo ? outOrderNo : "").substr(0, 16));
+    if (orderBlock) order->orderNo = Wide(std::string(orderBlock + 4, strnlen(orderBlock + 4, 16)));
+    auto fail = [&](int code) {
+        host.exitComPort();
+        host.setFlowState(-1);
+        host.publishError(*order, *ctx);
+        return code;
+    };
+    if (RequestReprint(ReprintForm::Other, host, *order, id, *ctx) != 1) return fail(-1);
+    if (host.connectTerminal(*order, id, *ctx) != 1) {
+        CopyFixed(ctx->StepCode, "9999");
+        return fail(-2);
+    }
+    PrintVoucherOnTerminal(host, *order, id, *ctx);
+    if (resultBlock) host.payBackInfo(*ctx, resultBlock);
+    host.exitComPort();
+    host.log("重打印结束", "信息");
+    return 0;
+}
+
 }  // namespace txncore::sale

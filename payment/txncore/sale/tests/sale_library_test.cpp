@@ -408,3 +408,29 @@ TEST_F(SaleLibrary, EncryptedRoadAndAVoucherThatFailsAfterTheCharge) {
     EXPECT_TRUE(env_->fe.waitFor("1004", 5s));
     ForgetSignInDay(store);  // back to the plain keys for whatever runs next
 }
+
+TEST_F(SaleLibrary, ReprintOtherReadsTheSettingsAddressAndReturnsZero) {
+    ASSERT_EQ(sale("E2E0060"), 1) << error();
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((env_->dir.path() / "prog" / "Se.sqlite").string().c_str(), &db), SQLITE_OK);
+        sqlite3_busy_timeout(db, 2000);
+        const std::string sql =
+            "DELETE FROM Env_info WHERE Param_name='url';"
+            "INSERT INTO Env_info VALUES('url','','" +
+            env_->fe.url() + "');";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    auto other =
+        env_->lib.FindAs<int (*)(const char*, const char*, const void*, const char*, const char*, char*)>(
+            "reprint_other");
+    ASSERT_TRUE(other);
+    char block[24] = "....E2E0060";
+    char result[400] = {};
+    env_->pad.clear();
+    EXPECT_EQ(other("0001", "898440153990001", nullptr, block, "", result), 0) << error();
+    EXPECT_EQ(env_->pad.printed().size(), 1u);
+    std::strcpy(block + 4, "NOSUCH");
+    EXPECT_EQ(other("0001", "898440153990001", nullptr, block, "", result), -1);
+}

@@ -109,6 +109,10 @@ public:
     virtual int connectTerminal(TxnOrderRecord& order, TermIdentityEx& id, SaleContext& ctx) = 0;
     virtual void exitComPort() = 0;
 
+    // The front-end address of the settings store, and the caller's result block.
+    virtual std::string frontEndUrl() { return {}; }
+    virtual int payBackInfo(const SaleContext&, char*) { return -1; }
+
     // The dial-up road's error state.
     virtual void resetTermTxnResult(TermTxnResult& r) = 0;
     virtual void publishReplyError(const TxnOrderRecord& order, const TermTxnResult& r) = 0;

@@ -20,4 +20,9 @@ int RunReprint(SaleHost& host, const char* userName, const char* callerText, con
                const char* frontEndUrl, const char* orderNo, const char* merchantNo, char* bankCode3,
                int* bankCodeLength);
 
+// 0 reprinted; -1 request failed (also a dial-up order); -2 no PIN pad.
+// `orderBlock` holds the order number at bytes 4 to 19.
+int RunReprintOther(SaleHost& host, const char* institutionNo, const char* merchantNo, const char* orderBlock,
+                    const char* outOrderNo, char* resultBlock);
+
 }  // namespace txncore::sale
