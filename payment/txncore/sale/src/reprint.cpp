@@ -5,6 +5,7 @@
 
 #include "codec/conversions.h"
 #include "sale/card_packet.h"
+#include "sale/dialup.h"
 #include "sale/order_notify.h"
 #include "sale/voucher.h"
 
@@ -150,8 +151,31 @@ int RunReprint(SaleHost& host, const char* userName, const char* callerText, con
         return 1;
     }
     if (r == 2) {
-        // Only the dial-up terminal holds that voucher; this road has none.
-        ctx->ErrorText = "拨号机具重打印不可用";
+        // An order of the dial-up terminal: it prints its own voucher again.
+        host.log("拨号重打印", "信息");
+        auto result = std::make_unique<TermTxnResult>();
+        DialupIdentity dpos{};
+        host.resetTermTxnResult(*result);
+        const PadApi& pad = host.pad();
+        auto closeDpos = [&] {
+            if (pad.exitcomport_dpos) pad.exitcomport_dpos();
+        };
+        if (ConnectDialupTerminal(host, dpos, *result) != 1) {
+            closeDpos();
+            host.setFlowState(-1);
+            host.publishReplyError(*order, *result);
+            return -1;
+        }
+        const int run = RunDialupTransaction(host, *order, dpos, *result);
+        closeDpos();
+        if (run == 1 || run == -14) {
+            host.log("重打印结束", "信息");
+            host.progress("重打印流程结束");
+            return 1;
+        }
+        host.setFlowState(-1);
+        host.publishReplyError(*order, *result);
+        return -3;
     }
     writeCode();
     host.exitComPort();

@@ -96,6 +96,16 @@ void FrontEnd::signInEncrypted() {
         sim::Times{1});
 }
 
+void FrontEnd::reprintIsDialup() {
+    impl_->fe.script("1002", sim::ReplyWith{[](const sim::RecordedRequest&, const Json::Value& m) {
+                         Json::Value v = sim::echoReply(m, "00", "");
+                         v["CUPData"] = Json::Value(Json::objectValue);
+                         v["PrintData"] = "898440153990001|" + m["CYOrderNo"].asString() + "|2000|12|";
+                         return v;
+                     }},
+                     sim::Times{1});
+}
+
 std::optional<SeenRequest> FrontEnd::waitFor(const std::string& t, std::chrono::milliseconds timeout) const {
     const auto r = impl_->fe.waitForTransType(t, timeout);
     if (!r) return std::nullopt;

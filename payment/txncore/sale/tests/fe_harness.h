@@ -39,7 +39,9 @@ public:
     // The next void reply carries a MAC that does not match its bytes.
     void spoilNextVoidMac();
     // The next daily sign-in hands out a fully encrypted key block (type "0111").
-    void signInEncrypted();  // the next 1004 answers with a PromptMessage
+    void signInEncrypted();
+    // The next reprint answers that the order was made on the dial-up terminal.
+    void reprintIsDialup();  // the next 1004 answers with a PromptMessage
     std::optional<SeenRequest> waitFor(const std::string& transType, std::chrono::milliseconds timeout) const;
     static CardProof check(const std::string& packet);
 

@@ -434,3 +434,18 @@ TEST_F(SaleLibrary, ReprintOtherReadsTheSettingsAddressAndReturnsZero) {
     std::strcpy(block + 4, "NOSUCH");
     EXPECT_EQ(other("0001", "898440153990001", nullptr, block, "", result), -1);
 }
+
+TEST_F(SaleLibrary, ReprintOfADialupOrderIsPrintedByTheDialupTerminal) {
+    auto reprint = env_->lib.FindAs<int (*)(const char*, const char*, const char*, const char*, const char*,
+                                            const char*, char*, int*)>("do_brisko_reprint");
+    ASSERT_TRUE(reprint);
+    env_->fe.reprintIsDialup();
+    env_->dpos.clear();
+    env_->pad.clear();
+    const std::string url = env_->fe.url();
+    EXPECT_EQ(reprint("cashier", "000001", "0001", url.c_str(), "E2E0070", "898440153990001", code, &codeLen),
+              1)
+        << error();
+    EXPECT_EQ(env_->dpos.framesWith("1203").size(), 1u);
+    EXPECT_EQ(env_->pad.printed().size(), 0u);  // not on the PIN pad
+}
