@@ -46,6 +46,8 @@ public:
         api.sendCreatePack_Enc = e.sendCreatePack_Enc;
         api.GetTerInf_dpos = reinterpret_cast<int (*)(void*)>(e.GetTerInf_dpos);
         api.findcomport_dpos = e.findcomport_dpos;
+        api.findport = e.findport;
+        api.endcomport = e.endcomport;
         api.exitcomport_dpos = e.exitcomport_dpos;
         api.sendtranscmd_com_dpos = e.sendtranscmd_com_dpos;
         return api;

@@ -244,6 +244,12 @@ int RunBankCardVoid(SaleHost& host, const VoidArgs& args) {
         if (args.bankCode3) std::memcpy(args.bankCode3, ctx->StepCode, 3);
         if (args.bankCodeLength) *args.bankCodeLength = 3;
     };
+    if (const PadApi& pad = host.pad(); pad.findport && pad.endcomport) {
+        int found = 0;
+        const int port = pad.findport(0, &found);
+        pad.endcomport();
+        host.log("机具串口:" + std::to_string(port), "信息");
+    }
     if (host.connectTerminal(*order, id, *ctx) != 1) {
         host.exitComPort();
         host.setFlowState(-1);

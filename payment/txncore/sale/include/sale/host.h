@@ -40,6 +40,8 @@ struct PadApi {
     int (*SendGetOtherInfo)(const char*, int, const unsigned char*, const char*, int, char*) = nullptr;
     int (*SendGetOtherInfo_Enc)(const char*, int, const char*, const char*, int) = nullptr;
     int (*sendCreatePack_Enc)(const unsigned char*, int, int*, unsigned char*, int*) = nullptr;
+    int (*findport)(int, int*) = nullptr;
+    int (*endcomport)() = nullptr;
     // The dial-up terminal.
     int (*GetTerInf_dpos)(void* identity) = nullptr;  // TermIdentityDpos
     int (*findcomport_dpos)() = nullptr;
