@@ -70,22 +70,33 @@ TEST_F(DownloadDialog, FailureIsShownByTheDialogNeverAsCompletion) {
 
 TEST_F(DownloadDialog, StopButtonDuringTheFirstRequestEndsTheDownload) {
     std::atomic<ui::Hwnd> target{0};
-    sim::FrontEndServer fe({"127.0.0.1", 0, sim::kEnvelopeTestKey, [&target](const sim::RecordedRequest& r) {
-                                if (r.transType != "0001") return;
-                                // The dialog's handle is taken once its modal loop runs.
-                                for (int i = 0; i < 200 && !target.load(); ++i) std::this_thread::sleep_for(10ms);
-                                ui::PostMessage(target.load(), ui::WM_COMMAND, ui::MakeWParam(ui::IDOK, ui::BN_CLICKED), 0);
-                            }});
+    std::atomic<bool> stopHandled{false};
+    sim::FrontEndServer fe(
+        {"127.0.0.1", 0, sim::kEnvelopeTestKey, [&target, &stopHandled](const sim::RecordedRequest& r) {
+             if (r.transType != "0001" || stopHandled.load()) return;
+             // The dialog's handle is taken once its modal loop runs.
+             for (int i = 0; i < 500 && !target.load(); ++i) std::this_thread::sleep_for(10ms);
+             ui::PostMessage(target.load(), ui::WM_COMMAND, ui::MakeWParam(ui::IDOK, ui::BN_CLICKED), 0);
+             // The first answer leaves only once the press is handled, however busy the machine.
+             for (int i = 0; i < 500 && !stopHandled.load(); ++i) std::this_thread::sleep_for(10ms);
+         }});
     sim::serveGoodsCatalogue(fe, 45);
     struct Published : CLoaddowndatadlg {
         std::atomic<ui::Hwnd>* out = nullptr;
+        std::atomic<bool>* handled = nullptr;
         bool OnInitDialog() override {
             const bool r = CLoaddowndatadlg::OnInitDialog();
             out->store(GetSafeHwnd());
             return r;
         }
+        bool OnCommand(unsigned id, unsigned code, ui::Hwnd control) override {
+            const bool r = CLoaddowndatadlg::OnCommand(id, code, control);
+            if (id == ui::IDOK) handled->store(true);
+            return r;
+        }
     } dlg;
     dlg.out = &target;
+    dlg.handled = &stopHandled;
     dlg.m_nDownloadMode = 1;
     dlg.SetSettings(Settings(fe));
     dlg.DoModal();
