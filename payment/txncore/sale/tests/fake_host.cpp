@@ -71,6 +71,13 @@ int EPrint(int, int, const char* d, int n) {
     g_pad.printed.emplace_back(d, static_cast<std::size_t>(n));
     return g_pad.printResult;
 }
+int PrintEnc(const unsigned char*, int, int, const char* body, int n, const char*, int, const void*,
+             char* code) {
+    g_pad.calls.push_back("printEnc");
+    g_pad.printed.emplace_back(body, static_cast<std::size_t>(n));
+    if (g_pad.printResult == 99) std::memcpy(code, "051", 3);
+    return g_pad.printResult;
+}
 int Tip(int, const char* l1, const char*, const char*, const char*) {
     g_pad.calls.push_back(std::string("tip:") + l1);
     return 1;
@@ -110,6 +117,7 @@ FakeHost::FakeHost() {
     api_.sendsavetpktak_Enc = Save48;
     api_.sendprint = Print;
     api_.sendeprint = EPrint;
+    api_.sendprint_Enc = PrintEnc;
     api_.sendtip = Tip;
     api_.SendGetOtherInfo = Other;
 }

@@ -133,3 +133,55 @@ TEST(Voucher, TicketGoesRawToThePrinterWithTheDrawerKick) {
     ss << in.rdbuf();
     EXPECT_EQ(ss.str(), std::string("小票\n") + std::string("\x1B\x70\x00\x05\xFF", 5));
 }
+
+TEST(Voucher, EncryptedRoadPlacesReplacementCodesByType) {
+    saletest::FakeHost host;
+    const struct {
+        std::uint32_t type;
+        const char* body;
+        const char* expect;
+    } cases[] = {
+        {0, "%cardno%|%voidorderid%|%amount%", "|C056075|||M044055"},
+        {1, "%cardno%|%voidorderid%|%amount%", "|C076095||C048063||M064075"},
+        {2, "%terminalid%%authno%", "|C016023|C130135"},
+        {4, "%cardno% %amount% %unknown%", "%cardno% %amount% "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        saletest::ResetPad();
+        TxnOrderRecord order;
+        order.transType = c.type;
+        order.printBody = c.body;
+        TermIdentityEx id{};
+        SaleContext ctx;
+        EXPECT_EQ(PrintEncryptedVoucher(host, order, id, ctx), 1);
+        ASSERT_EQ(saletest::Pad().printed.size(), 1u);
+        EXPECT_EQ(saletest::Pad().printed[0], c.expect);
+        EXPECT_EQ(ctx.printState, 0);
+    }
+}
+
+TEST(Voucher, EncryptedRoadAnswers) {
+    saletest::FakeHost host;
+    const struct {
+        int answer;
+        int state;
+        const char* text;
+    } cases[] = {{0, 1, "T19 打印失败"},
+                 {-1, 10, "T18 打印机缺纸，打印失败"},
+                 {-2, 2, "T19 打印机故障，打印失败"},
+                 {-3, 3, "T20 取消打印，打印失败"},
+                 {-4, 1, "T48 替换码出错"},
+                 {99, 1, "账户内余额不足"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        saletest::ResetPad();
+        saletest::Pad().printResult = c.answer;
+        TxnOrderRecord order;
+        TermIdentityEx id{};
+        SaleContext ctx;
+        EXPECT_EQ(PrintEncryptedVoucher(host, order, id, ctx), c.answer);
+        EXPECT_EQ(ctx.printState, c.state);
+        EXPECT_EQ(ctx.ErrorText, c.text);
+    }
+}
