@@ -406,7 +406,32 @@ TEST_F(SaleLibrary, EncryptedRoadAndAVoucherThatFailsAfterTheCharge) {
             r.packet.size() == 150 && r.packet.substr(32, 4) == "0018" && r.packet.substr(138, 4) == "0002";
     EXPECT_TRUE(uploaded);
     EXPECT_TRUE(env_->fe.waitFor("1004", 5s));
-    ForgetSignInDay(store);  // back to the plain keys for whatever runs next
+
+    // The void and the balance query of the same road.
+    env_->fe.clear();
+    ForgetSignInDay(store);
+    env_->fe.signInEncrypted();
+    ASSERT_EQ(voidSale("E2E0052", "E2E0050"), 1) << error();
+    const auto v = env_->fe.waitFor("3001", 1s);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->packet.substr(32, 4), "0118");
+    EXPECT_EQ(env_->fe.count("1004"), 0);  // this road neither notifies nor prints
+
+    env_->fe.clear();
+    env_->pad.clear();
+    ForgetSignInDay(store);
+    env_->fe.signInEncrypted();
+    auto query =
+        env_->lib
+            .FindAs<int (*)(const char*, const char*, const char*, const char*, const char*, char*, int*)>(
+                "do_brisko_query");
+    const std::string url = env_->fe.url();
+    EXPECT_EQ(query("cashier", "000001", "0001", url.c_str(), "898440153990001", code, &codeLen), 1);
+    const auto q = env_->fe.waitFor("3001", 1s);
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->packet.substr(32, 4), "0116");
+    EXPECT_EQ(env_->pad.framesWith("1115").size(), 1u);  // the terminal shows the enciphered balance
+    ForgetSignInDay(store);                              // back to the plain keys for whatever runs next
 }
 
 TEST_F(SaleLibrary, ReprintOtherReadsTheSettingsAddressAndReturnsZero) {
