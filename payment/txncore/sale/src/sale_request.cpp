@@ -25,6 +25,10 @@ std::string TrimmedField(const std::string& p, std::size_t at, std::size_t len) 
     return s.substr(b);
 }
 
+// What the last sale posting of this thread returned: -1 and -20 mean nothing
+// left this machine.
+thread_local int g_lastPost = kPostOk;
+
 int PostAndCheck(Form form, SaleHost& host, TxnOrderRecord& order, SaleContext& ctx,
                  const std::string& serial, const std::string& merch, const std::string& json,
                  std::string& packet) {
@@ -35,6 +39,7 @@ int PostAndCheck(Form form, SaleHost& host, TxnOrderRecord& order, SaleContext& 
     std::string reply;
     const std::string body = enc ? json : host.sealEnvelope(json);
     const int posted = host.post(kSalePostSeconds, order.frontEndUrl, body, reply);
+    g_lastPost = posted;
     host.log(enc ? "全加密消费请求发送结束" : "消费请求发送结束", "信息");
     host.progress("消费数据接收并解析...");
     if (posted != kPostOk) {
@@ -262,7 +267,8 @@ void FillSaleOrderState(SaleContext& ctx, const char* kind) {
 }
 
 bool SaleOutcomeUnknown(int result) {
-    return result == -2;
+    // A refused connection or no client at all sent nothing: the card is not charged.
+    return result == -2 && g_lastPost != -1 && g_lastPost != -20;
 }
 
 int SendSaleRequest(SaleHost& h, TxnOrderRecord& o, const TermIdentityEx& id, SaleContext& c) {

@@ -117,3 +117,9 @@ TEST_F(SaleRequest, ALostAnswerIsAnUnknownOutcome) {
     EXPECT_TRUE(SaleOutcomeUnknown(r));
     EXPECT_EQ(ctx.ErrorText, "T14 网络错误");
 }
+
+TEST_F(SaleRequest, ARefusedConnectionChargedNothing) {
+    order.frontEndUrl = "http://127.0.0.1:1/cgi-bin/entrans";  // nothing listens there
+    EXPECT_EQ(SendSaleRequest(host, order, id, ctx), -2);
+    EXPECT_FALSE(SaleOutcomeUnknown(-2));
+}
