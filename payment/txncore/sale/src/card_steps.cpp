@@ -169,6 +169,19 @@ std::string MaskFirst6Last4(const std::string& cardNo) {
     return s;
 }
 
+void CardReadWorker(SaleHost& host, CardReadJob& job) {
+    job.busy.store(true);
+    const PadApi& pad = host.pad();
+    const std::string control = TrackKeyText(host);
+    const int r = pad.sendgettrack && job.identity
+                      ? pad.sendgettrack(job.mode, Lo(job.amount), Hi(job.amount),
+                                         reinterpret_cast<const unsigned char*>(job.identity),
+                                         control.c_str(), job.track1, job.track2, job.track3, job.cardNo)
+                      : -2;
+    job.result.store(r, std::memory_order_relaxed);
+    job.busy.store(false, std::memory_order_release);
+}
+
 void WipeCardSecrets(SaleContext& ctx) {
     for (std::string* t : {&ctx.track1, &ctx.track2, &ctx.track3}) {
         explicit_bzero(t->data(), t->size());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 
 #include "fake_host.h"
 
@@ -119,4 +120,16 @@ TEST_F(Steps, LargeAmountIdentityPacks) {
     EXPECT_EQ(ctx.customLength, 0);
     flag = -1;
     EXPECT_EQ(CollectLargeAmountIdentity(host, flag, 0, &id, &ctx, feature), -1);
+}
+
+TEST_F(Steps, CardReadWorkerHandsItsResultOverBeforeItIsDone) {
+    CardReadJob job;
+    job.identity = &id;
+    job.amount = 100;
+    std::thread t([&] { CardReadWorker(host, job); });
+    t.join();
+    EXPECT_FALSE(job.busy.load(std::memory_order_acquire));
+    EXPECT_EQ(job.result.load(), 1);
+    EXPECT_EQ(std::string(job.track2), saletest::Pad().track2);
+    EXPECT_EQ(saletest::Pad().calls.back(), "track:TK20150601");
 }

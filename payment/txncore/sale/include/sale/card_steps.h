@@ -3,6 +3,7 @@
 // The terminal steps of a card flow: swipe, PIN, chip data and the large-amount
 // identity input.
 
+#include <atomic>
 #include <string>
 
 #include "sale/host.h"
@@ -33,6 +34,18 @@ int FinishIcTransaction(SaleHost& host, TxnOrderRecord& order, const TermIdentit
 int CollectLargeAmountIdentity(SaleHost& host, int& flag, std::uint8_t keyMode, const TermIdentityEx* id,
                                SaleContext* ctx, const std::uint8_t* feature);
 int TerminalInputErrorText(SaleHost& host, int result);
+
+// The card read that runs on a thread of its own while its starter watches the
+// amount. The result is written before the busy flag falls back to false.
+struct CardReadJob {
+    int mode = 0;
+    std::int64_t amount = 0;
+    const TermIdentityEx* identity = nullptr;
+    char track1[256] = {}, track2[256] = {}, track3[256] = {}, cardNo[64] = {};
+    std::atomic<int> result{0};
+    std::atomic<bool> busy{false};
+};
+void CardReadWorker(SaleHost& host, CardReadJob& job);
 
 // Wipes the tracks and PIN block once the request has gone.
 void WipeCardSecrets(SaleContext& ctx);
