@@ -47,6 +47,8 @@ public:
         api.GetTerInf_dpos = reinterpret_cast<int (*)(void*)>(e.GetTerInf_dpos);
         api.findcomport_dpos = e.findcomport_dpos;
         api.findport = e.findport;
+        api.initcomport = e.initcomport;
+        api.initcomport_dpos = e.initcomport_dpos;
         api.endcomport = e.endcomport;
         api.exitcomport_dpos = e.exitcomport_dpos;
         api.sendtranscmd_com_dpos = e.sendtranscmd_com_dpos;
@@ -108,6 +110,7 @@ public:
     }
     void exitComPort() override { CallExitComPort(); }
     std::string frontEndUrl() override { return GetFrontEndUrl(); }
+    int rememberedComPort() override { return LastPreflight().comPort; }
     int payBackInfo(const SaleContext& ctx, char* block) override { return SetPayBckInfo(&ctx, block); }
     void resetTermTxnResult(TermTxnResult& r) override { ResetTermTxnResult(r); }
     void publishReplyError(const TxnOrderRecord& order, const TermTxnResult& r) override {

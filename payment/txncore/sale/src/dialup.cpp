@@ -90,6 +90,24 @@ std::string TextAfterLastColon(const std::u16string& text) {
     return WideToGbkText(part);
 }
 
+int OpenStoredComPort(SaleHost& host, int mode) {
+    const PadApi& pad = host.pad();
+    int (*open)(int) = mode == 0 ? pad.initcomport : pad.initcomport_dpos;
+    if (!open) return 0;
+    int last = 0;
+    if (!host.readParam("ComPort").empty()) {
+        const int remembered = host.rememberedComPort();
+        if ((last = open(remembered)) == 1) return remembered;
+    }
+    for (int com = 1; com <= 99; ++com) {
+        if ((last = open(com)) == 1) {
+            host.writeParam("ComPort", std::to_string(com));
+            return com;
+        }
+    }
+    return last;
+}
+
 int ConnectDialupTerminal(SaleHost& host, DialupIdentity& id, TermTxnResult& r) {
     host.progress("初始化拨号机具...");
     const PadApi& pad = host.pad();
@@ -463,6 +481,9 @@ int RunDialupVoid(SaleHost& host, const DialupArgs& args) {
     host.preflight();
     auto order = std::make_unique<TxnOrderRecord>();
     FillOrder(host, *order, args);
+    const int port = OpenStoredComPort(host, 1);
+    if (host.pad().endcomport) host.pad().endcomport();
+    host.log("机具串口:" + std::to_string(port), "信息");
     return DialupFlow(host, *order, args, true);
 }
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "fake_host.h"
+#include "sale/dialup.h"
 
 using namespace txncore;
 using namespace txncore::sale;
@@ -132,4 +133,22 @@ TEST_F(Steps, CardReadWorkerHandsItsResultOverBeforeItIsDone) {
     EXPECT_EQ(job.result.load(), 1);
     EXPECT_EQ(std::string(job.track2), saletest::Pad().track2);
     EXPECT_EQ(saletest::Pad().calls.back(), "track:TK20150601");
+}
+
+TEST_F(Steps, StoredPortFirstThenAScanThatIsRemembered) {
+    EXPECT_EQ(OpenStoredComPort(host, 1), 7);
+    EXPECT_EQ(host.params["ComPort"], "7");
+    EXPECT_EQ(saletest::Pad().calls.front(), "open:1");  // nothing stored: the scan starts at COM1
+    saletest::ResetPad();
+    EXPECT_EQ(OpenStoredComPort(host, 1), 7);
+    EXPECT_EQ(saletest::Pad().calls.front(), "open:0");  // the remembered port is tried first
+    EXPECT_EQ(OpenStoredComPort(host, 0), 0);            // no PIN-pad open call bound
+}
+
+TEST(DialupText, MerchantNameAfterTheLastColon) {
+    EXPECT_EQ(TextAfterLastColon(u""), "");
+    EXPECT_EQ(TextAfterLastColon(u"商户:分店:一号"), "一号");
+    EXPECT_EQ(TextAfterLastColon(u"商户：一号"), "一号");
+    EXPECT_EQ(TextAfterLastColon(u"a:b：c"), "b：c");
+    EXPECT_EQ(TextAfterLastColon(u":abc"), ":abc");
 }

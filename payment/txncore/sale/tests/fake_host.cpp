@@ -78,6 +78,10 @@ int PrintEnc(const unsigned char*, int, int, const char* body, int n, const char
     if (g_pad.printResult == 99) std::memcpy(code, "051", 3);
     return g_pad.printResult;
 }
+int OpenDpos(int com) {
+    g_pad.calls.push_back("open:" + std::to_string(com));
+    return com == 7 ? 1 : 0;
+}
 int Tip(int, const char* l1, const char*, const char*, const char*) {
     g_pad.calls.push_back(std::string("tip:") + l1);
     return 1;
@@ -118,6 +122,7 @@ FakeHost::FakeHost() {
     api_.sendprint = Print;
     api_.sendeprint = EPrint;
     api_.sendprint_Enc = PrintEnc;
+    api_.initcomport_dpos = OpenDpos;
     api_.sendtip = Tip;
     api_.SendGetOtherInfo = Other;
 }

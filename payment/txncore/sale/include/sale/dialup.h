@@ -27,6 +27,9 @@ int RunDialupTransaction(SaleHost& host, TxnOrderRecord& order, const DialupIden
 int UploadDialupResult(SaleHost& host, TxnOrderRecord& order, const DialupIdentity& id, TermTxnResult& r);
 int NotifyDialupOrderWithRetries(SaleHost& host, TxnOrderRecord& order, TermTxnResult& r);
 std::string TextAfterLastColon(const std::u16string& text);
+// Mode 0 the PIN pad, 1 the dial-up terminal: the port opened (remembered in
+// "ComPort"), or the last result of the open call.
+int OpenStoredComPort(SaleHost& host, int mode);
 
 // 1 approved; -1 terminal; -2 registration or bank refusal; -3 terminal
 // transaction; -4 upload; -5 notification.

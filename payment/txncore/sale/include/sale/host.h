@@ -45,6 +45,8 @@ struct PadApi {
     // The dial-up terminal.
     int (*GetTerInf_dpos)(void* identity) = nullptr;  // TermIdentityDpos
     int (*findcomport_dpos)() = nullptr;
+    int (*initcomport)(int) = nullptr;
+    int (*initcomport_dpos)(int) = nullptr;
     int (*exitcomport_dpos)() = nullptr;
     int (*sendtranscmd_com_dpos)(const char*, const char*, int, int, const char*, const char*, int,
                                  const char*, const char*, char*, char*, char*, char*, char*, char*, char*,
@@ -113,6 +115,8 @@ public:
 
     // The front-end address of the settings store, and the caller's result block.
     virtual std::string frontEndUrl() { return {}; }
+    // The terminal port the last pre-flight check read from "ComPort" (0: none).
+    virtual int rememberedComPort() { return 0; }
     virtual int payBackInfo(const SaleContext&, char*) { return -1; }
 
     // The dial-up road's error state.
