@@ -36,8 +36,9 @@ constexpr std::size_t kWorkers = 16;
 bool shutdownConnection(int localPort, const std::string& peerAddr, int peerPort) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        const std::string name = entry.path().filename().string();  // `end` points into it
         char* end = nullptr;
-        const long fd = std::strtol(entry.path().filename().c_str(), &end, 10);
+        const long fd = std::strtol(name.c_str(), &end, 10);
         if (*end != '\0') continue;
         sockaddr_in local{}, peer{};
         socklen_t len = sizeof local;
