@@ -17,6 +17,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The port whose monitor loop runs on this thread. Set by the thread itself, so
+// a handler knows it is the monitor even before StartMonitor has stored the
+// thread object (bytes queued before the start arrive at once).
+thread_local const SerialPort* tMonitorOf = nullptr;
+
 struct BaudRow {
     int baud;
     speed_t code;
@@ -108,7 +113,7 @@ SerialError SerialPort::Open(int number, const SerialSettings& settings) {
 
 SerialError SerialPort::OpenDevice(const std::string& path, const SerialSettings& settings) {
     // The receive handler cannot reopen: its own thread would have to end first.
-    if (monitor_.joinable() && std::this_thread::get_id() == monitor_.get_id()) return SerialError::Busy;
+    if (tMonitorOf == this) return SerialError::Busy;
     Close();
     if (path.empty() || path.find('\0') != std::string::npos) return SerialError::NotFound;
     std::lock_guard<std::mutex> control(controlMutex_);
@@ -152,7 +157,6 @@ SerialError SerialPort::OpenDevice(const std::string& path, const SerialSettings
     monitorWake_ = monitorWake;
     path_ = path;
     closing_ = false;
-    stopMonitor_ = false;
     closeFromMonitor_ = false;
     return SerialError::Ok;
 }
@@ -177,7 +181,7 @@ void SerialPort::CloseLocked() {
 }
 
 void SerialPort::Close() {
-    if (monitor_.joinable() && std::this_thread::get_id() == monitor_.get_id()) {
+    if (tMonitorOf == this) {
         // From the receive handler: the monitor thread closes when it returns.
         std::shared_lock<std::shared_mutex> lk(io_);
         if (fd_ < 0) return;
@@ -289,6 +293,7 @@ std::size_t SerialPort::Waiting() const {
 
 SerialError SerialPort::StartMonitor(Received received, Failed failed) {
     if (!received) return SerialError::BadArgument;
+    if (tMonitorOf == this) return SerialError::Busy;  // its own thread would have to end first
     std::lock_guard<std::mutex> control(controlMutex_);
     {
         std::shared_lock<std::shared_mutex> lk(io_);
@@ -303,23 +308,24 @@ SerialError SerialPort::StartMonitor(Received received, Failed failed) {
 }
 
 void SerialPort::StopMonitor() {
-    if (!monitor_.joinable()) return;
-    if (std::this_thread::get_id() == monitor_.get_id()) {
+    if (tMonitorOf == this) {
         stopMonitor_ = true;
         std::shared_lock<std::shared_mutex> lk(io_);
         if (monitorWake_ >= 0) Signal(monitorWake_);
         return;
     }
     std::lock_guard<std::mutex> control(controlMutex_);
+    if (!monitor_.joinable()) return;
     {
         std::shared_lock<std::shared_mutex> lk(io_);
         stopMonitor_ = true;
         if (monitorWake_ >= 0) Signal(monitorWake_);
     }
-    if (monitor_.joinable()) monitor_.join();
+    monitor_.join();
 }
 
 void SerialPort::MonitorLoop(Received received, Failed failed) {
+    tMonitorOf = this;
     std::vector<std::uint8_t> buf(4096);
     SerialError failure = SerialError::Ok;
     {

@@ -9,6 +9,7 @@
 
 #include <testkit/temp_dir.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <optional>
 
@@ -147,6 +148,40 @@ TEST(SerialPort, MonitorDeliversBytesAndCloseStopsIt) {
     for (int i = 0; i < 2000 && port.isOpen(); ++i) std::this_thread::sleep_for(1ms);
     EXPECT_FALSE(port.isOpen());
     EXPECT_EQ(port.Open(42), SerialError::Ok);  // and it opens again
+}
+
+// Bytes already queued when the monitor starts reach the handler at once, maybe
+// before StartMonitor has returned: the handler must still be known as the
+// monitor thread (a Close from it that joined itself would end the program).
+TEST(SerialPort, HandlerOfBytesQueuedBeforeTheStartMayCloseOrStopAtOnce) {
+    Pty pty(48);
+    ASSERT_TRUE(pty.ok());
+    SerialPort port;
+    for (const bool close : {true, false}) {
+        for (int round = 0; round < 100; ++round) {
+            SCOPED_TRACE(round);
+            ASSERT_EQ(port.Open(48), SerialError::Ok);
+            EXPECT_FALSE(port.monitoring());
+            pty.send("queued");
+            for (int i = 0; i < 2000 && port.Waiting() < 6; ++i) std::this_thread::sleep_for(1ms);
+            ASSERT_EQ(port.Waiting(), 6u);
+            std::atomic<int> calls{0};
+            auto handler = [&](const std::uint8_t*, std::size_t) {
+                ++calls;
+                if (close)
+                    port.Close();
+                else
+                    port.StopMonitor();
+            };
+            ASSERT_EQ(port.StartMonitor(handler), SerialError::Ok);
+            for (int i = 0; i < 2000 && (close ? port.isOpen() : port.monitoring()); ++i)
+                std::this_thread::sleep_for(1ms);
+            EXPECT_EQ(port.isOpen(), !close);
+            EXPECT_FALSE(port.monitoring());
+            EXPECT_EQ(calls.load(), 1);
+            port.Close();
+        }
+    }
 }
 
 TEST(SerialPort, CloseWakesABlockedReadAndWrite) {

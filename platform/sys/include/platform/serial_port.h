@@ -81,7 +81,7 @@ public:
     // once when the device fails or hangs up, and the thread ends.
     SerialError StartMonitor(Received received, Failed failed = {});
     void StopMonitor();
-    bool monitoring() const { return monitor_.joinable() && !stopMonitor_; }
+    bool monitoring() const { return !stopMonitor_; }
 
 private:
     enum class Ready { Yes, TimedOut, Woken, Failed };
@@ -97,7 +97,7 @@ private:
     int monitorWake_ = -1;          // eventfd, signalled to stop the monitor thread
     std::atomic<bool> closeFromMonitor_{false};
     std::atomic<bool> closing_{false};
-    std::atomic<bool> stopMonitor_{false};
+    std::atomic<bool> stopMonitor_{true};  // false from StartMonitor until the monitor is told or ends
     std::string path_;
     std::thread monitor_;
 };
