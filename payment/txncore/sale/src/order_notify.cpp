@@ -72,12 +72,16 @@ NotifyThreads& Threads() {
     return owner;
 }
 
-void RunNotify(SaleHost* host, std::string url, std::string request, std::string serial, std::string orderNo,
-               std::string amount, std::shared_ptr<NotifyBlock> block) {
+void RunNotify(SaleHost* host, bool prepaid, std::string url, std::string request, std::string serial,
+               std::string orderNo, std::string amount, std::shared_ptr<NotifyBlock> block) {
     NotifyBlock& b = *block;
     auto end = [&] { b.running.store(false, std::memory_order_release); };
-    host->log("订单号:" + orderNo, "信息");
-    host->log("交易金额:" + amount, "信息");
+    if (prepaid) {
+        host->log("商户储值卡订单通知线程", "信息");
+    } else {
+        host->log("订单号:" + orderNo, "信息");
+        host->log("交易金额:" + amount, "信息");
+    }
     host->progress("数据处理中,请稍候...");
     host->log("订单状态通知请求发送开始", "信息");
     std::string reply;
@@ -86,7 +90,7 @@ void RunNotify(SaleHost* host, std::string url, std::string request, std::string
     host->progress("数据处理中,请稍候...");
     if (posted != kPostOk) {
         host->log("前置通讯错误", "警告");
-        b.setError("T14 网络错误误");
+        b.setError(prepaid ? "前置通讯错误" : "T14 网络错误误");
         b.result.store(-1);
         return end();
     }
@@ -101,6 +105,7 @@ void RunNotify(SaleHost* host, std::string url, std::string request, std::string
         b.appendPrompt(*pm);
     }
     if (const auto rc = Member(*v, "RetCode"); rc && *rc != "00") {
+        if (prepaid) host->log("状态通知异常", "警告");
         std::string t = "状态通知异常：错误码" + *rc;
         if (const auto m = Member(*v, "RetMessage")) t += "--" + *m;
         b.setError(t);
@@ -108,26 +113,27 @@ void RunNotify(SaleHost* host, std::string url, std::string request, std::string
         return end();
     }
     if (MemberOrEmpty((*v)["AppHead"], "SerialNo") != serial) {
-        host->log("前置返回流水号错误", "警告");
+        if (!prepaid) host->log("前置返回流水号错误", "警告");
         b.setError("订单状态通知,前置返回流水号错误");
         b.result.store(-1);
         return end();
     }
-    host->log("订单通知成功", "信息");
+    if (!prepaid) host->log("订单通知成功", "信息");
     end();
 }
 
 }  // namespace
 
-int StartOrderNotifyThread(SaleHost& host, const TxnOrderRecord& order, const TermIdentityEx& id,
-                           const SaleContext& ctx, const std::shared_ptr<NotifyBlock>& block) {
-    host.log("订单通知线程启动", "信息");
+namespace {
+
+int StartNotify(bool prepaid, SaleHost& host, const TxnOrderRecord& order, const TermIdentityEx& id,
+                const SaleContext& ctx, const std::shared_ptr<NotifyBlock>& block) {
     if (!block) return -1;
     if (block->running.exchange(true)) return -2;
     const std::string serial = host.nextSerialNo();
     const std::string amount = AmountDigits(order.amount);
     Json::Value req(Json::objectValue);
-    req["AppHead"] = AppHead(host, "1004", serial);
+    req["AppHead"] = AppHead(host, prepaid ? "3004" : "1004", serial);
     req["CYInstNo"] = order.institutionNo;
     req["CYMerchNo"] = WideToGbkText(order.merchantNo);
     req["CYOrderNo"] = WideToGbkText(order.orderNo);
@@ -139,14 +145,29 @@ int StartOrderNotifyThread(SaleHost& host, const TxnOrderRecord& order, const Te
     req["PayChannel"] = ReadFixed(ctx.PayChannel);
     req["UserName"] = order.userName;
     try {
-        std::thread t(RunNotify, &host, order.frontEndUrl, WriteJson(req), serial,
+        std::thread t(RunNotify, &host, prepaid, order.frontEndUrl, WriteJson(req), serial,
                       WideToGbkText(order.orderNo), amount, block);
         Threads().add(std::move(t), block);
     } catch (...) {
         block->running.store(false);
+        if (prepaid) host.log("创建订单通知线程失败", "警告");
         return -1;
     }
     return 1;
+}
+
+}  // namespace
+
+int StartOrderNotifyThread(SaleHost& host, const TxnOrderRecord& order, const TermIdentityEx& id,
+                           const SaleContext& ctx, const std::shared_ptr<NotifyBlock>& block) {
+    host.log("订单通知线程启动", "信息");
+    return StartNotify(false, host, order, id, ctx, block);
+}
+
+int StartPrepaidOrderNotifyThread(SaleHost& host, const TxnOrderRecord& order, const TermIdentityEx& id,
+                                  const SaleContext& ctx, const std::shared_ptr<NotifyBlock>& block) {
+    host.log("商户储值卡订单通知开始", "信息");
+    return StartNotify(true, host, order, id, ctx, block);
 }
 
 void WaitForOrderNotify(SaleHost& host, const NotifyBlock& block) {
@@ -205,6 +226,56 @@ int UploadPrintState(SaleHost& host, const TxnOrderRecord& order, const TermIden
     }
     host.log("T14 网络错误", "信息");
     ctx.ErrorText = "T14 网络错误";
+    return -2;
+}
+
+int UploadPospPrintState(SaleHost& host, PospTxnRecord& rec, const TermIdentityEx& id) {
+    host.log("POSP打印确定开始", "信息");
+    if (rec.merchantNo.size() != 15) return -1;
+    const std::string orderNo = rec.orderNo ? rec.orderNo : "";
+    if (orderNo.size() > 20) return -10;
+    const std::string order20 = OrderField20(orderNo);
+    const std::string amount = rec.amount.size() == 12 ? rec.amount : std::string(12, '0');
+    const std::string state(rec.printState, 4);
+    host.log("订单号:" + orderNo, "信息");
+    host.log("金额:" + rec.amount, "信息");
+    host.log("posp机具打印状态:" + state, "信息");
+    const platform::CalendarTime now = host.localNow();
+    std::string body = rec.merchantNo;
+    body.append(id.terminalNo, 8);
+    body += order20 + amount + NowDigits14(now) + state + "00000000";
+    const std::string packet = "0146" + CardHeader(146, host.tickCount(), "0018", "04", id, now) + body;
+    const std::string serial = host.nextSerialNo();
+    Json::Value req(Json::objectValue);
+    req["AppHead"] = AppHead(host, "3001", serial);
+    req["CYInstNo"] = rec.institutionNo;
+    req["TransDataReq"] = ToHex(packet);
+    req["CYMerchNo"] = rec.merchantNo;
+    req["CYOrderNo"] = orderNo;
+    req["OrderPrice"] = rec.amount;
+    req["CYTermNo"] = TermNo(id);
+    req["OrderDate"] = "";
+    req["OrderTime"] = "";
+    req["Currency"] = "156";
+    const std::string json = WriteJson(req);
+    host.progress("打印状态上送中,请稍候...");
+    host.log("打印上送请求发送开始", "信息");
+    bool ok = false;
+    for (int limit : {3, 6, 9}) {
+        std::string reply;
+        if (host.post(limit, rec.frontEndUrl, json, reply) == kPostOk) {
+            ok = true;
+            break;
+        }
+        host.log("接收失败,打印状态再次上送", "信息");
+    }
+    host.log("打印上送请求发送结束", "信息");
+    if (ok) {
+        host.log("打印确定结束", "信息");
+        return 1;
+    }
+    host.log("T14 网络错误", "信息");
+    rec.resultMessage = "T14 网络错误";
     return -2;
 }
 

@@ -237,8 +237,10 @@ int ComposeVoucherFromBody(SaleHost& host, TxnOrderRecord& order, const TermIden
     return Compose(Composer::Body, host, order, id, ctx);
 }
 
-int PrintVoucherOnTerminal(SaleHost& host, TxnOrderRecord& order, const TermIdentityEx& id,
-                           SaleContext& ctx) {
+namespace {
+
+int PrintOnTerminal(bool prepaid, SaleHost& host, TxnOrderRecord& order, const TermIdentityEx& id,
+                    SaleContext& ctx) {
     const int type = TerminalType(id);
     host.progress("交易凭证开始打印...");
     if (type >= 15 && !order.printBody.empty() && !order.printTail.empty())
@@ -247,7 +249,7 @@ int PrintVoucherOnTerminal(SaleHost& host, TxnOrderRecord& order, const TermIden
         ComposeVoucherFromTemplate(host, order, id, ctx);
     const std::string text = ctx.voucherText;
     const PadApi& pad = host.pad();
-    host.log("打印指令开始", "信息");
+    host.log(prepaid ? "发送打印指令开始" : "打印指令开始", "信息");
     int answer = -100;
     if (type >= 4) {
         const int mode = order.printMode;
@@ -257,7 +259,7 @@ int PrintVoucherOnTerminal(SaleHost& host, TxnOrderRecord& order, const TermIden
     } else if (pad.sendprint) {
         answer = pad.sendprint(text.c_str(), static_cast<int>(text.size()));
     }
-    host.log("打印指令结束", "信息");
+    host.log(prepaid ? "发送打印指令结束" : "打印指令结束", "信息");
     const int extra = (order.transType == 2 || order.transType == 12) ? 100 : 0;
     switch (answer) {
         case 1:
@@ -274,7 +276,10 @@ int PrintVoucherOnTerminal(SaleHost& host, TxnOrderRecord& order, const TermIden
             break;
         case -2:
             ctx.printState = extra + 2;
-            host.progress("打印失败，打印机故障");
+            if (prepaid)
+                host.log("打印机故障", "警告");
+            else
+                host.progress("打印失败，打印机故障");
             break;
         case -3:
             ctx.printState = extra + 3;
@@ -284,6 +289,18 @@ int PrintVoucherOnTerminal(SaleHost& host, TxnOrderRecord& order, const TermIden
             break;
     }
     return 1;
+}
+
+}  // namespace
+
+int PrintVoucherOnTerminal(SaleHost& host, TxnOrderRecord& order, const TermIdentityEx& id,
+                           SaleContext& ctx) {
+    return PrintOnTerminal(false, host, order, id, ctx);
+}
+
+int PrintPrepaidVoucherOnTerminal(SaleHost& host, TxnOrderRecord& order, const TermIdentityEx& id,
+                                  SaleContext& ctx) {
+    return PrintOnTerminal(true, host, order, id, ctx);
 }
 
 int PrintEncryptedVoucher(SaleHost& host, TxnOrderRecord& order, const TermIdentityEx& id, SaleContext& ctx) {

@@ -178,3 +178,41 @@ TEST_F(Sale, OwnTerminalModelTakesTheModelRoad) {
     host.params["TMS_EquName"] = std::string("岚帆台QRX550").substr(0, 11);
     EXPECT_EQ(run(), 1);
 }
+
+TEST_F(Sale, PrepaidNotificationAndPassThroughPrintState) {
+    TxnOrderRecord order;
+    order.frontEndUrl = url;
+    order.merchantNo = u"898440153990001";
+    order.orderNo = u"P1";
+    TermIdentityEx id{};
+    std::memcpy(id.terminalNo, "12345678", 8);
+    SaleContext ctx;
+    auto block = std::make_shared<NotifyBlock>();
+    ASSERT_EQ(StartPrepaidOrderNotifyThread(host, order, id, ctx, block), 1);
+    ASSERT_TRUE(fe.waitForTransType("3004", 2s));
+    WaitForOrderNotify(host, *block);
+    EXPECT_FALSE(block->running.load());
+    EXPECT_TRUE(host.logged("商户储值卡订单通知线程"));
+
+    PospTxnRecord rec;
+    rec.frontEndUrl = url;
+    rec.merchantNo = "898440153990001";
+    const std::string order25(25, '7'), order7 = "1234567";
+    rec.orderNo = order25.c_str();
+    EXPECT_EQ(UploadPospPrintState(host, rec, id), -10);
+    rec.orderNo = order7.c_str();
+    rec.amount = "12345678901";  // 11 digits: the body carries zeros, OrderPrice the text
+    std::memcpy(rec.printState, "0003", 4);
+    fe.clearRequests();
+    EXPECT_EQ(UploadPospPrintState(host, rec, id), 1);
+    const auto r = fe.waitForTransType("3001", 1s);
+    ASSERT_TRUE(r);
+    const auto p = FromHex((*ParseJson(r->body))["TransDataReq"].asString());
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->substr(69 + 23, 20), std::string(13, '0') + order7);
+    EXPECT_EQ(p->substr(69 + 43, 12), std::string(12, '0'));
+    EXPECT_EQ(p->substr(69 + 69, 4), "0003");
+    EXPECT_EQ((*ParseJson(r->body))["OrderPrice"].asString(), "12345678901");
+    rec.merchantNo = "89844015399000";
+    EXPECT_EQ(UploadPospPrintState(host, rec, id), -1);
+}

@@ -37,6 +37,9 @@ inline constexpr int kNotifyPostSeconds = 30;
 // 1 started; -2 a notification still runs on this block; -1 no thread.
 int StartOrderNotifyThread(SaleHost& host, const TxnOrderRecord& order, const TermIdentityEx& id,
                            const SaleContext& ctx, const std::shared_ptr<NotifyBlock>& block);
+// The prepaid-card form ("3004").
+int StartPrepaidOrderNotifyThread(SaleHost& host, const TxnOrderRecord& order, const TermIdentityEx& id,
+                                  const SaleContext& ctx, const std::shared_ptr<NotifyBlock>& block);
 // Polls every 500 ms, at most 61 times, while the thread runs.
 void WaitForOrderNotify(SaleHost& host, const NotifyBlock& block);
 // Joins every notification thread that is still running (the library's release).
@@ -44,5 +47,8 @@ void JoinOrderNotifyThreads();
 
 // 1 uploaded; -1 merchant number not 15 characters; -2 all postings failed.
 int UploadPrintState(SaleHost& host, const TxnOrderRecord& order, const TermIdentityEx& id, SaleContext& ctx);
+// The pass-through form: 1; -1 merchant number not 15 characters; -10 order
+// number over 20 characters; -2 all postings failed.
+int UploadPospPrintState(SaleHost& host, PospTxnRecord& rec, const TermIdentityEx& id);
 
 }  // namespace txncore::sale

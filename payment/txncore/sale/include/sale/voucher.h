@@ -34,6 +34,8 @@ int ComposeVoucherFromTemplate(SaleHost& host, TxnOrderRecord& order, const Term
                                SaleContext& ctx);
 int ComposeVoucherFromBody(SaleHost& host, TxnOrderRecord& order, const TermIdentityEx& id, SaleContext& ctx);
 int PrintVoucherOnTerminal(SaleHost& host, TxnOrderRecord& order, const TermIdentityEx& id, SaleContext& ctx);
+int PrintPrepaidVoucherOnTerminal(SaleHost& host, TxnOrderRecord& order, const TermIdentityEx& id,
+                                  SaleContext& ctx);
 int PrintEncryptedVoucher(SaleHost& host, TxnOrderRecord& order, const TermIdentityEx& id, SaleContext& ctx);
 
 // The batch text of the prepaid and offline flows (empty until one has run).
