@@ -216,3 +216,31 @@ TEST_F(Sale, PrepaidNotificationAndPassThroughPrintState) {
     rec.merchantNo = "89844015399000";
     EXPECT_EQ(UploadPospPrintState(host, rec, id), -1);
 }
+
+TEST_F(Sale, ASecondNotificationOnARunningBlockIsRefused) {
+    TxnOrderRecord order;
+    order.frontEndUrl = url;
+    TermIdentityEx id{};
+    SaleContext ctx;
+    fe.script("1004", sim::Delay{std::chrono::milliseconds(300)});
+    auto block = std::make_shared<NotifyBlock>();
+    ASSERT_EQ(StartOrderNotifyThread(host, order, id, ctx, block), 1);
+    EXPECT_EQ(StartOrderNotifyThread(host, order, id, ctx, block), -2);
+    ASSERT_TRUE(fe.waitForRequests(1, 2s));
+    JoinOrderNotifyThreads();
+    EXPECT_FALSE(block->running.load());
+    EXPECT_EQ(fe.requestCount(), 1u);
+}
+
+TEST_F(Sale, AmountsTheRequestCannotCarryAreRefusedBeforeTheCard) {
+    for (const char* amount : {"0", "4294967296"}) {
+        SCOPED_TRACE(amount);
+        saletest::ResetPad();
+        params = std::string("898440153990001|ORDX|") + amount + "|0|";
+        EXPECT_EQ(run(), -5);
+        EXPECT_EQ(host.publishedText, "T01 交易金额错误");
+        EXPECT_TRUE(saletest::Pad().calls.empty());
+    }
+    params = "898440153990001|ORDX|4294967295|0|";
+    EXPECT_EQ(run(), 1);  // the largest amount that reaches the front end unchanged
+}
