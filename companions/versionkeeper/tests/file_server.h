@@ -19,6 +19,20 @@ public:
                 return true;
             });
         });
+        server_.Get(R"(/chunked/(.*))", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/zip", [](size_t offset, httplib::DataSink& sink) {
+                if (offset >= 3000) {
+                    sink.done();
+                    return true;
+                }
+                sink.write(std::string(1000, 'c').data(), 1000);
+                return true;
+            });
+        });
+        server_.Get(R"(/fail/(.*))", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 500;
+            res.set_content("server error page", "text/html");
+        });
         server_.Get(R"(/files/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard<std::mutex> hold(lock_);
             requests_.push_back(req.matches[1]);

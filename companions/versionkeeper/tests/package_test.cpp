@@ -9,6 +9,8 @@
 #include "versionkeeper/update_log.h"
 #include "zip_maker.h"
 
+#include <zip.h>
+
 namespace fs = std::filesystem;
 
 TEST(Download, WholeBodyLandsInTheFileWithProgressTo100) {
@@ -36,6 +38,7 @@ TEST(Download, FailuresLeaveNoPackageBehind) {
         DownloadResult expected;
     } cases[] = {
         {"404", server.base() + "missing.zip", DownloadResult::BadStatus},
+        {"500 with a page", server.url("/fail/NewSoft.zip"), DownloadResult::BadStatus},
         {"dropped connection", server.url("/cut/NewSoft.zip"), DownloadResult::Transfer},
         {"refused", "http://127.0.0.1:1/NewSoft.zip", DownloadResult::Transfer},
         {"not http", "file:///etc/passwd", DownloadResult::SendFailed},
@@ -49,6 +52,17 @@ TEST(Download, FailuresLeaveNoPackageBehind) {
         EXPECT_FALSE(fs::exists(local));
         EXPECT_FALSE(fs::exists(local + ".part"));
     }
+}
+
+TEST(Download, BodyWithoutLengthCompletesWithoutProgress) {
+    FileServer server;
+    testkit::TempDir dir("vkdl");
+    int calls = 0;
+    EXPECT_EQ(DownloadFile(server.url("/chunked/NewSoft.zip"), (dir.path() / "NewSoft.zip").string(),
+                           [&](int) { ++calls; }),
+              DownloadResult::Ok);
+    EXPECT_EQ(dir.read("NewSoft.zip"), std::string(3000, 'c'));
+    EXPECT_EQ(calls, 0);
 }
 
 TEST(Download, FileThatCannotBeCreatedGives2) {
@@ -111,6 +125,26 @@ TEST(Unzip, EntriesThatWouldLeaveTheTargetRefuseTheWholeArchive) {
         EXPECT_FALSE(fs::exists(dir.path() / "prog" / "evil.txt"));
         EXPECT_FALSE(fs::exists(target / "good.txt")) << "nothing of a refused archive is applied";
     }
+}
+
+TEST(Unzip, LinkEntryIsRefused) {
+    testkit::TempDir dir("vkzip");
+    const std::string zip = (dir.path() / "link.zip").string();
+    zipFile z = zipOpen64(zip.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_TRUE(z);
+    zip_fileinfo info{};
+    info.external_fa = 0120777ul << 16;  // a symbolic link made on a Unix host
+    ASSERT_EQ(zipOpenNewFileInZip4_64(z, "escape", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                      Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
+                                      nullptr, 0, 3 << 8, 0, 0),
+              ZIP_OK);
+    zipWriteInFileInZip(z, "/etc", 4);
+    zipCloseFileInZip(z);
+    zipClose(z, nullptr);
+    const fs::path target = dir.path() / "UpdateFolder";
+    EXPECT_EQ(UnzipAllToFolder(zip, target.string()), -1);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(target / "escape")));
+    EXPECT_FALSE(fs::exists(target / "escape"));
 }
 
 TEST(Unzip, ArgumentsEmptyArchiveAndRelativeTarget) {
