@@ -51,9 +51,9 @@ int TodayNumberAt(SystemTime t) {
     const std::time_t tt = std::chrono::system_clock::to_time_t(t);
     std::tm tm{};
     gmtime_r(&tt, &tm);
-    char text[32];
-    std::snprintf(text, sizeof text, "%d%d%d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
-    return static_cast<int>(std::strtol(text, nullptr, 10));
+    // Month and day at fixed width, so that no two dates share a number
+    // (unpadded, 2015-12-01 and 2015-01-21 both read 2015121).
+    return (tm.tm_year + 1900) * 10000 + (tm.tm_mon + 1) * 100 + tm.tm_mday;
 }
 
 int TodayNumber() {

@@ -85,9 +85,9 @@ TEST(Utilities, DatesAndTexts) {
         u.tm_hour = hour;
         return std::chrono::system_clock::from_time_t(timegm(&u));
     };
-    EXPECT_EQ(TodayNumberAt(utc(2015, 12, 1, 0)), 2015121);
-    EXPECT_EQ(TodayNumberAt(utc(2015, 1, 21, 0)), 2015121);
-    EXPECT_EQ(TodayNumberAt(utc(2015, 3, 4, 23)), 201534);  // 07:00 on the 5th in Beijing
+    EXPECT_EQ(TodayNumberAt(utc(2015, 12, 1, 0)), 20151201);
+    EXPECT_EQ(TodayNumberAt(utc(2015, 1, 21, 0)), 20150121);  // never the same number as another date
+    EXPECT_EQ(TodayNumberAt(utc(2015, 3, 4, 23)), 20150304);  // 07:00 on the 5th in Beijing
 
     EXPECT_EQ(StdStringAnsiToUtf8("温馨提示"), u8"温馨提示");
     EXPECT_EQ(Utf8ToAnsi(u8"温馨提示"), "温馨提示");
