@@ -20,6 +20,18 @@
 
 using namespace txncore;
 
+// The card road, when it is built in, runs order-state notifications on threads
+// of its own; they post through the core, so they end before the core does.
+namespace txncore::sale {
+__attribute__((weak)) void JoinOrderNotifyThreads();
+}
+
+namespace {
+void StopCardRoadThreads() {
+    if (&txncore::sale::JoinOrderNotifyThreads) txncore::sale::JoinOrderNotifyThreads();
+}
+}  // namespace
+
 namespace {
 
 // The text form's HTTP client handle, used by test_curl.
@@ -82,6 +94,7 @@ TXNCORE_API int init_brisko(const PaySessionInit* init) try {
 }
 
 TXNCORE_API int Release_brisko() try {
+    StopCardRoadThreads();
     ReleaseCore();
     return 1;
 } catch (...) {
@@ -125,6 +138,7 @@ TXNCORE_API const char* init_brisko_char(const char* text) try {
 }
 
 TXNCORE_API const char* Release_brisko_char() try {
+    StopCardRoadThreads();
     ReleaseCore();
     FreeCurl();
     return "0";
