@@ -21,7 +21,6 @@ int main(int argc, char** argv) {
         dialog.DoModal();
         return 0;
     }
-    if (!dialog.CreateModeless()) return 0;
-    dialog.ShowWindow(platform::ui::SW_HIDE);
+    if (!dialog.CreateHidden()) return 0;
     return platform::ui::RunMessageLoop();
 }

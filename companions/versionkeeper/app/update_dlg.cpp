@@ -66,6 +66,12 @@ void CUpdateDlg::createControls() {
     tray_.SetCursors(hand, hand);
 }
 
+bool CUpdateDlg::CreateHidden() {
+    if (!Create("", WS_POPUP | WS_SYSMENU, Rect{0, 0, kWidth, kHeight}, nullptr)) return false;
+    SendMessage(WM_INITDIALOG);
+    return IsWindow();
+}
+
 bool CUpdateDlg::OnInitDialog() {
     createControls();
     UpdateLog().Open(platform::JoinPath(programDir_, "log").string(), true);

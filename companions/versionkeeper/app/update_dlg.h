@@ -24,6 +24,9 @@ public:
     explicit CUpdateDlg(bool visibleMode);
     ~CUpdateDlg() override;
 
+    // The hidden mode's window: made and initialised, never shown.
+    bool CreateHidden();
+
     // Starts a run unless one is active; false when one is.
     bool StartUpdateThread();
     bool RunActive() const { return running_.load(); }

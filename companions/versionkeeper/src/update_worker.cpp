@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/debug_out.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "versionkeeper/package.h"
@@ -110,6 +111,8 @@ RunEnd runSteps(const UpdateRunSettings& s, UpdateView& view, const platform::St
     view.SetProgress(0);
     if (s.settle.count() > 0) platform::SleepMs(static_cast<std::uint32_t>(s.settle.count()));
 
+    for (const std::string* v : {&order.newSoftVer, &order.newDataVer, &current.softVer, &current.dataVer})
+        DebugOutLine(SplitVersion(*v).prefix);
     const bool softAhead = IsAhead(order.newSoftVer, current.softVer);
     const bool dataAhead = IsAhead(order.newDataVer, current.dataVer);
     const bool softNewer = newer(order.newSoftVer, current.softVer);

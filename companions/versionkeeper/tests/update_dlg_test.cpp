@@ -170,8 +170,8 @@ TEST_F(UpdateDialog, HiddenModeEndsWithEveryRun) {
         CUpdateDlg dlg(false);
         dlg.SetEndHook([&] { ++ends; });
         dlg.SetOnlineCheck([online = c.online] { return online; });
-        ASSERT_TRUE(dlg.CreateModeless());
-        dlg.ShowWindow(SW_HIDE);
+        ASSERT_TRUE(dlg.CreateHidden());
+        EXPECT_FALSE(dlg.IsWindowVisible());
         ASSERT_TRUE(PumpMessagesUntil([&] { return ends > 0; }, 30s));
         EXPECT_FALSE(dlg.IsWindowVisible());
         EXPECT_NE(dir.read("log/Update.log").find(" : 程序退出!\r\n"), std::string::npos);
