@@ -36,6 +36,7 @@ bool isHttpAddress(const std::string& url) {
 struct Transfer {
     CURL* handle = nullptr;
     std::string partPath;
+    std::string localPath;  // the name the log shows
     std::FILE* file = nullptr;
     bool fileFailed = false;
     bool statusOk = false;
@@ -50,7 +51,7 @@ struct Transfer {
     }
 
     bool openFile() {
-        UpdateLog().Write("文件路径：%s", partPath.c_str());
+        UpdateLog().Write("文件路径：%s", localPath.c_str());
         file = std::fopen(partPath.c_str(), "wb");
         if (!file) {
             UpdateLog().Write("创建文件失败，LastError:%d,请查找原因", errno);
@@ -113,6 +114,7 @@ DownloadResult DownloadFile(const std::string& url, const std::string& localPath
         Transfer t;
         t.handle = handle.get();
         t.partPath = localPath + ".part";
+        t.localPath = localPath;
         t.progress = &progress;
         t.stop = stop;
         CURL* h = handle.get();
@@ -159,9 +161,9 @@ DownloadResult DownloadFile(const std::string& url, const std::string& localPath
         }
         if (result != DownloadResult::Ok) std::filesystem::remove(t.partPath, ec);
 
-        long connectCode = 0;
-        curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &connectCode);
-        const bool notConnected = rc == CURLE_COULDNT_CONNECT || (rc == CURLE_OPERATION_TIMEDOUT && connectCode == 0);
+        curl_off_t connectTime = 0;
+        curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &connectTime);
+        const bool notConnected = rc == CURLE_COULDNT_CONNECT || (rc == CURLE_OPERATION_TIMEDOUT && connectTime == 0);
         if (result == DownloadResult::Transfer && notConnected && attempt < options.connectRetries &&
             !(stop && stop->requested()))
             continue;

@@ -74,6 +74,7 @@ TEST(Download, FileThatCannotBeCreatedGives2) {
               DownloadResult::FileFailed);
     const std::string log = dir.read("log/Update.log");
     EXPECT_NE(log.find("下载地址:" + server.base() + "NewData.zip"), std::string::npos);
+    EXPECT_NE(log.find("文件路径：" + (dir.path() / "no" / "such" / "NewData.zip").string()), std::string::npos);
     EXPECT_NE(log.find("创建文件失败，LastError:2,请查找原因"), std::string::npos);
 }
 
