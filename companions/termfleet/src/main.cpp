@@ -1,13 +1,20 @@
+#include <cstdlib>
+
 #include "platform/named_mutex.h"
 #include "platform/paths.h"
-#include "termfleet/tms_relay.h"
+#include "termfleet/termfleet_dlg.h"
 
 int main() {
     platform::NamedMutex single("termfleet");
     if (!single.valid() || single.alreadyExisted()) return 0;
     (void)single.Wait(std::chrono::milliseconds(0));
-    termfleet::TmsStore store;
-    termfleet::TmsRelay relay(store, {});
-    const int rc = relay.RunTerminalUpdate(termfleet::ReadServerAddress(platform::ProgramDir().string()));
-    return rc == -1 ? 1 : 0;
+    CTermfleetDlg dlg(termfleet::ReadServerAddress(platform::ProgramDir().string()));
+    dlg.DoModal();
+    if (dlg.WorkerRunning()) {
+        // Closing the window ends the program at once, even mid-update; the
+        // terminal's port is handed back first.
+        dlg.ReleasePortForExit();
+        std::_Exit(0);
+    }
+    return 0;
 }
