@@ -9,6 +9,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/window.h"
+#include "platform/text.h"
 
 namespace ui = platform::ui;
 
@@ -18,6 +19,15 @@ constexpr std::uintptr_t kPollTimer = 100;
 constexpr std::uintptr_t kCountdownTimer = 200;
 constexpr int kBackgroundBitmap = 129;
 constexpr int kWidth = 400, kHeight = 295;
+constexpr std::size_t kStatusChars = 255;
+
+// At most 255 characters, never half of a double-byte one.
+std::string statusText(const std::string& gbk) {
+    std::u16string wide = platform::GbkToUtf16(gbk).text;
+    if (wide.size() <= kStatusChars) return gbk;
+    wide.resize(kStatusChars);
+    return platform::Utf16ToGbk(wide).text;
+}
 
 ui::LogFont arial(int height, int weight) {
     ui::LogFont f = ui::DefaultLogFont();
@@ -100,7 +110,7 @@ bool CTermfleetDlg::OnInitDialog() {
 
 ui::LResult CTermfleetDlg::WindowProc(const ui::Message& msg) {
     if (msg.id == kShowTextMessage) {
-        if (status_) status_->SetLabelText(msg.text.substr(0, 255), "");
+        if (status_) status_->SetLabelText(statusText(msg.text), "");
         Invalidate();
         return 0;
     }

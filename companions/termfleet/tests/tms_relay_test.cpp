@@ -230,3 +230,105 @@ TEST(TmsRelay, AnotherProgramHoldingThePortIsAskedAndLeftAloneWhenItKeepsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TmsRelay, TheStoredPortIsProbedBeforeTheScan) {
+    RelayRig rig;  // a terminal on COM12
+    sim::TerminalSim other(sim::Protocol::Plain);
+    testkit::ScopedEnv com3("SUITE_COM3", other.devicePath());
+    std::atomic<bool> stop{false};
+    std::thread answer([&] {
+        std::size_t answered = 0;
+        while (!stop) {
+            if (other.framesWith("2001").size() > answered) {
+                ++answered;
+                other.sendRaw({0x06, 0x00, '2', '0', '0', '2', '0', '0'});
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+    });
+    const struct {
+        const char* stored;
+        int found;
+    } cases[] = {{"12", 12}, {"x", 3}, {"", 3}, {"123", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ASSERT_EQ(rig.store.OpenStore(), 0);
+        ASSERT_EQ(rig.store.WriteTmsParam("LastActiviteCom", c.stored), 0);
+        rig.store.CloseStore();
+        termfleet::TerminalLink link(rig.store, {});
+        int port = 0;
+        EXPECT_EQ(link.SearchTerminalPort(&port), 0);
+        EXPECT_EQ(port, c.found);
+    }
+    stop = true;
+    answer.join();
+}
+
+TEST(TmsRelay, OversizeFramesAndANoisyLineEndTheUpdate) {
+    const struct {
+        const char* name;
+        Bytes fromTerminal;
+        std::string serverBody;  // the answer, when the frame gets that far
+        bool noise;
+        std::size_t requests;
+    } cases[] = {
+        {"terminal frame of 2999 data bytes", {0x02, 0x29, 0x99}, "", false, 0},
+        {"server answer of 10000 bytes", wrapped("q"), std::string(10000, 'S'), false, 1},
+        {"a line that only chatters", {}, "", true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RelayRig rig;
+        if (!c.serverBody.empty()) {
+            sim::TmsRelayAnswer a;
+            a.frames = {c.serverBody};
+            rig.tms.script(a);
+        }
+        termfleet::TmsRelay relay(rig.store, rig.show());
+        std::atomic<bool> opened{false};
+        relay.terminal().SetRelayOpenedHook([&] {
+            if (!c.fromTerminal.empty()) rig.terminal.sendRaw(c.fromTerminal);
+            opened = true;
+        });
+        std::atomic<bool> done{false};
+        std::thread noise([&] {
+            while (!done) {
+                if (c.noise && opened) rig.terminal.sendRaw({0x55, 0x02, 0xFF});
+                std::this_thread::sleep_for(20ms);
+            }
+        });
+        EXPECT_EQ(relay.RunTerminalUpdate(rig.server()), -1);
+        done = true;
+        noise.join();
+        EXPECT_EQ(rig.tms.requests().size(), c.requests);
+        EXPECT_EQ(rig.shown().back(), "机具更新失败");
+        EXPECT_EQ(relay.lock().state(), 0);
+    }
+}
+
+TEST(TmsRelay, ServerAddressFromTheSettingsFile) {
+    testkit::TempDir dir("termfleet-settings");
+    const struct {
+        const char* name;
+        std::optional<std::string> xml;
+        std::string host;
+        std::uint16_t port;
+    } cases[] = {
+        {"no file", std::nullopt, "127.0.0.1", 3459},
+        {"both", "<Info><TmsHost>10.1.2.3</TmsHost><TmsPort>4000</TmsPort></Info>", "10.1.2.3", 4000},
+        {"bad port", "<Info><TmsHost>tms.example</TmsHost><TmsPort>99999</TmsPort></Info>", "tms.example", 3459},
+        {"port with letters", "<Info><TmsPort>40a</TmsPort></Info>", "127.0.0.1", 3459},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir.path() / "termfleet.xml");
+        if (c.xml) dir.write("termfleet.xml", "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n" + *c.xml);
+        const auto a = termfleet::ReadServerAddress(dir.str());
+        EXPECT_EQ(a.host, c.host);
+        EXPECT_EQ(a.port, c.port);
+    }
+}
+
+}  // namespace
