@@ -18,12 +18,17 @@ int CLinkkeeperDlg::ForwardCommand(const std::string& cmd) {
     return 0;
 }
 
-int CLinkkeeperDlg::RunEmptyWindow() {
+bool CLinkkeeperDlg::ShowEmptyWindow() {
     using namespace platform::ui;
     SetTemplate("linkkeeper", WS_POPUP | WS_CAPTION | WS_SYSMENU, Size{320, 120});
-    if (!CreateModeless()) return 0;
+    if (!CreateModeless()) return false;
     ShowWindow(SW_SHOW);
-    return RunMessageLoop();
+    return true;
+}
+
+int CLinkkeeperDlg::RunEmptyWindow() {
+    if (!ShowEmptyWindow()) return 0;
+    return platform::ui::RunMessageLoop();
 }
 
 void CLinkkeeperDlg::OnClose() {

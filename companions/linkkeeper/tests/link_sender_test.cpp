@@ -11,6 +11,9 @@
 #include "linkkeeper/link_log.h"
 #include "linkkeeper/linkkeeper_dlg.h"
 #include "platform/socket.h"
+#include "platform/ui/app.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/window.h"
 #include "testkit/temp_dir.h"
 
 namespace {
@@ -119,6 +122,27 @@ TEST(LinkSender, NoLogFolderNoLogAndStillSent) {
     EXPECT_TRUE(linkkeeper::SendToClient("briskoclient:1", client.port()));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "log"));
     linkkeeper::SetLogBaseDirectory({});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LinkkeeperDlg, WithoutALinkAnEmptyWindowTitledLinkkeeperStaysUntilClosed) {
+    platform::UdpSocket client;
+    ASSERT_EQ(client.Bind(0), platform::NetError::Ok);
+    testkit::ScopedEnv env("SUITE_LINKKEEPER_PORT", std::to_string(client.port()));
+    CLinkkeeperDlg dlg;
+    ASSERT_TRUE(dlg.ShowEmptyWindow());
+    EXPECT_EQ(dlg.GetWindowText(), "linkkeeper");
+    EXPECT_TRUE(dlg.IsWindowVisible());
+    platform::ui::PumpMessagesFor(std::chrono::milliseconds(50));
+    EXPECT_TRUE(dlg.IsWindow());
+    dlg.SendMessage(platform::ui::WM_CLOSE);
+    EXPECT_FALSE(dlg.IsWindow());
+    char buf[16];
+    std::size_t got = 0;
+    EXPECT_NE(client.Receive(buf, sizeof buf, got, std::chrono::milliseconds(50)), platform::NetError::Ok);
 }
 
 }  // namespace

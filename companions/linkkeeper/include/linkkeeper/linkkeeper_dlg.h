@@ -14,6 +14,8 @@ public:
     int ForwardCommand(const std::string& cmd);
     const std::string& command() const { return m_strCmd; }
 
+    // Shows the empty window; false when it cannot be made.
+    bool ShowEmptyWindow();
     // Shows the empty window and runs until it is closed; the exit code.
     int RunEmptyWindow();
 
