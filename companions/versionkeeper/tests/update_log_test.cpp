@@ -3,11 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 
 #include "testkit/temp_dir.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Whether `text` matches `shape`, where '9' stands for any digit.
+bool hasShape(const std::string& text, const std::string& shape) {
+    if (text.size() != shape.size()) return false;
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        if (shape[i] == '9' ? !std::isdigit(static_cast<unsigned char>(text[i])) : text[i] != shape[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 TEST(UpdateLog, WritesNothingBeforeOpen) {
     CUpdateLog log;
@@ -24,8 +36,7 @@ TEST(UpdateLog, LineHoldsTimeAndMessageAndMakesTheFolder) {
     log.Write("\r\n\r\nInit Logger!");
     log.Write("下载地址:%s", "http://x/");
     const std::string text = dir.read("prog/log/Update.log");
-    const std::regex line(R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d : )");
-    EXPECT_TRUE(std::regex_search(text, line)) << text;
+    EXPECT_TRUE(hasShape(text.substr(0, 22), "99/99/9999 99:99:99 : ")) << text;
     EXPECT_NE(text.find(" : \r\n\r\nInit Logger!\r\n"), std::string::npos);
     EXPECT_NE(text.find(" : 下载地址:http://x/\r\n"), std::string::npos);
 }
@@ -49,7 +60,7 @@ TEST(UpdateLog, FiveThousandthLineStartsAFileNamedByTheTime) {
     EXPECT_NE(first.find(" : line 4999\r\n"), std::string::npos);
     EXPECT_EQ(first.find(" : line 5000\r\n"), std::string::npos);
     const std::string next = log.FileName();
-    EXPECT_TRUE(std::regex_match(fs::path(next).filename().string(), std::regex(R"(\d{14}\.log)"))) << next;
+    EXPECT_TRUE(hasShape(fs::path(next).filename().string(), "99999999999999.log")) << next;
     const std::string text = dir.read(fs::path(next).filename().string());
     EXPECT_EQ(text.find(" : line 5000\r\n"), text.find(" : "));
     EXPECT_NE(text.find(" : line 5001\r\n"), std::string::npos);
