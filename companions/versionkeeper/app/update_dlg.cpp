@@ -44,7 +44,9 @@ CUpdateDlg::~CUpdateDlg() {
 }
 
 void CUpdateDlg::createControls() {
-    auto at = [this](int x, int y, int w, int h) { return MapDialogRect(Rect{x, y, x + w, y + h}); };
+    // Dialog units of the template's font, 宋体 9 pt (6 x 12 pixel base units):
+    // 1.5 pixels each way, which is what makes the 197-unit height 295 pixels.
+    auto at = [](int x, int y, int w, int h) { return Rect{x * 3 / 2, y * 3 / 2, (x + w) * 3 / 2, (y + h) * 3 / 2}; };
     nextStart_.Create("下次启动时更新", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, at(180, 174, 80, 18),
                       this, kIdNextStart);
     close_.Create("", WS_CHILD | WS_VISIBLE, at(241, 1, 20, 13), this, IDCANCEL);

@@ -71,6 +71,15 @@ TEST_F(UpdateDialog, VisibleRunShowsProgressAndTheFinalState) {
     EXPECT_EQ(dlg.GetWindowText(), "岚帆台--在线更新");
     EXPECT_EQ(dlg.GetWindowRect().Width(), 400);
     EXPECT_EQ(dlg.GetWindowRect().Height(), 295);
+    // Every control lies inside the window (the template is laid out in 宋体 9 pt units).
+    for (int id : {kIdNextStart, IDCANCEL, kIdTray, kIdProgress, kIdStatus, kIdRedownload}) {
+        SCOPED_TRACE(id);
+        Rect r = dlg.GetDlgItem(id)->GetWindowRect();
+        dlg.ScreenToClient(r);
+        EXPECT_GE(r.left, 0);
+        EXPECT_LE(r.right, 400);
+        EXPECT_LE(r.bottom, 295);
+    }
     EXPECT_EQ(dir.read("UpdateFolder/UpdateInfo.txt"), "soft");
     EXPECT_EQ(ReadCurrentVersions(dir.str(), true).softVer, "V1.0.20");
 
