@@ -136,9 +136,9 @@ void TmsRelayServer::serve(int fd) {
             } else if (a.merged || !a.raw.empty()) {
                 if (!sendAll(fd, out)) return;
             } else {
-                for (const auto& f : a.frames) {
-                    if (!sendAll(fd, frame(f))) return;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                for (std::size_t i = 0; i < a.frames.size(); ++i) {
+                    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));  // apart on the wire
+                    if (!sendAll(fd, frame(a.frames[i]))) return;
                 }
             }
         }
