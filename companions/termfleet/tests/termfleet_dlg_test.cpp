@@ -52,6 +52,8 @@ TEST(TermfleetDlg, ShowsTheOutcomeThenCountsDownOnTheExitButtonAndCloses) {
         EXPECT_EQ(dlg.statusLabel()->GetCaption(), "查找机具失败,请检查连接是否正确");
         ASSERT_TRUE(platform::ui::PumpMessagesUntil([&] { return dlg.countdown() == 0; }, 20s));
         EXPECT_EQ(dlg.exitButton()->GetCaption(), "退出(1)");
+        // One more second and the window goes.
+        EXPECT_TRUE(platform::ui::PumpMessagesUntil([&] { return !dlg.IsWindow() || !dlg.IsWindowVisible(); }, 5s));
     }
 }
 

@@ -126,6 +126,17 @@ TEST(TmsRelay, RelaysTerminalFramesAndServerAnswersUntilTheEndMarker) {
     EXPECT_EQ(port, "12");  // found by the scan; the next start probes it first
 }
 
+TEST(TmsRelay, AnEndMarkerAtOnceEndsTheUpdateAsDone) {
+    RelayRig rig;
+    termfleet::TmsRelay relay(rig.store, rig.show());
+    relay.terminal().SetRelayOpenedHook([&] { rig.terminal.sendRaw(kEnd); });
+    EXPECT_EQ(relay.RunTerminalUpdate(rig.server()), -2);
+    EXPECT_TRUE(rig.terminalGot(kEndAnswer, 5s));
+    EXPECT_TRUE(rig.tms.requests().empty());
+    EXPECT_EQ(rig.shown().back(), "机具更新成功,请等待pos返回交易界面");
+    EXPECT_EQ(relay.lock().state(), 0);
+}
+
 TEST(TmsRelay, DamagedOrNoisyTerminalBytesAreNeverForwarded) {
     RelayRig rig;
     termfleet::TmsRelay relay(rig.store, rig.show());
