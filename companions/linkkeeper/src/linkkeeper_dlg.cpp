@@ -6,9 +6,7 @@
 #include "platform/ui/types.h"
 #include "platform/ui/window.h"
 
-CLinkkeeperDlg::CLinkkeeperDlg() {
-    (void)m_reserved;
-}
+CLinkkeeperDlg::CLinkkeeperDlg() = default;
 
 int CLinkkeeperDlg::ForwardCommand(const std::string& cmd) {
     m_strCmd = cmd;

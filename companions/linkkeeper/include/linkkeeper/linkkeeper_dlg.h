@@ -24,5 +24,4 @@ protected:
 
 private:
     std::string m_strCmd;
-    int m_reserved = 0;
 };
