@@ -115,7 +115,7 @@ TEST(TmsRelay, RelaysTerminalFramesAndServerAnswersUntilTheEndMarker) {
     rig.terminal.sendRaw(kEnd);
     worker.join();
     EXPECT_EQ(result, -2);
-    EXPECT_TRUE(contains(rig.terminal.rawReceived(), kEndAnswer));
+    EXPECT_TRUE(rig.terminalGot(kEndAnswer, 5s));  // the simulator reads its line on its own thread
     EXPECT_EQ(rig.tms.requests(), (std::vector<std::string>{"hello", std::string(2998, 'D')}));
     EXPECT_EQ(rig.shown(), (std::vector<std::string>{"请求串口资源成功", "检查机具中,请稍后...",
                                                      "进入tms更新流程,请查看机具...\n",
