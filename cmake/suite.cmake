@@ -2,6 +2,10 @@
 # and the GBK execution character set; shared objects export only what they mark.
 include(GoogleTest)
 
+# The driver that turns a libFuzzer entry point into a replay program: the seed
+# files, then thousands of mutations of them (for compilers without libFuzzer).
+set(SUITE_FUZZ_REPLAY_MAIN ${CMAKE_CURRENT_LIST_DIR}/../tools/testkit/fuzz_replay_main.cpp)
+
 set(SUITE_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-unused-parameter)
 
 function(_suite_common target)

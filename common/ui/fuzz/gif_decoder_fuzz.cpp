@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the GIF reader and composer; they must never crash
-// or read outside the data. Build with -fsanitize=fuzzer (clang), or link the
-// replay driver below with GIF_FUZZ_REPLAY to run the files given as arguments.
+// or read outside the data. Built with -fsanitize=fuzzer under clang, otherwise
+// with the suite's replay driver (seeds and their mutations, under ASan).
 #include <cstddef>
 #include <cstdint>
 
@@ -15,18 +15,3 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (auto f = d.NextFrame()) comp.Apply(*f);
     return 0;
 }
-
-#ifdef GIF_FUZZ_REPLAY
-#include <fstream>
-#include <iterator>
-#include <vector>
-int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        std::ifstream in(argv[i], std::ios::binary);
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
-        LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
-    }
-    return 0;
-}
-#endif
