@@ -88,6 +88,12 @@ public:
         if (impl->style & ES_PASSWORD) setEchoMode(QLineEdit::Password);
         if (impl->style & ES_READONLY) setReadOnly(true);
     }
+    // The validator's check belongs to the destroyed window (it may hold its
+    // `this`); the widget is deleted later and may still be asked to validate.
+    void Detach() override {
+        validator->check = nullptr;
+        Host<QLineEdit>::Detach();
+    }
     EditValidator* validator;
 };
 

@@ -46,7 +46,8 @@ public:
             impl_->hwnd = 0;
         }
     }
-    void Detach() { impl_ = nullptr; }
+    // The window is gone; the toolkit object may outlive it for a while.
+    virtual void Detach() { impl_ = nullptr; }
     Window::Impl* impl() const { return impl_; }
 
     // Set while the toolkit closes the window itself (a dialog's done()).
