@@ -4,9 +4,11 @@
 #include <json/writer.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "codec/conversions.h"
+#include "sale/sign_in.h"
 
 namespace txncore::sale {
 
@@ -131,6 +133,35 @@ Json::Value AppHead(SaleHost& host, const char* transType, const std::string& se
     h["HardVer"] = host.hardVersion();
     h["SoftVer"] = host.softVersion();
     return h;
+}
+
+int CheckPacketReply(SaleHost& host, const Json::Value& v, const std::string& serial,
+                     const std::string& instNo, const std::string& merch, const char* trade,
+                     const char* messageType, bool enc, SaleContext& ctx, std::string& reply) {
+    const std::string name(trade);
+    if (MemberOrEmpty(v["AppHead"], "SerialNo") != serial) return ctx.ErrorText = "前置返回流水号错误", -6;
+    if (MemberOrEmpty(v, "CYInstNo") != instNo) return ctx.ErrorText = "前置返回机构号错误", -4;
+    if (MemberOrEmpty(v, "CYMerchNo") != merch) return ctx.ErrorText = "前置返回商户号错误", -5;
+    const auto rsp = FromHex(MemberOrEmpty(v, "TransDataRsp"));
+    if (!rsp) return ctx.ErrorText = name + "，交易前置数据转换错误", -7;
+    reply = *rsp;
+    if (CheckLengthPrefix(reinterpret_cast<const std::uint8_t*>(reply.data()), reply.size()) != 1 ||
+        reply.size() < 69)
+        return ctx.ErrorText = name + "，交易前置返回报文长度错误", -12;
+    if (reply.substr(32, 4) != messageType) return ctx.ErrorText = name + "，交易前置返回报文类型出错", -11;
+    if (reply.substr(50, 3) != "000") {
+        std::memset(ctx.HostAnswerCode, 0, sizeof ctx.HostAnswerCode);
+        std::memset(ctx.HostAnswerText, 0, sizeof ctx.HostAnswerText);
+        CopySlice(ctx.HostAnswerCode, reply, 50, 3);
+        CopySlice(ctx.HostAnswerText, reply, 53, 16);
+        ctx.ErrorText = name + "，交易前置返回错误：" + reply.substr(53, 16);
+        if (enc)
+            ClearBankSignIn16(host);
+        else
+            ClearBankSignIn(host);
+        return -12;
+    }
+    return 1;
 }
 
 }  // namespace txncore::sale

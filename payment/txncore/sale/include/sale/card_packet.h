@@ -53,4 +53,13 @@ void CopySlice(char (&field)[N], const std::string& from, std::size_t at, std::s
     CopyFixed(field, s);
 }
 
+// The checks of a void's or balance query's reply after its RetCode: the echoed
+// serial, institution and merchant numbers, then the inner packet (hexadecimal,
+// length prefix, message type, host answer "000"). `trade` names the trade in
+// the error texts. A host refusal keeps its code and text in the context and
+// clears the day's sign-in. 1 accepted; else the failing check's code.
+int CheckPacketReply(SaleHost& host, const Json::Value& v, const std::string& serial,
+                     const std::string& instNo, const std::string& merch, const char* trade,
+                     const char* messageType, bool enc, SaleContext& ctx, std::string& reply);
+
 }  // namespace txncore::sale
