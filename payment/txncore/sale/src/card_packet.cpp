@@ -114,6 +114,14 @@ std::string WideToGbkText(const std::u16string& w) {
     return out;
 }
 
+std::u16string GbkToWideText(const char* gbk) {
+    if (!gbk || !*gbk) return {};
+    std::u16string w(std::strlen(gbk) + 1, u'\0');
+    codec::GbkToWide(gbk, w.data(), static_cast<int>(w.size()));
+    w.resize(std::char_traits<char16_t>::length(w.c_str()));
+    return w;
+}
+
 std::string OrderField20(const std::string& gbkOrder) {
     if (gbkOrder.size() >= 20) return gbkOrder.substr(0, 20);
     return std::string(20 - gbkOrder.size(), '0') + gbkOrder;

@@ -38,14 +38,6 @@ std::string Fit(const char* slot, std::size_t n) {
     return s;
 }
 
-std::u16string Wide(const char* gbk) {
-    if (!gbk || !*gbk) return {};
-    std::u16string w(std::strlen(gbk) + 1, u'\0');
-    codec::GbkToWide(gbk, w.data(), static_cast<int>(w.size()));
-    w.resize(std::char_traits<char16_t>::length(w.c_str()));
-    return w;
-}
-
 Json::Value Request(SaleHost& host, const TxnOrderRecord& order, const DialupIdentity& id,
                     const std::string& serial, const std::string& merch, const std::string& packet) {
     Json::Value req(Json::objectValue);
@@ -458,9 +450,9 @@ int DialupFlow(SaleHost& host, TxnOrderRecord& order, const DialupArgs& args, bo
 void FillOrder(SaleHost& host, TxnOrderRecord& order, const DialupArgs& args) {
     order.frontEndUrl = args.frontEndUrl ? args.frontEndUrl : "";
     order.institutionNo = args.institutionNo ? args.institutionNo : "";
-    order.callerText = Wide(args.callerSerial);
+    order.callerText = GbkToWideText(args.callerSerial);
     order.userName = args.userName ? args.userName : "";
-    host.parseSysParams(Wide(args.sysParams), order);
+    host.parseSysParams(GbkToWideText(args.sysParams), order);
 }
 
 }  // namespace

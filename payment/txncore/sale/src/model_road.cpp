@@ -18,14 +18,6 @@ namespace {
 
 constexpr char kOwnModel[] = "岚帆台QRX550";  // 12 GBK bytes
 
-std::u16string Wide(const char* gbk) {
-    if (!gbk || !*gbk) return {};
-    std::u16string w(std::strlen(gbk) + 1, u'\0');
-    codec::GbkToWide(gbk, w.data(), static_cast<int>(w.size()));
-    w.resize(std::char_traits<char16_t>::length(w.c_str()));
-    return w;
-}
-
 }  // namespace
 
 bool IsOwnTerminalModel(SaleHost& host) {
@@ -41,9 +33,9 @@ int RunModelSale(SaleHost& host, const SaleArgs& args) {
     TermIdentityEx id{};
     order->frontEndUrl = args.frontEndUrl ? args.frontEndUrl : "";
     order->institutionNo = args.institutionNo ? args.institutionNo : "";
-    order->callerText = Wide(args.callerSerial);
+    order->callerText = GbkToWideText(args.callerSerial);
     order->userName = args.userName ? args.userName : "";
-    host.parseSysParams(Wide(args.sysParams), *order);
+    host.parseSysParams(GbkToWideText(args.sysParams), *order);
     host.resetPayError(*ctx);
     auto notify = std::make_shared<NotifyBlock>();
     auto fail = [&](int code) {

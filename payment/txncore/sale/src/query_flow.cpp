@@ -130,18 +130,6 @@ int SendQueryRequest_Enc(SaleHost& host, TxnOrderRecord& order, const TermIdenti
     return 1;
 }
 
-namespace {
-
-std::u16string Wide(const char* gbk) {
-    if (!gbk || !*gbk) return {};
-    std::u16string w(std::strlen(gbk) + 1, u'\0');
-    codec::GbkToWide(gbk, w.data(), static_cast<int>(w.size()));
-    w.resize(std::char_traits<char16_t>::length(w.c_str()));
-    return w;
-}
-
-}  // namespace
-
 int RunBalanceQuery(SaleHost& host, const char* userName, const char* callerSerial, const char* institutionNo,
                     const char* frontEndUrl, const char* merchantNo, char* bankCode3, int* bankCodeLength) {
     host.log("余额查询", "信息");
@@ -152,8 +140,8 @@ int RunBalanceQuery(SaleHost& host, const char* userName, const char* callerSeri
     order->frontEndUrl = frontEndUrl ? frontEndUrl : "";
     order->institutionNo = institutionNo ? institutionNo : "";
     order->userName = userName ? userName : "";
-    order->callerText = Wide(callerSerial);
-    order->merchantNo = Wide(merchantNo);
+    order->callerText = GbkToWideText(callerSerial);
+    order->merchantNo = GbkToWideText(merchantNo);
     order->orderNo = u"00000000000000000000";
     order->amount = 0;
     order->transType = 5;

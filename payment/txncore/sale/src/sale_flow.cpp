@@ -16,14 +16,6 @@ namespace txncore::sale {
 
 namespace {
 
-std::u16string ToWide(const char* gbk) {
-    if (!gbk || !*gbk) return {};
-    std::u16string w(std::strlen(gbk) + 1, u'\0');
-    codec::GbkToWide(gbk, w.data(), static_cast<int>(w.size()));
-    w.resize(std::char_traits<char16_t>::length(w.c_str()));
-    return w;
-}
-
 struct Flow {
     SaleHost& host;
     const SaleArgs& args;
@@ -143,9 +135,9 @@ struct Flow {
         host.preflight();
         order.frontEndUrl = args.frontEndUrl ? args.frontEndUrl : "";
         order.institutionNo = args.institutionNo ? args.institutionNo : "";
-        order.callerText = ToWide(args.callerSerial);
+        order.callerText = GbkToWideText(args.callerSerial);
         order.userName = args.userName ? args.userName : "";
-        host.parseSysParams(ToWide(args.sysParams), order);
+        host.parseSysParams(GbkToWideText(args.sysParams), order);
         host.resetPayError(ctx);
         ctx.notifyResult = 0;
         ctx.notifyRunning = 0;

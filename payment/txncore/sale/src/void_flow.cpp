@@ -186,18 +186,6 @@ int SendVoidRequest(SaleHost& host, TxnOrderRecord& order, const TermIdentityEx&
     return 1;
 }
 
-namespace {
-
-std::u16string Wide(const char* gbk) {
-    if (!gbk || !*gbk) return {};
-    std::u16string w(std::strlen(gbk) + 1, u'\0');
-    codec::GbkToWide(gbk, w.data(), static_cast<int>(w.size()));
-    w.resize(std::char_traits<char16_t>::length(w.c_str()));
-    return w;
-}
-
-}  // namespace
-
 int RunBankCardVoid(SaleHost& host, const VoidArgs& args) {
     host.log("BRISKO消费撤销开始", "信息");
     host.preflight();
@@ -206,9 +194,9 @@ int RunBankCardVoid(SaleHost& host, const VoidArgs& args) {
     TermIdentityEx id{};
     order->frontEndUrl = args.frontEndUrl ? args.frontEndUrl : "";
     order->institutionNo = args.institutionNo ? args.institutionNo : "";
-    order->callerText = Wide(args.callerSerial);
+    order->callerText = GbkToWideText(args.callerSerial);
     order->userName = args.userName ? args.userName : "";
-    host.parseSysParams(Wide(args.sysParams), *order);
+    host.parseSysParams(GbkToWideText(args.sysParams), *order);
     host.resetPayError(*ctx);
     auto notify = std::make_shared<NotifyBlock>();
     auto fail = [&](int code) {

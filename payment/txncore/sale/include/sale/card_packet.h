@@ -39,6 +39,8 @@ std::optional<std::string> Member(const Json::Value& v, const char* name);
 std::string MemberOrEmpty(const Json::Value& v, const char* name);
 
 std::string WideToGbkText(const std::u16string& w);
+// A caller's GBK text (null reads as empty) as the records keep it.
+std::u16string GbkToWideText(const char* gbk);
 // The order number right-aligned in 20 '0'; a longer one gives its first 20.
 std::string OrderField20(const std::string& gbkOrder);
 std::string TermNo(const TermIdentityEx& id);  // up to 8 characters
