@@ -1,0 +1,115 @@
+#include "stub_script.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace sim::stub {
+
+std::string Escape(std::string_view raw) {
+    std::string out;
+    out.reserve(raw.size());
+    for (unsigned char c : raw) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            default:
+                if (c < 0x20) {
+                    char hex[5];
+                    std::snprintf(hex, sizeof hex, "\\x%02X", c);
+                    out += hex;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out;
+}
+
+static int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string Unescape(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c != '\\' || i + 1 >= text.size()) {
+            out += c;
+            continue;
+        }
+        char n = text[++i];
+        switch (n) {
+            case 't': out += '\t'; break;
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            case 'x':
+                if (i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
+                    out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+                    i += 2;
+                } else {
+                    out += "\\x";
+                }
+                break;
+            default: out += n;  // "\\" and any other escaped byte stand for themselves
+        }
+    }
+    return out;
+}
+
+static std::vector<std::string_view> Lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        auto end = text.find('\n');
+        auto line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!line.empty()) lines.push_back(line);
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+std::vector<ScriptLine> ParseScript(std::string_view text) {
+    std::vector<ScriptLine> out;
+    for (auto line : Lines(text)) {
+        if (line.front() == '#') continue;
+        ScriptLine s;
+        auto tab1 = line.find('\t');
+        s.exportName = std::string(line.substr(0, tab1));
+        if (tab1 != std::string_view::npos) {
+            auto rest = line.substr(tab1 + 1);
+            auto tab2 = rest.find('\t');
+            s.result = std::atoi(std::string(rest.substr(0, tab2)).c_str());
+            if (tab2 != std::string_view::npos) s.out = Unescape(rest.substr(tab2 + 1));
+        }
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+std::string FormatScriptLine(const ScriptLine& line) {
+    return line.exportName + "\t" + std::to_string(line.result) + "\t" + Escape(line.out) + "\n";
+}
+
+std::vector<CallLine> ParseCalls(std::string_view text) {
+    std::vector<CallLine> out;
+    for (auto line : Lines(text)) {
+        auto tab = line.find('\t');
+        CallLine c;
+        c.exportName = std::string(line.substr(0, tab));
+        if (tab != std::string_view::npos) c.args = Unescape(line.substr(tab + 1));
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+std::string FormatCallLine(const CallLine& line) {
+    return line.exportName + "\t" + Escape(line.args) + "\n";
+}
+
+}  // namespace sim::stub

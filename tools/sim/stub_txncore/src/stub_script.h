@@ -1,0 +1,38 @@
+#pragma once
+
+// The files that the stub library and its test kit share. Both live in the
+// folder of the library (the program folder it was copied into):
+//   txncore_stub.txt   one line per scripted answer: export, result, out-text,
+//                      separated by tabs; several lines of one export answer
+//                      its calls in order and the last one repeats.
+//   txncore_calls.txt  one line per call: export, a tab, its arguments.
+// Texts are escaped (\\ \t \n \r \xHH) so that any byte fits on one line.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sim::stub {
+
+inline constexpr const char* kScriptFile = "txncore_stub.txt";
+inline constexpr const char* kCallsFile = "txncore_calls.txt";
+
+std::string Escape(std::string_view raw);
+std::string Unescape(std::string_view text);
+
+struct ScriptLine {
+    std::string exportName;
+    int result = 0;
+    std::string out;  // unescaped
+};
+std::vector<ScriptLine> ParseScript(std::string_view text);
+std::string FormatScriptLine(const ScriptLine& line);
+
+struct CallLine {
+    std::string exportName;
+    std::string args;  // unescaped
+};
+std::vector<CallLine> ParseCalls(std::string_view text);
+std::string FormatCallLine(const CallLine& line);
+
+}  // namespace sim::stub
