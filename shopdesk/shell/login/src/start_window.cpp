@@ -1,0 +1,3 @@
+#include "shell/start_window.h"
+
+IStartWindow* g_pStartWnd = nullptr;
