@@ -192,7 +192,8 @@ PADLINK_API int sendgettrack_Enc(int mode, int lo, int hi, const void*, char* ma
         if (e != Exchange::Ok) return exchangeCode(e);
         if (r.len < 8) return -3;
         if (!r.statusIs("00")) return r.statusIs("02") ? -5 : r.statusIs("03") ? -7 : -6;
-        if (r.len < 28) return -7;
+        // Too short for the card number: the short-frame result, not status 03's -7.
+        if (r.len < 28) return -3;
         std::string no(reinterpret_cast<const char*>(r.buf.data()) + 8, 20);
         no = no.c_str();  // stops at a NUL
         const auto first = no.find_first_not_of(" \t\r\n");

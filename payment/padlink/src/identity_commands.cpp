@@ -61,9 +61,13 @@ PADLINK_API int sendinitterminal() {
         });
         r.len = got < 0 ? 0 : got;
         if (const int c = checkInitReply(r)) return c;
+        // The received ApFte copy is one of the feature codes: a 1002 reply
+        // must not leave the previous terminal's behind for GetTerInf.
         s.hdFte.fill(0);
         s.biFte.fill(0);
         s.apFte.fill(0);
+        s.apFteCopy.fill(0);
+        s.apFteCopyLen = 0;
         InitReply p;
         if (!ParseInitReply(r.view(), p)) return -3;
         if (!p.is1304 && p.status != "00") return -5;

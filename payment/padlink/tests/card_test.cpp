@@ -104,6 +104,9 @@ TEST_F(Card, MaskedCardNumber) {
     padlink::SetTimeScale(0.005);  // the 100 s cardholder waits
     char masked[25];
     std::vector<Outcome> rows = kCardRows;
+    sim::Script shortNumber;
+    shortNumber.data = sim::Bytes{'6', '2', '2', '2'};  // "00" but no room for the 20 characters
+    rows.push_back({"00 too short for the number", shortNumber, -3});
     runTable(pad, "1105", rows, [&] { return sendgettrack_Enc(0, 1, 0, nullptr, masked); });
     ASSERT_EQ(sendgettrack_Enc(0, 1, 0, nullptr, masked), 1);
     EXPECT_STREQ(masked, "622202*********0123");

@@ -63,6 +63,25 @@ TEST_F(Identity, IdentityReportsAfterA1304Reply) {
     EXPECT_EQ(GetTerInf_Ex(&ex), -1);
 }
 
+TEST_F(Identity, A1002ReplyLeavesTheFeaturesEmpty) {
+    sim::TestIdentity id;
+    id.long1304 = true;
+    id.apFte = {0x00, 0x81};
+    auto& pad = openPad(id);
+    TermIdentity ti{};
+    ASSERT_EQ(GetTerInf(&ti), 1);
+    ASSERT_EQ(ti.apFte[1], 0x81);
+    id.long1304 = false;  // another terminal, answering 1002
+    pad.setIdentity(id);
+    ASSERT_EQ(sendinitterminal(), 1);
+    EXPECT_EQ(GetTerInf(&ti), 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(ti.apFte), sizeof ti.apFte),
+              std::string(sizeof ti.apFte, '\0'));
+    TermIdentityEx ex{};
+    EXPECT_EQ(GetTerInf_Ex(&ex), 1);
+    EXPECT_EQ(ex.ApFte[1], 0);
+}
+
 TEST_F(Identity, TellixInitReadsTheOfflineBit) {
     EXPECT_EQ(tellixInit(1, 3), 0);
     EXPECT_EQ(tellixInit(0, 3), 0);  // no device
