@@ -354,50 +354,54 @@ int UploadDialupResult(SaleHost& host, TxnOrderRecord& order, const DialupIdenti
     return -1;
 }
 
-int NotifyDialupOrderWithRetries(SaleHost& host, TxnOrderRecord& order, TermTxnResult& r) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        host.log("订单通知开始", "信息");
-        const std::string serial = host.nextSerialNo();
-        Json::Value req(Json::objectValue);
-        req["AppHead"] = AppHead(host, "1004", serial);
-        req["CYInstNo"] = order.institutionNo;
-        req["CYMerchNo"] = WideToGbkText(order.merchantNo);
-        req["CYOrderNo"] = WideToGbkText(order.orderNo);
-        req["CYTermNo"] = Slot(r, kAssignedTerm, 8);
-        req["Amount"] = AmountDigits(order.amount);
-        req["TransStatus"] = ReadFixed(r.TransStatus);
-        req["PaymentType"] = ReadFixed(r.PaymentType);
-        req["TransKind"] = ReadFixed(r.TransKind);
-        req["PayChannel"] = ReadFixed(r.PayChannel);
-        req["UserName"] = order.userName;
-        host.progress("数据处理中,请稍候...");
-        host.log("拨号订单通知请求发送开始", "信息");
-        std::string reply;
-        const int posted = host.post(30, order.frontEndUrl, WriteJson(req), reply);
-        host.log("拨号订单通知请求发送结束", "信息");
-        host.progress("数据处理中,请稍候...");
-        if (posted != kPostOk) {
-            r.message = "订单状态通知,前置通讯错误";
-            continue;
-        }
-        const auto v = ParseJson(reply);
-        if (!v) {
-            r.message = "订单状态通知，前置返回数据格式错误";
-            continue;
-        }
-        const std::string rc = MemberOrEmpty(*v, "RetCode");
-        if (rc != "00") {
-            const auto m = Member(*v, "RetMessage");
-            r.message = "订单状态通知，置返回错误：" + (m ? *m : rc);
-            continue;
-        }
-        if (MemberOrEmpty((*v)["AppHead"], "SerialNo") != serial) {
-            r.message = "订单状态通知,前置返回流水号错误";
-            continue;
-        }
-        host.log("订单通知结束", "信息");
-        return 1;
+int NotifyDialupOrder(SaleHost& host, TxnOrderRecord& order, const DialupIdentity&, TermTxnResult& r) {
+    host.log("订单通知开始", "信息");
+    const std::string serial = host.nextSerialNo();
+    Json::Value req(Json::objectValue);
+    req["AppHead"] = AppHead(host, "1004", serial);
+    req["CYInstNo"] = order.institutionNo;
+    req["CYMerchNo"] = WideToGbkText(order.merchantNo);
+    req["CYOrderNo"] = WideToGbkText(order.orderNo);
+    req["CYTermNo"] = Slot(r, kAssignedTerm, 8);
+    req["Amount"] = AmountDigits(order.amount);
+    req["TransStatus"] = ReadFixed(r.TransStatus);
+    req["PaymentType"] = ReadFixed(r.PaymentType);
+    req["TransKind"] = ReadFixed(r.TransKind);
+    req["PayChannel"] = ReadFixed(r.PayChannel);
+    req["UserName"] = order.userName;
+    host.progress("数据处理中,请稍候...");
+    host.log("拨号订单通知请求发送开始", "信息");
+    std::string reply;
+    const int posted = host.post(30, order.frontEndUrl, WriteJson(req), reply);
+    host.log("拨号订单通知请求发送结束", "信息");
+    host.progress("数据处理中,请稍候...");
+    if (posted != kPostOk) {
+        r.message = "订单状态通知,前置通讯错误";
+        return -2;
     }
+    const auto v = ParseJson(reply);
+    if (!v) {
+        r.message = "订单状态通知，前置返回数据格式错误";
+        return -3;
+    }
+    const std::string rc = MemberOrEmpty(*v, "RetCode");
+    if (rc != "00") {
+        const auto m = Member(*v, "RetMessage");
+        r.message = "订单状态通知，置返回错误：" + (m ? *m : rc);
+        return -6;
+    }
+    if (MemberOrEmpty((*v)["AppHead"], "SerialNo") != serial) {
+        r.message = "订单状态通知,前置返回流水号错误";
+        return -6;
+    }
+    host.log("订单通知结束", "信息");
+    return 1;
+}
+
+int NotifyDialupOrderWithRetries(SaleHost& host, TxnOrderRecord& order, const DialupIdentity& id,
+                                 TermTxnResult& r) {
+    for (int attempt = 0; attempt < 3; ++attempt)
+        if (NotifyDialupOrder(host, order, id, r) == 1) return 1;
     return -1;
 }
 
@@ -422,7 +426,7 @@ int DialupFlow(SaleHost& host, TxnOrderRecord& order, const DialupArgs& args, bo
     if (run != 1 && run != -14) return fail(-3);
     if (UploadDialupResult(host, order, id, *r) != 1) return fail(-4);
     const bool approved = Field(*r, 2) == "00";
-    if ((isVoid || approved) && NotifyDialupOrderWithRetries(host, order, *r) != 1) return fail(-5);
+    if ((isVoid || approved) && NotifyDialupOrderWithRetries(host, order, id, *r) != 1) return fail(-5);
     if (pad.exitcomport_dpos) pad.exitcomport_dpos();
     const std::string f15 = [&] {
         std::string s = Field(*r, 15);

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include "fake_host.h"
+#include "sale/card_packet.h"
 #include "sale/dialup.h"
 
 using namespace txncore;
@@ -151,4 +155,88 @@ TEST(DialupText, MerchantNameAfterTheLastColon) {
     EXPECT_EQ(TextAfterLastColon(u"商户：一号"), "一号");
     EXPECT_EQ(TextAfterLastColon(u"a:b：c"), "b：c");
     EXPECT_EQ(TextAfterLastColon(u":abc"), ":abc");
+}
+
+namespace {
+
+// Answers each posting from a script: a reply built from the request, or a
+// failed posting (empty optional).
+struct ScriptedHost : saletest::FakeHost {
+    std::deque<std::function<std::optional<std::string>(const Json::Value&)>> replies;
+    int posts = 0;
+    int post(int, const std::string&, const std::string& body, std::string& reply) override {
+        ++posts;
+        const auto req = ParseJson(body);
+        auto next = std::move(replies.front());
+        replies.pop_front();
+        const auto r = next(req ? *req : Json::Value());
+        if (!r) return 0;
+        reply = *r;
+        return kPostOk;
+    }
+};
+
+std::string Echo(const Json::Value& req, const std::string& members) {
+    return "{\"AppHead\":{\"SerialNo\":\"" + req["AppHead"]["SerialNo"].asString() + "\"}" + members + "}";
+}
+
+}  // namespace
+
+TEST(DialupNotify, EachAttemptsResultAndItsText) {
+    using Reply = std::function<std::optional<std::string>(const Json::Value&)>;
+    const struct {
+        const char* what;
+        Reply reply;
+        int result;
+        const char* text;
+    } cases[] = {
+        {"accepted", [](const Json::Value& q) { return Echo(q, ",\"RetCode\":\"00\""); }, 1, ""},
+        {"posting failed", [](const Json::Value&) { return std::nullopt; }, -2, "订单状态通知,前置通讯错误"},
+        {"not JSON", [](const Json::Value&) { return std::string("<html>"); }, -3,
+         "订单状态通知，前置返回数据格式错误"},
+        {"refused with a message",
+         [](const Json::Value& q) { return Echo(q, ",\"RetCode\":\"05\",\"RetMessage\":\"拒绝\""); }, -6,
+         "订单状态通知，置返回错误：拒绝"},
+        {"refused, code only", [](const Json::Value& q) { return Echo(q, ",\"RetCode\":\"05\""); }, -6,
+         "订单状态通知，置返回错误：05"},
+        {"no RetCode", [](const Json::Value& q) { return Echo(q, ""); }, -6, "订单状态通知，置返回错误："},
+        {"serial mismatch",
+         [](const Json::Value&) { return std::string(R"({"AppHead":{"SerialNo":"x"},"RetCode":"00"})"); }, -6,
+         "订单状态通知,前置返回流水号错误"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedHost host;
+        host.replies.push_back(c.reply);
+        TxnOrderRecord order;
+        DialupIdentity id{};
+        TermTxnResult r;
+        EXPECT_EQ(NotifyDialupOrder(host, order, id, r), c.result);
+        EXPECT_EQ(r.message, c.text);
+        EXPECT_EQ(host.posts, 1);
+    }
+}
+
+TEST(DialupNotify, RetriesCallTheSingleAttemptUpToThreeTimes) {
+    const auto fail = [](const Json::Value&) -> std::optional<std::string> { return std::nullopt; };
+    const auto ok = [](const Json::Value& q) -> std::optional<std::string> {
+        return Echo(q, ",\"RetCode\":\"00\"");
+    };
+    TxnOrderRecord order;
+    DialupIdentity id{};
+    {
+        ScriptedHost host;
+        host.replies = {fail, fail, ok};
+        TermTxnResult r;
+        EXPECT_EQ(NotifyDialupOrderWithRetries(host, order, id, r), 1);
+        EXPECT_EQ(host.posts, 3);
+    }
+    {
+        ScriptedHost host;
+        host.replies = {fail, fail, fail};
+        TermTxnResult r;
+        EXPECT_EQ(NotifyDialupOrderWithRetries(host, order, id, r), -1);
+        EXPECT_EQ(host.posts, 3);
+        EXPECT_EQ(r.message, "订单状态通知,前置通讯错误");
+    }
 }

@@ -25,7 +25,13 @@ int SendDialupRequest(SaleHost& host, TxnOrderRecord& order, const DialupIdentit
 // 1 approved; -14 a bank answer that is not approval; -1 any other failure.
 int RunDialupTransaction(SaleHost& host, TxnOrderRecord& order, const DialupIdentity& id, TermTxnResult& r);
 int UploadDialupResult(SaleHost& host, TxnOrderRecord& order, const DialupIdentity& id, TermTxnResult& r);
-int NotifyDialupOrderWithRetries(SaleHost& host, TxnOrderRecord& order, TermTxnResult& r);
+// The order-state notification of the dial-up form, in the caller's thread:
+// 1 accepted; -2 posting failed; -3 reply not JSON; -6 refused or serial
+// number mismatch (the text is in r.message). The identity is not read.
+int NotifyDialupOrder(SaleHost& host, TxnOrderRecord& order, const DialupIdentity& id, TermTxnResult& r);
+// Up to three attempts without a pause: 1, or -1.
+int NotifyDialupOrderWithRetries(SaleHost& host, TxnOrderRecord& order, const DialupIdentity& id,
+                                 TermTxnResult& r);
 std::string TextAfterLastColon(const std::u16string& text);
 // Mode 0 the PIN pad, 1 the dial-up terminal: the port opened (remembered in
 // "ComPort"), or the last result of the open call.
