@@ -4,6 +4,7 @@
 
 #include "codec/com_port_lock.h"
 #include "platform/clock.h"
+#include "platform/shared_memory.h"
 
 namespace termfleet {
 
@@ -12,13 +13,28 @@ std::string PortLockName() {
     return name && *name ? std::string(name) : std::string("LFT_PAY");
 }
 
-TermfleetPortLock::TermfleetPortLock() : lock_(std::make_unique<codec::CComPortLock>()) {}
+TermfleetPortLock::TermfleetPortLock()
+    : view_(std::make_unique<platform::SharedMemory>()), lock_(std::make_unique<codec::CComPortLock>()) {}
 
 TermfleetPortLock::~TermfleetPortLock() { ReleasePortLock(); }
 
 int TermfleetPortLock::MapPortLock() {
     if (mapped_) return 0;
-    if (lock_->Map(PortLockName()) != 0) return -2;
+    // Our own view tells the failures apart; the lock's view of the same block
+    // then does the state changes.
+    switch (view_->Open(PortLockName(), codec::kPortLockSize)) {
+        case platform::SharedMemoryError::Ok: break;
+        case platform::SharedMemoryError::SizeMismatch: return -3;
+        case platform::SharedMemoryError::NoView:
+            return view_->systemError() > 0 ? view_->systemError() : -3;
+        case platform::SharedMemoryError::SystemError:
+            return view_->systemError() > 0 ? view_->systemError() : -2;
+        default: return -2;
+    }
+    if (lock_->Map(PortLockName()) != 0) {
+        view_->Close();
+        return -3;
+    }
     mapped_ = true;
     return 0;
 }

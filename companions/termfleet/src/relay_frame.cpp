@@ -1,5 +1,9 @@
 #include "termfleet/relay_frame.h"
 
+#include <cstdio>
+
+#include "base/debug_out.h"
+
 namespace termfleet {
 
 int ByteToBcd(int value) {
@@ -47,6 +51,26 @@ std::optional<Bytes> UnwrapTerminalFrame(const Bytes& frame) {
     if (len < 0 || frame.size() != static_cast<std::size_t>(len) + 5) return std::nullopt;
     if (XorBytes(&frame[1], frame.size() - 2) != frame.back()) return std::nullopt;
     return Bytes(frame.begin() + 3, frame.begin() + 3 + len);
+}
+
+std::vector<std::string> HexTraceLines(const std::uint8_t* data, std::size_t size) {
+    std::vector<std::string> lines;
+    if (!data) return lines;
+    for (std::size_t at = 0; at < size; at += 20) {
+        std::string line;
+        for (std::size_t i = at; i < size && i < at + 20; ++i) {
+            char group[4];
+            std::snprintf(group, sizeof group, "%02X ", data[i]);
+            line += group;
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+void TraceHex(const std::uint8_t* data, std::size_t size) {
+    if (!DebugOutputEnabled()) return;
+    for (const auto& line : HexTraceLines(data, size)) DebugOutLine(line);
 }
 
 }  // namespace termfleet

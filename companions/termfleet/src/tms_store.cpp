@@ -12,6 +12,17 @@ namespace termfleet {
 
 std::string ToUtf8Text(const std::string& ansi) { return platform::GbkToUtf8(ansi).text; }
 
+std::u16string ToWideText(const std::string& ansi) {
+    constexpr std::size_t kMaxWide = 255;
+    std::u16string w = platform::GbkToUtf16(ansi).text;
+    if (w.size() > kMaxWide) {
+        std::size_t n = kMaxWide;
+        if (w[n - 1] >= 0xD800 && w[n - 1] <= 0xDBFF) --n;  // a high surrogate without its pair
+        w.resize(n);
+    }
+    return w;
+}
+
 TmsStore::TmsStore(std::filesystem::path dir) : dir_(dir.empty() ? std::filesystem::path(".") : std::move(dir)) {}
 
 TmsStore::~TmsStore() { CloseStore(); }

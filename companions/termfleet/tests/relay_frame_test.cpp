@@ -76,3 +76,22 @@ TEST(RelayFrame, UnwrapRefusesDamagedFrames) {
 }
 
 }  // namespace
+
+#include "base/debug_out.h"
+
+TEST(RelayFrame, HexTraceHasTwentyBytesALine) {
+    Bytes run(45);
+    for (std::size_t i = 0; i < run.size(); ++i) run[i] = static_cast<std::uint8_t>(i * 7);
+    const auto lines = termfleet::HexTraceLines(run.data(), run.size());
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].substr(0, 12), "00 07 0E 15 ");
+    EXPECT_EQ(lines[0].size(), 60u);
+    EXPECT_EQ(lines[2], "18 1F 26 2D 34 ");  // 7 x 40 wraps to 0x18
+    EXPECT_TRUE(termfleet::HexTraceLines(run.data(), 0).empty());
+    std::vector<std::string> traced;
+    SetDebugOutputSink([&](const std::string& framed) { traced.push_back(framed); });
+    termfleet::TraceHex(run.data(), 21);
+    SetDebugOutputSink(nullptr);
+    ASSERT_EQ(traced.size(), 2u);
+    EXPECT_NE(traced[1].find("8C "), std::string::npos);
+}

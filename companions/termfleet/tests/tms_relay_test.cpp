@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <filesystem>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -12,9 +14,11 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "platform/shared_memory.h"
 #include "sim/terminal_sim.h"
 #include "sim/tms_relay_server.h"
 #include "testkit/temp_dir.h"
+#include "termfleet/port_lock.h"
 
 namespace {
 
@@ -343,3 +347,38 @@ TEST(TmsRelay, ServerAddressFromTheSettingsFile) {
 }
 
 }  // namespace
+
+TEST(TmsRelay, MappingThePortLockTellsItsFailuresApart) {
+    testkit::TempDir run("termfleet-lock");
+    testkit::ScopedEnv xdg("XDG_RUNTIME_DIR", run.path().string());
+    {
+        testkit::ScopedEnv name("SUITE_PORT_LOCK_NAME", std::string("TFMAP_OK"));
+        termfleet::TermfleetPortLock lock;
+        EXPECT_EQ(lock.MapPortLock(), 0);
+        EXPECT_EQ(lock.MapPortLock(), 0);  // mapped once
+    }
+    {
+        // A name the system refuses: no block at all.
+        testkit::ScopedEnv name("SUITE_PORT_LOCK_NAME", std::string(300, 'N'));
+        termfleet::TermfleetPortLock lock;
+        EXPECT_EQ(lock.MapPortLock(), -2);
+        EXPECT_EQ(lock.AcquirePortLock(std::chrono::milliseconds(10)), -1);
+    }
+    {
+        // A smaller block of that name already there: no 10-byte view of it.
+        testkit::ScopedEnv name("SUITE_PORT_LOCK_NAME", std::string("TFMAP_SMALL"));
+        platform::SharedMemory small;
+        ASSERT_EQ(small.Open("TFMAP_SMALL", 4), platform::SharedMemoryError::Ok);
+        termfleet::TermfleetPortLock lock;
+        EXPECT_EQ(lock.MapPortLock(), -3);
+    }
+    {
+        // The system's own error: the block's lock file cannot be made (a folder is in its place).
+        testkit::ScopedEnv name("SUITE_PORT_LOCK_NAME", std::string("TFMAP_OS"));
+        const auto dir = run.path() / "merchant-suite";
+        std::filesystem::create_directories(dir / "shm.TFMAP_OS");
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_all);  // private, or it is not used
+        termfleet::TermfleetPortLock lock;
+        EXPECT_EQ(lock.MapPortLock(), EISDIR);
+    }
+}

@@ -73,3 +73,9 @@ TEST(TmsStore, ShownTextsAreLoggedInUtf8WithTheirEvent) {
 }
 
 }  // namespace
+
+TEST(TmsStoreText, WideTextIsCutAt255Characters) {
+    EXPECT_EQ(termfleet::ToWideText("检查机具中"), u"检查机具中");
+    EXPECT_EQ(termfleet::ToWideText(std::string(300, 'a')), std::u16string(255, u'a'));
+    EXPECT_EQ(termfleet::ToWideText(""), u"");
+}

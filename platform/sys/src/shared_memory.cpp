@@ -28,6 +28,7 @@ const char* SharedMemoryErrorText(SharedMemoryError e) {
         case SharedMemoryError::BadSize: return "bad shared memory size";
         case SharedMemoryError::SizeMismatch: return "shared memory exists with a smaller size";
         case SharedMemoryError::SystemError: return "system error";
+        case SharedMemoryError::NoView: return "shared memory cannot be mapped";
     }
     return "unknown";
 }
@@ -35,7 +36,8 @@ const char* SharedMemoryErrorText(SharedMemoryError e) {
 SharedMemory::~SharedMemory() { Close(); }
 
 SharedMemoryError SharedMemory::Fail(SharedMemoryError e, const std::string& what) {
-    error_ = what.empty() ? SharedMemoryErrorText(e) : what + ": " + std::strerror(errno);
+    sysError_ = what.empty() ? 0 : errno;
+    error_ = what.empty() ? SharedMemoryErrorText(e) : what + ": " + std::strerror(sysError_);
     if (lockFd_ >= 0) {
         detail::OfdLock(lockFd_, detail::LockKind::Unlock, kGuard, 2, false);
         close(lockFd_);
@@ -47,6 +49,7 @@ SharedMemoryError SharedMemory::Fail(SharedMemoryError e, const std::string& wha
 SharedMemoryError SharedMemory::Open(std::string_view name, std::size_t size) {
     Close();
     error_.clear();
+    sysError_ = 0;
     auto file = detail::EncodeObjectName(name);
     if (!file) return Fail(SharedMemoryError::BadName, {});
     if (size == 0 || size > kMaxSize) return Fail(SharedMemoryError::BadSize, {});
@@ -85,7 +88,7 @@ SharedMemoryError SharedMemory::Open(std::string_view name, std::size_t size) {
     }
     void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     close(fd);  // the mapping keeps the block
-    if (p == MAP_FAILED) return Fail(SharedMemoryError::SystemError, "cannot map shared memory");
+    if (p == MAP_FAILED) return Fail(SharedMemoryError::NoView, "cannot map shared memory");
 
     // Count this object as a user (a write lock turns into a read lock in one step).
     if (!detail::OfdLock(lockFd_, detail::LockKind::Read, kUsers, 1, true)) {

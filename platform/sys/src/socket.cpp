@@ -98,15 +98,18 @@ void TcpClient::Close() {
 
 NetError TcpClient::Connect(const std::string& host, std::uint16_t port, std::chrono::milliseconds timeout) {
     Close();
+    sysError_ = 0;
     if (port == 0) return NetError::BadAddress;
     std::unique_ptr<addrinfo, AddrInfoFree> list;
     if (NetError e = Resolve(host, port, SOCK_STREAM, list); e != NetError::Ok) return e;
     const bool forever = timeout < std::chrono::milliseconds::zero();
     const auto deadline = Clock::now() + timeout;
     NetError last = NetError::Refused;
+    int lastErrno = ECONNREFUSED;
     for (addrinfo* a = list.get(); a; a = a->ai_next) {
         int fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
         if (fd < 0) {
+            lastErrno = errno;
             last = FromErrno(errno);
             continue;
         }
@@ -118,11 +121,13 @@ NetError TcpClient::Connect(const std::string& host, std::uint16_t port, std::ch
                 socklen_t len = sizeof err;
                 getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len);
                 r = err == 0 ? 0 : -1;
-                if (err) last = FromErrno(err);
+                if (err) last = FromErrno(err), lastErrno = err;
             } else {
                 r = -1;
+                lastErrno = last == NetError::Timeout ? ETIMEDOUT : errno;
             }
         } else if (r != 0) {
+            lastErrno = errno;
             last = FromErrno(errno);
         }
         if (r == 0) {
@@ -134,6 +139,7 @@ NetError TcpClient::Connect(const std::string& host, std::uint16_t port, std::ch
         close(fd);
         if (last == NetError::Timeout) break;
     }
+    sysError_ = lastErrno;
     return last;
 }
 

@@ -10,6 +10,9 @@
 namespace codec {
 class CComPortLock;
 }
+namespace platform {
+class SharedMemory;
+}
 
 namespace termfleet {
 
@@ -22,7 +25,9 @@ public:
     TermfleetPortLock(const TermfleetPortLock&) = delete;
     TermfleetPortLock& operator=(const TermfleetPortLock&) = delete;
 
-    // 0 mapped, -2 when the block cannot be made or mapped.
+    // 0 mapped; the system's error number when making or opening the block
+    // failed; -2 no block (a name or size refused); -3 no view of it (it
+    // exists smaller, or cannot be mapped).
     int MapPortLock();
     // Claims the port within `wait`, asking a holder (state 1) to give it up
     // (state 3). 0 taken (state 1, held), -1 not within the time.
@@ -33,6 +38,7 @@ public:
     int state() const;
 
 private:
+    std::unique_ptr<platform::SharedMemory> view_;  // tells why mapping failed
     std::unique_ptr<codec::CComPortLock> lock_;
     bool mapped_ = false;
 };

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace termfleet {
@@ -27,6 +28,10 @@ bool LengthToBcd(int value, std::uint8_t out[2]);
 // Two packed bytes to 0-9999; -1 when a half is above 9.
 int BcdToLength(const std::uint8_t in[2]);
 std::uint8_t XorBytes(const std::uint8_t* data, std::size_t size);
+// A byte run as trace lines of "%02X " groups, 20 bytes a line; TraceHex sends
+// them to the debugger output (off unless asked for).
+std::vector<std::string> HexTraceLines(const std::uint8_t* data, std::size_t size);
+void TraceHex(const std::uint8_t* data, std::size_t size);
 
 // The whole frame; nullopt for data longer than 9999 bytes.
 std::optional<Bytes> WrapTerminalFrame(const std::uint8_t* data, std::size_t size);

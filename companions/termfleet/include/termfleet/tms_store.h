@@ -53,5 +53,7 @@ private:
 
 // GBK to UTF-8.
 std::string ToUtf8Text(const std::string& ansi);
+// GBK to wide text, at most 255 characters (a pair of surrogates is never split).
+std::u16string ToWideText(const std::string& ansi);
 
 }  // namespace termfleet

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/debug_out.h"
 #include "core_state.h"
 #include "txncore/records.h"
 #include "txncore/status.h"
@@ -19,6 +20,11 @@ constexpr std::uint8_t kPrefix[5] = {0x60, 0x00, 0x02, 0x00, 0x00};
 constexpr milliseconds kConnectTimeout{5000};
 constexpr milliseconds kSendTimeout{500};
 constexpr milliseconds kReceiveTimeout{10000};
+
+// The query's diagnostic trace goes to the debugger output (off unless asked for).
+void Trace(const std::string& line) {
+    DebugOutLine(line);
+}
 
 void Put(std::string& body, std::size_t at, std::size_t width, const std::string& text) {
     body.replace(at, std::min(width, text.size()), text.substr(0, width));
@@ -96,7 +102,7 @@ int TmsSendFrame(platform::TcpClient& socket, const std::string& body, int check
         frame.push_back(
             static_cast<char>(XorCheck(reinterpret_cast<const std::uint8_t*>(body.data()), body.size())));
     if (socket.Send(frame.data(), frame.size(), kSendTimeout) != platform::NetError::Ok) {
-        TraceLine("发送错误 9001");
+        Trace("发送错误 9001");
         return -1;
     }
     return 0;
@@ -119,7 +125,7 @@ int TmsReceiveFrame(platform::TcpClient& socket, std::string& body, int checkFla
     body = frame.substr(sizeof kPrefix, rest - sizeof kPrefix - tail);
     if (checkFlag == 0 && static_cast<std::uint8_t>(frame.back()) !=
                               XorCheck(reinterpret_cast<const std::uint8_t*>(body.data()), body.size())) {
-        TraceLine("校验错误");
+        Trace("校验错误");
         return -1;
     }
     return 0;
@@ -127,12 +133,12 @@ int TmsReceiveFrame(platform::TcpClient& socket, std::string& body, int checkFla
 
 int TmsRequest(platform::TcpClient& socket, TmsQueryRecord& r, const char* queryCode) {
     if (TmsSendFrame(socket, TmsRequestBody(r, queryCode), 0) != 0) {
-        TraceLine("fasong失败\n");
+        Trace("fasong失败\n");
         return -1;
     }
     std::string body;
     if (TmsReceiveFrame(socket, body, 0) != 0) {
-        TraceLine("接收失败\n");
+        Trace("接收失败\n");
         return -1;
     }
     std::string code;
@@ -140,18 +146,23 @@ int TmsRequest(platform::TcpClient& socket, TmsQueryRecord& r, const char* query
         if (!code.empty() && code != "00") {
             char line[128];
             std::snprintf(line, sizeof line, "应答码:%s\n%s", code.c_str(), TmsResponseText(code));
-            TraceLine(line);
+            Trace(line);
         }
         return -1;
     }
-    TraceLine("查询成功\n");
+    char line[160];
+    std::snprintf(line, sizeof line, "TMS最新版本:%s\n", r.lastVersion.c_str());
+    Trace(line);
+    std::snprintf(line, sizeof line, "BUG级别:%d--(0表示非严重BUG, 9表示严重BUG，必须强制下载)\n", r.updateLevel);
+    Trace(line);
+    Trace("查询成功\n");
     return 0;
 }
 
 int TmsConnectAndQuery(const std::string& host, std::uint16_t port, TmsQueryRecord& r) {
     platform::TcpClient socket;
     if (socket.Connect(host, port, kConnectTimeout) != platform::NetError::Ok) {
-        TraceLine("connect Socket Failed");
+        Trace("connect Socket Failed::" + std::to_string(socket.systemError()) + "\n");
         return -1;
     }
     const int result = TmsRequest(socket, r, "103");

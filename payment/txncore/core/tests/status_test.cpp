@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -183,9 +184,50 @@ TEST(Preflight, WorksOutTheSignInAndReadsThePorts) {
 
 }  // namespace
 
+#include "base/debug_out.h"
+#include "sim/tms_server.h"
 #include "tms_query.h"
 
 namespace {
+
+// The query's diagnostic trace, captured for one test.
+struct TraceCapture {
+    std::vector<std::string> lines;
+    TraceCapture() {
+        SetDebugOutputSink([this](const std::string& framed) { lines.push_back(framed); });
+    }
+    ~TraceCapture() { SetDebugOutputSink(nullptr); }
+    bool has(const std::string& text) const {
+        for (const auto& l : lines)
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+};
+
+TEST(TmsQueryTrace, TracesVersionLevelAndTheConnectErrorNumber) {
+    {
+        sim::TmsServer tms;
+        sim::TmsAnswer a;
+        a.level = '9';
+        tms.script(a);
+        TraceCapture trace;
+        txncore::TmsQueryRecord r;
+        ASSERT_EQ(txncore::TmsConnectAndQuery("127.0.0.1", tms.port(), r), 0);
+        EXPECT_TRUE(trace.has("TMS最新版本:V1.0001020\n"));
+        EXPECT_TRUE(trace.has("BUG级别:9--(0表示非严重BUG, 9表示严重BUG，必须强制下载)\n"));
+        EXPECT_TRUE(trace.has("查询成功"));
+    }
+    // A port nobody listens on: refused, and the trace names the error number.
+    std::uint16_t closed = 0;
+    {
+        sim::TmsServer gone;
+        closed = gone.port();
+    }
+    TraceCapture trace;
+    txncore::TmsQueryRecord r;
+    EXPECT_EQ(txncore::TmsConnectAndQuery("127.0.0.1", closed, r), -1);
+    EXPECT_TRUE(trace.has("connect Socket Failed::" + std::to_string(ECONNREFUSED) + "\n"));
+}
 
 TEST(TmsReply, ReadsTheLevelAndVersionOnlyFromAWholeBody) {
     const std::string good = std::string(80, ' ') + "00" + "V1.0A000001020" + " " + "V0.9A000001010" + "   " +

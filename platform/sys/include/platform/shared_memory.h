@@ -13,7 +13,8 @@ enum class [[nodiscard]] SharedMemoryError {
     BadName,       // empty or overlong
     BadSize,       // zero or absurd
     SizeMismatch,  // exists already, smaller than asked for
-    SystemError,   // see errorText()
+    SystemError,   // see errorText() and systemError()
+    NoView,        // the block is there but cannot be mapped into memory
 };
 
 PLATFORM_API const char* SharedMemoryErrorText(SharedMemoryError e);
@@ -40,6 +41,8 @@ public:
     void* data() const { return data_; }
     std::size_t size() const { return size_; }
     const std::string& errorText() const { return error_; }
+    // The system's error number behind the last SystemError or NoView (0: none).
+    int systemError() const { return sysError_; }
 
 private:
     SharedMemoryError Fail(SharedMemoryError e, const std::string& what);
@@ -50,6 +53,7 @@ private:
     bool created_ = false;
     std::string shmName_;
     std::string error_;
+    int sysError_ = 0;
 };
 
 }  // namespace platform

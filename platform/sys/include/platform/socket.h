@@ -36,6 +36,9 @@ public:
     TcpClient& operator=(const TcpClient&) = delete;
 
     NetError Connect(const std::string& host, std::uint16_t port, std::chrono::milliseconds timeout);
+    // The system's error number of the last failed Connect (ECONNREFUSED,
+    // ETIMEDOUT...), for traces; 0 when the name did not resolve.
+    int systemError() const { return sysError_; }
     void Close();
     bool connected() const { return fd_ >= 0; }
 
@@ -48,6 +51,7 @@ public:
 
 private:
     int fd_ = -1;
+    int sysError_ = 0;
 };
 
 // A UDP socket on the loopback address (the hand-over of links to a running
