@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "txncore/des.h"
+#include "crypto/des.h"
 
 namespace codec {
 namespace {
@@ -24,6 +24,22 @@ void putText(std::uint8_t* at, const std::string& s, std::size_t n) {
 void wipe(void* p, std::size_t n) {
     volatile std::uint8_t* b = static_cast<volatile std::uint8_t*>(p);
     for (std::size_t i = 0; i < n; ++i) b[i] = 0;
+}
+
+// Single DES, ECB, block by block; a last short block reads as filled up with
+// zero bytes. Returns the bytes written: `len` rounded up to 8.
+std::size_t desEcb(bool decrypt, const std::uint8_t* in, std::uint8_t* out, std::size_t len,
+                   const std::uint8_t key[8]) {
+    std::uint8_t block[8];
+    const std::size_t total = (len + 7) / 8 * 8;
+    for (std::size_t at = 0; at < total; at += 8) {
+        std::memset(block, 0, sizeof block);
+        std::memcpy(block, in + at, len - at >= 8 ? 8 : len - at);
+        (void)(decrypt ? crypto::DesDecryptBlock(block, block, key) : crypto::DesEncryptBlock(block, block, key));
+        std::memcpy(out + at, block, 8);
+    }
+    wipe(block, sizeof block);
+    return total;
 }
 
 }  // namespace
@@ -91,8 +107,7 @@ std::size_t CIsoEnvelope::Wrap(const char* type, const std::uint8_t* data, std::
     std::memmove(body, data, len);
     if (encipher) {
         std::memset(body + len, 0, n - len);
-        txncore::CDES des;
-        (void)des.Crypt(0, 0, body, body, static_cast<std::uint32_t>(n), keyBlock_.data(), 8);
+        (void)desEcb(false, body, body, n, keyBlock_.data());
     }
     return total;
 }
@@ -103,10 +118,8 @@ std::size_t CIsoEnvelope::Unwrap(const std::uint8_t* reply, std::size_t len, std
     if (!reply || !out || len <= skip) return 0;
     const std::size_t body = len - skip;
     const std::size_t n = (body + 7) / 8 * 8;
-    if (cap < n || body > 0x7FFFFFF0u) return 0;
-    txncore::CDES des;
-    return static_cast<std::size_t>(
-        des.Crypt(1, 0, reply + skip, out, static_cast<std::uint32_t>(body), keyBlock_.data(), 8));
+    if (cap < n) return 0;
+    return desEcb(true, reply + skip, out, body, keyBlock_.data());
 }
 
 }  // namespace codec
