@@ -125,7 +125,13 @@ void CIso8583Fields::SetFieldData(int n, const std::uint8_t* bytes, int length) 
     if (n < 2 || n > 128 || length < 0) return;
     Slot& s = use(n);
     s.owned.clear();
-    s.value = IsoFieldValue{n, bytes, length, length};
+    s.value = IsoFieldValue{n, bytes, length, length, length, -1};
+    // A BCD field with a length prefix is given its digits: the bytes hold half as many.
+    const IsoFieldDef* def = table_ ? table_->Field(n) : nullptr;
+    if (def && def->packing == IsoPacking::Bcd && def->lenKind != IsoLenKind::Fixed) {
+        s.value.held = wireBytes(*def, length);
+        s.value.digits = length;
+    }
     SetBit(bitmap_, n);
 }
 
@@ -138,12 +144,13 @@ void CIso8583Fields::SetFieldText(int n, const char* text) {
     const bool fixed = def.lenKind == IsoLenKind::Fixed;
     std::uint8_t* bytes = nullptr;
     int count = 0;
+    int used = -1;
     if (def.packing == IsoPacking::Bcd) {
         // Digits stand left-aligned; nibbles past the text are 0.
         const int digits = fixed ? def.maxLength : len;
         count = (digits + 1) / 2;
         bytes = ownBytes(s, static_cast<std::size_t>(count));
-        const int used = len < digits ? len : digits;
+        used = len < digits ? len : digits;
         const auto* t = reinterpret_cast<const unsigned char*>(text);
         int i = 0;
         for (; i + 1 < used; i += 2)
@@ -161,7 +168,7 @@ void CIso8583Fields::SetFieldText(int n, const char* text) {
         std::memcpy(bytes, text, static_cast<std::size_t>(len));
     }
     // Fixed fields carry their wire size; variable ones the text's length (BCD: digits).
-    s.value = IsoFieldValue{n, bytes, fixed ? count : len, fixed ? count : len};
+    s.value = IsoFieldValue{n, bytes, fixed ? count : len, fixed ? count : len, count, used};
     SetBit(bitmap_, n);
 }
 
@@ -269,22 +276,35 @@ bool CIso8583Fields::Unpack(const std::uint8_t* in, std::size_t len, std::size_t
         Slot& s = use(n);
         std::uint8_t* own = ownBytes(s, static_cast<std::size_t>(bytes));
         if (bytes > 0) std::memcpy(own, data, static_cast<std::size_t>(bytes));
-        s.value = IsoFieldValue{n, own, length, bytes};
+        s.value = IsoFieldValue{n, own, length, bytes, bytes, -1};
     }
     return true;
 }
 
 std::optional<std::string> CIso8583Fields::GetFieldText(int n) const {
     const IsoFieldValue* v = Field(n);
-    if (!v || !v->data || v->size <= 0 || !table_) return std::nullopt;
+    if (!v || !v->data || v->held <= 0 || !table_) return std::nullopt;
     const IsoFieldDef& def = *table_->Field(n);
+    if (v->digits >= 0) {
+        // Set from digits: read back those digits, never the size, which counts
+        // digits while the bytes hold half as many.
+        if (v->digits == 0 || (v->digits + 1) / 2 > v->held) return std::nullopt;
+        std::string s(static_cast<std::size_t>(v->digits), '\0');
+        for (int i = 0; i < v->digits; ++i) {
+            const int nibble = (i % 2) ? (v->data[i / 2] & 15) : (v->data[i / 2] >> 4);
+            s[i] = def.content == IsoContent::Digits ? static_cast<char>(0x30 + nibble) : NibbleToHexChar(nibble);
+        }
+        return s;
+    }
+    const int bytes = v->size < v->held ? v->size : v->held;
+    if (bytes <= 0) return std::nullopt;
     switch (def.content) {
         case IsoContent::Text:
-            return std::string(reinterpret_cast<const char*>(v->data), static_cast<std::size_t>(v->size));
+            return std::string(reinterpret_cast<const char*>(v->data), static_cast<std::size_t>(bytes));
         case IsoContent::Digits:
-            return BcdToDigitText(v->data, v->size, def.maxLength);
+            return BcdToDigitText(v->data, bytes, def.maxLength);
         case IsoContent::Hex:
-            return BytesToHexAlloc(v->data, v->size);
+            return BytesToHexAlloc(v->data, bytes);
     }
     return std::nullopt;
 }

@@ -262,3 +262,70 @@ TEST(IsoFieldTable, EveryFieldPacksAndUnpacksItsBytes) {
         }
     }
 }
+
+// Every BCD field of both tables, set from text and read back before packing: the
+// text as it was set (digits kept to a fixed field's own), read within the bytes the
+// value holds. Odd and even lengths, hex letters where the field shows hex.
+TEST(IsoFieldTable, BcdFieldsSetFromTextReadBackAsSet) {
+    for (IsoVariant variant : {IsoVariant::PaymentCore, IsoVariant::CashierControl}) {
+        const CIsoFieldTable table(variant);
+        for (int n = 2; n <= 128; ++n) {
+            const IsoFieldDef& def = *table.Field(n);
+            if (def.packing != IsoPacking::Bcd) continue;
+            const bool fixed = def.lenKind == IsoLenKind::Fixed;
+            const bool letters = def.content != IsoContent::Digits;
+            std::vector<int> lengths = {1, 2, 3, 19};
+            if (fixed) lengths = {1, def.maxLength - 1, def.maxLength, def.maxLength + 3};
+            for (int len : lengths) {
+                if (len < 1) continue;
+                std::string text;
+                for (int i = 0; i < len; ++i) text.push_back((letters ? "9AB1CDE2F3" : "6222021234")[i % 10]);
+                const std::string want = fixed ? text.substr(0, static_cast<std::size_t>(def.maxLength)) : text;
+                SCOPED_TRACE(::testing::Message() << (variant == IsoVariant::PaymentCore ? "core" : "control")
+                                                  << " field " << n << " from " << text);
+                CIso8583Fields msg(&table);
+                msg.SetFieldText(n, text.c_str());
+                EXPECT_EQ(msg.GetFieldText(n).value_or("<none>"), want);
+            }
+        }
+    }
+}
+
+TEST_F(IsoMessage, SetValuesReadBackAsSetUnpackedOnesByTheirBytes) {
+    const struct {
+        int field;
+        const char* text;
+        const char* read;
+    } cases[] = {
+        {2, "6222021234567890123", "6222021234567890123"},
+        {48, "ABCDE", "ABCDE"},
+        {48, "abcdef", "ABCDEF"},
+        {35, "6222021234567890123D2512", "6222021234567890123=2512"},  // the digits' own form of D
+        {4, "100", "100"},
+        {32, "12345678901", "12345678901"},
+        {100, "123", "123"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        msg_.Clear();
+        msg_.SetFieldText(c.field, c.text);
+        EXPECT_EQ(msg_.GetFieldText(c.field).value_or("<none>"), c.read);
+    }
+    // Bytes given with their digit count read back as those digits.
+    const std::uint8_t account[] = {0x62, 0x22, 0x01};
+    msg_.SetFieldData(2, account, 5);
+    EXPECT_EQ(msg_.GetFieldText(2).value_or("<none>"), "62220");
+    msg_.SetFieldText(2, "");
+    EXPECT_FALSE(msg_.GetFieldText(2).has_value());
+
+    // Once packed and unpacked, a value is read by its bytes: 19 digits give 20.
+    msg_.Clear();
+    msg_.SetMessageType("0200");
+    msg_.SetFieldText(2, "6222021234567890123");
+    msg_.SetFieldText(4, "100");
+    const Bytes wire = packed(msg_);
+    CIso8583Fields back(&table_);
+    ASSERT_TRUE(back.Unpack(wire.data(), wire.size(), 0));
+    EXPECT_EQ(back.GetFieldText(2).value_or("<none>"), "62220212345678901230");
+    EXPECT_EQ(back.GetFieldText(4).value_or("<none>"), "100000000000");
+}

@@ -26,6 +26,9 @@ struct IsoFieldValue {
     const std::uint8_t* data = nullptr;  // owned bytes or the caller's (SetFieldData)
     int length = 0;                      // what the length prefix carries (BCD: digits)
     int size = 0;                        // bytes or digits received
+    int held = 0;                        // bytes behind `data`: no reader goes past them
+    int digits = -1;                     // a BCD value set from text or digits: the digits it
+                                         // reads back as (-1: read by its bytes, as unpacked)
 };
 
 class CIso8583Fields {
@@ -51,6 +54,8 @@ public:
     // field, prefix or bitmap that runs past the input or carries non-BCD digits.
     [[nodiscard]] bool Unpack(const std::uint8_t* in, std::size_t len, std::size_t offset);
 
+    // A value set by SetFieldText reads back as it was set (BCD: as many digits as
+    // the text gave, up to the field's own); an unpacked one by its bytes.
     std::optional<std::string> GetFieldText(int n) const;
     const IsoFieldValue* Field(int n) const;
 
