@@ -60,8 +60,16 @@ std::string withoutQuotes(const std::string& s) {
     return out;
 }
 
+// The JSON readers take both "null" and "(null)" for nothing.
 std::string nullToEmpty(std::string s) {
     if (s == "null" || s == "(null)") s.clear();
+    return s;
+}
+
+// The reply's own code and message: only "(null)" stands for nothing there.
+std::string replyMember(const Json::Value& reply, const char* name) {
+    std::string s = JsonMemberText(reply, name);
+    if (s == "(null)") s.clear();
     return s;
 }
 
@@ -238,6 +246,7 @@ int CServerRequest::CheckReplyCode(const std::string& rawReply, char* message) {
 }
 
 int CServerRequest::exchange(Form form, char* message) {
+    replied_ = false;
     keptReply_.clear();
     reply_ = Json::Value();  // a failed send leaves nothing of an earlier reply to read
     const std::string body = composeBody(form);
@@ -258,8 +267,9 @@ int CServerRequest::exchange(Form form, char* message) {
     std::string raw = posted.substr(sent.size(), kReplyMax);
     if (!ParseJsonText(raw, reply_)) TraceText("解包!");
 
-    const std::string code = cut(nullToEmpty(JsonMemberText(reply_, "RetCode")), 99);
-    const std::string retMessage = cut(nullToEmpty(JsonMemberText(reply_, "RetMessage")), 1024);
+    replied_ = true;
+    const std::string code = cut(replyMember(reply_, "RetCode"), 99);
+    const std::string retMessage = cut(replyMember(reply_, "RetMessage"), 1024);
     if (!retMessage.empty()) copyCut(message, kRequestMessageSize, retMessage);
     keptReply_ = withoutQuotes(raw);
 
@@ -312,7 +322,8 @@ int CServerRequest::send(Form form, char* message) {
     }
     items_.clear();
     fields_.clear();
-    if (form != Form::WithItems) topLevel_.clear();
+    // After no reply only the flat form forgets its top-level pairs.
+    if (form == Form::Flat || (form != Form::WithItems && replied_)) topLevel_.clear();
     if (releases) Lock(false);
     return result;
 }

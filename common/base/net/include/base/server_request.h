@@ -123,6 +123,7 @@ private:
     std::vector<RequestItem> items_;
     std::vector<std::pair<std::string, std::string>> topLevel_;
     std::string note_;
+    bool replied_ = false;  // the last exchange got a reply
     std::recursive_mutex lock_;
     int holds_ = 0;  // how often this object's owner thread took lock_ and has not released it
     std::thread::id holder_;
