@@ -3,6 +3,7 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
+#include <exception>
 #include <memory>
 
 namespace {
@@ -29,7 +30,12 @@ bool ParseJsonText(const std::string& text, Json::Value& out) {
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
     out = Json::Value();
-    return reader->parse(text.data(), text.data() + text.size(), &out, &errors);
+    try {
+        return reader->parse(text.data(), text.data() + text.size(), &out, &errors);
+    } catch (const std::exception&) {
+        // Nesting past the reader's stack limit is thrown, not reported: it is not JSON we read.
+        return false;
+    }
 }
 
 std::string JsonMemberText(const Json::Value& object, const char* name) {

@@ -152,6 +152,15 @@ TEST_F(BackgroundRequests, PayChannelsAreThePiecesThatASemicolonEnds) {
     }
 }
 
+TEST_F(BackgroundRequests, RepliesNestedPastTheReaderLimitAreNotJson) {
+    const std::string deep(1000, '[');
+    fe_.script("1010", sim::Reply{deep}, sim::Raw{}, sim::Times{1});
+    EXPECT_EQ(QueryMerchantNo1010("op"), 1);
+    fe_.script("7026", sim::Reply{deep}, sim::Raw{}, sim::Times{1});
+    EXPECT_EQ(CheckFunctionRight7026(19), 0);
+    EXPECT_EQ(boxes_, (std::vector<std::string>{"获取商户号失败", "解包错误"}));
+}
+
 TEST_F(BackgroundRequests, FunctionRightsAreCachedExceptAfterFailures) {
     fe_.script("7026", sim::Drop{}, sim::Times{1});
     EXPECT_EQ(CheckFunctionRight7026(15), 0);

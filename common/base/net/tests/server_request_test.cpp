@@ -80,6 +80,7 @@ TEST_F(ServerRequest, ResultCodesFollowTheParsedCodeThenTheTextCheck) {
         {"01 with message", "{\"RetCode\":\"01\",\"RetMessage\":\"失败\"}", -1, 1, "失败"},
         {"01 without message", "{\"RetCode\":\"01\"}", 1, 1, ""},
         {"(null) message", "{\"RetCode\":\"01\",\"RetMessage\":\"(null)\"}", 1, 1, "(null)"},
+        {"null message is a message", "{\"RetCode\":\"01\",\"RetMessage\":\"null\"}", -1, 1, "null"},
         {"not JSON with RetCode:00,", "RetCode:00,RetMessage:好}", 0, 0, "好"},
         {"sResMsg", "{\"sResMsg\":\"余额不足\",\"RetCode\":\"99\"}", 1, 1, "余额不足"},
         {"array", "[1,2]", 1, 1, ""},
@@ -98,6 +99,54 @@ TEST_F(ServerRequest, ResultCodesFollowTheParsedCodeThenTheTextCheck) {
         r.FillHeadFromConfig("7012", "080509", 2);
         EXPECT_EQ(r.SendWithItemsAndUnpack(itemsMessage), c.withItems);
         r.Lock(false);
+    }
+}
+
+TEST_F(ServerRequest, NoReplyKeepsTheTopLevelPairsExceptInTheFlatForm) {
+    const struct {
+        const char* name;
+        int (CServerRequest::*send)(char*);
+        bool kept;
+    } forms[] = {
+        {"plain", &CServerRequest::SendAndUnpack, true},
+        {"keep lock", &CServerRequest::SendAndUnpackKeepLock, true},
+        {"flat", &CServerRequest::SendFlatAndUnpack, false},
+    };
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.name);
+        fe_.clearScripts();
+        fe_.script("7012", sim::Reply{""}, sim::Times{1});
+        fe_.script("7012", sim::Reply{"{\"RetCode\":\"00\"}"});
+        CServerRequest r;
+        r.FillHeadFromConfig("7012", "080509", 2);
+        r.AddTopLevelField("Extra", "1");
+        char message[kRequestMessageSize] = {};
+        EXPECT_EQ((r.*f.send)(message), -1);
+        r.FillAppHeadOnly("7012", "080510");  // leaves the top-level list alone
+        char again[kRequestMessageSize] = {};
+        EXPECT_EQ(r.SendAndUnpack(again), 0);
+        r.Lock(false);
+        EXPECT_EQ(lastBody().find("\"Extra\":\"1\"") != std::string::npos, f.kept);
+        // A reply clears them in every form but the one with items.
+        EXPECT_EQ(r.ComposeRequestText().find("Extra"), std::string::npos);
+    }
+}
+
+TEST_F(ServerRequest, TooDeepANestingIsNotJsonInEverySendForm) {
+    const std::string deep(1000, '[');
+    Json::Value v;
+    for (const std::string& text : {deep, std::string(100000, '{'), std::string(2000, '[') + std::string(2000, ']')}) {
+        SCOPED_TRACE(text.size());
+        EXPECT_FALSE(ParseJsonText(text, v));
+    }
+    EXPECT_TRUE(ParseJsonText(std::string(500, '[') + std::string(500, ']'), v));
+
+    fe_.script("7012", sim::Reply{deep}, sim::Raw{});
+    CServerRequest r;
+    for (auto send : {&CServerRequest::SendAndUnpack, &CServerRequest::SendFlatAndUnpack}) {
+        r.FillHeadFromConfig("7012", "080509", 2);
+        char message[kRequestMessageSize] = {};
+        EXPECT_EQ((r.*send)(message), 1);  // the text check decides, as for any text that is not JSON
     }
 }
 

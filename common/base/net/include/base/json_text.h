@@ -9,8 +9,8 @@
 // backslash and control characters are escaped), one line feed at the end.
 std::string WriteJsonCompact(const Json::Value& value);
 
-// Parses a JSON text (comments allowed); false when it is not JSON, with whatever the
-// reader made of it in `out`.
+// Parses a JSON text (comments allowed); false when it is not JSON (nesting past the
+// reader's depth limit included), with whatever the reader made of it in `out`.
 bool ParseJsonText(const std::string& text, Json::Value& out);
 
 // The text of member `name` of an object: strings as they are, numbers and booleans
