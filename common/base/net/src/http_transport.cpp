@@ -31,7 +31,7 @@ struct PostTransfer {
     Easy handle;
     HeaderList headers;
     char error[CURL_ERROR_SIZE] = {};
-    std::string received;
+    std::string reply;  // the body, then every byte received (the posted bytes are apart)
 };
 
 void copyError(char* out, const char* error, CURLcode code) {
@@ -75,7 +75,7 @@ bool HttpInitConnection(const std::string& body, PostTransfer& t, const std::str
         std::fprintf(stderr, "Failed to set writer [%s]\n", t.error);
         return false;
     }
-    if (curl_easy_setopt(h, CURLOPT_WRITEDATA, &t.received) != CURLE_OK) {
+    if (curl_easy_setopt(h, CURLOPT_WRITEDATA, &t.reply) != CURLE_OK) {
         std::fprintf(stderr, "Failed to set write data [%s]\n", t.error);
         return false;
     }
@@ -85,6 +85,19 @@ bool HttpInitConnection(const std::string& body, PostTransfer& t, const std::str
     t.headers.reset(curl_slist_append(nullptr, "Content-Type: textml"));
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, t.headers.get());
     return true;
+}
+
+// The module's copy of the reply text a transfer has made so far (the last one to
+// receive wins when transfers overlap).
+struct ReplyCopy {
+    std::mutex lock;
+    std::string text;
+    const std::string* of = nullptr;  // the target it copies
+};
+
+ReplyCopy& replyCopy() {
+    static ReplyCopy& copy = *new ReplyCopy;  // never destroyed: a worker may post at exit
+    return copy;
 }
 
 struct FileTarget {
@@ -98,8 +111,25 @@ struct FileTarget {
 std::size_t CurlWriteToString(char* data, std::size_t size, std::size_t count, void* target) {
     auto* out = static_cast<std::string*>(target);
     if (!out) return 0;
-    out->append(data, size * count);
-    return size * count;
+    const std::size_t n = size * count;
+    const std::size_t before = out->size();
+    out->append(data, n);
+    ReplyCopy& copy = replyCopy();
+    std::lock_guard<std::mutex> hold(copy.lock);
+    // The copy is the whole text; while it follows the same target, adding the new
+    // bytes keeps it so without copying the text again for every block.
+    if (copy.of == out && copy.text.size() == before)
+        copy.text.append(data, n);
+    else
+        copy.text = *out;
+    copy.of = out;
+    return n;
+}
+
+std::string CurlReplyCopy() {
+    ReplyCopy& copy = replyCopy();
+    std::lock_guard<std::mutex> hold(copy.lock);
+    return copy.text;
 }
 
 std::size_t CurlWriteToFile(char* data, std::size_t size, std::size_t count, void* target) {
@@ -118,6 +148,7 @@ std::size_t CurlWriteToFile(char* data, std::size_t size, std::size_t count, voi
 int HttpPostJson(const std::string& url, std::string body, std::string& reply, char* errorText,
                  int timeoutSeconds) {
     PostTransfer t;
+    t.reply.assign(body.c_str());
     if (!HttpInitConnection(body, t, url, timeoutSeconds)) {
         std::fputs("Connection initializion failed\n", stderr);
         copyError(errorText, t.error, CURLE_FAILED_INIT);
@@ -128,7 +159,7 @@ int HttpPostJson(const std::string& url, std::string body, std::string& reply, c
         copyError(errorText, t.error, rc);
         return 0;
     }
-    reply = std::string(body.c_str()) + t.received;
+    reply = std::move(t.reply);
     return 0;
 }
 

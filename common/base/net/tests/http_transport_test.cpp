@@ -43,11 +43,36 @@ TEST_F(HttpPost, ReplyIsTheBodyFollowedByTheAnswerAndGbkGoesOutByteForByte) {
     char error[kHttpErrorTextSize] = {};
     EXPECT_EQ(HttpPostJson(fe_.url(), body, reply, error, 10), 0);
     EXPECT_EQ(reply, body + "{\"RetCode\":\"00\",\"RetMessage\":\"交易成功\"}");
+    EXPECT_EQ(CurlReplyCopy(), reply);  // the module's copy of the reply text
     ASSERT_EQ(fe_.requestCount(), 1u);
     const auto got = fe_.requests()[0];
     EXPECT_EQ(got.body, body);
     EXPECT_EQ(got.header("Content-Type"), "textml");
     EXPECT_EQ(got.method, "POST");
+}
+
+TEST_F(HttpPost, TheModulesReplyCopyIsTheWholeTextOfTheLastTarget) {
+    // An answer that arrives in many blocks.
+    const std::string big = "{\"RetCode\":\"00\",\"Data\":\"" + std::string(300000, 'x') + "\"}";
+    fe_.script("*", sim::Reply{big}, sim::Raw{});
+    const std::string body = "{\"AppHead\":{\"TransType\":\"7012\"}}\n";
+    std::string reply;
+    char error[kHttpErrorTextSize] = {};
+    ASSERT_EQ(HttpPostJson(fe_.url(), body, reply, error, 10), 0);
+    EXPECT_EQ(reply, body + big);
+    EXPECT_EQ(CurlReplyCopy(), reply);
+
+    std::string a = "req:", b;
+    EXPECT_EQ(CurlWriteToString(const_cast<char*>("ab"), 1, 2, &a), 2u);
+    EXPECT_EQ(CurlReplyCopy(), "req:ab");
+    EXPECT_EQ(CurlWriteToString(const_cast<char*>("cd"), 2, 1, &a), 2u);
+    EXPECT_EQ(CurlReplyCopy(), "req:abcd");
+    EXPECT_EQ(CurlWriteToString(const_cast<char*>("x"), 1, 1, &b), 1u);
+    EXPECT_EQ(CurlReplyCopy(), "x");
+    EXPECT_EQ(CurlWriteToString(const_cast<char*>("ef"), 1, 2, &a), 2u);
+    EXPECT_EQ(CurlReplyCopy(), "req:abcdef");
+    EXPECT_EQ(CurlWriteToString(const_cast<char*>("zz"), 1, 2, nullptr), 0u);  // no target: stops
+    EXPECT_EQ(CurlReplyCopy(), "req:abcdef");
 }
 
 TEST_F(HttpPost, AnswersWithoutBodyErrorStatusOrNoPeer) {

@@ -26,6 +26,9 @@ int HttpPostJson(const std::string& url, std::string body, std::string& reply, c
 int HttpDownloadToFile(const std::string& url, const std::string& path, const std::string& user,
                        const std::string& password);
 
-// libcurl write callbacks: append to a std::string; write to a (path, file) target.
+// libcurl write callbacks: append to a std::string, whose whole text the module
+// keeps a copy of (CurlReplyCopy); write to a (path, file) target.
 std::size_t CurlWriteToString(char* data, std::size_t size, std::size_t count, void* target);
+// The module's copy of the text that CurlWriteToString last appended to.
+std::string CurlReplyCopy();
 std::size_t CurlWriteToFile(char* data, std::size_t size, std::size_t count, void* target);
