@@ -93,8 +93,6 @@ bool CClientDb::GetSystemInfoRow(SystemInfoRecord& s, std::string_view ID) {
 
 int CClientDb::InsertTerminalPara(const TerminalPara& p) {
     if (!db_) return -2;
-    // Nothing reads the master key back from here, so it is not kept.
-    const std::string noKey;
     return detail::CodeResult(
         db_,
         Run(db_,
@@ -103,7 +101,7 @@ int CClientDb::InsertTerminalPara(const TerminalPara& p) {
             "CYCleintAuthCode,UserName,RetCode,RetMessage,TMK,TMKCheck)  "
             "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?);",
             {p.SerialNo, p.DataTime, p.HardVer, p.SoftVer, p.CYInstNo, p.CYMerchNo, p.CYTermNo, p.CYClientID,
-             p.CYCleintAuthCode, p.UserName, p.RetCode, p.RetMessage, noKey, p.TMKCheck}),
+             p.CYCleintAuthCode, p.UserName, p.RetCode, p.RetMessage, p.TMK, p.TMKCheck}),
         "InsertTerminalPara");
 }
 

@@ -232,7 +232,8 @@ TEST_F(ClientDbOtherTables, NoticeRowIsCutToItsWidths) {
     EXPECT_EQ(r.Url, "");
 }
 
-TEST_F(ClientDbOtherTables, RegistrationKeepsNoMasterKey) {
+// The binding's row keeps the encrypted working key as the binding wrote it.
+TEST_F(ClientDbOtherTables, RegistrationKeepsTheEncryptedKey) {
     TerminalPara p;
     p.SerialNo = "000001";
     p.CYMerchNo = "898440000000001";
@@ -240,7 +241,8 @@ TEST_F(ClientDbOtherTables, RegistrationKeepsNoMasterKey) {
     p.TMKCheck = "82E13665";
     p.RetMessage = "it's ok";
     EXPECT_EQ(db.InsertTerminalPara(p), 0);
-    EXPECT_EQ(scalar("select TMK||'|'||TMKCheck||'|'||RetMessage from TERMINALPARA"), "|82E13665|it's ok");
+    EXPECT_EQ(scalar("select TMK||'|'||TMKCheck||'|'||RetMessage from TERMINALPARA"),
+              "0123456789ABCDEF0123456789ABCDEF|82E13665|it's ok");
 }
 
 TEST_F(ClientDbOtherTables, ProcureOrdersUpsertAndPages) {
