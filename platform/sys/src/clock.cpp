@@ -3,6 +3,8 @@
 #include <time.h>
 
 #include <cerrno>
+#include <mutex>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -26,9 +28,31 @@ CalendarTime Make(bool local) {
     return t;
 }
 
+std::mutex& FixedLock() {
+    static std::mutex m;
+    return m;
+}
+
+std::optional<CalendarTime>& Fixed() {
+    static std::optional<CalendarTime> t;
+    return t;
+}
+
 }  // namespace
 
-CalendarTime LocalTimeNow() { return Make(true); }
+void SetLocalTimeForTests(const CalendarTime* fixed) {
+    std::lock_guard<std::mutex> g(FixedLock());
+    if (fixed) Fixed() = *fixed;
+    else Fixed().reset();
+}
+
+CalendarTime LocalTimeNow() {
+    {
+        std::lock_guard<std::mutex> g(FixedLock());
+        if (Fixed()) return *Fixed();
+    }
+    return Make(true);
+}
 CalendarTime UtcTimeNow() { return Make(false); }
 
 std::uint64_t TickCount64() {

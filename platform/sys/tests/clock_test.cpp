@@ -39,3 +39,18 @@ TEST(Clock, TickCountAdvancesWithSleep) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Clock, TestsFixTheLocalTimeUntilTheyLetGo) {
+    const platform::CalendarTime at{2016, 1, 0, 31, 23, 59, 59, 0};
+    platform::SetLocalTimeForTests(&at);
+    const auto fixed = platform::LocalTimeNow();
+    EXPECT_EQ(fixed.year, 2016);
+    EXPECT_EQ(fixed.second, 59);
+    EXPECT_NE(platform::UtcTimeNow().year, 2016);  // only the local time is fixed
+    platform::SetLocalTimeForTests(nullptr);
+    EXPECT_NE(platform::LocalTimeNow().year, 2016);
+}
+
+}  // namespace

@@ -22,6 +22,10 @@ struct CalendarTime {
 PLATFORM_API CalendarTime LocalTimeNow();
 PLATFORM_API CalendarTime UtcTimeNow();
 
+// A seam for tests: while a time is set, LocalTimeNow gives it in every module
+// of the process; nullptr gives the machine's clock back.
+PLATFORM_API void SetLocalTimeForTests(const CalendarTime* fixed);
+
 // Milliseconds since the machine started; the 32-bit form wraps after 49.7
 // days, as GetTickCount does, so compare with unsigned differences.
 PLATFORM_API std::uint32_t TickCount();

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "sim/frontend_cipher.h"
+#include "sim/passthrough_replies.h"
 
 namespace sim {
 
@@ -621,6 +622,8 @@ std::vector<DefaultReply> makeTable() {
         {"1002", "voucher reprint data of an earlier sale", [](R, M m, E e) { return reply1002(m, e); }},
         {"1004", "order-state notification", [](R, M m, E) { return replyNotify(m); }},
         {"3004", "prepaid order-state notification", [](R, M m, E) { return replyNotify(m); }},
+        {"4001", "pass-through relay of the terminal's packet", [](R, M m, E) { return reply4001(m); }},
+        {"3003", "T+0 settlement query", [](R, M m, E) { return reply3003(m); }},
     };
 }
 

@@ -1,5 +1,6 @@
 #include "sim/terminal_sim.h"
 
+#include <cstdio>
 #include <fcntl.h>
 #include <openssl/des.h>
 #include <poll.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -306,7 +308,10 @@ void TerminalSim::onFrame(const Bytes& f, bool complete) {
     {
         std::lock_guard<std::mutex> g(m_);
         frames_.push_back({protocol_, f, valid, code, std::chrono::steady_clock::now()});
-        if (protocol_ == Protocol::Landi && valid) lastTags_ = tags;
+        if (protocol_ == Protocol::Landi && valid) {
+            lastTags_ = tags;
+            landiRequests_.push_back(tags);
+        }
         deaf = deaf_;
     }
     cv_.notify_all();
@@ -736,6 +741,13 @@ void TerminalSim::handleLandi(const Bytes&) {
                  {"<Amount", tv("<Amount")},
                  {"<Date", text("1221")},
                  {"<CardNo", text("622202******0123")},
+                 {"<UPRes", text("00")},
+                 {"<SettleDate", text("1221")},
+                 {"<Time", text("143009")},
+                 {"<BatchNo", text("000001")},
+                 {"<UCHER", text("000124")},
+                 {"<IssueInst", text("01020000")},
+                 {"<RecvInst", text("48020000")},
                  {"<Rtmsg", text("OK")}};
         if (req.count("<ComMsg")) f.emplace_back("<ComMsg", tv("<ComMsg"));
         return answerLandi(f, s);
@@ -836,6 +848,7 @@ void TerminalSim::clear() {
     frames_.clear();
     raw_.clear();
     printed_.clear();
+    landiRequests_.clear();
 }
 
 bool TerminalSim::waitFrames(std::size_t n, std::chrono::milliseconds timeout) const {
@@ -884,6 +897,34 @@ std::vector<std::string> TerminalSim::printed() const {
 std::map<std::string, Bytes> TerminalSim::lastRequestTags() const {
     std::lock_guard<std::mutex> g(m_);
     return lastTags_;
+}
+
+std::vector<std::map<std::string, Bytes>> TerminalSim::landiRequests(const std::string& msgType) const {
+    std::lock_guard<std::mutex> g(m_);
+    std::vector<std::map<std::string, Bytes>> out;
+    for (const auto& tags : landiRequests_) {
+        const auto it = tags.find("<msgType");
+        if (it != tags.end() && std::string(it->second.begin(), it->second.end()) == msgType) out.push_back(tags);
+    }
+    return out;
+}
+
+Script passThroughAnswer(const PassThroughStep& step) {
+    Script s;
+    const auto text = [](const std::string& v) { return Bytes(v.begin(), v.end()); };
+    s.tags["<TsCtrl"] = Bytes{step.control};
+    if (!step.transType.empty()) s.tags["<TsType"] = text(step.transType);
+    if (step.terminalData) s.tags["<ComMsg"] = text(*step.terminalData);
+    if (step.orderNo) s.tags["<OrderNo"] = text(*step.orderNo);
+    if (step.auth) s.tags["<AUTH"] = text(*step.auth);
+    if (!step.upRes.empty()) s.tags["<UPRes"] = text(step.upRes);
+    for (const auto& [tag, value] : step.extra) s.tags[tag] = text(value);
+    if (step.result) {
+        char code[8];
+        std::snprintf(code, sizeof code, "%02d", step.result);
+        s.status = code;
+    }
+    return s;
 }
 
 }  // namespace sim

@@ -221,17 +221,19 @@ struct PospTxnRecord {
     std::uint8_t authIdFlag = 0;
     char printState[4] = {'9', '9', '9', '9'};
     NarrowText voucherNo, authCode, referenceNo, amount;
-    NarrowText text2;
+    NarrowText cardNo;  // as the swipe read it
     NarrowText currency;
     NarrowText originalDate;
     std::int32_t messageLength = 0;
     std::string message;
     NarrowText voucherTitle, voucherBody, voucherSign, voucherFooter;
     std::int32_t printMode = 0;
-    NarrowText text3;
+    NarrowText frontEndCode;  // two characters of the last relay answer
     NarrowText cupResponse;
     NarrowText resultMessage;
-    NarrowText text4;
+    NarrowText frontEndError;  // the text of the last relay failure
+    NarrowText failureText;    // what the failing step showed, for the error state
+    char* resultBlock = nullptr;  // the caller's 257 bytes, filled on success
 };
 
 // Given to the offline-record commands.

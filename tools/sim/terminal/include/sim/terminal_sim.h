@@ -82,6 +82,21 @@ struct TerminalScript {
 };
 using Script = TerminalScript;
 
+// One answer of the terminal to the pass-through command 9003: the control
+// value (3 ends the run), the type it returns, the data it hands the front
+// end, echo faults and its result code (1 to 20 are the terminal's refusals).
+struct PassThroughStep {
+    std::uint8_t control = 3;
+    std::string transType;                     // empty: the request's
+    std::optional<std::string> terminalData;   // "<ComMsg"; nullopt: the request's echoed
+    std::optional<std::string> orderNo;        // another order number than asked
+    std::optional<std::string> auth;           // the authorisation code answered
+    std::string upRes;                         // UnionPay answer code ("00" success)
+    int result = 0;                            // 0: "00"; else the "<Result" code
+    std::map<std::string, std::string> extra;  // further reply tags ("<ReferNo", "<BatchNo", ...)
+};
+TerminalScript passThroughAnswer(const PassThroughStep& step);
+
 struct Received {
     Protocol protocol;
     Bytes bytes;
@@ -132,6 +147,8 @@ public:
     Bytes storedKeyBlock() const;
     std::vector<std::string> printed() const;
     std::map<std::string, Bytes> lastRequestTags() const;  // Landi: the tags of the last request
+    // Landi: the tags of every request of that "<msgType", in order.
+    std::vector<std::map<std::string, Bytes>> landiRequests(const std::string& msgType) const;
 
     // Deciphering and enciphering as the terminal does, for tests.
     static Bytes desEcb(const Bytes& key8, const Bytes& data, bool encrypt);
@@ -176,6 +193,7 @@ private:
     Bytes pinBlock_;
     std::vector<std::string> printed_;
     std::map<std::string, Bytes> lastTags_;
+    std::vector<std::map<std::string, Bytes>> landiRequests_;
     bool deaf_ = false;
 
     std::unique_ptr<Parser> parser_;
