@@ -120,6 +120,14 @@ Json::Value reply4001(const Json::Value& m, const RelayAnswerSpec* spec) {
     return v;
 }
 
+std::string encodeHex(const std::string& bytes) {
+    return cipher::toHex(bytes);
+}
+
+std::string decodeHex(const std::string& hex) {
+    return cipher::fromHex(hex).value_or(std::string());
+}
+
 std::string printStateOf(const std::string& packet) {
     if (packet.size() < 146 || packet.compare(32, 4, "0018") != 0) return {};
     return packet.substr(138, 4);

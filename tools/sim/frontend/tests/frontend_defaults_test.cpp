@@ -46,8 +46,11 @@ TEST(FrontEndDefaults, EveryDefaultSucceedsAndEchoesTheHead) {
     sim::FrontEndServer fe;
     for (const auto& d : sim::defaultReplies()) {
         SCOPED_TRACE(d.transType);
-        // A reprint wants an earlier sale, a service its own path; both tested below.
-        if (d.transType == "1002" || d.transType.find('/') != std::string::npos) continue;
+        // A reprint wants an earlier sale, a service its own path (both tested
+        // below), the relay and the T+0 query their packets (the payment core's tests).
+        if (d.transType == "1002" || d.transType == "4001" || d.transType == "3003" ||
+            d.transType.find('/') != std::string::npos)
+            continue;
         const std::string password = d.transType == "8000"   ? bindingPassword(sim::DemoAccount::kPassword)
                                      : d.transType == "8011" ? loginPassword(sim::DemoAccount::kPassword)
                                                              : "";

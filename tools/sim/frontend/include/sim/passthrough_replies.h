@@ -48,6 +48,10 @@ std::string printStateOf(const std::string& packet);
 std::string t0ReplyPacket(const std::string& request, const std::string& code, const std::string& text,
                           const std::string& data);
 Json::Value reply3003(const Json::Value& message);
+// Upper-case hexadecimal of bytes and back (empty for text that is not hex).
+std::string encodeHex(const std::string& bytes);
+std::string decodeHex(const std::string& hex);
+
 // The T+0 data of the default reply.
 inline constexpr const char* kT0Data = "T0|1|0.60|500000.00|";
 
