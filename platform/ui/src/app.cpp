@@ -15,6 +15,7 @@
 
 #include "internal.h"
 #include "platform/text.h"
+#include "platform/ui/quit.h"
 
 namespace platform::ui::detail {
 
@@ -119,6 +120,7 @@ bool IsUiThread() {
 
 int RunMessageLoop() {
     detail::EnsureApp();
+    if (IsQuitPending()) return PendingQuitCode();
     return QApplication::exec();
 }
 

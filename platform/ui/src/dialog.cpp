@@ -4,6 +4,7 @@
 
 #include "host.h"
 #include "platform/ui/app.h"
+#include "platform/ui/quit.h"
 
 namespace platform::ui {
 
@@ -83,6 +84,7 @@ int Dialog::DoModal() {
     detail::EnsureApp();
     result_ = -1;
     ended_ = false;
+    if (IsQuitPending()) return -1;  // the program is quitting: no further modal run
     if (!IsWindow() && !DialogCreate::Run(*this, parent_, caption_, style_ & ~WS_CHILD, size_)) return -1;
     modal_ = true;
     auto* dlg = static_cast<QDialog*>(impl()->widget.data());
@@ -91,6 +93,7 @@ int Dialog::DoModal() {
     Message init{GetSafeHwnd(), WM_INITDIALOG, 0, 0, {}, {}};
     WindowAccess::Dispatch(impl(), init, [] { return LResult(1); });
     if (!alive.expired() && !ended_ && impl()->widget) dlg->exec();
+    if (IsQuitPending() && !ended_) result_ = -1;
     modal_ = false;
     DestroyWindow();
     return result_;

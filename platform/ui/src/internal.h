@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/dc.h"
 #include "platform/ui/gdi.h"
@@ -60,9 +61,16 @@ bool PostLocal(Message msg);
 LResult SendLocal(Message msg);
 
 // Messages to a window of another process, over its local socket.
-enum class RemoteKind : std::uint8_t { Post = 1, Send = 2, CopyData = 3, IsWindow = 4 };
+enum class RemoteKind : std::uint8_t { Post = 1, Send = 2, CopyData = 3, IsWindow = 4, WindowOp = 5 };
 std::optional<LResult> SendRemote(RemoteKind kind, const Message& msg, int timeoutMs);
 void StartRemoteServer();
+// The other processes of the user that listen for messages.
+std::vector<std::uint32_t> RemoteProcesses();
+// A query or command on a top-level window of this process (top_level.cpp);
+// msg.id names the operation.
+LResult ServeWindowOp(const Message& msg);
+// Starts a caption drag of the window's top-level window (WM_NCLBUTTONDOWN, HTCAPTION).
+void BeginCaptionDrag(Window::Impl* impl);
 
 QImage& ImageOf(Image& image);
 const QImage& ImageOf(const Image& image);

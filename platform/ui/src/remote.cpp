@@ -3,6 +3,7 @@
 
 #include <QSocketNotifier>
 
+#include <dirent.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "internal.h"
+#include "platform/exit_process.h"
 #include "platform/ui/app.h"
 
 namespace platform::ui::detail {
@@ -151,6 +153,9 @@ void serveOne(int listenFd) {
         case RemoteKind::IsWindow:
             result = HandleExists(m.hwnd) ? 1 : 0;
             break;
+        case RemoteKind::WindowOp:
+            result = ServeWindowOp(m);
+            break;
         default:
             return;
     }
@@ -185,6 +190,26 @@ void StartRemoteServer() {
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [fd] { serveOne(fd); });
     // The socket file goes with the process, so the folder does not fill up.
     std::atexit(removeOwnSocket);
+    platform::AtProcessExit(removeOwnSocket);
+}
+
+std::vector<std::uint32_t> RemoteProcesses() {
+    std::vector<std::uint32_t> pids;
+    std::string dir = socketDir();
+    if (dir.empty()) return pids;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return pids;
+    const std::uint32_t self = std::uint32_t(::getpid());
+    while (dirent* e = ::readdir(d)) {
+        std::string name = e->d_name;
+        auto dot = name.find(".sock");
+        if (dot == std::string::npos || dot == 0 || dot + 5 != name.size()) continue;
+        if (name.find_first_not_of("0123456789") != dot) continue;
+        auto pid = std::uint32_t(std::strtoul(name.substr(0, dot).c_str(), nullptr, 10));
+        if (pid != self) pids.push_back(pid);
+    }
+    ::closedir(d);
+    return pids;
 }
 
 std::optional<LResult> SendRemote(RemoteKind kind, const Message& msg, int timeoutMs) {

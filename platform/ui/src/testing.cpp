@@ -76,6 +76,10 @@ void MouseMove(Hwnd hwnd, Point pt) {
     mouse(hwnd, QEvent::MouseMove, pt, Qt::NoButton, Qt::NoButton);
 }
 
+void MouseDrag(Hwnd hwnd, Point pt) {
+    mouse(hwnd, QEvent::MouseMove, pt, Qt::NoButton, Qt::LeftButton);
+}
+
 void MouseLeave(Hwnd hwnd) {
     QWidget* w = widgetOf(hwnd);
     if (!w) return;

@@ -13,6 +13,7 @@
 #include "host.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dc.h"
+#include "platform/ui/top_level.h"
 
 namespace platform::ui {
 
@@ -606,10 +607,15 @@ void Window::CenterOnScreen() {
 
 void Window::ShowWindow(int cmd) {
     if (!impl_->widget) return;
+    QWidget* w = impl_->widget;
     if (cmd == SW_HIDE)
-        impl_->widget->hide();
+        w->hide();
+    else if ((cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED) && w->isWindow())
+        w->showMinimized();
+    else if ((cmd == SW_RESTORE || cmd == SW_SHOWNORMAL) && w->isWindow() && w->isMinimized())
+        w->showNormal();
     else
-        impl_->widget->show();
+        w->show();
 }
 
 void Window::SetTopMost(bool topMost) {
@@ -912,6 +918,9 @@ LResult Window::WindowProc(const Message& m) {
         case WM_SETTEXT:
             SetWindowText(m.text);
             return 1;
+        case WM_NCLBUTTONDOWN:
+            if (m.wParam == HTCAPTION) detail::BeginCaptionDrag(impl_.get());
+            return 0;
         default:
             return Default();
     }

@@ -12,6 +12,8 @@ namespace platform::ui::testing {
 
 PLATFORM_API void MouseMove(Hwnd hwnd, Point pt);
 PLATFORM_API void MouseLeave(Hwnd hwnd);
+// A move with the left button held (after MouseDown).
+PLATFORM_API void MouseDrag(Hwnd hwnd, Point pt);
 PLATFORM_API void MouseDown(Hwnd hwnd, Point pt);
 PLATFORM_API void MouseUp(Hwnd hwnd, Point pt);
 PLATFORM_API void Click(Hwnd hwnd, Point pt);

@@ -1,0 +1,19 @@
+#include "platform/exit_process.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+TEST(ExitProcessDeathTest, EndsWithTheStatusAfterItsHooks) {
+    EXPECT_EXIT(
+        {
+            platform::AtProcessExit([] { std::fputs("first", stderr); });
+            platform::AtProcessExit([] { std::fputs("second-", stderr); });
+            platform::ExitProcess(7);
+        },
+        ::testing::ExitedWithCode(7), "second-first");
+}
+
+}  // namespace

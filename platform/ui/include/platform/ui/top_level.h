@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/export.h"
+#include "platform/ui/types.h"
+
+namespace platform::ui {
+
+// Non-client mouse message and its hit-test code: a top-level window that gets
+// WM_NCLBUTTONDOWN with HTCAPTION while the left button is down follows the
+// mouse until the button is released, as when its caption is dragged. A
+// borderless window posts it to itself to be dragged by its own surface.
+constexpr std::uint32_t WM_NCLBUTTONDOWN = 0x00A1;
+constexpr unsigned HTCAPTION = 2;
+
+// ShowWindow commands beyond SW_HIDE, SW_SHOWNORMAL and SW_SHOW.
+constexpr int SW_SHOWMINIMIZED = 2;
+constexpr int SW_MINIMIZE = 6;
+constexpr int SW_RESTORE = 9;
+
+// Top-level windows by handle, in this process or another one of the same
+// user (reached over that process's local socket). A handle that names no
+// window gives 0 or false.
+
+// A top-level window whose title is `title` (GBK), looked for in this process
+// and then in every other process of the user that has windows; a shown one
+// is preferred to a hidden one. 0 when there is none.
+PLATFORM_API Hwnd FindWindow(const std::string& title);
+// The pop-up of the window that was active last: the modal dialog it owns that
+// runs now, else the window itself.
+PLATFORM_API Hwnd GetLastActivePopup(Hwnd hwnd);
+PLATFORM_API bool IsIconic(Hwnd hwnd);
+PLATFORM_API bool IsWindowVisible(Hwnd hwnd);
+// SW_HIDE, SW_SHOW, SW_SHOWNORMAL/SW_RESTORE (un-minimises), SW_MINIMIZE.
+PLATFORM_API bool ShowWindow(Hwnd hwnd, int cmd);
+// Raises the window (its top-level window) and gives it the input.
+PLATFORM_API bool SetForegroundWindow(Hwnd hwnd);
+
+// The part of the primary screen that windows may take (without panels and
+// task bars), in screen coordinates.
+PLATFORM_API Rect GetWorkArea();
+
+// Whether a caption drag (WM_NCLBUTTONDOWN with HTCAPTION) follows the mouse now.
+PLATFORM_API bool IsCaptionDragActive();
+
+}  // namespace platform::ui

@@ -1,0 +1,195 @@
+// Top-level windows by handle across processes, the work area and caption drags.
+
+#include "platform/ui/top_level.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
+
+#include "internal.h"
+#include "platform/ui/app.h"
+#include "platform/ui/messages.h"
+
+namespace platform::ui {
+
+namespace {
+
+enum WindowOp : std::uint32_t { FindTitle = 1, LastPopup = 2, Iconic = 3, Visible = 4, Show = 5, Foreground = 6 };
+
+// A registered top-level widget of this process (not a child, not a toolkit helper).
+QWidget* TopLevelOf(Hwnd hwnd) {
+    Window::Impl* impl = detail::LookupWindow(hwnd);
+    if (!impl || !impl->widget || !impl->widget->isWindow()) return nullptr;
+    return impl->widget;
+}
+
+bool OwnedBy(const QWidget* popup, const QWidget* owner) {
+    for (const QWidget* w = popup; w; w = w->parentWidget())
+        if (w == owner) return true;
+    return false;
+}
+
+LResult RunLocal(std::uint32_t op, Hwnd hwnd, WParam w, const std::string& text) {
+    if (op == FindTitle) {
+        Hwnd hidden = 0;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            QVariant h = top->property("platform_ui_hwnd");
+            if (!h.isValid() || detail::ToGbk(top->windowTitle()) != text) continue;
+            if (top->isVisible()) return LResult(h.toULongLong());
+            if (!hidden) hidden = Hwnd(h.toULongLong());
+        }
+        return LResult(hidden);
+    }
+    QWidget* top = TopLevelOf(hwnd);
+    if (!top) return 0;
+    switch (op) {
+        case LastPopup: {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal != top && OwnedBy(modal, top)) {
+                Hwnd h = detail::HandleOf(modal);
+                if (h) return LResult(h);
+            }
+            return LResult(hwnd);
+        }
+        case Iconic:
+            return top->isMinimized() ? 1 : 0;
+        case Visible:
+            return top->isVisible() ? 1 : 0;
+        case Show:
+            if (Window* win = FromHandle(hwnd)) win->ShowWindow(int(w));
+            return 1;
+        case Foreground:
+            top->raise();
+            top->activateWindow();
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+// On this process's UI thread, or over the other process's socket.
+std::optional<LResult> Run(std::uint32_t op, Hwnd hwnd, WParam w = 0, const std::string& text = {}) {
+    if (!hwnd) return std::nullopt;
+    if (ProcessOfWindow(hwnd) == std::uint32_t(QCoreApplication::applicationPid())) {
+        detail::EnsureApp();
+        LResult r = 0;
+        RunOnUiThreadAndWait([&] { r = RunLocal(op, hwnd, w, text); });
+        return r;
+    }
+    Message m{hwnd, op, w, 0, text, {}};
+    return detail::SendRemote(detail::RemoteKind::WindowOp, m, 2000);
+}
+
+}  // namespace
+
+namespace detail {
+
+LResult ServeWindowOp(const Message& msg) {
+    return RunLocal(msg.id, msg.hwnd, msg.wParam, msg.text);
+}
+
+}  // namespace detail
+
+Hwnd FindWindow(const std::string& title) {
+    detail::EnsureApp();
+    const Hwnd self = Hwnd(QCoreApplication::applicationPid()) << 32;
+    if (auto h = Run(FindTitle, self, 0, title); h && *h) return Hwnd(*h);
+    // Another process's answer names one of its own windows; a process that
+    // has gone leaves only its socket file, which refuses the connection.
+    for (std::uint32_t pid : detail::RemoteProcesses()) {
+        auto h = Run(FindTitle, Hwnd(pid) << 32, 0, title);
+        if (h && *h && ProcessOfWindow(Hwnd(*h)) == pid) return Hwnd(*h);
+    }
+    return 0;
+}
+
+Hwnd GetLastActivePopup(Hwnd hwnd) {
+    return Hwnd(Run(LastPopup, hwnd).value_or(0));
+}
+
+bool IsIconic(Hwnd hwnd) {
+    return Run(Iconic, hwnd).value_or(0) != 0;
+}
+
+bool IsWindowVisible(Hwnd hwnd) {
+    return Run(Visible, hwnd).value_or(0) != 0;
+}
+
+bool ShowWindow(Hwnd hwnd, int cmd) {
+    return Run(Show, hwnd, WParam(cmd)).value_or(0) != 0;
+}
+
+bool SetForegroundWindow(Hwnd hwnd) {
+    return Run(Foreground, hwnd).value_or(0) != 0;
+}
+
+Rect GetWorkArea() {
+    detail::EnsureApp();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return Rect{0, 0, 0, 0};
+    return detail::FromQRect(screen->availableGeometry());
+}
+
+namespace {
+
+// Moves the top-level window with the mouse from the press that started the
+// drag until the left button is up again.
+class CaptionDrag : public QObject {
+public:
+    CaptionDrag(QWidget* window, QPoint anchor) : window_(window), anchor_(anchor), start_(window->pos()) {
+        qApp->installEventFilter(this);
+    }
+    static CaptionDrag* active;
+
+    void Finish() {
+        qApp->removeEventFilter(this);
+        if (active == this) active = nullptr;
+        deleteLater();
+    }
+
+protected:
+    bool eventFilter(QObject* /*target*/, QEvent* e) override {
+        if (e->type() == QEvent::MouseMove) {
+            auto* me = static_cast<QMouseEvent*>(e);
+            if (!(me->buttons() & Qt::LeftButton) || !window_) {
+                Finish();
+                return false;
+            }
+            window_->move(start_ + me->globalPosition().toPoint() - anchor_);
+            return true;
+        }
+        if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+            Finish();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> window_;
+    QPoint anchor_;
+    QPoint start_;
+};
+CaptionDrag* CaptionDrag::active = nullptr;
+
+}  // namespace
+
+bool IsCaptionDragActive() {
+    return CaptionDrag::active != nullptr;
+}
+
+namespace detail {
+
+void BeginCaptionDrag(Window::Impl* impl) {
+    if (!impl || !impl->widget) return;
+    QWidget* top = impl->widget->window();
+    if (!top || (impl->style & WS_CHILD && top == impl->widget)) return;
+    if (CaptionDrag::active) CaptionDrag::active->Finish();
+    // The press that asked for the drag is the last mouse message.
+    Point at = GetMessagePos();
+    CaptionDrag::active = new CaptionDrag(top, QPoint(at.x, at.y));
+}
+
+}  // namespace detail
+
+}  // namespace platform::ui

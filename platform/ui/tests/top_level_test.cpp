@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "platform/ui/app.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/quit.h"
+#include "platform/ui/testing.h"
+#include "platform/ui/top_level.h"
+#include "platform/ui/window.h"
+
+namespace ui = platform::ui;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::unique_ptr<ui::Window> TopLevel(const std::string& title, bool show = true) {
+    auto w = std::make_unique<ui::Window>();
+    EXPECT_TRUE(w->Create(title, ui::WS_POPUP, {100, 100, 400, 300}, nullptr));
+    if (show) w->ShowWindow(ui::SW_SHOW);
+    return w;
+}
+
+TEST(TopLevel, FindsAWindowByTitlePreferringAShownOne) {
+    ui::InitUi();
+    auto hidden = TopLevel("岚帆台查找", false);
+    EXPECT_EQ(ui::FindWindow("岚帆台查找"), hidden->GetSafeHwnd());
+    auto shown = TopLevel("岚帆台查找");
+    EXPECT_EQ(ui::FindWindow("岚帆台查找"), shown->GetSafeHwnd());
+    EXPECT_EQ(ui::FindWindow("no such title"), 0u);
+}
+
+TEST(TopLevel, RestoresAMinimisedWindowAndNamesItsRunningModalAsLastPopup) {
+    ui::InitUi();
+    auto main = TopLevel("owner");
+    ui::Hwnd h = main->GetSafeHwnd();
+    EXPECT_EQ(ui::GetLastActivePopup(h), h);
+    ASSERT_TRUE(ui::ShowWindow(h, ui::SW_MINIMIZE));
+    EXPECT_TRUE(ui::IsIconic(h));
+    ASSERT_TRUE(ui::ShowWindow(h, ui::SW_SHOWNORMAL));
+    EXPECT_FALSE(ui::IsIconic(h));
+    EXPECT_TRUE(ui::IsWindowVisible(h));
+
+    ui::Dialog popup(main.get());
+    popup.SetTemplate("popup", ui::WS_POPUP | ui::WS_CAPTION, {200, 100});
+    ui::Hwnd seen = 0;
+    ui::RunOnUiThread([&] {
+        seen = ui::GetLastActivePopup(h);
+        EXPECT_TRUE(ui::SetForegroundWindow(seen));
+        popup.EndDialog(ui::IDOK);
+    });
+    EXPECT_EQ(popup.DoModal(), ui::IDOK);
+    EXPECT_NE(seen, 0u);
+    EXPECT_NE(seen, h) << "the running modal dialog is the last active pop-up";
+    EXPECT_EQ(ui::GetLastActivePopup(h), h);
+    EXPECT_EQ(ui::GetLastActivePopup(0), 0u);
+}
+
+TEST(TopLevel, WorkAreaLiesOnTheScreen) {
+    ui::InitUi();
+    ui::Rect r = ui::GetWorkArea();
+    EXPECT_GT(r.Width(), 0);
+    EXPECT_GT(r.Height(), 0);
+    EXPECT_LE(r.Width(), ui::GetSystemMetrics(ui::SM_CXSCREEN));
+}
+
+// A window that asks to be dragged from every press on its surface.
+class Draggable : public ui::Window {
+protected:
+    void OnLButtonDown(unsigned, ui::Point pt) override {
+        PostMessage(ui::WM_NCLBUTTONDOWN, ui::HTCAPTION, ui::MakeLParam(pt.x, pt.y));
+        Default();
+    }
+};
+
+TEST(TopLevel, ACaptionDragFollowsTheMouseUntilRelease) {
+    ui::InitUi();
+    Draggable w;
+    ASSERT_TRUE(w.Create("drag", ui::WS_POPUP, {50, 60, 350, 260}, nullptr));
+    w.ShowWindow(ui::SW_SHOW);
+    ui::Hwnd h = w.GetSafeHwnd();
+    ui::testing::MouseDown(h, {10, 10});
+    ui::PumpMessages();
+    ASSERT_TRUE(ui::IsCaptionDragActive());
+    ui::testing::MouseDrag(h, {40, 30});  // held: the window follows by (30, 20)
+    ui::PumpMessages();
+    EXPECT_EQ(w.GetWindowRect().left, 80);
+    EXPECT_EQ(w.GetWindowRect().top, 80);
+    ui::testing::MouseUp(h, {10, 10});
+    ui::PumpMessages();
+    EXPECT_FALSE(ui::IsCaptionDragActive());
+    ui::testing::MouseMove(h, {100, 100});
+    ui::PumpMessages();
+    EXPECT_EQ(w.GetWindowRect().left, 80) << "no drag after the release";
+}
+
+// The request is permanent for the process: checked in a child process.
+TEST(QuitDeathTest, APendingQuitEndsTheRunningAndEveryLaterModalLoop) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ui::InitUi();
+            ui::Dialog first;
+            first.SetTemplate("first", ui::WS_POPUP, {100, 100});
+            ui::RunOnUiThread([] { ui::PostQuitMessage(3); });
+            int a = first.DoModal();
+            ui::Dialog later;
+            later.SetTemplate("later", ui::WS_POPUP, {100, 100});
+            int b = later.DoModal();
+            int loop = ui::RunMessageLoop();
+            std::_Exit(a == -1 && b == -1 && loop == 3 && ui::IsQuitPending() && ui::PendingQuitCode() == 3 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
