@@ -1,5 +1,7 @@
 #include "platform/ui/controls.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -255,6 +257,38 @@ void Edit::ReplaceSel(const std::string& text) {
 
 void Edit::SetValidator(Validator validator) {
     if (auto* v = editValidator(impl())) v->check = std::move(validator);
+}
+
+void Edit::SetPasswordChar(char ch) {
+    auto* e = widgetAs<QLineEdit>(impl());
+    if (!e) return;
+    e->setProperty("suitePasswordChar", int(static_cast<unsigned char>(ch)));
+    e->setEchoMode(ch ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+char Edit::GetPasswordChar() const {
+    auto* e = widgetAs<QLineEdit>(impl());
+    if (!e || e->echoMode() == QLineEdit::Normal) return 0;
+    const QVariant set = e->property("suitePasswordChar");
+    return set.isValid() ? char(set.toInt()) : '*';
+}
+
+void Edit::SetTextRect(const Rect& r) {
+    auto* e = widgetAs<QLineEdit>(impl());
+    if (!e) return;
+    const QSize size = e->size();
+    e->setTextMargins(r.left, r.top, std::max(0, size.width() - r.right), std::max(0, size.height() - r.bottom));
+}
+
+void Edit::SetFont(const LogFont& font) {
+    if (auto* e = widgetAs<QLineEdit>(impl())) e->setFont(detail::ToQFont(font));
+}
+
+Rect Edit::GetTextRect() const {
+    auto* e = widgetAs<QLineEdit>(impl());
+    if (!e) return {};
+    const QMargins m = e->textMargins();
+    return Rect{m.left(), m.top(), e->width() - m.right(), e->height() - m.bottom()};
 }
 
 // ---- ComboBox ----

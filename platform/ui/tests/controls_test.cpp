@@ -119,6 +119,32 @@ TEST_F(ControlsTest, EditLimitCountsGbkBytes) {
     EXPECT_EQ(e.GetWindowText(), "中文");
 }
 
+// The lock screen switches the mask on when the edit is entered and moves its
+// text down inside the frame.
+TEST_F(ControlsTest, EditPasswordCharAndTextRectChangeAfterCreation) {
+    ui::Edit e;
+    ASSERT_TRUE(e.Create("", ui::WS_CHILD | ui::WS_VISIBLE, {10, 10, 198, 36}, &host, 2003));
+    ui::testing::TypeText(e.GetSafeHwnd(), "ab");
+    const ui::Image plain = ui::testing::Render(e.GetSafeHwnd());
+    EXPECT_EQ(e.GetPasswordChar(), 0);
+    e.SetPasswordChar('*');
+    EXPECT_EQ(e.GetPasswordChar(), '*');
+    EXPECT_EQ(e.GetWindowText(), "ab");  // masked on the screen only
+    const ui::Image masked = ui::testing::Render(e.GetSafeHwnd());
+    bool differs = false;
+    for (int y = 0; y < plain.GetHeight() && !differs; ++y)
+        for (int x = 0; x < plain.GetWidth() && !differs; ++x) differs = plain.GetPixel(x, y) != masked.GetPixel(x, y);
+    EXPECT_TRUE(differs);
+    e.SetPasswordChar(0);
+    EXPECT_EQ(e.GetPasswordChar(), 0);
+
+    const ui::Rect client = e.GetClientRect();
+    e.SetTextRect({client.left, client.top + 6, client.right, client.bottom + 6});
+    const ui::Rect r = e.GetTextRect();
+    EXPECT_EQ(r.top, 6);
+    EXPECT_EQ(r.left, 0);
+}
+
 TEST_F(ControlsTest, StaticNotifiesOnlyWithSsNotify) {
     ui::Static plain, notify;
     ASSERT_TRUE(plain.Create("a", ui::WS_CHILD | ui::WS_VISIBLE, {0, 0, 50, 20}, &host, 3001));

@@ -66,6 +66,15 @@ public:
     void ReplaceSel(const std::string& text);
     using Validator = std::function<bool(const std::string& proposed)>;
     void SetValidator(Validator validator);
+    // The character shown for each typed one (EM_SETPASSWORDCHAR): 0 shows the
+    // text as typed, any other character masks it (the toolkit draws its own mark).
+    void SetPasswordChar(char ch);
+    char GetPasswordChar() const;
+    // Where the text is drawn inside the client area (EM_SETRECT).
+    void SetTextRect(const Rect& r);
+    Rect GetTextRect() const;
+    // The font of the text (WM_SETFONT).
+    void SetFont(const LogFont& font);
 };
 
 // A drop-down list (CBS_DROPDOWNLIST) or an editable combo (CBS_DROPDOWN).
