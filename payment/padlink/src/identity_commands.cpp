@@ -55,10 +55,13 @@ PADLINK_API int sendinitterminal() {
         SleepMs(300);
         Reply r;
         int got = 0;
-        (void)PollUntil(5000, 100, [&] {
-            got = TakeFrame(port, 0, r.buf.data(), static_cast<int>(r.buf.size()));
-            return got != 0;
-        });
+        (void)PollUntil(
+            5000, 100,
+            [&] {
+                got = TakeFrame(port, 0, r.buf.data(), static_cast<int>(r.buf.size()));
+                return got != 0;
+            },
+            ArrivalPause(port, FrameKind::Plain));
         r.len = got < 0 ? 0 : got;
         if (const int c = checkInitReply(r)) return c;
         // The received ApFte copy is one of the feature codes: a 1002 reply
@@ -98,10 +101,13 @@ PADLINK_API int tellixInit(int flag, int com) {
         SleepMs(300);
         Reply r;
         int got = 0;
-        (void)PollUntil(5000, 300, [&] {
-            got = port.GetFrame(r.buf.data(), static_cast<int>(r.buf.size()));
-            return got != 0;
-        });
+        (void)PollUntil(
+            5000, 300,
+            [&] {
+                got = port.GetFrame(r.buf.data(), static_cast<int>(r.buf.size()));
+                return got != 0;
+            },
+            ArrivalPause(port, FrameKind::Plain));
         r.len = got < 0 ? 0 : got;
         if (const int c = checkInitReply(r)) return c;
         InitReply p;

@@ -29,10 +29,13 @@ int SendAndWaitTagFrame(CSerialPort& port, const std::uint8_t* frame, int length
     if (port.WriteToPort(frame, length) < 0) return -1;
     SleepMs(300);
     int got = 0;
-    (void)PollUntil(waitMs, 100, [&] {
-        got = port.GetLandiFrame(reply, cap);
-        return got != 0;
-    });
+    (void)PollUntil(
+        waitMs, 100,
+        [&] {
+            got = port.GetLandiFrame(reply, cap);
+            return got != 0;
+        },
+        ArrivalPause(port, FrameKind::Landi));
     if (got < 0) return -3;
     return got < 9 ? -1 : got;
 }

@@ -22,10 +22,13 @@ Exchange PlainExchange(CSerialPort& port, const std::vector<std::uint8_t>& reque
     if (port.WriteToPort(request.data(), static_cast<int>(request.size())) < 0) return Exchange::NoReply;
     SleepMs(300);
     int got = 0;
-    (void)PollUntil(waitMs, pollMs, [&] {
-        got = port.GetFrame(reply.buf.data(), static_cast<int>(reply.buf.size()));
-        return got != 0;
-    });
+    (void)PollUntil(
+        waitMs, pollMs,
+        [&] {
+            got = port.GetFrame(reply.buf.data(), static_cast<int>(reply.buf.size()));
+            return got != 0;
+        },
+        ArrivalPause(port, FrameKind::Plain));
     if (got < 0) return Exchange::NoReply;
     if (got < 2) return Exchange::NoReply;
     reply.len = got;

@@ -109,12 +109,31 @@ int CSerialPort::GetLandiFrame(std::uint8_t* out, int capacity) {
     });
 }
 
+bool CSerialPort::frameAtFront(FrameKind kind) const {
+    const ByteView b{rx_.data(), rxCount_};
+    // What the getters take or drop: a whole frame, or a front that never becomes one.
+    if (kind == FrameKind::Landi) {
+        const LandiState st = scanLandiFrame(b, kBufferSize).state;
+        return st == LandiState::Complete || st == LandiState::Oversize;
+    }
+    const FrameState st = scanPlainFrame(b, kBufferSize).state;
+    return st == FrameState::Complete || st == FrameState::Oversize;
+}
+
+bool CSerialPort::WaitForFrame(FrameKind kind, std::uint32_t ms) {
+    std::unique_lock<std::mutex> g(lock_);
+    return arrived_.wait_for(g, std::chrono::milliseconds(ms), [&] { return frameAtFront(kind); });
+}
+
 void CSerialPort::received(const std::uint8_t* data, std::size_t n) {
-    std::lock_guard<std::mutex> g(lock_);
-    const std::size_t keep = std::min(kBufferSize - rxCount_, n);
-    std::memcpy(rx_.data() + rxCount_, data, keep);
-    rxCount_ += keep;
-    if (keep < n) overrun_ = true;  // the excess is dropped, never written past the buffer
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        const std::size_t keep = std::min(kBufferSize - rxCount_, n);
+        std::memcpy(rx_.data() + rxCount_, data, keep);
+        rxCount_ += keep;
+        if (keep < n) overrun_ = true;  // the excess is dropped, never written past the buffer
+    }
+    arrived_.notify_all();
 }
 
 }  // namespace padlink

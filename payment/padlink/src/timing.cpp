@@ -26,7 +26,11 @@ std::uint32_t ScaledMs(std::uint32_t ms) {
 }
 
 void SleepMs(std::uint32_t ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ScaledMs(ms)));
+    SleepScaledMs(ScaledMs(ms));
+}
+
+void SleepScaledMs(std::uint32_t ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 void SetTickOffset(std::uint32_t offset) {

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstring>
 #include <functional>
 
@@ -233,4 +234,22 @@ TEST_F(Card, MacAndWorkingKeys) {
     EXPECT_EQ(sendgetmac_Enc(data, 2, mac), -1);
     EXPECT_EQ(sendsavetpktak(k24), -1);
     EXPECT_EQ(sendsavetpktak_Enc(k48), -1);
+}
+
+TEST_F(Card, AReplyIsTakenWhenItArrivesNotAtTheNextPoll) {
+    auto& pad = openPad();
+    // Pauses and polls four times as long: the 300 ms pause and 300 ms polls
+    // become 1.2 s each, so the next poll after a reply at 1.5 s would be 2.4 s.
+    padlink::SetTimeScale(4.0);
+    sim::Script late;
+    late.delayMs = 1500;
+    pad.script("1009", late);
+    const unsigned char data[2] = {1, 2};
+    unsigned char mac[16];
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(sendgetmac(data, 2, mac), 1);
+    const auto took = std::chrono::steady_clock::now() - t0;
+    padlink::SetTimeScale(1.0);
+    EXPECT_GE(took, std::chrono::milliseconds(1500));
+    EXPECT_LT(took, std::chrono::milliseconds(2300));
 }

@@ -111,3 +111,26 @@ TEST_F(SerialPortTest, KeepAliveArrivingDuringTheInitialisationIsFiledAway) {
     EXPECT_EQ(GetTerInf_Ex(&ex), 1);
     EXPECT_EQ(std::string(ex.softwareVersion, 4), "0102");
 }
+
+TEST_F(SerialPortTest, AWaitEndsWhenAWholeFrameHasArrived) {
+    CSerialPort p;
+    auto& t = openRaw(p);
+    using Clock = std::chrono::steady_clock;
+    t.sendRaw({0x03, 0x00, 'a', 'b'});
+    // Part of a frame does not end the wait.
+    EXPECT_FALSE(p.WaitForFrame(padlink::FrameKind::Plain, 150));
+    std::thread rest([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        t.sendRaw({'c'});
+    });
+    const auto t0 = Clock::now();
+    EXPECT_TRUE(p.WaitForFrame(padlink::FrameKind::Plain, 20000));
+    rest.join();
+    EXPECT_LT(Clock::now() - t0, std::chrono::seconds(10));  // the signal, not the 20 s limit
+    std::uint8_t out[8];
+    EXPECT_EQ(p.GetFrame(out, sizeof out), 5);
+    // A length the buffer can never hold ends the wait too: the getter drops it.
+    t.sendRaw({0xFF, 0xFF});
+    EXPECT_TRUE(p.WaitForFrame(padlink::FrameKind::Plain, 20000));
+    EXPECT_EQ(p.GetFrame(out, sizeof out), -1);
+}

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -12,10 +13,14 @@
 
 namespace padlink {
 
+// The frame forms a waiting call can ask for.
+enum class FrameKind : std::uint8_t { Plain, Landi };
+
 // One COM port on the platform's serial port: its monitor thread puts every
-// received byte into the receive buffer; WriteToPort drops unread reply bytes
-// and sends the request whole (within the write time-out); the command layer
-// polls the frame getters until a whole reply is there.
+// received byte into the receive buffer and signals waiting calls; WriteToPort
+// drops unread reply bytes and sends the request whole (within the write
+// time-out); the command layer polls the frame getters until a whole reply is
+// there, and between polls waits for that signal instead of sleeping blindly.
 class CSerialPort {
 public:
     // Larger than the 2 KB of the original so that a 4 KB print or pass-through
@@ -40,6 +45,9 @@ public:
     // `capacity` (it is dropped).
     int GetFrame(std::uint8_t* out, int capacity);
     int GetLandiFrame(std::uint8_t* out, int capacity);
+    // Waits up to `ms` until the front of the receive buffer holds a whole
+    // frame of `kind` (by its length) or one it can never hold; true then.
+    bool WaitForFrame(FrameKind kind, std::uint32_t ms);
     int ClosePort();
 
     int portNumber() const { return port_; }
@@ -51,12 +59,20 @@ private:
     template <class Scan>
     int takeFrame(std::uint8_t* out, int capacity, Scan scan);
 
+    bool frameAtFront(FrameKind kind) const;  // under lock_
+
     mutable std::mutex lock_;  // guards both buffers and counts
+    std::condition_variable arrived_;  // the monitor's signal: bytes came
     std::atomic<bool> overrun_{false};
     int port_ = 0;
     std::array<std::uint8_t, kBufferSize> rx_{};
     std::size_t rxCount_ = 0;
     platform::SerialPort dev_;  // declared last: its monitor stops before the buffers go
 };
+
+// The pause between polls of a reply: ends as soon as a whole frame is there.
+inline auto ArrivalPause(CSerialPort& port, FrameKind kind) {
+    return [&port, kind](std::uint32_t ms) { (void)port.WaitForFrame(kind, ms); };
+}
 
 }  // namespace padlink

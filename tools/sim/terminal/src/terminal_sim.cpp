@@ -352,12 +352,16 @@ void TerminalSim::deliver(Bytes reply, const std::optional<Script>& s) {
         if (s->raw) reply = *s->raw;
         if (s->garble && !reply.empty()) reply.back() ^= 0x5A;
         if (s->truncate) reply.resize(reply.size() / 2);
-        for (int waited = 0; waited < s->delayMs; waited += 10) {
+        // Against a deadline, so that the late answer comes when asked for
+        // (steps of 10 ms would add their oversleeps up); stops promptly.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(s->delayMs);
+        for (auto now = std::chrono::steady_clock::now(); now < until; now = std::chrono::steady_clock::now()) {
             {
                 std::lock_guard<std::mutex> g(m_);
                 if (stop_) return;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(until - now,
+                                                                                      std::chrono::milliseconds(10)));
         }
     }
     write(reply);
