@@ -1,11 +1,26 @@
 #include "sale/order_notify.h"
 
+#include <chrono>
 #include <list>
 #include <thread>
 
 #include "sale/card_packet.h"
 
 namespace txncore::sale {
+
+void NotifyBlock::finish() {
+    {
+        std::lock_guard<std::mutex> l(mu_);
+        running.store(false, std::memory_order_release);
+    }
+    finished_.notify_all();
+}
+
+bool NotifyBlock::waitFinished(std::uint32_t ms) const {
+    std::unique_lock<std::mutex> l(mu_);
+    return finished_.wait_for(l, std::chrono::milliseconds(ms),
+                              [&] { return !running.load(std::memory_order_acquire); });
+}
 
 void NotifyBlock::appendPrompt(const std::string& text) {
     std::lock_guard<std::mutex> l(mu_);
@@ -75,7 +90,7 @@ NotifyThreads& Threads() {
 void RunNotify(SaleHost* host, bool prepaid, std::string url, std::string request, std::string serial,
                std::string orderNo, std::string amount, std::shared_ptr<NotifyBlock> block) {
     NotifyBlock& b = *block;
-    auto end = [&] { b.running.store(false, std::memory_order_release); };
+    auto end = [&] { b.finish(); };
     if (prepaid) {
         host->log("商户储值卡订单通知线程", "信息");
     } else {
@@ -149,7 +164,7 @@ int StartNotify(bool prepaid, SaleHost& host, const TxnOrderRecord& order, const
                       WideToGbkText(order.orderNo), amount, block);
         Threads().add(std::move(t), block);
     } catch (...) {
-        block->running.store(false);
+        block->finish();
         if (prepaid) host.log("创建订单通知线程失败", "警告");
         return -1;
     }
@@ -171,7 +186,8 @@ int StartPrepaidOrderNotifyThread(SaleHost& host, const TxnOrderRecord& order, c
 }
 
 void WaitForOrderNotify(SaleHost& host, const NotifyBlock& block) {
-    for (int i = 0; i <= 60 && block.running.load(std::memory_order_acquire); ++i) host.sleepMs(500);
+    for (int polls = 0; polls <= 60; ++polls)
+        if (block.waitFinished(host.pauseMs(500))) return;
 }
 
 void JoinOrderNotifyThreads() {

@@ -191,7 +191,7 @@ void FakeHost::sleepMs(std::uint32_t ms) {
         std::lock_guard<std::mutex> l(mu_);
         sleeps.push_back(ms);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms / 50 + 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs(ms)));
 }
 
 void FakeHost::setFlowState(int s) {

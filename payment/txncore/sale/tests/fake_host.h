@@ -52,6 +52,7 @@ public:
     void addIcResult(const std::string&, const std::string&, const std::string&) override {}
     std::string findCardType(const std::string&) override { return {}; }
     void sleepMs(std::uint32_t ms) override;
+    std::uint32_t pauseMs(std::uint32_t ms) override { return ms / 50 + 1; }
     std::uint32_t tickCount() override { return 123456789; }
     platform::CalendarTime localNow() override { return now; }
     platform::CalendarTime utcNow() override { return utc; }

@@ -232,6 +232,25 @@ TEST_F(Sale, ASecondNotificationOnARunningBlockIsRefused) {
     EXPECT_EQ(fe.requestCount(), 1u);
 }
 
+TEST_F(Sale, TheFlowsWaitForTheNotificationEndsWhenTheThreadFinishes) {
+    // Polls of 5 s: the wait must end with the thread, not at the next poll.
+    struct LongPolls : saletest::FakeHost {
+        std::uint32_t pauseMs(std::uint32_t) override { return 5000; }
+    } slow;
+    TxnOrderRecord order;
+    order.frontEndUrl = url;
+    TermIdentityEx id{};
+    SaleContext ctx;
+    fe.script("1004", sim::Delay{std::chrono::milliseconds(100)});
+    auto block = std::make_shared<NotifyBlock>();
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_EQ(StartOrderNotifyThread(slow, order, id, ctx, block), 1);
+    WaitForOrderNotify(slow, *block);
+    EXPECT_FALSE(block->running.load());
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(4000));
+    JoinOrderNotifyThreads();
+}
+
 TEST_F(Sale, AmountsTheRequestCannotCarryAreRefusedBeforeTheCard) {
     for (const char* amount : {"0", "4294967296"}) {
         SCOPED_TRACE(amount);

@@ -98,6 +98,9 @@ public:
     virtual std::string findCardType(const std::string& cardNo) = 0;
 
     virtual void sleepMs(std::uint32_t ms) = 0;
+    // How long a pause of `ms` lasts on this host (tests shorten them); the
+    // waits that end on a signal use it for their limits.
+    virtual std::uint32_t pauseMs(std::uint32_t ms) { return ms; }
     virtual std::uint32_t tickCount() = 0;
     virtual platform::CalendarTime localNow() = 0;
     virtual platform::CalendarTime utcNow() = 0;

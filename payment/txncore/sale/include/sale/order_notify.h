@@ -4,6 +4,7 @@
 // upload ("3001", message code "0018").
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,6 +21,11 @@ public:
     std::atomic<bool> running{false};
     std::atomic<int> result{0};  // 0 nothing to report, 1 a prompt arrived, -1 failed
 
+    // The thread's last step: not running any more, and the waiting flow told.
+    void finish();
+    // Waits up to `ms` for finish(); true when the thread no longer runs.
+    bool waitFinished(std::uint32_t ms) const;
+
     void appendPrompt(const std::string& text);
     void setError(const std::string& text);
     // Into the context: result, prompt text appended, error text when set.
@@ -27,6 +33,7 @@ public:
 
 private:
     mutable std::mutex mu_;
+    mutable std::condition_variable finished_;
     std::string prompt_;
     std::string error_;
     bool errorSet_ = false;
@@ -40,7 +47,8 @@ int StartOrderNotifyThread(SaleHost& host, const TxnOrderRecord& order, const Te
 // The prepaid-card form ("3004").
 int StartPrepaidOrderNotifyThread(SaleHost& host, const TxnOrderRecord& order, const TermIdentityEx& id,
                                   const SaleContext& ctx, const std::shared_ptr<NotifyBlock>& block);
-// Polls every 500 ms, at most 61 times, while the thread runs.
+// Polls every 500 ms, at most 61 times, while the thread runs; a poll's wait
+// ends as soon as the thread finishes.
 void WaitForOrderNotify(SaleHost& host, const NotifyBlock& block);
 // Joins every notification thread that is still running (the library's release).
 void JoinOrderNotifyThreads();
