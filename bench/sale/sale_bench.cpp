@@ -1,8 +1,10 @@
 // A whole sale as a host runs it: txncore.so loaded by file name, padlink.so
 // talking to the terminal simulator on a pseudo-terminal, the front-end
-// simulator on loopback. The time includes the fixed pauses the road takes
-// (800 ms before each card and PIN attempt, 300 ms before the MAC, the 500 ms
-// polls of the notification).
+// simulator on loopback. Beside the wall time stands the sum of the fixed
+// pauses the road took on the sale's thread (800 ms before each card and PIN
+// attempt and when the port closes, 300 ms after each terminal write...), as
+// the platform counts them; the rest is our own waiting and work plus the
+// simulators'.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +14,7 @@
 #include <filesystem>
 
 #include "fe_harness.h"
+#include "platform/clock.h"
 #include "platform/module.h"
 #include "sim/terminal_sim.h"
 
@@ -59,7 +62,10 @@ void BM_WholeSaleThroughTheLibrary(benchmark::State& state) {
         }
         const std::string url = fe.url();
         int n = 0;
+        double wallMs = 0, pausedMs = 0;
         for (auto _ : state) {
+            const auto t0 = std::chrono::steady_clock::now();
+            const std::uint64_t slept0 = platform::SleptMsOnThisThread();
             const std::string params =
                 "898440153990001|BENCH" + std::to_string(++n) +
                 "|12345|0|127.0.0.1|9080|http://127.0.0.1/|商户|305440157220105|03055800|0| "
@@ -68,7 +74,14 @@ void BM_WholeSaleThroughTheLibrary(benchmark::State& state) {
             int len = 0;
             if (sale("cashier", "000001", "0001", url.c_str(), params.c_str(), code, &len, card, 0) != 1)
                 state.SkipWithError("sale failed");
+            pausedMs += static_cast<double>(platform::SleptMsOnThisThread() - slept0);
+            wallMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         }
+        const double runs = state.iterations() ? static_cast<double>(state.iterations()) : 1;
+        state.counters["wall_ms"] = wallMs / runs;
+        state.counters["fixed_pauses_ms"] = pausedMs / runs;
+        state.counters["rest_ms"] = (wallMs - pausedMs) / runs;
+        state.counters["rest_pct"] = wallMs > 0 ? 100.0 * (wallMs - pausedMs) / wallMs : 0;
         release();
     }
     std::error_code ec;

@@ -2,7 +2,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <thread>
+
+#include "platform/clock.h"
 
 namespace padlink {
 
@@ -30,7 +31,7 @@ void SleepMs(std::uint32_t ms) {
 }
 
 void SleepScaledMs(std::uint32_t ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    platform::SleepMs(ms);
 }
 
 void SetTickOffset(std::uint32_t offset) {

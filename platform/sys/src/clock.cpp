@@ -64,7 +64,14 @@ std::uint64_t TickCount64() {
 
 std::uint32_t TickCount() { return static_cast<std::uint32_t>(TickCount64()); }
 
+namespace {
+thread_local std::uint64_t tSleptMs = 0;
+}  // namespace
+
+std::uint64_t SleptMsOnThisThread() { return tSleptMs; }
+
 void SleepMs(std::uint32_t ms) {
+    tSleptMs += ms;
     timespec left{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
     while (nanosleep(&left, &left) != 0 && errno == EINTR) {
     }

@@ -32,5 +32,8 @@ PLATFORM_API std::uint32_t TickCount();
 PLATFORM_API std::uint64_t TickCount64();
 
 PLATFORM_API void SleepMs(std::uint32_t ms);
+// The milliseconds this thread has asked SleepMs for so far: lets a benchmark
+// tell a protocol's fixed pauses from the time spent waiting for peers.
+PLATFORM_API std::uint64_t SleptMsOnThisThread();
 
 }  // namespace platform
