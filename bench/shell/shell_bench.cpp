@@ -1,0 +1,66 @@
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <thread>
+
+#include "base/host_context.h"
+#include "base/module_dir.h"
+#include "platform/ui/app.h"
+#include "platform/ui/top_level.h"
+#include "program_dir.h"
+#include "shell/indexmaindlg.h"
+
+namespace ui = platform::ui;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The program from its start to its start window on the screen; the close and
+// the exit that follow are not counted.
+void BM_ProgramStartToStartWindowShown(benchmark::State& state) {
+    ShopdeskProgramDir prog;
+    prog.WriteConfig("<updateflage>1</updateflage>\n");
+    ui::InitUi();
+    for (auto _ : state) {
+        auto begin = Clock::now();
+        auto run = prog.Start();
+        ui::Hwnd wnd = 0;
+        while (!wnd && Clock::now() - begin < 20s) {
+            if (ui::Hwnd h = ui::FindWindow("shopdesk"); h && ui::IsWindowVisible(h)) wnd = h;
+            else std::this_thread::sleep_for(200us);
+        }
+        auto shown = Clock::now();
+        if (!wnd) {
+            state.SkipWithError("no start window");
+            run.Kill();
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(shown - begin).count());
+        ShopdeskProgramDir::PressClose(wnd);
+        (void)run.Wait(20s);
+    }
+}
+BENCHMARK(BM_ProgramStartToStartWindowShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The start window alone: construction, pages and controls, first showing.
+void BM_StartWindowOpens(benchmark::State& state) {
+    testkit::TempDir dir("shellbench");
+    SetModuleDirOverride(dir.str());
+    static HostContext ctx;
+    ctx.m_strAppDir = dir.str() + "/";
+    g_pubdata = &ctx;
+    ui::InitUi();
+    for (auto _ : state) {
+        CIndexmaindlg wnd;
+        ui::RunOnUiThread([&] {
+            ui::PumpMessagesUntil([&] { return wnd.IsWindowVisible(); }, 5s);
+            wnd.EndDialog(ui::IDCANCEL);
+        });
+        wnd.DoModal();
+    }
+    SetModuleDirOverride("");
+}
+BENCHMARK(BM_StartWindowOpens)->Unit(benchmark::kMillisecond);
+
+}  // namespace
