@@ -60,8 +60,7 @@ void CBriskoApp::ReadFileVersion(std::string& field) {
 }
 
 void CBriskoApp::MarkVerified() {
-    CXmlConfig cfg;
-    (void)cfg.SetValue(xml::SettingsPath(xml::kConfigXml).c_str(), xml::kInfoSection, "VERIFYED", "1");
+    startup::MarkVerified(GetModuleDir());
 }
 
 void CBriskoApp::LoadPaymentCore() {

@@ -1,6 +1,8 @@
 #include "shell/startup_settings.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "base/daily_log.h"
 #include "platform/paths.h"
@@ -24,11 +26,22 @@ std::string Value(const std::string& dir, const char* file, const char* key, boo
     return buf;
 }
 
+// config.xml holds the saved password (the login page's remembered sign-in):
+// whoever writes it leaves it readable by its owner only.
+bool WriteConfigValue(const std::string& dir, const char* key, const char* value) {
+    const std::string path = Path(dir, xml::kConfigXml);
+    CXmlConfig cfg;
+    bool written = cfg.SetValue(path.c_str(), xml::kInfoSection, key, value);
+    std::error_code ec;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::replace, ec);
+    return written;
+}
+
 }  // namespace
 
 void WriteProgramName(const std::string& dir, const std::string& appName) {
-    CXmlConfig cfg;
-    (void)cfg.SetValue(Path(dir, xml::kConfigXml).c_str(), xml::kInfoSection, "proname", (appName + ".exe").c_str());
+    (void)WriteConfigValue(dir, "proname", (appName + ".exe").c_str());
 }
 
 int ReadVersionSettings(const std::string& dir, HostContext& ctx) {
@@ -54,8 +67,7 @@ int ReadVersionSettings(const std::string& dir, HostContext& ctx) {
 
 int TakeAutoStartRequest(const std::string& dir) {
     const int request = std::atoi(Value<10>(dir, xml::kConfigXml, "Automaticlog").c_str());
-    CXmlConfig cfg;
-    (void)cfg.SetValue(Path(dir, xml::kConfigXml).c_str(), xml::kInfoSection, "Automaticlog", "0");
+    (void)WriteConfigValue(dir, "Automaticlog", "0");
     return request;
 }
 
@@ -85,6 +97,10 @@ std::string RunningProgramTitle(const std::string& dir) {
     if (name.empty()) name = "shopdesk";
     if (auto exe = name.find(".exe"); exe != std::string::npos) name.erase(exe);
     return name;
+}
+
+void MarkVerified(const std::string& dir) {
+    (void)WriteConfigValue(dir, "VERIFYED", "1");
 }
 
 std::string SoftwareVersionText(const HostContext& ctx) {

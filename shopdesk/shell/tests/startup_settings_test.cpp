@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "base/module_dir.h"
 #include "testkit/temp_dir.h"
 
@@ -86,6 +88,20 @@ TEST(StartupSettings, AutomaticStartIsTakenOnceAndAddressesAreCut) {
 
     testkit::TempDir none("settings");
     EXPECT_EQ(startup::TakeAutoStartRequest(none.str()), 0) << "a missing key reads 0";
+}
+
+TEST(StartupSettings, ConfigWritesLeaveTheFileToItsOwner) {
+    testkit::TempDir dir("settings");
+    const auto path = dir.write("config.xml", Config("<LOGINPASSWORD>x</LOGINPASSWORD>\n"));
+    namespace fs = std::filesystem;
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read);
+    startup::WriteProgramName(dir.str(), "shopdesk");
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(path, fs::perms::others_read, fs::perm_options::add);
+    startup::MarkVerified(dir.str());
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_NE(dir.read("config.xml").find("<VERIFYED>1</VERIFYED>"), std::string::npos);
 }
 
 TEST(StartupSettings, RunningProgramTitle) {

@@ -27,6 +27,12 @@ void ReadWebAddresses(const std::string& dir, HostContext& ctx);
 // and download addresses.
 void ReadServerAddresses(const std::string& dir, HostContext& ctx);
 
+// config.xml Info/VERIFYED = "1" after a successful sign-in.
+void MarkVerified(const std::string& dir);
+
+// Every write of config.xml here leaves the file readable by its owner only,
+// since it holds the saved password.
+
 // The title of the running instance's window: config.xml Info/proname cut at
 // ".exe", "shopdesk" when empty.
 std::string RunningProgramTitle(const std::string& dir);
