@@ -15,7 +15,17 @@ namespace platform::ui {
 
 namespace {
 
-enum WindowOp : std::uint32_t { FindTitle = 1, LastPopup = 2, Iconic = 3, Visible = 4, Show = 5, Foreground = 6 };
+enum WindowOp : std::uint32_t {
+    FindTitle = 1,
+    LastPopup = 2,
+    Iconic = 3,
+    Visible = 4,
+    Show = 5,
+    Foreground = 6,
+    ChildById = 7,
+    RectTopLeft = 8,  // x in the low, y in the high 32 bits
+    RectSize = 9,
+};
 
 // A registered top-level widget of this process (not a child, not a toolkit helper).
 QWidget* TopLevelOf(Hwnd hwnd) {
@@ -40,6 +50,18 @@ LResult RunLocal(std::uint32_t op, Hwnd hwnd, WParam w, const std::string& text)
             if (!hidden) hidden = Hwnd(h.toULongLong());
         }
         return LResult(hidden);
+    }
+    if (op == ChildById || op == RectTopLeft || op == RectSize) {
+        Window* win = FromHandle(hwnd);
+        if (!win) return 0;
+        if (op == ChildById) {
+            Window* child = win->GetDlgItem(int(w));
+            return child ? LResult(child->GetSafeHwnd()) : 0;
+        }
+        const Rect r = win->GetWindowRect();
+        const auto lo = std::uint32_t(op == RectTopLeft ? r.left : r.Width());
+        const auto hi = std::uint32_t(op == RectTopLeft ? r.top : r.Height());
+        return LResult(std::uint64_t(hi) << 32 | lo);
     }
     QWidget* top = TopLevelOf(hwnd);
     if (!top) return 0;
@@ -122,6 +144,20 @@ bool ShowWindow(Hwnd hwnd, int cmd) {
 
 bool SetForegroundWindow(Hwnd hwnd) {
     return Run(Foreground, hwnd).value_or(0) != 0;
+}
+
+Hwnd GetDlgItem(Hwnd parent, int id) {
+    return Hwnd(Run(ChildById, parent, WParam(id)).value_or(0));
+}
+
+bool GetWindowRect(Hwnd hwnd, Rect& rect) {
+    if (!IsWindow(hwnd)) return false;
+    auto at = Run(RectTopLeft, hwnd), size = Run(RectSize, hwnd);
+    if (!at || !size) return false;
+    const auto a = std::uint64_t(*at), b = std::uint64_t(*size);
+    const int x = int(std::int32_t(a & 0xFFFFFFFFu)), y = int(std::int32_t(a >> 32));
+    rect = Rect{x, y, x + int(std::int32_t(b & 0xFFFFFFFFu)), y + int(std::int32_t(b >> 32))};
+    return true;
 }
 
 Rect GetWorkArea() {

@@ -56,6 +56,21 @@ TEST(TopLevel, RestoresAMinimisedWindowAndNamesItsRunningModalAsLastPopup) {
     EXPECT_EQ(ui::GetLastActivePopup(0), 0u);
 }
 
+TEST(TopLevel, ChildrenByIdAndRectanglesByHandle) {
+    ui::InitUi();
+    auto main = TopLevel("parent");
+    ui::Window child;
+    ASSERT_TRUE(child.Create("", ui::WS_CHILD | ui::WS_VISIBLE, {10, 20, 60, 50}, main.get(), 1033));
+    EXPECT_EQ(ui::GetDlgItem(main->GetSafeHwnd(), 1033), child.GetSafeHwnd());
+    EXPECT_EQ(ui::GetDlgItem(main->GetSafeHwnd(), 1034), 0u);
+    ui::Rect r;
+    ASSERT_TRUE(ui::GetWindowRect(main->GetSafeHwnd(), r));
+    EXPECT_EQ(r.left, main->GetWindowRect().left);
+    EXPECT_EQ(r.Width(), 300);
+    EXPECT_EQ(r.Height(), 200);
+    EXPECT_FALSE(ui::GetWindowRect(0, r));
+}
+
 TEST(TopLevel, WorkAreaLiesOnTheScreen) {
     ui::InitUi();
     ui::Rect r = ui::GetWorkArea();

@@ -37,6 +37,10 @@ PLATFORM_API bool IsWindowVisible(Hwnd hwnd);
 PLATFORM_API bool ShowWindow(Hwnd hwnd, int cmd);
 // Raises the window (its top-level window) and gives it the input.
 PLATFORM_API bool SetForegroundWindow(Hwnd hwnd);
+// The child window with the control id (any window, not only top-level ones); 0 when none.
+PLATFORM_API Hwnd GetDlgItem(Hwnd parent, int id);
+// The window's rectangle in screen coordinates; false when there is no such window.
+PLATFORM_API bool GetWindowRect(Hwnd hwnd, Rect& rect);
 
 // The part of the primary screen that windows may take (without panels and
 // task bars), in screen coordinates.
