@@ -1,0 +1,180 @@
+// demo_driver --bind-config <program folder> <front-end address>
+//     writes the settings of a workstation bound to the simulator's demo account
+// demo_driver --out <folder> [--pid <pid>] <step>...
+//     runs the steps against the program's windows; the first failing step ends
+//     the run with status 2 and says why. Steps:
+//       wait=<title>          a shown top-level window with the title becomes current (20 s)
+//       shot=<name>           a picture of the current window: <folder>/<name>.png
+//       text=<ids>=<text>     sets the text of a control; <ids> is a path of control
+//                             ids from the current window, e.g. 141/1033
+//       click=<ids>           the control's click (WM_COMMAND BN_CLICKED to its parent)
+//       gone                  waits until the current window has gone (60 s)
+//       ended                 waits until the program (--pid) has ended (60 s)
+
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/text.h"
+#include "platform/ui/app.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/top_level.h"
+#include "sim/frontend_cipher.h"
+#include "sim/frontend_defaults.h"
+
+namespace fs = std::filesystem;
+namespace ui = platform::ui;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string Gbk(const std::string& utf8) {
+    return platform::Utf8ToGbk(utf8).text;
+}
+
+std::string Encrypt(const std::string& keyHex, const std::string& dataHex) {
+    auto key = sim::cipher::fromHex(keyHex), data = sim::cipher::fromHex(dataHex);
+    auto out = key && data ? sim::cipher::tripleDesEcb(*key, *data, true) : std::nullopt;
+    return out ? sim::cipher::toHex(*out) : std::string();
+}
+
+int BindConfig(const fs::path& dir, const std::string& url) {
+    using A = sim::DemoAccount;
+    const std::string wk = A::kLoginWorkingKey;
+    const std::string tmk = Encrypt(A::kLoginMasterKey, wk.substr(0, 16)) + Encrypt(A::kLoginMasterKey, wk.substr(16));
+    fs::create_directories(dir / "config");
+    std::ofstream ini(dir / "config" / "config.ini", std::ios::binary);
+    ini << Gbk("岑越商户ID:") << A::kMerchNo << "\r\n"
+        << Gbk("岑越终端ID:") << "66660001\r\n"
+        << "ID:" << A::kClientId << "\r\n"
+        << "T1:" << tmk << "\r\n"
+        << "T2:" << Encrypt(wk, "0000000000000000") << "\r\n"
+        << Gbk("岑越商户名称:") << A::kMerchName;
+    std::ofstream cfg(dir / "config.xml", std::ios::binary);
+    cfg << "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<Info>\n<WetherBind>1</WetherBind>\n<VERIFYED>1</VERIFYED>\n"
+        << "<updateflage>1</updateflage>\n<DataVer>V1.0.20</DataVer>\n<Automaticlog>0</Automaticlog>\n</Info>\n";
+    std::ofstream addr(dir / "addr.xml", std::ios::binary);
+    addr << "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<Info>\n<type>1</type>\n<ip1>" << url << "</ip1>\n<ipdown1>"
+         << url << "</ipdown1>\n</Info>\n";
+    fs::permissions(dir / "config.xml", fs::perms::owner_read | fs::perms::owner_write);
+    return ini && cfg && addr ? 0 : 1;
+}
+
+struct Run {
+    fs::path out;
+    int pid = 0;
+    ui::Hwnd current = 0;
+};
+
+int Fail(const std::string& step, const std::string& why) {
+    std::fprintf(stderr, "demo_driver: %s: %s\n", step.c_str(), why.c_str());
+    return 2;
+}
+
+ui::Hwnd Control(ui::Hwnd from, const std::string& path) {
+    ui::Hwnd h = from;
+    std::size_t at = 0;
+    while (h && at <= path.size()) {
+        auto slash = path.find('/', at);
+        h = ui::GetDlgItem(h, std::atoi(path.substr(at, slash - at).c_str()));
+        if (slash == std::string::npos) break;
+        at = slash + 1;
+    }
+    return h;
+}
+
+template <class Done>
+bool WaitFor(Done done, std::chrono::seconds limit) {
+    auto until = Clock::now() + limit;
+    while (Clock::now() < until) {
+        if (done()) return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return done();
+}
+
+int Step(Run& r, const std::string& step) {
+    const auto eq = step.find('=');
+    const std::string verb = step.substr(0, eq), arg = eq == std::string::npos ? "" : step.substr(eq + 1);
+    if (verb == "wait") {
+        const std::string title = Gbk(arg);
+        ui::Hwnd found = 0;
+        if (!WaitFor([&] { return (found = ui::FindWindow(title)) && ui::IsWindowVisible(found); }, 20s))
+            return Fail(step, "no such window");
+        r.current = found;
+        std::this_thread::sleep_for(300ms);  // let it paint
+        return 0;
+    }
+    if (verb == "shot") {
+        ui::Rect rect;
+        if (!ui::GetWindowRect(r.current, rect)) return Fail(step, "no current window");
+        QScreen* screen = QGuiApplication::primaryScreen();
+        QPixmap picture = screen ? screen->grabWindow(0, rect.left, rect.top, rect.Width(), rect.Height()) : QPixmap();
+        const fs::path file = r.out / (arg + ".png");
+        if (picture.isNull() || !picture.save(QString::fromStdString(file.string()))) return Fail(step, "no picture");
+        std::printf("demo_driver: %s\n", file.string().c_str());
+        return 0;
+    }
+    if (verb == "text") {
+        const auto eq2 = arg.find('=');
+        ui::Hwnd control = Control(r.current, arg.substr(0, eq2));
+        if (!control) return Fail(step, "no such control");
+        ui::SendTextMessage(control, ui::WM_SETTEXT, Gbk(eq2 == std::string::npos ? "" : arg.substr(eq2 + 1)));
+        return 0;
+    }
+    if (verb == "click") {
+        ui::Hwnd control = Control(r.current, arg);
+        const auto slash = arg.rfind('/');
+        ui::Hwnd parent = slash == std::string::npos ? r.current : Control(r.current, arg.substr(0, slash));
+        if (!control || !parent) return Fail(step, "no such control");
+        const int id = std::atoi(arg.substr(slash == std::string::npos ? 0 : slash + 1).c_str());
+        ui::PostMessage(parent, ui::WM_COMMAND, ui::MakeWParam(unsigned(id), ui::BN_CLICKED), ui::LParam(control));
+        std::this_thread::sleep_for(200ms);
+        return 0;
+    }
+    if (verb == "gone") {
+        if (!WaitFor([&] { return !ui::IsWindow(r.current) || !ui::IsWindowVisible(r.current); }, 60s))
+            return Fail(step, "the window stays");
+        return 0;
+    }
+    if (verb == "ended") {
+        if (r.pid <= 0) return Fail(step, "no --pid");
+        if (!WaitFor([&] { return ::kill(r.pid, 0) != 0; }, 60s)) return Fail(step, "the program runs on");
+        return 0;
+    }
+    return Fail(step, "unknown step");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 3 && args[0] == "--bind-config") return BindConfig(args[1], args[2]);
+    Run r;
+    std::size_t i = 0;
+    for (; i + 1 < args.size() && args[i].rfind("--", 0) == 0; i += 2) {
+        if (args[i] == "--out") r.out = args[i + 1];
+        if (args[i] == "--pid") r.pid = std::atoi(args[i + 1].c_str());
+    }
+    if (r.out.empty()) {
+        std::fprintf(stderr, "usage: demo_driver --out <folder> [--pid <pid>] <step>...\n");
+        return 1;
+    }
+    fs::create_directories(r.out);
+    ui::InitUi();
+    for (; i < args.size(); ++i)
+        if (int rc = Step(r, args[i])) return rc;
+    return 0;
+}
