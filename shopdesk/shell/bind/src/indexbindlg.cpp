@@ -219,6 +219,8 @@ void CIndexbindlg::OnPaint() {
     DrawBitmapAt(dc, 152, 0, 0);
 }
 
+namespace bind {
+
 BindOutcome RunBindingDialog(ui::Window* parent, const BindOpenOptions& options) {
     CIndexbindlg dlg(parent, options.services);
     if (!options.rebind) {
@@ -234,3 +236,5 @@ BindOutcome RunBindingDialog(ui::Window* parent, const BindOpenOptions& options)
     out.ipLimit = dlg.IpLimit();
     return out;
 }
+
+}  // namespace bind
