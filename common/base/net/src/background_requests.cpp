@@ -1,5 +1,7 @@
 #include "base/background_requests.h"
 
+#include "base/function_permission_cache.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -70,16 +72,6 @@ struct PayChannels {
 PayChannels& payChannels() {
     static PayChannels& p = *new PayChannels;
     return p;
-}
-
-struct Rights {
-    std::mutex lock;
-    std::vector<std::pair<int, bool>> cache;
-};
-
-Rights& rights() {
-    static Rights& r = *new Rights;
-    return r;
 }
 
 std::atomic<int>& serial1010() {
@@ -254,14 +246,10 @@ int QueryPayChannels7025() {
 }
 
 int CheckFunctionRight7026(int functionId) {
-    auto& r = rights();
-    {
-        std::lock_guard<std::mutex> hold(r.lock);
-        for (const auto& entry : r.cache)
-            if (entry.first == functionId) {
-                if (!entry.second) ShowHintBox(kNoRights, HintKind::Warning);
-                return entry.second ? 1 : 0;
-            }
+    auto& rights = FunctionPermissionCache::Instance();
+    if (const auto known = rights.Find(functionId)) {
+        if (!*known) ShowHintBox(kNoRights, HintKind::Warning);
+        return *known ? 1 : 0;
     }
     Json::Value root(Json::objectValue);
     root["AppHead"] = FillAppHead("7026");
@@ -291,8 +279,7 @@ int CheckFunctionRight7026(int functionId) {
     } else {
         ShowHintBox(kNoRights, HintKind::Warning);
     }
-    std::lock_guard<std::mutex> hold(r.lock);
-    r.cache.emplace_back(functionId, result == 1);
+    rights.Add(functionId, result == 1);
     return result;
 }
 
@@ -315,8 +302,7 @@ bool PayChannelsReceived() {
 }
 
 void ClearFunctionRights() {
-    std::lock_guard<std::mutex> hold(rights().lock);
-    rights().cache.clear();
+    FunctionPermissionCache::Instance().Clear();
 }
 
 void WaitForBackgroundRequests() {

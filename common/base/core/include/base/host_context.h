@@ -66,6 +66,8 @@ struct HostContext {
     // Publishes USERID, PASSWORD, URL, CYINSTID, CYMERCHID, SOFTVER, HARDVER into the
     // public data table, in that order; always false.
     bool GetConfigValue();
+    // The same seven pairs, each replaced when present and appended otherwise.
+    void PublishValues() { (void)GetConfigValue(); }
 
     // Reads Version, SoftVer and DataVer from config/autoupdate.xml under the program
     // directory into the buffers (cut to capacity - 1); a buffer whose tag is not

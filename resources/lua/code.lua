@@ -1,0 +1,4 @@
+ CodeList = 
+ { 
+m_total = 0,
+}
