@@ -1,7 +1,6 @@
 #include "shell/code_session.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "shell/lua_conf.h"
 #include "shell/validate_code.h"
@@ -14,9 +13,9 @@ std::string CodeSession::CodeListText(const std::string& code) {
 
 bool CodeSession::MakeNew(const std::string& programDir) {
     SeedCodeRandom();
-    const int a = std::rand() % 1000;
-    const int b = std::rand() % 1000;
-    const int c = std::rand() % 1000;
+    const int a = CodeRand() % 1000;
+    const int b = CodeRand() % 1000;
+    const int c = CodeRand() % 1000;
     const auto code = lua_.CreateCode(a, b, c);
     if (!code) {
         ready_ = false;
@@ -35,7 +34,7 @@ CodeSession::Pick CodeSession::ChoosePicture(const std::string& programDir, std:
     if (n == -1) return Pick::NoPictures;
     int index = 0;
     if (n >= 2) {
-        do index = std::rand() % n;
+        do index = CodeRand() % n;
         while (index == shown_);
     }
     shown_ = index;

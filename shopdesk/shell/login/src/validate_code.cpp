@@ -1,7 +1,6 @@
 #include "shell/validate_code.h"
 
 #include <chrono>
-#include <cstdlib>
 
 #include "platform/ui/dc.h"
 #include "platform/ui/dib.h"
@@ -11,11 +10,24 @@ namespace ui = platform::ui;
 
 std::atomic<std::uint32_t> ValidateCodeStyle{0};
 
+namespace {
+std::uint32_t& codeSeed() {
+    static std::uint32_t seed = 1;
+    return seed;
+}
+}  // namespace
+
 void SeedCodeRandom() {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now().time_since_epoch())
                         .count();
-    std::srand(unsigned(ms));
+    codeSeed() = std::uint32_t(ms);
+}
+
+int CodeRand() {
+    std::uint32_t& seed = codeSeed();
+    seed = seed * 214013u + 2531011u;
+    return int((seed >> 16) & 0x7FFF);
 }
 
 CCreateValidateCode::CCreateValidateCode() {
@@ -27,23 +39,23 @@ CCreateValidateCode::CCreateValidateCode() {
 void CCreateValidateCode::FillNoise() {
     SeedCodeRandom();
     for (auto& p : pixels_) {
-        const unsigned r1 = unsigned(std::rand()), r2 = unsigned(std::rand());
+        const unsigned r1 = unsigned(CodeRand()), r2 = unsigned(CodeRand());
         p = (r1 % 16777215u) & (r2 % 16777215u);
     }
 }
 
 void CCreateValidateCode::ScatterDots() {
-    for (int i = 0; i < 99; ++i) pixels_[std::size_t(std::rand() % 999)] = 0xFFFFFF;
+    for (int i = 0; i < 99; ++i) pixels_[std::size_t(CodeRand() % 999)] = 0xFFFFFF;
 }
 
 void CCreateValidateCode::ScatterClusters() {
     SeedCodeRandom();
     for (int c = 0; c < 10; ++c) {
-        const int col = std::rand() % 34;
-        const int row = std::rand() % 4;
+        const int col = CodeRand() % 34;
+        const int row = CodeRand() % 4;
         for (int i = 0; i < 70; ++i) {
-            const int dc = std::rand() % 15;
-            const int dr = std::rand() % 15;
+            const int dc = CodeRand() % 15;
+            const int dr = CodeRand() % 15;
             const int at = (row + dr) * kWidth + col + dc;
             if (at >= 0 && at < kWidth * kHeight) pixels_[std::size_t(at)] = 0xFFFFFF;
         }
@@ -52,12 +64,12 @@ void CCreateValidateCode::ScatterClusters() {
 
 void CCreateValidateCode::PickFont() {
     SeedCodeRandom();
-    font_.SetFaceName(kFaces[std::size_t(std::rand() % 22)]);
-    font_.lfHeight = 20 + std::rand() % 20;
-    font_.lfWidth = 20 + std::rand() % 15;
-    font_.lfWeight = 100 * (std::rand() % 7);
+    font_.SetFaceName(kFaces[std::size_t(CodeRand() % 22)]);
+    font_.lfHeight = 20 + CodeRand() % 20;
+    font_.lfWidth = 20 + CodeRand() % 15;
+    font_.lfWeight = 100 * (CodeRand() % 7);
     font_.lfItalic = 1;
-    font_.lfEscapement = std::rand() % 80;
+    font_.lfEscapement = CodeRand() % 80;
 }
 
 void CCreateValidateCode::CopyBackground() {

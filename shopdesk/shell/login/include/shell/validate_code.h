@@ -57,5 +57,8 @@ private:
 // The process's one picture maker, made on first use.
 CCreateValidateCode& GetValidateCodeMaker();
 
-// Seeds rand() with a millisecond count, as the code steps do.
+// The code steps' random numbers: the C library generator of the original
+// platform (0 to 32767), whose range gives the noise its dark blue-green; seeded
+// with a millisecond count.
 void SeedCodeRandom();
+int CodeRand();

@@ -1,0 +1,2 @@
+-- Verify is not a table.
+Verify = 5
