@@ -2,11 +2,74 @@
 
 #include <gtest/gtest.h>
 
+#include "login_fixture.h"
+#include "platform/event.h"
+#include "platform/ui/app.h"
+#include "platform/ui/msgbox.h"
+#include "shell/login_seams.h"
+#include "sim/stub_txncore.h"
 #include "test_start_window.h"
 
 namespace ui = platform::ui;
+using namespace login_test;
+using namespace std::chrono_literals;
 
-TEST(LoginPage, IsAChildPageOfTheStartWindow) {
+namespace {
+
+// A program directory with the stand-in payment core and a bound workstation;
+// message boxes are recorded and answered.
+struct PageTest : ::testing::Test {
+    sim::FrontEndServer fe;
+    std::unique_ptr<ProgramDir> p;
+    std::unique_ptr<sim::StubTxnCore> stub;
+    platform::Module core;
+    platform::Event terminalEvent{platform::Event::Reset::Manual, true};
+    std::vector<std::string> boxes;
+    int bindings = 0;
+
+    void SetUp() override { Prepare(ConfigXml()); }
+    void Prepare(const std::string& configXml) {
+        p = std::make_unique<ProgramDir>(fe.url());
+        p->dir.write("config.xml", configXml);
+        p->Param({{"CYTerminal", ""}});
+        stub = std::make_unique<sim::StubTxnCore>(p->dir.path());
+        ASSERT_EQ(core.Load(p->dir.path() / "txncore.so"), platform::ModuleError::Ok);
+        g_hTxnCore = &core;
+        g_hTerminalEvent = &terminalEvent;
+        auto& seams = GetLoginSeams();
+        seams.isBound = [] { return true; };
+        seams.runBinding = [this](const std::string&, const std::string&, bool) {
+            ++bindings;
+            return BindOutcome{};
+        };
+        ui::SetMessageBoxHook([this](const ui::MessageBoxCall& c) {
+            boxes.push_back(c.text);
+            return ui::IDYES;
+        });
+    }
+    void TearDown() override {
+        ui::SetMessageBoxHook(nullptr);
+        GetLoginSeams() = LoginSeams{};
+        g_hTxnCore = nullptr;
+        g_hTerminalEvent = nullptr;
+    }
+    static void Type(CIndexconsolddlg& page, int id, const std::string& text) {
+        page.GetDlgItem(id)->SetWindowText(text);
+    }
+    void Press(TestStartWindow& start) {
+        start.page.SendMessage(ui::WM_COMMAND, CIndexconsolddlg::kLogin);
+        ASSERT_TRUE(start.page.WaitForExchange(20s));
+    }
+    void Paint(TestStartWindow& start) {
+        start.page.Invalidate();
+        start.page.UpdateWindow();
+        ui::PumpMessages();
+    }
+};
+
+}  // namespace
+
+TEST_F(PageTest, IsAChildPageOfTheStartWindow) {
     TestStartWindow start;
     ASSERT_TRUE(start.CreateModeless());
     ASSERT_TRUE(start.page.IsWindow());
@@ -18,5 +81,108 @@ TEST(LoginPage, IsAChildPageOfTheStartWindow) {
     start.page.SendMessage(ui::WM_COMMAND, ui::IDOK);
     start.page.SendMessage(ui::WM_COMMAND, ui::IDCANCEL);
     EXPECT_TRUE(start.page.IsWindowVisible());
+    // A verified workstation shows no code controls.
+    EXPECT_FALSE(start.page.GetDlgItem(CIndexconsolddlg::kCode)->IsWindowVisible());
     start.DestroyWindow();
+}
+
+TEST_F(PageTest, LoginFromTheButtonSignsInAndClosesTheStartWindow) {
+    TestStartWindow start;
+    ASSERT_TRUE(start.CreateModeless());
+    Type(start.page, CIndexconsolddlg::kUser, "operator1");
+    Type(start.page, CIndexconsolddlg::kPassword, sim::DemoAccount::kPassword);
+    Press(start);
+    ASSERT_TRUE(start.page.LastResult());
+    EXPECT_EQ(start.page.LastResult()->end, LoginEnd::SignedIn);
+    EXPECT_EQ(start.loginPending.load(), 0);
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes.front());
+    EXPECT_EQ(stub->Calls("checkPosBusiness").size(), 1u);
+    EXPECT_EQ(stub->Calls("StartLitAliv").size(), 1u);
+    EXPECT_TRUE(terminalEvent.IsSet());
+    EXPECT_TRUE(start.page.GetDlgItem(CIndexconsolddlg::kLogin)->IsWindowEnabled());
+    start.DestroyWindow();
+}
+
+TEST_F(PageTest, RefusalsShowRetMessageAndTwoWrongPasswordsAskForTheCode) {
+    TestStartWindow start;
+    ASSERT_TRUE(start.CreateModeless());
+    Type(start.page, CIndexconsolddlg::kUser, "operator1");
+    Type(start.page, CIndexconsolddlg::kPassword, "wrong");
+    Press(start);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"密码错误,请重新输入"}));
+    EXPECT_FALSE(start.page.CodeNeeded());
+    Press(start);
+    EXPECT_EQ(start.page.WrongPasswords(), 2);
+    EXPECT_TRUE(start.page.CodeNeeded());
+    EXPECT_TRUE(start.page.GetDlgItem(CIndexconsolddlg::kCode)->IsWindowVisible());
+    EXPECT_EQ(stub->Calls("checkPosBusiness").size(), 1u);  // only before the first press
+    Paint(start);
+    ASSERT_TRUE(start.page.CodeReady());
+    EXPECT_TRUE(fs::exists(p->dir.path() / "image/0.bmp"));
+    // A wrong code sends nothing and makes a new one; the right one lets the login go.
+    boxes.clear();
+    fe.clearRequests();
+    Type(start.page, CIndexconsolddlg::kCode, "????");
+    start.page.SendMessage(ui::WM_COMMAND, CIndexconsolddlg::kLogin);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"验证码有误，请输入正确的验证码！"}));
+    EXPECT_EQ(start.page.GetDlgItem(CIndexconsolddlg::kCode)->GetWindowText(), "");
+    EXPECT_EQ(fe.requestCount(), 0u);
+    Type(start.page, CIndexconsolddlg::kCode, start.page.CurrentCode());
+    Type(start.page, CIndexconsolddlg::kPassword, sim::DemoAccount::kPassword);
+    Press(start);
+    EXPECT_EQ(start.page.LastResult()->end, LoginEnd::SignedIn);
+    start.DestroyWindow();
+}
+
+TEST_F(PageTest, AScriptFaultIsShownAndTheLoginRefused) {
+    Prepare(ConfigXml().replace(ConfigXml().find("<VERIFYED>1"), 11, "<VERIFYED>0"));
+    fs::remove(p->dir.path() / "Lua/validation.lua");
+    TestStartWindow start;
+    ASSERT_TRUE(start.CreateModeless());
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.front().rfind("验证码脚本加载失败", 0), 0u);
+    Paint(start);
+    EXPECT_FALSE(start.page.CodeReady());
+    boxes.clear();
+    Type(start.page, CIndexconsolddlg::kUser, "operator1");
+    start.page.SendMessage(ui::WM_COMMAND, CIndexconsolddlg::kLogin);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"验证码为空，请先生成验证码！"}));
+    EXPECT_EQ(fe.requestCount(), 0u);
+    start.DestroyWindow();
+}
+
+TEST_F(PageTest, AFourteenCharacterMerchantNumberOpensTheBinding) {
+    p->dir.write("config/config.ini", "商户号:89844015399000\r\n终端号:12345678\r\n");
+    TestStartWindow start;
+    start.page.ReadConfigIni();
+    ASSERT_TRUE(start.CreateModeless());
+    start.page.SendMessage(ui::WM_COMMAND, CIndexconsolddlg::kLogin);
+    EXPECT_EQ(bindings, 1);
+    EXPECT_FALSE(start.page.ExchangeRunning());
+    EXPECT_EQ(fe.requestCount(), 0u);
+    EXPECT_EQ(start.loginPending.load(), 1);
+    start.DestroyWindow();
+}
+
+TEST_F(PageTest, SavedCredentialsFillThePageAndTwoAutomaticStartsSignIn) {
+    ASSERT_TRUE(SaveLoginSettings(p->appDir, true, "operator1", sim::DemoAccount::kPassword, "71846268"));
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        TestStartWindow start;
+        start.page.SetAutomaticDelay(0ms);
+        EXPECT_EQ(start.page.AutoLogin(), 0);
+        EXPECT_EQ(start.loginPending.load(), 0);
+        EXPECT_EQ(start.page.LastResult()->end, LoginEnd::SignedIn);
+        EXPECT_TRUE(boxes.empty());
+    }
+    EXPECT_EQ(stub->Calls("checkPosBusiness").size(), 1u);  // once per process
+    TestStartWindow start;
+    ASSERT_TRUE(start.CreateModeless());
+    EXPECT_EQ(start.page.GetDlgItem(CIndexconsolddlg::kUser)->GetWindowText(), "operator1");
+    EXPECT_EQ(start.page.GetDlgItem(CIndexconsolddlg::kPassword)->GetWindowText(), sim::DemoAccount::kPassword);
+    start.DestroyWindow();
+    // Nothing saved: no automatic login.
+    ASSERT_TRUE(SaveLoginSettings(p->appDir, false, "", "", "71846268"));
+    TestStartWindow again;
+    EXPECT_EQ(again.page.AutoLogin(), -1);
 }

@@ -61,6 +61,7 @@ struct ProgramDir {
         appDir = dir.str() + "/";
         host.m_strAppDir = appDir;
         host.m_strUrl = url;
+        host.m_strDownUrl = url;
         host.m_strAppOS = "WIN";
         host.m_strHeadSoftVer = "1.0.20+LFT+WIN+test";
         g_pubdata = &host;
