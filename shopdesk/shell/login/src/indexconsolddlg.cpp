@@ -201,8 +201,8 @@ void CIndexconsolddlg::CreateControls() {
     editUser_.Create("", child | ui::WS_TABSTOP | ui::WS_BORDER, {530, 48, 760, 74}, this, kUser);
     editPassword_.Create("", child | ui::WS_TABSTOP | ui::WS_BORDER | ui::ES_PASSWORD, {530, 80, 760, 106}, this,
                          kPassword);
-    codeLabel_.Create("验证码：", child, {530, 113, 575, 130}, this, kCodeLabel);
-    editCode_.Create("", child | ui::WS_TABSTOP | ui::WS_BORDER, {575, 108, 625, 132}, this, kCode);
+    codeLabel_.Create("验证码：", child, {526, 113, 578, 130}, this, kCodeLabel);
+    editCode_.Create("", child | ui::WS_TABSTOP | ui::WS_BORDER, {578, 108, 626, 132}, this, kCode);
     newCode_.Create("换一张", child | ui::SS_NOTIFY, {690, 113, 740, 130}, this, kNewCode);
     newCode_.SetTextColor(ui::Rgb(118, 131, 139));
     newCode_.SetFontHeight(12);
