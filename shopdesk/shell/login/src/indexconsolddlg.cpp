@@ -449,9 +449,7 @@ void CIndexconsolddlg::OnLoginCommand() {
         return;
     }
     // Not bound, or a merchant number that binding has not completed: bind.
-    const BindOutcome outcome = seams.runBinding ? seams.runBinding(editUser_.GetWindowText(),
-                                                                    editPassword_.GetWindowText(), false)
-                                                 : BindOutcome{};
+    const BindOutcome outcome = RunBinding(editUser_.GetWindowText(), editPassword_.GetWindowText(), false);
     if (outcome.bound) {
         if (seams.setAutoStart) seams.setAutoStart(autoStart_.IsTicked());
         if (g_pStartWnd) g_pStartWnd->CloseAfterLogin();
@@ -474,7 +472,7 @@ void CIndexconsolddlg::OnRebindCommand() {
         ++terminalChecks_;
     }
     const auto& seams = GetLoginSeams();
-    const BindOutcome outcome = seams.runBinding ? seams.runBinding("", "", true) : BindOutcome{};
+    const BindOutcome outcome = RunBinding("", "", true);
     if (outcome.bound) {
         if (seams.setAutoStart) seams.setAutoStart(autoStart_.IsTicked());
         if (g_pStartWnd) g_pStartWnd->CloseAfterLogin();
@@ -485,6 +483,15 @@ void CIndexconsolddlg::OnRebindCommand() {
         btnLogin_.EnableWindow(true);
         Invalidate();
     }
+}
+
+BindOutcome CIndexconsolddlg::RunBinding(const std::string& user, const std::string& password, bool rebind) {
+    if (const auto& seam = GetLoginSeams().runBinding) return seam(user, password, rebind);
+    BindOpenOptions options;
+    options.presetUser = user;
+    options.presetPassword = password;
+    options.rebind = rebind;
+    return RunBindingDialog(this, options);
 }
 
 void CIndexconsolddlg::OpenLink(unsigned id) {

@@ -12,8 +12,7 @@
 #include "base/request_head.h"
 #include "base/server_request.h"
 #include "clientdb/client_db.h"
-#include "crypto/des.h"
-#include "crypto/md5.h"
+#include "bind/lock_rules.h"
 #include "platform/module.h"
 #include "platform/process.h"
 #include "shell/login_text.h"
@@ -24,17 +23,6 @@
 #include "xml/xml_config.h"
 
 namespace {
-
-std::string tripleDes(const std::string& key, const std::string& block, bool encrypt) {
-    char out[17] = {};
-    if (encrypt)
-        crypto::TripleDesEncryptHex(key, block, out);
-    else
-        crypto::TripleDesDecryptHex(key, block, out);
-    return std::string(out, 16);
-}
-
-std::string half(const std::string& s, int which) { return s.size() > std::size_t(16 * which) ? s.substr(16 * which, 16) : ""; }
 
 std::string localTime() {
     const LocalTime t = NowLocal();
@@ -107,17 +95,6 @@ const char* bsRemark(int answer) {
 
 }  // namespace
 
-std::string DeriveWorkingKey(const std::string& encWorkingKey, const std::string& masterKey) {
-    return tripleDes(masterKey, half(encWorkingKey, 0), false) + tripleDes(masterKey, half(encWorkingKey, 1), false);
-}
-
-std::string ProtectLoginPassword(const std::string& password, const std::string& workingKey) {
-    char digest[33] = {};
-    crypto::Md5Hex(password.data(), password.size(), digest);
-    const std::string d(digest, 32);
-    return tripleDes(workingKey, d.substr(0, 16), true) + tripleDes(workingKey, d.substr(16), true);
-}
-
 int RotateServer(const std::string& programDir, HostContext& host) {
     const std::string path = programDir + xml::kAddrXml;
     const int type = std::atoi(addrValue(path, "type").c_str());
@@ -143,8 +120,7 @@ LoginResult Login8011(const LoginRequest& req, LoginView& view) {
         if (req.automatic == 1) std::this_thread::sleep_for(req.automaticDelay);
         const std::string time = localTime();
         result.updatePending = ReadUpdatePending(req.programDir);
-        const std::string workingKey = DeriveWorkingKey(req.encWorkingKey, req.settings.masterKey);
-        const std::string protectedPassword = ProtectLoginPassword(req.password, workingKey);
+        const std::string protectedPassword = bind::MakeLockPassword(req.password, req.encWorkingKey, req.settings.masterKey);
         std::string serial;
         {
             CClientDb db;

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "base/daily_log.h"
+#include "base/program_keys.h"
 #include "crypto/xxtea.h"
 #include "xml/xml_config.h"
 
@@ -99,13 +100,13 @@ int ReadVerified(const std::string& programDir) {
 
 LoginSettings ReadLoginSettings(const std::string& programDir) {
     LoginSettings s;
+    s.masterKey = LoginMasterKey();
+    s.serviceTelephone = ServicePhone();
     const std::string path = configXml(programDir);
     const struct {
         const char* key;
         std::string* value;
-    } keys[] = {{"LoginMasterKey", &s.masterKey},
-                {"SavedPasswordKey", &s.savedPasswordKey},
-                {"ServiceTelephone", &s.serviceTelephone},
+    } keys[] = {{"SavedPasswordKey", &s.savedPasswordKey},
                 {"PortalHost", &s.portalHost},
                 {"PartnerHost", &s.partnerHost}};
     for (const auto& k : keys) {

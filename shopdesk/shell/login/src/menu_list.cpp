@@ -8,26 +8,9 @@
 #include "base/request_head.h"
 #include "shell/login_text.h"
 
-std::vector<MenuEntry> g_vecTopMenu;
-std::vector<MenuEntry> g_vecSubMenu;
-
 void FillFunctionLists(const Json::Value& answer) {
-    g_vecTopMenu.clear();
-    g_vecSubMenu.clear();
-    g_vecTopMenu.push_back(MenuEntry{"0", "1", "0", "首页", "", "", 1});
-    const Json::Value& position = answer["position"];
-    if (!position.isArray()) return;
-    for (const Json::Value& item : position) {
-        if (!item.isObject()) continue;
-        MenuEntry e;
-        e.id = TrimBlanks(JsonMemberText(item, "id"));
-        e.menu = TrimBlanks(JsonMemberText(item, "menu"));
-        e.number = TrimBlanks(JsonMemberText(item, "number"));
-        e.value = JsonMemberText(item, "value");
-        e.father = TrimBlanks(JsonMemberText(item, "father"));
-        e.fatherValue = JsonMemberText(item, "fatherValue");
-        (e.father == "0" ? g_vecTopMenu : g_vecSubMenu).push_back(std::move(e));
-    }
+    ClearFunctionLists();
+    AppendFunctionTree(answer["position"]);
 }
 
 PermissionResult QueryPermissions7026(int timeoutSeconds) {

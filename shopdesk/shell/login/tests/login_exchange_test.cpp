@@ -52,15 +52,23 @@ bool WaitForFile(const fs::path& f, std::chrono::milliseconds timeout) {
 
 }  // namespace
 
-TEST(LoginPassword, EqualsTheOpenSslDerivation) {
+TEST(LoginPassword, TheSentFieldEqualsTheOpenSslDerivation) {
     namespace c = sim::cipher;
-    const std::string workingKey = DeriveWorkingKey(EncryptedWorkingKey(), sim::DemoAccount::kLoginMasterKey);
-    EXPECT_EQ(workingKey, sim::DemoAccount::kLoginWorkingKey);
+    sim::FrontEndServer fe;
+    ProgramDir p(fe.url());
+    const std::string workingKey = sim::DemoAccount::kLoginWorkingKey;
     for (const std::string password : {"123456", "", "一个很长的密码 with spaces"}) {
         SCOPED_TRACE(password);
+        fe.clearRequests();
+        RecordingView view;
+        (void)Login8011(p.Request(password), view);
+        const auto sent = fe.waitForTransType("8011", 1s);
+        ASSERT_TRUE(sent);
+        Json::Value m;
+        ASSERT_TRUE(ParseJsonText(sent->body, m));
         const auto expected =
             c::toHex(*c::tripleDesEcb(*c::fromHex(workingKey), *c::fromHex(c::md5Hex(password)), true));
-        EXPECT_EQ(ProtectLoginPassword(password, workingKey), expected);
+        EXPECT_EQ(m["Password"].asString(), expected);
     }
 }
 
@@ -183,10 +191,10 @@ TEST(SignInSetUp, DecliningTheIpLimitQuestionEndsWithoutSigningIn) {
     RecordingView view;
     view.yes = false;
     LoginRequest req = p.Request();
-    req.settings.serviceTelephone = "400-000-0000";
+    req.settings.serviceTelephone = "400-111-2222";
     EXPECT_EQ(Login8011(req, view).end, LoginEnd::Declined);
     EXPECT_EQ(view.events.back(), "end");
-    EXPECT_EQ(view.messages.back(), "尊敬的商户，您好！请在授权区域内使用，若有疑问，请致客服电话：400-000-0000");
+    EXPECT_EQ(view.messages.back(), "尊敬的商户，您好！请在授权区域内使用，若有疑问，请致客服电话：400-111-2222");
     EXPECT_FALSE(fe.waitForTransType("7026", 100ms));
     EXPECT_EQ(g_nIpLimit.load(), 0);
 }

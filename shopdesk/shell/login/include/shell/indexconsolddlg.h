@@ -18,6 +18,7 @@
 #include "shell/code_session.h"
 #include "shell/login_exchange.h"
 #include "shell/login_files.h"
+#include "shell/login_seams.h"
 
 // The login page: the first page of the start window, made as its child from
 // template 141 (538 x 296 dialog units, "宋体" 9). Enter and Escape never close
@@ -93,6 +94,7 @@ private:
     void SetCodeControlsVisible(bool visible);
     void OnLoginCommand();
     void OnRebindCommand();
+    BindOutcome RunBinding(const std::string& user, const std::string& password, bool rebind);
     void OpenLink(unsigned id);
     void StopWait();
     void SetStatus(const std::string& text);

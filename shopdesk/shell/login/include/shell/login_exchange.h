@@ -11,12 +11,9 @@
 
 struct HostContext;
 
-// The working key: both halves of config.ini's encrypted key decrypted under
-// the master key (two-key triple DES, hexadecimal).
-std::string DeriveWorkingKey(const std::string& encWorkingKey, const std::string& masterKey);
-// The Password field of 8011: the MD5 of the password (upper-case hex), each
-// half encrypted under the working key.
-std::string ProtectLoginPassword(const std::string& password, const std::string& workingKey);
+// The Password field of 8011 is the lock screen's: the MD5 of the password,
+// each half encrypted under the working key that config.ini's fourth value
+// holds under the master key (MakeLockPassword).
 
 // Moves the front end to the next address pair of addr.xml (1, 2, 3, 1...):
 // Info/type + 1 below 3, else 1; ip<n> and ipdown<n> into the host record's

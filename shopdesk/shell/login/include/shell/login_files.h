@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "base/program_keys.h"
+
 // The files the sign-in reads and writes in the program directory (a path
 // with a trailing separator). Texts are GBK.
 
@@ -36,13 +38,14 @@ UpdWrite WriteUpdIni(const std::string& programDir, const UpdateOrder& order);
 int ReadVerified(const std::string& programDir);
 
 // Settings of the sign-in: keys shared with the server and peers, and host
-// names. Each is a config.xml Info key; a missing key gives the default.
+// names. Each is a config.xml Info key; a missing key gives the default. The
+// master key and the service telephone are the shared program keys.
 struct LoginSettings {
-    std::string masterKey = "5B8E1D3F70A2C69E48F1B0D7265C3A9E";  // "LoginMasterKey"
-    std::string savedPasswordKey = "71846268";                   // "SavedPasswordKey"
-    std::string serviceTelephone;                                // "ServiceTelephone"
-    std::string portalHost;                                      // "PortalHost", e.g. "http://host/"
-    std::string partnerHost;                                     // "PartnerHost"
+    std::string masterKey = kDefaultLoginMasterKey;      // LoginMasterKey()
+    std::string savedPasswordKey = "71846268";           // "SavedPasswordKey"
+    std::string serviceTelephone = kDefaultServicePhone;  // ServicePhone()
+    std::string portalHost;                              // "PortalHost", e.g. "http://host/"
+    std::string partnerHost;                             // "PartnerHost"
 };
 LoginSettings ReadLoginSettings(const std::string& programDir);
 

@@ -3,19 +3,15 @@
 #include <functional>
 #include <string>
 
+#include "bind/bind_entry.h"
+
 // What the login page asks of start-up and of dialogs that come with later
 // work. Start-up fills the ones it owns before the start window is made; an
 // empty seam gives the answer in its comment.
-struct BindOutcome {
-    bool bound = false;     // the binding dialog ended with a successful binding
-    std::string auth;       // its permission text
-    int sendFlag = 0;       // its SendFlag flag
-};
-
 struct LoginSeams {
     std::function<bool()> isBound;                         // CBriskoApp::IsBound; empty: false
     std::function<BindOutcome(const std::string& user, const std::string& password, bool rebind)>
-        runBinding;                                        // the modal binding dialog; empty: not bound
+        runBinding;                                        // empty: the binding dialog over the page
     std::function<std::string()> autoStartCommand;         // the start-with-Windows command; empty: ""
     std::function<void(bool)> setAutoStart;                // switches that entry; empty: nothing
 };
