@@ -2,18 +2,10 @@
 // script beside the library (see stub_script.h); an export without a script
 // line returns 0 and leaves its out-arguments alone.
 
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <map>
-#include <mutex>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "stub_script.h"
@@ -21,41 +13,10 @@
 
 namespace {
 
-std::string LibraryDir() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<const void*>(&LibraryDir), &info) == 0 || !info.dli_fname) return ".";
-    std::string path = info.dli_fname;
-    auto slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
-std::mutex g_lock;
-std::map<std::string, std::size_t> g_callCounts;
-
 // Records the call and returns the scripted answer for it, if any.
 std::optional<sim::stub::ScriptLine> Call(const char* name, const std::string& args) {
-    std::lock_guard<std::mutex> hold(g_lock);
-    const std::string dir = LibraryDir();
-    const std::string line = sim::stub::FormatCallLine({name, args});
-    int fd = ::open((dir + "/" + sim::stub::kCallsFile).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        // One write per line, so that calls from several threads never interleave.
-        [[maybe_unused]] auto written = ::write(fd, line.data(), line.size());
-        ::close(fd);
-    }
-    std::size_t nth = g_callCounts[name]++;
-    std::ifstream in(dir + "/" + sim::stub::kScriptFile, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream text;
-    text << in.rdbuf();
-    std::optional<sim::stub::ScriptLine> answer;
-    std::size_t seen = 0;
-    for (auto& s : sim::stub::ParseScript(text.str())) {
-        if (s.exportName != name) continue;
-        answer = s;
-        if (seen++ == nth) break;
-    }
-    return answer;
+    return sim::stub::RecordCall(reinterpret_cast<const void*>(&Call), sim::stub::kScriptFile,
+                                 sim::stub::kCallsFile, name, args);
 }
 
 int Result(const std::optional<sim::stub::ScriptLine>& s) { return s ? s->result : 0; }

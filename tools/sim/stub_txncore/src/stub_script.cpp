@@ -1,7 +1,15 @@
 #include "stub_script.h"
 
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
 
 namespace sim::stub {
 
@@ -110,6 +118,46 @@ std::vector<CallLine> ParseCalls(std::string_view text) {
 
 std::string FormatCallLine(const CallLine& line) {
     return line.exportName + "\t" + Escape(line.args) + "\n";
+}
+
+namespace {
+
+std::string LibraryDir(const void* anchor) {
+    Dl_info info{};
+    if (dladdr(anchor, &info) == 0 || !info.dli_fname) return ".";
+    std::string path = info.dli_fname;
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::optional<ScriptLine> RecordCall(const void* anchor, const char* scriptFile, const char* callsFile,
+                                     const char* exportName, const std::string& args) {
+    static std::mutex lock;
+    static std::map<std::string, std::size_t> callCounts;
+    std::lock_guard<std::mutex> hold(lock);
+    const std::string dir = LibraryDir(anchor);
+    const std::string line = FormatCallLine({exportName, args});
+    int fd = ::open((dir + "/" + callsFile).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        // One write per line, so that calls from several threads never interleave.
+        [[maybe_unused]] auto written = ::write(fd, line.data(), line.size());
+        ::close(fd);
+    }
+    std::size_t nth = callCounts[std::string(callsFile) + "/" + exportName]++;
+    std::ifstream in(dir + "/" + scriptFile, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream text;
+    text << in.rdbuf();
+    std::optional<ScriptLine> answer;
+    std::size_t seen = 0;
+    for (auto& s : ParseScript(text.str())) {
+        if (s.exportName != exportName) continue;
+        answer = s;
+        if (seen++ == nth) break;
+    }
+    return answer;
 }
 
 }  // namespace sim::stub

@@ -8,6 +8,7 @@
 //   txncore_calls.txt  one line per call: export, a tab, its arguments.
 // Texts are escaped (\\ \t \n \r \xHH) so that any byte fits on one line.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,5 +35,12 @@ struct CallLine {
 };
 std::vector<CallLine> ParseCalls(std::string_view text);
 std::string FormatCallLine(const CallLine& line);
+
+// For a stand-in library: appends the call to `callsFile` and returns the
+// scripted answer of `scriptFile`, both in the folder of the library that holds
+// `anchor` (any function of it). The n-th call of an export takes its n-th
+// script line, or its last one; nothing when it has none. Safe from any thread.
+std::optional<ScriptLine> RecordCall(const void* anchor, const char* scriptFile, const char* callsFile,
+                                     const char* exportName, const std::string& args);
 
 }  // namespace sim::stub
