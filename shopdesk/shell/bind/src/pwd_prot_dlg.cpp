@@ -87,10 +87,10 @@ bool CPwdProtSetDlg::OnInitDialog() {
         b.SetCaption(caption, 0);
         b.SetFontHeight(13);
     };
-    button(m_btnOk, ui::IDOK, {95, 200, 95 + 85, 200 + 27}, "进入设置");
+    button(m_btnOk, ui::IDOK, {95, 230, 95 + 85, 230 + 27}, "进入设置");
     m_btnOk.SetBitmaps(132, 133, 131, 130, false);
     m_btnOk.SetTextColor(ui::Rgb(255, 255, 255));
-    button(m_btnCancel, ui::IDCANCEL, {200, 200, 200 + 85, 200 + 27}, "取消");
+    button(m_btnCancel, ui::IDCANCEL, {200, 230, 200 + 85, 230 + 27}, "取消");
     m_btnCancel.SetBitmaps(132, 133, 131, 130, false);
     m_btnCancel.SetTextColor(ui::Rgb(255, 255, 255));
     button(m_btnGetCode, kGetCode, {226, 105, 226 + 90, 105 + 26}, "获取验证码");
@@ -104,24 +104,24 @@ bool CPwdProtSetDlg::OnInitDialog() {
     label(m_lblCaption1, kCaption1, "", 15, {110, 67, 110 + 200, 67 + 20});
     label(m_lblCaption2, kCaption2, "", 15, {97, 111, 97 + 80, 111 + 20});
     label(m_lblSmsHint, kSmsHint, "您好，岚帆台系统将发送验证码到你的手机，请留意接收！", 13,
-          {40, 140, 40 + 320, 140 + 18});
+          {40, 140, 40 + 350, 140 + 18});
     m_lblSmsHint.SetTextColor(0x4F4F4F);
     label(m_lblCountdown, kCountdown, "60秒", 13, {302, 113, 302 + 40, 113 + 18});
     m_lblCountdown.SetTextColor(0x4F4F4F);
 
     m_editPassword = std::make_unique<FocusEdit>();
-    const auto edit = [this](ui::Edit& e, int id) {
-        e.Create("", ui::WS_CHILD | ui::WS_TABSTOP | ui::WS_BORDER, {179, 104, 179 + 150, 104 + 26}, this,
+    const auto edit = [this](ui::Edit& e, int id, int width) {
+        e.Create("", ui::WS_CHILD | ui::WS_TABSTOP | ui::WS_BORDER, {179, 104, 179 + width, 104 + 26}, this,
                  id);
         e.SetFont(SongTi(16));
         const ui::Rect c = e.GetClientRect();
         e.SetTextRect({c.left, c.top + 5, c.right, c.bottom + 5});
     };
-    edit(*m_editPassword, kPassword);
-    edit(m_editPhone, kPhone);
+    edit(*m_editPassword, kPassword, 150);
+    edit(m_editPhone, kPhone, 150);
     m_editPhone.SetValidator(
         [](const std::string& s) { return s.find_first_not_of("0123456789") == std::string::npos; });
-    edit(m_editCode, kCode);
+    edit(m_editCode, kCode, 84);
 
     // Hidden until a mode shows them (a child made without WS_VISIBLE is hidden explicitly).
     for (ui::Window* w :
