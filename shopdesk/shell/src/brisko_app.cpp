@@ -9,7 +9,6 @@
 #include "base/host_context.h"
 #include "base/machine_identity.h"
 #include "base/module_dir.h"
-#include "bind/bind_entry.h"
 #include "platform/event.h"
 #include "platform/exit_process.h"
 #include "platform/module.h"
@@ -127,7 +126,6 @@ bool CBriskoApp::InitInstance() {
     // of the foundations and exists before the start window reports "登陆".
 
     GetLoginSeams().isBound = [this] { return IsBound() != 0; };
-    bind::InstallLoginBindingSeam();
     MainWindowStart start;
     bool signedIn = false;
     {

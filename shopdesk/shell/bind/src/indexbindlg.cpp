@@ -219,8 +219,6 @@ void CIndexbindlg::OnPaint() {
     DrawBitmapAt(dc, 152, 0, 0);
 }
 
-namespace bind {
-
 BindOutcome RunBindingDialog(ui::Window* parent, const BindOpenOptions& options) {
     CIndexbindlg dlg(parent, options.services);
     if (!options.rebind) {
@@ -237,4 +235,3 @@ BindOutcome RunBindingDialog(ui::Window* parent, const BindOpenOptions& options)
     return out;
 }
 
-}  // namespace bind

@@ -5,14 +5,12 @@
 #include "bind/terminal_binding.h"
 #include "platform/ui/window.h"
 
-namespace bind {
-
 // What the login page and the main window call to bind this workstation.
 struct BindOpenOptions {
     std::string presetUser;      // the login page's typed user name (first binding)
     std::string presetPassword;  // and password
     bool rebind = false;         // re-bind mode: asks, then wipes the local data first
-    BindServices services;
+    bind::BindServices services;
 };
 
 struct BindOutcome {
@@ -24,9 +22,3 @@ struct BindOutcome {
 
 // Runs the binding dialog modally over `parent` and reports how it ended.
 BindOutcome RunBindingDialog(platform::ui::Window* parent, const BindOpenOptions& options);
-
-// Fills the login page's binding seam with this dialog, its follow-ups taken from
-// the sign-in's own (called once by start-up, on the UI thread).
-void InstallLoginBindingSeam();
-
-}  // namespace bind
