@@ -5,6 +5,7 @@
 
 #include "platform/paths.h"
 #include "txncore/local_param_db.h"
+#include "txncore/store_folder.h"
 
 namespace padlink {
 
@@ -18,12 +19,9 @@ std::filesystem::path StoreDirectory() {
         std::lock_guard<std::mutex> g(gDirLock);
         if (!gDir.empty()) return gDir;
     }
-    // The payment core keeps its stores here; the host's working folder must not decide.
-    std::filesystem::path dir = platform::ModuleDir(reinterpret_cast<const void*>(&StoreDirectory));
-    const std::string name = dir.filename().string();
-    if (name.size() >= 3 && name.compare(name.size() - 3, 3, "bin") == 0)
-        dir = dir.parent_path().parent_path();
-    return dir;
+    // The payment core's store folder, by the same rule: the host's working
+    // folder must not decide where the terminal store lies.
+    return txncore::StoreFolderFor(platform::ModuleDir(reinterpret_cast<const void*>(&StoreDirectory)));
 }
 
 void SetStoreDirectory(const std::filesystem::path& dir) {

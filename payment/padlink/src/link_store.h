@@ -12,8 +12,8 @@ void RememberActivePort(int port);
 // A row of Ter_information as GBK text; empty when missing.
 std::string ReadLinkParam(const char* name);
 
-// The folder of brisko.sqlite: the payment core's store folder (this module's
-// folder, or two levels up when its name ends in "bin"); tests set their own.
+// The folder of brisko.sqlite: the payment core's store folder
+// (txncore::StoreFolderFor of this module's folder); tests set their own.
 std::filesystem::path StoreDirectory();
 void SetStoreDirectory(const std::filesystem::path& dir);
 

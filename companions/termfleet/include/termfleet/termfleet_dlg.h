@@ -24,7 +24,8 @@ public:
     static constexpr int kExitButton = 2;
     static constexpr std::uint32_t kShowTextMessage = 0x8000 + 101;  // WM_APP + 101
 
-    // `storeDir` holds brisko.sqlite (empty: the working folder).
+    // `storeDir` holds brisko.sqlite (empty: the working folder; the program
+    // passes the payment core's store folder).
     CTermfleetDlg(termfleet::TmsServerAddress server, std::filesystem::path storeDir = {});
     ~CTermfleetDlg() override;
 

@@ -22,7 +22,7 @@ void WithTerminalStore(const std::function<void(CLocalParamDb&)>& work);
 // Start-up steps, shared by the plain and the text form.
 void SetVersionNames(const std::string& softVer, const std::string& hardVer);
 void SetStoreDirectory(const std::filesystem::path& dir);
-// The folder of the plain start-up: the module's, or two levels up from "bin".
+// The folder of the plain start-up: txncore::StoreFolderFor the module's folder.
 std::filesystem::path DefaultStoreDirectory();
 // Opens Se.sqlite (and brisko.sqlite when asked) in the store folder; failures
 // are not reported (later reads come back empty).

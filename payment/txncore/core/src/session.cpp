@@ -7,6 +7,7 @@
 #include "platform/paths.h"
 #include "txncore/records.h"
 #include "txncore/session.h"
+#include "txncore/store_folder.h"
 #include "txncore/utilities.h"
 
 namespace txncore {
@@ -81,11 +82,7 @@ std::filesystem::path StoreDirectory() {
 }
 
 std::filesystem::path detail::DefaultStoreDirectory() {
-    std::filesystem::path dir = ModuleDirectory();
-    const std::string name = dir.filename().string();
-    if (name.size() >= 3 && name.compare(name.size() - 3, 3, "bin") == 0)
-        dir = dir.parent_path().parent_path();
-    return dir;
+    return StoreFolderFor(ModuleDirectory());
 }
 
 std::recursive_mutex& TerminalPortLock() {

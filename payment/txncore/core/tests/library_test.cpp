@@ -42,6 +42,16 @@ TEST(TxncoreLibrary, StoresLieTwoLevelsAboveABinFolder) {
     EXPECT_FALSE(fs::exists(core.dir() / "Se.sqlite"));
 }
 
+TEST(TxncoreLibrary, AProgramDirectoryNamedBinKeepsItsStoresBesideItsLibraries) {
+    // As the build lays out build/bin: padlink.so beside txncore.so, nothing above.
+    LoadedCore core(Link::Real, "build/bin");
+    EXPECT_EQ(core.init(), 0);
+    EXPECT_TRUE(fs::exists(core.dir() / "Se.sqlite"));
+    EXPECT_TRUE(fs::exists(core.dir() / "brisko.sqlite"));
+    EXPECT_FALSE(fs::exists(core.root() / "Se.sqlite"));
+    EXPECT_FALSE(fs::exists(core.root() / "brisko.sqlite"));
+}
+
 TEST(TxncoreLibrary, WithoutPadlinkStartUpFailsAndEveryTerminalStepToo) {
     LoadedCore core(Link::None);
     EXPECT_EQ(core.init(), -21);

@@ -31,8 +31,8 @@ struct CallerWindows {
 CallerWindows Windows();
 void SetWindows(const CallerWindows& w);
 
-// The folder of the payment stores: the folder of txncore.so, or two levels
-// above it when that folder's name ends in "bin".
+// The folder of the payment stores: txncore::StoreFolderFor the folder of
+// txncore.so (two levels above a folder named ...bin only where padlink.so lies).
 std::filesystem::path StoreDirectory();
 // The folder of txncore.so itself.
 std::filesystem::path ModuleDirectory();
