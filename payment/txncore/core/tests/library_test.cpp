@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "codec/com_port_lock.h"
 #include "library_fixture.h"
 #include "platform/process.h"
 #include "platform/registry.h"
+#include "platform/ui/window.h"
 #include "sim/terminal_sim.h"
 #include "sim/tms_server.h"
 
@@ -362,6 +365,37 @@ TEST(TxncoreLibrary, TextFormStartUp) {
         EXPECT_STREQ(init(c.text), c.result);
     }
     EXPECT_TRUE(fs::exists(core.settings()));
+    EXPECT_STREQ(core.fn<const char* (*)()>("Release_brisko_char")(), "0");
+}
+
+TEST(TxncoreLibrary, TextFormStartUpTakesTheCallersWindows) {
+    // A terminal link that finds a terminal but cannot report its identity:
+    // the sale stops at once and publishes why, in the caller's message window.
+    LoadedCore core(Link::Partial);
+    platform::ui::InitUi();
+    platform::ui::Window pinEcho, card, message;
+    for (auto* w : {&pinEcho, &card, &message})
+        ASSERT_TRUE(w->Create("", platform::ui::WS_POPUP, {0, 0, 300, 20}, nullptr));
+    auto hex = [](platform::ui::Hwnd h) {
+        char t[17];
+        std::snprintf(t, sizeof t, "%016llX", static_cast<unsigned long long>(h));
+        return std::string(t);
+    };
+    const std::string text = "|soft|hard|" + hex(pinEcho.GetSafeHwnd()) + "|" + hex(card.GetSafeHwnd()) + "|" +
+                             hex(message.GetSafeHwnd()) + "|";
+    ASSERT_STREQ(core.fn<const char* (*)(const char*)>("init_brisko_char")(text.c_str()), "0");
+    auto sale = core.fn<int (*)(const char*, const char*, const char*, const char*, const char*, char*, int*,
+                                char*, int)>("do_brisko_sale");
+    char code[4] = {}, no[21] = {};
+    int len = 0;
+    EXPECT_EQ(sale("cashier", "000001", "0001", "http://127.0.0.1:9/", "898440153990001|T1|100|0|", code, &len,
+                   no, 0),
+              -1);
+    EXPECT_TRUE(platform::ui::PumpMessagesUntil(
+        [&] { return message.GetWindowText() == "T02 没有找到机具"; }, 3s))
+        << message.GetWindowText();
+    EXPECT_EQ(card.GetWindowText(), "");
+    EXPECT_EQ(pinEcho.GetWindowText(), "");
     EXPECT_STREQ(core.fn<const char* (*)()>("Release_brisko_char")(), "0");
 }
 

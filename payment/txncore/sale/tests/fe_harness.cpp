@@ -70,6 +70,17 @@ void FrontEnd::prompt(const std::string& message) {
                      sim::Times{1});
 }
 
+void FrontEnd::balance(const std::string& fen12) {
+    impl_->fe.script("3001", sim::ReplyWith{[fen12](const sim::RecordedRequest& r, const Json::Value& m) {
+                         Json::Value v = sim::findDefaultReply("3001")->build(r, m, {});
+                         std::string p = txncore::sale::FromHex(v["TransDataRsp"].asString()).value_or("");
+                         if (p.size() >= 144) p.replace(132, 12, fen12);  // the balance field of 0017
+                         v["TransDataRsp"] = txncore::sale::ToHex(p);
+                         return v;
+                     }},
+                     sim::Times{1});
+}
+
 void FrontEnd::spoilNextVoidMac() {
     impl_->fe.script("3001", sim::ReplyWith{[](const sim::RecordedRequest& r, const Json::Value& m) {
                          Json::Value v = sim::findDefaultReply("3001")->build(r, m, {});

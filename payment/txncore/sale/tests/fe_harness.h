@@ -36,6 +36,8 @@ public:
     void drop(const std::string& transType, int times);
     void delay(const std::string& transType, std::chrono::milliseconds d, int times);
     void prompt(const std::string& message);
+    // The next balance query reply carries these 12 digits of fen.
+    void balance(const std::string& fen12);
     // The next void reply carries a MAC that does not match its bytes.
     void spoilNextVoidMac();
     // The next daily sign-in hands out a fully encrypted key block (type "0111").

@@ -114,6 +114,8 @@ protected:
         return m;
     }
     int count(const std::string& type) { return env_->fe.count(type); }
+    // A Ter_information value of the program folder's terminal store (UTF-8).
+    static std::string TerminalRow(const char* name);
 
     char code[4] = {};
     int codeLen = 0;
@@ -121,6 +123,24 @@ protected:
 };
 
 SaleLibrary::Env* SaleLibrary::env_ = nullptr;
+
+std::string SaleLibrary::TerminalRow(const char* name) {
+    std::string value;
+    sqlite3* db = nullptr;
+    const auto path = (env_->dir.path() / "prog" / "brisko.sqlite").string();
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT Param_val FROM Ter_information WHERE Param_name = ?", -1, &st,
+                               nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, name, -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                if (const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) value = t;
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return value;
+}
 
 sim::Script st(const char* status) {
     sim::Script s;
@@ -238,11 +258,37 @@ TEST_F(SaleLibrary, BalanceIsShownOnTheTerminal) {
                 "do_brisko_query");
     ASSERT_TRUE(query);
     const std::string url = env_->fe.url();
-    EXPECT_EQ(query("cashier", "000001", "0001", url.c_str(), "898440153990001", code, &codeLen), 1);
-    const auto q = env_->fe.waitFor("3001", 1s);
-    ASSERT_TRUE(q);
-    EXPECT_EQ(q->packet.substr(32, 4), "0016");
-    EXPECT_EQ(codeLen, 0);  // a successful query writes no outputs
+    const struct {
+        const char* fen;
+        const char* shown;
+    } cases[] = {{"000000000000", "0.00"}, {"000000000099", "0.99"}, {"000000012345", "123.45"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        env_->fe.clear();
+        env_->pad.clear();
+        env_->fe.balance(c.fen);
+        std::memset(code, 0, sizeof code);
+        codeLen = 0;
+        EXPECT_EQ(query("cashier", "000001", "0001", url.c_str(), "898440153990001", code, &codeLen), 1);
+        const auto q = env_->fe.waitFor("3001", 1s);
+        ASSERT_TRUE(q);
+        EXPECT_EQ(q->packet.substr(32, 4), "0016");
+        // The caller learns only that the query went through: no outputs, no
+        // error, and the message window's text; the balance is the pad's.
+        EXPECT_EQ(codeLen, 0);
+        EXPECT_EQ(code[0], 0);
+        char a[8] = {}, b[8] = {}, m[512] = {};
+        EXPECT_EQ(env_->payError(a, b, m), 0);
+        EXPECT_EQ(TerminalRow("for_brisko_msg"), u8"余额查询成功，请查看机具显示");
+        const auto tips = env_->pad.framesWith("1013");
+        ASSERT_EQ(tips.size(), 1u);
+        const std::string d(tips[0].bytes.begin() + 6, tips[0].bytes.end());
+        ASSERT_EQ(d.size(), 2u + 4 * 16);
+        EXPECT_EQ(d.substr(0, 2), "60");
+        EXPECT_EQ(d.substr(2, 16), std::string("余额") + std::string(12, ' '));
+        EXPECT_EQ(d.substr(18, 16), c.shown + std::string(16 - std::strlen(c.shown), ' '));
+        EXPECT_EQ(d.substr(34, 32), std::string(32, ' '));
+    }
 }
 
 TEST_F(SaleLibrary, ReprintOfAnEarlierOrder) {
