@@ -15,6 +15,7 @@
 #include "platform/ui/dc.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/msgbox.h"
+#include "shell/bind_follow_ups.h"
 #include "shell/login_seams.h"
 #include "shell/shell_globals.h"
 #include "shell/lua_conf.h"
@@ -491,7 +492,10 @@ BindOutcome CIndexconsolddlg::RunBinding(const std::string& user, const std::str
     options.presetUser = user;
     options.presetPassword = password;
     options.rebind = rebind;
-    return RunBindingDialog(this, options);
+    options.services = SignInFollowUps();
+    const BindOutcome outcome = RunBindingDialog(this, options);
+    g_nIpLimit = outcome.ipLimit;
+    return outcome;
 }
 
 void CIndexconsolddlg::OpenLink(unsigned id) {

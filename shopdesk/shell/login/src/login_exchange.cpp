@@ -95,6 +95,8 @@ const char* bsRemark(int answer) {
 
 }  // namespace
 
+void StartTmsCheck() { startTmsCheck(); }
+
 int RotateServer(const std::string& programDir, HostContext& host) {
     const std::string path = programDir + xml::kAddrXml;
     const int type = std::atoi(addrValue(path, "type").c_str());

@@ -15,6 +15,10 @@ struct HostContext;
 // each half encrypted under the working key that config.ini's fourth value
 // holds under the master key (MakeLockPassword).
 
+// The payment core's terminal-management check (checkPosFormTms) on a thread of
+// its own, whose result is not read; nothing without the core or the export.
+void StartTmsCheck();
+
 // Moves the front end to the next address pair of addr.xml (1, 2, 3, 1...):
 // Info/type + 1 below 3, else 1; ip<n> and ipdown<n> into the host record's
 // front-end and download addresses; type written back. Returns the new number.
