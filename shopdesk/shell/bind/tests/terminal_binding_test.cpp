@@ -237,7 +237,13 @@ TEST_F(Binding, RebindAsksThenWipesBeforeTheRequest) {
         clientdb::CClientDb store;
         ASSERT_TRUE(store.Open((dir.path() / "client.db").string()));
         ASSERT_EQ(store.SetPayExists("BankPay", "1"), 0);
+        clientdb::TempGoodsLine goods;
+        goods.OrderNo = "T1";
+        goods.GoodsName = "旧商品";
+        ASSERT_EQ(store.InsertTempGoods(goods), 0);
     }
+    const int urls = rows("UrlInfo");
+    ASSERT_GT(urls, 0);
     ASSERT_TRUE(Bind(false));
     g_vecSubMenu.push_back(MenuEntry{"99", "", "", "旧的", "7", "", 1});
     const std::string ini = read("config/config.ini");
@@ -254,6 +260,8 @@ TEST_F(Binding, RebindAsksThenWipesBeforeTheRequest) {
     EXPECT_FALSE(Bind(true));
     EXPECT_EQ(read("config/config.ini"), "");
     EXPECT_EQ(rows("TERMINALPARA"), 0);
+    EXPECT_EQ(rows("ordergoodst"), 0);
+    EXPECT_EQ(rows("UrlInfo"), urls);  // reference tables are not the merchant's data
     {
         clientdb::CClientDb store;
         ASSERT_TRUE(store.Open((dir.path() / "client.db").string()));
