@@ -19,6 +19,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/testing.h"
+#include "testkit/screen_shots.h"
 
 namespace ui = platform::ui;
 namespace fs = std::filesystem;
@@ -27,41 +28,16 @@ using namespace std::chrono_literals;
 namespace {
 
 fs::path g_out;
-int g_written = 0;
-
-void Shot(ui::Window& w, const std::string& name) {
-    ui::PumpMessagesFor(30ms);
-    if (ui::testing::RenderToPng(w.GetSafeHwnd(), g_out / (name + ".png")))
-        ++g_written;
-    else
-        std::fprintf(stderr, "bind_screens: could not write %s\n", name.c_str());
-}
-
-// A stand-in skin picture: a vertical gradient with a darker rim.
-ui::Image Gradient(int w, int h, std::uint32_t top, std::uint32_t bottom, std::uint8_t alpha = 255) {
-    std::vector<std::uint32_t> px(std::size_t(w * h));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            auto mix = [&](int shift) {
-                const int a = int((top >> shift) & 0xFF), b = int((bottom >> shift) & 0xFF);
-                int v = a + (b - a) * y / std::max(1, h - 1);
-                if (x == 0 || y == 0 || x == w - 1 || y == h - 1) v = v * 3 / 4;
-                return std::uint32_t(v) << shift;
-            };
-            px[std::size_t(y * w + x)] = (std::uint32_t(alpha) << 24) | mix(16) | mix(8) | mix(0);
-        }
-    return ui::Image::FromArgb(w, h, px.data());
-}
 
 void Bitmap(int id, int w, int h, std::uint32_t top, std::uint32_t bottom) {
     const std::string name = "skin_" + std::to_string(id) + ".png";
-    Gradient(w, h, top, bottom).SavePng(g_out / "assets" / name);
+    testkit::GradientPicture(w, h, top, bottom).SavePng(g_out / "assets" / name);
     ui::RegisterResource(ui::ResourceKind::Bitmap, id, "assets/" + name);
 }
 
 void Picture(const fs::path& dir, const char* name, int w, int h, std::uint32_t top, std::uint32_t bottom,
              std::uint8_t alpha = 255) {
-    Gradient(w, h, top, bottom, alpha).SavePng(dir / "image" / name);
+    testkit::GradientPicture(w, h, top, bottom, alpha).SavePng(dir / "image" / name);
 }
 
 }  // namespace
@@ -75,6 +51,8 @@ int main(int argc, char** argv) {
     ui::InitUi();
     ui::SetResourceBase(g_out);
     ui::SetMessageBoxHook([](const ui::MessageBoxCall&) { return ui::IDOK; });
+    testkit::ScreenShots shots(g_out, "bind_screens");
+    const auto Shot = [&shots](ui::Window& w, const std::string& name) { shots.Shot(w, name); };
     for (int id : {150, 151, 148, 149}) Bitmap(id, 76, 34, 0xFF48C6EE, 0xFF0F99C8);
     Bitmap(152, 327, 50, 0xFFFFFFFF, 0xFFCFE8F2);
     for (int id : {130, 131, 132, 133}) Bitmap(id, 85, 27, 0xFF48C6EE, 0xFF0F99C8);
@@ -139,6 +117,6 @@ int main(int argc, char** argv) {
         Shot(account, "account_page");
     }
     g_pubdata = nullptr;
-    std::printf("bind_screens: %d pictures in %s\n", g_written, g_out.string().c_str());
-    return g_written == 9 ? 0 : 1;
+    std::printf("bind_screens: %d pictures in %s\n", shots.written(), g_out.string().c_str());
+    return shots.written() == 9 ? 0 : 1;
 }
