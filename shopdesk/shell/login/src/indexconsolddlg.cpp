@@ -15,6 +15,7 @@
 #include "platform/ui/dc.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/quit.h"
 #include "shell/bind_follow_ups.h"
 #include "shell/login_seams.h"
 #include "shell/shell_globals.h"
@@ -110,10 +111,10 @@ public:
             if (g_pStartWnd) g_pStartWnd->CloseAfterLogin();
         });
     }
+    // A quit request ends the start window's modal run and every later one:
+    // start-up then ends the program without signing in.
     void EndNotSignedIn() override {
-        ui::RunOnUiThreadAndWait([this] {
-            if (auto* start = dynamic_cast<ui::Dialog*>(page_.GetParent())) start->EndDialog(ui::IDCANCEL);
-        });
+        ui::RunOnUiThreadAndWait([] { ui::PostQuitMessage(0); });
     }
 
 private:
@@ -138,7 +139,7 @@ public:
         if (sendFlag) page_.sendFlag_ = *sendFlag;
         if (g_pStartWnd) g_pStartWnd->CloseAfterLogin();
     }
-    void EndNotSignedIn() override {}
+    void EndNotSignedIn() override { ui::PostQuitMessage(0); }
 
 private:
     CIndexconsolddlg& page_;
