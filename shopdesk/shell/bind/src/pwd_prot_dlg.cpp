@@ -74,11 +74,23 @@ std::string CPwdProtSetDlg::CountdownCaption() const {
 
 void CPwdProtSetDlg::takeBackground(const char* name) {
     m_background.Load(image(name));
+    centre();
+    const ui::Rect r = GetWindowRect();
+    SetWindowRgn(ui::Region::RoundRect(0, 0, r.Width(), r.Height(), 9, 8));
+}
+
+// The background's size, in the middle of the work area.
+void CPwdProtSetDlg::centre() {
     const int w = m_background.IsNull() ? 380 : m_background.GetWidth();
     const int h = m_background.IsNull() ? 260 : m_background.GetHeight();
     const ui::Rect work = ui::GetWorkArea();
     MoveWindow(work.left + (work.Width() - w) / 2, work.top + (work.Height() - h) / 2, w, h);
-    SetWindowRgn(ui::Region::RoundRect(0, 0, w, h, 9, 8));
+}
+
+void CPwdProtSetDlg::OnShowWindow(bool show, unsigned status) {
+    Default();
+    if (show) centre();
+    (void)status;
 }
 
 bool CPwdProtSetDlg::OnInitDialog() {

@@ -35,6 +35,7 @@ protected:
     void OnOK() override { OnSave7028(); }
     void OnCancel() override;
     void OnTimer(std::uintptr_t id) override;
+    void OnShowWindow(bool show, unsigned status) override;
     void OnPaint() override;
     bool OnEraseBkgnd(platform::ui::Dc&) override { return true; }
     bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
@@ -42,6 +43,7 @@ protected:
 private:
     class FocusEdit;
     void takeBackground(const char* name);
+    void centre();
     void placeConfirmPassword();
     void emptyAndFocus(int id);
     std::string image(const char* name) const;
