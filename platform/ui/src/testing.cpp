@@ -36,6 +36,7 @@ void enter(Hwnd hwnd, Point pt) {
 int qtKeyOf(unsigned vk) {
     if (vk >= 'A' && vk <= 'Z') return Qt::Key_A + int(vk - 'A');
     if (vk >= '0' && vk <= '9') return Qt::Key_0 + int(vk - '0');
+    if (vk >= 0x70 && vk <= 0x7B) return Qt::Key_F1 + int(vk - 0x70);
     switch (vk) {
         case 0x08:
             return Qt::Key_Backspace;

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/types.h"
+#include "platform/ui/window.h"
+
+namespace platform::ui {
+
+// A pop-up menu item; id 0 with an empty text is a separator.
+struct MenuItem {
+    unsigned id = 0;
+    std::string text;  // GBK
+    bool checked = false;
+    bool grayed = false;
+};
+
+// TrackPopupMenu: shows the menu at a screen point and waits for a choice;
+// the chosen item's id goes to the owner as WM_COMMAND (sent) and is returned;
+// 0 when the menu was dismissed.
+PLATFORM_API unsigned TrackPopupMenu(const std::vector<MenuItem>& items, Point screen, Hwnd owner);
+// Tests answer menus through a hook that returns the id to choose (0 dismiss).
+// Without a hook an offscreen menu is dismissed at once.
+using PopupMenuHook = std::function<unsigned(const std::vector<MenuItem>& items, Point screen)>;
+PLATFORM_API PopupMenuHook SetPopupMenuHook(PopupMenuHook hook);
+
+// The notification-area icon of a window: a tip, and the mouse messages that
+// the shell reports through the callback message (wParam the icon id, lParam
+// WM_LBUTTONDBLCLK or WM_RBUTTONUP). Without a desktop tray (offscreen) the
+// icon lives in the process only and tests click it with testing::TrayClick.
+class PLATFORM_API TrayIcon {
+public:
+    TrayIcon();
+    ~TrayIcon();
+    TrayIcon(const TrayIcon&) = delete;
+    TrayIcon& operator=(const TrayIcon&) = delete;
+
+    // NIM_ADD: false when this object shows an icon already or the owner is not a window.
+    bool Add(Hwnd owner, unsigned id, std::uint32_t callbackMessage, const std::string& tip, int iconResource);
+    void SetTip(const std::string& tip);
+    void Remove();  // NIM_DELETE
+    bool added() const;
+    std::string tip() const;
+
+    struct Impl;
+
+private:
+    Impl* impl_;
+};
+
+namespace testing {
+// The shell's report of a mouse message (WM_LBUTTONDBLCLK, WM_RBUTTONUP) on
+// the icon of this id; false when there is none.
+PLATFORM_API bool TrayClick(unsigned id, std::uint32_t mouseMessage);
+// Tips of the icons shown now, in the order they were added.
+PLATFORM_API std::vector<std::string> TrayTips();
+}  // namespace testing
+
+}  // namespace platform::ui

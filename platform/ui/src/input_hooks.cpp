@@ -1,0 +1,171 @@
+#include "platform/ui/input_hooks.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+
+#include <map>
+#include <utility>
+
+#include "host.h"
+#include "platform/ui/app.h"
+
+namespace platform::ui {
+
+namespace {
+
+struct HotKey {
+    Hwnd hwnd;
+    int id;
+};
+
+unsigned ModifiersOf(Qt::KeyboardModifiers m) {
+    unsigned mods = 0;
+    if (m & Qt::AltModifier) mods |= MOD_ALT;
+    if (m & Qt::ControlModifier) mods |= MOD_CONTROL;
+    if (m & Qt::ShiftModifier) mods |= MOD_SHIFT;
+    if (m & Qt::MetaModifier) mods |= MOD_WIN;
+    return mods;
+}
+
+// One filter on the application sees every input event before its widget.
+class InputFilter : public QObject {
+public:
+    std::map<Hwnd, PreTranslateHook> hooks;
+    std::map<std::pair<unsigned, unsigned>, HotKey> hotKeys;  // (modifiers, vk) -> owner
+
+    bool FireHotKey(unsigned mods, unsigned vk) {
+        auto it = hotKeys.find({mods, vk});
+        if (it == hotKeys.end()) return false;
+        if (!detail::HandleExists(it->second.hwnd)) {
+            hotKeys.erase(it);
+            return false;
+        }
+        return PostMessage(it->second.hwnd, WM_HOTKEY, WParam(it->second.id), LParam(mods | (vk << 16)));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::MouseMove) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget) return false;
+        // The same event propagating to a parent was seen at its first widget.
+        if (event == last_ && lastWidget_ && widget != lastWidget_ && widget->isAncestorOf(lastWidget_)) return false;
+        last_ = event;
+        lastWidget_ = widget;
+        Message msg;
+        msg.hwnd = detail::HandleOf(widget);
+        if (type == QEvent::KeyPress) {
+            auto* e = static_cast<QKeyEvent*>(event);
+            const unsigned vk = detail::VirtualKey(e->key());
+            if (vk && !e->isAutoRepeat() && FireHotKey(ModifiersOf(e->modifiers()), vk)) return true;
+            msg.id = WM_KEYDOWN;
+            msg.wParam = vk;
+            msg.lParam = 1;
+        } else {
+            auto* e = static_cast<QMouseEvent*>(event);
+            const QPoint p = e->position().toPoint();
+            msg.id = WM_MOUSEMOVE;
+            msg.wParam = detail::KeyFlags(e->buttons(), e->modifiers());
+            msg.lParam = MakeLParam(p.x(), p.y());
+        }
+        if (hooks.empty() || !msg.hwnd) return false;
+        for (QWidget* w = widget; w; w = w->parentWidget()) {
+            const QVariant h = w->property("platform_ui_hwnd");
+            if (!h.isValid()) continue;
+            auto it = hooks.find(Hwnd(h.toULongLong()));
+            if (it == hooks.end()) continue;
+            PreTranslateHook hook = it->second;  // the hook may remove itself
+            return hook(msg);
+        }
+        return false;
+    }
+
+private:
+    QEvent* last_ = nullptr;
+    QPointer<QWidget> lastWidget_;
+};
+
+InputFilter& Filter() {
+    detail::EnsureApp();
+    static InputFilter* filter = [] {
+        auto* f = new InputFilter;
+        qApp->installEventFilter(f);
+        return f;
+    }();
+    return *filter;
+}
+
+thread_local int lastHotKeyError = 0;
+
+bool FailHotKey(int code) {
+    lastHotKeyError = code;
+    return false;
+}
+
+}  // namespace
+
+void SetPreTranslateHook(Window* top, PreTranslateHook hook) {
+    if (!top || !top->GetSafeHwnd()) return;
+    auto& f = Filter();
+    if (hook)
+        f.hooks[top->GetSafeHwnd()] = std::move(hook);
+    else
+        f.hooks.erase(top->GetSafeHwnd());
+}
+
+bool RegisterHotKey(Hwnd hwnd, int id, unsigned modifiers, unsigned vk) {
+    if (!IsUiThread()) {
+        bool ok = false;
+        int error = 0;
+        RunOnUiThreadAndWait([&] {
+            ok = RegisterHotKey(hwnd, id, modifiers, vk);
+            error = lastHotKeyError;
+        });
+        lastHotKeyError = error;
+        return ok;
+    }
+    if (!detail::LookupWindow(hwnd)) return FailHotKey(kHotKeyInvalidWindow);
+    if (vk == 0 || vk > 0xFE || (modifiers & ~(MOD_ALT | MOD_CONTROL | MOD_SHIFT | MOD_WIN | 0x4000u)))
+        return FailHotKey(kHotKeyInvalidKey);
+    modifiers &= ~0x4000u;  // MOD_NOREPEAT: repeats are never delivered here
+    auto& f = Filter();
+    auto it = f.hotKeys.find({modifiers, vk});
+    if (it != f.hotKeys.end() && detail::HandleExists(it->second.hwnd) &&
+        !(it->second.hwnd == hwnd && it->second.id == id))
+        return FailHotKey(kHotKeyAlreadyRegistered);
+    for (auto k = f.hotKeys.begin(); k != f.hotKeys.end();)
+        k = (k->second.hwnd == hwnd && k->second.id == id) ? f.hotKeys.erase(k) : std::next(k);
+    f.hotKeys[{modifiers, vk}] = HotKey{hwnd, id};
+    lastHotKeyError = 0;
+    return true;
+}
+
+bool UnregisterHotKey(Hwnd hwnd, int id) {
+    if (!IsUiThread()) {
+        bool ok = false;
+        RunOnUiThreadAndWait([&] { ok = UnregisterHotKey(hwnd, id); });
+        return ok;
+    }
+    auto& f = Filter();
+    for (auto k = f.hotKeys.begin(); k != f.hotKeys.end(); ++k)
+        if (k->second.hwnd == hwnd && k->second.id == id) {
+            f.hotKeys.erase(k);
+            return true;
+        }
+    return FailHotKey(kHotKeyNotRegistered);
+}
+
+int GetLastHotKeyError() {
+    return lastHotKeyError;
+}
+
+namespace testing {
+bool PressHotKey(unsigned modifiers, unsigned vk) {
+    return Filter().FireHotKey(modifiers, vk);
+}
+}  // namespace testing
+
+}  // namespace platform::ui

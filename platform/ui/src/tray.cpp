@@ -1,0 +1,159 @@
+#include "platform/ui/tray.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QIcon>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+#include <mutex>
+
+#include "internal.h"
+#include "platform/ui/app.h"
+#include "platform/ui/resources.h"
+
+namespace platform::ui {
+
+namespace {
+
+PopupMenuHook& MenuHook() {
+    static PopupMenuHook hook;
+    return hook;
+}
+
+bool Offscreen() {
+    const QString name = QGuiApplication::platformName();
+    return name == "offscreen" || name == "minimal";
+}
+
+}  // namespace
+
+PopupMenuHook SetPopupMenuHook(PopupMenuHook hook) {
+    std::swap(MenuHook(), hook);
+    return hook;
+}
+
+unsigned TrackPopupMenu(const std::vector<MenuItem>& items, Point screen, Hwnd owner) {
+    detail::EnsureApp();
+    unsigned chosen = 0;
+    if (MenuHook()) {
+        chosen = MenuHook()(items, screen);
+    } else if (!Offscreen()) {
+        QMenu menu;
+        for (const auto& item : items) {
+            if (item.id == 0 && item.text.empty()) {
+                menu.addSeparator();
+                continue;
+            }
+            QAction* a = menu.addAction(detail::FromGbk(item.text));
+            a->setData(item.id);
+            a->setCheckable(item.checked);
+            a->setChecked(item.checked);
+            a->setEnabled(!item.grayed);
+        }
+        if (QAction* a = menu.exec(QPoint(screen.x, screen.y))) chosen = a->data().toUInt();
+    }
+    for (const auto& item : items)
+        if (chosen && item.id == chosen && item.grayed) chosen = 0;
+    if (chosen && owner) SendMessage(owner, WM_COMMAND, MakeWParam(chosen, 0), 0);
+    return chosen;
+}
+
+struct TrayIcon::Impl {
+    Hwnd owner = 0;
+    unsigned id = 0;
+    std::uint32_t callback = 0;
+    std::string tip;
+    bool added = false;
+    QSystemTrayIcon* icon = nullptr;  // only with a desktop tray
+};
+
+namespace {
+std::vector<TrayIcon::Impl*>& Icons() {
+    static std::vector<TrayIcon::Impl*> icons;  // UI thread
+    return icons;
+}
+void Report(const TrayIcon::Impl* impl, std::uint32_t mouse) {
+    PostMessage(impl->owner, impl->callback, WParam(impl->id), LParam(mouse));
+}
+}  // namespace
+
+TrayIcon::TrayIcon() : impl_(new Impl) {}
+
+TrayIcon::~TrayIcon() {
+    Remove();
+    delete impl_;
+}
+
+bool TrayIcon::Add(Hwnd owner, unsigned id, std::uint32_t callbackMessage, const std::string& tip,
+                   int iconResource) {
+    detail::EnsureApp();
+    if (impl_->added || !platform::ui::IsWindow(owner)) return false;
+    impl_->owner = owner;
+    impl_->id = id;
+    impl_->callback = callbackMessage;
+    impl_->tip = tip;
+    impl_->added = true;
+    Icons().push_back(impl_);
+    if (!Offscreen() && QSystemTrayIcon::isSystemTrayAvailable()) {
+        impl_->icon = new QSystemTrayIcon;
+        if (auto path = ResourcePath(ResourceKind::Icon, iconResource))
+            impl_->icon->setIcon(QIcon(QString::fromStdString(path->string())));
+        impl_->icon->setToolTip(detail::FromGbk(tip));
+        Impl* impl = impl_;
+        QObject::connect(impl_->icon, &QSystemTrayIcon::activated, [impl](QSystemTrayIcon::ActivationReason r) {
+            if (r == QSystemTrayIcon::DoubleClick) Report(impl, WM_LBUTTONDBLCLK);
+            if (r == QSystemTrayIcon::Context) Report(impl, WM_RBUTTONUP);
+        });
+        impl_->icon->show();
+    }
+    return true;
+}
+
+void TrayIcon::SetTip(const std::string& tip) {
+    impl_->tip = tip;
+    if (impl_->icon) impl_->icon->setToolTip(detail::FromGbk(tip));
+}
+
+void TrayIcon::Remove() {
+    if (!impl_->added) return;
+    impl_->added = false;
+    delete impl_->icon;
+    impl_->icon = nullptr;
+    auto& icons = Icons();
+    for (auto it = icons.begin(); it != icons.end(); ++it)
+        if (*it == impl_) {
+            icons.erase(it);
+            break;
+        }
+}
+
+bool TrayIcon::added() const {
+    return impl_->added;
+}
+
+std::string TrayIcon::tip() const {
+    return impl_->tip;
+}
+
+namespace testing {
+
+bool TrayClick(unsigned id, std::uint32_t mouseMessage) {
+    for (auto* impl : Icons())
+        if (impl->id == id) {
+            Report(impl, mouseMessage);
+            return true;
+        }
+    return false;
+}
+
+std::vector<std::string> TrayTips() {
+    std::vector<std::string> tips;
+    for (auto* impl : Icons()) tips.push_back(impl->tip);
+    return tips;
+}
+
+}  // namespace testing
+
+}  // namespace platform::ui
