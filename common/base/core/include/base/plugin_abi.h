@@ -17,16 +17,16 @@ struct HostContext;
 // plug-ins copy it.
 using PayWayList = std::vector<std::string>;
 
-// One entry of the function list, and the button record of the home panel's
-// vectors, which copies it.
+// One function entry of the operator's function tree (request 7026), and the
+// button record of the home panel's vectors, which copies it.
 struct MenuEntry {
-    std::string id;
-    std::string menu;
-    std::string number;  // sort key, compared as text
-    std::string value;   // caption
-    std::string father;  // group id ("0" for a group)
-    std::string fatherValue;
-    std::uint8_t permitted = 1;
+    std::string id;           // trimmed; "0" for the home page
+    std::string menu;         // trimmed
+    std::string number;       // trimmed; the sort key, compared as text
+    std::string value;        // the name shown, as sent
+    std::string father;       // trimmed; "0" marks a top-level entry
+    std::string fatherValue;  // as sent
+    unsigned char permitted = 1;
 };
 using PanelButton = MenuEntry;
 

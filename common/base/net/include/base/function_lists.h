@@ -5,17 +5,9 @@
 #include <string>
 #include <vector>
 
-// One function entry of the operator's function tree (request 7026): the main
-// window, the home panels, the navigation bar and the all-functions page read them.
-struct MenuEntry {
-    std::string id;           // trimmed; "0" for the home page
-    std::string menu;         // trimmed
-    std::string number;       // trimmed
-    std::string value;        // the name shown, as sent
-    std::string father;       // trimmed; "0" marks a top-level entry
-    std::string fatherValue;  // as sent
-    unsigned char permitted = 1;
-};
+// MenuEntry: one function entry of the operator's function tree (request 7026),
+// in the plug-in boundary header, since the home panel's buttons copy it.
+#include "base/plugin_abi.h"
 
 // The process's two lists: top-level entries (the home page first) and the rest.
 // Written by the sign-in or binding before the start window closes; read afterwards
