@@ -8,8 +8,9 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 
-// Posted to the main window once the lock screen has unlocked: wParam the view to show.
-inline constexpr std::uint32_t WM_HOST_UNLOCKED = 0x4D3;
+// WM_HOST_UNLOCKED (the plug-in boundary header) is posted to the main window
+// once the lock screen has unlocked: wParam the view to show.
+#include "base/plugin_abi.h"
 
 // The lock screen (template 113): a child over the main window's work area that
 // takes the signed-in user's password and unlocks only on an 8011 RetCode "00".
