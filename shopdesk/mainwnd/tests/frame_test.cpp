@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "frame_fixture.h"
+#include "mainwnd/home_dlg.h"
+#include "mainwnd/pay_way.h"
+#include "platform/ui/input_hooks.h"
+#include "platform/ui/testing.h"
+#include "platform/ui/tray.h"
+
+using namespace platform::ui;
+namespace ui_testing = platform::ui::testing;
+
+class FrameTest : public FrameFixture {};
+
+// The window as the user first sees it, then the tray, the close box and one exit.
+TEST_F(FrameTest, WindowTrayCloseAndOrderedExit) {
+    Install(kAll);
+    payWays = {"6", "8"};
+    Open();
+    const Rect r = frame->GetWindowRect();
+    EXPECT_EQ(r.Width(), 877);
+    EXPECT_EQ(r.Height(), 599);
+    EXPECT_TRUE(frame->HasWindowRgn());
+    EXPECT_FALSE(frame->WindowRgnContains({0, 0}));  // the rounded corner
+    EXPECT_TRUE(frame->WindowRgnContains({438, 300}));
+    EXPECT_EQ(frame->m_nShowState, 1);
+    EXPECT_EQ(ctx.m_hMainWnd, frame->GetSafeHwnd());
+    ASSERT_TRUE(frame->navigationBar());
+    EXPECT_EQ(frame->navigationBar()->buttons().size(), top.size());
+
+    // Tray: the tip, the menu with its check mark, the double click.
+    const auto tips = ui_testing::TrayTips();
+    ASSERT_EQ(tips.size(), 1u);
+    EXPECT_EQ(tips[0], "岚帆台客户端");
+    std::vector<MenuItem> shown;
+    SetPopupMenuHook([&](const std::vector<MenuItem>& items, Point) {
+        shown = items;
+        return 0u;
+    });
+    frame->steps().autoStartCommand = [] { return std::string(" /autostart "); };
+    ui_testing::TrayClick(CMainFrame::kTrayId, WM_RBUTTONUP);
+    PumpMessages();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].text, "显示主界面");
+    EXPECT_EQ(shown[1].text, "开机自动启动");
+    EXPECT_TRUE(shown[1].checked);
+    EXPECT_EQ(shown[2].id, 1238u);
+    EXPECT_EQ(frame->m_bAutoRun, 1);
+
+    // The close box and the system close hide; the double click shows again.
+    frame->SendMessage(WM_COMMAND, 1075);
+    EXPECT_FALSE(frame->IsWindowVisible());
+    ui_testing::TrayClick(CMainFrame::kTrayId, WM_LBUTTONDBLCLK);
+    PumpMessages();
+    EXPECT_TRUE(frame->IsWindowVisible());
+    frame->SendMessage(WM_CLOSE);
+    EXPECT_FALSE(frame->IsWindowVisible());
+    EXPECT_TRUE(frame->IsWindow());
+
+    // Cancel, then a confirmed exit: threads, plug-ins, keep-alive and core, the event last.
+    confirmAnswer = false;
+    SetPopupMenuHook([](const std::vector<MenuItem>&, Point) { return 1238u; });
+    ui_testing::TrayClick(CMainFrame::kTrayId, WM_RBUTTONUP);
+    PumpMessages();
+    EXPECT_EQ(confirmations, 1);
+    EXPECT_EQ(g_nExitGuard, 0);
+    confirmAnswer = true;
+    Probe("txncore");
+    Reset("txncore");
+    frame->SendMessage(WM_COMMAND, 32794);
+    frame->SendMessage(WM_COMMAND, 1238);  // the guard: no second question
+    EXPECT_EQ(confirmations, 2);
+    EXPECT_EQ(g_nExitGuard, 1);
+    EXPECT_EQ(Log("txncore"), "StopLitAliv\n");  // "8" is present
+    EXPECT_FALSE(txn.loaded());
+    EXPECT_FALSE(frame->homePanel().loaded());
+    EXPECT_FALSE(frame->noticeBoard().loaded());
+    EXPECT_EQ(order, std::vector<std::string>{"close event"});
+    EXPECT_TRUE(ui_testing::TrayTips().empty());
+    EXPECT_EQ(notifier.front(), "0,0");
+    SetPopupMenuHook(nullptr);
+}
+
+// Lock and unlock: the panels of the saved view, the eight buttons.
+TEST_F(FrameTest, LockAndUnlock) {
+    Install(kAll);
+    Open();
+    Reset("homepanel");
+    Reset("noticeboard");
+    frame->OnLock();
+    EXPECT_FALSE(frame->control(1082)->IsWindowEnabled());
+    EXPECT_FALSE(frame->navigationBar()->IsWindowVisible());
+    EXPECT_EQ(Log("homepanel"), "ShowOrHide 3\n");
+    EXPECT_EQ(Log("noticeboard"), "ShowOrHideWindow 0\n");
+    struct Case {
+        int view;
+        const char* home;
+        const char* notice;
+    } cases[] = {{0, "ShowOrHide 1\n", "ShowOrHideWindow 5\n"},
+                 {1, "ShowOrHide 2\n", "ShowOrHideWindow 5\n"},
+                 {7, "", ""}};
+    for (const auto& c : cases) {
+        Reset("homepanel");
+        Reset("noticeboard");
+        frame->SendMessage(WM_HOST_UNLOCKED, WParam(c.view));
+        EXPECT_EQ(Log("homepanel"), c.home) << c.view;
+        EXPECT_EQ(Log("noticeboard"), c.notice) << c.view;
+        EXPECT_TRUE(frame->control(1082)->IsWindowEnabled());
+        EXPECT_TRUE(frame->navigationBar()->IsWindowVisible());
+    }
+}
+
+// 0x1351: 564343 is ignored whatever lParam; 564344 hides with 0 and shows with 1.
+TEST_F(FrameTest, PeripheralMessage) {
+    Install({"txncore"});
+    Open();
+    struct Case {
+        WParam w;
+        LParam l;
+        bool visibleAfter;
+    } cases[] = {{564343, 0, true}, {564343, 1, true}, {564344, 0, false},
+                 {564344, 2, false}, {564344, 1, true}, {564343, 0, true}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(frame->SendMessage(WM_HOST_PERIPHERAL, c.w, c.l), 0);
+        EXPECT_EQ(frame->IsWindowVisible(), c.visibleAfter) << c.w << "," << c.l;
+    }
+}
+
+// Timer 100 runs the protection reminder once, two seconds after an empty phone.
+TEST_F(FrameTest, ProtectionReminderOnce) {
+    Install({"txncore"});
+    ctx.m_strTelephone.clear();
+    int reminders = 0;
+    FrameSteps steps = DefaultFrameSteps();
+    steps.runPwdProtReminder = [&](CMainFrame&) { ++reminders; };
+    Open(steps);
+    PumpMessagesFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(reminders, 0);
+    EXPECT_TRUE(PumpMessagesUntil([&] { return reminders > 0; }, std::chrono::milliseconds(6000)));
+    PumpMessagesFor(std::chrono::milliseconds(2300));
+    EXPECT_EQ(reminders, 1);
+}
+
+// Mouse moves over the window reach the home panel's pre-translation.
+TEST_F(FrameTest, MouseMovesReachTheHomePanel) {
+    Install(kAll);
+    Open();
+    Reset("homepanel");
+    ui_testing::MouseMove(frame->GetSafeHwnd(), {400, 300});
+    EXPECT_NE(Log("homepanel").find("DllPreTranslateMessage mousemove"), std::string::npos);
+}
+
+// The navigation bar: one button per entry at 15 + 80 i, selection by code.
+TEST_F(FrameTest, NavigationBar) {
+    Install({"txncore"});
+    top = {Entry("0", "0", "0"), Entry("1", "0", "1"), Entry("99", "0", "2"), Entry("1", "0", "3")};
+    Open();
+    CHomeDlg* bar = frame->navigationBar();
+    ASSERT_EQ(bar->buttons().size(), 4u);
+    Rect b = bar->buttons()[2]->GetWindowRect();
+    bar->ScreenToClient(b);
+    EXPECT_EQ(b.left, 15 + 160);
+    EXPECT_EQ(b.Width(), 75);
+    EXPECT_EQ(CHomeDlg::PictureOf("99"), "");
+    EXPECT_EQ(CHomeDlg::PictureOf("37"), "netshopmng");
+    bar->SelectCode("1");
+    EXPECT_EQ(bar->selectedIndex(), 1);  // the first of the two
+    bar->SelectCode("404");
+    EXPECT_EQ(bar->selectedIndex(), 1);
+    top.push_back(Entry("53", "0", "4"));
+    bar->ShowWindow(SW_HIDE);
+    bar->ShowWindow(SW_SHOW);
+    ASSERT_EQ(bar->buttons().size(), 5u);
+    EXPECT_TRUE(bar->buttons()[1]->IsSelected());
+}
+
+// Pay ways: flags from the server's list, or the list from PayCount.
+TEST(PayWayList, FlagCases) {
+    struct Store : PayCountStore {
+        std::vector<std::string> writes;
+        std::string flags;
+        void SetPayExists(const std::string& k, const std::string& f) override { writes.push_back(k + "=" + f); }
+        std::string GetPayExistsFlags() override { return flags; }
+    };
+    {
+        Store s;
+        PayWayList list{"6", "9", "8", "99"};
+        std::array<std::uint8_t, 8> flags{};
+        std::uint8_t ctxFlags[8] = {};
+        BuildPayWayList(true, list, flags, ctxFlags, s);
+        EXPECT_EQ(s.writes, (std::vector<std::string>{"BankPay=1", "CashPay=1", "VIPPay=0", "StoredvaluePay=0",
+                                                      "StoredvalueNocardPay=0", "QSHOUYINPay=1", "WeiXinPay=0",
+                                                      "AliPay=0"}));
+        EXPECT_EQ(list.size(), 4u);  // the unknown code stays
+        EXPECT_EQ(flags, (std::array<std::uint8_t, 8>{1, 1, 0, 0, 0, 1, 0, 0}));
+        EXPECT_EQ(std::memcmp(ctxFlags, flags.data(), 8), 0);
+    }
+    struct Case {
+        const char* stored;
+        PayWayList expected;
+    } cases[] = {{"10000001", {"6", "17"}}, {"", {}}, {"000001001", {"8"}}, {"11", {"6", "9"}}};
+    for (const auto& c : cases) {
+        Store s;
+        s.flags = c.stored;
+        PayWayList list;
+        std::array<std::uint8_t, 8> flags{};
+        BuildPayWayList(false, list, flags, nullptr, s);
+        EXPECT_EQ(list, c.expected) << c.stored;
+        EXPECT_TRUE(s.writes.empty());
+    }
+}
+
+// Without "8" the keep-alive stops when the window starts.
+TEST_F(FrameTest, KeepAliveStopsWithoutQrWallet) {
+    Install({"txncore"});
+    for (const auto& [ways, stops] : {std::pair<PayWayList, bool>{{"6", "9", "8"}, false}, {{"6"}, true}}) {
+        payWays = ways;
+        Probe("txncore");
+        Reset("txncore");
+        Open();
+        EXPECT_EQ(Log("txncore") == "StopLitAliv\n", stops);
+        frame.reset();
+        txn.Free();
+    }
+}
+
+// Hot keys: the first registration wins; ids move; failures are reported.
+TEST_F(FrameTest, HotKeyRegistrationTable) {
+    Install({"txncore"});
+    Open();
+    Dialog other;
+    other.SetTemplate("other", WS_POPUP, Size{10, 10});
+    other.CreateModeless();
+    const Hwnd a = frame->GetSafeHwnd(), b = other.GetSafeHwnd();
+    struct Case {
+        Hwnd hwnd;
+        int id;
+        unsigned mods, vk;
+        bool ok;
+        int error;
+    } cases[] = {
+        {a, 1231, MOD_CONTROL | MOD_ALT, 'Q', true, 0},
+        {b, 7, MOD_CONTROL | MOD_ALT, 'Q', false, kHotKeyAlreadyRegistered},  // first wins
+        {b, 7, MOD_CONTROL, 'Q', true, 0},                                     // another key
+        {a, 1231, MOD_CONTROL | MOD_ALT, 'Q', true, 0},                        // again: kept
+        {a, 1231, MOD_SHIFT, 0x77, true, 0},                                   // the id moves to F8
+        {b, 8, MOD_CONTROL | MOD_ALT, 'Q', true, 0},                           // freed by the move
+        {a, 5, MOD_WIN, 0, false, kHotKeyInvalidKey},
+        {0xFFFF, 1, MOD_ALT, 'A', false, kHotKeyInvalidWindow},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RegisterHotKey(c.hwnd, c.id, c.mods, c.vk), c.ok) << c.id << " " << c.vk;
+        if (!c.ok) {
+            EXPECT_EQ(GetLastHotKeyError(), c.error) << c.id;
+        }
+    }
+    EXPECT_TRUE(ui_testing::PressHotKey(MOD_SHIFT, 0x77));
+    EXPECT_FALSE(ui_testing::PressHotKey(MOD_ALT, 'Z'));
+    EXPECT_TRUE(UnregisterHotKey(a, 1231));
+    EXPECT_FALSE(UnregisterHotKey(a, 1231));
+    EXPECT_EQ(GetLastHotKeyError(), kHotKeyNotRegistered);
+    EXPECT_FALSE(ui_testing::PressHotKey(MOD_SHIFT, 0x77));
+    UnregisterHotKey(b, 7);
+    UnregisterHotKey(b, 8);
+}
