@@ -192,7 +192,7 @@ std::string CServerRequest::composeBody(Form form) {
         if (url_.empty()) SetUrl(lookupCut("URL", 200));
         Json::Value head;
         for (const auto& f : fields_) head[f.name] = f.value;
-        root[sectionNames_[0]] = head;
+        root[sectionNames_[0]] = std::move(head);
     } else {
         const int count = std::min(sectionCount_, 3);
         for (int i = 1; i <= count; ++i) {
@@ -200,21 +200,23 @@ std::string CServerRequest::composeBody(Form form) {
             for (const auto& f : fields_)
                 if (f.section == i) section[f.name] = f.value;
             if (form == Form::WithItems && i == 3 && section.empty()) continue;
-            root[sectionNames_[i - 1]] = section;
+            root[sectionNames_[i - 1]] = std::move(section);
         }
     }
     if (form == Form::WithItems) {
         for (const auto& item : items_) {
             Json::Value object;
             for (const auto& f : item.fields) object[f.name] = f.value;
-            root[item.name] = object;
+            root[item.name] = std::move(object);
         }
     } else {
         for (const auto& pair : topLevel_) root[pair.first] = pair.second;
     }
     requestText_ = WriteJsonCompact(root);
-    TraceText(requestText_);
-    TraceText(std::to_string(requestText_.size()));
+    if (DebugOutputEnabled()) {
+        TraceText(requestText_);
+        TraceText(std::to_string(requestText_.size()));
+    }
     return requestText_;
 }
 
@@ -273,17 +275,19 @@ int CServerRequest::exchange(Form form, char* message) {
     if (!retMessage.empty()) copyCut(message, kRequestMessageSize, retMessage);
     keptReply_ = withoutQuotes(raw);
 
-    if (form == Form::WithItems) {
-        TraceText("返回整个报文" + std::to_string(raw.size()));
-        TraceText(keptReply_);
-    } else if (form == Form::Flat) {
-        TraceText("返回整个报文:" + std::to_string(raw.size()));
-        TraceText(keptReply_);
-    } else {
-        TraceText("返回整个报文:" + raw);
+    if (DebugOutputEnabled()) {  // the trace texts copy the whole reply: only when they go somewhere
+        if (form == Form::WithItems) {
+            TraceText("返回整个报文" + std::to_string(raw.size()));
+            TraceText(keptReply_);
+        } else if (form == Form::Flat) {
+            TraceText("返回整个报文:" + std::to_string(raw.size()));
+            TraceText(keptReply_);
+        } else {
+            TraceText("返回整个报文:" + raw);
+        }
+        TraceText("返回代码:" + code);
+        TraceText("返回信息:" + retMessage);
     }
-    TraceText("返回代码:" + code);
-    TraceText("返回信息:" + retMessage);
 
     char found[kRequestMessageSize] = {};
     int result;

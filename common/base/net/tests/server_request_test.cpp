@@ -5,6 +5,7 @@
 
 #include "base/debug_out.h"
 #include "base/json_text.h"
+#include <json/writer.h>
 #include "net_fixture.h"
 
 namespace {
@@ -148,6 +149,29 @@ TEST_F(ServerRequest, TooDeepANestingIsNotJsonInEverySendForm) {
         char message[kRequestMessageSize] = {};
         EXPECT_EQ((r.*send)(message), 1);  // the text check decides, as for any text that is not JSON
     }
+}
+
+TEST(JsonText, CompactTextIsJsoncppsOwnForEveryByte) {
+    Json::StreamWriterBuilder b;
+    b["indentation"] = "";
+    b["emitUTF8"] = true;
+    b["commentStyle"] = "None";
+    Json::Value v(Json::objectValue);
+    for (int c = 0; c < 256; ++c) {
+        const std::string one(1, static_cast<char>(c));
+        v["k" + one] = "v" + one + "岑";
+        v["nested"][one] = one;
+    }
+    v["empty"] = Json::Value(Json::objectValue);
+    v["nothing"] = Json::Value();
+    v["AppHead"]["TransType"] = "7012";
+    EXPECT_EQ(WriteJsonCompact(v), Json::writeString(b, v) + "\n");
+    // Numbers, booleans and arrays go through jsoncpp's writer itself.
+    v["n"] = 5;
+    v["list"].append("a");
+    v["list"].append(true);
+    EXPECT_EQ(WriteJsonCompact(v), Json::writeString(b, v) + "\n");
+    EXPECT_EQ(WriteJsonCompact(Json::Value()), "null\n");
 }
 
 TEST_F(ServerRequest, CheckReplyCodeWantsACommaAfterTheCode) {
