@@ -2,6 +2,7 @@
 // the daily log with several writers.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "base/host_context.h"
 #include "base/json_text.h"
 #include "base/server_request.h"
+#include "raw_post.h"
 #include "sim/frontend_server.h"
 
 namespace {
@@ -87,6 +89,39 @@ void BM_PostAndUnpack(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PostAndUnpack)->Unit(benchmark::kMicrosecond);
+
+// Side by side in one run, against the same simulated peer, in alternation so that
+// the machine's load falls on both alike: the client's whole exchange (fill, write,
+// post, parse, read the code) and the raw POST of the body it sent. The counters are
+// the means per exchange; `ratio` is client / raw (target: within 1.2).
+void BM_ExchangeBesideRawPost(benchmark::State& state) {
+    sim::FrontEndServer fe;
+    fe.script("7012", sim::Reply{typicalReply()});
+    host().m_strUrl = fe.url();
+    curl_global_init(CURL_GLOBAL_ALL);
+    CServerRequest r;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration client{}, raw{};
+    std::string answer;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        fillTypical(r);
+        char message[kRequestMessageSize] = {};
+        if (r.SendAndUnpack(message) != 0) state.SkipWithError("exchange failed");
+        const auto t1 = Clock::now();
+        if (!bench::RawPost(fe.url(), r.RequestText(), answer)) state.SkipWithError("raw post failed");
+        const auto t2 = Clock::now();
+        client += t1 - t0;
+        raw += t2 - t1;
+    }
+    const double n = static_cast<double>(state.iterations());
+    const double clientUs = std::chrono::duration<double, std::micro>(client).count() / n;
+    const double rawUs = std::chrono::duration<double, std::micro>(raw).count() / n;
+    state.counters["client_us"] = clientUs;
+    state.counters["raw_us"] = rawUs;
+    state.counters["ratio"] = rawUs > 0 ? clientUs / rawUs : 0;
+}
+BENCHMARK(BM_ExchangeBesideRawPost)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3.0);
 
 std::filesystem::path logDir() {
     static const std::filesystem::path dir = [] {
