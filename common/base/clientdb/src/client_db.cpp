@@ -91,6 +91,10 @@ long ReadDecimal(std::string_view text) {
 }  // namespace detail
 
 std::string AnsiToUtf8(std::string_view text) {
+    // ASCII reads the same in both (most goods numbers, prices and codes).
+    bool ascii = true;
+    for (const char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii) return std::string(text);
     std::string out;
     if (!deps::GbkToUtf8(text, out)) return {};
     return out;
@@ -164,6 +168,14 @@ int CClientDb::Close() {
     const int rc = sqlite3_close(db_);
     db_ = nullptr;
     return rc;
+}
+
+int CClientDb::GuardedStatement(const char* op, std::string_view sql,
+                                std::initializer_list<detail::Param> params) {
+    if (!db_) return -2;
+    Guard guard(*this, op);
+    if (!guard) return -1;
+    return detail::CodeResult(db_, detail::Run(db_, sql, params), op);
 }
 
 bool CClientDb::Lock() {
@@ -355,13 +367,17 @@ StoreBatch::StoreBatch(CClientDb& db) : db_(db) {
         return;
     }
     const int rc = detail::Exec(db.handle(), "begin immediate");
-    if (rc == SQLITE_OK)
+    if (rc == SQLITE_OK) {
         state_ = State::Open;
-    else
+        handle_ = db.handle();
+        detail::KeepStatements(handle_);
+    } else {
         detail::LogFailure(db.handle(), "StoreBatch", rc);
+    }
 }
 
 StoreBatch::~StoreBatch() {
+    detail::DropStatements(handle_);
     if (state_ == State::Open) detail::Exec(db_.handle(), "rollback");
     if (locked_) db_.Unlock();
 }
@@ -369,6 +385,7 @@ StoreBatch::~StoreBatch() {
 int StoreBatch::Commit() {
     if (state_ != State::Open) return -1;
     state_ = State::Done;
+    detail::DropStatements(handle_);  // the batch's statements end with it
     const int rc = detail::Exec(db_.handle(), "commit");
     if (rc == SQLITE_OK) return 0;
     detail::LogFailure(db_.handle(), "StoreBatch", rc);

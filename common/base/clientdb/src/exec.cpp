@@ -1,8 +1,94 @@
 #include "exec.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "deps.h"
 
 namespace clientdb::detail {
+namespace {
+
+struct KeptStatement {
+    std::string sql;
+    sqlite3_stmt* statement = nullptr;
+    bool inUse = false;  // a statement running this SQL re-enters: prepare another
+};
+
+// The statements of the batches that this thread runs, by connection. A batch
+// keeps and drops them on its own thread, so nothing here is shared.
+struct BatchStatements {
+    sqlite3* db = nullptr;
+    std::vector<std::unique_ptr<KeptStatement>> kept;  // a batch runs only a few texts
+};
+
+std::vector<BatchStatements>& threadBatches() {
+    thread_local std::vector<BatchStatements> batches;
+    return batches;
+}
+
+KeptStatement* FindKept(sqlite3* db, std::string_view sql) {
+    for (auto& batch : threadBatches()) {
+        if (batch.db != db) continue;
+        for (auto& k : batch.kept)
+            if (k->sql.size() == sql.size() && k->sql == sql) return k.get();
+        batch.kept.push_back(std::make_unique<KeptStatement>());
+        batch.kept.back()->sql.assign(sql);
+        return batch.kept.back().get();
+    }
+    return nullptr;
+}
+
+// A statement for `sql`: a kept one (reset) when a batch of this thread runs on
+// the connection (`keptOne` then names it), else a new one that Release finalizes.
+int Prepare(sqlite3* db, std::string_view sql, sqlite3_stmt*& st, KeptStatement*& keptOne) {
+    keptOne = FindKept(db, sql);
+    if (keptOne && keptOne->inUse) keptOne = nullptr;
+    if (keptOne && keptOne->statement) {
+        keptOne->inUse = true;
+        st = keptOne->statement;
+        sqlite3_clear_bindings(st);
+        return SQLITE_OK;
+    }
+    st = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &st, nullptr);
+    if (keptOne && rc == SQLITE_OK && st) {
+        keptOne->statement = st;
+        keptOne->inUse = true;
+    } else {
+        keptOne = nullptr;
+    }
+    return rc;
+}
+
+void Release(sqlite3_stmt* st, KeptStatement* keptOne) {
+    if (!keptOne) {
+        sqlite3_finalize(st);
+        return;
+    }
+    sqlite3_reset(st);  // ends its read of the database; the statement stays compiled
+    keptOne->inUse = false;
+}
+
+}  // namespace
+
+void KeepStatements(sqlite3* db) {
+    if (!db) return;
+    for (const auto& batch : threadBatches())
+        if (batch.db == db) return;
+    threadBatches().push_back(BatchStatements{db, {}});
+}
+
+void DropStatements(sqlite3* db) {
+    auto& batches = threadBatches();
+    for (auto it = batches.begin(); it != batches.end(); ++it) {
+        if (it->db != db) continue;
+        for (auto& k : it->kept)
+            if (k->statement) sqlite3_finalize(k->statement);
+        batches.erase(it);
+        return;
+    }
+}
 
 int Run(sqlite3* db, std::string_view sql, const std::vector<Param>& params, Result* out, bool withNames) {
     if (out) {
@@ -12,7 +98,8 @@ int Run(sqlite3* db, std::string_view sql, const std::vector<Param>& params, Res
     }
     if (!db) return SQLITE_MISUSE;
     sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &st, nullptr);
+    KeptStatement* keptOne = nullptr;
+    int rc = Prepare(db, sql, st, keptOne);
     if (rc != SQLITE_OK || !st) {
         if (st) sqlite3_finalize(st);
         if (out) out->rc = rc == SQLITE_OK ? SQLITE_ERROR : rc;
@@ -20,9 +107,10 @@ int Run(sqlite3* db, std::string_view sql, const std::vector<Param>& params, Res
     }
     int index = 1;
     for (const Param& p : params) {
+        // The values outlive the statement's use: it is reset or finalized before Run returns.
         rc = p.isInt ? sqlite3_bind_int64(st, index, p.number)
                      : sqlite3_bind_text(st, index, p.text.data(), static_cast<int>(p.text.size()),
-                                         SQLITE_TRANSIENT);
+                                         SQLITE_STATIC);
         if (rc != SQLITE_OK) break;
         ++index;
     }
@@ -47,7 +135,7 @@ int Run(sqlite3* db, std::string_view sql, const std::vector<Param>& params, Res
         }
         if (rc == SQLITE_DONE) rc = SQLITE_OK;
     }
-    sqlite3_finalize(st);
+    Release(st, keptOne);
     if (out) out->rc = rc;
     return rc;
 }

@@ -42,6 +42,13 @@ inline int Run(sqlite3* db, std::string_view sql, std::initializer_list<Param> p
     return Run(db, sql, std::vector<Param>(params), out);
 }
 
+// While a batch runs on a connection, the statements that its thread runs are
+// prepared once per SQL text and reused (reset and rebound) until the batch
+// drops them, on the same thread: a batch of 20,000 rows otherwise spends most of
+// its time compiling the same insert. Other threads and connections prepare as always.
+void KeepStatements(sqlite3* db);
+void DropStatements(sqlite3* db);
+
 // Statements that change nothing but must succeed together.
 int Exec(sqlite3* db, const char* sql);
 

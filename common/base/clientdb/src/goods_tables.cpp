@@ -24,52 +24,33 @@ std::string FromUtf8(std::string text) {
 }  // namespace
 
 int CClientDb::ClearTempGoods() {
-    if (!db_) return -2;
-    Guard guard(*this, "ClearTempGoods");
-    if (!guard) return -1;
-    return CodeResult(db_, Run(db_, "delete from ordergoodst;", {}), "ClearTempGoods");
+    return GuardedStatement("ClearTempGoods", "delete from ordergoodst;", {});
 }
 
 int CClientDb::InsertTempGoods(const TempGoodsLine& g) {
-    if (!db_) return -2;
     const std::string name = AnsiToUtf8(g.GoodsName);
     const std::string sold = AnsiToUtf8("已售");
-    Guard guard(*this, "InsertTempGoods");
-    if (!guard) return -1;
-    return CodeResult(
-        db_,
-        Run(db_,
-            "insert into ordergoodst(OrderNo,ID,CYMerchNo,KindsNo,GoodsID,GoodsName,Discount,MarketPrice,"
-            "MemberPrice,PrePrice,VipPrice,CostPrice,FreightFee,Subtotal,StoreNum,StoreWarn,BarCode,num,"
-            "State)  values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);",
-            {g.OrderNo, g.ID, g.CYMerchNo, g.KindsNo, g.GoodsID, name, g.Discount, g.MarketPrice,
-             g.MemberPrice, g.PrePrice, g.VipPrice, g.CostPrice, g.FreightFee, g.Subtotal, g.StoreNum,
-             g.StoreWarn, g.BarCode, g.num, sold}),
-        "InsertTempGoods");
+    return GuardedStatement(
+        "InsertTempGoods",
+        "insert into ordergoodst(OrderNo,ID,CYMerchNo,KindsNo,GoodsID,GoodsName,Discount,MarketPrice,"
+        "MemberPrice,PrePrice,VipPrice,CostPrice,FreightFee,Subtotal,StoreNum,StoreWarn,BarCode,num,"
+        "State)  values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);",
+        {g.OrderNo, g.ID, g.CYMerchNo, g.KindsNo, g.GoodsID, name, g.Discount, g.MarketPrice, g.MemberPrice,
+         g.PrePrice, g.VipPrice, g.CostPrice, g.FreightFee, g.Subtotal, g.StoreNum, g.StoreWarn, g.BarCode,
+         g.num, sold});
 }
 
 int CClientDb::SetTempGoodsOrderNo(std::string_view OrderNo) {
-    if (!db_) return -2;
-    Guard guard(*this, "SetTempGoodsOrderNo");
-    if (!guard) return -1;
-    return CodeResult(db_, Run(db_, "update ordergoodst set OrderNo=?;", {OrderNo}), "SetTempGoodsOrderNo");
+    return GuardedStatement("SetTempGoodsOrderNo", "update ordergoodst set OrderNo=?;", {OrderNo});
 }
 
 int CClientDb::MoveTempGoods() {
-    if (!db_) return -2;
-    Guard guard(*this, "MoveTempGoods");
-    if (!guard) return -1;
-    return CodeResult(db_, Run(db_, "insert into ordergoods select * from ordergoodst;", {}),
-                      "MoveTempGoods");
+    return GuardedStatement("MoveTempGoods", "insert into ordergoods select * from ordergoodst;", {});
 }
 
 int CClientDb::RenumberOrderGoods(std::string_view OrderNo, std::string_view newOrderNo) {
-    if (!db_) return -2;
-    Guard guard(*this, "RenumberOrderGoods");
-    if (!guard) return -1;
-    return CodeResult(db_,
-                      Run(db_, "update ordergoods set OrderNo=?where OrderNo = ?;", {newOrderNo, OrderNo}),
-                      "RenumberOrderGoods");
+    return GuardedStatement("RenumberOrderGoods", "update ordergoods set OrderNo=?where OrderNo = ?;",
+                            {newOrderNo, OrderNo});
 }
 
 int CClientDb::LoadTempGoodsFromOrder(std::string_view pattern) {
@@ -94,18 +75,13 @@ int CClientDb::LoadTempGoodsFromOrder(std::string_view pattern) {
 }
 
 int CClientDb::InsertOrderGoods(const OrderGoodsInsert& g) {
-    if (!db_) return -2;
     const std::string name = AnsiToUtf8(g.GoodsName);
-    Guard guard(*this, "InsertOrderGoods");
-    if (!guard) return -1;
-    return CodeResult(
-        db_,
-        Run(db_,
-            "insert into ordergoods(OrderNo,ID,CYMerchNo,GoodsID,GoodsName,MarketPrice,MemberPrice,"
-            "PrePrice,num,Subtotal,Remark)  values(?,?,?,?,?,?,?,?,?,?,?);",
-            {g.OrderNo, g.ID, g.CYMerchNo, g.GoodsID, name, g.MarketPrice, g.MemberPrice, g.PrePrice, g.num,
-             g.Subtotal, g.Remark}),
-        "InsertOrderGoods");
+    return GuardedStatement(
+        "InsertOrderGoods",
+        "insert into ordergoods(OrderNo,ID,CYMerchNo,GoodsID,GoodsName,MarketPrice,MemberPrice,"
+        "PrePrice,num,Subtotal,Remark)  values(?,?,?,?,?,?,?,?,?,?,?);",
+        {g.OrderNo, g.ID, g.CYMerchNo, g.GoodsID, name, g.MarketPrice, g.MemberPrice, g.PrePrice, g.num,
+         g.Subtotal, g.Remark});
 }
 
 int CClientDb::GetOrderGoodsText(std::string_view OrderNo, std::string& out) {
@@ -150,36 +126,25 @@ int CClientDb::GetOrderLineAt(std::string_view pattern, int index, OrderLineText
 }
 
 int CClientDb::InsertGoods(const GoodsRecord& g) {
-    if (!db_) return -2;
     const std::string id = AnsiToUtf8(g.GoodsID), name = AnsiToUtf8(g.GoodsName);
-    Guard guard(*this, "InsertGoods");
-    if (!guard) return -1;
-    return CodeResult(
-        db_,
-        Run(db_,
-            "insert into goodsdata (ID,CYMerchNo,KindsNo,KindsName,GoodsID,GoodsName,Discount,"
-            "MarketPrice,MemberPrice,PrePrice,VipPrice,CostPrice,FreightFee,Subtotal,StoreStauts,"
-            "StoreNum,StoreWarn,ShelfFlag,BarCode,GoodsIntro,PhotoPath,PhotoName1,PhotoIntro1)  "
-            "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);",
-            {g.ID,         g.CYMerchNo,   g.KindsNo,     g.KindsName,  id,           name,
-             g.Discount,   g.MarketPrice, g.MemberPrice, g.PrePrice,   g.VipPrice,   g.CostPrice,
-             g.FreightFee, g.Subtotal,    g.StoreStauts, g.StoreNum,   g.StoreWarn,  g.ShelfFlag,
-             g.BarCode,    g.GoodsIntro,  g.PhotoPath,   g.PhotoName1, g.PhotoIntro1}),
-        "InsertGoods");
+    return GuardedStatement(
+        "InsertGoods",
+        "insert into goodsdata (ID,CYMerchNo,KindsNo,KindsName,GoodsID,GoodsName,Discount,"
+        "MarketPrice,MemberPrice,PrePrice,VipPrice,CostPrice,FreightFee,Subtotal,StoreStauts,"
+        "StoreNum,StoreWarn,ShelfFlag,BarCode,GoodsIntro,PhotoPath,PhotoName1,PhotoIntro1)  "
+        "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);",
+        {g.ID,         g.CYMerchNo,   g.KindsNo,     g.KindsName,  id,           name,
+         g.Discount,   g.MarketPrice, g.MemberPrice, g.PrePrice,   g.VipPrice,   g.CostPrice,
+         g.FreightFee, g.Subtotal,    g.StoreStauts, g.StoreNum,   g.StoreWarn,  g.ShelfFlag,
+         g.BarCode,    g.GoodsIntro,  g.PhotoPath,   g.PhotoName1, g.PhotoIntro1});
 }
 
 int CClientDb::DeleteGoods(std::string_view GoodsID) {
-    if (!db_) return -2;
-    Guard guard(*this, "DeleteGoods");
-    if (!guard) return -1;
-    return CodeResult(db_, Run(db_, "delete from goodsdata where GoodsID=?;", {GoodsID}), "DeleteGoods");
+    return GuardedStatement("DeleteGoods", "delete from goodsdata where GoodsID=?;", {GoodsID});
 }
 
 int CClientDb::ClearGoods() {
-    if (!db_) return -2;
-    Guard guard(*this, "ClearGoods");
-    if (!guard) return -1;
-    return CodeResult(db_, Run(db_, "delete from goodsdata;", {}), "ClearGoods");
+    return GuardedStatement("ClearGoods", "delete from goodsdata;", {});
 }
 
 void CClientDb::GetGoodsIds(std::string& out) {
@@ -243,20 +208,13 @@ int CClientDb::CountGoods() {
 }
 
 int CClientDb::ClearBooths() {
-    if (!db_) return -2;
-    Guard guard(*this, "ClearBooths");
-    if (!guard) return -1;
-    return CodeResult(db_, Run(db_, "delete from booth;", {}), "ClearBooths");
+    return GuardedStatement("ClearBooths", "delete from booth;", {});
 }
 
 int CClientDb::InsertBooth(std::string_view boothID, std::string_view boothName, std::string_view boothbID) {
-    if (!db_) return -2;
     const std::string name = AnsiToUtf8(boothName), bid = AnsiToUtf8(boothbID);
-    Guard guard(*this, "InsertBooth");
-    if (!guard) return -1;
-    return CodeResult(
-        db_, Run(db_, "insert into booth(boothID,boothName,boothbID) values(?,?,?)", {boothID, name, bid}),
-        "InsertBooth");
+    return GuardedStatement("InsertBooth", "insert into booth(boothID,boothName,boothbID) values(?,?,?)",
+                            {boothID, name, bid});
 }
 
 int CClientDb::GetBooths(std::vector<BoothRow>& list, const std::optional<std::string>& search) {
@@ -283,16 +241,11 @@ void CClientDb::GetHtime(std::string& out) {
     if (!db_) return;
     Guard guard(*this, "GetHtime");
     if (!guard) return;
-    Result r;
-    Run(db_, "select htime from htime;", {}, &r);
-    if (CodeResult(db_, r.rc, "GetHtime") == SQLITE_OK && !r.rows.empty()) out = r.rows.back()[0];
+    detail::LastValue(db_, "select htime from htime;", {}, out, "GetHtime");
 }
 
 int CClientDb::SetHtime(std::string_view htime) {
-    if (!db_) return -2;
-    Guard guard(*this, "SetHtime");
-    if (!guard) return -1;
-    return CodeResult(db_, Run(db_, "update htime set htime=?;", {htime}), "SetHtime");
+    return GuardedStatement("SetHtime", "update htime set htime=?;", {htime});
 }
 
 int CClientDb::NextSerialNo(std::string& out) {
@@ -317,9 +270,8 @@ int CClientDb::GetPayCount(std::string_view PayID, std::string& out) {
     if (!db_) return -2;
     Guard guard(*this, "GetPayCount");
     if (!guard) return -1;
-    Result r;
-    Run(db_, "select Count from PayCount where PayID=? and PayExists='1'", {PayID}, &r);
-    if (CodeResult(db_, r.rc, "GetPayCount") == SQLITE_OK && !r.rows.empty()) out = r.rows.back()[0];
+    detail::LastValue(db_, "select Count from PayCount where PayID=? and PayExists='1'", {PayID}, out,
+                      "GetPayCount");
     return 1;
 }
 
@@ -335,11 +287,7 @@ int CClientDb::SetPayCount(std::string_view PayID) {
 }
 
 int CClientDb::SetPayExists(std::string_view PayID, std::string_view flag) {
-    if (!db_) return -2;
-    Guard guard(*this, "SetPayExists");
-    if (!guard) return -1;
-    return CodeResult(db_, Run(db_, "update PayCount set PayExists=? where PayID=?", {flag, PayID}),
-                      "SetPayExists");
+    return GuardedStatement("SetPayExists", "update PayCount set PayExists=? where PayID=?", {flag, PayID});
 }
 
 int CClientDb::GetPayExistsFlags(std::string& out) {

@@ -10,35 +10,16 @@ using detail::Param;
 using detail::Result;
 using detail::Run;
 
-namespace {
-
-// Runs a one-column select and leaves the value of the last row in `out`
-// (unchanged when there is no row or the statement fails).
-int LastValue(sqlite3* db, const char* text, std::string_view key, std::string& out, std::string_view op) {
-    Result r;
-    Run(db, text, {key}, &r);
-    if (r.rc == SQLITE_OK && !r.rows.empty()) out = r.rows.back()[0];
-    return CodeResult(db, r.rc, op);
-}
-
-}  // namespace
-
 int CClientDb::InsertOrder(std::string_view OrderNo, std::string_view term_seq, std::string_view mid,
                            std::string_view termid, std::string_view TotalNum, std::string_view amount,
                            std::string_view SaveCash, std::string_view AllDiscount,
                            std::string_view order_date, std::string_view GoodsKinds) {
-    if (!db_) return -2;
-    Guard guard(*this, "InsertOrder");
-    if (!guard) return -1;
-    return CodeResult(
-        db_,
-        Run(db_,
-            "insert into orders(OrderNo,term_seq,mid,termid,TotalNum,amount,SaveCash,AllDiscount,"
-            "order_date,OrderSrc,PayState,CheckState,Currency,OrderType,GoodsKinds)  "
-            "values(?,?,?,?,?,?,?,?,?,'C','1','0','156','N',?);",
-            {OrderNo, term_seq, mid, termid, TotalNum, amount, SaveCash, AllDiscount, order_date,
-             GoodsKinds}),
-        "InsertOrder");
+    return GuardedStatement(
+        "InsertOrder",
+        "insert into orders(OrderNo,term_seq,mid,termid,TotalNum,amount,SaveCash,AllDiscount,"
+        "order_date,OrderSrc,PayState,CheckState,Currency,OrderType,GoodsKinds)  "
+        "values(?,?,?,?,?,?,?,?,?,'C','1','0','156','N',?);",
+        {OrderNo, term_seq, mid, termid, TotalNum, amount, SaveCash, AllDiscount, order_date, GoodsKinds});
 }
 
 int CClientDb::InsertUsageOrder(const UsageOrder& o) {
@@ -57,19 +38,13 @@ int CClientDb::InsertUsageOrder(const UsageOrder& o) {
 
 int CClientDb::InsertOrderLine(const OfflineOrderHead& h, std::string_view OrderNo,
                                std::string_view OrderType) {
-    if (!db_) return -2;
-    Guard guard(*this, "InsertOrderLine");
-    if (!guard) return -1;
-    return CodeResult(
-        db_,
-        Run(db_,
-            "insert into orders(OutOrderNo,term_seq,mid,termid,TotalNum,amount,SaveCash,AllDiscount,"
-            "order_date,trans_date,GoodsKinds,OrderSrc,PayState,CheckState,OrderNo,PayWay,Currency,"
-            "OrderType)  values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,'1','156',?);",
-            {h.OutOrderNo, h.term_seq, h.mid, h.termid, h.TotalNum, h.amount, h.SaveCash, h.AllDiscount,
-             h.order_date, h.trans_date, h.GoodsKinds, h.OrderSrc, h.PayState, h.CheckState, OrderNo,
-             OrderType}),
-        "InsertOrderLine");
+    return GuardedStatement(
+        "InsertOrderLine",
+        "insert into orders(OutOrderNo,term_seq,mid,termid,TotalNum,amount,SaveCash,AllDiscount,"
+        "order_date,trans_date,GoodsKinds,OrderSrc,PayState,CheckState,OrderNo,PayWay,Currency,"
+        "OrderType)  values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,'1','156',?);",
+        {h.OutOrderNo, h.term_seq, h.mid, h.termid, h.TotalNum, h.amount, h.SaveCash, h.AllDiscount,
+         h.order_date, h.trans_date, h.GoodsKinds, h.OrderSrc, h.PayState, h.CheckState, OrderNo, OrderType});
 }
 
 int CClientDb::SaveFullOrder(bool update, const FullOrder& o) {
@@ -117,103 +92,79 @@ int CClientDb::SaveFullOrder(bool update, const FullOrder& o) {
 
 int CClientDb::SetOrderPaid(std::string_view cardno, std::string_view OrderNo, std::string_view PayWay,
                             std::string_view Flag, std::string_view VoidNO, std::string_view CardType) {
-    if (!db_) return -2;
     const std::string card = MaskCardNo(cardno);
-    Guard guard(*this, "SetOrderPaid");
-    if (!guard) return -1;
-    return CodeResult(
-        db_,
-        Run(db_,
-            "update orders set PayState='4',b39_respcode='00',PayWay=?,CheckState='1',cardno=?,Flag=?,"
-            "Errmsg='(null)',Unionpay_code='(null)',Server_code='(null)',VoidNO=?,CardType=? where "
-            "OrderNo=?;",
-            {PayWay, card, Flag, VoidNO, CardType, OrderNo}),
-        "SetOrderPaid");
+    return GuardedStatement(
+        "SetOrderPaid",
+        "update orders set PayState='4',b39_respcode='00',PayWay=?,CheckState='1',cardno=?,Flag=?,"
+        "Errmsg='(null)',Unionpay_code='(null)',Server_code='(null)',VoidNO=?,CardType=? where "
+        "OrderNo=?;",
+        {PayWay, card, Flag, VoidNO, CardType, OrderNo});
 }
 
 int CClientDb::SetOrderPaidRenumbered(std::string_view newOrderNo, std::string_view cardno,
                                       std::string_view OrderNo, std::string_view PayWay,
                                       std::string_view Flag, std::string_view VoidNO,
                                       std::string_view CardType) {
-    if (!db_) return -2;
     const std::string card = MaskCardNo(cardno);
-    Guard guard(*this, "SetOrderPaidRenumbered");
-    if (!guard) return -1;
-    return CodeResult(
-        db_,
-        Run(db_,
-            "update orders set PayState='4',b39_respcode='00',PayWay=?,CheckState='1',cardno=?,Flag=?,"
-            "Errmsg='(null)',Unionpay_code='(null)',Server_code='(null)',VoidNO=?,CardType=?, OrderNo = "
-            "? where OrderNo=?;",
-            {PayWay, card, Flag, VoidNO, CardType, newOrderNo, OrderNo}),
-        "SetOrderPaidRenumbered");
+    return GuardedStatement(
+        "SetOrderPaidRenumbered",
+        "update orders set PayState='4',b39_respcode='00',PayWay=?,CheckState='1',cardno=?,Flag=?,"
+        "Errmsg='(null)',Unionpay_code='(null)',Server_code='(null)',VoidNO=?,CardType=?, OrderNo = "
+        "? where OrderNo=?;",
+        {PayWay, card, Flag, VoidNO, CardType, newOrderNo, OrderNo});
 }
 
 int CClientDb::SetOrderPaidByCash(std::string_view OrderNo) {
-    if (!db_) return -2;
-    Guard guard(*this, "SetOrderPaidByCash");
-    if (!guard) return -1;
-    return CodeResult(
-        db_,
-        Run(db_,
-            "update orders set PayState='4',b39_respcode='00',PayWay='1',CheckState='1',Errmsg='(null)',"
-            "Unionpay_code='(null)',Server_code='(null)' where OrderNo=?;",
-            {OrderNo}),
-        "SetOrderPaidByCash");
+    return GuardedStatement(
+        "SetOrderPaidByCash",
+        "update orders set PayState='4',b39_respcode='00',PayWay='1',CheckState='1',Errmsg='(null)',"
+        "Unionpay_code='(null)',Server_code='(null)' where OrderNo=?;",
+        {OrderNo});
 }
 
 int CClientDb::SetOrderFailed(std::string_view Errmsg, std::string_view Unionpay_code,
                               std::string_view Server_code, std::string_view cardno, std::string_view OrderNo,
                               std::string_view Flag) {
-    if (!db_) return -2;
     const std::string card = MaskCardNo(cardno);
     const std::string message = AnsiToUtf8(Errmsg);
-    Guard guard(*this, "SetOrderFailed");
-    if (!guard) return -1;
-    return CodeResult(db_,
-                      Run(db_,
-                          "update orders set PayState='1',b39_respcode='01',Flag=?,Errmsg=?,Unionpay_code=?,"
-                          "Server_code=?,cardno=? where OrderNo=?;",
-                          {Flag, message, Unionpay_code, Server_code, card, OrderNo}),
-                      "SetOrderFailed");
+    return GuardedStatement(
+        "SetOrderFailed",
+        "update orders set PayState='1',b39_respcode='01',Flag=?,Errmsg=?,Unionpay_code=?,"
+        "Server_code=?,cardno=? where OrderNo=?;",
+        {Flag, message, Unionpay_code, Server_code, card, OrderNo});
 }
 
 int CClientDb::SetOrderFailedWithMessage(std::string_view Errmsg, std::string_view OrderNo) {
-    if (!db_) return -2;
-    Guard guard(*this, "SetOrderFailedWithMessage");
-    if (!guard) return -1;
-    return CodeResult(db_,
-                      Run(db_, "update orders set PayState='1',b39_respcode='01',Errmsg=? where OrderNo=?;",
-                          {Errmsg, OrderNo}),
-                      "SetOrderFailedWithMessage");
+    return GuardedStatement("SetOrderFailedWithMessage",
+                            "update orders set PayState='1',b39_respcode='01',Errmsg=? where OrderNo=?;",
+                            {Errmsg, OrderNo});
 }
 
 int CClientDb::DeleteOrder(std::string_view OrderNo) {
-    if (!db_) return -2;
-    Guard guard(*this, "DeleteOrder");
-    if (!guard) return -1;
-    return CodeResult(db_, Run(db_, "delete from orders where OrderNo=?;", {OrderNo}), "DeleteOrder");
+    return GuardedStatement("DeleteOrder", "delete from orders where OrderNo=?;", {OrderNo});
 }
 
 int CClientDb::GetOrderType(std::string_view OrderNo, std::string& out) {
     if (!db_) return -2;
     Guard guard(*this, "GetOrderType");
     if (!guard) return -1;
-    return LastValue(db_, "select OrderType from orders where OrderNo=?;", OrderNo, out, "GetOrderType");
+    return detail::LastValue(db_, "select OrderType from orders where OrderNo=?;", {OrderNo}, out,
+                             "GetOrderType");
 }
 
 int CClientDb::GetOrderPayWay(std::string_view OrderNo, std::string& out) {
     if (!db_) return -2;
     Guard guard(*this, "GetOrderPayWay");
     if (!guard) return -1;
-    return LastValue(db_, "select PayWay from orders where OrderNo=?;", OrderNo, out, "GetOrderPayWay");
+    return detail::LastValue(db_, "select PayWay from orders where OrderNo=?;", {OrderNo}, out,
+                             "GetOrderPayWay");
 }
 
 void CClientDb::GetOrderFlag(std::string_view OrderNo, std::string& out) {
     if (!db_) return;
     Guard guard(*this, "GetOrderFlag");
     if (!guard) return;
-    LastValue(db_, "select Flag from orders where OrderNo=?;", OrderNo, out, "GetOrderFlag");
+    detail::LastValue(db_, "select Flag from orders where OrderNo=?;", {OrderNo}, out, "GetOrderFlag");
 }
 
 int CClientDb::GetOrderNosOfMerchant(std::string_view mid, std::string& out) {

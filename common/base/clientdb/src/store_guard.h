@@ -99,4 +99,14 @@ inline std::string Wild(std::string_view text) {
     return s;
 }
 
+// Runs a one-column select and leaves the value of the last row in `out`
+// (unchanged when there is no row or the statement fails); SQLite's code.
+inline int LastValue(sqlite3* db, std::string_view sql, std::initializer_list<Param> params, std::string& out,
+                     std::string_view op) {
+    Result r;
+    Run(db, sql, params, &r);
+    if (r.rc == SQLITE_OK && !r.rows.empty()) out = r.rows.back()[0];
+    return CodeResult(db, r.rc, op);
+}
+
 }  // namespace clientdb::detail

@@ -297,6 +297,47 @@ TEST_F(ClientDbBatch, CommitKeepsAndDroppingUndoesEveryWrite) {
     EXPECT_EQ(none.Commit(), -1);
 }
 
+TEST_F(ClientDbBatch, StatementsKeptForTheBatchTakeEachCallsValuesAndEndWithIt) {
+    for (bool commit : {false, true}) {
+        SCOPED_TRACE(commit);
+        ASSERT_EQ(db.ClearGoods(), 0);
+        {
+            StoreBatch batch(db);
+            ASSERT_TRUE(batch.ok());
+            for (int i = 0; i < 50; ++i) {
+                GoodsRecord g;
+                g.ID = 1;
+                g.GoodsID = "G" + std::to_string(i);
+                if (i % 2 == 0) g.GoodsName = "商品" + std::to_string(i);  // odd rows: no name at all
+                ASSERT_EQ(db.InsertGoods(g), 0);
+                if (i == 10) {
+                    std::string ids;
+                    db.GetGoodsIds(ids);  // a read between the writes sees them
+                    EXPECT_EQ(ids.substr(0, 7), "|G0|G1|");
+                }
+            }
+            if (commit) {
+                EXPECT_EQ(batch.Commit(), 0);
+            }
+        }
+        EXPECT_EQ(db.CountGoods(), commit ? 50 : 0);
+    }
+    // A row without a name keeps none: the values of the call before are gone.
+    EXPECT_EQ(scalar("select GoodsName from goodsdata where GoodsID='G7'"), "");
+    EXPECT_EQ(scalar("select count(*) from goodsdata where GoodsName=''"), "25");
+    // Nothing of the batch is left open: the connection closes at once.
+    CClientDb other;
+    ASSERT_TRUE(other.Open(dbPath().string()));
+    {
+        StoreBatch batch(other);
+        GoodsRecord g;
+        g.GoodsID = "X";
+        EXPECT_EQ(other.InsertGoods(g), 0);
+        EXPECT_EQ(batch.Commit(), 0);
+    }
+    EXPECT_EQ(other.Close(), SQLITE_OK);
+}
+
 TEST_F(ClientDbBatch, OtherWritersWaitForTheBatch) {
     std::atomic<bool> done{false};
     std::thread writer;

@@ -11,6 +11,7 @@
 // not be had and -2 when the store is not open.
 
 #include <chrono>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,10 @@
 #include "clientdb/sql.h"
 
 struct sqlite3;
+
+namespace clientdb::detail {
+struct Param;
+}
 
 namespace clientdb {
 
@@ -208,6 +213,10 @@ private:
     class Guard;
     friend class Guard;
 
+    // Most writes: one statement under the store's lock. -2 without a connection,
+    // -1 when the lock cannot be had, else SQLite's code (logged when it failed).
+    int GuardedStatement(const char* op, std::string_view sql, std::initializer_list<detail::Param> params);
+
     OrderSummary summary_;
     OrderDelivery delivery_;
     OrderLineRecord lineRow_;
@@ -244,6 +253,7 @@ public:
 private:
     enum class State { Failed, Open, Done };
     CClientDb& db_;
+    sqlite3* handle_ = nullptr;  // the connection whose statements the batch keeps
     bool locked_ = false;
     State state_ = State::Failed;
 };
