@@ -3,6 +3,7 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <sstream>
@@ -106,6 +107,149 @@ bool writeMessage(const Json::Value& v, std::string& out) {
     }
 }
 
+// A reader of the plain JSON that front-end replies are: objects, arrays, texts
+// (simple escapes), true, false and null. Anything else (numbers, \\u escapes,
+// comments, trailing commas, text after the root, deep nesting, an error) it
+// leaves to jsoncpp, which then reads the whole text as always. What it builds is
+// the value jsoncpp builds from the same text; it saves jsoncpp's byte-by-byte
+// token decoding, which is half of reading a goods batch.
+class PlainJsonReader {
+public:
+    PlainJsonReader(const char* begin, const char* end) : p_(begin), end_(end) {}
+
+    bool read(Json::Value& root) {
+        skipBlanks();
+        if (!value(root, 0)) return false;
+        skipBlanks();
+        return p_ == end_;
+    }
+
+private:
+    static constexpr int kMaxDepth = 256;
+
+    void skipBlanks() {
+        while (p_ != end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r')) ++p_;
+    }
+    bool literal(const char* word, std::size_t n) {
+        if (static_cast<std::size_t>(end_ - p_) < n || std::memcmp(p_, word, n) != 0) return false;
+        p_ += n;
+        return true;
+    }
+    // A text after its opening quote: [begin, end) of its bytes when it has no
+    // escape, else decoded into `scratch_`.
+    bool text(const char*& begin, const char*& end) {
+        const char* start = p_;
+        while (p_ != end_ && *p_ != '"' && *p_ != '\\') ++p_;
+        if (p_ == end_) return false;
+        if (*p_ == '"') {
+            begin = start;
+            end = p_++;
+            return true;
+        }
+        scratch_.assign(start, p_);
+        while (p_ != end_) {
+            const char c = *p_++;
+            if (c == '"') {
+                begin = scratch_.data();
+                end = begin + scratch_.size();
+                return true;
+            }
+            if (c != '\\') {
+                scratch_ += c;
+                continue;
+            }
+            if (p_ == end_) return false;
+            switch (*p_++) {
+                case '"': scratch_ += '"'; break;
+                case '\\': scratch_ += '\\'; break;
+                case '/': scratch_ += '/'; break;
+                case 'b': scratch_ += '\b'; break;
+                case 'f': scratch_ += '\f'; break;
+                case 'n': scratch_ += '\n'; break;
+                case 'r': scratch_ += '\r'; break;
+                case 't': scratch_ += '\t'; break;
+                default: return false;  // \\u and the rest: jsoncpp's to read
+            }
+        }
+        return false;
+    }
+    bool value(Json::Value& into, int depth) {
+        if (p_ == end_ || depth > kMaxDepth) return false;
+        switch (*p_) {
+            case '{': return object(into, depth);
+            case '[': return array(into, depth);
+            case '"': {
+                ++p_;
+                const char* b = nullptr;
+                const char* e = nullptr;
+                if (!text(b, e)) return false;
+                into = Json::Value(b, e);
+                return true;
+            }
+            case 't': into = true; return literal("true", 4);
+            case 'f': into = false; return literal("false", 5);
+            case 'n': into = Json::Value(); return literal("null", 4);
+            default: return false;
+        }
+    }
+    bool object(Json::Value& into, int depth) {
+        ++p_;
+        into = Json::Value(Json::objectValue);
+        skipBlanks();
+        if (p_ != end_ && *p_ == '}') {
+            ++p_;
+            return true;
+        }
+        for (;;) {
+            if (p_ == end_ || *p_ != '"') return false;
+            ++p_;
+            const char* b = nullptr;
+            const char* e = nullptr;
+            if (!text(b, e)) return false;
+            Json::Value* member = into.demand(b, e);  // a repeated name takes the later value
+            skipBlanks();
+            if (p_ == end_ || *p_ != ':') return false;
+            ++p_;
+            skipBlanks();
+            if (!member || !value(*member, depth + 1)) return false;
+            skipBlanks();
+            if (p_ == end_) return false;
+            if (*p_ == '}') {
+                ++p_;
+                return true;
+            }
+            if (*p_ != ',') return false;
+            ++p_;
+            skipBlanks();
+        }
+    }
+    bool array(Json::Value& into, int depth) {
+        ++p_;
+        into = Json::Value(Json::arrayValue);
+        skipBlanks();
+        if (p_ != end_ && *p_ == ']') {
+            ++p_;
+            return true;
+        }
+        for (Json::ArrayIndex i = 0;; ++i) {
+            if (!value(into[i], depth + 1)) return false;
+            skipBlanks();
+            if (p_ == end_) return false;
+            if (*p_ == ']') {
+                ++p_;
+                return true;
+            }
+            if (*p_ != ',') return false;
+            ++p_;
+            skipBlanks();
+        }
+    }
+
+    const char* p_;
+    const char* end_;
+    std::string scratch_;
+};
+
 }  // namespace
 
 std::string WriteJsonCompact(const Json::Value& value) {
@@ -127,6 +271,12 @@ std::string WriteJsonCompact(const Json::Value& value) {
 }
 
 bool ParseJsonText(const std::string& text, Json::Value& out) {
+    out = Json::Value();
+    if (PlainJsonReader(text.data(), text.data() + text.size()).read(out)) return true;
+    return ParseJsonTextWithJsoncpp(text, out);
+}
+
+bool ParseJsonTextWithJsoncpp(const std::string& text, Json::Value& out) {
     ThreadJson& json = threadJson();
     if (!json.reader) json.reader.reset(readerBuilder().newCharReader());
     std::string errors;
@@ -140,11 +290,13 @@ bool ParseJsonText(const std::string& text, Json::Value& out) {
     }
 }
 
+std::string JsonValueText(const Json::Value& v) {
+    if (v.isString() || v.isBool() || v.isNumeric()) return v.asString();
+    return {};
+}
+
 std::string JsonMemberText(const Json::Value& object, const char* name) {
     if (!object.isObject()) return {};
     const Json::Value* v = object.find(name, name + std::char_traits<char>::length(name));
-    if (!v) return {};
-    if (v->isString()) return v->asString();
-    if (v->isBool() || v->isNumeric()) return v->asString();
-    return {};
+    return v ? JsonValueText(*v) : std::string();
 }

@@ -174,6 +174,34 @@ TEST(JsonText, CompactTextIsJsoncppsOwnForEveryByte) {
     EXPECT_EQ(WriteJsonCompact(Json::Value()), "null\n");
 }
 
+TEST(JsonText, ReadsWhatJsoncppReadsAsJsoncppReadsIt) {
+    const char* const texts[] = {
+        "{\"RetCode\":\"00\",\"RetMessage\":\"交易成功\"}",
+        " \t\r\n{ \"a\" : [ \"x\" , { } , [ ] , true , false , null ] , \"b\" : { \"c\" : \"\" } } \n",
+        "{\"a\":\"1\",\"a\":\"2\"}",                       // the later of two
+        "{\"esc\":\"q\\\" b\\\\ s\\/ \\b\\f\\n\\r\\t\"}",     // simple escapes
+        "{\"u\":\"\\u4e2d\\ud83d\\ude00\"}",              // \u: jsoncpp's
+        "{\"n\":5,\"d\":-1.5e3,\"big\":18446744073709551615}",  // numbers: jsoncpp's
+        "{\"a\":\"1\",}", "[1,]", "[,1]", "{\"a\" \"b\"}", "{\"a\":}", "{a:1}",
+        "// note\n{\"a\":\"1\"}", "{\"a\":\"1\"} trailing", "true", "\"just text\"", "nul", "",
+        "{\"ctl\":\"\x01\x1f\"}", "{\"gbk\":\"\xb0\xa1\xff\"}", "[\"unterminated", "{\"a\":\"1\"",
+        "\xef\xbb\xbf{\"bom\":\"1\"}", "[[[[[[[[[[]]]]]]]]]]",
+    };
+    for (const char* t : texts) {
+        SCOPED_TRACE(t);
+        Json::Value ours, theirs;
+        const bool a = ParseJsonText(t, ours);
+        EXPECT_EQ(a, ParseJsonTextWithJsoncpp(t, theirs));
+        if (a) {
+            EXPECT_TRUE(ours == theirs) << WriteJsonCompact(ours) << " vs " << WriteJsonCompact(theirs);
+        }
+    }
+    Json::Value v;
+    const std::string deep = std::string(300, '[') + std::string(300, ']');  // past our depth: jsoncpp's
+    EXPECT_TRUE(ParseJsonText(deep, v));
+    EXPECT_TRUE(v.isArray());
+}
+
 TEST_F(ServerRequest, CheckReplyCodeWantsACommaAfterTheCode) {
     CServerRequest r;
     char message[kRequestMessageSize] = {};
