@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <optional>
@@ -36,8 +37,9 @@ std::string CutCharacters(const std::string& text, std::size_t n) {
 // A member as stored: "(null)" when missing or null, numbers and booleans in
 // their text form, objects and arrays empty; cut to the column's width.
 std::string Member(const Json::Value& object, const char* name, std::size_t width) {
-    if (!object.isObject() || !object.isMember(name) || object[name].isNull()) return "(null)";
-    return CutCharacters(JsonMemberText(object, name), width);
+    const Json::Value* v = object.isObject() ? object.find(name, name + std::strlen(name)) : nullptr;
+    if (!v || v->isNull()) return "(null)";
+    return CutCharacters(JsonValueText(*v), width);
 }
 
 long LeadingNumber(const std::string& text) {
@@ -206,8 +208,9 @@ DownloadResult GoodsDownload::Run(const std::atomic<int>& state, const Progress&
         auto storeRows = [&](const Json::Value& answer, long rows) -> bool {
             for (long j = 0; j < rows; ++j, ++count) {
                 const std::string name = "GoodsList" + std::to_string(count);
-                if (!answer.isMember(name) || !answer[name].isObject()) continue;  // nothing to store
-                const Json::Value& g = answer[name];
+                const Json::Value* row = answer.find(name.data(), name.data() + name.size());
+                if (!row || !row->isObject()) continue;  // nothing to store
+                const Json::Value& g = *row;
                 clientdb::GoodsRecord r;
                 r.ID = count == 0 ? 0 : 1;
                 r.CYMerchNo = Member(g, "CYMerchNo", 15);
