@@ -4,16 +4,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "delivered_db.h"
 #include "sim/frontend_defaults.h"
 #include "sim/goods_catalogue.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dc.h"
+#include "raw_post.h"
 #include "shopdesk/goods_download.h"
 #include "testkit/temp_dir.h"
 #include "widgets/ui_list_ctrl.h"
@@ -44,13 +49,25 @@ void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 // in the child's copy of this process.
 class SimProcess {
 public:
-    explicit SimProcess(long goods) {
+    // With `bodiesPath`, the simulator appends every request body it gets to that
+    // file, each after a line with its length.
+    explicit SimProcess(long goods, const std::string& bodiesPath = std::string()) {
         int fds[2];
         if (pipe(fds) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
             close(fds[0]);
-            sim::FrontEndServer fe;
+            sim::FrontEndOptions options;
+            std::mutex bodiesLock;
+            std::ofstream bodies;
+            if (!bodiesPath.empty()) {
+                bodies.open(bodiesPath, std::ios::binary);
+                options.onRequest = [&](const sim::RecordedRequest& r) {
+                    std::lock_guard<std::mutex> hold(bodiesLock);
+                    bodies << r.body.size() << '\n' << r.body << std::flush;
+                };
+            }
+            sim::FrontEndServer fe(options);
             sim::serveGoodsCatalogue(fe, goods);
             const int port = fe.port();
             if (write(fds[1], &port, sizeof port) != sizeof port) _exit(1);
@@ -107,6 +124,89 @@ void BM_FullGoodsDownload(benchmark::State& state) {
     state.counters["peak_growth_kB"] = double(growth);
 }
 BENCHMARK(BM_FullGoodsDownload)->Arg(2000)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The bodies the simulator wrote down (SimProcess), in the order they came.
+std::vector<std::string> ReadBodies(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> bodies;
+    std::size_t n = 0;
+    while (in >> n && in.get() == '\n') {
+        std::string body(n, '\0');
+        if (!in.read(body.data(), static_cast<std::streamsize>(n))) break;
+        bodies.push_back(std::move(body));
+    }
+    return bodies;
+}
+
+DownloadResult DownloadOnce(const std::string& url, std::chrono::steady_clock::duration* took = nullptr,
+                            long* growth = nullptr) {
+    testkit::TempDir dir{"goods-bench"};
+    clientdb::fixture::MakeDeliveredDb(dir.path() / "client.db");
+    GoodsDownloadSettings s;
+    s.url = s.downUrl = url;
+    s.programDir = dir.str();
+    std::atomic<int> run{kDownloadRunning};
+    const long before = CurrentKb();
+    ResetPeak();
+    const auto t0 = std::chrono::steady_clock::now();
+    DownloadResult r = GoodsDownload(s, true).Run(run, nullptr);
+    if (took) *took = std::chrono::steady_clock::now() - t0;
+    if (growth) *growth = PeakKb() - before;
+    return r;
+}
+
+// Side by side in one run against the same simulator process: the whole download
+// (requests, parsing, storing every row in client.db) and the sum of its HTTP round
+// trips made raw (the bodies of a first, untimed download, one libcurl POST each,
+// in the same order). Each iteration times the download, then the raw trips.
+// `ratio` is download / raw sum (target: within 1.5).
+void BM_GoodsDownloadBesideRawRoundTrips(benchmark::State& state) {
+    const long goods = state.range(0);
+    testkit::TempDir bodiesDir{"goods-bodies"};
+    const std::string bodiesPath = (bodiesDir.path() / "bodies").string();
+    SimProcess fe(goods, bodiesPath);
+    if (!fe.ok() || DownloadOnce(fe.url()).end != DownloadEnd::Finished) {
+        state.SkipWithError("simulator did not serve the download");
+        return;
+    }
+    const std::vector<std::string> bodies = ReadBodies(bodiesPath);
+    if (bodies.empty()) {
+        state.SkipWithError("no bodies to replay");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    Clock::duration download{}, raw{};
+    long growth = 0, maxGrowth = 0;
+    std::size_t trips = 0;
+    std::string answer;
+    for (auto _ : state) {
+        Clock::duration took{};
+        const DownloadResult r = DownloadOnce(fe.url(), &took, &growth);
+        if (r.end != DownloadEnd::Finished) state.SkipWithError(r.boxText.c_str());
+        maxGrowth = std::max(maxGrowth, growth);
+        trips = std::min(bodies.size(), static_cast<std::size_t>(r.requests) + 1);  // 8880 and the 0001s
+        const auto t1 = Clock::now();
+        for (std::size_t i = 0; i < trips; ++i)
+            if (!bench::RawPost(fe.url(), bodies[i], answer)) state.SkipWithError("raw post failed");
+        download += took;
+        raw += Clock::now() - t1;
+    }
+    const double n = double(state.iterations());
+    const double downloadMs = std::chrono::duration<double, std::milli>(download).count() / n;
+    const double rawMs = std::chrono::duration<double, std::milli>(raw).count() / n;
+    state.counters["goods"] = double(goods);
+    state.counters["round_trips"] = double(trips);
+    state.counters["download_ms"] = downloadMs;
+    state.counters["raw_sum_ms"] = rawMs;
+    state.counters["ratio"] = rawMs > 0 ? downloadMs / rawMs : 0;
+    state.counters["peak_growth_kB"] = double(maxGrowth);
+}
+BENCHMARK(BM_GoodsDownloadBesideRawRoundTrips)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_FillList(benchmark::State& state) {
     ui::InitUi();
