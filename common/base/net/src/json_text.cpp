@@ -52,13 +52,27 @@ void appendQuoted(std::string& out, const char* text, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     out += "\\u00";
@@ -160,15 +174,32 @@ private:
             }
             if (p_ == end_) return false;
             switch (*p_++) {
-                case '"': scratch_ += '"'; break;
-                case '\\': scratch_ += '\\'; break;
-                case '/': scratch_ += '/'; break;
-                case 'b': scratch_ += '\b'; break;
-                case 'f': scratch_ += '\f'; break;
-                case 'n': scratch_ += '\n'; break;
-                case 'r': scratch_ += '\r'; break;
-                case 't': scratch_ += '\t'; break;
-                default: return false;  // \\u and the rest: jsoncpp's to read
+                case '"':
+                    scratch_ += '"';
+                    break;
+                case '\\':
+                    scratch_ += '\\';
+                    break;
+                case '/':
+                    scratch_ += '/';
+                    break;
+                case 'b':
+                    scratch_ += '\b';
+                    break;
+                case 'f':
+                    scratch_ += '\f';
+                    break;
+                case 'n':
+                    scratch_ += '\n';
+                    break;
+                case 'r':
+                    scratch_ += '\r';
+                    break;
+                case 't':
+                    scratch_ += '\t';
+                    break;
+                default:
+                    return false;  // \\u and the rest: jsoncpp's to read
             }
         }
         return false;
@@ -176,8 +207,10 @@ private:
     bool value(Json::Value& into, int depth) {
         if (p_ == end_ || depth > kMaxDepth) return false;
         switch (*p_) {
-            case '{': return object(into, depth);
-            case '[': return array(into, depth);
+            case '{':
+                return object(into, depth);
+            case '[':
+                return array(into, depth);
             case '"': {
                 ++p_;
                 const char* b = nullptr;
@@ -186,62 +219,61 @@ private:
                 into = Json::Value(b, e);
                 return true;
             }
-            case 't': into = true; return literal("true", 4);
-            case 'f': into = false; return literal("false", 5);
-            case 'n': into = Json::Value(); return literal("null", 4);
-            default: return false;
+            case 't':
+                into = true;
+                return literal("true", 4);
+            case 'f':
+                into = false;
+                return literal("false", 5);
+            case 'n':
+                into = Json::Value();
+                return literal("null", 4);
+            default:
+                return false;
         }
+    }
+    // Steps over a mark; true when it is there.
+    bool take(char mark) {
+        skipBlanks();
+        if (p_ == end_ || *p_ != mark) return false;
+        ++p_;
+        skipBlanks();
+        return true;
+    }
+    // After an opening mark or an item: the closing mark ends the container
+    // (`closed`); otherwise a comma must follow, unless this is the first item.
+    bool next(char close, bool first, bool& closed) {
+        skipBlanks();
+        closed = p_ != end_ && *p_ == close;
+        if (closed) {
+            ++p_;
+            return true;
+        }
+        return first || take(',');
     }
     bool object(Json::Value& into, int depth) {
         ++p_;
         into = Json::Value(Json::objectValue);
-        skipBlanks();
-        if (p_ != end_ && *p_ == '}') {
-            ++p_;
-            return true;
-        }
-        for (;;) {
+        for (bool first = true, closed = false;; first = false) {
+            if (!next('}', first, closed)) return false;
+            if (closed) return true;
             if (p_ == end_ || *p_ != '"') return false;
             ++p_;
             const char* b = nullptr;
             const char* e = nullptr;
             if (!text(b, e)) return false;
             Json::Value* member = into.demand(b, e);  // a repeated name takes the later value
-            skipBlanks();
-            if (p_ == end_ || *p_ != ':') return false;
-            ++p_;
-            skipBlanks();
-            if (!member || !value(*member, depth + 1)) return false;
-            skipBlanks();
-            if (p_ == end_) return false;
-            if (*p_ == '}') {
-                ++p_;
-                return true;
-            }
-            if (*p_ != ',') return false;
-            ++p_;
-            skipBlanks();
+            if (!take(':') || !member || !value(*member, depth + 1)) return false;
         }
     }
     bool array(Json::Value& into, int depth) {
         ++p_;
         into = Json::Value(Json::arrayValue);
-        skipBlanks();
-        if (p_ != end_ && *p_ == ']') {
-            ++p_;
-            return true;
-        }
-        for (Json::ArrayIndex i = 0;; ++i) {
-            if (!value(into[i], depth + 1)) return false;
-            skipBlanks();
-            if (p_ == end_) return false;
-            if (*p_ == ']') {
-                ++p_;
-                return true;
-            }
-            if (*p_ != ',') return false;
-            ++p_;
-            skipBlanks();
+        Json::ArrayIndex i = 0;
+        for (bool first = true, closed = false;; first = false) {
+            if (!next(']', first, closed)) return false;
+            if (closed) return true;
+            if (!value(into[i++], depth + 1)) return false;
         }
     }
 

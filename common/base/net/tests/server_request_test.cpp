@@ -3,9 +3,9 @@
 #include <atomic>
 #include <thread>
 
+#include <json/writer.h>
 #include "base/debug_out.h"
 #include "base/json_text.h"
-#include <json/writer.h>
 #include "net_fixture.h"
 
 namespace {
@@ -136,7 +136,8 @@ TEST_F(ServerRequest, NoReplyKeepsTheTopLevelPairsExceptInTheFlatForm) {
 TEST_F(ServerRequest, TooDeepANestingIsNotJsonInEverySendForm) {
     const std::string deep(1000, '[');
     Json::Value v;
-    for (const std::string& text : {deep, std::string(100000, '{'), std::string(2000, '[') + std::string(2000, ']')}) {
+    for (const std::string& text :
+         {deep, std::string(100000, '{'), std::string(2000, '[') + std::string(2000, ']')}) {
         SCOPED_TRACE(text.size());
         EXPECT_FALSE(ParseJsonText(text, v));
     }
@@ -178,14 +179,30 @@ TEST(JsonText, ReadsWhatJsoncppReadsAsJsoncppReadsIt) {
     const char* const texts[] = {
         "{\"RetCode\":\"00\",\"RetMessage\":\"交易成功\"}",
         " \t\r\n{ \"a\" : [ \"x\" , { } , [ ] , true , false , null ] , \"b\" : { \"c\" : \"\" } } \n",
-        "{\"a\":\"1\",\"a\":\"2\"}",                       // the later of two
-        "{\"esc\":\"q\\\" b\\\\ s\\/ \\b\\f\\n\\r\\t\"}",     // simple escapes
-        "{\"u\":\"\\u4e2d\\ud83d\\ude00\"}",              // \u: jsoncpp's
+        "{\"a\":\"1\",\"a\":\"2\"}",                            // the later of two
+        "{\"esc\":\"q\\\" b\\\\ s\\/ \\b\\f\\n\\r\\t\"}",       // simple escapes
+        "{\"u\":\"\\u4e2d\\ud83d\\ude00\"}",                    // \u: jsoncpp's
         "{\"n\":5,\"d\":-1.5e3,\"big\":18446744073709551615}",  // numbers: jsoncpp's
-        "{\"a\":\"1\",}", "[1,]", "[,1]", "{\"a\" \"b\"}", "{\"a\":}", "{a:1}",
-        "// note\n{\"a\":\"1\"}", "{\"a\":\"1\"} trailing", "true", "\"just text\"", "nul", "",
-        "{\"ctl\":\"\x01\x1f\"}", "{\"gbk\":\"\xb0\xa1\xff\"}", "[\"unterminated", "{\"a\":\"1\"",
-        "\xef\xbb\xbf{\"bom\":\"1\"}", "[[[[[[[[[[]]]]]]]]]]",
+        "{\"a\":\"1\",}",
+        "[1,]",
+        "[\"a\",]",
+        "[,1]",
+        "[\"a\" \"b\"]",
+        "{\"a\" \"b\"}",
+        "{\"a\":}",
+        "{a:1}",
+        "// note\n{\"a\":\"1\"}",
+        "{\"a\":\"1\"} trailing",
+        "true",
+        "\"just text\"",
+        "nul",
+        "",
+        "{\"ctl\":\"\x01\x1f\"}",
+        "{\"gbk\":\"\xb0\xa1\xff\"}",
+        "[\"unterminated",
+        "{\"a\":\"1\"",
+        "\xef\xbb\xbf{\"bom\":\"1\"}",
+        "[[[[[[[[[[]]]]]]]]]]",
     };
     for (const char* t : texts) {
         SCOPED_TRACE(t);
