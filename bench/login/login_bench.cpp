@@ -28,7 +28,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto kServerTime = 20ms;
 
 class BenchStart : public ui::Dialog, public IStartWindow {
 public:
@@ -58,7 +57,9 @@ std::string encryptedWorkingKey() {
 
 }  // namespace
 
+// state.range(0): the server time of each exchange in milliseconds.
 static void BM_LoginClickToSignedIn(benchmark::State& state) {
+    const std::chrono::milliseconds kServerTime(state.range(0));
     sim::FrontEndServer fe;
     for (const char* code : {"8011", "7019", "7026", "1013", "7025", "1009", "memberInterface/getPhone"})
         fe.script(code, sim::Delay{kServerTime});
@@ -109,4 +110,4 @@ static void BM_LoginClickToSignedIn(benchmark::State& state) {
     GetLoginSeams() = LoginSeams{};
     g_pubdata = nullptr;
 }
-BENCHMARK(BM_LoginClickToSignedIn)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LoginClickToSignedIn)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(10);
