@@ -55,14 +55,15 @@ std::string MakeLockPassword(const std::string& typed, const std::string& keyTex
     return cipherHalves(workingKey, std::string(digest, 32), true);
 }
 
-Json::Value BuildUnlock8011(const HostContext& h, const std::string& passwordField) {
+Json::Value Build8011(const HostContext& h, Json::Value head, const std::string& userName,
+                      const std::string& passwordField) {
     Json::Value m(Json::objectValue);
-    m["AppHead"] = FillAppHead("8011");
+    m["AppHead"] = std::move(head);
     m["CYInstNo"] = h.m_strInstNo;
     m["CYMerchNo"] = h.m_strMerchNo;
     m["CYTermNo"] = h.m_strTermNo;
     m["CYClientID"] = h.m_strClientId;
-    m["UserName"] = h.m_strUserId;
+    m["UserName"] = userName;
     m["Password"] = passwordField;
     m["Type"] = "C";
     m["AppOS"] = h.m_strAppOS;
@@ -107,7 +108,8 @@ UnlockOutcome SendUnlock(const std::string& typed) {
     const HostContext& h = *g_pubdata;
     const std::string iniPath = ConfigIniPath(h.m_strAppDir);
     const std::string field = MakeLockPassword(typed, ReadLockKeyText(iniPath), LoginMasterKey());
-    const std::string body = WriteJsonCompact(BuildUnlock8011(h, field));
+    // The signed-in user of the host record, never a typed name.
+    const std::string body = WriteJsonCompact(Build8011(h, FillAppHead("8011"), h.m_strUserId, field));
     WriteLog("地址:", h.m_strUrl.c_str());
     // The field replays as the user's password: never in the log.
     WriteLog("报文", MaskForLog(body, {"Password"}).c_str());

@@ -42,24 +42,13 @@ std::string addrValue(const std::string& path, const std::string& key) {
 std::string build8011(const LoginRequest& req, const std::string& serial, const std::string& time,
                       const std::string& protectedPassword) {
     const HostContext& h = *g_pubdata;
-    Json::Value root(Json::objectValue);
-    Json::Value& head = root["AppHead"];
+    Json::Value head(Json::objectValue);
     head["TransType"] = "8011";
     head["SerialNo"] = serial;
     head["DataTime"] = time;
     head["HardVer"] = h.m_strHardVer;
     head["SoftVer"] = h.m_strHeadSoftVer;
-    root["CYInstNo"] = h.m_strInstNo;
-    root["CYMerchNo"] = h.m_strMerchNo;
-    root["CYTermNo"] = h.m_strTermNo;
-    root["CYClientID"] = h.m_strClientId;
-    root["UserName"] = req.userName;
-    root["Password"] = protectedPassword;
-    root["Type"] = "C";
-    root["AppOS"] = h.m_strAppOS;
-    root["AppName"] = h.m_strAppName;
-    root["AppOSInfo"] = h.m_strAppOsDetail;
-    return WriteJsonCompact(root);
+    return WriteJsonCompact(bind::Build8011(h, head, req.userName, protectedPassword));
 }
 
 // A member that is present and not null.

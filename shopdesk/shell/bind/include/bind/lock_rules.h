@@ -20,8 +20,11 @@ std::string ReadLockKeyText(const std::string& iniPath);
 std::string MakeLockPassword(const std::string& typed, const std::string& keyText,
                              const std::string& masterKey);
 
-// Request 8011 for the signed-in user of the host record.
-Json::Value BuildUnlock8011(const HostContext& h, const std::string& passwordField);
+// Request 8011 of the login and the unlock: the head, then the host record's
+// institution, merchant, terminal and client, the user name and Password field,
+// Type "C" and the three client descriptions.
+Json::Value Build8011(const HostContext& h, Json::Value head, const std::string& userName,
+                      const std::string& passwordField);
 
 enum class UnlockResult { EmptyPassword, NoReply, NotJson, Refused, Unlocked };
 struct UnlockOutcome {
