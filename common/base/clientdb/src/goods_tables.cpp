@@ -152,10 +152,7 @@ void CClientDb::GetGoodsIds(std::string& out) {
     if (!db_) return;
     Guard guard(*this, "GetGoodsIds");
     if (!guard) return;
-    Result r;
-    if (CodeResult(db_, Run(db_, "select GoodsID from goodsdata;", {}, &r), "GetGoodsIds") != SQLITE_OK)
-        return;
-    for (const auto& row : r.rows) out.append("|").append(row[0]);
+    detail::JoinedColumn(db_, "select GoodsID from goodsdata;", {}, out, "GetGoodsIds");
 }
 
 void CClientDb::GetFirstGoods(std::string& GoodsID, std::string& GoodsName) {

@@ -171,13 +171,8 @@ int CClientDb::GetOrderNosOfMerchant(std::string_view mid, std::string& out) {
     if (!db_) return -2;
     Guard guard(*this, "GetOrderNosOfMerchant");
     if (!guard) return -1;
-    Result r;
-    Run(db_, "select OrderNo from orders where mid=?;", {mid}, &r);
-    if (r.rc == SQLITE_OK) {
-        out.clear();
-        for (const auto& row : r.rows) out.append("|").append(row[0]);
-    }
-    return CodeResult(db_, r.rc, "GetOrderNosOfMerchant");
+    return detail::JoinedColumn(db_, "select OrderNo from orders where mid=?;", {mid}, out,
+                                "GetOrderNosOfMerchant");
 }
 
 bool CClientDb::IsOrderPaidByCard(std::string_view OrderNo) {

@@ -88,17 +88,10 @@ int CClientDb::CommitTempPayees() {
     Guard guard(*this, "CommitTempPayees");
     if (!guard) return -1;
     // The book is replaced as a whole or not at all.
-    detail::Transaction tx(db_);
-    int rc = tx.begun();
-    if (rc == SQLITE_OK) rc = Run(db_, "delete from sfkrgl", {});
-    if (rc == SQLITE_OK)
-        rc = Run(
-            db_,
-            "insert into sfkrgl(Merchid,type,ID,name,account,Phone,provid, fbankid,cityid,bankid, bankname) "
-            "select Merchid,type,ID,name,account,Phone,provid, fbankid,cityid,bankid,bankname from sfkrgltm",
-            {});
-    if (rc == SQLITE_OK) rc = Run(db_, "delete from sfkrgltm", {});
-    if (rc == SQLITE_OK) rc = tx.commit();
+    const int rc = detail::ReplaceFromStaging(
+        db_, "sfkrgl",
+        "insert into sfkrgl(Merchid,type,ID,name,account,Phone,provid, fbankid,cityid,bankid, bankname) "
+        "select Merchid,type,ID,name,account,Phone,provid, fbankid,cityid,bankid,bankname from sfkrgltm");
     return WriteResult(db_, rc, "CommitTempPayees");
 }
 

@@ -130,30 +130,34 @@ std::string CClientDb::GetCityName(std::string_view CityID) {
     return r.rows.empty() ? std::string(CityID) : r.rows.back()[0];
 }
 
-int CClientDb::GetProvinces(std::vector<ProvinceRecord>& list) {
-    if (!db_) return 0;
-    Guard guard(*this, "GetProvinces");
-    if (!guard) return -3;
+namespace {
+
+// The two-column lists of the pickers; -3 when the statement fails.
+template <class Record>
+int AppendPairs(sqlite3* db, const char* text, const char* failure, std::vector<Record>& list) {
     Result r;
-    if (Run(db_, "select ProvID,ProvName from ProvInfo", {}, &r) != SQLITE_OK) {
-        detail::LogFailure(db_, "获取省份数据失败！", r.rc);
+    if (Run(db, text, {}, &r) != SQLITE_OK) {
+        detail::LogFailure(db, failure, r.rc);
         return -3;
     }
     for (auto& row : r.rows) list.push_back({std::move(row[0]), std::move(row[1])});
     return static_cast<int>(r.rows.size());
 }
 
+}  // namespace
+
+int CClientDb::GetProvinces(std::vector<ProvinceRecord>& list) {
+    if (!db_) return 0;
+    Guard guard(*this, "GetProvinces");
+    if (!guard) return -3;
+    return AppendPairs(db_, "select ProvID,ProvName from ProvInfo", "获取省份数据失败！", list);
+}
+
 int CClientDb::GetBanks(std::vector<HeadBankRecord>& list) {
     if (!db_) return 0;
     Guard guard(*this, "GetBanks");
     if (!guard) return -3;
-    Result r;
-    if (Run(db_, "select FBankId,FBankName from FBankInfo", {}, &r) != SQLITE_OK) {
-        detail::LogFailure(db_, "获取银行支数据失败！", r.rc);
-        return -3;
-    }
-    for (auto& row : r.rows) list.push_back({std::move(row[0]), std::move(row[1])});
-    return static_cast<int>(r.rows.size());
+    return AppendPairs(db_, "select FBankId,FBankName from FBankInfo", "获取银行支数据失败！", list);
 }
 
 namespace {
@@ -255,14 +259,8 @@ int CClientDb::CommitTempCities(const CityRecord&) {
     if (!guard) return -1;
     // The staging payee table doubles as scratch space for city rows: Merchid,
     // ID and name carry the province code, the city code and the city name.
-    detail::Transaction tx(db_);
-    int rc = tx.begun();
-    if (rc == SQLITE_OK) rc = Run(db_, "delete from CityInfo", {});
-    if (rc == SQLITE_OK)
-        rc =
-            Run(db_, "insert into CityInfo(provid,cityid,cityname) select Merchid,ID,name from sfkrgltm", {});
-    if (rc == SQLITE_OK) rc = Run(db_, "delete from sfkrgltm", {});
-    if (rc == SQLITE_OK) rc = tx.commit();
+    const int rc = detail::ReplaceFromStaging(
+        db_, "CityInfo", "insert into CityInfo(provid,cityid,cityname) select Merchid,ID,name from sfkrgltm");
     return WriteResult(db_, rc, "CommitTempCities");
 }
 

@@ -109,4 +109,29 @@ inline int LastValue(sqlite3* db, std::string_view sql, std::initializer_list<Pa
     return CodeResult(db, r.rc, op);
 }
 
+// Runs a one-column select and sets `out` to its values, each after a '|'
+// (unchanged when the statement fails); SQLite's code.
+inline int JoinedColumn(sqlite3* db, std::string_view sql, std::initializer_list<Param> params,
+                        std::string& out, std::string_view op) {
+    Result r;
+    Run(db, sql, params, &r);
+    if (r.rc == SQLITE_OK) {
+        out.clear();
+        for (const auto& row : r.rows) out.append("|").append(row[0]);
+    }
+    return CodeResult(db, r.rc, op);
+}
+
+// Replaces a table by what the staging table sfkrgltm holds, as a whole or not
+// at all: the table emptied, `fill` run, the staging table emptied.
+inline int ReplaceFromStaging(sqlite3* db, const char* table, const char* fill) {
+    Transaction tx(db);
+    int rc = tx.begun();
+    if (rc == SQLITE_OK) rc = Run(db, std::string("delete from ") + table, {});
+    if (rc == SQLITE_OK) rc = Run(db, fill, {});
+    if (rc == SQLITE_OK) rc = Run(db, "delete from sfkrgltm", {});
+    if (rc == SQLITE_OK) rc = tx.commit();
+    return rc;
+}
+
 }  // namespace clientdb::detail
