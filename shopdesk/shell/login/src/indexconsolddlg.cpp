@@ -107,6 +107,7 @@ public:
         ui::RunOnUiThreadAndWait([&] {
             page_.auth_ = auth;
             if (sendFlag) page_.sendFlag_ = *sendFlag;
+            page_.KillTimer(kWaitTimer);
             page_.btnLogin_.EnableWindow(true);
             if (g_pStartWnd) g_pStartWnd->CloseAfterLogin();
         });

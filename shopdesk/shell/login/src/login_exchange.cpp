@@ -15,6 +15,7 @@
 #include "bind/lock_rules.h"
 #include "platform/module.h"
 #include "platform/process.h"
+#include "shell/login_seams.h"
 #include "shell/login_text.h"
 #include "shell/menu_list.h"
 #include "shell/shell_globals.h"
@@ -188,6 +189,7 @@ LoginEnd RunSignInSetup(const Json::Value& answer, const LoginRequest& req, int 
     // 4. The operator's choices.
     if (fromButton) {
         SaveLoginSettings(req.programDir, req.remember, req.userName, req.password, req.settings.savedPasswordKey);
+        if (const auto& setAutoStart = GetLoginSeams().setAutoStart) setAutoStart(req.autoStart);
         g_bAutoRun = req.autoStart ? 1 : 0;
     }
     // 5. The IP-limit question.

@@ -8,6 +8,7 @@
 #include "platform/ui/msgbox.h"
 #include "shell/login_seams.h"
 #include "sim/stub_txncore.h"
+#include "stubs/panel_stubs.h"
 #include "test_start_window.h"
 
 namespace ui = platform::ui;
@@ -185,4 +186,23 @@ TEST_F(PageTest, SavedCredentialsFillThePageAndTwoAutomaticStartsSignIn) {
     ASSERT_TRUE(SaveLoginSettings(p->appDir, false, "", "", "71846268"));
     TestStartWindow again;
     EXPECT_EQ(again.page.AutoLogin(), -1);
+}
+
+TEST_F(PageTest, ShowsTheAdvertisementWindowOfThePlugIn) {
+    PanelPluginStubs plugins(p->dir.path());
+    {
+        TestStartWindow start;
+        ASSERT_TRUE(start.CreateModeless());
+        EXPECT_EQ(plugins.Calls("Advertisements", "SetWindType").at(0).args, "WINDOW_SIZE|BIG");
+        const auto shows = plugins.Calls("Advertisements", "ShowAdvertForm");
+        ASSERT_EQ(shows.size(), 1u);
+        EXPECT_EQ(shows[0].args, "1|1|13,13,477,271");
+        start.page.FreeAdvertModule();
+        start.DestroyWindow();
+    }
+    // Without the plug-in the page is made all the same.
+    fs::remove(p->dir.path() / "Advertisements.so");
+    TestStartWindow start;
+    EXPECT_TRUE(start.CreateModeless());
+    start.DestroyWindow();
 }

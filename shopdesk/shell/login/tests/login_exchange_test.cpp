@@ -10,6 +10,7 @@
 #include "clientdb/client_db.h"
 #include "clientdb/sqlite.h"
 #include "login_fixture.h"
+#include "shell/login_seams.h"
 #include "shell/menu_list.h"
 #include "xml/xml_config.h"
 
@@ -79,8 +80,14 @@ TEST(LoginExchange, SuccessRunsTheSetUpToTheClosedStartWindow) {
     RecordingView view;
     LoginRequest req = p.Request();
     req.remember = true;
+    req.autoStart = true;
+    std::vector<bool> autoStarts;
+    GetLoginSeams().setAutoStart = [&](bool on) { autoStarts.push_back(on); };
     const LoginResult r = Login8011(req, view);
+    GetLoginSeams() = LoginSeams{};
     ASSERT_EQ(r.end, LoginEnd::SignedIn);
+    EXPECT_EQ(autoStarts, std::vector<bool>{true});
+    EXPECT_EQ(g_bAutoRun.load(), 1);
     EXPECT_TRUE(view.Saw("hide"));
     EXPECT_EQ(view.events.back(), "signed-in");
     EXPECT_TRUE(view.messages.empty());
