@@ -1,6 +1,7 @@
 #include "platform/ui/dialog.h"
 
 #include <QDialog>
+#include <QEventLoop>
 
 #include "host.h"
 #include "platform/ui/app.h"
@@ -92,7 +93,15 @@ int Dialog::DoModal() {
     std::weak_ptr<int> alive = impl()->alive;
     Message init{GetSafeHwnd(), WM_INITDIALOG, 0, 0, {}, {}};
     WindowAccess::Dispatch(impl(), init, [] { return LResult(1); });
-    if (!alive.expired() && !ended_ && impl()->widget) dlg->exec();
+    if (!alive.expired() && !ended_ && impl()->widget) {
+        dlg->show();
+        QEventLoop loop;
+        modalLoop_ = &loop;
+        detail::RegisterModalLoop(&loop);
+        if (!ended_ && !IsQuitPending()) loop.exec(QEventLoop::DialogExec);
+        detail::UnregisterModalLoop(&loop);
+        modalLoop_ = nullptr;
+    }
     if (IsQuitPending() && !ended_) result_ = -1;
     modal_ = false;
     DestroyWindow();
@@ -115,7 +124,9 @@ void Dialog::EndDialog(int result) {
     auto* dlg = static_cast<QDialog*>(impl()->widget.data());
     if (!dlg) return;
     if (modal_) {
-        dlg->done(result);  // leaves exec(); a call before exec() starts is seen by ended_
+        // Ends this dialog's own loop; a call before the loop starts is seen by ended_.
+        if (modalLoop_) static_cast<QEventLoop*>(modalLoop_)->exit(result);
+        dlg->done(result);
     } else {
         ShowWindow(SW_HIDE);
     }

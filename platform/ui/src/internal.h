@@ -69,6 +69,11 @@ std::vector<std::uint32_t> RemoteProcesses();
 // A query or command on a top-level window of this process (top_level.cpp);
 // msg.id names the operation.
 LResult ServeWindowOp(const Message& msg);
+// The modal loops of Dialog::DoModal that run now (innermost last), which a quit ends.
+void RegisterModalLoop(void* loop);
+void UnregisterModalLoop(void* loop);
+void ExitModalLoops(int code);
+
 // Starts a caption drag of the window's top-level window (WM_NCLBUTTONDOWN, HTCAPTION).
 void BeginCaptionDrag(Window::Impl* impl);
 

@@ -109,6 +109,23 @@ TEST(TopLevel, ACaptionDragFollowsTheMouseUntilRelease) {
     EXPECT_EQ(w.GetWindowRect().left, 80) << "no drag after the release";
 }
 
+TEST(ModalDialog, HidingItKeepsItsRunUntilEndDialog) {
+    ui::InitUi();
+    ui::Dialog dlg;
+    dlg.SetTemplate("modal", ui::WS_POPUP | ui::WS_CAPTION, {200, 100});
+    bool runningWhileHidden = false;
+    ui::RunOnUiThread([&] {
+        dlg.ShowWindow(ui::SW_HIDE);
+        ui::PumpMessagesFor(std::chrono::milliseconds(50));
+        ui::RunOnUiThread([&] {
+            runningWhileHidden = dlg.IsModal() && !dlg.IsWindowVisible();
+            dlg.EndDialog(ui::IDOK);
+        });
+    });
+    EXPECT_EQ(dlg.DoModal(), ui::IDOK);
+    EXPECT_TRUE(runningWhileHidden) << "the hidden dialog's run went on";
+}
+
 // The request is permanent for the process: checked in a child process.
 TEST(QuitDeathTest, APendingQuitEndsTheRunningAndEveryLaterModalLoop) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -117,7 +134,10 @@ TEST(QuitDeathTest, APendingQuitEndsTheRunningAndEveryLaterModalLoop) {
             ui::InitUi();
             ui::Dialog first;
             first.SetTemplate("first", ui::WS_POPUP, {100, 100});
-            ui::RunOnUiThread([] { ui::PostQuitMessage(3); });
+            ui::RunOnUiThread([&] {
+                first.ShowWindow(ui::SW_HIDE);  // a hidden modal run ends too
+                ui::PostQuitMessage(3);
+            });
             int a = first.DoModal();
             ui::Dialog later;
             later.SetTemplate("later", ui::WS_POPUP, {100, 100});

@@ -53,6 +53,9 @@ private:
     Size size_{300, 200};
     bool modal_ = false;
     bool ended_ = false;
+    // The modal run's own loop: hiding the window (ShowWindow SW_HIDE) keeps
+    // the run going, as on the system; only EndDialog or a quit ends it.
+    void* modalLoop_ = nullptr;
     int result_ = 0;
 };
 
