@@ -5,11 +5,13 @@
 //     the run with status 2 and says why. Steps:
 //       wait=<title>          a shown top-level window with the title becomes current (20 s)
 //       shot=<name>           a picture of the current window: <folder>/<name>.png
+//       screen=<name>         a picture of the whole screen
 //       text=<ids>=<text>     sets the text of a control; <ids> is a path of control
 //                             ids from the current window, e.g. 141/1033
 //       click=<ids>           the control's click (WM_COMMAND BN_CLICKED to its parent)
 //       gone                  waits until the current window has gone (60 s)
 //       ended                 waits until the program (--pid) has ended (60 s)
+//       pause=<ms>            waits
 
 #include <QGuiApplication>
 #include <QPixmap>
@@ -127,6 +129,14 @@ int Step(Run& r, const std::string& step) {
         std::printf("demo_driver: %s\n", file.string().c_str());
         return 0;
     }
+    if (verb == "screen") {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        QPixmap picture = screen ? screen->grabWindow(0) : QPixmap();
+        const fs::path file = r.out / (arg + ".png");
+        if (picture.isNull() || !picture.save(QString::fromStdString(file.string()))) return Fail(step, "no picture");
+        std::printf("demo_driver: %s\n", file.string().c_str());
+        return 0;
+    }
     if (verb == "text") {
         const auto eq2 = arg.find('=');
         ui::Hwnd control = Control(r.current, arg.substr(0, eq2));
@@ -152,6 +162,10 @@ int Step(Run& r, const std::string& step) {
     if (verb == "ended") {
         if (r.pid <= 0) return Fail(step, "no --pid");
         if (!WaitFor([&] { return ::kill(r.pid, 0) != 0; }, 60s)) return Fail(step, "the program runs on");
+        return 0;
+    }
+    if (verb == "pause") {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(arg.c_str())));
         return 0;
     }
     return Fail(step, "unknown step");
