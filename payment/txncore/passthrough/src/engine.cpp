@@ -272,6 +272,8 @@ int RunPospPassThrough(PospHost& host, PospTxnRecord& rec) {
             (void)host.passThrough(req, ignored);
             FreeAll(cmd, rep, rec);
             base.log("前置透传流程失败", "信息");
+            // A field of the wrong length fails before any post, without a text of its own.
+            if (rec.failureText.empty()) rec.failureText = "前置透传流程失败";
             if (t == 14 && (relay == -2 || relay == -3 || relay == -7)) {
                 ShowFailure(base, rec, "交易失败,该笔会冲正");
                 return kRunReverse;

@@ -164,6 +164,19 @@ TEST_F(Engine, FailureTextsOfThePassThroughCommand) {
     h.answers.push_back(twenty);
     PospTxnRecord r2 = pospt::Record("14");
     EXPECT_EQ(RunPospPassThrough(h, r2), 9);
+    // A UnionPay number of the wrong length stops the relay before it posts.
+    pospt::FakePospHost shortNo;
+    Answer two;
+    two.control = 2;
+    shortNo.answers.push_back(two);
+    PospTxnRecord r4 = pospt::Record("16");
+    r4.merchantNo = "12345";
+    EXPECT_EQ(RunPospPassThrough(shortNo, r4), -7);
+    EXPECT_EQ(shortNo.quiet.posts, 0);
+    EXPECT_EQ(r4.failureText, "前置透传流程失败");
+    ASSERT_EQ(shortNo.sent.size(), 2u);
+    EXPECT_EQ(shortNo.sent[1].passControl, 3);
+
     Answer silent;
     silent.result = -2;
     h.answers.push_back(silent);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -199,6 +200,25 @@ public:
         sqlite3_close(db);
     }
 
+    std::string terValue(const std::string& name) {
+        sqlite3* db = nullptr;
+        std::string out;
+        if (sqlite3_open_v2((env_->prog / "brisko.sqlite").string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT Param_val FROM Ter_information WHERE Param_name=?;", -1, &st,
+                                   nullptr) == SQLITE_OK) {
+                sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+                if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
+                    out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            }
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        return out;
+    }
+    void runExports(const std::vector<struct ExportCase>& cases);
+
     char block[257] = {};
 };
 
@@ -308,19 +328,14 @@ TEST_F(PospLibrary, CancelledSwipeOfAnIcVoidGivesMinusFour) {
     EXPECT_EQ(error(), "刷卡失败,取消交易");
 }
 
-TEST_F(PospLibrary, EachExportOnItsMainPath) {
-    struct Case {
-        const char* name;
-        int (PospLibrary::*call)(const char*);
-        const char* type;
-        bool swipes;
-    } cases[] = {
-        {"POSP_Sale_IC", &PospLibrary::callLong, "06", false},  {"POSP_QuickPay", &PospLibrary::callLong, "05", false},
-        {"POSP_Void", &PospLibrary::callVoid, "15", false},     {"POSP_Void_IC", &PospLibrary::callVoid, "07", true},
-        {"POSP_reverse", &PospLibrary::callLong, "09", false},  {"POSP_Return", &PospLibrary::callReturn, "16", false},
-        {"POSP_Signin", &PospLibrary::callShort, "01", false},  {"POSP_Query", &PospLibrary::callShort, "23", true},
-        {"POSP_Query_IC", &PospLibrary::callShort, "08", false}, {"POSP_Settle", &PospLibrary::callShort, "10", false},
-    };
+struct ExportCase {
+    const char* name;
+    int (PospLibrary::*call)(const char*);
+    const char* type;
+    bool swipes;
+};
+
+void PospLibrary::runExports(const std::vector<ExportCase>& cases) {
     for (const auto& c : cases) {
         pad().clear();
         pad().script("9003", Step(3));
@@ -342,6 +357,26 @@ TEST_F(PospLibrary, EachExportOnItsMainPath) {
         }
     }
     EXPECT_TRUE(fe().requests("3001").empty());  // only the sale uploads its print state
+}
+
+TEST_F(PospLibrary, EachSaleAndVoidFormOnItsMainPath) {
+    runExports({{"POSP_Sale_IC", &PospLibrary::callLong, "06", false},
+                {"POSP_QuickPay", &PospLibrary::callLong, "05", false},
+                {"POSP_Void", &PospLibrary::callVoid, "15", false},
+                {"POSP_Void_IC", &PospLibrary::callVoid, "07", true},
+                {"POSP_reverse", &PospLibrary::callLong, "09", false},
+                {"POSP_Return", &PospLibrary::callReturn, "16", false}});
+}
+
+TEST_F(PospLibrary, EachShortFormOnItsMainPath) {
+    runExports({{"POSP_Signin", &PospLibrary::callShort, "01", false},
+                {"POSP_Query", &PospLibrary::callShort, "23", true},
+                {"POSP_Query_IC", &PospLibrary::callShort, "08", false},
+                {"POSP_Settle", &PospLibrary::callShort, "10", false}});
+    // The connection stored the feature rows the print format comes from.
+    EXPECT_EQ(terValue("ApFte_2_8"), "Z1");
+    EXPECT_EQ(terValue("BiFte_2_2"), "Z1");
+    EXPECT_EQ(terValue("CYTerminal"), "12345678");
 }
 
 TEST_F(PospLibrary, ArgumentOrderNumberAndTerminalFailures) {
@@ -371,7 +406,9 @@ TEST_F(PospLibrary, ArgumentOrderNumberAndTerminalFailures) {
     }
 }
 
-TEST_F(PospLibrary, RelayAnswerFailuresOfARefund) {
+class PospRelayFailures : public PospLibrary, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PospRelayFailures, OfARefund) {
     const auto spoil = [](std::function<void(Json::Value&)> f) {
         return [f](const Json::Value& m) {
             Json::Value v = pospt::FrontEnd::defaultReply("4001", m);
@@ -407,7 +444,10 @@ TEST_F(PospLibrary, RelayAnswerFailuresOfARefund) {
         {"packet terminal", [&] { fe().relayAnswer(terminal); }, "透传返回的岑越终端号异常"},
         {"packet business code", [&] { fe().relayAnswer(business); }, "透传返回的岑越业务代码异常"},
     };
-    for (const auto& c : cases) {
+    const std::size_t half = std::size(cases) / 2;
+    const std::size_t from = GetParam() == 0 ? 0 : half, to = GetParam() == 0 ? half : std::size(cases);
+    for (std::size_t i = from; i < to; ++i) {
+        const Case& c = cases[i];
         pad().clear();
         fe().clear();
         pad().script("9003", Step(2, "P1"));
@@ -419,6 +459,9 @@ TEST_F(PospLibrary, RelayAnswerFailuresOfARefund) {
         EXPECT_EQ(Tag(cmds[1], "<TsCtrl"), std::string(1, '\x03')) << c.what;
     }
 }
+
+// Two halves, so that each stays well inside a test's time limit on a loaded machine.
+INSTANTIATE_TEST_SUITE_P(Halves, PospRelayFailures, ::testing::Values(0, 1));
 
 TEST_F(PospLibrary, RelayFailuresOfASaleAndAnAnswerCodeThatContinues) {
     pad().script("9003", Step(2, "P1"));
