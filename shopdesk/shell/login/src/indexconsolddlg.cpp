@@ -439,8 +439,8 @@ void CIndexconsolddlg::OnLoginCommand() {
         password_ = editPassword_.GetWindowText();
         automatic_ = 0;
         btnLogin_.EnableWindow(false);
+        JoinWorker();  // the previous exchange has ended (running_ is clear): only its thread is left
         running_ = true;
-        JoinWorker();
         const LoginRequest request = MakeRequest(0);
         worker_ = std::thread([this, request] {
             PageView view(*this);

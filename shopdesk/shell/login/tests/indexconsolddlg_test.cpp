@@ -104,6 +104,25 @@ TEST_F(PageTest, LoginFromTheButtonSignsInAndClosesTheStartWindow) {
     start.DestroyWindow();
 }
 
+TEST_F(PageTest, ASecondPressAfterAnEndedExchangeStartsTheNextAtOnce) {
+    TestStartWindow start;
+    ASSERT_TRUE(start.CreateModeless());
+    Type(start.page, CIndexconsolddlg::kUser, "operator1");
+    Type(start.page, CIndexconsolddlg::kPassword, "wrong");
+    start.page.SendMessage(ui::WM_COMMAND, CIndexconsolddlg::kLogin);
+    // A press while the exchange runs starts nothing.
+    start.page.SendMessage(ui::WM_COMMAND, CIndexconsolddlg::kLogin);
+    ASSERT_TRUE(ui::PumpMessagesUntil([&] { return !start.page.ExchangeRunning(); }, 20s));
+    EXPECT_EQ(fe.requestCount(), 1u);
+    // The ended worker's thread is still to be joined: the next press must not wait for it.
+    const auto t0 = std::chrono::steady_clock::now();
+    start.page.SendMessage(ui::WM_COMMAND, CIndexconsolddlg::kLogin);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 2s);
+    ASSERT_TRUE(start.page.WaitForExchange(20s));
+    EXPECT_EQ(start.page.WrongPasswords(), 2);
+    start.DestroyWindow();
+}
+
 TEST_F(PageTest, RefusalsShowRetMessageAndTwoWrongPasswordsAskForTheCode) {
     TestStartWindow start;
     ASSERT_TRUE(start.CreateModeless());
