@@ -7,6 +7,8 @@
 #include "base/debug_out.h"
 #include "base/request_head.h"
 #include "base/url_opener.h"
+#include "bind/account_dlgs.h"
+#include "bind/lock_screen.h"
 #include "commonui/ui_messages.h"
 #include "mainwnd/home_dlg.h"
 #include "mainwnd/pay_way.h"
@@ -69,15 +71,32 @@ FrameSteps DefaultFrameSteps() {
     s.startUrlListener = [](CMainFrame&) {};
     s.stopUrlListener = [](CMainFrame&) {};
     s.runGuideDialog = [](CMainFrame&) {};
-    s.runModifyPwdDialog = [](CMainFrame&) {};
-    s.runPwdProtReminder = [](CMainFrame&) {};
+    // The frame has checked the default-password flag and MODIFYPWD already.
+    s.runModifyPwdDialog = [](CMainFrame& f) {
+        CModifyPwdDlg reminder(&f);
+        reminder.DoModal();
+    };
+    s.runPwdProtReminder = [](CMainFrame& f) { bind::ShowPasswordProtection(&f, 0); };
     s.confirmExit = [] {
         return MessageBox(g_pMainFrame ? g_pMainFrame->GetSafeHwnd() : 0, "确定退出岚帆台客户端吗？",
                           "岚帆台温馨提示", MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
     };
     s.autoStartCommand = [] { return std::string(); };
     s.setAutoStart = [](bool) {};
-    s.createLockScreen = [](CMainFrame&) -> Window* { return nullptr; };
+    // One lock screen for the frame's whole run (the steps live as long as the
+    // frame); each lock makes its window anew with the view to bring back.
+    struct Lock {
+        CMainFrame* frame = nullptr;
+        std::unique_ptr<CCLockScreen> screen;
+    };
+    auto lock = std::make_shared<Lock>();
+    s.createLockScreen = [lock](CMainFrame& f) -> Window* {
+        if (lock->frame != &f) {
+            lock->screen = std::make_unique<CCLockScreen>(&f);
+            lock->frame = &f;
+        }
+        return lock->screen->ShowLock(f.m_nCentreView) ? lock->screen.get() : nullptr;
+    };
     return s;
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "bind/lock_screen.h"
 #include "frame_fixture.h"
 #include "mainwnd/home_dlg.h"
 #include "mainwnd/pay_way.h"
@@ -111,6 +112,31 @@ TEST_F(FrameTest, LockAndUnlock) {
         EXPECT_TRUE(frame->control(1082)->IsWindowEnabled());
         EXPECT_TRUE(frame->navigationBar()->IsWindowVisible());
     }
+}
+
+// The default lock step: the lock screen over the work area, with the view it
+// gives back; made anew by the next lock once an unlock has destroyed it.
+TEST_F(FrameTest, DefaultLockStepShowsTheLockScreen) {
+    Install({"txncore"});
+    Open();
+    frame->m_nCentreView = 1;
+    frame->OnLock();
+    auto* lock = dynamic_cast<CCLockScreen*>(frame->ChildWindowFromPoint({400, 300}));
+    ASSERT_NE(lock, nullptr);
+    EXPECT_EQ(lock->m_nViewNo, 1);
+    EXPECT_TRUE(lock->IsWindowVisible());
+    Rect r = lock->GetWindowRect();
+    frame->ScreenToClient(r);
+    EXPECT_EQ(r.left, 1);
+    EXPECT_EQ(r.top, 30);
+    EXPECT_EQ(r.Width(), 877);
+    EXPECT_EQ(r.Height(), 542);
+    lock->DestroyWindow();  // as an unlock does
+    frame->SendMessage(WM_HOST_UNLOCKED, 1);
+    frame->m_nCentreView = 3;
+    frame->OnLock();
+    EXPECT_EQ(lock->m_nViewNo, 3);
+    EXPECT_TRUE(lock->IsWindow());
 }
 
 // 0x1351: 564343 is ignored whatever lParam; 564344 hides with 0 and shows with 1.
