@@ -158,8 +158,9 @@ DownloadResult DownloadOnce(const std::string& url, std::chrono::steady_clock::d
 // Side by side in one run against the same simulator process: the whole download
 // (requests, parsing, storing every row in client.db) and the sum of its HTTP round
 // trips made raw (the bodies of a first, untimed download, one libcurl POST each,
-// in the same order). Each iteration times the download, then the raw trips.
-// `ratio` is download / raw sum (target: within 1.5).
+// in the same order). Each iteration times the download, then the raw trips;
+// `ratio` is the median of the iterations' download / raw sum (target: within
+// 1.5), which a burst of load on the machine during one phase does not sway.
 void BM_GoodsDownloadBesideRawRoundTrips(benchmark::State& state) {
     const long goods = state.range(0);
     testkit::TempDir bodiesDir{"goods-bodies"};
@@ -178,6 +179,7 @@ void BM_GoodsDownloadBesideRawRoundTrips(benchmark::State& state) {
     Clock::duration download{}, raw{};
     long growth = 0, maxGrowth = 0;
     std::size_t trips = 0;
+    std::vector<double> ratios;
     std::string answer;
     for (auto _ : state) {
         Clock::duration took{};
@@ -188,9 +190,12 @@ void BM_GoodsDownloadBesideRawRoundTrips(benchmark::State& state) {
         const auto t1 = Clock::now();
         for (std::size_t i = 0; i < trips; ++i)
             if (!bench::RawPost(fe.url(), bodies[i], answer)) state.SkipWithError("raw post failed");
+        const Clock::duration rawTook = Clock::now() - t1;
         download += took;
-        raw += Clock::now() - t1;
+        raw += rawTook;
+        ratios.push_back(std::chrono::duration<double>(took).count() / std::chrono::duration<double>(rawTook).count());
     }
+    std::sort(ratios.begin(), ratios.end());
     const double n = double(state.iterations());
     const double downloadMs = std::chrono::duration<double, std::milli>(download).count() / n;
     const double rawMs = std::chrono::duration<double, std::milli>(raw).count() / n;
@@ -198,13 +203,13 @@ void BM_GoodsDownloadBesideRawRoundTrips(benchmark::State& state) {
     state.counters["round_trips"] = double(trips);
     state.counters["download_ms"] = downloadMs;
     state.counters["raw_sum_ms"] = rawMs;
-    state.counters["ratio"] = rawMs > 0 ? downloadMs / rawMs : 0;
+    state.counters["ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
     state.counters["peak_growth_kB"] = double(maxGrowth);
 }
 BENCHMARK(BM_GoodsDownloadBesideRawRoundTrips)
     ->Arg(2000)
     ->Arg(20000)
-    ->Iterations(3)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
