@@ -193,7 +193,8 @@ void BM_GoodsDownloadBesideRawRoundTrips(benchmark::State& state) {
         const Clock::duration rawTook = Clock::now() - t1;
         download += took;
         raw += rawTook;
-        ratios.push_back(std::chrono::duration<double>(took).count() / std::chrono::duration<double>(rawTook).count());
+        ratios.push_back(std::chrono::duration<double>(took).count() /
+                         std::chrono::duration<double>(rawTook).count());
     }
     std::sort(ratios.begin(), ratios.end());
     const double n = double(state.iterations());
