@@ -54,7 +54,8 @@ std::string dataTime() {
 
 std::string withoutQuotes(const std::string& s) {
     std::string out(s.size(), '\0');
-    out.resize(static_cast<std::size_t>(std::remove_copy(s.begin(), s.end(), out.begin(), '"') - out.begin()));
+    out.resize(
+        static_cast<std::size_t>(std::remove_copy(s.begin(), s.end(), out.begin(), '"') - out.begin()));
     return out;
 }
 
