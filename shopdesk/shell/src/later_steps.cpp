@@ -1,6 +1,17 @@
 #include "shell/later_steps.h"
 
+#include <memory>
+
+#include "base/background_requests.h"
 #include "base/daily_log.h"
+#include "base/function_lists.h"
+#include "base/host_context.h"
+#include "bind/account_dlgs.h"
+#include "bind/lock_screen.h"
+#include "mainwnd/main_frame.h"
+#include "shell/brisko_app.h"
+#include "shell/login_seams.h"
+#include "shell/shell_globals.h"
 #include "platform/ui/dialog.h"
 
 // Stand-in: no notice to show until the update-notice dialog exists.
@@ -8,7 +19,48 @@ int RunUpdateNotice() {
     return platform::ui::IDOK;
 }
 
-// Stand-in: the main window is not built yet; the run ends after the sign-in.
-void RunMainWindow(const MainWindowStart& /*start*/) {
-    WriteLog("启动客户端", "主窗口尚未提供");
+void RunMainWindow(const MainWindowStart& start) {
+    // The host's pay-way list lives for the whole run; plug-ins keep its address.
+    static PayWayList payWays;
+    payWays = GetPayChannels();
+    MainFrameEnv env;
+    env.ctx = g_pubdata;
+    env.txncore = g_hTxnCore;
+    env.terminalEvent = g_hTerminalEvent;
+    env.closeTerminalEvent = [] {
+        delete g_hTerminalEvent;
+        g_hTerminalEvent = nullptr;
+    };
+    env.topMenu = &g_vecTopMenu;
+    env.subMenu = &g_vecSubMenu;
+    env.payWays = &payWays;
+    env.payWaysFromServer = PayChannelsReceived();
+    env.checkPos = g_nPosLevel;
+    env.limitIp = g_nIpLimit;
+    env.autoStart = g_nAutoStart;
+    env.sendFlag = start.sendFlag;
+
+    FrameSteps steps = DefaultFrameSteps();
+    steps.runPwdProtReminder = [](CMainFrame& f) { bind::ShowPasswordProtection(&f, 0); };
+    steps.runModifyPwdDialog = [](CMainFrame& f) { bind::ShowPasswordChangeReminder(&f); };
+    auto lock = std::make_shared<std::unique_ptr<CCLockScreen>>();
+    steps.createLockScreen = [lock](CMainFrame& f) -> platform::ui::Window* {
+        if (!*lock) *lock = std::make_unique<CCLockScreen>(&f);
+        (*lock)->ShowLock(f.m_nCentreView);
+        return nullptr;  // it places and shows itself
+    };
+    steps.autoStartCommand = [] {
+        auto& seam = GetLoginSeams().autoStartCommand;
+        return seam ? seam() : std::string();
+    };
+    steps.setAutoStart = [](bool on) {
+        if (auto& seam = GetLoginSeams().setAutoStart) seam(on);
+        g_bAutoRun = on ? 1 : 0;
+    };
+
+    CMainFrame frame(env, std::move(steps));
+    frame.m_bAutoRun = g_bAutoRun;
+    frame.SetAuth(start.auth);
+    frame.SetPublicData();
+    frame.DoModal();
 }
