@@ -16,6 +16,7 @@
 #include "platform/module.h"
 #include "platform/ui/app.h"
 #include "platform/ui/msgbox.h"
+#include "sim/stub_txncore.h"
 
 namespace fs = std::filesystem;
 
@@ -77,9 +78,14 @@ protected:
 
     // Copies stubs into the program directory (variant "full" or "noshow").
     void Install(const std::vector<std::string>& names, const std::string& variant = "full") {
-        for (const auto& n : names)
+        for (const auto& n : names) {
+            if (n == "txncore") {
+                core = std::make_unique<sim::StubTxnCore>(dir);
+                continue;
+            }
             fs::copy_file(fs::path(HOST_STUB_DIR) / variant / (n + ".so"), dir / (n + ".so"),
                           fs::copy_options::overwrite_existing);
+        }
     }
 
     // The stub's own copy, reached through the same loaded library.
@@ -135,6 +141,7 @@ protected:
     fs::path dir;
     HostContext ctx;
     platform::Module txn;
+    std::unique_ptr<sim::StubTxnCore> core;
     platform::Event event{platform::Event::Reset::Manual, true};
     std::vector<MenuEntry> top, sub;
     PayWayList payWays;

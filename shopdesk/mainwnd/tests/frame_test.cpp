@@ -69,13 +69,12 @@ TEST_F(FrameTest, WindowTrayCloseAndOrderedExit) {
     EXPECT_EQ(confirmations, 1);
     EXPECT_EQ(g_nExitGuard, 0);
     confirmAnswer = true;
-    Probe("txncore");
-    Reset("txncore");
+    core->ClearCalls();
     frame->SendMessage(WM_COMMAND, 32794);
     frame->SendMessage(WM_COMMAND, 1238);  // the guard: no second question
     EXPECT_EQ(confirmations, 2);
     EXPECT_EQ(g_nExitGuard, 1);
-    EXPECT_EQ(Log("txncore"), "StopLitAliv\n");  // "8" is present
+    EXPECT_EQ(core->Calls("StopLitAliv").size(), 1u);  // "8" is present
     EXPECT_FALSE(txn.loaded());
     EXPECT_FALSE(frame->homePanel().loaded());
     EXPECT_FALSE(frame->noticeBoard().loaded());
@@ -244,10 +243,9 @@ TEST_F(FrameTest, KeepAliveStopsWithoutQrWallet) {
     Install({"txncore"});
     for (const auto& [ways, stops] : {std::pair<PayWayList, bool>{{"6", "9", "8"}, false}, {{"6"}, true}}) {
         payWays = ways;
-        Probe("txncore");
-        Reset("txncore");
+        core->ClearCalls();
         Open();
-        EXPECT_EQ(Log("txncore") == "StopLitAliv\n", stops);
+        EXPECT_EQ(core->Calls("StopLitAliv").size(), stops ? 1u : 0u);
         frame.reset();
         txn.Free();
     }

@@ -285,13 +285,13 @@ TEST_F(PluginHostTest, PayoutHostRouting) {
 TEST_F(PluginHostTest, NetworkCheckReportsToTheWindow) {
     Install(kAll);
     Open();
-    Script("txncore", "check", "0");
+    core->Script("do_Check", 0, "0");
     frame->OnCheckNetwork();
     PumpMessagesUntil([&] { return !notifier.empty(); }, std::chrono::milliseconds(3000));
     EXPECT_EQ(frame->m_networkState, 0);
     EXPECT_EQ(notifier.back(), "200,1");
     EXPECT_EQ(frame->control(1080)->GetWindowText(), "网络未连接");
-    Script("txncore", "check", "1");
+    core->Script("do_Check", 0, "1");
     frame->OnCheckNetwork();
     PumpMessagesUntil([&] { return notifier.back() == "200,0"; }, std::chrono::milliseconds(3000));
     EXPECT_EQ(frame->m_networkState, 1);

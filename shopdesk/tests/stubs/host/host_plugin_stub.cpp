@@ -129,7 +129,7 @@ STUB_API void StubReset() {
 STUB_API void StubScript(const char* key, const char* value) {
     std::lock_guard<std::mutex> lock(g_lock);
     const std::string k = key;
-    if (k == "connect1" || k == "check") g_script[kConnect1] = value;
+    if (k == "connect1") g_script[kConnect1] = value;
     if (k == "connect2") g_script[kConnect2] = value;
     if (k == "ready") g_script[kReady] = value;
     if (k == "post") {
@@ -305,17 +305,3 @@ STUB_API std::uint64_t ShowNoticeBoardForm(std::uint64_t parent, HostContext*, i
 }
 #endif
 
-#if defined(STUB_TXNCORE)
-// The two exports of the payment core the main window calls itself. "check"
-// scripts the network answer (unset: up).
-STUB_API int do_Check(const char* kind, int* result) {
-    Record(std::string("do_Check ") + kind);
-    std::lock_guard<std::mutex> lock(g_lock);
-    *result = g_script[kConnect1].empty() ? 1 : std::stoi(g_script[kConnect1]);
-    return 0;
-}
-STUB_API int StopLitAliv() {
-    Record("StopLitAliv");
-    return 0;
-}
-#endif

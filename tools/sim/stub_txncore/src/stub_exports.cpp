@@ -3,6 +3,7 @@
 // line returns 0 and leaves its out-arguments alone.
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -80,6 +81,13 @@ TXNCORE_API int checkPosBusiness(unsigned char* out, int length) {
 TXNCORE_API int checkPosFormTms() { return Result(Call("checkPosFormTms", "")); }
 TXNCORE_API int StartLitAliv() { return Result(Call("StartLitAliv", "")); }
 TXNCORE_API int StopLitAliv() { return Result(Call("StopLitAliv", "")); }
+
+// Out-text: the value written into the flag, in decimal (none: left alone).
+TXNCORE_API int do_Check(const char* kind, int* flag) {
+    auto s = Call("do_Check", Text(kind));
+    if (s && flag && !s->out.empty()) *flag = std::atoi(s->out.c_str());
+    return Result(s);
+}
 
 TXNCORE_API int do_CDSetMoney(int lamp, const char* amount) {
     return Result(Call("do_CDSetMoney", std::to_string(lamp) + "|" + Text(amount)));
