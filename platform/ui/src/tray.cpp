@@ -34,6 +34,22 @@ PopupMenuHook SetPopupMenuHook(PopupMenuHook hook) {
     return hook;
 }
 
+namespace {
+void FillMenu(QMenu& menu, const std::vector<MenuItem>& items) {
+    for (const auto& item : items) {
+        if (item.id == 0 && item.text.empty()) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* a = menu.addAction(detail::FromGbk(item.text));
+        a->setData(item.id);
+        a->setCheckable(item.checked);
+        a->setChecked(item.checked);
+        a->setEnabled(!item.grayed);
+    }
+}
+}  // namespace
+
 unsigned TrackPopupMenu(const std::vector<MenuItem>& items, Point screen, Hwnd owner) {
     detail::EnsureApp();
     unsigned chosen = 0;
@@ -41,17 +57,7 @@ unsigned TrackPopupMenu(const std::vector<MenuItem>& items, Point screen, Hwnd o
         chosen = MenuHook()(items, screen);
     } else if (!Offscreen()) {
         QMenu menu;
-        for (const auto& item : items) {
-            if (item.id == 0 && item.text.empty()) {
-                menu.addSeparator();
-                continue;
-            }
-            QAction* a = menu.addAction(detail::FromGbk(item.text));
-            a->setData(item.id);
-            a->setCheckable(item.checked);
-            a->setChecked(item.checked);
-            a->setEnabled(!item.grayed);
-        }
+        FillMenu(menu, items);
         if (QAction* a = menu.exec(QPoint(screen.x, screen.y))) chosen = a->data().toUInt();
     }
     for (const auto& item : items)
@@ -146,6 +152,15 @@ bool TrayClick(unsigned id, std::uint32_t mouseMessage) {
             return true;
         }
     return false;
+}
+
+bool RenderPopupMenu(const std::vector<MenuItem>& items, const std::string& pngFile) {
+    detail::EnsureApp();
+    QMenu menu;
+    FillMenu(menu, items);
+    menu.ensurePolished();
+    menu.adjustSize();
+    return menu.grab().save(QString::fromStdString(pngFile), "PNG");
 }
 
 std::vector<std::string> TrayTips() {

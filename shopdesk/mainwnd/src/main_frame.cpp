@@ -323,14 +323,21 @@ void CMainFrame::OnShowWindow(bool show, unsigned status) {
         b->SetTextColor(c.m_strCardPhone.empty() ? Rgb(221, 11, 20) : Rgb(15, 34, 121));
     }
     const std::string line = c.m_strCardPhone.empty() ? "帆台卡：未绑定手机号" : "帆台卡：" + c.m_strCardPhone;
-    if (auto* l = control(kIdCardLine)) l->SetWindowText(line);
+    SetLabel(kIdCardLine, line);
     DebugOutLine(line);
+}
+
+void CMainFrame::SetLabel(int id, const std::string& text) {
+    if (auto* l = dynamic_cast<CUILabel*>(control(id))) {
+        l->SetWindowText(text);
+        l->SetLabelText(text, "");
+    }
 }
 
 void CMainFrame::ApplyNetworkState() {
     if (auto* p = dynamic_cast<CUIPicture*>(control(kIdNetPicture)))
         p->SetImage(m_strImageDir + (m_networkState == 1 ? "network.png" : "networkno.png"), false, true);
-    if (auto* l = control(kIdNetText)) l->SetWindowText(m_networkState == 1 ? "网络已连接" : "网络未连接");
+    SetLabel(kIdNetText, m_networkState == 1 ? "网络已连接" : "网络未连接");
 }
 
 void CMainFrame::OnPaint() {

@@ -173,6 +173,7 @@ private:
     void ShowTrayMenu();
     bool PreTranslate(const platform::ui::Message& msg);
     void ApplyNetworkState();
+    void SetLabel(int id, const std::string& text);
     void OpenCashier(int code);
     void OpenExpoDesk();
     void OpenPayout(const std::string& text);

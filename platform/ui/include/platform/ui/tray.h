@@ -57,6 +57,8 @@ namespace testing {
 PLATFORM_API bool TrayClick(unsigned id, std::uint32_t mouseMessage);
 // Tips of the icons shown now, in the order they were added.
 PLATFORM_API std::vector<std::string> TrayTips();
+// A picture of the menu as it would pop up, written as PNG.
+PLATFORM_API bool RenderPopupMenu(const std::vector<MenuItem>& items, const std::string& pngFile);
 }  // namespace testing
 
 }  // namespace platform::ui
