@@ -1,13 +1,9 @@
 #include "shell/later_steps.h"
 
-#include <memory>
-
 #include "base/background_requests.h"
 #include "base/daily_log.h"
 #include "base/function_lists.h"
 #include "base/host_context.h"
-#include "bind/account_dlgs.h"
-#include "bind/lock_screen.h"
 #include "mainwnd/main_frame.h"
 #include "shell/brisko_app.h"
 #include "shell/login_seams.h"
@@ -41,14 +37,6 @@ void RunMainWindow(const MainWindowStart& start) {
     env.sendFlag = start.sendFlag;
 
     FrameSteps steps = DefaultFrameSteps();
-    steps.runPwdProtReminder = [](CMainFrame& f) { bind::ShowPasswordProtection(&f, 0); };
-    steps.runModifyPwdDialog = [](CMainFrame& f) { bind::ShowPasswordChangeReminder(&f); };
-    auto lock = std::make_shared<std::unique_ptr<CCLockScreen>>();
-    steps.createLockScreen = [lock](CMainFrame& f) -> platform::ui::Window* {
-        if (!*lock) *lock = std::make_unique<CCLockScreen>(&f);
-        (*lock)->ShowLock(f.m_nCentreView);
-        return nullptr;  // it places and shows itself
-    };
     steps.autoStartCommand = [] {
         auto& seam = GetLoginSeams().autoStartCommand;
         return seam ? seam() : std::string();
