@@ -28,7 +28,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-
 class BenchStart : public ui::Dialog, public IStartWindow {
 public:
     BenchStart() {
@@ -65,7 +64,8 @@ static void BM_LoginClickToSignedIn(benchmark::State& state) {
         fe.script(code, sim::Delay{kServerTime});
     testkit::TempDir dir("login-bench");
     for (const char* sub : {"image", "log", "lua", "Lua", "config"}) fs::create_directories(dir.path() / sub);
-    fs::copy_file(fs::path(SUITE_SOURCE_DIR) / "resources/Lua/validation.lua", dir.path() / "Lua/validation.lua");
+    fs::copy_file(fs::path(SUITE_SOURCE_DIR) / "resources/Lua/validation.lua",
+                  dir.path() / "Lua/validation.lua");
     (void)clientdb::fixture::MakeDeliveredDb(dir.path() / "client.db");
     {
         CClientDb db;  // a goods table with a row: no goods download after the login
@@ -73,9 +73,11 @@ static void BM_LoginClickToSignedIn(benchmark::State& state) {
         sqlite3_exec(db.handle(), "insert into goodsdata(ID) values(1)", nullptr, nullptr, nullptr);
     }
     (void)clientdb::fixture::MakeParamStore(dir.path() / "brisko.sqlite", {{"CYTerminal", ""}});
-    dir.write("config/config.ini", std::string("1:") + sim::DemoAccount::kMerchNo + "\r\n2:12345678\r\n3:" +
-                                       sim::DemoAccount::kClientId + "\r\n4:" + encryptedWorkingKey() + "\r\n");
-    dir.write("config.xml", "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<Info>\n<VERIFYED>1</VERIFYED>\n</Info>\n");
+    dir.write("config/config.ini", std::string("1:") + sim::DemoAccount::kMerchNo +
+                                       "\r\n2:12345678\r\n3:" + sim::DemoAccount::kClientId +
+                                       "\r\n4:" + encryptedWorkingKey() + "\r\n");
+    dir.write("config.xml",
+              "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<Info>\n<VERIFYED>1</VERIFYED>\n</Info>\n");
     HostContext host;
     host.m_strAppDir = dir.str() + "/";
     host.m_strUrl = host.m_strDownUrl = fe.url();

@@ -10,7 +10,9 @@ namespace platform::ui {
 
 namespace {
 
-std::size_t rowSizeOf(int width) { return (std::size_t(width) * 24 + 31) / 32 * 4; }
+std::size_t rowSizeOf(int width) {
+    return (std::size_t(width) * 24 + 31) / 32 * 4;
+}
 
 void put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
     out.push_back(std::uint8_t(v));
@@ -61,7 +63,8 @@ Image Dib24::ToImage() const {
         const std::uint8_t* in = bits_.data() + rowSize_ * std::size_t(height_ - 1 - y);
         for (int x = 0; x < width_; ++x)
             argb[std::size_t(y) * std::size_t(width_) + std::size_t(x)] =
-                0xFF000000u | std::uint32_t(in[3 * x + 2]) << 16 | std::uint32_t(in[3 * x + 1]) << 8 | in[3 * x];
+                0xFF000000u | std::uint32_t(in[3 * x + 2]) << 16 | std::uint32_t(in[3 * x + 1]) << 8 |
+                in[3 * x];
     }
     return Image::FromArgb(width_, height_, argb.data());
 }
@@ -108,7 +111,8 @@ bool SaveBmp(const Dib24& dib, const std::filesystem::path& file) {
 }
 
 bool CrossFade(const Dib24& target, const Dib24& from, int weight, Dib24& display) {
-    if (weight < 0 || weight > 100 || target.Size() != from.Size() || target.Size() != display.Size()) return false;
+    if (weight < 0 || weight > 100 || target.Size() != from.Size() || target.Size() != display.Size())
+        return false;
     const std::uint8_t* t = target.Bits();
     const std::uint8_t* f = from.Bits();
     std::uint8_t* d = display.Bits();

@@ -58,12 +58,14 @@ int main(int argc, char** argv) {
     for (const char* sub : {"image", "log", "lua", "Lua", "config"}) fs::create_directories(root / sub);
     fs::copy_file(fs::path(SUITE_SOURCE_DIR) / "resources/Lua/validation.lua", root / "Lua/validation.lua");
     (void)clientdb::fixture::MakeDeliveredDb(root / "client.db");
-    dir.write("config.xml", "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<Info>\n<VERIFYED>0</VERIFYED>\n"
-                            "<SAVEPASSWORD>0</SAVEPASSWORD>\n</Info>\n");
+    dir.write("config.xml",
+              "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<Info>\n<VERIFYED>0</VERIFYED>\n"
+              "<SAVEPASSWORD>0</SAVEPASSWORD>\n</Info>\n");
     testkit::GradientPicture(284, 415, 0xFFFFFF, 0xDCE8F2).SavePng(root / "image/loginbg.png");
     testkit::GradientPicture(480, 128, 0xF4F8FB, 0xE2ECF4).SavePng(root / "image/loginlinkbg.png");
     for (const char* state : {"normal", "hover", "down", "disabled"})
-        testkit::GradientPicture(230, 34, 0x3C8CDC, 0x1E64B4).SavePng(root / (std::string("image/btnlogin_") + state + ".png"));
+        testkit::GradientPicture(230, 34, 0x3C8CDC, 0x1E64B4)
+            .SavePng(root / (std::string("image/btnlogin_") + state + ".png"));
     HostContext host;
     host.m_strAppDir = root.string() + "/";
     g_pubdata = &host;

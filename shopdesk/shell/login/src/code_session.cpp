@@ -42,6 +42,10 @@ CodeSession::Pick CodeSession::ChoosePicture(const std::string& programDir, std:
     return Pick::Ok;
 }
 
-bool CodeSession::Check(const std::string& typed) { return ready_ && lua_.VerifyCode(shown_, typed); }
+bool CodeSession::Check(const std::string& typed) {
+    return ready_ && lua_.VerifyCode(shown_, typed);
+}
 
-std::string CodeSession::Error() const { return lua_.Failed() ? lua_.LastError() : std::string(); }
+std::string CodeSession::Error() const {
+    return lua_.Failed() ? lua_.LastError() : std::string();
+}

@@ -4,9 +4,9 @@
 
 #include "base/daily_log.h"
 #include "base/host_context.h"
+#include "base/menu_pages.h"
 #include "base/module_dir.h"
 #include "base/public_data.h"
-#include "base/menu_pages.h"
 #include "base/request_head.h"
 #include "base/url_opener.h"
 #include "clientdb/client_db.h"
@@ -18,8 +18,8 @@
 #include "platform/ui/quit.h"
 #include "shell/bind_follow_ups.h"
 #include "shell/login_seams.h"
-#include "shell/shell_globals.h"
 #include "shell/lua_conf.h"
+#include "shell/shell_globals.h"
 #include "shell/start_window.h"
 #include "shell/terminal_check.h"
 #include "shell/validate_code.h"
@@ -32,12 +32,15 @@ namespace {
 
 constexpr int kBankCount = 17;
 constexpr const char* kBanks[kBankCount][2] = {
-    {"Bank_zgylnormal.png", ""},         {"Bank_zgyhnormal.png", "中国银行"}, {"Bank_gdyhnormal.png", "光大银行"},
-    {"Bank_msyhnormal.png", "民生银行"}, {"Bank_xyyhnormal.png", "兴业银行"}, {"Bank_gsyhnormal.png", "工商银行"},
-    {"Bank_gzyhnormal.png", "广州银行"}, {"Bank_hxyhnormal.png", "华夏银行"}, {"Bank_jsyhnormal.png", "建设银行"},
-    {"Bank_jtyhnormal.png", "交通银行"}, {"Bank_nyyhnormal.png", "农业银行"}, {"Bank_pfyhnormal.png", "浦发银行"},
-    {"Bank_zsyhnormal.png", "招商银行"}, {"Bank_zxyhnormal.png", "中信银行"}, {"Bank_gfyhnormal.png", "广发银行"},
-    {"Bank_nsyhnormal.png", "农商银行"}, {"Bank_sfzyhnormal.png", "九江银行"},
+    {"Bank_zgylnormal.png", ""},          {"Bank_zgyhnormal.png", "中国银行"},
+    {"Bank_gdyhnormal.png", "光大银行"},  {"Bank_msyhnormal.png", "民生银行"},
+    {"Bank_xyyhnormal.png", "兴业银行"},  {"Bank_gsyhnormal.png", "工商银行"},
+    {"Bank_gzyhnormal.png", "广州银行"},  {"Bank_hxyhnormal.png", "华夏银行"},
+    {"Bank_jsyhnormal.png", "建设银行"},  {"Bank_jtyhnormal.png", "交通银行"},
+    {"Bank_nyyhnormal.png", "农业银行"},  {"Bank_pfyhnormal.png", "浦发银行"},
+    {"Bank_zsyhnormal.png", "招商银行"},  {"Bank_zxyhnormal.png", "中信银行"},
+    {"Bank_gfyhnormal.png", "广发银行"},  {"Bank_nsyhnormal.png", "农商银行"},
+    {"Bank_sfzyhnormal.png", "九江银行"},
 };
 constexpr int kHandCursor = 139;
 const ui::Point kCodeAt{630, 110};
@@ -53,7 +56,9 @@ std::atomic<int>& automaticChecks() {
     return n;
 }
 
-int hintKind(HintKind k) { return static_cast<int>(k); }
+int hintKind(HintKind k) {
+    return static_cast<int>(k);
+}
 
 }  // namespace
 
@@ -62,14 +67,17 @@ int hintKind(HintKind k) { return static_cast<int>(k); }
 class CIndexconsolddlg::PageView final : public LoginView {
 public:
     explicit PageView(CIndexconsolddlg& page) : page_(page) {}
-    void StopWait() override { ui::RunOnUiThreadAndWait([this] { page_.StopWait(); }); }
+    void StopWait() override {
+        ui::RunOnUiThreadAndWait([this] { page_.StopWait(); });
+    }
     void ShowMessage(const std::string& text, HintKind kind) override {
         ui::RunOnUiThreadAndWait([&] { ShowHintMessage(page_.GetSafeHwnd(), text, hintKind(kind)); });
     }
     bool AskYesNo(const std::string& text) override {
         int answer = ui::IDNO;
         ui::RunOnUiThreadAndWait([&] {
-            answer = ui::MessageBox(page_.GetSafeHwnd(), text, kHintCaption, ui::MB_YESNO | ui::MB_ICONQUESTION);
+            answer =
+                ui::MessageBox(page_.GetSafeHwnd(), text, kHintCaption, ui::MB_YESNO | ui::MB_ICONQUESTION);
         });
         return answer == ui::IDYES;
     }
@@ -128,7 +136,9 @@ class CIndexconsolddlg::AutoView final : public LoginView {
 public:
     explicit AutoView(CIndexconsolddlg& page) : page_(page) {}
     void StopWait() override {}
-    void ShowMessage(const std::string& text, HintKind kind) override { ShowHintMessage(0, text, hintKind(kind)); }
+    void ShowMessage(const std::string& text, HintKind kind) override {
+        ShowHintMessage(0, text, hintKind(kind));
+    }
     bool AskYesNo(const std::string& text) override {
         return ui::MessageBox(0, text, kHintCaption, ui::MB_YESNO | ui::MB_ICONQUESTION) == ui::IDYES;
     }
@@ -152,7 +162,9 @@ CIndexconsolddlg::CIndexconsolddlg()
     ReadConfigIni();
 }
 
-CIndexconsolddlg::~CIndexconsolddlg() { JoinWorker(); }
+CIndexconsolddlg::~CIndexconsolddlg() {
+    JoinWorker();
+}
 
 void CIndexconsolddlg::JoinWorker() {
     if (!worker_.joinable()) return;
@@ -202,8 +214,8 @@ void CIndexconsolddlg::CreateControls() {
     title_.Create("商户登录", child, {530, 20, 760, 40}, this, kTitle);
     title_.SetTextStyle(14, true, "宋体", ui::Rgb(19, 62, 82));
     editUser_.Create("", child | ui::WS_TABSTOP | ui::WS_BORDER, {530, 48, 760, 74}, this, kUser);
-    editPassword_.Create("", child | ui::WS_TABSTOP | ui::WS_BORDER | ui::ES_PASSWORD, {530, 80, 760, 106}, this,
-                         kPassword);
+    editPassword_.Create("", child | ui::WS_TABSTOP | ui::WS_BORDER | ui::ES_PASSWORD, {530, 80, 760, 106},
+                         this, kPassword);
     codeLabel_.Create("验证码：", child, {526, 113, 578, 130}, this, kCodeLabel);
     editCode_.Create("", child | ui::WS_TABSTOP | ui::WS_BORDER, {578, 108, 626, 132}, this, kCode);
     newCode_.Create("换一张", child | ui::SS_NOTIFY, {690, 113, 740, 130}, this, kNewCode);
@@ -224,8 +236,8 @@ void CIndexconsolddlg::CreateControls() {
                           false, false);
     btnPortal2_.SetCursorId(kHandCursor);
     btnRegister_.Create("", child, {530, 296, 600, 316}, this, kRegister);
-    btnRegister_.SetImages(image("freeRegister.png"), image("freeRegistermove.png"), image("freeRegister.png"),
-                           image("freeRegister.png"), false, false);
+    btnRegister_.SetImages(image("freeRegister.png"), image("freeRegistermove.png"),
+                           image("freeRegister.png"), image("freeRegister.png"), false, false);
     btnForgot_.Create("", child, {610, 296, 680, 316}, this, kForgot);
     btnForgot_.SetImages(image("forgetpwd.png"), image("forgetpwdmove.png"), "", "", false, false);
     btnRebind_.Create("", child, {690, 296, 760, 316}, this, kRebind);
@@ -259,8 +271,11 @@ bool CIndexconsolddlg::OnInitDialog() {
         Hint("验证码脚本加载失败：" + GetLuaConf().LastError(), ui::MB_ICONERROR);
     ValidateCodeStyle |= kStyleNoise;
     switch (GetValidateCodeMaker().LoadBackground(programDir_ + "image/bg.bmp")) {
-        case CCreateValidateCode::Background::Loaded: break;
-        case CCreateValidateCode::Background::Unreadable: WriteLog("验证码", "加载指定的位图文件出错"); break;
+        case CCreateValidateCode::Background::Loaded:
+            break;
+        case CCreateValidateCode::Background::Unreadable:
+            WriteLog("验证码", "加载指定的位图文件出错");
+            break;
         case CCreateValidateCode::Background::TooSmall:
             WriteLog("验证码", "图片得比内存中的位图小，请选择更大的图片!");
             break;
@@ -319,11 +334,14 @@ void CIndexconsolddlg::WriteCodeScript() {
 void CIndexconsolddlg::ShowCodePicture() {
     std::string path;
     switch (code_.ChoosePicture(programDir_, path)) {
-        case CodeSession::Pick::NotReady: return;
-        case CodeSession::Pick::NoPictures:
-            ui::MessageBox(GetSafeHwnd(), "获取图片数量时出错!请检查./image/下面是否有图片", "shopdesk", ui::MB_OK);
+        case CodeSession::Pick::NotReady:
             return;
-        case CodeSession::Pick::Ok: break;
+        case CodeSession::Pick::NoPictures:
+            ui::MessageBox(GetSafeHwnd(), "获取图片数量时出错!请检查./image/下面是否有图片", "shopdesk",
+                           ui::MB_OK);
+            return;
+        case CodeSession::Pick::Ok:
+            break;
     }
     ui::Image picture;
     if (!picture.Load(path)) {
@@ -342,7 +360,8 @@ void CIndexconsolddlg::OnPaint() {
         ui::PaintDc dc(this);
         const ui::Rect rc = GetClientRect();
         dc.FillSolidRect(rc, ui::Rgb(240, 246, 250));
-        if (!linkBackground_.IsNull()) dc.DrawImage(linkBackground_, ui::Rect{12, rc.bottom - 138, 492, rc.bottom - 10});
+        if (!linkBackground_.IsNull())
+            dc.DrawImage(linkBackground_, ui::Rect{12, rc.bottom - 138, 492, rc.bottom - 10});
         if (!background_.IsNull()) dc.DrawImage(background_, ui::Rect{504, 10, 788, 425});
         if (CodeNeeded() && !codePicture_.IsNull()) {
             const int w = std::min(codePicture_.GetWidth(), 230), h = std::min(codePicture_.GetHeight(), 200);
@@ -387,11 +406,24 @@ void CIndexconsolddlg::OnTimer(std::uintptr_t id) {
 
 bool CIndexconsolddlg::OnCommand(unsigned id, unsigned code, ui::Hwnd control) {
     switch (id) {
-        case kLogin: OnLoginCommand(); return true;
-        case kRebind: OnRebindCommand(); return true;
-        case kNewCode: WriteCodeScript(); return true;
-        case kPortal: case kPortal2: case kPartner: case kForgot: case kRegister: OpenLink(id); return true;
-        default: return Dialog::OnCommand(id, code, control);
+        case kLogin:
+            OnLoginCommand();
+            return true;
+        case kRebind:
+            OnRebindCommand();
+            return true;
+        case kNewCode:
+            WriteCodeScript();
+            return true;
+        case kPortal:
+        case kPortal2:
+        case kPartner:
+        case kForgot:
+        case kRegister:
+            OpenLink(id);
+            return true;
+        default:
+            return Dialog::OnCommand(id, code, control);
     }
 }
 
@@ -502,9 +534,15 @@ BindOutcome CIndexconsolddlg::RunBinding(const std::string& user, const std::str
 
 void CIndexconsolddlg::OpenLink(unsigned id) {
     switch (id) {
-        case kPortal: OpenUrlInDefaultBrowser("", settings_.portalHost + "toLogin.do", 2); break;
-        case kPortal2: OpenUrlInDefaultBrowser("", settings_.portalHost + "cLogin.do", 2); break;
-        case kPartner: OpenUrlInDefaultBrowser("", settings_.partnerHost + "partner.html", 2); break;
+        case kPortal:
+            OpenUrlInDefaultBrowser("", settings_.portalHost + "toLogin.do", 2);
+            break;
+        case kPortal2:
+            OpenUrlInDefaultBrowser("", settings_.portalHost + "cLogin.do", 2);
+            break;
+        case kPartner:
+            OpenUrlInDefaultBrowser("", settings_.partnerHost + "partner.html", 2);
+            break;
         case kForgot: {
             if (!g_pubdata) break;
             const std::string& portal = g_pubdata->m_strFormsLogin;
@@ -518,7 +556,8 @@ void CIndexconsolddlg::OpenLink(unsigned id) {
             if (g_pubdata) g_pubdata->PublishValues();
             OpenMenuWebPage(1, "", "", 75, "", "");
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -11,8 +11,8 @@
 #include "base/local_time.h"
 #include "base/request_head.h"
 #include "base/server_request.h"
-#include "clientdb/client_db.h"
 #include "bind/lock_rules.h"
+#include "clientdb/client_db.h"
 #include "platform/module.h"
 #include "platform/process.h"
 #include "shell/login_seams.h"
@@ -53,7 +53,9 @@ std::string build8011(const LoginRequest& req, const std::string& serial, const 
 }
 
 // A member that is present and not null.
-bool has(const Json::Value& v, const char* name) { return v.isMember(name) && !v[name].isNull(); }
+bool has(const Json::Value& v, const char* name) {
+    return v.isMember(name) && !v[name].isNull();
+}
 std::string field(const Json::Value& v, const char* name, std::size_t cap) {
     std::string s = JsonMemberText(v, name);
     if (s.size() > cap - 1) s.resize(cap - 1);
@@ -75,17 +77,24 @@ void startTmsCheck() {
 
 const char* bsRemark(int answer) {
     switch (answer) {
-        case 0: return "suc";
-        case 1: return "tout";
-        case 2: return "json";
-        case 3: return "fail";
-        default: return nullptr;
+        case 0:
+            return "suc";
+        case 1:
+            return "tout";
+        case 2:
+            return "json";
+        case 3:
+            return "fail";
+        default:
+            return nullptr;
     }
 }
 
 }  // namespace
 
-void StartTmsCheck() { startTmsCheck(); }
+void StartTmsCheck() {
+    startTmsCheck();
+}
 
 int RotateServer(const std::string& programDir, HostContext& host) {
     const std::string path = programDir + xml::kAddrXml;
@@ -112,7 +121,8 @@ LoginResult Login8011(const LoginRequest& req, LoginView& view) {
         if (req.automatic == 1) std::this_thread::sleep_for(req.automaticDelay);
         const std::string time = localTime();
         result.updatePending = ReadUpdatePending(req.programDir);
-        const std::string protectedPassword = bind::MakeLockPassword(req.password, req.encWorkingKey, req.settings.masterKey);
+        const std::string protectedPassword =
+            bind::MakeLockPassword(req.password, req.encWorkingKey, req.settings.masterKey);
         std::string serial;
         {
             CClientDb db;
@@ -169,7 +179,8 @@ LoginResult Login8011(const LoginRequest& req, LoginView& view) {
     }
 }
 
-LoginEnd RunSignInSetup(const Json::Value& answer, const LoginRequest& req, int updatePending, LoginView& view) {
+LoginEnd RunSignInSetup(const Json::Value& answer, const LoginRequest& req, int updatePending,
+                        LoginView& view) {
     HostContext& h = *g_pubdata;
     const bool fromButton = req.automatic == 0;
     // 1. The signed-in values for the plug-ins and the lock screen.
@@ -188,20 +199,21 @@ LoginEnd RunSignInSetup(const Json::Value& answer, const LoginRequest& req, int 
         view.ShowMessage(h.m_strT0Info[4], HintKind::Information);
     // 4. The operator's choices.
     if (fromButton) {
-        SaveLoginSettings(req.programDir, req.remember, req.userName, req.password, req.settings.savedPasswordKey);
+        SaveLoginSettings(req.programDir, req.remember, req.userName, req.password,
+                          req.settings.savedPasswordKey);
         if (const auto& setAutoStart = GetLoginSeams().setAutoStart) setAutoStart(req.autoStart);
         g_bAutoRun = req.autoStart ? 1 : 0;
     }
     // 5. The IP-limit question.
-    if (g_nIpLimit == 0 &&
-        !view.AskYesNo("尊敬的商户，您好！请在授权区域内使用，若有疑问，请致客服电话：" + req.settings.serviceTelephone)) {
+    if (g_nIpLimit == 0 && !view.AskYesNo("尊敬的商户，您好！请在授权区域内使用，若有疑问，请致客服电话：" +
+                                          req.settings.serviceTelephone)) {
         view.EndNotSignedIn();
         return LoginEnd::Declined;
     }
     // 6. The update order for versionkeeper.
-    UpdateOrder order{field(answer, "VerStatus", 32),      field(answer, "NewSoftVer", 64),
-                      field(answer, "NewDataVer", 64),     field(answer, "NewInstallMD5", 1024),
-                      field(answer, "NewSoftMD5", 1024),   field(answer, "NewDataMD5", 1024),
+    UpdateOrder order{field(answer, "VerStatus", 32),        field(answer, "NewSoftVer", 64),
+                      field(answer, "NewDataVer", 64),       field(answer, "NewInstallMD5", 1024),
+                      field(answer, "NewSoftMD5", 1024),     field(answer, "NewDataMD5", 1024),
                       field(answer, "VerDownloadPath", 2048)};
     const UpdWrite written = WriteUpdIni(req.programDir, order);
     // 7. The answer's merchant values.

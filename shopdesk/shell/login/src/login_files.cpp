@@ -26,7 +26,9 @@ bool readLine(std::istream& in, std::string& line) {
     return true;
 }
 
-std::string configXml(const std::string& dir) { return dir + xml::kConfigXml; }
+std::string configXml(const std::string& dir) {
+    return dir + xml::kConfigXml;
+}
 
 std::string infoValue(const std::string& path, const char* key, std::size_t capacity) {
     CXmlConfig config;
@@ -77,8 +79,8 @@ int ReadUpdatePending(const std::string& programDir) {
 }
 
 UpdWrite WriteUpdIni(const std::string& programDir, const UpdateOrder& order) {
-    const std::string* values[] = {&order.verStatus,  &order.newSoftVer, &order.newDataVer,  &order.installMd5,
-                                   &order.softMd5,    &order.dataMd5,    &order.downloadPath};
+    const std::string* values[] = {&order.verStatus, &order.newSoftVer, &order.newDataVer,  &order.installMd5,
+                                   &order.softMd5,   &order.dataMd5,    &order.downloadPath};
     std::string text;
     for (int i = 0; i < 7; ++i) {
         if (values[i]->find_first_of("\r\n") != std::string::npos) {

@@ -27,7 +27,8 @@ CMyLuaConf::~CMyLuaConf() {
 
 bool CMyLuaConf::Fail(const std::string& what) {
     std::string text = what;
-    if (state_ && lua_gettop(state_) > 0 && lua_isstring(state_, -1)) text += std::string(": ") + lua_tostring(state_, -1);
+    if (state_ && lua_gettop(state_) > 0 && lua_isstring(state_, -1))
+        text += std::string(": ") + lua_tostring(state_, -1);
     if (state_) lua_close(state_);
     state_ = nullptr;
     failed_ = true;

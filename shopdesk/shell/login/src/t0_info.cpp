@@ -50,7 +50,8 @@ std::optional<T0Answer> ParseT0Answer(const std::string& answer) {
     Cursor c{answer};
     T0Answer t;
     auto flag = c.take(1), a1 = c.take(12), a2 = c.take(12), l1 = c.take(3);
-    if (!flag || !a1 || !a2 || !l1 || !allDigits(*a1) || !allDigits(*a2) || !allDigits(*l1)) return std::nullopt;
+    if (!flag || !a1 || !a2 || !l1 || !allDigits(*a1) || !allDigits(*a2) || !allDigits(*l1))
+        return std::nullopt;
     auto text1 = c.take(std::stoul(*l1));
     auto code1 = c.take(2);
     auto l2 = c.take(3);
@@ -86,8 +87,9 @@ bool LoadT0Info(HostContext& host, const std::string& programDir) {
         return false;
     }
     using T0Query = int (*)(const char*, const char*, const char*, const char*, char*);
-    auto query = g_hTxnCore ? reinterpret_cast<T0Query>(platform::FindExport(g_hTxnCore->handle(), "do_T0Query"))
-                            : nullptr;
+    auto query = g_hTxnCore
+                     ? reinterpret_cast<T0Query>(platform::FindExport(g_hTxnCore->handle(), "do_T0Query"))
+                     : nullptr;
     if (!query) {
         WriteLog(kTag, "获取函数do_query失败");
         return false;
@@ -142,7 +144,8 @@ void LoadCardPhone(HostContext& host, int timeoutSeconds) {
     if (!parsed.isMember("hm_id")) return;
     if (JsonMemberText(parsed, "hm_id") != host.m_strMerchNo) return WriteLog(kFail, "报文返回商户号不对应");
     if (!parsed.isMember("operator_id")) return;
-    if (JsonMemberText(parsed, "operator_id") != host.m_strUserId) return WriteLog(kFail, "报文返回用户名不对应");
+    if (JsonMemberText(parsed, "operator_id") != host.m_strUserId)
+        return WriteLog(kFail, "报文返回用户名不对应");
     if (parsed.isMember("phone")) {
         WriteLog("获取帆台卡手机号码成功");
         host.m_strCardPhone = JsonMemberText(parsed, "phone");

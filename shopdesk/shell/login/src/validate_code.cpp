@@ -77,8 +77,7 @@ void CCreateValidateCode::CopyBackground() {
     for (int r = 0; r < kHeight; ++r)
         for (int c = 0; c < kWidth; ++c) {
             const ui::ColorRef bgr = background_[std::size_t(r) * std::size_t(bgWidth_) + std::size_t(c)];
-            pixels_[std::size_t(r * kWidth + c)] =
-                (bgr & 0xFF) << 16 | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
+            pixels_[std::size_t(r * kWidth + c)] = (bgr & 0xFF) << 16 | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
         }
 }
 
@@ -106,7 +105,8 @@ bool CCreateValidateCode::CreatePicture(const std::string& path, const std::stri
     std::array<std::uint32_t, kWidth * kHeight> argb{};
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
-            argb[std::size_t(y * kWidth + x)] = 0xFF000000u | pixels_[std::size_t((kHeight - 1 - y) * kWidth + x)];
+            argb[std::size_t(y * kWidth + x)] =
+                0xFF000000u | pixels_[std::size_t((kHeight - 1 - y) * kWidth + x)];
     ui::Image picture = ui::Image::FromArgb(kWidth, kHeight, argb.data());
     {
         ui::MemoryDc dc(picture);

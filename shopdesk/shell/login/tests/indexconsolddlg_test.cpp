@@ -199,7 +199,8 @@ TEST_F(PageTest, SavedCredentialsFillThePageAndTwoAutomaticStartsSignIn) {
     TestStartWindow start;
     ASSERT_TRUE(start.CreateModeless());
     EXPECT_EQ(start.page.GetDlgItem(CIndexconsolddlg::kUser)->GetWindowText(), "operator1");
-    EXPECT_EQ(start.page.GetDlgItem(CIndexconsolddlg::kPassword)->GetWindowText(), sim::DemoAccount::kPassword);
+    EXPECT_EQ(start.page.GetDlgItem(CIndexconsolddlg::kPassword)->GetWindowText(),
+              sim::DemoAccount::kPassword);
     start.DestroyWindow();
     // Nothing saved: no automatic login.
     ASSERT_TRUE(SaveLoginSettings(p->appDir, false, "", "", "71846268"));

@@ -201,7 +201,8 @@ TEST(SignInSetUp, DecliningTheIpLimitQuestionEndsWithoutSigningIn) {
     req.settings.serviceTelephone = "400-111-2222";
     EXPECT_EQ(Login8011(req, view).end, LoginEnd::Declined);
     EXPECT_EQ(view.events.back(), "end");
-    EXPECT_EQ(view.messages.back(), "尊敬的商户，您好！请在授权区域内使用，若有疑问，请致客服电话：400-111-2222");
+    EXPECT_EQ(view.messages.back(),
+              "尊敬的商户，您好！请在授权区域内使用，若有疑问，请致客服电话：400-111-2222");
     EXPECT_FALSE(fe.waitForTransType("7026", 100ms));
     EXPECT_EQ(g_nIpLimit.load(), 0);
 }
@@ -216,9 +217,9 @@ TEST(SignInSetUp, AnAnnouncedUpdateStartsVersionkeeper) {
         bool starts;
     } cases[] = {
         {"P10", "V9.9.99", "http://down/pkg/", true},
-        {"P00", "V9.9.99", "http://down/pkg/", false},    // software flag off
-        {"A10", "V9.9.99", "http://down/pkg/", false},    // data version not newer
-        {"P10", "V9.9.99", "http://down/\r\n7:x", false}, // a line break in a value: no order
+        {"P00", "V9.9.99", "http://down/pkg/", false},     // software flag off
+        {"A10", "V9.9.99", "http://down/pkg/", false},     // data version not newer
+        {"P10", "V9.9.99", "http://down/\r\n7:x", false},  // a line break in a value: no order
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.verStatus + " " + c.path);
@@ -250,21 +251,25 @@ TEST(SignInSetUp, GoodsDownloadOnlyOnAnEmptyTableAfterTheButton) {
         int updatePendingLine8;  // UpD.ini line 8 before the login
         std::string expected;
     } cases[] = {
-        {false, 0, 0, "goods-all"},      // no UpD.ini: an order is pending
+        {false, 0, 0, "goods-all"},  // no UpD.ini: an order is pending
         {false, 0, 1, "goods-changes"},
         {false, 1, 1, ""},
         {true, 0, 1, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
-        if (c.updatePendingLine8) p.dir.write("UpD.ini", "1:\r\n2:\r\n3:\r\n4:\r\n5:\r\n6:\r\n7:\r\n1\r\n");
-        else fs::remove(p.dir.path() / "UpD.ini");
+        if (c.updatePendingLine8)
+            p.dir.write("UpD.ini", "1:\r\n2:\r\n3:\r\n4:\r\n5:\r\n6:\r\n7:\r\n1\r\n");
+        else
+            fs::remove(p.dir.path() / "UpD.ini");
         {
             CClientDb db;
             ASSERT_TRUE(db.Open(p.appDir + "client.db"));
-            ASSERT_EQ(sqlite3_exec(db.handle(), c.withGoods ? "insert into goodsdata(ID) values(1)" : "delete from goodsdata",
-                                   nullptr, nullptr, nullptr),
-                      SQLITE_OK);
+            ASSERT_EQ(
+                sqlite3_exec(db.handle(),
+                             c.withGoods ? "insert into goodsdata(ID) values(1)" : "delete from goodsdata",
+                             nullptr, nullptr, nullptr),
+                SQLITE_OK);
         }
         RecordingView view;
         LoginRequest req = p.Request();

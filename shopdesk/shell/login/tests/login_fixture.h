@@ -31,22 +31,25 @@ inline std::string EncryptedWorkingKey() {
 }
 
 inline std::string ConfigIni(const std::string& colon = ":") {
-    return "商户号" + colon + sim::DemoAccount::kMerchNo + "\r\n终端号" + colon + "12345678\r\n客户端" + colon +
-           sim::DemoAccount::kClientId + "\r\nT1" + colon + EncryptedWorkingKey() + "\r\nT2" + colon +
+    return "商户号" + colon + sim::DemoAccount::kMerchNo + "\r\n终端号" + colon + "12345678\r\n客户端" +
+           colon + sim::DemoAccount::kClientId + "\r\nT1" + colon + EncryptedWorkingKey() + "\r\nT2" + colon +
            "\r\n商户名" + colon + "测试商户";
 }
 
 inline std::string AddrXml(int type, const std::vector<std::string>& urls) {
-    std::string x = "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<Info>\n<type>" + std::to_string(type) + "</type>\n";
+    std::string x =
+        "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<Info>\n<type>" + std::to_string(type) + "</type>\n";
     for (std::size_t i = 0; i < urls.size(); ++i) {
         const std::string n = std::to_string(i + 1);
-        x += "<ip" + n + ">" + urls[i] + "</ip" + n + ">\n<ipdown" + n + ">" + urls[i] + "</ipdown" + n + ">\n";
+        x += "<ip" + n + ">" + urls[i] + "</ip" + n + ">\n<ipdown" + n + ">" + urls[i] + "</ipdown" + n +
+             ">\n";
     }
     return x + "</Info>\n";
 }
 
 inline std::string ConfigXml(const std::string& extra = "") {
-    return "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<Info>\n<WetherBind>1</WetherBind>\n<VERIFYED>1</VERIFYED>\n" +
+    return "<?xml version=\"1.0\" "
+           "encoding=\"GBK\"?>\n<Info>\n<WetherBind>1</WetherBind>\n<VERIFYED>1</VERIFYED>\n" +
            extra + "</Info>\n";
 }
 
@@ -69,13 +72,15 @@ struct ProgramDir {
         EXPECT_EQ(clientdb::fixture::MakeDeliveredDb(dir.path() / "client.db"), "");
         dir.write("config/config.ini", ConfigIni());
         dir.write("config.xml", ConfigXml());
-        dir.write("config/autoupdate.xml", "<?xml version=\"1.0\"?>\n<Info>\n<ShowUpdHints>0</ShowUpdHints>\n</Info>\n");
+        dir.write("config/autoupdate.xml",
+                  "<?xml version=\"1.0\"?>\n<Info>\n<ShowUpdHints>0</ShowUpdHints>\n</Info>\n");
         dir.write("addr.xml", AddrXml(1, {url, url, url}));
         fs::create_directories(dir.path() / "image");
         fs::create_directories(dir.path() / "log");
         fs::create_directories(dir.path() / "lua");
         fs::create_directories(dir.path() / "Lua");
-        fs::copy_file(fs::path(SUITE_SOURCE_DIR) / "resources/Lua/validation.lua", dir.path() / "Lua/validation.lua");
+        fs::copy_file(fs::path(SUITE_SOURCE_DIR) / "resources/Lua/validation.lua",
+                      dir.path() / "Lua/validation.lua");
         const LoginConfigIni ini = ReadLoginConfigIni(appDir);
         host.m_strInstNo = "00000000";
         host.m_strMerchNo = ini.merchNo;
@@ -127,7 +132,9 @@ struct RecordingView : LoginView {
         sendFlag = f;
     }
     void EndNotSignedIn() override { events.push_back("end"); }
-    bool Saw(const std::string& e) const { return std::find(events.begin(), events.end(), e) != events.end(); }
+    bool Saw(const std::string& e) const {
+        return std::find(events.begin(), events.end(), e) != events.end();
+    }
 };
 
 // A closed loopback port: a listening server that went away.

@@ -26,7 +26,9 @@ TEST(LoginFiles, ConfigIniTakesTheValueAfterTheFirstColonOfEitherWidth) {
     EXPECT_EQ(ConfigIniValue("无冒号"), "");
     // A GBK character whose second byte is 0x3A is no colon ("秤" is B3 D3; "乗" has no
     // GBK form, so a made pair stands in): the lead byte takes its trail with it.
-    EXPECT_EQ(ConfigIniValue("\x81\x3A" "ab:cd"), "cd");
+    EXPECT_EQ(ConfigIniValue("\x81\x3A"
+                             "ab:cd"),
+              "cd");
     ProgramDir p;
     p.dir.write("config/config.ini", "商户号:12345678901234567890\r\n终端号:123456789\r\n");
     EXPECT_EQ(ReadLoginConfigIni(p.appDir).merchNo.size(), 15u);
@@ -42,7 +44,8 @@ TEST(LoginFiles, UpdIniPendingFlagAndItsEightLines) {
     EXPECT_EQ(ReadUpdatePending(p.appDir), 1);
     UpdateOrder order{"P10", "V1.0.30", "V1.0.20", "A", "B", "C", "http://down:80/pkg/"};
     ASSERT_EQ(WriteUpdIni(p.appDir, order), UpdWrite::Written);
-    EXPECT_EQ(p.dir.read("UpD.ini"), "1:P10\r\n2:V1.0.30\r\n3:V1.0.20\r\n4:A\r\n5:B\r\n6:C\r\n7:http://down:80/pkg/\r\n1\r\n");
+    EXPECT_EQ(p.dir.read("UpD.ini"),
+              "1:P10\r\n2:V1.0.30\r\n3:V1.0.20\r\n4:A\r\n5:B\r\n6:C\r\n7:http://down:80/pkg/\r\n1\r\n");
     EXPECT_EQ(ReadUpdatePending(p.appDir), 0);
     for (const std::string bad : {"x\r\n8:0", "x\ny", "x\r"}) {
         UpdateOrder o = order;
@@ -70,8 +73,9 @@ TEST(SavedCredentials, SaveReadBackAndUntick) {
     EXPECT_FALSE(ReadSavedCredentials(p.appDir).saved);
     EXPECT_NE(p.dir.read("config.xml").find("operator1"), std::string::npos);
     // Values are read into 50-character fields.
-    p.dir.write("config.xml", ConfigXml("<SAVEPASSWORD>1</SAVEPASSWORD>\n<LOGINUSERNAME>" + std::string(60, 'u') +
-                                        "</LOGINUSERNAME>\n<LOGINPASSWORD></LOGINPASSWORD>\n"));
+    p.dir.write("config.xml",
+                ConfigXml("<SAVEPASSWORD>1</SAVEPASSWORD>\n<LOGINUSERNAME>" + std::string(60, 'u') +
+                          "</LOGINUSERNAME>\n<LOGINPASSWORD></LOGINPASSWORD>\n"));
     saved = ReadSavedCredentials(p.appDir);
     EXPECT_TRUE(saved.saved);
     EXPECT_EQ(saved.userName.size(), 49u);
@@ -83,11 +87,16 @@ TEST(UpdateDecision, KindsAndComparisons) {
         const char *status, *soft, *data;
         bool update;
     } cases[] = {
-        {"A11", "V1.0.21", "V1.0.21", true}, {"A11", "V1.0.21", "V1.0.20", false},
-        {"P10", "V1.0.21", "", true},        {"P00", "V1.0.21", "", false},
-        {"P10", "V1.0.20", "", false},       {"D01", "", "V1.0.3", true},
-        {"D00", "", "V1.0.3", false},        {"Q11", "V1.0.30", "V1.0.21", true},
-        {"Q11", "X1.0.30", "V1.0.21", false}, {"Z11", "V9", "V9", false},
+        {"A11", "V1.0.21", "V1.0.21", true},
+        {"A11", "V1.0.21", "V1.0.20", false},
+        {"P10", "V1.0.21", "", true},
+        {"P00", "V1.0.21", "", false},
+        {"P10", "V1.0.20", "", false},
+        {"D01", "", "V1.0.3", true},
+        {"D00", "", "V1.0.3", false},
+        {"Q11", "V1.0.30", "V1.0.21", true},
+        {"Q11", "X1.0.30", "V1.0.21", false},
+        {"Z11", "V9", "V9", false},
         {"", "V9", "V9", false},
     };
     for (const auto& c : cases) {
@@ -101,7 +110,16 @@ TEST(UpdateDecision, KindsAndComparisons) {
 }
 
 TEST(T0Answer, ParseTableWithTruncatedAnswers) {
-    const std::string good = "1" "000000012345" "000000000000" "004" "ABCD" "02" "000" "" "17";
+    const std::string good =
+        "1"
+        "000000012345"
+        "000000000000"
+        "004"
+        "ABCD"
+        "02"
+        "000"
+        ""
+        "17";
     const auto t = ParseT0Answer(good);
     ASSERT_TRUE(t);
     EXPECT_TRUE(t->enabled);
@@ -116,7 +134,16 @@ TEST(T0Answer, ParseTableWithTruncatedAnswers) {
     EXPECT_FALSE(off->enabled);
     EXPECT_EQ(off->text1, "ABCD");
     // Lengths count GBK bytes: "你好" is four, "费率!" five.
-    const auto tip = ParseT0Answer("1" "000000000100" "000000000200" "004" "你好" "01" "005" "费率!" "09");
+    const auto tip = ParseT0Answer(
+        "1"
+        "000000000100"
+        "000000000200"
+        "004"
+        "你好"
+        "01"
+        "005"
+        "费率!"
+        "09");
     ASSERT_TRUE(tip);
     EXPECT_EQ(tip->amount1, "1.00");
     EXPECT_EQ(tip->feeTip, "费率!");
@@ -193,9 +220,12 @@ TEST(CardPhone, MatchAndMismatch) {
 TEST(Permissions, TheAnswerFillsBothListsAfresh) {
     sim::FrontEndServer fe;
     ProgramDir p(fe.url());
-    fe.script("7026", sim::Reply{R"({"RetCode":"7026_00","Auth":"A|B","position":[)"
-                                 R"({"id":" 1 ","menu":"0","number":"1","value":"  收银","father":" 0 ","fatherValue":""},)"
-                                 R"({"id":"2","menu":"0","number":"2","value":"柜台","father":"1","fatherValue":"收银"}]})"});
+    fe.script(
+        "7026",
+        sim::Reply{
+            R"({"RetCode":"7026_00","Auth":"A|B","position":[)"
+            R"({"id":" 1 ","menu":"0","number":"1","value":"  收银","father":" 0 ","fatherValue":""},)"
+            R"({"id":"2","menu":"0","number":"2","value":"柜台","father":"1","fatherValue":"收银"}]})"});
     for (int round = 0; round < 2; ++round) {
         const PermissionResult r = QueryPermissions7026(5);
         ASSERT_EQ(r.end, PermissionEnd::Ok);

@@ -18,8 +18,8 @@ namespace {
 struct ScriptDir : ProgramDir {
     explicit ScriptDir(const std::string& script = "") {
         if (!script.empty())
-            fs::copy_file(fs::path(SUITE_SOURCE_DIR) / "shopdesk/shell/login/tests/data/lua" / script, dir.path() / "Lua/validation.lua",
-                          fs::copy_options::overwrite_existing);
+            fs::copy_file(fs::path(SUITE_SOURCE_DIR) / "shopdesk/shell/login/tests/data/lua" / script,
+                          dir.path() / "Lua/validation.lua", fs::copy_options::overwrite_existing);
     }
 };
 
@@ -70,8 +70,8 @@ TEST(ValidationScript, ScriptFaultsLeaveTheCodeNotReadyWithoutEndingTheProcess) 
         EXPECT_FALSE(code.Error().empty());
         EXPECT_FALSE(code.Check("anything"));
         // A new state starts afresh.
-        fs::copy_file(fs::path(SUITE_SOURCE_DIR) / "resources/Lua/validation.lua", d.dir.path() / "Lua/validation.lua",
-                      fs::copy_options::overwrite_existing);
+        fs::copy_file(fs::path(SUITE_SOURCE_DIR) / "resources/Lua/validation.lua",
+                      d.dir.path() / "Lua/validation.lua", fs::copy_options::overwrite_existing);
         EXPECT_TRUE(lua.Init(d.appDir));
         EXPECT_TRUE(code.MakeNew(d.appDir));
     }
@@ -88,9 +88,9 @@ TEST(ValidationScript, IntegerPartsOfTheAnswersDecide) {
         CMyLuaConf lua;
         ASSERT_TRUE(lua.Init(d.appDir));
         EXPECT_EQ(lua.CreateCode(1, 2, 3), "1234");  // a number in its text form
-        EXPECT_FALSE(lua.WriteCode("x"));             // 0.5
-        EXPECT_EQ(lua.TotalCode(), 1);                // 1.7
-        EXPECT_FALSE(lua.VerifyCode(0, "1234"));      // 0.5
+        EXPECT_FALSE(lua.WriteCode("x"));            // 0.5
+        EXPECT_EQ(lua.TotalCode(), 1);               // 1.7
+        EXPECT_FALSE(lua.VerifyCode(0, "1234"));     // 0.5
         EXPECT_FALSE(lua.Failed());
     }
     ScriptDir d("counts.lua");

@@ -31,9 +31,23 @@ public:
     static constexpr int kHeightDu = 296;
     // Control ids of the template.
     enum : int {
-        kLogin = 1, kPartner = 1014, kTitle = 1032, kUser = 1033, kPassword = 1034, kRegister = 1035,
-        kForgot = 1036, kRebind = 1037, kPortal = 1038, kPortal2 = 1039, kStatus = 1040, kRemember = 1041,
-        kAutoStart = 1042, kCode = 1043, kNewCode = 1113, kCodeLabel = 1115, kFirstBank = 1015,
+        kLogin = 1,
+        kPartner = 1014,
+        kTitle = 1032,
+        kUser = 1033,
+        kPassword = 1034,
+        kRegister = 1035,
+        kForgot = 1036,
+        kRebind = 1037,
+        kPortal = 1038,
+        kPortal2 = 1039,
+        kStatus = 1040,
+        kRemember = 1041,
+        kAutoStart = 1042,
+        kCode = 1043,
+        kNewCode = 1113,
+        kCodeLabel = 1115,
+        kFirstBank = 1015,
     };
     static constexpr unsigned kWaitTimer = 1011;
 

@@ -65,8 +65,8 @@ enum class LoginEnd { SignedIn, Refused, NotJson, Unreachable, SetupStopped, Dec
 
 struct LoginResult {
     LoginEnd end = LoginEnd::Failed;
-    int updatePending = 1;     // from UpD.ini before the request
-    std::string retMessage;    // of a refusal
+    int updatePending = 1;   // from UpD.ini before the request
+    std::string retMessage;  // of a refusal
 };
 
 // The login exchange 8011 with server rotation, then the sign-in set-up.

@@ -10,10 +10,10 @@
 // config/config.ini: "label:value" lines (ASCII ':' or full-width "：");
 // the value is the rest of the line after the first colon.
 struct LoginConfigIni {
-    std::string merchNo;         // line 1, at most 15 characters
-    std::string termNo;          // line 2, at most 8
-    std::string clientId;        // line 3, at most 32
-    std::string encWorkingKey;   // line 4, at most 32: the working key under the master key
+    std::string merchNo;        // line 1, at most 15 characters
+    std::string termNo;         // line 2, at most 8
+    std::string clientId;       // line 3, at most 32
+    std::string encWorkingKey;  // line 4, at most 32: the working key under the master key
 };
 LoginConfigIni ReadLoginConfigIni(const std::string& programDir);
 
@@ -41,20 +41,20 @@ int ReadVerified(const std::string& programDir);
 // names. Each is a config.xml Info key; a missing key gives the default. The
 // master key and the service telephone are the shared program keys.
 struct LoginSettings {
-    std::string masterKey = kDefaultLoginMasterKey;      // LoginMasterKey()
-    std::string savedPasswordKey = "71846268";           // "SavedPasswordKey"
+    std::string masterKey = kDefaultLoginMasterKey;       // LoginMasterKey()
+    std::string savedPasswordKey = "71846268";            // "SavedPasswordKey"
     std::string serviceTelephone = kDefaultServicePhone;  // ServicePhone()
-    std::string portalHost;                              // "PortalHost", e.g. "http://host/"
-    std::string partnerHost;                             // "PartnerHost"
+    std::string portalHost;                               // "PortalHost", e.g. "http://host/"
+    std::string partnerHost;                              // "PartnerHost"
 };
 LoginSettings ReadLoginSettings(const std::string& programDir);
 
 // The credentials of "记住用户名和密码" in config.xml.
 struct SavedCredentials {
     bool fileExists = false;
-    bool saved = false;           // SAVEPASSWORD is 1
-    std::string userName;         // LOGINUSERNAME, at most 49 characters
-    std::string storedPassword;   // LOGINPASSWORD as stored, at most 49 characters
+    bool saved = false;          // SAVEPASSWORD is 1
+    std::string userName;        // LOGINUSERNAME, at most 49 characters
+    std::string storedPassword;  // LOGINPASSWORD as stored, at most 49 characters
 };
 SavedCredentials ReadSavedCredentials(const std::string& programDir);
 // The saved password in the clear (what the decryption yields; empty when it fails).

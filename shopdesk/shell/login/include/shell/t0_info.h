@@ -9,10 +9,10 @@ struct HostContext;
 // fen), second amount (12), L1 (3), first text (L1), first code (2), L2 (3),
 // fee tip (L2), closing code (2).
 struct T0Answer {
-    bool enabled = false;     // the flag is "1"
-    std::string amount1;      // "%.2lf" of the fen / 100
+    bool enabled = false;  // the flag is "1"
+    std::string amount1;   // "%.2lf" of the fen / 100
     std::string amount2;
-    std::string length1;      // the three digits as sent
+    std::string length1;  // the three digits as sent
     std::string text1;
     std::string code1;
     std::string length2;

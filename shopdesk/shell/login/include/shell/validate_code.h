@@ -22,9 +22,10 @@ public:
     static constexpr int kWidth = 50;
     static constexpr int kHeight = 20;
     static constexpr std::array<const char*, 23> kFaces{
-        "Arial", "Arial Narrow", "Batang", "BatangChe", "Book Antiqua", "Bookman Old Style", "Dotum",
-        "Garamond", "Gulim", "Kartika", "Monotype Corsiva", "System", "方正姚体", "仿宋_GB2312", "黑体",
-        "华文新魏", "华文行楷", "隶书", "楷体_GB2312", "新宋体", "幼圆", "Lucida Console", "Monotype Corsiva"};
+        "Arial",       "Arial Narrow", "Batang", "BatangChe",      "Book Antiqua",     "Bookman Old Style",
+        "Dotum",       "Garamond",     "Gulim",  "Kartika",        "Monotype Corsiva", "System",
+        "方正姚体",    "仿宋_GB2312",  "黑体",   "华文新魏",       "华文行楷",         "隶书",
+        "楷体_GB2312", "新宋体",       "幼圆",   "Lucida Console", "Monotype Corsiva"};
 
     CCreateValidateCode();
     virtual ~CCreateValidateCode() = default;
