@@ -1,6 +1,7 @@
 # Helper functions for the suite's targets. Every target gets the same warnings
 # and the GBK execution character set; shared objects export only what they mark.
 include(GoogleTest)
+include(${CMAKE_CURRENT_LIST_DIR}/sanitize.cmake)
 
 # The driver that turns a libFuzzer entry point into a replay program: the seed
 # files, then thousands of mutations of them (for compilers without libFuzzer).

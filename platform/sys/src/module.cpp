@@ -50,7 +50,14 @@ ModuleError Module::Load(const std::filesystem::path& path) {
     if (path.empty() || path.string().find('\0') != std::string::npos || !std::filesystem::is_regular_file(path, ec))
         return Fail(ModuleError::NotFound, path.string() + ": no such library");
     // Local binding keeps each library's symbols its own, as on the original platform.
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    int flags = RTLD_NOW | RTLD_LOCAL;
+#if defined(__SANITIZE_ADDRESS__)
+    // Under AddressSanitizer a freed library stays mapped: the objects it keeps
+    // for the process's life stay reachable from its globals (no false leaks),
+    // and a report at exit can still name the library's code.
+    flags |= RTLD_NODELETE;
+#endif
+    handle_ = dlopen(path.c_str(), flags);
     if (!handle_) {
         const char* why = dlerror();
         return Fail(ModuleError::LoadFailed, path.string() + ": " + (why ? why : "cannot load"));

@@ -1,0 +1,12 @@
+# Sanitizer builds. SUITE_SANITIZE=ON builds every target with AddressSanitizer
+# and UBSan (scripts/test --sanitize, in build-sanitize/); a UBSan report stops
+# the program like an ASan one, so that it fails its test.
+# SUITE_SANITIZE_FLAGS is also what each fuzz replay is built with in every build.
+set(SUITE_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+option(SUITE_SANITIZE "Build every target with AddressSanitizer and UBSan" OFF)
+if(SUITE_SANITIZE)
+  # GCC 12 sees uninitialized reads in the sanitizers' own instrumentation of
+  # std::string and std::function moves; the plain build keeps the warning.
+  add_compile_options(${SUITE_SANITIZE_FLAGS} -Wno-maybe-uninitialized)
+  add_link_options(${SUITE_SANITIZE_FLAGS})
+endif()
