@@ -86,3 +86,24 @@ function(suite_bench name)
   target_compile_definitions(${name} PRIVATE SUITE_BIN_DIR="${SUITE_BIN_DIR}" SUITE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
 endfunction()
+
+# suite_fuzz_replay(<name> SOURCES ... [DEPS ...] [INCLUDES ...] SEEDS ... [RUNS n])
+# A libFuzzer entry point built with the testkit's replay driver as
+# build/tests/<name>, every listed source under the sanitizers (so list the
+# decoder's own sources, not a kit built without them). The ctest case <name>
+# replays the seeds (files or folders), then RUNS mutations (20000 unless told).
+function(suite_fuzz_replay name)
+  cmake_parse_arguments(A "" "RUNS" "SOURCES;DEPS;INCLUDES;SEEDS" ${ARGN})
+  if(NOT A_RUNS)
+    set(A_RUNS 20000)
+  endif()
+  add_executable(${name} ${A_SOURCES} ${SUITE_FUZZ_REPLAY_MAIN})
+  _suite_common(${name})
+  target_include_directories(${name} PRIVATE ${A_INCLUDES})
+  target_compile_options(${name} PRIVATE ${SUITE_SANITIZE_FLAGS})
+  target_link_options(${name} PRIVATE ${SUITE_SANITIZE_FLAGS})
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_TEST_DIR})
+  add_test(NAME ${name} COMMAND ${name} -runs=${A_RUNS} ${A_SEEDS})
+  set_tests_properties(${name} PROPERTIES LABELS unit TIMEOUT 120)
+endfunction()
