@@ -1,10 +1,10 @@
 #include "commonui/image_cache.h"
 
-#include <sys/stat.h>
-
 #include <map>
 #include <mutex>
 #include <tuple>
+
+#include "platform/file_status.h"
 
 namespace imagecache {
 
@@ -29,15 +29,14 @@ std::map<std::pair<std::string, bool>, Entry>& entries() {
 }  // namespace
 
 platform::ui::Image Get(const std::string& path, bool premultiplied) {
-    struct stat st {};
-    if (path.empty() || ::stat(path.c_str(), &st) != 0) return {};
-    const std::int64_t mtime = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    const auto st = platform::GetFileStatus(path);
+    if (!st) return {};
     std::lock_guard<std::mutex> lock(g_mutex);
     auto& map = entries();
     auto key = std::make_pair(path, premultiplied);
     auto it = map.find(key);
-    if (it != map.end() && it->second.mtimeNs == mtime && it->second.size == std::int64_t(st.st_size) &&
-        it->second.inode == std::uint64_t(st.st_ino))
+    if (it != map.end() && it->second.mtimeNs == st->mtimeNs && it->second.size == st->size &&
+        it->second.inode == st->identity)
         return it->second.image;
     platform::ui::Image img;
     if (!img.Load(path)) {
@@ -46,7 +45,7 @@ platform::ui::Image Get(const std::string& path, bool premultiplied) {
     }
     if (premultiplied) img.Premultiply();
     if (map.size() >= kMaxEntries) map.clear();
-    map[key] = Entry{mtime, std::int64_t(st.st_size), std::uint64_t(st.st_ino), img};
+    map[key] = Entry{st->mtimeNs, st->size, st->identity, img};
     return img;
 }
 

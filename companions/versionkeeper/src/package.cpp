@@ -1,5 +1,4 @@
 #include <unzip.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "crypto/md5.h"
+#include "platform/process.h"
 #include "versionkeeper/package.h"
 
 namespace fs = std::filesystem;
@@ -155,7 +155,7 @@ int UnzipAllToFolder(const std::string& archive, const std::string& targetFolder
     if (entries.empty()) return -1;
 
     const fs::path target(targetFolder);
-    const fs::path staging = target / (".unpack-" + std::to_string(::getpid()));
+    const fs::path staging = target / (".unpack-" + std::to_string(platform::CurrentProcessId()));
     std::error_code ec;
     fs::remove_all(staging, ec);
     if (!fs::create_directory(staging, ec)) return -1;

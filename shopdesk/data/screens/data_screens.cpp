@@ -11,12 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
 #include "sim/frontend_defaults.h"
 #include "sim/goods_catalogue.h"
 #include "base/host_context.h"
 #include "delivered_db.h"
+#include "platform/process.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/image.h"
@@ -170,7 +169,7 @@ void Dialogs() {
                   return sim::goodsCatalogueReply(m, 200);
               }});
     // A program folder of its own for the client.db the download fills.
-    const fs::path program = fs::temp_directory_path() / ("data_screens-" + std::to_string(::getpid()));
+    const fs::path program = fs::temp_directory_path() / ("data_screens-" + std::to_string(platform::CurrentProcessId()));
     fs::create_directories(program);
     clientdb::fixture::MakeDeliveredDb(program / "client.db");
     CLoaddowndatadlg dlg;

@@ -55,4 +55,7 @@ private:
 // a trailing ".exe" on `name` is ignored too, as the programs carry none here).
 PLATFORM_API std::vector<int> FindProcesses(std::string_view name);
 
+// The id of the calling process (GetCurrentProcessId).
+PLATFORM_API int CurrentProcessId();
+
 }  // namespace platform
