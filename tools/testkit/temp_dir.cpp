@@ -15,6 +15,9 @@ TempDir::TempDir(const std::string& prefix) {
 }
 
 TempDir::~TempDir() {
+    // CI's secret scan reads what the tests left behind.
+    const char* keep = std::getenv("SUITE_KEEP_TEST_DIRS");
+    if (keep && std::string(keep) == "1") return;
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
 }

@@ -6,8 +6,8 @@
 
 namespace testkit {
 
-// A fresh folder under the system's temporary directory, removed with everything
-// in it when the object goes.
+// A fresh folder under the system's temporary directory (TMPDIR), removed with
+// everything in it when the object goes, unless SUITE_KEEP_TEST_DIRS=1.
 class TempDir {
 public:
     explicit TempDir(const std::string& prefix = "suite");

@@ -1,0 +1,63 @@
+// Prints what the simulators hand the suite that must never reach a log, a
+// settings file or a plain store, one per line: name, how to match (text, or
+// word for a short one that must stand alone), value. scripts/scan-secrets
+// searches for each of them; taking them from the simulators' own tables keeps
+// the list in step with the test data.
+#include <cstdio>
+#include <string>
+
+#include "sim/frontend_cipher.h"
+#include "sim/frontend_defaults.h"
+#include "sim/frontend_server.h"
+#include "terminal_card.h"
+
+namespace {
+
+void print(const char* name, const char* match, const std::string& value) {
+    std::printf("%s\t%s\t%s\n", name, match, value.c_str());
+}
+
+// ISO format-0 PIN block of pin and pan, under the single-DES key in hex.
+std::string pinBlockHex(const std::string& pin, const std::string& pan, const std::string& keyHex) {
+    std::string field(8, '\xFF');
+    field[0] = static_cast<char>(pin.size());
+    for (std::size_t i = 0; i < pin.size(); ++i) {
+        const int d = pin[i] - '0';
+        char& b = field[1 + i / 2];
+        b = static_cast<char>(i % 2 == 0 ? (d << 4) | (b & 0x0F) : (b & 0xF0) | d);
+    }
+    const std::string digits12 = pan.substr(pan.size() - 13, 12);
+    for (std::size_t i = 0; i < 6; ++i)
+        field[2 + i] =
+            static_cast<char>(field[2 + i] ^ (((digits12[2 * i] - '0') << 4) | (digits12[2 * i + 1] - '0')));
+    const auto key = sim::cipher::fromHex(keyHex);
+    const auto block = key ? sim::cipher::desEcb(*key, field, true) : std::nullopt;
+    return block ? sim::cipher::toHex(*block) : std::string();
+}
+
+}  // namespace
+
+int main() {
+    using sim::DemoAccount;
+    const TerminalCard card = terminalCard();
+    const std::string pan = card.track2.substr(0, card.track2.find('='));
+    // The front end's own card (its account replies and the sale tests' track).
+    const std::string frontPan = "6222000000000000001";
+    print("card number", "text", pan);
+    print("card number", "text", frontPan);
+    print("track 2", "text", card.track2);
+    if (!card.track1.empty()) print("track 1", "text", card.track1);
+    if (!card.track3.empty()) print("track 3", "text", card.track3);
+    print("PIN block", "text", pinBlockHex(card.pin, pan, DemoAccount::kPinKey));
+    print("PIN block", "text", pinBlockHex(card.pin, frontPan, DemoAccount::kPinKey));
+    print("login master key", "text", DemoAccount::kLoginMasterKey);
+    print("login working key", "text", DemoAccount::kLoginWorkingKey);
+    print("sign-in key block", "text", DemoAccount::kSignInKeyBlock);
+    print("MAC key", "text", DemoAccount::kMacKey);
+    print("PIN key", "text", DemoAccount::kPinKey);
+    print("ISO envelope key", "text", DemoAccount::kIsoEnvelopeKey);
+    print("ISO working keys", "text", DemoAccount::kIsoWorkingKeys);
+    print("envelope key", "text", sim::kEnvelopeTestKey);
+    print("demo password", "word", DemoAccount::kPassword);
+    return 0;
+}
