@@ -102,6 +102,8 @@ int ReadRelayAnswer(const std::string& packet, const std::string& merchantNo, co
         return true;
     };
     if (!take(1, out.title) || !take(2, out.body) || !take(2, out.sign) || !take(2, out.footer)) return -7;
+    // The terminal data follows the texts; an L2 that starts it inside them is corrupt.
+    if (16 + std::size_t(l2) < at) return -7;
     out.code = Field(packet, 66, 2);
     out.text = Field(packet, 68, 16);
     out.terminalData.assign(packet, 16 + l2, l - l2 - 12);
