@@ -130,6 +130,16 @@ void Failed(PospHost& host, const PospTxnRecord& rec) {
     host.setPayError(-1, "", fe, rec.failureText);
 }
 
+// The card number lives only as long as the call.
+struct WipedOnReturn {
+    std::string& text;
+    ~WipedOnReturn() {
+        volatile char* v = text.empty() ? nullptr : &text[0];
+        for (std::size_t i = 0; i < text.size(); ++i) v[i] = 0;
+        text.clear();
+    }
+};
+
 }  // namespace
 
 int RunPospExport(PospHost& host, PospKind kind, const PospArgs& a) {
@@ -144,6 +154,7 @@ int RunPospExport(PospHost& host, PospKind kind, const PospArgs& a) {
     const std::string zeros(20, '0');
     const char* orderNo = row.shortForm ? zeros.c_str() : a.orderNo;
     PospTxnRecord rec;
+    const WipedOnReturn wipe{rec.cardNo};
     FillRecord(rec, row, a, orderNo);
     if (kind == PospKind::Sale) base.log(orderNo, "订单号");
     if (kind == PospKind::Void) {
