@@ -1,8 +1,8 @@
 // build/bench/bind_bench
 //
-// BM_BindClickToConfigIni: the binding's steps from the OK command up to
+// BM_BindClickToConfigIni/<ms>: the binding's steps from the OK command up to
 // config.ini written (the follow-ups after it are the sign-in's), against the
-// simulator answering at once in this process. "own_share" is the part of the
+// simulator in this process answering after <ms> milliseconds (0: at once). "own_share" is the part of the
 // wall time that is not the exchanges themselves: the same request bodies
 // posted again, one after the other, give the exchanges' time. "own_cpu_share"
 // is the binding thread's own processor time over the wall time (the rest is
@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <string>
 
+#include "base/background_requests.h"
 #include "base/function_lists.h"
 #include "base/hint_box.h"
 #include "base/host_context.h"
@@ -54,6 +55,7 @@ void BM_BindClickToConfigIni(benchmark::State& state) {
     std::filesystem::create_directories(dir.path() / "log");
     dir.write("config.xml", "<Info>\r\n</Info>\r\n");
     sim::FrontEndServer fe;
+    if (state.range(0) > 0) fe.script("*", sim::Delay{std::chrono::milliseconds(state.range(0))});
     HostContext host;
     host.m_strAppDir = dir.str() + "/";
     host.m_strUrl = fe.url();
@@ -101,6 +103,7 @@ void BM_BindClickToConfigIni(benchmark::State& state) {
             exchanges += std::chrono::duration<double>(Clock::now() - t).count();
         }
         ClearFunctionLists();
+        WaitForBackgroundRequests();  // the action report of this binding, before the next
     }
     state.counters["own_share"] = wall > 0 ? (wall - exchanges) / wall : 0;
     state.counters["own_cpu_share"] = wall > 0 ? cpu / wall : 0;
@@ -109,7 +112,13 @@ void BM_BindClickToConfigIni(benchmark::State& state) {
     bind::TerminalBinding::SetVolumeSerialOverride(nullptr);
     g_pubdata = nullptr;
 }
-BENCHMARK(BM_BindClickToConfigIni)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_BindClickToConfigIni)
+    ->Arg(0)
+    ->Arg(20)
+    ->Arg(100)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 void BM_LockScreenShown(benchmark::State& state) {
     ui::InitUi();
