@@ -8,6 +8,7 @@
 #include "platform/ui/msgbox.h"
 #include "shell/login_seams.h"
 #include "sim/stub_txncore.h"
+#include "base/url_opener.h"
 #include "stubs/panel_stubs.h"
 #include "test_start_window.h"
 
@@ -224,5 +225,32 @@ TEST_F(PageTest, ShowsTheAdvertisementWindowOfThePlugIn) {
     fs::remove(p->dir.path() / "Advertisements.so");
     TestStartWindow start;
     EXPECT_TRUE(start.CreateModeless());
+    start.DestroyWindow();
+}
+
+TEST_F(PageTest, LinksOpenThePortalPagesOfTheSettings) {
+    p->dir.write("config.xml", ConfigXml("<PortalHost>https://portal.test/</PortalHost>\n"
+                                         "<PartnerHost>https://www.maker.test/</PartnerHost>\n"));
+    p->host.m_strFormsLogin = "https://forms.test/";
+    p->host.m_strUserId = "op 1";
+    std::vector<std::string> opened;
+    SetUrlOpener([&](const std::string& address) {
+        opened.push_back(address);
+        return true;
+    });
+    TestStartWindow start;
+    start.urls[45] = "pwd/reset.do?a=1&b=2";
+    ASSERT_TRUE(start.CreateModeless());
+    for (const int id : {CIndexconsolddlg::kPortal, CIndexconsolddlg::kPortal2, CIndexconsolddlg::kPartner,
+                         CIndexconsolddlg::kForgot})
+        start.page.SendMessage(ui::WM_COMMAND, unsigned(id));
+    SetUrlOpener(nullptr);
+    EXPECT_EQ(opened, (std::vector<std::string>{
+                          "https://portal.test/toLogin.do",
+                          "https://portal.test/cLogin.do",
+                          "https://www.maker.test/partner.html",
+                          "https://forms.test/mobile/payment.do?method=pcLogin&username=op%201&address="
+                          "https://forms.test/pwd/reset.do?a=1~b=2",
+                      }));
     start.DestroyWindow();
 }
