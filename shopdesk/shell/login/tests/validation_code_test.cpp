@@ -159,3 +159,28 @@ TEST(ValidationPicture, BackgroundsOfAtLeastFiftyByTwenty) {
     EXPECT_EQ(maker.LoadBackground(d.appDir + "image/none.bmp"), CCreateValidateCode::Background::Unreadable);
     ValidateCodeStyle = 0;
 }
+
+TEST(ValidationScript, TwoShowingsInARowUseDifferentPictures) {
+    ScriptDir d;
+    CMyLuaConf lua;
+    ASSERT_TRUE(lua.Init(d.appDir));
+    CCreateValidateCode maker;
+    CodeSession code(lua, maker);
+    ASSERT_TRUE(code.MakeNew(d.appDir));
+    std::string path;
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(code.ChoosePicture(d.appDir, path), CodeSession::Pick::Ok);
+        EXPECT_EQ(code.ShownIndex(), 0);  // one picture
+    }
+    for (const char* extra : {"image/1.bmp", "image/2.bmp"})
+        fs::copy_file(d.dir.path() / "image/0.bmp", d.dir.path() / extra);
+    int last = code.ShownIndex();
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(code.ChoosePicture(d.appDir, path), CodeSession::Pick::Ok);
+        EXPECT_NE(code.ShownIndex(), last);
+        EXPECT_EQ(path, d.appDir + "image/" + std::to_string(code.ShownIndex()) + ".bmp");
+        last = code.ShownIndex();
+    }
+    for (const char* f : {"image/0.bmp", "image/1.bmp", "image/2.bmp"}) fs::remove(d.dir.path() / f);
+    EXPECT_EQ(code.ChoosePicture(d.appDir, path), CodeSession::Pick::NoPictures);
+}
