@@ -4,6 +4,7 @@
 // Built again with STUB_NO_SHOW: the same plug-in without its Show export.
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -24,7 +25,7 @@ namespace {
 
 std::mutex g_lock;
 std::vector<std::string> g_log;
-std::string g_script[8];  // connect1, connect2, ready, post code, post lparam, during show hide main
+std::string g_script[8];
 enum { kConnect1, kConnect2, kReady, kPostCode, kPostParam };
 [[maybe_unused]] Hwnd g_main = 0;
 
@@ -79,6 +80,8 @@ std::unique_ptr<StubPanel> g_panel;
 // A modal window for the length of a cashier's Show: the scripted message goes
 // to the host while it runs, as a cashier's network check sends it.
 [[maybe_unused]] void RunModal(std::uint64_t parent) {
+    // Benchmarks time the host's road to Show, not a window of the stand-in.
+    if (std::getenv("HOST_STUB_NO_MODAL")) return;
     Dialog d(FromHandle(parent));
     d.SetTemplate("stub", WS_POPUP, Size{120, 60});
     std::string code, param;
@@ -125,7 +128,8 @@ STUB_API void StubReset() {
 
 // "connect1"/"connect2" the GetConnect answers, "ready" the READY value
 // (unset: GetParamlist does not know it), "post" a "code,lparam" the cashier
-// sends the host during its Show.
+// sends the host during its Show. With HOST_STUB_NO_MODAL set in the
+// environment a cashier's Show returns at once instead of running its window.
 STUB_API void StubScript(const char* key, const char* value) {
     std::lock_guard<std::mutex> lock(g_lock);
     const std::string k = key;
