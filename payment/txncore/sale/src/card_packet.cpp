@@ -4,6 +4,7 @@
 #include <json/writer.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -141,6 +142,55 @@ Json::Value AppHead(SaleHost& host, const char* transType, const std::string& se
     h["HardVer"] = host.hardVersion();
     h["SoftVer"] = host.softVersion();
     return h;
+}
+
+std::string TrimmedField(const std::string& reply, std::size_t at, std::size_t len) {
+    std::string s = reply.substr(at, len);
+    auto is = [](char c) { return c == ' ' || c == '\0' || c == '\xFF'; };
+    while (!s.empty() && is(s.back())) s.pop_back();
+    std::size_t b = 0;
+    while (b < s.size() && is(s[b])) ++b;
+    return s.substr(b);
+}
+
+std::string MacedCardPacket(SaleHost& host, const TermIdentityEx& id, SaleContext& ctx, std::string& body,
+                            std::size_t macLength, const char* code) {
+    std::memset(ctx.mac, 0, sizeof ctx.mac);
+    unsigned char mac[16] = {};
+    if (host.pad().sendgetmac)
+        host.pad().sendgetmac(reinterpret_cast<const unsigned char*>(body.data()),
+                              static_cast<int>(std::min(macLength, body.size())), mac);
+    std::memcpy(ctx.mac, mac, 8);
+    body.append(ctx.mac, 8);
+    const int total = static_cast<int>(kHeaderSize + body.size());
+    std::string packet = Digits(static_cast<std::uint64_t>(total), 4) +
+                         CardHeader(total, host.tickCount(), code, "03", id, host.localNow()) + body;
+    explicit_bzero(body.data(), body.size());
+    return packet;
+}
+
+Json::Value CardRequest(SaleHost& host, const char* transType, const std::string& serial,
+                        const CardRequestFields& f) {
+    Json::Value req(Json::objectValue);
+    req["AppHead"] = AppHead(host, transType, serial);
+    req["CYInstNo"] = f.institutionNo;
+    req["TransDataReq"] = ToHex(f.packet);
+    req["CYMerchNo"] = f.merchantNo;
+    req["CYOrderNo"] = f.orderNo;
+    req["OrderPrice"] = f.price;
+    req["CYTermNo"] = f.termNo;
+    req["OrderDate"] = "";
+    req["OrderTime"] = "";
+    req["Currency"] = "156";
+    return req;
+}
+
+std::optional<std::string> RetCodeRefusal(const Json::Value& reply, const std::string& what) {
+    const auto rc = Member(reply, "RetCode");
+    if (!rc || *rc == "00") return std::nullopt;
+    std::string t = what + "错误码" + *rc;
+    if (const auto m = Member(reply, "RetMessage")) t += "--" + *m;
+    return t;
 }
 
 int CheckPacketReply(SaleHost& host, const Json::Value& v, const std::string& serial,

@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "codec/conversions.h"
+#include "sale/card_flow.h"
 #include "sale/card_packet.h"
+#include "sale/order_notify.h"
 #include "sale/response_texts.h"
 
 namespace txncore::sale {
@@ -40,18 +42,9 @@ std::string Fit(const char* slot, std::size_t n) {
 
 Json::Value Request(SaleHost& host, const TxnOrderRecord& order, const DialupIdentity& id,
                     const std::string& serial, const std::string& merch, const std::string& packet) {
-    Json::Value req(Json::objectValue);
-    req["AppHead"] = AppHead(host, "3001", serial);
-    req["CYInstNo"] = order.institutionNo;
-    req["TransDataReq"] = ToHex(packet);
-    req["CYMerchNo"] = merch;
-    req["CYOrderNo"] = WideToGbkText(order.orderNo);
-    req["OrderPrice"] = AmountDigits(order.amount);
-    req["CYTermNo"] = std::string(id.termNo, strnlen(id.termNo, 8));
-    req["OrderDate"] = "";
-    req["OrderTime"] = "";
-    req["Currency"] = "156";
-    return req;
+    return CardRequest(host, "3001", serial,
+                       {order.institutionNo, packet, merch, WideToGbkText(order.orderNo), AmountDigits(order.amount),
+                        std::string(id.termNo, strnlen(id.termNo, 8))});
 }
 
 std::string DialupHeader(int total, std::uint32_t tick, const char* code, const DialupIdentity& id,
@@ -165,11 +158,7 @@ int SendDialupRequest(SaleHost& host, TxnOrderRecord& order, const DialupIdentit
     if (posted != kPostOk) return r.message = "拨号请求，前置通讯错误", -2;
     const auto v = ParseJson(reply);
     if (!v) return r.message = "拨号请求，前置返回报文格式错误", -3;
-    if (const auto rc = Member(*v, "RetCode"); rc && *rc != "00") {
-        r.message = "拨号请求异常：错误码" + *rc;
-        if (const auto m = Member(*v, "RetMessage")) r.message += "--" + *m;
-        return -4;
-    }
+    if (const auto t = RetCodeRefusal(*v, "拨号请求异常：")) return r.message = *t, -4;
     if (MemberOrEmpty((*v)["AppHead"], "SerialNo") != serial)
         return r.message = "拨号请求，前置返回流水号错误", -6;
     if (MemberOrEmpty(*v, "CYInstNo") != order.institutionNo)
@@ -357,18 +346,8 @@ int UploadDialupResult(SaleHost& host, TxnOrderRecord& order, const DialupIdenti
 int NotifyDialupOrder(SaleHost& host, TxnOrderRecord& order, const DialupIdentity&, TermTxnResult& r) {
     host.log("订单通知开始", "信息");
     const std::string serial = host.nextSerialNo();
-    Json::Value req(Json::objectValue);
-    req["AppHead"] = AppHead(host, "1004", serial);
-    req["CYInstNo"] = order.institutionNo;
-    req["CYMerchNo"] = WideToGbkText(order.merchantNo);
-    req["CYOrderNo"] = WideToGbkText(order.orderNo);
-    req["CYTermNo"] = Slot(r, kAssignedTerm, 8);
-    req["Amount"] = AmountDigits(order.amount);
-    req["TransStatus"] = ReadFixed(r.TransStatus);
-    req["PaymentType"] = ReadFixed(r.PaymentType);
-    req["TransKind"] = ReadFixed(r.TransKind);
-    req["PayChannel"] = ReadFixed(r.PayChannel);
-    req["UserName"] = order.userName;
+    const Json::Value req =
+        OrderStateRequest(host, "1004", serial, order, Slot(r, kAssignedTerm, 8), OrderStatesOf(r));
     host.progress("数据处理中,请稍候...");
     host.log("拨号订单通知请求发送开始", "信息");
     std::string reply;
@@ -452,11 +431,8 @@ int DialupFlow(SaleHost& host, TxnOrderRecord& order, const DialupArgs& args, bo
 }
 
 void FillOrder(SaleHost& host, TxnOrderRecord& order, const DialupArgs& args) {
-    order.frontEndUrl = args.frontEndUrl ? args.frontEndUrl : "";
-    order.institutionNo = args.institutionNo ? args.institutionNo : "";
-    order.callerText = GbkToWideText(args.callerSerial);
-    order.userName = args.userName ? args.userName : "";
-    host.parseSysParams(GbkToWideText(args.sysParams), order);
+    FillOrderFromCaller(host, order, args.userName, args.callerSerial, args.institutionNo, args.frontEndUrl,
+                        args.sysParams);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "codec/conversions.h"
+#include "sale/card_flow.h"
 #include "sale/card_packet.h"
 #include "sale/card_steps.h"
 #include "sale/dialup.h"
@@ -31,31 +32,13 @@ int RunModelSale(SaleHost& host, const SaleArgs& args) {
     auto order = std::make_unique<TxnOrderRecord>();
     auto ctx = std::make_unique<SaleContext>();
     TermIdentityEx id{};
-    order->frontEndUrl = args.frontEndUrl ? args.frontEndUrl : "";
-    order->institutionNo = args.institutionNo ? args.institutionNo : "";
-    order->callerText = GbkToWideText(args.callerSerial);
-    order->userName = args.userName ? args.userName : "";
-    host.parseSysParams(GbkToWideText(args.sysParams), *order);
+    FillOrderFromCaller(host, *order, args.userName, args.callerSerial, args.institutionNo, args.frontEndUrl,
+                        args.sysParams);
     host.resetPayError(*ctx);
     auto notify = std::make_shared<NotifyBlock>();
-    auto fail = [&](int code) {
-        WipeCardSecrets(*ctx);
-        host.exitComPort();
-        host.setFlowState(-1);
-        host.publishError(*order, *ctx);
-        return code;
-    };
-    auto writeCode = [&] {
-        if (args.bankCode3) std::memcpy(args.bankCode3, ctx->StepCode, 3);
-        if (args.bankCodeLength) *args.bankCodeLength = 3;
-    };
-    if (host.connectTerminal(*order, id, *ctx) != 1) {
-        host.exitComPort();
-        host.setFlowState(-1);
-        CopyFixed(ctx->StepCode, "9999");
-        host.publishError(*order, *ctx);
-        return -1;
-    }
+    auto fail = [&](int code) { return FailCardFlow(host, *order, *ctx, code); };
+    auto writeCode = [&] { WriteBankCode(*ctx, args.bankCode3, args.bankCodeLength); };
+    if (host.connectTerminal(*order, id, *ctx) != 1) return FailNoTerminal(host, *order, *ctx);
     if (order->amount <= 0 || order->amount > 0xFFFFFFFFll) {
         ctx->ErrorText = "T01 交易金额错误";
         return fail(-5);
@@ -80,18 +63,11 @@ int RunModelSale(SaleHost& host, const SaleArgs& args) {
     if (!model) host.progress("信用卡交易\n");
     std::uint8_t feature[33] = {};
     std::memcpy(feature, id.ApFte, 2);
-    char keys[129] = {};
-    int keyLength = 0;
-    if (CheckBankSignInDate(host, keys, keyLength) != 0) {
-        if (SignInWithRetries(host, *order, id, *ctx) != 1) return fail(-2);
-    } else {
-        const int loaded = SendKeysToTerminal(host, keys, keyLength);
-        explicit_bzero(keys, sizeof keys);
-        if (loaded != 1 && loaded != 2) {
-            ctx->ErrorText = "签到失败";
-            return fail(-3);
-        }
-        ctx->KeyMode = loaded == 2 ? 1 : 0;
+    if (const int keys = MakeWorkingKeysReady(host, *order, id, *ctx); keys == -2) {
+        return fail(-2);
+    } else if (keys != 1) {
+        ctx->ErrorText = "签到失败";
+        return fail(-3);
     }
     if (GetPinWithRetries(host, *order, id, *ctx) != 1) return fail(-4);
     const int chip = ReadIcCardData(host, *order, id, *ctx);
@@ -116,26 +92,8 @@ int RunModelSale(SaleHost& host, const SaleArgs& args) {
     ctx->notifyRunning = 1;
     if (StartOrderNotifyThread(host, *order, id, *ctx, notify) != 1) return fail(-6);
     PrintVoucherOnTerminal(host, *order, id, *ctx);
-    UploadPrintState(host, *order, id, *ctx);
-    host.exitComPort();
-    writeCode();
-    if (args.cardNo20) {
-        char card[20] = {};
-        const std::string masked = MaskCardNo(ReadFixed(ctx->cupCardNo));
-        std::memcpy(card, masked.data(), std::min<std::size_t>(20, masked.size()));
-        std::memcpy(args.cardNo20, card, 20);
-    }
-    WaitForOrderNotify(host, *notify);
-    notify->copyTo(*ctx);
-    if (ctx->notifyResult == 0) {
-        host.setFlowState(0);
-        host.progress("交易结束");
-    } else {
-        host.setFlowState(2);
-        ctx->ErrorText = ctx->promptText;
-        host.publishError(*order, *ctx);
-        host.progress(ctx->promptText);
-    }
+    HandOverCardResults(host, *order, id, *ctx, *notify, args.bankCode3, args.bankCodeLength, args.cardNo20);
+    if (PublishNotifyOutcome(host, *order, *ctx)) host.progress("交易结束");
     return 2;
 }
 

@@ -119,11 +119,9 @@ void RunNotify(SaleHost* host, bool prepaid, std::string url, std::string reques
         b.result.store(1);
         b.appendPrompt(*pm);
     }
-    if (const auto rc = Member(*v, "RetCode"); rc && *rc != "00") {
+    if (const auto t = RetCodeRefusal(*v, "状态通知异常：")) {
         if (prepaid) host->log("状态通知异常", "警告");
-        std::string t = "状态通知异常：错误码" + *rc;
-        if (const auto m = Member(*v, "RetMessage")) t += "--" + *m;
-        b.setError(t);
+        b.setError(*t);
         b.result.store(-1);
         return end();
     }
@@ -139,6 +137,23 @@ void RunNotify(SaleHost* host, bool prepaid, std::string url, std::string reques
 
 }  // namespace
 
+Json::Value OrderStateRequest(SaleHost& host, const char* transType, const std::string& serial,
+                              const TxnOrderRecord& order, const std::string& termNo, const OrderStates& states) {
+    Json::Value req(Json::objectValue);
+    req["AppHead"] = AppHead(host, transType, serial);
+    req["CYInstNo"] = order.institutionNo;
+    req["CYMerchNo"] = WideToGbkText(order.merchantNo);
+    req["CYOrderNo"] = WideToGbkText(order.orderNo);
+    req["CYTermNo"] = termNo;
+    req["Amount"] = AmountDigits(order.amount);
+    req["TransStatus"] = states[0];
+    req["PaymentType"] = states[1];
+    req["TransKind"] = states[2];
+    req["PayChannel"] = states[3];
+    req["UserName"] = order.userName;
+    return req;
+}
+
 namespace {
 
 int StartNotify(bool prepaid, SaleHost& host, const TxnOrderRecord& order, const TermIdentityEx& id,
@@ -147,18 +162,8 @@ int StartNotify(bool prepaid, SaleHost& host, const TxnOrderRecord& order, const
     if (block->running.exchange(true)) return -2;
     const std::string serial = host.nextSerialNo();
     const std::string amount = AmountDigits(order.amount);
-    Json::Value req(Json::objectValue);
-    req["AppHead"] = AppHead(host, prepaid ? "3004" : "1004", serial);
-    req["CYInstNo"] = order.institutionNo;
-    req["CYMerchNo"] = WideToGbkText(order.merchantNo);
-    req["CYOrderNo"] = WideToGbkText(order.orderNo);
-    req["CYTermNo"] = TermNo(id);
-    req["Amount"] = amount;
-    req["TransStatus"] = ReadFixed(ctx.TransStatus);
-    req["PaymentType"] = ReadFixed(ctx.PaymentType);
-    req["TransKind"] = ReadFixed(ctx.TransKind);
-    req["PayChannel"] = ReadFixed(ctx.PayChannel);
-    req["UserName"] = order.userName;
+    const Json::Value req =
+        OrderStateRequest(host, prepaid ? "3004" : "1004", serial, order, TermNo(id), OrderStatesOf(ctx));
     try {
         std::thread t(RunNotify, &host, prepaid, order.frontEndUrl, WriteJson(req), serial,
                       WideToGbkText(order.orderNo), amount, block);
@@ -194,46 +199,43 @@ void JoinOrderNotifyThreads() {
     Threads().joinAll();
 }
 
-int UploadPrintState(SaleHost& host, const TxnOrderRecord& order, const TermIdentityEx& id,
-                     SaleContext& ctx) {
-    host.log("打印确定开始", "信息");
-    const std::string merch = WideToGbkText(order.merchantNo);
-    if (merch.size() != 15) return -1;
-    const std::string order20 = OrderField20(WideToGbkText(order.orderNo));
-    const std::string amount = AmountDigits(order.amount);
-    const int state = ctx.printState < 0 ? 0 : ctx.printState;
-    const std::string stateText = Digits(static_cast<std::uint64_t>(state), 4);
-    host.log("订单号:" + order20, "信息");
-    host.log("金额:" + amount, "信息");
-    host.log("机具打印状态:" + stateText, "信息");
-    const platform::CalendarTime now = host.localNow();
-    std::string body = merch;
-    body.append(id.terminalNo, 8);
-    body += order20 + amount + NowDigits14(now) + stateText + "00000000";
-    const std::string packet = "0146" + CardHeader(146, host.tickCount(), "0018", "04", id, now) + body;
+namespace {
 
+// What the two forms of the print-state upload send: the body fields as they
+// go into the inner packet, and the request's own texts.
+struct PrintStateUpload {
+    const std::string& url;
+    const std::string& institutionNo;
+    const std::string& merchantNo;
+    const std::string& orderNo;   // as the request carries it
+    const std::string& order20;   // as the body carries it
+    const std::string& amount12;  // the body's 12 digits
+    const std::string& price;     // the request's OrderPrice
+    const std::string& state4;
+    bool logRetries;  // the pass-through form logs each failed posting
+};
+
+// Posts at most three times (3, 6, 9 s transfer limits): 1, or -2 with the
+// error text set when every posting failed.
+int PostPrintState(SaleHost& host, const TermIdentityEx& id, const PrintStateUpload& u, std::string& errorText) {
+    const platform::CalendarTime now = host.localNow();
+    std::string body = u.merchantNo;
+    body.append(id.terminalNo, 8);
+    body += u.order20 + u.amount12 + NowDigits14(now) + u.state4 + "00000000";
+    const std::string packet = "0146" + CardHeader(146, host.tickCount(), "0018", "04", id, now) + body;
     const std::string serial = host.nextSerialNo();
-    Json::Value req(Json::objectValue);
-    req["AppHead"] = AppHead(host, "3001", serial);
-    req["CYInstNo"] = order.institutionNo;
-    req["TransDataReq"] = ToHex(packet);
-    req["CYMerchNo"] = merch;
-    req["CYOrderNo"] = WideToGbkText(order.orderNo);
-    req["OrderPrice"] = amount;
-    req["CYTermNo"] = TermNo(id);
-    req["OrderDate"] = "";
-    req["OrderTime"] = "";
-    req["Currency"] = "156";
-    const std::string json = WriteJson(req);
+    const std::string json = WriteJson(CardRequest(
+        host, "3001", serial, {u.institutionNo, packet, u.merchantNo, u.orderNo, u.price, TermNo(id)}));
     host.progress("打印状态上送中,请稍候...");
     host.log("打印上送请求发送开始", "信息");
     bool ok = false;
     for (int limit : {3, 6, 9}) {
         std::string reply;
-        if (host.post(limit, order.frontEndUrl, json, reply) == kPostOk) {
+        if (host.post(limit, u.url, json, reply) == kPostOk) {
             ok = true;
             break;
         }
+        if (u.logRetries) host.log("接收失败,打印状态再次上送", "信息");
     }
     host.log("打印上送请求发送结束", "信息");
     if (ok) {
@@ -241,8 +243,28 @@ int UploadPrintState(SaleHost& host, const TxnOrderRecord& order, const TermIden
         return 1;
     }
     host.log("T14 网络错误", "信息");
-    ctx.ErrorText = "T14 网络错误";
+    errorText = "T14 网络错误";
     return -2;
+}
+
+}  // namespace
+
+int UploadPrintState(SaleHost& host, const TxnOrderRecord& order, const TermIdentityEx& id,
+                     SaleContext& ctx) {
+    host.log("打印确定开始", "信息");
+    const std::string merch = WideToGbkText(order.merchantNo);
+    if (merch.size() != 15) return -1;
+    const std::string orderNo = WideToGbkText(order.orderNo);
+    const std::string order20 = OrderField20(orderNo);
+    const std::string amount = AmountDigits(order.amount);
+    const int state = ctx.printState < 0 ? 0 : ctx.printState;
+    const std::string stateText = Digits(static_cast<std::uint64_t>(state), 4);
+    host.log("订单号:" + order20, "信息");
+    host.log("金额:" + amount, "信息");
+    host.log("机具打印状态:" + stateText, "信息");
+    return PostPrintState(
+        host, id, {order.frontEndUrl, order.institutionNo, merch, orderNo, order20, amount, amount, stateText, false},
+        ctx.ErrorText);
 }
 
 int UploadPospPrintState(SaleHost& host, PospTxnRecord& rec, const TermIdentityEx& id) {
@@ -256,43 +278,10 @@ int UploadPospPrintState(SaleHost& host, PospTxnRecord& rec, const TermIdentityE
     host.log("订单号:" + orderNo, "信息");
     host.log("金额:" + rec.amount, "信息");
     host.log("posp机具打印状态:" + state, "信息");
-    const platform::CalendarTime now = host.localNow();
-    std::string body = rec.merchantNo;
-    body.append(id.terminalNo, 8);
-    body += order20 + amount + NowDigits14(now) + state + "00000000";
-    const std::string packet = "0146" + CardHeader(146, host.tickCount(), "0018", "04", id, now) + body;
-    const std::string serial = host.nextSerialNo();
-    Json::Value req(Json::objectValue);
-    req["AppHead"] = AppHead(host, "3001", serial);
-    req["CYInstNo"] = rec.institutionNo;
-    req["TransDataReq"] = ToHex(packet);
-    req["CYMerchNo"] = rec.merchantNo;
-    req["CYOrderNo"] = orderNo;
-    req["OrderPrice"] = rec.amount;
-    req["CYTermNo"] = TermNo(id);
-    req["OrderDate"] = "";
-    req["OrderTime"] = "";
-    req["Currency"] = "156";
-    const std::string json = WriteJson(req);
-    host.progress("打印状态上送中,请稍候...");
-    host.log("打印上送请求发送开始", "信息");
-    bool ok = false;
-    for (int limit : {3, 6, 9}) {
-        std::string reply;
-        if (host.post(limit, rec.frontEndUrl, json, reply) == kPostOk) {
-            ok = true;
-            break;
-        }
-        host.log("接收失败,打印状态再次上送", "信息");
-    }
-    host.log("打印上送请求发送结束", "信息");
-    if (ok) {
-        host.log("打印确定结束", "信息");
-        return 1;
-    }
-    host.log("T14 网络错误", "信息");
-    rec.resultMessage = "T14 网络错误";
-    return -2;
+    return PostPrintState(host, id,
+                          {rec.frontEndUrl, rec.institutionNo, rec.merchantNo, orderNo, order20, amount, rec.amount,
+                           state, true},
+                          rec.resultMessage);
 }
 
 }  // namespace txncore::sale

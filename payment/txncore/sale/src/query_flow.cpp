@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "codec/conversions.h"
+#include "sale/card_flow.h"
 #include "sale/card_packet.h"
 #include "sale/card_steps.h"
 #include "sale/sign_in.h"
@@ -19,17 +20,8 @@ const char* const kZeroOrder = "00000000000000000000";
 int PostQuery(SaleHost& host, TxnOrderRecord& order, const TermIdentityEx& id, SaleContext& ctx, bool enc,
               const std::string& merch, const std::string& packet, std::string& reply) {
     const std::string serial = host.nextSerialNo();
-    Json::Value req(Json::objectValue);
-    req["AppHead"] = AppHead(host, "3001", serial);
-    req["CYInstNo"] = order.institutionNo;
-    req["TransDataReq"] = ToHex(packet);
-    req["CYMerchNo"] = merch;
-    req["CYOrderNo"] = kZeroOrder;
-    req["OrderPrice"] = "000000000000";
-    req["CYTermNo"] = TermNo(id);
-    req["OrderDate"] = "";
-    req["OrderTime"] = "";
-    req["Currency"] = "156";
+    const Json::Value req = CardRequest(
+        host, "3001", serial, {order.institutionNo, packet, merch, kZeroOrder, "000000000000", TermNo(id)});
     host.log(enc ? "全加密余额查询请求发送开始" : "余额查询请求发送开始", "信息");
     std::string text;
     const int posted = host.post(kQueryPostSeconds, order.frontEndUrl, WriteJson(req), text);
@@ -37,13 +29,8 @@ int PostQuery(SaleHost& host, TxnOrderRecord& order, const TermIdentityEx& id, S
     if (posted != kPostOk) return ctx.ErrorText = "前置通讯错误", -2;
     const auto v = ParseJson(text);
     if (!v) return ctx.ErrorText = "前置返回数据格式错误", -3;
-    if (!enc) {
-        if (const auto rc = Member(*v, "RetCode"); rc && *rc != "00") {
-            std::string t = "查余异常：错误码" + *rc;
-            if (const auto m = Member(*v, "RetMessage")) t += "--" + *m;
-            return ctx.ErrorText = t, -4;
-        }
-    }
+    if (!enc)
+        if (const auto t = RetCodeRefusal(*v, "查余异常：")) return ctx.ErrorText = *t, -4;
     return CheckPacketReply(host, *v, serial, order.institutionNo, merch, "卡余额查询", enc ? "0117" : "0017",
                             enc, ctx, reply);
 }
@@ -64,17 +51,7 @@ int SendQueryRequest(SaleHost& host, TxnOrderRecord& order, const TermIdentityEx
     body.append(id.terminalNo, 8);
     body += std::string(kZeroOrder) + ctx.track2 + ctx.track3;
     body.append(reinterpret_cast<const char*>(ctx.pinBlock), 8);
-    std::memset(ctx.mac, 0, sizeof ctx.mac);
-    unsigned char mac[16] = {};
-    if (host.pad().sendgetmac)
-        host.pad().sendgetmac(reinterpret_cast<const unsigned char*>(body.data()),
-                              static_cast<int>(body.size()), mac);
-    std::memcpy(ctx.mac, mac, 8);
-    body.append(ctx.mac, 8);
-    const int total = static_cast<int>(kHeaderSize + body.size());
-    std::string packet = Digits(static_cast<std::uint64_t>(total), 4) +
-                         CardHeader(total, host.tickCount(), "0016", "03", id, host.localNow()) + body;
-    explicit_bzero(body.data(), body.size());
+    std::string packet = MacedCardPacket(host, id, ctx, body, body.size(), "0016");
     std::string p;
     const int r = PostQuery(host, order, id, ctx, false, merch, packet, p);
     explicit_bzero(packet.data(), packet.size());
@@ -156,23 +133,16 @@ int RunBalanceQuery(SaleHost& host, const char* userName, const char* callerSeri
         host.publishError(*order, *ctx);
         return end(-1);
     }
-    char keys[129] = {};
-    int keyLength = 0;
-    if (CheckBankSignInDate(host, keys, keyLength) != 0) {
-        if (SignInWithRetries(host, *order, id, *ctx) != 1) {
-            host.setFlowState(-1);
-            host.publishError(*order, *ctx);
-            return end(-2);
-        }
-    } else {
-        const int loaded = SendKeysToTerminal(host, keys, keyLength);
-        explicit_bzero(keys, sizeof keys);
-        if (loaded != 1 && loaded != 2) return end(-3);
-        ctx->KeyMode = loaded == 2 ? 1 : 0;
+    // Only a failed sign-in is published; the query's other failures are not.
+    if (const int keys = MakeWorkingKeysReady(host, *order, id, *ctx); keys == -2) {
+        host.setFlowState(-1);
+        host.publishError(*order, *ctx);
+        return end(-2);
+    } else if (keys != 1) {
+        return end(-3);
     }
     auto requestFailed = [&] {
-        if (bankCode3) std::memcpy(bankCode3, ctx->StepCode, 3);
-        if (bankCodeLength) *bankCodeLength = 3;
+        WriteBankCode(*ctx, bankCode3, bankCodeLength);
         return end(-5);
     };
     const PadApi& pad = host.pad();

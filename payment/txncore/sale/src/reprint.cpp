@@ -48,11 +48,7 @@ int RequestReprint(ReprintForm form, SaleHost& host, TxnOrderRecord& order, cons
     if (posted != kPostOk) return ctx.ErrorText = data ? "前置通讯错误" : "T14 网络错误", -2;
     const auto v = ParseJson(reply);
     if (!v) return ctx.ErrorText = "重打印，返回打包格式错误", -3;
-    if (const auto rc = Member(*v, "RetCode"); rc && *rc != "00") {
-        std::string t = "重打异常：错误码" + *rc;
-        if (const auto m = Member(*v, "RetMessage")) t += "--" + *m;
-        return ctx.ErrorText = t, -4;
-    }
+    if (const auto t = RetCodeRefusal(*v, "重打异常：")) return ctx.ErrorText = *t, -4;
     const Json::Value& cup = (*v)["CUPData"];
     if (!cup.isObject()) return ctx.ErrorText = "重打印,未发现银联数据域", -5;
     if (!data && Text(cup, "CUPRetCode") != "00") return ctx.ErrorText = "重打印,此订单交易失败", -5;

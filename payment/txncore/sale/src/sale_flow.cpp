@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "codec/conversions.h"
+#include "sale/card_flow.h"
 #include "sale/card_packet.h"
 #include "sale/card_steps.h"
 #include "sale/model_road.h"
@@ -24,17 +25,8 @@ struct Flow {
     SaleContext ctx;
     std::shared_ptr<NotifyBlock> notify = std::make_shared<NotifyBlock>();
 
-    int fail(int code) {
-        WipeCardSecrets(ctx);
-        host.exitComPort();
-        host.setFlowState(-1);
-        host.publishError(order, ctx);
-        return code;
-    }
-    void writeBankCode() {
-        if (args.bankCode3) std::memcpy(args.bankCode3, ctx.StepCode, 3);
-        if (args.bankCodeLength) *args.bankCodeLength = 3;
-    }
+    int fail(int code) { return FailCardFlow(host, order, ctx, code); }
+    void writeBankCode() { WriteBankCode(ctx, args.bankCode3, args.bankCodeLength); }
     // The sale request; a request that went out and got no answer leaves the
     // order marked, so that a retry cannot charge the card a second time.
     int request(int (*send)(SaleHost&, TxnOrderRecord&, const TermIdentityEx&, SaleContext&)) {
@@ -55,19 +47,8 @@ struct Flow {
         return StartOrderNotifyThread(host, order, id, ctx, notify);
     }
     int closing() {
-        UploadPrintState(host, order, id, ctx);
-        host.exitComPort();
-        writeBankCode();
-        if (args.cardNo20) {
-            char card[20] = {};
-            const std::string masked = MaskCardNo(ReadFixed(ctx.cupCardNo));
-            std::memcpy(card, masked.data(), std::min<std::size_t>(20, masked.size()));
-            std::memcpy(args.cardNo20, card, 20);
-        }
-        WaitForOrderNotify(host, *notify);
-        notify->copyTo(ctx);
-        if (ctx.notifyResult == 0) {
-            host.setFlowState(0);
+        HandOverCardResults(host, order, id, ctx, *notify, args.bankCode3, args.bankCodeLength, args.cardNo20);
+        if (PublishNotifyOutcome(host, order, ctx)) {
             switch (ctx.printState) {
                 case 1:
                     host.progress("交易结束,打印异常");
@@ -83,11 +64,6 @@ struct Flow {
                     host.progress("交易结束");
                     break;
             }
-        } else {
-            host.setFlowState(2);
-            ctx.ErrorText = ctx.promptText;
-            host.publishError(order, ctx);
-            host.progress(ctx.promptText);
         }
         return 1;
     }
@@ -133,24 +109,14 @@ struct Flow {
 
     int run() {
         host.preflight();
-        order.frontEndUrl = args.frontEndUrl ? args.frontEndUrl : "";
-        order.institutionNo = args.institutionNo ? args.institutionNo : "";
-        order.callerText = GbkToWideText(args.callerSerial);
-        order.userName = args.userName ? args.userName : "";
-        host.parseSysParams(GbkToWideText(args.sysParams), order);
+        FillOrderFromCaller(host, order, args.userName, args.callerSerial, args.institutionNo, args.frontEndUrl,
+                            args.sysParams);
         host.resetPayError(ctx);
         ctx.notifyResult = 0;
         ctx.notifyRunning = 0;
         ctx.KeyMode = 0;
 
-        if (host.connectTerminal(order, id, ctx) != 1) {
-            host.exitComPort();
-            host.setFlowState(-1);
-            std::memset(ctx.StepCode, 0, sizeof ctx.StepCode);
-            CopyFixed(ctx.StepCode, "9999");
-            host.publishError(order, ctx);
-            return -1;
-        }
+        if (host.connectTerminal(order, id, ctx) != 1) return FailNoTerminal(host, order, ctx);
         // The request carries 32 bits of the amount: a larger one would be
         // charged as a different sum.
         if (order.amount <= 0 || order.amount > 0xFFFFFFFFll) {
@@ -167,24 +133,14 @@ struct Flow {
             return fail(-5);
         }
 
-        char keys[129] = {};
-        int keyLength = 0;
-        if (CheckBankSignInDate(host, keys, keyLength) != 0) {
-            if (SignInWithRetries(host, order, id, ctx) != 1) return fail(-2);
-        } else {
-            const int loaded = SendKeysToTerminal(host, keys, keyLength);
-            explicit_bzero(keys, sizeof keys);
-            if (loaded == 1) {
-                ctx.KeyMode = 0;
-            } else if (loaded == 2) {
-                ctx.KeyMode = 1;
-            } else {
-                // The port is closed and the failure published, so that the
-                // caller is not told "no error" for a failed sale.
-                host.progress("签到失败");
-                ctx.ErrorText = "签到失败";
-                return fail(-3);
-            }
+        if (const int keys = MakeWorkingKeysReady(host, order, id, ctx); keys == -2) {
+            return fail(-2);
+        } else if (keys != 1) {
+            // The port is closed and the failure published, so that the
+            // caller is not told "no error" for a failed sale.
+            host.progress("签到失败");
+            ctx.ErrorText = "签到失败";
+            return fail(-3);
         }
         std::uint8_t feature[33] = {};
         std::memcpy(feature, id.ApFte, 2);

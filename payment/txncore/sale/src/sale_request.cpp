@@ -16,15 +16,6 @@ enum class Form { Plain, Ic, Enc };
 constexpr std::size_t kPlainReplyEnd = 308;
 constexpr std::size_t kIcReplyFixedEnd = 314;
 
-std::string TrimmedField(const std::string& p, std::size_t at, std::size_t len) {
-    std::string s = p.substr(at, len);
-    auto is = [](char c) { return c == ' ' || c == '\0' || c == '\xFF'; };
-    while (!s.empty() && is(s.back())) s.pop_back();
-    std::size_t b = 0;
-    while (b < s.size() && is(s[b])) ++b;
-    return s.substr(b);
-}
-
 // What the last sale posting of this thread returned: -1 and -20 mean nothing
 // left this machine.
 thread_local int g_lastPost = kPostOk;
@@ -63,10 +54,8 @@ int PostAndCheck(Form form, SaleHost& host, TxnOrderRecord& order, SaleContext& 
         if (enc) host.log("前置返回数据格式错误", "警告");
         return -3;
     }
-    if (const auto rc = Member(*v, "RetCode"); rc && *rc != "00") {
-        std::string t = "消费异常：错误码" + *rc;
-        if (const auto m = Member(*v, "RetMessage")) t += "--" + *m;
-        ctx.ErrorText = t;
+    if (const auto t = RetCodeRefusal(*v, "消费异常：")) {
+        ctx.ErrorText = *t;
         return -4;
     }
     if (MemberOrEmpty((*v)["AppHead"], "SerialNo") != serial) {
@@ -155,32 +144,12 @@ int PlainOrIc(Form form, SaleHost& host, TxnOrderRecord& order, const TermIdenti
 
     const PadApi& pad = host.pad();
     host.sleepMs(300);
-    std::memset(ctx.mac, 0, 8);
-    unsigned char mac[16] = {};
-    if (pad.sendgetmac)
-        pad.sendgetmac(reinterpret_cast<const unsigned char*>(body.data()), static_cast<int>(body.size()),
-                       mac);
-    std::memcpy(ctx.mac, mac, 8);
-    body.append(ctx.mac, 8);
+    std::string packet = MacedCardPacket(host, id, ctx, body, body.size(), code);
 
-    const int total = static_cast<int>(kHeaderSize + body.size());
-    std::string packet = Digits(static_cast<std::uint64_t>(total), 4) +
-                         CardHeader(total, host.tickCount(), code, "03", id, host.localNow()) + body;
-    explicit_bzero(body.data(), body.size());
-
-    Json::Value req(Json::objectValue);
-    req["AppHead"] = AppHead(host, "3001", serial);
+    Json::Value req =
+        CardRequest(host, "3001", serial, {order.institutionNo, packet, merch, orderGbk, amount, TermNo(id)});
     req["AppHead"]["UserNmae"] = order.userName;
-    req["CYInstNo"] = order.institutionNo;
-    req["TransDataReq"] = ToHex(packet);
     explicit_bzero(packet.data(), packet.size());
-    req["CYMerchNo"] = merch;
-    req["CYOrderNo"] = orderGbk;
-    req["OrderPrice"] = amount;
-    req["CYTermNo"] = TermNo(id);
-    req["OrderDate"] = "";
-    req["OrderTime"] = "";
-    req["Currency"] = "156";
     std::string json = WriteJson(req);
     req["TransDataReq"] = "";
 
@@ -322,17 +291,10 @@ int SendSaleRequest_Enc(SaleHost& host, TxnOrderRecord& order, const TermIdentit
     std::string packet = Digits(static_cast<std::uint64_t>(88 + length), 4) +
                          CardHeader(88 + declared, host.tickCount(), large ? "0120" : "0112", "06", id, now) +
                          body;
-    Json::Value req(Json::objectValue);
-    req["AppHead"] = AppHead(host, "3001", serial);
-    req["CYInstNo"] = order.institutionNo;
-    req["TransDataReq"] = ToHex(packet);
-    req["CYMerchNo"] = merch;
-    req["CYOrderNo"] = WideToGbkText(order.orderNo);
-    req["OrderPrice"] = AmountDigits(order.amount);
-    req["CYTermNo"] = TermNo(id);
-    req["OrderDate"] = "";
-    req["OrderTime"] = "";
-    req["Currency"] = "156";
+    const Json::Value req =
+        CardRequest(host, "3001", serial,
+                    {order.institutionNo, packet, merch, WideToGbkText(order.orderNo), AmountDigits(order.amount),
+                     TermNo(id)});
     std::string p;
     const int checked = PostAndCheck(Form::Enc, host, order, ctx, serial, merch, WriteJson(req), p);
     if (checked != 1) return checked;

@@ -115,17 +115,8 @@ int SendSignInRequest(SaleHost& host, TxnOrderRecord& order, const TermIdentityE
     host.log("订单号:" + orderNo, "信息");
     host.log("金额：" + amount, "信息");
 
-    Json::Value req(Json::objectValue);
-    req["AppHead"] = AppHead(host, "3000", serial);
-    req["CYInstNo"] = order.institutionNo;
-    req["TransDataReq"] = ToHex(packet);
-    req["CYMerchNo"] = merch;
-    req["CYOrderNo"] = orderNo;
-    req["OrderPrice"] = amount;
-    req["CYTermNo"] = TermNo(id);
-    req["OrderDate"] = "";
-    req["OrderTime"] = "";
-    req["Currency"] = "156";
+    const Json::Value req =
+        CardRequest(host, "3000", serial, {order.institutionNo, packet, merch, orderNo, amount, TermNo(id)});
     host.log("签到数据发送", "信息");
     std::string reply;
     const int posted = host.post(timeoutSeconds, order.frontEndUrl, WriteJson(req), reply);
@@ -139,11 +130,7 @@ int SendSignInRequest(SaleHost& host, TxnOrderRecord& order, const TermIdentityE
     if (posted != kPostOk) return fail(-2, "前置通讯错误", "前置通讯错误");
     const auto v = ParseJson(reply);
     if (!v) return fail(-3, "前置返回数据格式错误", "前置返回数据格式错误");
-    if (const auto rc = Member(*v, "RetCode"); rc && *rc != "00") {
-        std::string t = "消费异常：错误码" + *rc;
-        if (const auto m = Member(*v, "RetMessage")) t += "--" + *m;
-        return fail(-4, nullptr, t);
-    }
+    if (const auto t = RetCodeRefusal(*v, "消费异常：")) return fail(-4, nullptr, *t);
     if (MemberOrEmpty((*v)["AppHead"], "SerialNo") != serial)
         return fail(-6, "前置返回流水号错误", "前置返回流水号错误");
     if (MemberOrEmpty(*v, "CYInstNo") != order.institutionNo)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "codec/conversions.h"
+#include "sale/card_flow.h"
 #include "sale/card_packet.h"
 #include "sale/card_steps.h"
 #include "sale/order_notify.h"
@@ -22,30 +23,14 @@ std::string Order20(const std::u16string& w) {
     return OrderField20(g);
 }
 
-std::string Trim(const std::string& p, std::size_t at, std::size_t len) {
-    std::string s = p.substr(at, len);
-    auto is = [](char c) { return c == ' ' || c == '\0' || c == '\xFF'; };
-    while (!s.empty() && is(s.back())) s.pop_back();
-    std::size_t b = 0;
-    while (b < s.size() && is(s[b])) ++b;
-    return s.substr(b);
-}
-
 // Posts the void and runs the checks common to both roads, up to the status.
 int PostVoid(SaleHost& host, TxnOrderRecord& order, const TermIdentityEx& id, SaleContext& ctx, bool enc,
              const std::string& merch, const std::string& packet, std::string& reply) {
     const std::string serial = host.nextSerialNo();
-    Json::Value req(Json::objectValue);
-    req["AppHead"] = AppHead(host, "3001", serial);
-    req["CYInstNo"] = order.institutionNo;
-    req["TransDataReq"] = ToHex(packet);
-    req["CYMerchNo"] = merch;
-    req["CYOrderNo"] = WideToGbkText(order.orderNo);
-    req["OrderPrice"] = AmountDigits(order.amount);
-    req["CYTermNo"] = TermNo(id);
-    req["OrderDate"] = "";
-    req["OrderTime"] = "";
-    req["Currency"] = "156";
+    const Json::Value req =
+        CardRequest(host, "3001", serial,
+                    {order.institutionNo, packet, merch, WideToGbkText(order.orderNo), AmountDigits(order.amount),
+                     TermNo(id)});
     host.log(enc ? "全加密撤销消费请求发送开始" : "撤销消费请求发送开始", "信息");
     std::string text;
     const int posted = host.post(kVoidPostSeconds, order.frontEndUrl, WriteJson(req), text);
@@ -53,11 +38,7 @@ int PostVoid(SaleHost& host, TxnOrderRecord& order, const TermIdentityEx& id, Sa
     if (posted != kPostOk) return ctx.ErrorText = "T14 网络错误", -2;
     const auto v = ParseJson(text);
     if (!v) return ctx.ErrorText = "前置返回数据格式错误", -3;
-    if (const auto rc = Member(*v, "RetCode"); rc && *rc != "00") {
-        std::string t = "撤销异常：错误码" + *rc;
-        if (const auto m = Member(*v, "RetMessage")) t += "--" + *m;
-        return ctx.ErrorText = t, -4;
-    }
+    if (const auto t = RetCodeRefusal(*v, "撤销异常：")) return ctx.ErrorText = *t, -4;
     return CheckPacketReply(host, *v, serial, order.institutionNo, merch, "消费撤消", enc ? "0119" : "0023",
                             enc, ctx, reply);
 }
@@ -127,19 +108,8 @@ int SendVoidRequest(SaleHost& host, TxnOrderRecord& order, const TermIdentityEx&
     } else {
         body.append(3, '\0');
     }
-    std::memset(ctx.mac, 0, sizeof ctx.mac);
-    const PadApi& pad = host.pad();
-    unsigned char mac[16] = {};
     // The terminal's MAC leaves out the last 12 bytes before it (PIN block and length).
-    if (pad.sendgetmac)
-        pad.sendgetmac(reinterpret_cast<const unsigned char*>(body.data()),
-                       static_cast<int>(body.size() - 12), mac);
-    std::memcpy(ctx.mac, mac, 8);
-    body.append(ctx.mac, 8);
-    const int total = static_cast<int>(kHeaderSize + body.size());
-    std::string packet = Digits(static_cast<std::uint64_t>(total), 4) +
-                         CardHeader(total, host.tickCount(), "0022", "03", id, host.localNow()) + body;
-    explicit_bzero(body.data(), body.size());
+    std::string packet = MacedCardPacket(host, id, ctx, body, body.size() - 12, "0022");
     std::string p;
     const int r = PostVoid(host, order, id, ctx, false, merch, packet, p);
     explicit_bzero(packet.data(), packet.size());
@@ -155,6 +125,7 @@ int SendVoidRequest(SaleHost& host, TxnOrderRecord& order, const TermIdentityEx&
     CopyFixed(ctx.cupAmount, amount);
     // The reply is the bank's word that the sale is voided: it must carry the
     // terminal's MAC, or the void is not done.
+    const PadApi& pad = host.pad();
     unsigned char expect[16] = {};
     const std::size_t macData = p.size() - 8 - 69;
     const int macResult = pad.sendgetmac
@@ -177,10 +148,10 @@ int SendVoidRequest(SaleHost& host, TxnOrderRecord& order, const TermIdentityEx&
     CopySlice(ctx.cupTermNo, p, 208, 8);
     CopySlice(ctx.cupMerchNo, p, 216, 15);
     CopySlice(ctx.cupAuth, p, 231, 6);
-    CopyFixed(ctx.cupCardExpDate, Trim(p, 237, 7));
+    CopyFixed(ctx.cupCardExpDate, TrimmedField(p, 237, 7));
     CopySlice(ctx.cupBatchNo, p, 244, 6);
-    CopyFixed(ctx.cupIssueInst, Trim(p, 250, 30));
-    CopyFixed(ctx.cupRecvInst, Trim(p, 280, 30));
+    CopyFixed(ctx.cupIssueInst, TrimmedField(p, 250, 30));
+    CopyFixed(ctx.cupRecvInst, TrimmedField(p, 280, 30));
     FillSaleOrderState(ctx, "撤消");
     host.log("成功交易", "信息");
     return 1;
@@ -192,50 +163,24 @@ int RunBankCardVoid(SaleHost& host, const VoidArgs& args) {
     auto order = std::make_unique<TxnOrderRecord>();
     auto ctx = std::make_unique<SaleContext>();
     TermIdentityEx id{};
-    order->frontEndUrl = args.frontEndUrl ? args.frontEndUrl : "";
-    order->institutionNo = args.institutionNo ? args.institutionNo : "";
-    order->callerText = GbkToWideText(args.callerSerial);
-    order->userName = args.userName ? args.userName : "";
-    host.parseSysParams(GbkToWideText(args.sysParams), *order);
+    FillOrderFromCaller(host, *order, args.userName, args.callerSerial, args.institutionNo, args.frontEndUrl,
+                        args.sysParams);
     host.resetPayError(*ctx);
     auto notify = std::make_shared<NotifyBlock>();
-    auto fail = [&](int code) {
-        WipeCardSecrets(*ctx);
-        host.exitComPort();
-        host.setFlowState(-1);
-        host.publishError(*order, *ctx);
-        return code;
-    };
-    auto writeCode = [&] {
-        if (args.bankCode3) std::memcpy(args.bankCode3, ctx->StepCode, 3);
-        if (args.bankCodeLength) *args.bankCodeLength = 3;
-    };
+    auto fail = [&](int code) { return FailCardFlow(host, *order, *ctx, code); };
+    auto writeCode = [&] { WriteBankCode(*ctx, args.bankCode3, args.bankCodeLength); };
     if (const PadApi& pad = host.pad(); pad.findport && pad.endcomport) {
         int found = 0;
         const int port = pad.findport(0, &found);
         pad.endcomport();
         host.log("机具串口:" + std::to_string(port), "信息");
     }
-    if (host.connectTerminal(*order, id, *ctx) != 1) {
-        host.exitComPort();
-        host.setFlowState(-1);
-        std::memset(ctx->StepCode, 0, sizeof ctx->StepCode);
-        CopyFixed(ctx->StepCode, "9999");
-        host.publishError(*order, *ctx);
-        return -1;
-    }
-    char keys[129] = {};
-    int keyLength = 0;
-    if (CheckBankSignInDate(host, keys, keyLength) != 0) {
-        if (SignInWithRetries(host, *order, id, *ctx) != 1) return fail(-2);
-    } else {
-        const int loaded = SendKeysToTerminal(host, keys, keyLength);
-        explicit_bzero(keys, sizeof keys);
-        if (loaded != 1 && loaded != 2) {
-            ctx->ErrorText = "签到失败";
-            return fail(-3);
-        }
-        ctx->KeyMode = loaded == 2 ? 1 : 0;
+    if (host.connectTerminal(*order, id, *ctx) != 1) return FailNoTerminal(host, *order, *ctx);
+    if (const int keys = MakeWorkingKeysReady(host, *order, id, *ctx); keys == -2) {
+        return fail(-2);
+    } else if (keys != 1) {
+        ctx->ErrorText = "签到失败";
+        return fail(-3);
     }
     if (ctx->KeyMode == 1) {
         host.log("全加密操作", "信息");
@@ -252,27 +197,9 @@ int RunBankCardVoid(SaleHost& host, const VoidArgs& args) {
         if (StartOrderNotifyThread(host, *order, id, *ctx, notify) != 1) return fail(-6);
         PrintVoucherOnTerminal(host, *order, id, *ctx);
     }
-    UploadPrintState(host, *order, id, *ctx);
-    host.exitComPort();
-    writeCode();
-    if (args.cardNo20) {
-        char card[20] = {};
-        const std::string masked = MaskCardNo(ReadFixed(ctx->cupCardNo));
-        std::memcpy(card, masked.data(), std::min<std::size_t>(20, masked.size()));
-        std::memcpy(args.cardNo20, card, 20);
-    }
-    WaitForOrderNotify(host, *notify);
-    notify->copyTo(*ctx);
+    HandOverCardResults(host, *order, id, *ctx, *notify, args.bankCode3, args.bankCodeLength, args.cardNo20);
     host.log("交易结束", "信息");
-    if (ctx->notifyResult == 0) {
-        host.setFlowState(0);
-        host.progress("交易结束");
-    } else {
-        host.setFlowState(2);
-        ctx->ErrorText = ctx->promptText;
-        host.publishError(*order, *ctx);
-        host.progress(ctx->promptText);
-    }
+    if (PublishNotifyOutcome(host, *order, *ctx)) host.progress("交易结束");
     host.progress("交易结束");
     return 1;
 }

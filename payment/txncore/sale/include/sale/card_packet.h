@@ -48,6 +48,32 @@ std::string TermNo(const TermIdentityEx& id);  // up to 8 characters
 // The request head every card request carries.
 Json::Value AppHead(SaleHost& host, const char* transType, const std::string& serial);
 
+// The plain road's inner packet: the terminal's MAC over the body's first
+// `macLength` bytes appended (and kept in ctx.mac), the header of message
+// `code` in front. The body, which carries tracks and the PIN block, is wiped.
+std::string MacedCardPacket(SaleHost& host, const TermIdentityEx& id, SaleContext& ctx, std::string& body,
+                            std::size_t macLength, const char* code);
+
+// What a card request to the front end carries beside its head.
+struct CardRequestFields {
+    const std::string& institutionNo;
+    const std::string& packet;  // the inner packet, sent as hexadecimal
+    const std::string& merchantNo;
+    const std::string& orderNo;
+    const std::string& price;  // 12 digits, or the pass-through text
+    const std::string& termNo;
+};
+// The request: head, the fields, empty order date and time, currency "156".
+Json::Value CardRequest(SaleHost& host, const char* transType, const std::string& serial,
+                        const CardRequestFields& f);
+
+// A reply's refusal: "<what>错误码" and the RetCode, with "--" and the
+// RetMessage when there is one; nullopt when RetCode is absent or "00".
+std::optional<std::string> RetCodeRefusal(const Json::Value& reply, const std::string& what);
+
+// A reply field without the blanks, NUL and 0xFF bytes at either end.
+std::string TrimmedField(const std::string& reply, std::size_t at, std::size_t len);
+
 // Copies at most the field's width - 1 bytes of a slice of the reply.
 template <std::size_t N>
 void CopySlice(char (&field)[N], const std::string& from, std::size_t at, std::size_t len) {

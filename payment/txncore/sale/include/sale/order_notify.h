@@ -3,6 +3,9 @@
 // The order-state notification ("1004") on its own thread, and the print-state
 // upload ("3001", message code "0018").
 
+#include <json/value.h>
+
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -40,6 +43,17 @@ private:
 };
 
 inline constexpr int kNotifyPostSeconds = 30;
+
+// TransStatus, PaymentType, TransKind and PayChannel of a sale context or a
+// dial-up result record (the fields have the same widths in both).
+using OrderStates = std::array<std::string, 4>;
+template <class Record>
+OrderStates OrderStatesOf(const Record& r) {
+    return {ReadFixed(r.TransStatus), ReadFixed(r.PaymentType), ReadFixed(r.TransKind), ReadFixed(r.PayChannel)};
+}
+// The order-state notification's request ("1004"; "3004" for prepaid cards).
+Json::Value OrderStateRequest(SaleHost& host, const char* transType, const std::string& serial,
+                              const TxnOrderRecord& order, const std::string& termNo, const OrderStates& states);
 
 // 1 started; -2 a notification still runs on this block; -1 no thread.
 int StartOrderNotifyThread(SaleHost& host, const TxnOrderRecord& order, const TermIdentityEx& id,
