@@ -189,4 +189,16 @@ TEST_F(LockScreen, FocusMasksAndClearsOnlyTheHint) {
     ui::PumpMessagesUntil([&] { return !main.got.empty(); }, 2s);
     EXPECT_FALSE(lock.IsWindow());
     EXPECT_EQ(main.got.size(), 1u);
+
+    // The button unlocks too, and the window it sits in goes while it is clicked.
+    ASSERT_TRUE(lock.ShowLock(2));
+    Type(lock, "123456");
+    ui::Window* button = lock.GetDlgItem(ui::IDOK);
+    ASSERT_NE(button, nullptr);
+    const ui::Rect r = button->GetClientRect();
+    ui::testing::Click(button->GetSafeHwnd(), {r.Width() / 2, r.Height() / 2});
+    ui::PumpMessagesUntil([&] { return main.got.size() == 2; }, 2s);
+    EXPECT_FALSE(lock.IsWindow());
+    ASSERT_EQ(main.got.size(), 2u);
+    EXPECT_EQ(main.got[1].second, ui::WParam(2));
 }
