@@ -1,6 +1,5 @@
 #include "shell/login_exchange.h"
 
-#include <cstdio>
 #include <thread>
 
 #include "base/background_requests.h"
@@ -8,7 +7,6 @@
 #include "base/host_context.h"
 #include "base/http_transport.h"
 #include "base/json_text.h"
-#include "base/local_time.h"
 #include "base/request_head.h"
 #include "base/server_request.h"
 #include "bind/lock_rules.h"
@@ -25,14 +23,6 @@
 
 namespace {
 
-std::string localTime() {
-    const LocalTime t = NowLocal();
-    char out[80];
-    std::snprintf(out, sizeof out, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d", t.year, t.month, t.day, t.hour, t.minute,
-                  t.second);
-    return out;
-}
-
 std::string addrValue(const std::string& path, const std::string& key) {
     CXmlConfig config;
     char buffer[200] = {};
@@ -40,16 +30,12 @@ std::string addrValue(const std::string& path, const std::string& key) {
     return buffer;
 }
 
-std::string build8011(const LoginRequest& req, const std::string& serial, const std::string& time,
+// The head's serial number is client.db's, not the clock's.
+std::string build8011(const LoginRequest& req, const std::string& serial,
                       const std::string& protectedPassword) {
-    const HostContext& h = *g_pubdata;
-    Json::Value head(Json::objectValue);
-    head["TransType"] = "8011";
+    Json::Value head = FillAppHead("8011");
     head["SerialNo"] = serial;
-    head["DataTime"] = time;
-    head["HardVer"] = h.m_strHardVer;
-    head["SoftVer"] = h.m_strHeadSoftVer;
-    return WriteJsonCompact(bind::Build8011(h, head, req.userName, protectedPassword));
+    return WriteJsonCompact(bind::Build8011(*g_pubdata, head, req.userName, protectedPassword));
 }
 
 // A member that is present and not null.
@@ -119,7 +105,6 @@ LoginResult Login8011(const LoginRequest& req, LoginView& view) {
     LoginResult result;
     try {
         if (req.automatic == 1) std::this_thread::sleep_for(req.automaticDelay);
-        const std::string time = localTime();
         result.updatePending = ReadUpdatePending(req.programDir);
         const std::string protectedPassword =
             bind::MakeLockPassword(req.password, req.encWorkingKey, req.settings.masterKey);
@@ -131,7 +116,7 @@ LoginResult Login8011(const LoginRequest& req, LoginView& view) {
                 db.Close();
             }
         }
-        const std::string body = build8011(req, serial, time, protectedPassword);
+        const std::string body = build8011(req, serial, protectedPassword);
         std::string answer;
         for (;;) {
             WriteLog("客户端使用地址", g_pubdata->m_strUrl.c_str());
