@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "host.h"
+#include "hotkey_x11.h"
 #include "platform/ui/app.h"
 
 namespace platform::ui {
@@ -93,6 +94,7 @@ InputFilter& Filter() {
     static InputFilter* filter = [] {
         auto* f = new InputFilter;
         qApp->installEventFilter(f);
+        detail::SetGlobalKeyHandler([f](unsigned mods, unsigned vk) { f->FireHotKey(mods, vk); });
         return f;
     }();
     return *filter;
@@ -136,8 +138,18 @@ bool RegisterHotKey(Hwnd hwnd, int id, unsigned modifiers, unsigned vk) {
     if (it != f.hotKeys.end() && detail::HandleExists(it->second.hwnd) &&
         !(it->second.hwnd == hwnd && it->second.id == id))
         return FailHotKey(kHotKeyAlreadyRegistered);
-    for (auto k = f.hotKeys.begin(); k != f.hotKeys.end();)
-        k = (k->second.hwnd == hwnd && k->second.id == id) ? f.hotKeys.erase(k) : std::next(k);
+    const bool again = it != f.hotKeys.end() && it->second.hwnd == hwnd && it->second.id == id;
+    // On an X display the key is taken for the whole session; another program may hold it.
+    if (!again && detail::GrabGlobalKey(modifiers, vk) == detail::GrabResult::Taken)
+        return FailHotKey(kHotKeyAlreadyRegistered);
+    for (auto k = f.hotKeys.begin(); k != f.hotKeys.end();) {
+        if (k->second.hwnd == hwnd && k->second.id == id && k->first != std::make_pair(modifiers, vk)) {
+            detail::UngrabGlobalKey(k->first.first, k->first.second);
+            k = f.hotKeys.erase(k);
+        } else {
+            ++k;
+        }
+    }
     f.hotKeys[{modifiers, vk}] = HotKey{hwnd, id};
     lastHotKeyError = 0;
     return true;
@@ -152,6 +164,7 @@ bool UnregisterHotKey(Hwnd hwnd, int id) {
     auto& f = Filter();
     for (auto k = f.hotKeys.begin(); k != f.hotKeys.end(); ++k)
         if (k->second.hwnd == hwnd && k->second.id == id) {
+            detail::UngrabGlobalKey(k->first.first, k->first.second);
             f.hotKeys.erase(k);
             return true;
         }
