@@ -75,7 +75,8 @@ void BM_WholeSaleThroughTheLibrary(benchmark::State& state) {
             if (sale("cashier", "000001", "0001", url.c_str(), params.c_str(), code, &len, card, 0) != 1)
                 state.SkipWithError("sale failed");
             pausedMs += static_cast<double>(platform::SleptMsOnThisThread() - slept0);
-            wallMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            wallMs +=
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         }
         const double runs = state.iterations() ? static_cast<double>(state.iterations()) : 1;
         state.counters["wall_ms"] = wallMs / runs;

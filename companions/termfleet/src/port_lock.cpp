@@ -23,13 +23,16 @@ int TermfleetPortLock::MapPortLock() {
     // Our own view tells the failures apart; the lock's view of the same block
     // then does the state changes.
     switch (view_->Open(PortLockName(), codec::kPortLockSize)) {
-        case platform::SharedMemoryError::Ok: break;
-        case platform::SharedMemoryError::SizeMismatch: return -3;
+        case platform::SharedMemoryError::Ok:
+            break;
+        case platform::SharedMemoryError::SizeMismatch:
+            return -3;
         case platform::SharedMemoryError::NoView:
             return view_->systemError() > 0 ? view_->systemError() : -3;
         case platform::SharedMemoryError::SystemError:
             return view_->systemError() > 0 ? view_->systemError() : -2;
-        default: return -2;
+        default:
+            return -2;
     }
     if (lock_->Map(PortLockName()) != 0) {
         view_->Close();

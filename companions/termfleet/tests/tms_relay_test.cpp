@@ -4,8 +4,8 @@
 
 #include <atomic>
 #include <cerrno>
-#include <filesystem>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -17,8 +17,8 @@
 #include "platform/shared_memory.h"
 #include "sim/terminal_sim.h"
 #include "sim/tms_relay_server.h"
-#include "testkit/temp_dir.h"
 #include "termfleet/port_lock.h"
+#include "testkit/temp_dir.h"
 
 namespace {
 

@@ -28,7 +28,8 @@ const char* SharedMemoryErrorText(SharedMemoryError e) {
         case SharedMemoryError::BadSize: return "bad shared memory size";
         case SharedMemoryError::SizeMismatch: return "shared memory exists with a smaller size";
         case SharedMemoryError::SystemError: return "system error";
-        case SharedMemoryError::NoView: return "shared memory cannot be mapped";
+        case SharedMemoryError::NoView:
+            return "shared memory cannot be mapped";
     }
     return "unknown";
 }

@@ -153,7 +153,8 @@ int TmsRequest(platform::TcpClient& socket, TmsQueryRecord& r, const char* query
     char line[160];
     std::snprintf(line, sizeof line, "TMS最新版本:%s\n", r.lastVersion.c_str());
     Trace(line);
-    std::snprintf(line, sizeof line, "BUG级别:%d--(0表示非严重BUG, 9表示严重BUG，必须强制下载)\n", r.updateLevel);
+    std::snprintf(line, sizeof line, "BUG级别:%d--(0表示非严重BUG, 9表示严重BUG，必须强制下载)\n",
+                  r.updateLevel);
     Trace(line);
     Trace("查询成功\n");
     return 0;

@@ -381,18 +381,18 @@ TEST(TxncoreLibrary, TextFormStartUpTakesTheCallersWindows) {
         std::snprintf(t, sizeof t, "%016llX", static_cast<unsigned long long>(h));
         return std::string(t);
     };
-    const std::string text = "|soft|hard|" + hex(pinEcho.GetSafeHwnd()) + "|" + hex(card.GetSafeHwnd()) + "|" +
-                             hex(message.GetSafeHwnd()) + "|";
+    const std::string text = "|soft|hard|" + hex(pinEcho.GetSafeHwnd()) + "|" + hex(card.GetSafeHwnd()) +
+                             "|" + hex(message.GetSafeHwnd()) + "|";
     ASSERT_STREQ(core.fn<const char* (*)(const char*)>("init_brisko_char")(text.c_str()), "0");
     auto sale = core.fn<int (*)(const char*, const char*, const char*, const char*, const char*, char*, int*,
                                 char*, int)>("do_brisko_sale");
     char code[4] = {}, no[21] = {};
     int len = 0;
-    EXPECT_EQ(sale("cashier", "000001", "0001", "http://127.0.0.1:9/", "898440153990001|T1|100|0|", code, &len,
-                   no, 0),
+    EXPECT_EQ(sale("cashier", "000001", "0001", "http://127.0.0.1:9/", "898440153990001|T1|100|0|", code,
+                   &len, no, 0),
               -1);
-    EXPECT_TRUE(platform::ui::PumpMessagesUntil(
-        [&] { return message.GetWindowText() == "T02 没有找到机具"; }, 3s))
+    EXPECT_TRUE(
+        platform::ui::PumpMessagesUntil([&] { return message.GetWindowText() == "T02 没有找到机具"; }, 3s))
         << message.GetWindowText();
     EXPECT_EQ(card.GetWindowText(), "");
     EXPECT_EQ(pinEcho.GetWindowText(), "");

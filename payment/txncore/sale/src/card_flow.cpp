@@ -11,8 +11,9 @@
 
 namespace txncore::sale {
 
-void FillOrderFromCaller(SaleHost& host, TxnOrderRecord& order, const char* userName, const char* callerSerial,
-                         const char* institutionNo, const char* frontEndUrl, const char* sysParams) {
+void FillOrderFromCaller(SaleHost& host, TxnOrderRecord& order, const char* userName,
+                         const char* callerSerial, const char* institutionNo, const char* frontEndUrl,
+                         const char* sysParams) {
     order.frontEndUrl = frontEndUrl ? frontEndUrl : "";
     order.institutionNo = institutionNo ? institutionNo : "";
     order.callerText = GbkToWideText(callerSerial);
@@ -53,8 +54,9 @@ void WriteBankCode(const SaleContext& ctx, char* bankCode3, int* bankCodeLength)
     if (bankCodeLength) *bankCodeLength = 3;
 }
 
-void HandOverCardResults(SaleHost& host, const TxnOrderRecord& order, const TermIdentityEx& id, SaleContext& ctx,
-                         NotifyBlock& notify, char* bankCode3, int* bankCodeLength, char* cardNo20) {
+void HandOverCardResults(SaleHost& host, const TxnOrderRecord& order, const TermIdentityEx& id,
+                         SaleContext& ctx, NotifyBlock& notify, char* bankCode3, int* bankCodeLength,
+                         char* cardNo20) {
     UploadPrintState(host, order, id, ctx);
     host.exitComPort();
     WriteBankCode(ctx, bankCode3, bankCodeLength);

@@ -3,8 +3,8 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 

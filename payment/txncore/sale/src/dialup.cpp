@@ -43,8 +43,8 @@ std::string Fit(const char* slot, std::size_t n) {
 Json::Value Request(SaleHost& host, const TxnOrderRecord& order, const DialupIdentity& id,
                     const std::string& serial, const std::string& merch, const std::string& packet) {
     return CardRequest(host, "3001", serial,
-                       {order.institutionNo, packet, merch, WideToGbkText(order.orderNo), AmountDigits(order.amount),
-                        std::string(id.termNo, strnlen(id.termNo, 8))});
+                       {order.institutionNo, packet, merch, WideToGbkText(order.orderNo),
+                        AmountDigits(order.amount), std::string(id.termNo, strnlen(id.termNo, 8))});
 }
 
 std::string DialupHeader(int total, std::uint32_t tick, const char* code, const DialupIdentity& id,

@@ -138,7 +138,8 @@ void RunNotify(SaleHost* host, bool prepaid, std::string url, std::string reques
 }  // namespace
 
 Json::Value OrderStateRequest(SaleHost& host, const char* transType, const std::string& serial,
-                              const TxnOrderRecord& order, const std::string& termNo, const OrderStates& states) {
+                              const TxnOrderRecord& order, const std::string& termNo,
+                              const OrderStates& states) {
     Json::Value req(Json::objectValue);
     req["AppHead"] = AppHead(host, transType, serial);
     req["CYInstNo"] = order.institutionNo;
@@ -217,7 +218,8 @@ struct PrintStateUpload {
 
 // Posts at most three times (3, 6, 9 s transfer limits): 1, or -2 with the
 // error text set when every posting failed.
-int PostPrintState(SaleHost& host, const TermIdentityEx& id, const PrintStateUpload& u, std::string& errorText) {
+int PostPrintState(SaleHost& host, const TermIdentityEx& id, const PrintStateUpload& u,
+                   std::string& errorText) {
     const platform::CalendarTime now = host.localNow();
     std::string body = u.merchantNo;
     body.append(id.terminalNo, 8);
@@ -263,7 +265,8 @@ int UploadPrintState(SaleHost& host, const TxnOrderRecord& order, const TermIden
     host.log("金额:" + amount, "信息");
     host.log("机具打印状态:" + stateText, "信息");
     return PostPrintState(
-        host, id, {order.frontEndUrl, order.institutionNo, merch, orderNo, order20, amount, amount, stateText, false},
+        host, id,
+        {order.frontEndUrl, order.institutionNo, merch, orderNo, order20, amount, amount, stateText, false},
         ctx.ErrorText);
 }
 
@@ -279,8 +282,8 @@ int UploadPospPrintState(SaleHost& host, PospTxnRecord& rec, const TermIdentityE
     host.log("金额:" + rec.amount, "信息");
     host.log("posp机具打印状态:" + state, "信息");
     return PostPrintState(host, id,
-                          {rec.frontEndUrl, rec.institutionNo, rec.merchantNo, orderNo, order20, amount, rec.amount,
-                           state, true},
+                          {rec.frontEndUrl, rec.institutionNo, rec.merchantNo, orderNo, order20, amount,
+                           rec.amount, state, true},
                           rec.resultMessage);
 }
 

@@ -47,7 +47,8 @@ struct Flow {
         return StartOrderNotifyThread(host, order, id, ctx, notify);
     }
     int closing() {
-        HandOverCardResults(host, order, id, ctx, *notify, args.bankCode3, args.bankCodeLength, args.cardNo20);
+        HandOverCardResults(host, order, id, ctx, *notify, args.bankCode3, args.bankCodeLength,
+                            args.cardNo20);
         if (PublishNotifyOutcome(host, order, ctx)) {
             switch (ctx.printState) {
                 case 1:
@@ -109,8 +110,8 @@ struct Flow {
 
     int run() {
         host.preflight();
-        FillOrderFromCaller(host, order, args.userName, args.callerSerial, args.institutionNo, args.frontEndUrl,
-                            args.sysParams);
+        FillOrderFromCaller(host, order, args.userName, args.callerSerial, args.institutionNo,
+                            args.frontEndUrl, args.sysParams);
         host.resetPayError(ctx);
         ctx.notifyResult = 0;
         ctx.notifyRunning = 0;

@@ -291,10 +291,9 @@ int SendSaleRequest_Enc(SaleHost& host, TxnOrderRecord& order, const TermIdentit
     std::string packet = Digits(static_cast<std::uint64_t>(88 + length), 4) +
                          CardHeader(88 + declared, host.tickCount(), large ? "0120" : "0112", "06", id, now) +
                          body;
-    const Json::Value req =
-        CardRequest(host, "3001", serial,
-                    {order.institutionNo, packet, merch, WideToGbkText(order.orderNo), AmountDigits(order.amount),
-                     TermNo(id)});
+    const Json::Value req = CardRequest(host, "3001", serial,
+                                        {order.institutionNo, packet, merch, WideToGbkText(order.orderNo),
+                                         AmountDigits(order.amount), TermNo(id)});
     std::string p;
     const int checked = PostAndCheck(Form::Enc, host, order, ctx, serial, merch, WriteJson(req), p);
     if (checked != 1) return checked;

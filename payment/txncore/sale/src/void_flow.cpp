@@ -27,10 +27,9 @@ std::string Order20(const std::u16string& w) {
 int PostVoid(SaleHost& host, TxnOrderRecord& order, const TermIdentityEx& id, SaleContext& ctx, bool enc,
              const std::string& merch, const std::string& packet, std::string& reply) {
     const std::string serial = host.nextSerialNo();
-    const Json::Value req =
-        CardRequest(host, "3001", serial,
-                    {order.institutionNo, packet, merch, WideToGbkText(order.orderNo), AmountDigits(order.amount),
-                     TermNo(id)});
+    const Json::Value req = CardRequest(host, "3001", serial,
+                                        {order.institutionNo, packet, merch, WideToGbkText(order.orderNo),
+                                         AmountDigits(order.amount), TermNo(id)});
     host.log(enc ? "全加密撤销消费请求发送开始" : "撤销消费请求发送开始", "信息");
     std::string text;
     const int posted = host.post(kVoidPostSeconds, order.frontEndUrl, WriteJson(req), text);

@@ -355,13 +355,14 @@ void TerminalSim::deliver(Bytes reply, const std::optional<Script>& s) {
         // Against a deadline, so that the late answer comes when asked for
         // (steps of 10 ms would add their oversleeps up); stops promptly.
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(s->delayMs);
-        for (auto now = std::chrono::steady_clock::now(); now < until; now = std::chrono::steady_clock::now()) {
+        for (auto now = std::chrono::steady_clock::now(); now < until;
+             now = std::chrono::steady_clock::now()) {
             {
                 std::lock_guard<std::mutex> g(m_);
                 if (stop_) return;
             }
-            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(until - now,
-                                                                                      std::chrono::milliseconds(10)));
+            std::this_thread::sleep_for(
+                std::min<std::chrono::steady_clock::duration>(until - now, std::chrono::milliseconds(10)));
         }
     }
     write(reply);

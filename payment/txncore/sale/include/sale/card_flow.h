@@ -11,8 +11,9 @@ class NotifyBlock;
 
 // The order record's texts from the caller's arguments (null reads as empty)
 // and the system-parameter text.
-void FillOrderFromCaller(SaleHost& host, TxnOrderRecord& order, const char* userName, const char* callerSerial,
-                         const char* institutionNo, const char* frontEndUrl, const char* sysParams);
+void FillOrderFromCaller(SaleHost& host, TxnOrderRecord& order, const char* userName,
+                         const char* callerSerial, const char* institutionNo, const char* frontEndUrl,
+                         const char* sysParams);
 // A flow that fails after the terminal was reached: card secrets wiped, the
 // port closed, flow state -1 and the error published; gives `code`.
 int FailCardFlow(SaleHost& host, const TxnOrderRecord& order, SaleContext& ctx, int code);
@@ -30,8 +31,9 @@ void WriteBankCode(const SaleContext& ctx, char* bankCode3, int* bankCodeLength)
 // After the card went through: the print state uploaded, the port closed, the
 // caller's bank code and masked card number (20 bytes) written, then the
 // notification awaited and its outcome taken into the context.
-void HandOverCardResults(SaleHost& host, const TxnOrderRecord& order, const TermIdentityEx& id, SaleContext& ctx,
-                         NotifyBlock& notify, char* bankCode3, int* bankCodeLength, char* cardNo20);
+void HandOverCardResults(SaleHost& host, const TxnOrderRecord& order, const TermIdentityEx& id,
+                         SaleContext& ctx, NotifyBlock& notify, char* bankCode3, int* bankCodeLength,
+                         char* cardNo20);
 // The notification's outcome: nothing reported gives flow state 0 and true;
 // otherwise its prompt becomes the error, published and shown (flow state 2).
 bool PublishNotifyOutcome(SaleHost& host, const TxnOrderRecord& order, SaleContext& ctx);

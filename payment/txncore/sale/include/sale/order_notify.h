@@ -49,11 +49,13 @@ inline constexpr int kNotifyPostSeconds = 30;
 using OrderStates = std::array<std::string, 4>;
 template <class Record>
 OrderStates OrderStatesOf(const Record& r) {
-    return {ReadFixed(r.TransStatus), ReadFixed(r.PaymentType), ReadFixed(r.TransKind), ReadFixed(r.PayChannel)};
+    return {ReadFixed(r.TransStatus), ReadFixed(r.PaymentType), ReadFixed(r.TransKind),
+            ReadFixed(r.PayChannel)};
 }
 // The order-state notification's request ("1004"; "3004" for prepaid cards).
 Json::Value OrderStateRequest(SaleHost& host, const char* transType, const std::string& serial,
-                              const TxnOrderRecord& order, const std::string& termNo, const OrderStates& states);
+                              const TxnOrderRecord& order, const std::string& termNo,
+                              const OrderStates& states);
 
 // 1 started; -2 a notification still runs on this block; -1 no thread.
 int StartOrderNotifyThread(SaleHost& host, const TxnOrderRecord& order, const TermIdentityEx& id,
