@@ -6,6 +6,7 @@
 #include "base/host_context.h"
 #include "base/module_dir.h"
 #include "platform/ui/app.h"
+#include "platform/ui/msgbox.h"
 #include "platform/ui/top_level.h"
 #include "program_dir.h"
 #include "shell/indexmaindlg.h"
@@ -51,6 +52,8 @@ void BM_StartWindowOpens(benchmark::State& state) {
     ctx.m_strAppDir = dir.str() + "/";
     g_pubdata = &ctx;
     ui::InitUi();
+    // The bare folder has no validation scripts: the login page's box about it is answered here.
+    ui::SetMessageBoxHook([](const ui::MessageBoxCall&) { return ui::IDOK; });
     for (auto _ : state) {
         CIndexmaindlg wnd;
         ui::RunOnUiThread([&] {
@@ -59,6 +62,7 @@ void BM_StartWindowOpens(benchmark::State& state) {
         });
         wnd.DoModal();
     }
+    ui::SetMessageBoxHook(nullptr);
     SetModuleDirOverride("");
 }
 BENCHMARK(BM_StartWindowOpens)->Unit(benchmark::kMillisecond);
