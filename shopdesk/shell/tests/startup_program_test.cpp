@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include "delivered_db.h"
+#include "platform/ui/messages.h"
+#include "sim/frontend_defaults.h"
+#include "sim/frontend_server.h"
 #include "platform/ui/top_level.h"
 #include "program_dir.h"
 
@@ -92,6 +96,54 @@ TEST(StartupProgram, ASecondStartRaisesTheFirstAndEnds) {
     ASSERT_NE(found, lines.end());
     EXPECT_TRUE(Contains(*(found - 1), "开始检查是否已有客户端启动"));
     EXPECT_EQ(prog.core().Calls("init_brisko").size(), 1u) << "only the first instance loads the core";
+}
+
+}  // namespace
+
+namespace {
+
+// The login page of the running program, driven from here: the demo account's
+// sign-in against the front-end simulator ends the start window signed in.
+TEST(StartupProgram, ASignInEndsTheStartWindowAndOpensTheMainWindow) {
+    ShopdeskProgramDir prog;
+    sim::FrontEndServer fe;
+    platform::Process bindConfig;
+    ASSERT_EQ(bindConfig.Start(DEMO_DRIVER, {"--bind-config", prog.dir().string(), fe.url()}),
+              platform::ProcessError::Ok);
+    int code = -1;
+    ASSERT_EQ(bindConfig.Wait(20s, &code), platform::ProcessError::Ok);
+    ASSERT_EQ(code, 0);
+    // Type 1 chooses ip1; the other pairs lead nowhere.
+    prog.files().write("addr.xml", "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<Info>\n<type>1</type>\n<ip>http://127.0.0.1:1/</ip>\n<ip1>" +
+                                       fe.url() + "</ip1>\n<ipdown1>" + fe.url() +
+                                       "</ipdown1>\n<ip2>http://127.0.0.1:1/</ip2>\n</Info>\n");
+    ASSERT_EQ(clientdb::fixture::MakeDeliveredDb(prog.dir() / "client.db"), "");
+
+    auto run = prog.Start();
+    ui::Hwnd wnd = prog.WaitForStartWindow(20s);
+    ASSERT_NE(wnd, 0u);
+    ui::Hwnd page = ui::GetDlgItem(wnd, 141);
+    ASSERT_NE(page, 0u) << "the login page";
+    ASSERT_NE(ui::GetDlgItem(page, 1033), 0u);
+    ui::SendTextMessage(ui::GetDlgItem(page, 1033), ui::WM_SETTEXT, "demo");
+    ui::SendTextMessage(ui::GetDlgItem(page, 1034), ui::WM_SETTEXT, sim::DemoAccount::kPassword);
+    ui::PostMessage(page, ui::WM_COMMAND, ui::MakeWParam(1, ui::BN_CLICKED), ui::LParam(ui::GetDlgItem(page, 1)));
+    // The start window goes and the main window, titled the same, comes up.
+    ui::Hwnd main = 0;
+    for (auto until = std::chrono::steady_clock::now() + 60s; !main && std::chrono::steady_clock::now() < until;) {
+        ui::Hwnd h = ui::IsWindow(wnd) ? 0 : ui::FindWindow("shopdesk");
+        if (h && ui::IsWindowVisible(h)) main = h;
+        else std::this_thread::sleep_for(50ms);
+    }
+    run.Kill();
+    (void)run.Wait(20s);
+    ASSERT_NE(main, 0u) << "no main window after the sign-in";
+
+    ASSERT_FALSE(fe.requests().empty());
+    EXPECT_EQ(fe.requests().front().transType, "8011") << "the login went to ip1";
+    EXPECT_TRUE(Contains(prog.ReadConfig(), "<VERIFYED>1</VERIFYED>"));
+    EXPECT_EQ(fs::status(prog.dir() / "config.xml").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 }
 
 }  // namespace
