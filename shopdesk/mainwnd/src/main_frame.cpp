@@ -274,8 +274,8 @@ void CMainFrame::CreateControls() {
         m_controls.push_back(std::move(p));
         return raw;
     };
-    picture(kIdCardPicture, {300, 36, 324, 54}, m_strImageDir + "vipcard.png");
-    auto* line = label(kIdCardLine, "", {328, 36, 466, 56});
+    picture(kIdCardPicture, {196, 36, 220, 54}, m_strImageDir + "vipcard.png");
+    auto* line = label(kIdCardLine, "", {224, 34, 476, 58});
     line->SetTextStyle(19, false, "微软雅黑", 0);
     label(kIdPhoneSet, "设置", {0, 0, 0, 0})->ShowWindow(SW_HIDE);
     picture(kIdNetPicture, {757, 574, 777, 594}, "")->SetCursorId(139);

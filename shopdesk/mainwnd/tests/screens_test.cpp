@@ -2,6 +2,8 @@
 
 #include "frame_fixture.h"
 #include "mainwnd/parent_dlg.h"
+#include "platform/ui/dc.h"
+#include "platform/ui/image.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/tray.h"
 
@@ -15,6 +17,20 @@ TEST_F(MainWindowScreens, WriteThem) {
     const fs::path out = fs::path(SUITE_BIN_DIR).parent_path() / "screens";
     fs::create_directories(out);
     Install(kAll);
+    // Stand-in pictures for the navigation bar's buttons (the skins are not shipped).
+    for (const std::string name : {"homepage", "cashier", "cashierbk", "fundmng", "vipmng", "netshopmng",
+                                   "homepage_down", "cashier_down", "fundmng_down"}) {
+        const bool down = name.find("_down") != std::string::npos;
+        Image picture = Image::Create(75, 75, false);
+        {
+            MemoryDc dc(picture);
+            dc.FillSolidRect(Rect{0, 0, 75, 75}, down ? Rgb(230, 120, 40) : Rgb(52, 120, 200));
+            dc.SetTextColor(Rgb(255, 255, 255));
+            dc.SetBkMode(TRANSPARENT);
+            dc.DrawText(name, Rect{0, 0, 75, 75}, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        }
+        picture.SavePng(dir / "image" / (name + ".png"));
+    }
     ctx.m_strRole = "店长";
     ctx.m_strSoftVer = "V1.0.20";
     ctx.m_strCardPhone = "13900000000";
