@@ -1,6 +1,7 @@
 // Prints what the simulators hand the suite that must never reach a log, a
 // settings file or a plain store, one per line: name, how to match (text, or
-// word for a short one that must stand alone), value. scripts/scan-secrets
+// word for a short one that must stand alone), value, and the one file name
+// that may hold it by design (or nothing). scripts/scan-secrets
 // searches for each of them; taking them from the simulators' own tables keeps
 // the list in step with the test data.
 #include <cstdio>
@@ -13,9 +14,15 @@
 
 namespace {
 
-void print(const char* name, const char* match, const std::string& value) {
-    std::printf("%s\t%s\t%s\n", name, match, value.c_str());
+void print(const char* name, const char* match, const std::string& value, const char* allowedIn = "") {
+    std::printf("%s\t%s\t%s\t%s\n", name, match, value.c_str(), allowedIn);
 }
+
+// The terminal store keeps the day's key block as the front end sent it, to load
+// it into the PIN pad again (row YLtpktak_8). A real front end sends it under the
+// PIN pad's master key; the simulated terminal takes it as the keys themselves,
+// so only there do the keys inside it read as clear.
+constexpr const char* kKeyBlockStore = "brisko.sqlite";
 
 // ISO format-0 PIN block of pin and pan, under the single-DES key in hex.
 std::string pinBlockHex(const std::string& pin, const std::string& pan, const std::string& keyHex) {
@@ -52,9 +59,9 @@ int main() {
     print("PIN block", "text", pinBlockHex(card.pin, frontPan, DemoAccount::kPinKey));
     print("login master key", "text", DemoAccount::kLoginMasterKey);
     print("login working key", "text", DemoAccount::kLoginWorkingKey);
-    print("sign-in key block", "text", DemoAccount::kSignInKeyBlock);
-    print("MAC key", "text", DemoAccount::kMacKey);
-    print("PIN key", "text", DemoAccount::kPinKey);
+    print("sign-in key block", "text", DemoAccount::kSignInKeyBlock, kKeyBlockStore);
+    print("MAC key", "text", DemoAccount::kMacKey, kKeyBlockStore);
+    print("PIN key", "text", DemoAccount::kPinKey, kKeyBlockStore);
     print("ISO envelope key", "text", DemoAccount::kIsoEnvelopeKey);
     print("ISO working keys", "text", DemoAccount::kIsoWorkingKeys);
     print("envelope key", "text", sim::kEnvelopeTestKey);
