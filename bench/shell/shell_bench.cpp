@@ -28,8 +28,10 @@ void BM_ProgramStartToStartWindowShown(benchmark::State& state) {
         auto run = prog.Start();
         ui::Hwnd wnd = 0;
         while (!wnd && Clock::now() - begin < 20s) {
-            if (ui::Hwnd h = ui::FindWindow("shopdesk"); h && ui::IsWindowVisible(h)) wnd = h;
-            else std::this_thread::sleep_for(200us);
+            if (ui::Hwnd h = ui::FindWindow("shopdesk"); h && ui::IsWindowVisible(h))
+                wnd = h;
+            else
+                std::this_thread::sleep_for(200us);
         }
         auto shown = Clock::now();
         if (!wnd) {

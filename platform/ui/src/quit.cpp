@@ -45,7 +45,8 @@ void PostQuitMessage(int code) {
         // quit message; later ones see the pending request before they start.
         detail::ExitModalLoops(-1);  // the dialogs' own loops, shown or hidden
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* dlg = qobject_cast<QDialog*>(top); dlg && dlg->isVisible() && dlg->isModal()) dlg->done(-1);
+            if (auto* dlg = qobject_cast<QDialog*>(top); dlg && dlg->isVisible() && dlg->isModal())
+                dlg->done(-1);
         QCoreApplication::exit(code);
     });
 }

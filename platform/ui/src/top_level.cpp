@@ -195,7 +195,8 @@ protected:
             window_->move(start_ + me->globalPosition().toPoint() - anchor_);
             return true;
         }
-        if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        if (e->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
             Finish();
         }
         return false;

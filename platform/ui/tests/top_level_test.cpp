@@ -143,7 +143,8 @@ TEST(QuitDeathTest, APendingQuitEndsTheRunningAndEveryLaterModalLoop) {
             later.SetTemplate("later", ui::WS_POPUP, {100, 100});
             int b = later.DoModal();
             int loop = ui::RunMessageLoop();
-            std::_Exit(a == -1 && b == -1 && loop == 3 && ui::IsQuitPending() && ui::PendingQuitCode() == 3 ? 0 : 1);
+            std::_Exit(
+                a == -1 && b == -1 && loop == 3 && ui::IsQuitPending() && ui::PendingQuitCode() == 3 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

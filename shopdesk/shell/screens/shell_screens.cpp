@@ -37,8 +37,8 @@ void Shot(ui::Window& w, const std::string& name) {
 }
 
 // A stand-in skin picture: a vertical gradient, optionally with a word on it.
-void Skin(const fs::path& file, int w, int h, std::uint32_t top, std::uint32_t bottom, const std::string& word = {},
-          ui::ColorRef ink = ui::Rgb(255, 255, 255)) {
+void Skin(const fs::path& file, int w, int h, std::uint32_t top, std::uint32_t bottom,
+          const std::string& word = {}, ui::ColorRef ink = ui::Rgb(255, 255, 255)) {
     std::vector<std::uint32_t> px(std::size_t(w) * std::size_t(h));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -69,8 +69,8 @@ void MakeSkins(const fs::path& image) {
         const char* stem;
         const char* word;
         int w, h;
-    } buttons[] = {{"consold", "登录", 85, 92},   {"download", "下载", 85, 92}, {"userinfo", "信息", 85, 92},
-                   {"help", "帮助", 85, 92},      {"sysmin", "-", 33, 22},      {"sysclose", "x", 37, 22}};
+    } buttons[] = {{"consold", "登录", 85, 92}, {"download", "下载", 85, 92}, {"userinfo", "信息", 85, 92},
+                   {"help", "帮助", 85, 92},    {"sysmin", "-", 33, 22},      {"sysclose", "x", 37, 22}};
     for (const auto& b : buttons) {
         Skin(image / (std::string(b.stem) + "_normal.png"), b.w, b.h, 0x3C8CE0, 0x2468B8, b.word);
         Skin(image / (std::string(b.stem) + "_hover.png"), b.w, b.h, 0x5AA6F0, 0x3C80D0, b.word);

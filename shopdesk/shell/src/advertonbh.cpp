@@ -16,8 +16,8 @@ constexpr int kCursorHand = 139;
 
 CAdverToNbh::CAdverToNbh() {
     // No caption and no modal frame: the window shows as a borderless picture.
-    SetTemplate("", ui::WS_POPUP, ui::Size{MapDialogRect({0, 0, 355, 297}).Width(),
-                                           MapDialogRect({0, 0, 355, 297}).Height()});
+    SetTemplate("", ui::WS_POPUP,
+                ui::Size{MapDialogRect({0, 0, 355, 297}).Width(), MapDialogRect({0, 0, 355, 297}).Height()});
 }
 
 CAdverToNbh::~CAdverToNbh() {
@@ -59,7 +59,8 @@ void CAdverToNbh::OnShowWindow(bool show, unsigned status) {
     Default();
     if (!show) return;
     const ui::Rect work = ui::GetWorkArea();
-    MoveWindow(work.left + (work.Width() - kWidth) / 2, work.top + (work.Height() - kHeight) / 2, kWidth, kHeight);
+    MoveWindow(work.left + (work.Width() - kWidth) / 2, work.top + (work.Height() - kHeight) / 2, kWidth,
+               kHeight);
     m_btnPrevious.MoveWindow(28, 550, 30, 33);
     m_btnNext.MoveWindow(837, 550, 30, 33);
     m_btnClose.MoveWindow(814, 10, 45, 45);

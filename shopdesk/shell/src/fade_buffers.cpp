@@ -32,7 +32,8 @@ ui::Image FromDib24(const Dib24& dib) {
         const std::uint8_t* in = dib.bits.data() + std::size_t(dib.height - 1 - y) * std::size_t(row);
         std::uint32_t* out = argb.data() + std::size_t(y) * std::size_t(dib.width);
         for (int x = 0; x < dib.width; ++x)
-            out[x] = 0xFF000000u | std::uint32_t(in[3 * x + 2]) << 16 | std::uint32_t(in[3 * x + 1]) << 8 | in[3 * x];
+            out[x] = 0xFF000000u | std::uint32_t(in[3 * x + 2]) << 16 | std::uint32_t(in[3 * x + 1]) << 8 |
+                     in[3 * x];
     }
     return ui::Image::FromArgb(dib.width, dib.height, argb.data());
 }

@@ -28,7 +28,8 @@ constexpr std::string_view kHelpHtml = R"(<!DOCTYPE html PUBLIC "-//W3C//DTD HTM
 </html>
 )";
 
-constexpr std::string_view kCss = R"(body { font-family: "宋体"; font-size: 12px; color: #333333; margin: 10px; }
+constexpr std::string_view kCss =
+    R"(body { font-family: "宋体"; font-size: 12px; color: #333333; margin: 10px; }
 h1 { font-size: 16px; color: #1a6eb5; }
 dt { font-weight: bold; margin-top: 8px; }
 dd { margin-left: 16px; }

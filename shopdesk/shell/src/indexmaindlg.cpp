@@ -28,9 +28,9 @@ struct TemplateControl {
     ui::Rect du;  // left, top, right, bottom
 };
 constexpr TemplateControl kLayout[] = {
-    {CIndexmaindlg::kTabLogin, {24, 24, 81, 81}},      {CIndexmaindlg::kTabDownload, {82, 24, 139, 81}},
-    {CIndexmaindlg::kTabInfo, {140, 24, 197, 81}},     {CIndexmaindlg::kTabHelp, {198, 24, 255, 81}},
-    {CIndexmaindlg::kMinimize, {484, 1, 506, 15}},     {CIndexmaindlg::kClose, {505, 1, 530, 15}},
+    {CIndexmaindlg::kTabLogin, {24, 24, 81, 81}},       {CIndexmaindlg::kTabDownload, {82, 24, 139, 81}},
+    {CIndexmaindlg::kTabInfo, {140, 24, 197, 81}},      {CIndexmaindlg::kTabHelp, {198, 24, 255, 81}},
+    {CIndexmaindlg::kMinimize, {484, 1, 506, 15}},      {CIndexmaindlg::kClose, {505, 1, 530, 15}},
     {CIndexmaindlg::kVersionLabel, {3, 347, 127, 355}}, {CIndexmaindlg::kFooter, {340, 347, 529, 355}},
 };
 
@@ -67,7 +67,8 @@ struct Anchors {
 
 CIndexmaindlg::CIndexmaindlg() {
     // The template's client area; the opening moves the window to 800 x 599.
-    SetTemplate("shopdesk", ui::WS_POPUP | ui::WS_SYSMENU, ui::Size{MapDialogRect({0, 0, 531, 361}).Width(), MapDialogRect({0, 0, 531, 361}).Height()});
+    SetTemplate("shopdesk", ui::WS_POPUP | ui::WS_SYSMENU,
+                ui::Size{MapDialogRect({0, 0, 531, 361}).Width(), MapDialogRect({0, 0, 531, 361}).Height()});
     g_pStartWnd = this;
     m_strBackground = GetImagePath("mainbg.png");
     m_strLogo = GetImagePath("homelogo1.png");
@@ -116,23 +117,35 @@ void CIndexmaindlg::CloseAfterLogin() {
 
 CUIButton* CIndexmaindlg::TabButton(int tabId) {
     switch (tabId) {
-        case kMinimize: return &m_btnMin;
-        case kClose: return &m_btnClose;
-        case kTabLogin: return &m_btnLogin;
-        case kTabDownload: return &m_btnDownload;
-        case kTabInfo: return &m_btnInfo;
-        case kTabHelp: return &m_btnHelp;
-        default: return nullptr;
+        case kMinimize:
+            return &m_btnMin;
+        case kClose:
+            return &m_btnClose;
+        case kTabLogin:
+            return &m_btnLogin;
+        case kTabDownload:
+            return &m_btnDownload;
+        case kTabInfo:
+            return &m_btnInfo;
+        case kTabHelp:
+            return &m_btnHelp;
+        default:
+            return nullptr;
     }
 }
 
 ui::Window* CIndexmaindlg::PageOfTab(int tabId) {
     switch (tabId) {
-        case kTabLogin: return &m_pageLogin;
-        case kTabDownload: return &m_pageDownload;
-        case kTabInfo: return &m_pageInfo;
-        case kTabHelp: return &m_pageHelp;
-        default: return nullptr;
+        case kTabLogin:
+            return &m_pageLogin;
+        case kTabDownload:
+            return &m_pageDownload;
+        case kTabInfo:
+            return &m_pageInfo;
+        case kTabHelp:
+            return &m_pageHelp;
+        default:
+            return nullptr;
     }
 }
 
@@ -144,8 +157,8 @@ void CIndexmaindlg::CreatePages() {
             b->Create("", ui::WS_CHILD | ui::WS_VISIBLE, r, this, c.id);
         } else {
             ui::Static& s = c.id == kVersionLabel ? m_version : m_footer;
-            s.Create(c.id == kVersionLabel ? "当前版本号：" : kFooterText, ui::WS_CHILD | ui::WS_VISIBLE, r, this,
-                     c.id);
+            s.Create(c.id == kVersionLabel ? "当前版本号：" : kFooterText, ui::WS_CHILD | ui::WS_VISIBLE, r,
+                     this, c.id);
         }
     }
     for (const auto& f : kFaces) {
@@ -175,7 +188,8 @@ bool CIndexmaindlg::OnInitDialog() {
     LayoutFrameControls(true);
     LayoutFrameControls(false);
     const ui::Rect work = ui::GetWorkArea();
-    MoveWindow(work.left + (work.Width() - kWidth) / 2, work.top + (work.Height() - kHeight) / 2, kWidth, kHeight);
+    MoveWindow(work.left + (work.Width() - kWidth) / 2, work.top + (work.Height() - kHeight) / 2, kWidth,
+               kHeight);
     LoadUrlTable();
     return true;
 }
@@ -216,10 +230,11 @@ void CIndexmaindlg::LayoutFrameControls(bool measure) {
     }
     if (!a.measured) return;
     for (int i = 0; i < 2; ++i)
-        btns[i]->MoveWindow(client.right - a.btnRight[i] - a.btnW[i], a.btnTop[i], a.btnW[i], a.btnH[i], false);
+        btns[i]->MoveWindow(client.right - a.btnRight[i] - a.btnW[i], a.btnTop[i], a.btnW[i], a.btnH[i],
+                            false);
     ver->MoveWindow(a.verLeft, client.bottom - a.verBottom - a.verH, a.verW, a.verH, false);
-    foot->MoveWindow(client.right - a.footRight - a.footW, client.bottom - a.footBottom - a.footH, a.footW, a.footH,
-                     false);
+    foot->MoveWindow(client.right - a.footRight - a.footW, client.bottom - a.footBottom - a.footH, a.footW,
+                     a.footH, false);
     Invalidate();
     UpdateWindow();
 }

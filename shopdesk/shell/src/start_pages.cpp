@@ -7,7 +7,8 @@ CStartPage::CStartPage(int templateId, int widthDu, int heightDu)
 
 bool CStartPage::CreatePage(ui::Window* parent) {
     if (!parent || IsWindow()) return IsWindow();
-    if (!Create("", ui::WS_CHILD, MapDialogRect({0, 0, widthDu_, heightDu_}), parent, templateId_)) return false;
+    if (!Create("", ui::WS_CHILD, MapDialogRect({0, 0, widthDu_, heightDu_}), parent, templateId_))
+        return false;
     SendMessage(ui::WM_INITDIALOG);
     return IsWindow();
 }

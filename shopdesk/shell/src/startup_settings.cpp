@@ -33,7 +33,8 @@ bool WriteConfigValue(const std::string& dir, const char* key, const char* value
     CXmlConfig cfg;
     bool written = cfg.SetValue(path.c_str(), xml::kInfoSection, key, value);
     std::error_code ec;
-    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+    std::filesystem::permissions(path,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::replace, ec);
     return written;
 }

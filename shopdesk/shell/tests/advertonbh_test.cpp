@@ -20,7 +20,8 @@ void WritePictures(testkit::TempDir& dir) {
     std::filesystem::create_directories(dir.path() / "image");
     for (int i = 0; i < 3; ++i) {
         std::vector<std::uint32_t> argb(40 * 30, 0xFF000000u | (ui::GetRValue(colours[i]) << 16) |
-                                                     (ui::GetGValue(colours[i]) << 8) | ui::GetBValue(colours[i]));
+                                                     (ui::GetGValue(colours[i]) << 8) |
+                                                     ui::GetBValue(colours[i]));
         ASSERT_TRUE(ui::Image::FromArgb(40, 30, argb.data())
                         .SavePng(dir.path() / "image" / ("navigation" + std::to_string(i + 1) + ".png")));
     }
@@ -60,7 +61,9 @@ TEST_F(NavigationDialog, StepsThroughThePicturesFadingAndDeletesTheFlagsFile) {
         ui::PumpMessagesUntil([&] { return nav.IsWindowVisible(); }, 5s);
         rect = nav.GetWindowRect();
         prevDisabledAtStart = !nav.GetDlgItem(CAdverToNbh::kPrevious)->IsWindowEnabled();
-        auto press = [&](int id) { nav.SendMessage(ui::WM_COMMAND, ui::MakeWParam(unsigned(id), ui::BN_CLICKED)); };
+        auto press = [&](int id) {
+            nav.SendMessage(ui::WM_COMMAND, ui::MakeWParam(unsigned(id), ui::BN_CLICKED));
+        };
         press(CAdverToNbh::kNext);
         prevEnabledLater = nav.GetDlgItem(CAdverToNbh::kPrevious)->IsWindowEnabled();
         for (int i = 0; i < 10; ++i) nav.FadeTick();  // half-way, then again from what shows

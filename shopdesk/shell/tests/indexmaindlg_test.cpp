@@ -95,8 +95,9 @@ TEST_F(StartWindow, TabsShowTheirPageAndStaySelected) {
     RunStartWindow(wnd, [&] {
         for (int press = 0; press < 2; ++press) {
             wnd.SendMessage(ui::WM_COMMAND, ui::MakeWParam(CIndexmaindlg::kTabHelp, ui::BN_CLICKED));
-            seen.emplace_back(wnd.PageOfTab(1008)->IsWindowVisible() && !wnd.PageOfTab(1009)->IsWindowVisible(),
-                              wnd.TabButton(1008)->IsSelected() && !wnd.TabButton(1009)->IsSelected());
+            seen.emplace_back(
+                wnd.PageOfTab(1008)->IsWindowVisible() && !wnd.PageOfTab(1009)->IsWindowVisible(),
+                wnd.TabButton(1008)->IsSelected() && !wnd.TabButton(1009)->IsSelected());
         }
         wnd.SendMessage(ui::WM_COMMAND, ui::MakeWParam(CIndexmaindlg::kTabLogin, ui::BN_CLICKED));
         seen.emplace_back(wnd.PageOfTab(1009)->IsWindowVisible(), wnd.TabButton(1009)->IsSelected());

@@ -21,7 +21,8 @@ ShopdeskProgramDir::ShopdeskProgramDir()
 }
 
 void ShopdeskProgramDir::WriteConfig(const std::string& infoChildren) const {
-    dir_.write("config.xml", "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<Info>\n" + infoChildren + "</Info>\n");
+    dir_.write("config.xml",
+               "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<Info>\n" + infoChildren + "</Info>\n");
 }
 
 std::string ShopdeskProgramDir::ReadConfig() const {

@@ -8,10 +8,10 @@
 
 #include "delivered_db.h"
 #include "platform/ui/messages.h"
-#include "sim/frontend_defaults.h"
-#include "sim/frontend_server.h"
 #include "platform/ui/top_level.h"
 #include "program_dir.h"
+#include "sim/frontend_defaults.h"
+#include "sim/frontend_server.h"
 
 namespace fs = std::filesystem;
 namespace ui = platform::ui;
@@ -34,7 +34,9 @@ TEST(StartupProgram, StartsOnceClosesWithoutSigningInAndTidiesUp) {
         prog.files().write(leftover, "old");
     // The delivered store, encrypted under the shipped key.
     ASSERT_EQ(clientdb::fixture::MakeDeliveredDb(prog.dir() / "plain.db"), "");
-    ASSERT_EQ(clientdb::fixture::MakeEncryptedCopy(prog.dir() / "plain.db", prog.dir() / "client.db", "Pelvoz"), "");
+    ASSERT_EQ(
+        clientdb::fixture::MakeEncryptedCopy(prog.dir() / "plain.db", prog.dir() / "client.db", "Pelvoz"),
+        "");
     fs::remove(prog.dir() / "plain.db");
 
     auto run = prog.Start();
@@ -48,9 +50,11 @@ TEST(StartupProgram, StartsOnceClosesWithoutSigningInAndTidiesUp) {
 
     auto lines = prog.LogLines();
     ASSERT_GE(lines.size(), 3u);
-    EXPECT_TRUE(Contains(Text(lines, 0), "  启动客户端  " + prog.dir().string())) << "the first line names the folder";
+    EXPECT_TRUE(Contains(Text(lines, 0), "  启动客户端  " + prog.dir().string()))
+        << "the first line names the folder";
     auto has = [&](const std::string& part) {
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return Contains(l, part); });
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return Contains(l, part); });
     };
     EXPECT_TRUE(has("客户端保存版本号:1.0.20"));
     EXPECT_TRUE(has("是客户端自动登录"));
@@ -91,8 +95,9 @@ TEST(StartupProgram, ASecondStartRaisesTheFirstAndEnds) {
     ShopdeskProgramDir::PressClose(wnd);
     ASSERT_EQ(first.Wait(20s, &code), platform::ProcessError::Ok);
     auto lines = prog.LogLines();
-    auto found = std::find_if(lines.begin(), lines.end(),
-                              [](const std::string& l) { return Contains(l, "检查到客户端程序已经运行！！！"); });
+    auto found = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return Contains(l, "检查到客户端程序已经运行！！！");
+    });
     ASSERT_NE(found, lines.end());
     EXPECT_TRUE(Contains(*(found - 1), "开始检查是否已有客户端启动"));
     EXPECT_EQ(prog.core().Calls("init_brisko").size(), 1u) << "only the first instance loads the core";
@@ -114,9 +119,11 @@ TEST(StartupProgram, ASignInEndsTheStartWindowAndOpensTheMainWindow) {
     ASSERT_EQ(bindConfig.Wait(20s, &code), platform::ProcessError::Ok);
     ASSERT_EQ(code, 0);
     // Type 1 chooses ip1; the other pairs lead nowhere.
-    prog.files().write("addr.xml", "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<Info>\n<type>1</type>\n<ip>http://127.0.0.1:1/</ip>\n<ip1>" +
-                                       fe.url() + "</ip1>\n<ipdown1>" + fe.url() +
-                                       "</ipdown1>\n<ip2>http://127.0.0.1:1/</ip2>\n</Info>\n");
+    prog.files().write("addr.xml",
+                       "<?xml version=\"1.0\" "
+                       "encoding=\"gb2312\"?>\n<Info>\n<type>1</type>\n<ip>http://127.0.0.1:1/</ip>\n<ip1>" +
+                           fe.url() + "</ip1>\n<ipdown1>" + fe.url() +
+                           "</ipdown1>\n<ip2>http://127.0.0.1:1/</ip2>\n</Info>\n");
     ASSERT_EQ(clientdb::fixture::MakeDeliveredDb(prog.dir() / "client.db"), "");
 
     auto run = prog.Start();
@@ -127,13 +134,17 @@ TEST(StartupProgram, ASignInEndsTheStartWindowAndOpensTheMainWindow) {
     ASSERT_NE(ui::GetDlgItem(page, 1033), 0u);
     ui::SendTextMessage(ui::GetDlgItem(page, 1033), ui::WM_SETTEXT, "demo");
     ui::SendTextMessage(ui::GetDlgItem(page, 1034), ui::WM_SETTEXT, sim::DemoAccount::kPassword);
-    ui::PostMessage(page, ui::WM_COMMAND, ui::MakeWParam(1, ui::BN_CLICKED), ui::LParam(ui::GetDlgItem(page, 1)));
+    ui::PostMessage(page, ui::WM_COMMAND, ui::MakeWParam(1, ui::BN_CLICKED),
+                    ui::LParam(ui::GetDlgItem(page, 1)));
     // The start window goes and the main window, titled the same, comes up.
     ui::Hwnd main = 0;
-    for (auto until = std::chrono::steady_clock::now() + 60s; !main && std::chrono::steady_clock::now() < until;) {
+    for (auto until = std::chrono::steady_clock::now() + 60s;
+         !main && std::chrono::steady_clock::now() < until;) {
         ui::Hwnd h = ui::IsWindow(wnd) ? 0 : ui::FindWindow("shopdesk");
-        if (h && ui::IsWindowVisible(h)) main = h;
-        else std::this_thread::sleep_for(50ms);
+        if (h && ui::IsWindowVisible(h))
+            main = h;
+        else
+            std::this_thread::sleep_for(50ms);
     }
     run.Kill();
     (void)run.Wait(20s);

@@ -25,7 +25,8 @@ TEST(StartupSettings, DataVersionFollowsTheSettingsScheme) {
         {"newer scheme without the key keeps the default", "<updateflage>1</updateflage>\n", "", "V1.0.20"},
         {"older scheme: autoupdate.xml", "<updateflage>0</updateflage>\n<DataVer>V3.1.4</DataVer>\n",
          "<Version>1</Version>\n<SoftVer>1.0.1</SoftVer>\n<DataVer>V2.7.1</DataVer>\n", "V2.7.1"},
-        {"no flag, no DataVer in autoupdate.xml", "", "<Version>1</Version>\n<SoftVer>1.0.1</SoftVer>\n", "V1.0.20"},
+        {"no flag, no DataVer in autoupdate.xml", "", "<Version>1</Version>\n<SoftVer>1.0.1</SoftVer>\n",
+         "V1.0.20"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -58,7 +59,8 @@ TEST(StartupSettings, AddressTypeChoosesTheServerPair) {
         std::string addr;
         std::string url, down;
     } cases[] = {
-        {"<type>2</type>\n<ip>u0</ip>\n<ipdown>d0</ipdown>\n<ip2>u2</ip2>\n<ipdown2>d2</ipdown2>\n", "u2", "d2"},
+        {"<type>2</type>\n<ip>u0</ip>\n<ipdown>d0</ipdown>\n<ip2>u2</ip2>\n<ipdown2>d2</ipdown2>\n", "u2",
+         "d2"},
         {"<ip>u0</ip>\n<ipdown>d0</ipdown>\n<ip1>u1</ip1>\n", "u0", "d0"},  // no type: "ip", "ipdown"
         {"<type>12345</type>\n<ip12>u12</ip12>\n<ipdown12>d12</ipdown12>\n", "u12", "d12"},  // two characters
         {"<type>3</type>\n<ip1>u1</ip1>\n", "", ""},
@@ -97,10 +99,12 @@ TEST(StartupSettings, ConfigWritesLeaveTheFileToItsOwner) {
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                               fs::perms::others_read);
     startup::WriteProgramName(dir.str(), "shopdesk");
-    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
     fs::permissions(path, fs::perms::others_read, fs::perm_options::add);
     startup::MarkVerified(dir.str());
-    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_NE(dir.read("config.xml").find("<VERIFYED>1</VERIFYED>"), std::string::npos);
 }
 

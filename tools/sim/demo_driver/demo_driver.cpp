@@ -55,7 +55,8 @@ std::string Encrypt(const std::string& keyHex, const std::string& dataHex) {
 int BindConfig(const fs::path& dir, const std::string& url) {
     using A = sim::DemoAccount;
     const std::string wk = A::kLoginWorkingKey;
-    const std::string tmk = Encrypt(A::kLoginMasterKey, wk.substr(0, 16)) + Encrypt(A::kLoginMasterKey, wk.substr(16));
+    const std::string tmk =
+        Encrypt(A::kLoginMasterKey, wk.substr(0, 16)) + Encrypt(A::kLoginMasterKey, wk.substr(16));
     fs::create_directories(dir / "config");
     std::ofstream ini(dir / "config" / "config.ini", std::ios::binary);
     ini << Gbk("岑越商户ID:") << A::kMerchNo << "\r\n"
@@ -65,11 +66,13 @@ int BindConfig(const fs::path& dir, const std::string& url) {
         << "T2:" << Encrypt(wk, "0000000000000000") << "\r\n"
         << Gbk("岑越商户名称:") << A::kMerchName;
     std::ofstream cfg(dir / "config.xml", std::ios::binary);
-    cfg << "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<Info>\n<WetherBind>1</WetherBind>\n<VERIFYED>1</VERIFYED>\n"
-        << "<updateflage>1</updateflage>\n<DataVer>V1.0.20</DataVer>\n<Automaticlog>0</Automaticlog>\n</Info>\n";
+    cfg << "<?xml version=\"1.0\" "
+           "encoding=\"gb2312\"?>\n<Info>\n<WetherBind>1</WetherBind>\n<VERIFYED>1</VERIFYED>\n"
+        << "<updateflage>1</updateflage>\n<DataVer>V1.0.20</DataVer>\n<Automaticlog>0</Automaticlog>\n</"
+           "Info>\n";
     std::ofstream addr(dir / "addr.xml", std::ios::binary);
-    addr << "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<Info>\n<type>1</type>\n<ip1>" << url << "</ip1>\n<ipdown1>"
-         << url << "</ipdown1>\n</Info>\n";
+    addr << "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<Info>\n<type>1</type>\n<ip1>" << url
+         << "</ip1>\n<ipdown1>" << url << "</ipdown1>\n</Info>\n";
     fs::permissions(dir / "config.xml", fs::perms::owner_read | fs::perms::owner_write);
     return ini && cfg && addr ? 0 : 1;
 }
@@ -123,9 +126,11 @@ int Step(Run& r, const std::string& step) {
         ui::Rect rect;
         if (!ui::GetWindowRect(r.current, rect)) return Fail(step, "no current window");
         QScreen* screen = QGuiApplication::primaryScreen();
-        QPixmap picture = screen ? screen->grabWindow(0, rect.left, rect.top, rect.Width(), rect.Height()) : QPixmap();
+        QPixmap picture =
+            screen ? screen->grabWindow(0, rect.left, rect.top, rect.Width(), rect.Height()) : QPixmap();
         const fs::path file = r.out / (arg + ".png");
-        if (picture.isNull() || !picture.save(QString::fromStdString(file.string()))) return Fail(step, "no picture");
+        if (picture.isNull() || !picture.save(QString::fromStdString(file.string())))
+            return Fail(step, "no picture");
         std::printf("demo_driver: %s\n", file.string().c_str());
         return 0;
     }
@@ -133,7 +138,8 @@ int Step(Run& r, const std::string& step) {
         QScreen* screen = QGuiApplication::primaryScreen();
         QPixmap picture = screen ? screen->grabWindow(0) : QPixmap();
         const fs::path file = r.out / (arg + ".png");
-        if (picture.isNull() || !picture.save(QString::fromStdString(file.string()))) return Fail(step, "no picture");
+        if (picture.isNull() || !picture.save(QString::fromStdString(file.string())))
+            return Fail(step, "no picture");
         std::printf("demo_driver: %s\n", file.string().c_str());
         return 0;
     }
@@ -141,7 +147,8 @@ int Step(Run& r, const std::string& step) {
         const auto eq2 = arg.find('=');
         ui::Hwnd control = Control(r.current, arg.substr(0, eq2));
         if (!control) return Fail(step, "no such control");
-        ui::SendTextMessage(control, ui::WM_SETTEXT, Gbk(eq2 == std::string::npos ? "" : arg.substr(eq2 + 1)));
+        ui::SendTextMessage(control, ui::WM_SETTEXT,
+                            Gbk(eq2 == std::string::npos ? "" : arg.substr(eq2 + 1)));
         return 0;
     }
     if (verb == "click") {
@@ -150,7 +157,8 @@ int Step(Run& r, const std::string& step) {
         ui::Hwnd parent = slash == std::string::npos ? r.current : Control(r.current, arg.substr(0, slash));
         if (!control || !parent) return Fail(step, "no such control");
         const int id = std::atoi(arg.substr(slash == std::string::npos ? 0 : slash + 1).c_str());
-        ui::PostMessage(parent, ui::WM_COMMAND, ui::MakeWParam(unsigned(id), ui::BN_CLICKED), ui::LParam(control));
+        ui::PostMessage(parent, ui::WM_COMMAND, ui::MakeWParam(unsigned(id), ui::BN_CLICKED),
+                        ui::LParam(control));
         std::this_thread::sleep_for(200ms);
         return 0;
     }

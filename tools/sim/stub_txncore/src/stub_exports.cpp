@@ -3,8 +3,8 @@
 // line returns 0 and leaves its out-arguments alone.
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -20,7 +20,9 @@ std::optional<sim::stub::ScriptLine> Call(const char* name, const std::string& a
                                  sim::stub::kCallsFile, name, args);
 }
 
-int Result(const std::optional<sim::stub::ScriptLine>& s) { return s ? s->result : 0; }
+int Result(const std::optional<sim::stub::ScriptLine>& s) {
+    return s ? s->result : 0;
+}
 
 // Copies the scripted out-text into a caller buffer of `cap` bytes, terminated.
 void CopyOut(const std::optional<sim::stub::ScriptLine>& s, char* buf, std::size_t cap) {
@@ -30,8 +32,12 @@ void CopyOut(const std::optional<sim::stub::ScriptLine>& s, char* buf, std::size
     buf[n] = '\0';
 }
 
-std::string Text(const char* p) { return p ? std::string(p) : std::string("(null)"); }
-std::string Num(std::uint64_t v) { return std::to_string(v); }
+std::string Text(const char* p) {
+    return p ? std::string(p) : std::string("(null)");
+}
+std::string Num(std::uint64_t v) {
+    return std::to_string(v);
+}
 
 }  // namespace
 
@@ -44,14 +50,16 @@ TXNCORE_API int init_brisko(const PaySessionInit* init) {
             args = "zero";
         } else {
             args = std::string(init->softVer, strnlen(init->softVer, 32)) + "|" +
-                   std::string(init->hardVer, strnlen(init->hardVer, 32)) + "|" + Num(init->pinEchoWindow) + "|" +
-                   Num(init->cardNumberWindow) + "|" + Num(init->messageWindow);
+                   std::string(init->hardVer, strnlen(init->hardVer, 32)) + "|" + Num(init->pinEchoWindow) +
+                   "|" + Num(init->cardNumberWindow) + "|" + Num(init->messageWindow);
         }
     }
     return Result(Call("init_brisko", args));
 }
 
-TXNCORE_API int Release_brisko() { return Result(Call("Release_brisko", "")); }
+TXNCORE_API int Release_brisko() {
+    return Result(Call("Release_brisko", ""));
+}
 
 // Out-text: the 5-byte code, then the message.
 TXNCORE_API int GetPayError(char* bankCode5, char* frontEndCode5, char* message512) {
@@ -68,7 +76,8 @@ TXNCORE_API int GetPayError(char* bankCode5, char* frontEndCode5, char* message5
 
 TXNCORE_API int do_EChangeHWN(std::uint64_t cardNumberWindow, std::uint64_t messageWindow,
                               std::uint64_t pinEchoWindow) {
-    return Result(Call("do_EChangeHWN", Num(cardNumberWindow) + "|" + Num(messageWindow) + "|" + Num(pinEchoWindow)));
+    return Result(
+        Call("do_EChangeHWN", Num(cardNumberWindow) + "|" + Num(messageWindow) + "|" + Num(pinEchoWindow)));
 }
 
 // Out-text: the bytes of the buffer (\xHH for binary ones), at most `length`.
@@ -78,9 +87,15 @@ TXNCORE_API int checkPosBusiness(unsigned char* out, int length) {
     return Result(s);
 }
 
-TXNCORE_API int checkPosFormTms() { return Result(Call("checkPosFormTms", "")); }
-TXNCORE_API int StartLitAliv() { return Result(Call("StartLitAliv", "")); }
-TXNCORE_API int StopLitAliv() { return Result(Call("StopLitAliv", "")); }
+TXNCORE_API int checkPosFormTms() {
+    return Result(Call("checkPosFormTms", ""));
+}
+TXNCORE_API int StartLitAliv() {
+    return Result(Call("StartLitAliv", ""));
+}
+TXNCORE_API int StopLitAliv() {
+    return Result(Call("StopLitAliv", ""));
+}
 
 // Out-text: the value written into the flag, in decimal (none: left alone).
 TXNCORE_API int do_Check(const char* kind, int* flag) {

@@ -18,10 +18,18 @@ std::string Escape(std::string_view raw) {
     out.reserve(raw.size());
     for (unsigned char c : raw) {
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
             default:
                 if (c < 0x20) {
                     char hex[5];
@@ -52,9 +60,15 @@ std::string Unescape(std::string_view text) {
         }
         char n = text[++i];
         switch (n) {
-            case 't': out += '\t'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
+            case 't':
+                out += '\t';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
             case 'x':
                 if (i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
                     out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
@@ -63,7 +77,8 @@ std::string Unescape(std::string_view text) {
                     out += "\\x";
                 }
                 break;
-            default: out += n;  // "\\" and any other escaped byte stand for themselves
+            default:
+                out += n;  // "\\" and any other escaped byte stand for themselves
         }
     }
     return out;

@@ -10,7 +10,9 @@ namespace sim {
 
 namespace fs = std::filesystem;
 
-fs::path StubTxnCore::BuiltLibrary() { return STUB_TXNCORE_PATH; }
+fs::path StubTxnCore::BuiltLibrary() {
+    return STUB_TXNCORE_PATH;
+}
 
 StubTxnCore::StubTxnCore(fs::path programDir) : dir_(std::move(programDir)) {
     fs::create_directories(dir_);

@@ -9,8 +9,12 @@
 
 namespace {
 panelstub::PanelWindow g_advert;
-const void* Anchor() { return reinterpret_cast<const void*>(&Anchor); }
-std::string Text(const char* p) { return p ? p : "(null)"; }
+const void* Anchor() {
+    return reinterpret_cast<const void*>(&Anchor);
+}
+std::string Text(const char* p) {
+    return p ? p : "(null)";
+}
 void Record(const char* name, const std::string& args) {
     (void)panelstub::Call(Anchor(), "Advertisements", name, args);
 }

@@ -9,9 +9,15 @@
 
 namespace {
 panelstub::PanelWindow g_groupPanel;
-const void* Anchor() { return reinterpret_cast<const void*>(&Anchor); }
-std::string Text(const char* p) { return p ? p : "(null)"; }
-void Record(const char* name, const std::string& args) { (void)panelstub::Call(Anchor(), "homepanel", name, args); }
+const void* Anchor() {
+    return reinterpret_cast<const void*>(&Anchor);
+}
+std::string Text(const char* p) {
+    return p ? p : "(null)";
+}
+void Record(const char* name, const std::string& args) {
+    (void)panelstub::Call(Anchor(), "homepanel", name, args);
+}
 }  // namespace
 
 // The group button panel and the home page panel, made once at the rectangle;
@@ -28,7 +34,9 @@ STUB_API void ShowOrHide(int mode) {
     if (mode == 1 || mode == 3) g_groupPanel.Show(false);
 }
 
-STUB_API void SetShowPos(int group) { Record("SetShowPos", std::to_string(group)); }
+STUB_API void SetShowPos(int group) {
+    Record("SetShowPos", std::to_string(group));
+}
 
 STUB_API int DllPreTranslateMessage(void* msg) {
     Record("DllPreTranslateMessage", msg ? "msg" : "(null)");
@@ -40,4 +48,6 @@ STUB_API void SetBtnVector(const char* kind, void* buttons) {
     Record("SetBtnVector", Text(kind) + "|" + (buttons ? "vector" : "(null)"));
 }
 
-STUB_API void SetParam(const char* name, const char* value) { Record("SetParam", Text(name) + "|" + Text(value)); }
+STUB_API void SetParam(const char* name, const char* value) {
+    Record("SetParam", Text(name) + "|" + Text(value));
+}

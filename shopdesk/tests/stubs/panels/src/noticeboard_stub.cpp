@@ -9,8 +9,12 @@
 
 namespace {
 panelstub::PanelWindow g_notices;
-const void* Anchor() { return reinterpret_cast<const void*>(&Anchor); }
-void Record(const char* name, const std::string& args) { (void)panelstub::Call(Anchor(), "noticeboard", name, args); }
+const void* Anchor() {
+    return reinterpret_cast<const void*>(&Anchor);
+}
+void Record(const char* name, const std::string& args) {
+    (void)panelstub::Call(Anchor(), "noticeboard", name, args);
+}
 }  // namespace
 
 // The notice panel, made once as a child of the parent and moved on every call.

@@ -31,7 +31,8 @@ TEST(PanelPluginStubs, RecordTheirCallsAndShowOneChildWindowEach) {
     ASSERT_EQ(home.Load(dir.path() / "homepanel.so"), platform::ModuleError::Ok) << home.lastError();
 
     ads.FindAs<PairFn>("SetWindType")("WINDOW_SIZE", "BIG");
-    const std::uint64_t advert = ads.FindAs<ShowFn>("ShowAdvertForm")(host.GetSafeHwnd(), &context, 13, 13, 477, 271);
+    const std::uint64_t advert =
+        ads.FindAs<ShowFn>("ShowAdvertForm")(host.GetSafeHwnd(), &context, 13, 13, 477, 271);
     ASSERT_NE(advert, 0u);
     EXPECT_EQ(ui::FromHandle(advert)->GetParent(), &host);
     EXPECT_EQ(ads.FindAs<ShowFn>("ShowAdvertForm")(host.GetSafeHwnd(), &context, 0, 0, 10, 10), advert)

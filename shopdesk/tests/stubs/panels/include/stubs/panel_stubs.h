@@ -18,7 +18,8 @@ public:
     // Copies the three stubs as <dir>/<plug-in>.so, with no calls recorded.
     explicit PanelPluginStubs(std::filesystem::path programDir);
 
-    void Script(const std::string& plugin, const std::string& exportName, int result, const std::string& out = {});
+    void Script(const std::string& plugin, const std::string& exportName, int result,
+                const std::string& out = {});
     std::vector<Call> Calls(const std::string& plugin) const;
     std::vector<Call> Calls(const std::string& plugin, const std::string& exportName) const;
 
