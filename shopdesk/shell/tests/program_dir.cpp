@@ -38,8 +38,8 @@ std::vector<std::string> ShopdeskProgramDir::LogLines() const {
     return lines;
 }
 
-platform::Process ShopdeskProgramDir::Start() const {
-    platform::Process p;
+ScopedProgram ShopdeskProgramDir::Start() const {
+    ScopedProgram p;
     (void)p.Start(dir_.path() / "shopdesk", {}, dir_.path().parent_path());
     return p;
 }

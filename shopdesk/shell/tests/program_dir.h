@@ -10,6 +10,21 @@
 #include "sim/stub_txncore.h"
 #include "testkit/temp_dir.h"
 
+// A started shopdesk that is ended when the object goes, so a failing test
+// leaves no program running behind it.
+class ScopedProgram : public platform::Process {
+public:
+    ScopedProgram() = default;
+    ScopedProgram(ScopedProgram&&) = default;
+    ScopedProgram& operator=(ScopedProgram&&) = default;
+    ~ScopedProgram() {
+        if (Running()) {
+            Kill();
+            (void)Wait(std::chrono::seconds(5));
+        }
+    }
+};
+
 // A program directory with shopdesk and the stand-in payment core, and a
 // private runtime folder, so that its single-instance lock and its windows
 // meet only the programs of this test. Set up before the test's own windows.
@@ -26,7 +41,7 @@ public:
     // Today's log of the program, as GBK lines.
     std::vector<std::string> LogLines() const;
 
-    platform::Process Start() const;
+    ScopedProgram Start() const;
     // The start window of the running program (0 when none shows in time).
     platform::ui::Hwnd WaitForStartWindow(std::chrono::milliseconds timeout) const;
     // Presses its close button.
