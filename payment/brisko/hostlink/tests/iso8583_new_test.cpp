@@ -1,0 +1,194 @@
+#include "hostlink/iso8583_new.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace brisko;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Codec : ::testing::Test {
+    CISO8583_NEW codec;
+    IsoTableMessage msg{};
+    IsoTableMessage reply{};
+
+    void set(int n, const std::string& v) { ASSERT_EQ(codec.SetField(msg, n, v.data(), int(v.size())), 0) << n; }
+    Bytes pack(const IsoTableMessage& m) {
+        Bytes out(4096);
+        const int n = codec.Pack(out.data(), out.size(), m);
+        EXPECT_GT(n, 0);
+        out.resize(n > 0 ? n : 0);
+        return out;
+    }
+    std::string get(const IsoTableMessage& m, int n, int* len = nullptr) {
+        char text[2048];
+        const int r = codec.GetField(m, n, text, sizeof text);
+        if (len) *len = r;
+        return text;
+    }
+    Bytes stored(int n) {
+        const IsoTableSlot& s = msg.slots[n - 1];
+        const bool packed = IsoTableFields[n - 1].packing == IsoPacking::BcdLeft ||
+                            IsoTableFields[n - 1].packing == IsoPacking::BcdRight;
+        const int bytes = packed ? (s.length + 1) / 2 : s.length;
+        return Bytes(msg.storage + s.offset, msg.storage + s.offset + bytes);
+    }
+};
+
+}  // namespace
+
+TEST(IsoTable, RowsOfTheLayout) {
+    const struct { int field; std::uint32_t max; IsoPacking p; IsoLenKind k; } rows[] = {
+        {1, 8, IsoPacking::TextLeft, IsoLenKind::Fixed},    {2, 19, IsoPacking::BcdLeft, IsoLenKind::LL},
+        {36, 104, IsoPacking::BcdRight, IsoLenKind::LLLL},  {41, 8, IsoPacking::TextRight, IsoLenKind::Fixed},
+        {60, 100, IsoPacking::BcdLeft, IsoLenKind::LLLL},   {64, 8, IsoPacking::TextLeft, IsoLenKind::Fixed},
+        {101, 17, IsoPacking::BcdRight, IsoLenKind::LL},    {127, 999, IsoPacking::BcdRight, IsoLenKind::LLLL},
+        {128, 8, IsoPacking::BcdRight, IsoLenKind::Fixed},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.field);
+        EXPECT_EQ(IsoTableFields[r.field - 1].max, r.max);
+        EXPECT_EQ(IsoTableFields[r.field - 1].packing, r.p);
+        EXPECT_EQ(IsoTableFields[r.field - 1].lenKind, r.k);
+    }
+}
+
+TEST(IsoTable, AscToBcdAndBack) {
+    std::uint8_t b[3] = {0xFF, 0xFF, 0xFF};
+    CISO8583_NEW::asc_to_bcd(b, "1=a F", 5);  // '=' is D, blank is 0, odd count leaves a 0 nibble
+    EXPECT_EQ(b[0], 0x1D);
+    EXPECT_EQ(b[1], 0xA0);
+    EXPECT_EQ(b[2], 0xF0);
+    char t[6] = "xxxxx";
+    CISO8583_NEW::bcd_to_asc(t, b, 5);
+    EXPECT_STREQ(t, "1DA0F");
+}
+
+TEST(IsoTable, TrimsBlanksAndClearsTheFreedBytes) {
+    char t[8] = "  ab  ";
+    CISO8583_NEW::TrimRight(t);
+    EXPECT_STREQ(t, "  ab");
+    CISO8583_NEW::TrimLeft(t);
+    EXPECT_STREQ(t, "ab");
+    EXPECT_EQ(std::memcmp(t, "ab\0\0\0\0", 6), 0);
+}
+
+TEST_F(Codec, EdgeCasesOfSetAndGet) {
+    set(2, "6222021234567890123");
+    set(11, "123");
+    set(41, "T12345");
+    set(42, "12345678901234567");
+    set(60, "1234567890123");
+    EXPECT_EQ(stored(11), (Bytes{0x00, 0x01, 0x23}));
+    EXPECT_EQ(stored(2), (Bytes{0x62, 0x22, 0x02, 0x12, 0x34, 0x56, 0x78, 0x90, 0x12, 0x30}));
+    int len = 0;
+    EXPECT_EQ(get(msg, 2, &len), "6222021234567890123");
+    EXPECT_EQ(len, 19);
+    EXPECT_EQ(get(msg, 41, &len), "T12345");
+    EXPECT_EQ(len, 8);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stored(41).data()), 8), "  T12345");
+    EXPECT_EQ(get(msg, 42), "123456789012345");
+    EXPECT_EQ(get(msg, 0), std::string("\0\0\0\0", 0));
+
+    const int used = msg.used;
+    EXPECT_EQ(codec.SetField(msg, 3, "", 0), 0);  // an empty value changes nothing
+    EXPECT_EQ(msg.used, used);
+    EXPECT_EQ(msg.slots[2].present, 0);
+    EXPECT_EQ(codec.SetField(msg, 1, "12345678", 8), -1);
+    EXPECT_EQ(codec.SetField(msg, 129, "1", 1), -1);
+    EXPECT_EQ(get(msg, 1, &len), "");
+    EXPECT_EQ(len, -1);
+    EXPECT_EQ(get(msg, 3, &len), "");
+    EXPECT_EQ(len, -1);
+}
+
+TEST_F(Codec, PacksPrefixesInOrderAndTheLastValueOfAField) {
+    set(0, "0200");
+    set(60, "1234567890123");
+    set(2, "6222021234567890123");
+    set(64, "PLACEHOL");
+    set(64, "MAC12345");
+    const Bytes out = pack(msg);
+    const Bytes expected = {0x02, 0x00, 0x40, 0, 0, 0, 0, 0, 0, 0x11,  // bits 2, 60, 64
+                            0x19, 0x62, 0x22, 0x02, 0x12, 0x34, 0x56, 0x78, 0x90, 0x12, 0x30,
+                            0x00, 0x13, 0x12, 0x34, 0x56, 0x78, 0x90, 0x12, 0x30,
+                            'M', 'A', 'C', '1', '2', '3', '4', '5'};
+    EXPECT_EQ(out, expected);
+    ASSERT_EQ(codec.Unpack(out.data(), out.size(), reply), 0);
+    EXPECT_EQ(get(reply, 0), "0200");
+    EXPECT_EQ(get(reply, 2), "6222021234567890123");
+    EXPECT_EQ(get(reply, 60), "1234567890123");
+    EXPECT_EQ(get(reply, 64), "MAC12345");
+}
+
+TEST_F(Codec, Field128GoesAsBit64WithZerosAfterItsFourBytes) {
+    set(0, "0800");
+    set(128, "1234");
+    set(63, "ZZZZ");  // stored after field 128: must not leak into the packed MAC
+    const Bytes out = pack(msg);
+    ASSERT_GE(out.size(), 8u);
+    EXPECT_EQ(out[9] & 0x01, 0x01);
+    EXPECT_EQ(Bytes(out.end() - 8, out.end()), (Bytes{0x00, 0x00, 0x12, 0x34, 0, 0, 0, 0}));
+    EXPECT_EQ(out[2] & 0x80, 0);  // never a secondary bitmap
+}
+
+TEST_F(Codec, PackRefusesTooSmallAnOutput) {
+    set(0, "0200");
+    set(62, std::string(500, 'x'));
+    std::uint8_t out[100];
+    EXPECT_EQ(codec.Pack(out, sizeof out, msg), -1);
+    char small[10];
+    EXPECT_EQ(codec.GetField(msg, 62, small, sizeof small), -1);
+}
+
+TEST_F(Codec, StorageRefusesWhatReachesItsEnd) {
+    set(62, std::string(999, 'a'));
+    set(63, std::string(999, 'b'));
+    EXPECT_EQ(codec.SetField(msg, 47, std::string(50, 'c').data(), 50), -1);  // 1998 + 50 reaches 2048
+    EXPECT_EQ(msg.slots[46].present, 0);
+    EXPECT_EQ(codec.SetField(msg, 47, "c", 1), 0);
+}
+
+TEST_F(Codec, UnpackRefusesMalformedInput) {
+    set(0, "0210");
+    set(39, "00");
+    set(62, "hello");
+    const Bytes good = pack(msg);
+    ASSERT_EQ(codec.Unpack(good.data(), good.size(), reply), 0);
+    EXPECT_EQ(get(reply, 62), "hello");
+
+    Bytes bit1 = good;
+    bit1[2] |= 0x80;  // a secondary bitmap flag is read as clear
+    EXPECT_EQ(codec.Unpack(bit1.data(), bit1.size(), reply), 0);
+    EXPECT_EQ(get(reply, 39), "00");
+
+    Bytes badPrefix = good;
+    badPrefix[12] = 0x0A;  // field 62's prefix follows field 39's two bytes
+    const Bytes over999 = [&] { Bytes b = good; b[13] = 0x99; b[12] = 0x09; return b; }();
+    const Bytes overLimit = [&] {  // 62 and 63 of 999 each reach 1024 stored bytes
+        Bytes b = {0x02, 0x10, 0, 0, 0, 0, 0, 0, 0x06, 0};
+        for (int f = 0; f < 2; ++f) {
+            b.push_back(0x09);
+            b.push_back(0x99);
+            b.insert(b.end(), 999, 'x');
+        }
+        return b;
+    }();
+    const struct { const char* name; Bytes in; std::size_t len; } cases[] = {
+        {"short header", good, 9},       {"field cut", good, good.size() - 1},
+        {"prefix cut", good, 13},        {"non-decimal prefix", badPrefix, badPrefix.size()},
+        {"over the maximum", over999, over999.size()},
+        {"1024 stored bytes", overLimit, overLimit.size()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(codec.Unpack(c.in.data(), c.len, reply), -1);
+        EXPECT_EQ(get(reply, 39), "");
+    }
+    EXPECT_EQ(codec.Unpack(nullptr, 20, reply), -1);
+}
