@@ -3,7 +3,8 @@
 // demo_driver --out <folder> [--pid <pid>] <step>...
 //     runs the steps against the program's windows; the first failing step ends
 //     the run with status 2 and says why. Steps:
-//       wait=<title>          a shown top-level window with the title becomes current (20 s)
+//       wait=<title>          a shown top-level window with the title becomes current (20 s);
+//                             "wait=" takes an untitled one
 //       shot=<name>           a picture of the current window: <folder>/<name>.png
 //       screen=<name>         a picture of the whole screen
 //       text=<ids>=<text>     sets the text of a control; <ids> is a path of control
