@@ -108,7 +108,7 @@ void Utf8ToAnsi(std::string& text) {
 std::string MaskCardNo(std::string_view cardno) {
     std::string s(cardno);
     const std::size_t n = s.size();
-    if (n <= 4) return s;
+    if (n <= 4 || s == "(null)") return s;  // "(null)": the core gave no number
     const std::size_t head = n >= 13 ? 6 : 0;
     for (std::size_t i = head; i + 4 < n; ++i) s[i] = '*';
     return s;

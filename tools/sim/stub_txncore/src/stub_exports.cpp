@@ -115,3 +115,78 @@ TXNCORE_API int do_T0Query(const char* merchNo, const char* termNo, const char* 
     CopyOut(s, answer1024, 1024);
     return Result(s);
 }
+
+// ---- the bank-card roads of the host's payment dialog ----
+
+// Out-text: the card number written into the 33-byte buffer.
+TXNCORE_API int do_brisko_sale(const char* userName, const char* callerSerial, const char* institutionNo,
+                               const char* frontEndUrl, const char* sysParams, char* bankCode3,
+                               int* bankCodeLength, char* cardNo20, int largeAmountFlag) {
+    (void)bankCode3;
+    (void)bankCodeLength;
+    auto s = Call("do_brisko_sale", Text(userName) + "|" + Text(callerSerial) + "|" + Text(institutionNo) + "|" +
+                                        Text(frontEndUrl) + "|" + Text(sysParams) + "|" +
+                                        std::to_string(largeAmountFlag));
+    CopyOut(s, cardNo20, 33);
+    return Result(s);
+}
+
+TXNCORE_API int do_brisko_reprint(const char* userName, const char* callerText, const char* institutionNo,
+                                  const char* frontEndUrl, const char* orderNo, const char* merchantNo,
+                                  char* bankCode3, int* bankCodeLength) {
+    (void)bankCode3;
+    (void)bankCodeLength;
+    return Result(Call("do_brisko_reprint", Text(userName) + "|" + Text(callerText) + "|" + Text(institutionNo) +
+                                                "|" + Text(frontEndUrl) + "|" + Text(orderNo) + "|" +
+                                                Text(merchantNo)));
+}
+
+TXNCORE_API int do_briskodpos_printticket(const char* text) {
+    return Result(Call("do_briskodpos_printticket", Text(text)));
+}
+
+// The order argument is the host's order-info block: its first 32 bytes (the
+// order number) and the 12-digit total at byte 52 are written.
+static std::string OrderBlock(const char* block) {
+    if (!block) return "(null)";
+    return std::string(block, strnlen(block, 32)) + "/" + std::string(block + 52, strnlen(block + 52, 14));
+}
+
+// Out-text: the 257-byte result block.
+TXNCORE_API int POSP_Sale(const char* op, const char* url, const char* inst, const char* merch, const char* term,
+                          const char* biz, const char* amount, const char* currency, const char* orderNo,
+                          const char* orderText, char* result, int flag) {
+    auto s = Call("POSP_Sale", Text(op) + "|" + Text(url) + "|" + Text(inst) + "|" + Text(merch) + "|" + Text(term) +
+                                   "|" + Text(biz) + "|" + Text(amount) + "|" + Text(currency) + "|" +
+                                   OrderBlock(orderNo) + "|" + Text(orderText) + "|" + std::to_string(flag));
+    if (s && result) {
+        std::memcpy(result, s->out.data(), std::min<std::size_t>(s->out.size(), 256));
+        result[std::min<std::size_t>(s->out.size(), 256)] = '\0';
+    }
+    return Result(s);
+}
+
+TXNCORE_API int POSP_reverse(const char* op, const char* url, const char* inst, const char* merch,
+                             const char* term, const char* biz, const char* amount, const char* currency,
+                             const char* orderNo, const char* orderText, char* result) {
+    (void)result;
+    return Result(Call("POSP_reverse", Text(op) + "|" + Text(url) + "|" + Text(inst) + "|" + Text(merch) + "|" +
+                                           Text(term) + "|" + Text(biz) + "|" + Text(amount) + "|" +
+                                           Text(currency) + "|" + OrderBlock(orderNo) + "|" + Text(orderText)));
+}
+
+TXNCORE_API int POSP_RePrint(const char* op, const char* url, const char* inst, const char* merch,
+                             const char* term, const char* biz, const char* voucher, const char* orderNo,
+                             char* result) {
+    (void)result;
+    return Result(Call("POSP_RePrint", Text(op) + "|" + Text(url) + "|" + Text(inst) + "|" + Text(merch) + "|" +
+                                           Text(term) + "|" + Text(biz) + "|" + Text(voucher) + "|" +
+                                           OrderBlock(orderNo)));
+}
+
+// Out-text: the order number written into the 32-byte buffer.
+TXNCORE_API int OfflineCreateOrder(char* buffer) {
+    auto s = Call("OfflineCreateOrder", "");
+    CopyOut(s, buffer, 32);
+    return Result(s);
+}
