@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+
+#include <algorithm>
+#include <fstream>
+
+#include "clientdb/client_db.h"
+#include "delivered_db.h"
+#include "platform/ocr/ocr.h"
+#include "platform/ui/app.h"
+#include "testkit/temp_dir.h"
+
+namespace fs = std::filesystem;
+using platform::ocr::OcrEngine;
+using platform::ocr::OcrError;
+
+namespace {
+// Dark text on a light grey field, as a cashier program shows its total.
+void DrawAmount(const QString& text, const fs::path& file) {
+    QImage image(200, 40, QImage::Format_RGB888);
+    image.fill(QColor(235, 235, 235));
+    QPainter p(&image);
+    QFont font("WenQuanYi Zen Hei");
+    font.setPixelSize(26);
+    p.setFont(font);
+    p.setPen(QColor(40, 40, 40));
+    p.drawText(image.rect().adjusted(6, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
+    p.end();
+    ASSERT_TRUE(image.save(QString::fromStdString(file.string()), "BMP"));
+}
+
+std::string Digits(const std::string& text) {
+    std::string out;
+    std::copy_if(text.begin(), text.end(), std::back_inserter(out), [](char c) { return c >= '0' && c <= '9'; });
+    return out;
+}
+}  // namespace
+
+TEST(OcrBinarize, MeanAboveOneHundredTwentyEightIsWhite) {
+    platform::ui::InitUi();
+    testkit::TempDir dir("ocr-bin");
+    const fs::path file = dir.path() / "temp.bmp";
+    QImage image(3, 1, QImage::Format_RGB888);
+    image.setPixelColor(0, 0, QColor(100, 150, 140));  // mean 130
+    image.setPixelColor(1, 0, QColor(128, 128, 128));  // mean 128
+    image.setPixelColor(2, 0, QColor(0, 0, 255));      // mean 85
+    ASSERT_TRUE(image.save(QString::fromStdString(file.string()), "BMP"));
+    ASSERT_TRUE(platform::ocr::BinarizeFile(file));
+    QImage back(QString::fromStdString(file.string()));
+    ASSERT_EQ(back.width(), 3);
+    EXPECT_EQ(back.pixelColor(0, 0), QColor(255, 255, 255));
+    EXPECT_EQ(back.pixelColor(1, 0), QColor(0, 0, 0));
+    EXPECT_EQ(back.pixelColor(2, 0), QColor(0, 0, 0));
+    EXPECT_FALSE(platform::ocr::BinarizeFile(dir.path() / "missing.bmp"));
+}
+
+// One engine reads every picture; afterwards the encrypted store still opens
+// in this process, whose OpenCV brought libsqlite3 along.
+TEST(OcrEngineTest, ReadsRenderedAmountsThenTheEncryptedStoreOpens) {
+    platform::ui::InitUi();
+    testkit::TempDir dir("ocr-read");
+    OcrEngine engine;
+    ASSERT_EQ(engine.Init(dir.path().string() + "/"), OcrError::Ok);
+    EXPECT_EQ(engine.mode(), "eng+whitelist");  // no num.traineddata here
+    const struct {
+        const char16_t* shown;
+        const char* digits;
+    } cases[] = {{u"\uFFE51,234.5", "12345"}, {u"12", "12"}, {u"500000.00", "50000000"}, {u"36.80", "3680"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.digits);
+        const fs::path file = dir.path() / "temp.bmp";  // overwritten by each capture
+        DrawAmount(QString::fromUtf16(c.shown), file);
+        ASSERT_TRUE(platform::ocr::BinarizeFile(file));
+        std::string text;
+        ASSERT_EQ(engine.Recognize(file, text), OcrError::Ok);
+        EXPECT_EQ(Digits(text), c.digits) << text;
+        EXPECT_EQ(text.find('\f'), std::string::npos);
+    }
+    std::string text;
+    EXPECT_EQ(engine.Recognize(dir.path() / "none.bmp", text), OcrError::CannotOpen);
+    std::ofstream(dir.path() / "junk.bmp") << "not a picture";
+    EXPECT_EQ(engine.Recognize(dir.path() / "junk.bmp", text), OcrError::UnsupportedImage);
+
+    const fs::path plain = dir.path() / "plain.db", path = dir.path() / "client.db";
+    ASSERT_EQ(clientdb::fixture::MakeDeliveredDb(plain), "");
+    ASSERT_EQ(clientdb::fixture::MakeEncryptedCopy(plain, path, clientdb::kDefaultShippedKey), "");
+    CClientDb db;
+    EXPECT_EQ(db.RemoveShippedEncryption(path.string()), 0);
+    ASSERT_TRUE(db.Open(path.string()));
+    EXPECT_EQ(db.CountRows("PayCount"), 8);
+}

@@ -1,0 +1,32 @@
+#include "platform/ui/screen_capture.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace platform::ui {
+
+Size PrimaryScreenSize() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return {0, 0};
+    const QRect g = screen->geometry();
+    return {g.width(), g.height()};
+}
+
+bool CaptureScreenToBmp(const Rect& rect, const std::filesystem::path& file) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return false;
+    const Size size = PrimaryScreenSize();
+    const int left = std::max(0, rect.left), top = std::max(0, rect.top);
+    const int width = std::min(size.cx, rect.right) - left, height = std::min(size.cy, rect.bottom) - top;
+    if (width <= 0 || height <= 0) return false;
+    // On X11 this reads the root window: what is on the screen, whoever drew it.
+    const QImage shot = screen->grabWindow(0, left, top, width, height).toImage().convertToFormat(QImage::Format_RGB888);
+    if (shot.isNull()) return false;
+    return shot.save(QString::fromStdString(file.string()), "BMP");
+}
+
+}  // namespace platform::ui
