@@ -20,6 +20,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/testing.h"
+#include "testkit/offscreen.h"
 
 namespace ui = platform::ui;
 namespace fs = std::filesystem;
@@ -67,7 +68,7 @@ protected:
 
 int main(int argc, char** argv) {
     g_out = argc > 1 ? fs::path(argv[1]) : fs::path(SCREENS_DIR);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    testkit::RenderOffscreen();
     std::error_code ec;
     fs::create_directories(g_out / "assets", ec);
     ui::InitUi();

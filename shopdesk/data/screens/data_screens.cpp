@@ -16,6 +16,7 @@
 #include "base/host_context.h"
 #include "delivered_db.h"
 #include "platform/process.h"
+#include "platform/terminal_text.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/image.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/testing.h"
 #include "shopdesk/forms_dlg.h"
 #include "shopdesk/loaddowndata_dlg.h"
+#include "testkit/offscreen.h"
 #include "widgets/tab_page.h"
 #include "widgets/ui_list_ctrl.h"
 #include "widgets/ui_progress.h"
@@ -158,7 +160,7 @@ void PagedList() {
     bar.SetRange(0, 4);
     bar.SetPos(3);
     Shot(owner, "paged_list");
-    std::printf("%s\n", list.GetPageText().c_str());
+    std::printf("%s\n", platform::GbkToTerminal(list.GetPageText()).c_str());
 }
 
 void Dialogs() {
@@ -222,6 +224,7 @@ void Dialogs() {
 int main(int argc, char** argv) {
     g_out = argc > 1 ? fs::path(argv[1]) : fs::path(SCREENS_DIR);
     fs::create_directories(g_out / "assets");
+    testkit::RenderOffscreen();
     ui::InitUi();
     ui::SetResourceBase(g_out);
     ui::SetMessageBoxHook([](const ui::MessageBoxCall&) { return ui::IDOK; });

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/terminal_text.h"
 #include "sim/frontend_server.h"
 #include "sim/goods_catalogue.h"
 
@@ -59,9 +60,10 @@ int main(int argc, char** argv) {
     options.onRequest = [&out](const sim::RecordedRequest& r) {
         std::lock_guard<std::mutex> lock(out);
         if (r.error.empty())
-            std::printf("%s %s%s\n", r.path.c_str(), r.transType.c_str(), r.enveloped ? " (1111)" : "");
+            std::printf("%s %s%s\n", r.path.c_str(), platform::GbkToTerminal(r.transType).c_str(),
+                        r.enveloped ? " (1111)" : "");
         else
-            std::printf("%s refused: %s\n", r.path.c_str(), r.error.c_str());
+            std::printf("%s refused: %s\n", r.path.c_str(), platform::GbkToTerminal(r.error).c_str());
         std::fflush(stdout);
     };
     try {
