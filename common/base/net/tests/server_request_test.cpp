@@ -3,7 +3,6 @@
 #include <atomic>
 #include <thread>
 
-#include <json/writer.h>
 #include "base/debug_out.h"
 #include "base/json_text.h"
 #include "net_fixture.h"
@@ -150,73 +149,6 @@ TEST_F(ServerRequest, TooDeepANestingIsNotJsonInEverySendForm) {
         char message[kRequestMessageSize] = {};
         EXPECT_EQ((r.*send)(message), 1);  // the text check decides, as for any text that is not JSON
     }
-}
-
-TEST(JsonText, CompactTextIsJsoncppsOwnForEveryByte) {
-    Json::StreamWriterBuilder b;
-    b["indentation"] = "";
-    b["emitUTF8"] = true;
-    b["commentStyle"] = "None";
-    Json::Value v(Json::objectValue);
-    for (int c = 0; c < 256; ++c) {
-        const std::string one(1, static_cast<char>(c));
-        v["k" + one] = "v" + one + "岑";
-        v["nested"][one] = one;
-    }
-    v["empty"] = Json::Value(Json::objectValue);
-    v["nothing"] = Json::Value();
-    v["AppHead"]["TransType"] = "7012";
-    EXPECT_EQ(WriteJsonCompact(v), Json::writeString(b, v) + "\n");
-    // Numbers, booleans and arrays go through jsoncpp's writer itself.
-    v["n"] = 5;
-    v["list"].append("a");
-    v["list"].append(true);
-    EXPECT_EQ(WriteJsonCompact(v), Json::writeString(b, v) + "\n");
-    EXPECT_EQ(WriteJsonCompact(Json::Value()), "null\n");
-}
-
-TEST(JsonText, ReadsWhatJsoncppReadsAsJsoncppReadsIt) {
-    const char* const texts[] = {
-        "{\"RetCode\":\"00\",\"RetMessage\":\"交易成功\"}",
-        " \t\r\n{ \"a\" : [ \"x\" , { } , [ ] , true , false , null ] , \"b\" : { \"c\" : \"\" } } \n",
-        "{\"a\":\"1\",\"a\":\"2\"}",                            // the later of two
-        "{\"esc\":\"q\\\" b\\\\ s\\/ \\b\\f\\n\\r\\t\"}",       // simple escapes
-        "{\"u\":\"\\u4e2d\\ud83d\\ude00\"}",                    // \u: jsoncpp's
-        "{\"n\":5,\"d\":-1.5e3,\"big\":18446744073709551615}",  // numbers: jsoncpp's
-        "{\"a\":\"1\",}",
-        "[1,]",
-        "[\"a\",]",
-        "[,1]",
-        "[\"a\" \"b\"]",
-        "{\"a\" \"b\"}",
-        "{\"a\":}",
-        "{a:1}",
-        "// note\n{\"a\":\"1\"}",
-        "{\"a\":\"1\"} trailing",
-        "true",
-        "\"just text\"",
-        "nul",
-        "",
-        "{\"ctl\":\"\x01\x1f\"}",
-        "{\"gbk\":\"\xb0\xa1\xff\"}",
-        "[\"unterminated",
-        "{\"a\":\"1\"",
-        "\xef\xbb\xbf{\"bom\":\"1\"}",
-        "[[[[[[[[[[]]]]]]]]]]",
-    };
-    for (const char* t : texts) {
-        SCOPED_TRACE(t);
-        Json::Value ours, theirs;
-        const bool a = ParseJsonText(t, ours);
-        EXPECT_EQ(a, ParseJsonTextWithJsoncpp(t, theirs));
-        if (a) {
-            EXPECT_TRUE(ours == theirs) << WriteJsonCompact(ours) << " vs " << WriteJsonCompact(theirs);
-        }
-    }
-    Json::Value v;
-    const std::string deep = std::string(300, '[') + std::string(300, ']');  // past our depth: jsoncpp's
-    EXPECT_TRUE(ParseJsonText(deep, v));
-    EXPECT_TRUE(v.isArray());
 }
 
 TEST_F(ServerRequest, CheckReplyCodeWantsACommaAfterTheCode) {

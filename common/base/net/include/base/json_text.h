@@ -12,9 +12,6 @@ std::string WriteJsonCompact(const Json::Value& value);
 // Parses a JSON text (comments allowed); false when it is not JSON (nesting past the
 // reader's depth limit included), with whatever the reader made of it in `out`.
 bool ParseJsonText(const std::string& text, Json::Value& out);
-// The same through jsoncpp's reader alone, which ParseJsonText leaves the texts to
-// that are more than plain objects, arrays and texts (the check of its own reader).
-bool ParseJsonTextWithJsoncpp(const std::string& text, Json::Value& out);
 
 // The text of member `name` of an object: strings as they are, numbers and booleans
 // in their text form; empty for a missing member, null, an object or an array.
