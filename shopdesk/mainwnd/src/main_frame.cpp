@@ -18,6 +18,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/input_hooks.h"
 #include "platform/ui/msgbox.h"
+#include "mainwnd/snap_capture.h"
 #include "platform/ui/top_level.h"
 #include "widgets/plugin_helpers.h"
 #include "xml/xml_config.h"
@@ -64,7 +65,7 @@ FrameSteps DefaultFrameSteps() {
     s.postNotifier = [](std::uint32_t, std::int64_t) {};
     s.startUnreadCount = [](CMainFrame&) {};
     s.startServerCheck = [](CMainFrame&) {};
-    s.registerCaptureHotKey = [](CMainFrame&) { return true; };
+    s.registerCaptureHotKey = [](CMainFrame& f) { return f.snapCapture()->RegisterHotKey(); };
     s.lastHotKeyError = [] { return GetLastHotKeyError(); };
     s.startDiagnosticUpload = [](CMainFrame&) {};
     s.startTermUpdateCheck = [](CMainFrame&) {};
@@ -187,6 +188,8 @@ bool CMainFrame::OnInitDialog() {
     SetupToolTips();                          // 17
     m_env.ctx->m_hMainWnd = GetSafeHwnd();    // 18
     m_steps.startServerCheck(*this);          // 19
+    m_snap = std::make_unique<CSnapCapture>(*this, BankpayEnv{m_env.ctx, m_env.txncore, m_env.terminalEvent, GetSafeHwnd()});
+    m_snap->ReadSnapSettings();
     if (!m_steps.registerCaptureHotKey(*this))  // 20
         WriteLog("设置快捷键失败,错误码是", std::to_string(m_steps.lastHotKeyError()).c_str());
     SetForegroundWindow();                                         // 21
@@ -409,7 +412,10 @@ LResult CMainFrame::WindowProc(const Message& msg) {
             if (msg.wParam == 564344 && msg.lParam == 1) ShowWindow(SW_SHOW);
             return 0;
         case WM_HOST_SNAPSETTINGS:
-            return 0;  // the capture set-up's new hot key: the screen-read feature
+            return m_snap ? m_snap->OnSnapSettings(unsigned(msg.wParam), unsigned(msg.lParam)) : 0;
+        case WM_HOTKEY:
+            if (m_snap) m_snap->OnHotKey(int(msg.wParam));
+            return Dialog::WindowProc(msg);
         case WM_MAINFRAME_NETCHECKED: {
             if (m_networkThread.joinable()) m_networkThread.Join();
             if (msg.wParam != 2) {

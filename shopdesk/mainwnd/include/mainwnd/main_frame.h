@@ -25,6 +25,7 @@
 
 class CHomeDlg;
 class CParentdlg;
+class CSnapCapture;
 class CMainFrame;
 
 // What the start-up hands the main window: the process-wide records and modules.
@@ -139,6 +140,7 @@ public:
 
     CHomeDlg* navigationBar() const { return m_navBar.get(); }
     CParentdlg* payoutDialog() const { return m_payout.get(); }
+    CSnapCapture* snapCapture() const { return m_snap.get(); }  // from the initialisation on
     platform::ui::TrayIcon& trayIcon() { return m_tray; }
     PluginModule& plugin(int code);  // 1 quick, 2 counter, 5 order ledger, 8 procurement
     PluginModule& homePanel() { return m_homePanel; }
@@ -194,6 +196,7 @@ private:
 
     std::unique_ptr<CHomeDlg> m_navBar;
     std::unique_ptr<CParentdlg> m_payout;
+    std::unique_ptr<CSnapCapture> m_snap;
     std::unique_ptr<CWaitfordlg> m_wait;
     platform::ui::Window* m_lockScreen = nullptr;
     platform::ui::TrayIcon m_tray;
