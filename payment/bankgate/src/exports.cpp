@@ -1,6 +1,7 @@
 #include "bankgate/exports.h"
 
 #include "bankgate/frame.h"
+#include "bankgate/qr.h"
 
 namespace {
 
@@ -20,8 +21,7 @@ BANKGATE_API int bankall(const char* input, char* output) {
 BANKGATE_API int QRSaleEx(const char* input, char* output, const char* orderNo, const char* orderReply,
                           const HostContext* context) {
     if (context) bankgate::AssignCurrentSale(*context);
-    bankgate::WriteDailyLog(input ? input : "", "intput");
-    return -1;
+    return bankgate::QrSaleEntry(input, output, orderNo, orderReply);
 }
 
 BANKGATE_API int QRSale(const char* input, char* output) {

@@ -44,6 +44,10 @@ void FixedPacketData::SetQueryHeader() {
     std::memcpy(packet_, "000300", 6);
 }
 
+void FixedPacketData::SetPacketType(const char* type6) {
+    std::memcpy(packet_, type6, 6);
+}
+
 bool FixedPacketData::AppendField(const std::string& text) {
     const std::size_t at = used();
     const std::size_t n = std::strlen(text.c_str());

@@ -21,6 +21,8 @@ public:
 
     void SetPayHeader();    // "000100"
     void SetQueryHeader();  // "000300"
+    // Another request type of six characters ("000200", "000500").
+    void SetPacketType(const char* type6);
     // Appends one field (four-digit length, then the text); false, and nothing
     // written, when the field would not leave room for the signature.
     bool AppendField(const std::string& text);
