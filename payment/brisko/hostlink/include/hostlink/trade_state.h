@@ -6,8 +6,11 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "codec/conversions.h"
+#include "hostlink/host_socket.h"
+#include "platform/event.h"
 
 namespace txncore {
 class CLocalParamDb;
@@ -33,10 +36,36 @@ struct TradeState {
     char BatchNo[10] = {};
     int PosMode = 0;
 
-    // Set by the browser's thread to stop the trade; the reply wait watches it.
+    // Set by the browser's thread to stop the trade; stopEvent wakes the reply wait at once.
     std::atomic<int> m_exit{0};
+    platform::Event stopEvent;
+
+    // The front-end link: the client, the text request and its reply fields.
+    std::unique_ptr<CHostSocket> tcp;
+    std::uint8_t RequestBlock[1092] = {};
+    std::uint32_t MessageCounter = 0;
+    char SavedSerial[24] = {};
+    int ReplyLength = 0;
+    int ReplyLengthField = 0;
+    char ReplySerial[24] = {};
+    int ReplyType = 0;
+    char ReplyTime[16] = {};
+    int ReplyStatus = 0;
+    char ReplyCodeText[4] = {};
+    char ReplyMessage[17] = {};
+    std::uint8_t ReplyBody[1024] = {};
+    // The body of the last two-byte frame taken.
+    std::uint8_t IsoReply[4096] = {};
+    int IsoReplyLength = 0;
+    int WaitTimeout = 100000;  // ms
 
     MacCommand macCommand;
+
+    // Stops the trade: the reply wait returns at once.
+    void Stop() {
+        m_exit = 1;
+        stopEvent.Set();
+    }
 };
 
 }  // namespace brisko

@@ -1,0 +1,212 @@
+#include "hostlink/host_link.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "codec/conversions.h"
+#include "hostlink/hex_checked.h"
+#include "hostlink/ter_params.h"
+#include "platform/clock.h"
+#include "txncore/des.h"
+
+namespace brisko {
+namespace {
+
+constexpr std::uint8_t kEnvelopeMark[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+
+// Key bytes that wipe themselves when the exchange is done.
+struct KeyBytes {
+    std::uint8_t b[16] = {};
+    std::size_t n = 0;
+    ~KeyBytes() {
+        volatile std::uint8_t* p = b;
+        for (std::size_t i = 0; i < sizeof b; ++i) p[i] = 0;
+    }
+};
+
+// The front end's envelope key from the store; without one the exchange is refused.
+bool hostEnvelopeKey(TradeState& t, KeyBytes& key) {
+    std::string hex = ReadTerParam(t.store, kHostEnvelopeKeyParam);
+    const bool ok = hex.size() == 32 && HexTextToBytesChecked(hex.c_str(), key.b, sizeof key.b, &key.n);
+    std::fill(hex.begin(), hex.end(), '\0');
+    if (!ok) LogToStore(t.store, "前置通讯密钥未设置或格式错误，加密报文未收发", "错误");
+    return ok;
+}
+
+void fourDigits(int value, std::uint8_t* out) { codec::IntToDigits(value, reinterpret_cast<char*>(out), 4); }
+
+int readDigits(const std::uint8_t* p, int n) { return codec::DigitsToIntSkipSpaces(reinterpret_cast<const char*>(p), n); }
+
+// Sends 4 digits of the length and the first len bytes of the request block.
+int sendFrame(TradeState& t, int len, bool encipher) {
+    std::memcpy(t.SavedSerial, t.RequestBlock + 4, sizeof t.SavedSerial);
+    std::uint8_t plain[4 + sizeof t.RequestBlock + 8] = {};
+    fourDigits(len, plain);
+    std::memcpy(plain + 4, t.RequestBlock, len);
+    std::uint8_t wire[sizeof plain + 12];
+    int wireLen = 0, result = len;
+    if (encipher) {
+        KeyBytes key;
+        if (!hostEnvelopeKey(t, key)) return -3;
+        const int padded = (len + 4 + 7) / 8 * 8;
+        const int n = padded + 8;
+        fourDigits(n, wire);
+        fourDigits(n, wire + 4);
+        std::memcpy(wire + 8, kEnvelopeMark, 4);
+        txncore::CDES().Crypt(0, 0, plain, wire + 12, padded, key.b, 16);
+        wireLen = n + 4;
+        result = n;
+    } else {
+        std::memcpy(wire, plain, len + 4);
+        wireLen = len + 4;
+    }
+    LogToStore(t.store, "网络报文发送", "信息");
+    // A short send is a failure: the host would wait for the rest.
+    return t.tcp->dodatasend(wire, wireLen) == wireLen ? result : -1;
+}
+
+bool enciphered(int type) { return type == 12 || type == 16 || type == 19 || type == 22 || type == 24; }
+
+// One whole text frame held by the client, read into the reply fields.
+int takeTextFrame(TradeState& t) {
+    CHostSocket& s = *t.tcp;
+    const std::uint8_t* buf = s.data();
+    const std::size_t held = s.received();
+    if (held < 4) return 0;
+    const int n = readDigits(buf, 4);
+    const std::size_t whole = static_cast<std::size_t>(n) + 4;
+    if (whole > CHostSocket::kCapacity) {
+        s.take(held);  // can never be held whole: the rest of the stream is lost with it
+        return -1;
+    }
+    if (held < whole) return 0;
+
+    std::uint8_t plain[CHostSocket::kCapacity];
+    const std::uint8_t* message = buf + 4;
+    int len = n;
+    if (n >= 8 && std::memcmp(buf + 8, kEnvelopeMark, 4) == 0) {
+        KeyBytes key;
+        int cipher = readDigits(buf + 4, 4) - 8;
+        cipher = std::min(cipher, n - 8) / 8 * 8;
+        if (!hostEnvelopeKey(t, key) || cipher < 8) {
+            s.take(whole);
+            return -1;
+        }
+        txncore::CDES().Crypt(1, 0, buf + 12, plain, cipher, key.b, 16);
+        len = readDigits(plain, 4);
+        if (len <= 0 || len > cipher - 4) {
+            s.take(whole);
+            return -1;
+        }
+        message = plain + 4;
+    }
+    if (len < kRequestHeader || len - kRequestHeader > kReplyBodyMax) {
+        s.take(whole);
+        return -1;
+    }
+    if (std::memcmp(message + 4, t.SavedSerial, sizeof t.SavedSerial) != 0) {
+        s.take(whole);  // an answer to some other request: not ours, keep waiting
+        return 0;
+    }
+    const char* m = reinterpret_cast<const char*>(message);
+    t.ReplyLength = len;
+    t.ReplyLengthField = readDigits(message, 4);
+    std::memcpy(t.ReplySerial, m + 4, 24);
+    t.ReplyType = readDigits(message + 28, 4);
+    std::memset(t.ReplyTime, 0, sizeof t.ReplyTime);
+    std::memcpy(t.ReplyTime, m + 32, 14);
+    std::memcpy(t.ReplyCodeText, m + 46, 3);
+    t.ReplyCodeText[3] = '\0';
+    t.ReplyStatus = codec::HexTextToInt(m + 47, 2);
+    std::memcpy(t.ReplyMessage, m + 49, 16);
+    t.ReplyMessage[16] = '\0';
+    std::memset(t.ReplyBody, 0, sizeof t.ReplyBody);
+    std::memcpy(t.ReplyBody, message + kRequestHeader, len - kRequestHeader);
+    s.take(whole);
+    return 1;
+}
+
+int takeTwoByteFrame(TradeState& t) {
+    CHostSocket& s = *t.tcp;
+    if (s.received() < 2) return 0;
+    const std::size_t n = static_cast<std::size_t>(s.data()[0]) << 8 | s.data()[1];
+    if (n + 2 > CHostSocket::kCapacity) {
+        s.take(s.received());
+        return -1;
+    }
+    if (s.received() < n + 2) return 0;
+    int result = 0;
+    if (n > 0) {
+        std::memcpy(t.IsoReply, s.data() + 2, n);
+        t.IsoReplyLength = static_cast<int>(n);
+        result = 1;
+    }
+    s.take(n + 2);
+    return result;
+}
+
+// A whole frame already held is taken before more is read.
+int pollFrame(TradeState& t, int (*take)(TradeState&)) {
+    if (!t.tcp) return 0;
+    if (const int r = take(t); r != 0) return r;
+    const int got = t.tcp->dodatarecv();
+    if (got < 0) return -1;
+    if (got == 0) return 0;
+    return take(t);
+}
+
+}  // namespace
+
+void StampRequestSerial(TradeState& t) {
+    codec::UIntToDigits(t.MessageCounter, reinterpret_cast<char*>(t.RequestBlock + 4), 24);
+    ++t.MessageCounter;
+}
+
+void FormatRequestTime(char* out) {
+    const platform::CalendarTime c = platform::LocalTimeNow();
+    char text[32];
+    std::snprintf(text, sizeof text, "%04u%02u%02u%02u%02u%02u", unsigned(c.year % 10000), unsigned(c.month),
+                  unsigned(c.day), unsigned(c.hour), unsigned(c.minute), unsigned(c.second));
+    std::memcpy(out, text, 14);
+}
+
+void StampRequestTime(TradeState& t) { FormatRequestTime(reinterpret_cast<char*>(t.RequestBlock + 32)); }
+
+int sendtcpdata(TradeState& t) {
+    codec::TraceText("sendtcpdata");
+    if (!t.tcp || !t.tcp->connected()) return 0;
+    const int len = readDigits(t.RequestBlock, 4);
+    if (len < kRequestHeader || len - kRequestHeader > kRequestBodyMax) return -3;
+    return sendFrame(t, len, enciphered(readDigits(t.RequestBlock + 28, 4)));
+}
+
+int SendPlainHostFrame(TradeState& t, int len) {
+    if (!t.tcp || !t.tcp->connected()) return 0;
+    if (len < kRequestHeader || len - kRequestHeader > kRequestBodyMax) return -3;
+    const int r = sendFrame(t, len, false);
+    codec::TraceValue(r);
+    return r;
+}
+
+int DecryptHostReply(TradeState& t) { return pollFrame(t, takeTextFrame); }
+
+int readtcpxdata(TradeState& t) { return pollFrame(t, takeTwoByteFrame); }
+
+HostWait WaitReply(TradeState& t, std::chrono::milliseconds period, const std::function<int()>& reader) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + period;
+    for (;;) {
+        const int r = reader();
+        if (r == 1) return HostWait::Reply;
+        if (r < 0) return HostWait::Refused;
+        if (t.m_exit) return HostWait::Stopped;
+        const auto now = Clock::now();
+        if (now >= deadline) return HostWait::Deadline;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+        if (t.stopEvent.Wait(std::min(left, std::chrono::milliseconds(100))) == platform::WaitResult::Signaled)
+            return HostWait::Stopped;
+    }
+}
+
+}  // namespace brisko

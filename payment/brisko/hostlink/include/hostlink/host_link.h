@@ -1,0 +1,42 @@
+#pragma once
+// The front-end host's messages on the wire: the 65-byte text header and its
+// stamping, the two framings, the "mk_encrpt" envelope and the reply wait.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+#include "hostlink/trade_state.h"
+
+namespace brisko {
+
+inline constexpr int kRequestHeader = 65;
+inline constexpr int kRequestBodyMax = 1027;
+inline constexpr int kReplyBodyMax = 1024;
+
+// Ter_information names of the keys shared with the front end; there is no
+// built-in value: unset, an enciphered exchange is refused.
+inline constexpr const char* kHostEnvelopeKeyParam = "HostEnvelopeKey";  // 32 hex digits
+inline constexpr const char* kIsoEnvelopeKeyParam = "IsoEnvelopeKey";    // 16 hex digits
+
+void StampRequestSerial(TradeState& t);
+void StampRequestTime(TradeState& t);
+void FormatRequestTime(char* out);  // 14 characters, no terminator
+
+// The length written in the frame's prefix; 0 without a connected client, -1
+// when the socket did not take the frame, -3 for a request that cannot be sent
+// (a body over 1027 bytes, an enciphered type without its key).
+int sendtcpdata(TradeState& t);
+int SendPlainHostFrame(TradeState& t, int len);
+
+// 1 a reply was read into the reply fields, 0 no whole reply yet (a reply to
+// another request is dropped), -1 a frame that can never be a reply (taken out).
+int DecryptHostReply(TradeState& t);
+// 1 a two-byte frame with a body is in IsoReply, 0 none yet, -1 a frame over the buffer.
+int readtcpxdata(TradeState& t);
+
+enum class HostWait { Reply, Deadline, Refused, Stopped };
+// Calls the reader every 100 ms until it gives 1 or -1, the period passes or the trade stops.
+HostWait WaitReply(TradeState& t, std::chrono::milliseconds period, const std::function<int()>& reader);
+
+}  // namespace brisko
