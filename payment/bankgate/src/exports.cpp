@@ -1,12 +1,14 @@
 #include "bankgate/exports.h"
 
+#include "bankgate/bank.h"
 #include "bankgate/frame.h"
 #include "bankgate/qr.h"
 
 namespace {
 
 // The library's start when it is loaded. A loader cannot be told to refuse the
-// library here, so a refused start makes the exports refuse their work instead.
+// library here: a payment library that did not start is left unused instead, so
+// the bank operations fail as without it and the QR road works.
 __attribute__((constructor)) void StartLibrary() {
     (void)bankgate::InitInstance();
 }
@@ -14,8 +16,7 @@ __attribute__((constructor)) void StartLibrary() {
 }  // namespace
 
 BANKGATE_API int bankall(const char* input, char* output) {
-    bankgate::WriteDailyLog(input ? input : "", "intput");
-    return -1;
+    return bankgate::BankallEntry(input, output);
 }
 
 BANKGATE_API int QRSaleEx(const char* input, char* output, const char* orderNo, const char* orderReply,

@@ -222,7 +222,8 @@ int LoadPaymentLibrary() {
 
 void* PaymentExport(const char* name) {
     State& s = S();
-    if (!s.payment.loaded()) return nullptr;
+    // A payment library that did not start is not used.
+    if (!s.payment.loaded() || s.refused) return nullptr;
     return s.payment.Find(name);
 }
 

@@ -58,6 +58,11 @@ TEST(BankgateLibrary, LoadsWithoutThePaymentLibraryAndSetsTheSwitchDefault) {
     std::uint32_t v = 7;
     EXPECT_EQ(key.QueryDword("WritLogFlag", v), reg::kSuccess);
     EXPECT_EQ(v, 0u);
+    // Only the bank operations fail.
+    char out[512] = {};
+    auto bankall = b.lib_.FindAs<int (*)(const char*, char*)>("bankall");
+    EXPECT_EQ(bankall("123456789012345" "ABCDEFGHIJKLMNOP" "00" "000000001250" "XYZ", out), 0);
+    EXPECT_EQ(std::string(out).substr(0, 2), "-3");
 }
 
 TEST(BankgateLibrary, LoadsAndStartsThePaymentLibraryBesideIt) {

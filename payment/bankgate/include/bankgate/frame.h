@@ -22,7 +22,7 @@ void AssignCurrentSale(const HostContext& from);
 // What happens when the library is loaded; false when txncore.so is present but
 // does not start.
 bool InitInstance();
-// True after InitInstance returned false: the exports then refuse their work.
+// True after InitInstance returned false: the payment library is then not used.
 bool LoadRefused();
 
 // The registry switch of the daily log.

@@ -184,6 +184,13 @@ TXNCORE_API int POSP_RePrint(const char* op, const char* url, const char* inst, 
                                            OrderBlock(orderNo)));
 }
 
+TXNCORE_API int POSP_Signin(const char* op, const char* url, const char* inst, const char* merch,
+                            const char* term, const char* biz, char* result) {
+    (void)result;
+    return Result(Call("POSP_Signin", Text(op) + "|" + Text(url) + "|" + Text(inst) + "|" + Text(merch) + "|" +
+                                          Text(term) + "|" + Text(biz)));
+}
+
 // Out-text: the order number written into the 32-byte buffer.
 TXNCORE_API int OfflineCreateOrder(char* buffer) {
     auto s = Call("OfflineCreateOrder", "");
