@@ -156,6 +156,29 @@ int pollFrame(TradeState& t, int (*take)(TradeState&)) {
     return take(t);
 }
 
+// The shared envelope, made once with the stored ISO key; none without a key.
+bool isoEnvelope(TradeState& t) {
+    if (t.pos) return true;
+    std::string hex = ReadTerParam(t.store, kIsoEnvelopeKeyParam);
+    KeyBytes key;
+    const bool ok = hex.size() == 16 && HexTextToBytesChecked(hex.c_str(), key.b, 8, &key.n);
+    std::fill(hex.begin(), hex.end(), '\0');
+    if (!ok) {
+        LogToStore(t.store, "ISO报文密钥未设置或格式错误，加密报文未收发", "错误");
+        return false;
+    }
+    std::uint8_t block[24] = {};
+    std::memcpy(block, key.b, 8);
+    char term[16] = {}, account[32] = {};
+    codec::WideToGbk(t.TerminalNo.substr(0, 8).c_str(), term, sizeof term);
+    codec::WideToGbk(t.Account.substr(0, 15).c_str(), account, sizeof account);
+    t.pos = std::make_unique<codec::CIsoEnvelope>(term, account, key.b, "0080", block,
+                                                  codec::IsoVariant::CashierControl);
+    volatile std::uint8_t* p = block;
+    for (std::size_t i = 0; i < sizeof block; ++i) p[i] = 0;
+    return true;
+}
+
 }  // namespace
 
 void StampRequestSerial(TradeState& t) {
@@ -192,6 +215,30 @@ int SendPlainHostFrame(TradeState& t, int len) {
 int DecryptHostReply(TradeState& t) { return pollFrame(t, takeTextFrame); }
 
 int readtcpxdata(TradeState& t) { return pollFrame(t, takeTwoByteFrame); }
+
+int IsoExchange(TradeState& t, const char* msgType, std::initializer_list<IsoFieldText> fields,
+                std::chrono::milliseconds period) {
+    if (!t.tcp || !t.tcp->connected() || !msgType) return -3;
+    if (!isoEnvelope(t)) return -3;
+    codec::CIso8583Fields& req = t.pos->Request();
+    req.ClearRequest();
+    req.SetMessageType(msgType);
+    for (const IsoFieldText& f : fields) req.SetFieldText(f.field, f.text);
+    static constexpr std::uint8_t kTpdu[6] = {0x60, 0x22, 0x00, 0x80, 0x00, 0x00};
+    std::uint8_t packed[codec::kEnvelopeMaxBody + 1];
+    std::memcpy(packed, kTpdu, sizeof kTpdu);
+    const int n = req.Pack(false, packed + sizeof kTpdu, sizeof packed - sizeof kTpdu);
+    if (n <= 0) return -3;
+    std::uint8_t frame[codec::kEnvelopePrefix + codec::kEnvelopeHeader + codec::kEnvelopeMaxBody + 8];
+    const std::size_t len = t.pos->Wrap(msgType, packed, n + sizeof kTpdu, true, frame, sizeof frame);
+    if (len == 0) return -3;
+    if (t.tcp->dodatasend(frame, static_cast<int>(len)) != static_cast<int>(len)) return -2;
+    if (WaitReply(t, period, [&t] { return readtcpxdata(t); }) != HostWait::Reply) return -2;
+    std::uint8_t plain[sizeof t.IsoReply];
+    const std::size_t m = t.pos->Unwrap(t.IsoReply, static_cast<std::size_t>(t.IsoReplyLength), plain, sizeof plain);
+    if (m == 0 || !t.pos->Reply().Unpack(plain, m, sizeof kTpdu)) return -2;
+    return 0;
+}
 
 HostWait WaitReply(TradeState& t, std::chrono::milliseconds period, const std::function<int()>& reader) {
     using Clock = std::chrono::steady_clock;

@@ -60,4 +60,12 @@ void CHostSocket::take(std::size_t n) {
     received_ -= n;
 }
 
+std::size_t CHostSocket::feed(const std::uint8_t* bytes, std::size_t n) {
+    if (!bytes) return 0;
+    const std::size_t k = n < kCapacity - received_ ? n : kCapacity - received_;
+    std::memcpy(buffer_ + received_, bytes, k);
+    received_ += k;
+    return k;
+}
+
 }  // namespace brisko

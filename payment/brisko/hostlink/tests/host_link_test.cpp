@@ -238,3 +238,39 @@ TEST(HostSocket, PeerHangUpClosesTheClient) {
     EXPECT_FALSE(s.connected());
     EXPECT_EQ(s.dodatasend(reinterpret_cast<const std::uint8_t*>("x"), 1), 0);
 }
+
+TEST_F(Link, IsoSignOnExchangeBothWays) {
+    const std::uint8_t key[8] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
+    std::uint8_t block[24] = {};
+    std::memcpy(block, key, 8);
+    t.TerminalNo = u"12345678";
+    t.Account = u"123456789012345";
+    EXPECT_EQ(IsoExchange(t, "0800", {{11, "000123"}}, 500ms), -3);  // no key stored: nothing sent
+    WriteTerParam(&db, kIsoEnvelopeKeyParam, "1122334455667788");
+
+    Bytes seenPlain;
+    std::thread host([&] {
+        const Bytes len = peer.read(2);
+        if (len.size() != 2) return;
+        const Bytes rest = peer.read(std::size_t(len[0]) << 8 | len[1]);
+        codec::CIsoEnvelope env("12345678", "123456789012345", key, "0080", block, codec::IsoVariant::CashierControl);
+        seenPlain.resize(rest.size() + 8);
+        seenPlain.resize(env.Unwrap(rest.data(), rest.size(), seenPlain.data(), seenPlain.size()));
+        codec::CIso8583Fields& r = env.Request();
+        r.SetMessageType("0810");
+        r.SetFieldText(11, "000123");
+        r.SetFieldText(39, "00");
+        std::uint8_t packed[512] = {0x60, 0x22, 0x00, 0x80, 0x00, 0x00};
+        const int n = r.Pack(false, packed + 6, sizeof packed - 6);
+        std::uint8_t frame[1200];
+        const std::size_t f = env.Wrap("0810", packed, std::size_t(n) + 6, true, frame, sizeof frame);
+        peer.send(Bytes(frame, frame + f));
+    });
+    const int r = IsoExchange(t, "0800", {{11, "000123"}, {41, "12345678"}}, 3000ms);
+    host.join();
+    ASSERT_EQ(r, 0);
+    ASSERT_GE(seenPlain.size(), 8u);
+    EXPECT_EQ(Bytes(seenPlain.begin(), seenPlain.begin() + 8), (Bytes{0x60, 0x22, 0x00, 0x80, 0x00, 0x00, 0x08, 0x00}));
+    EXPECT_EQ(t.pos->Reply().GetFieldText(39).value_or(""), "00");
+    EXPECT_EQ(t.pos->Reply().GetFieldText(11).value_or(""), "000123");
+}

@@ -39,4 +39,17 @@ enum class HostWait { Reply, Deadline, Refused, Stopped };
 // Calls the reader every 100 ms until it gives 1 or -1, the period passes or the trade stops.
 HostWait WaitReply(TradeState& t, std::chrono::milliseconds period, const std::function<int()>& reader);
 
+// One enveloped ISO 8583 exchange over two-byte frames through t.pos: the
+// request of the given type and fields (number, text) is packed behind 60 22
+// 00 80 00 00, wrapped enciphered, sent, and the reply unpacked into
+// t.pos->Reply(). 0 a reply was read, -2 no reply (time-out, stop, a frame
+// that is no reply), -3 a local failure (no ISO envelope key, a field that
+// does not pack, no connected client).
+struct IsoFieldText {
+    int field;
+    const char* text;
+};
+int IsoExchange(TradeState& t, const char* msgType, std::initializer_list<IsoFieldText> fields,
+                std::chrono::milliseconds period);
+
 }  // namespace brisko

@@ -37,6 +37,8 @@ public:
     std::size_t received() const { return received_; }
     // Takes n held bytes from the front (the rest move up).
     void take(std::size_t n);
+    // Holds bytes as if they had arrived (replays of recorded traffic); what fits.
+    std::size_t feed(const std::uint8_t* bytes, std::size_t n);
     void setConnectTimeout(std::chrono::milliseconds t) { connectTimeout_ = t; }
     void setSendTimeout(std::chrono::milliseconds t) { sendTimeout_ = t; }
 

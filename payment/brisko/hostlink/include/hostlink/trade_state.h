@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "codec/conversions.h"
+#include "codec/iso_envelope.h"
 #include "hostlink/host_socket.h"
 #include "platform/event.h"
 
@@ -58,6 +59,10 @@ struct TradeState {
     std::uint8_t IsoReply[4096] = {};
     int IsoReplyLength = 0;
     int WaitTimeout = 100000;  // ms
+
+    // The ISO envelope shared by the control's two-byte exchanges, made on first use.
+    std::unique_ptr<codec::CIsoEnvelope> pos;
+    codec::WideString Account;  // merchant number
 
     MacCommand macCommand;
 
