@@ -24,6 +24,7 @@
 #include "base/http_transport.h"
 #include "bind/lock_screen.h"
 #include "bind/terminal_binding.h"
+#include "base/request_head.h"
 #include "clientdb/client_db.h"
 #include "delivered_db.h"
 #include "platform/ui/app.h"
@@ -108,6 +109,7 @@ void BM_BindClickToConfigIni(benchmark::State& state) {
     state.counters["own_share"] = wall > 0 ? (wall - exchanges) / wall : 0;
     state.counters["own_cpu_share"] = wall > 0 ? cpu / wall : 0;
     state.counters["exchanges_ms"] = 1000 * exchanges / double(state.iterations());
+    FlushBugInfo();  // the diagnostic rows, before the folder goes
     SetHintBoxHandler(nullptr);
     bind::TerminalBinding::SetVolumeSerialOverride(nullptr);
     g_pubdata = nullptr;

@@ -8,6 +8,7 @@
 
 #include "base/host_context.h"
 #include "base/module_dir.h"
+#include "base/request_head.h"
 #include "clientdb/client_db.h"
 #include "clientdb/sqlite.h"
 #include "delivered_db.h"
@@ -108,6 +109,7 @@ static void BM_LoginClickToSignedIn(benchmark::State& state) {
     }
     state.counters["own_ms"] = benchmark::Counter(own, benchmark::Counter::kAvgIterations);
     state.counters["own_share_pct"] = 100.0 * own / wall;
+    FlushBugInfo();  // the diagnostic rows, before the folder goes
     ui::SetMessageBoxHook(nullptr);
     GetLoginSeams() = LoginSeams{};
     g_pubdata = nullptr;

@@ -12,6 +12,7 @@
 #include "base/daily_log.h"
 #include "base/host_context.h"
 #include "base/module_dir.h"
+#include "base/request_head.h"
 #include "mainwnd/main_frame.h"
 #include "platform/module.h"
 #include "platform/ui/app.h"
@@ -61,6 +62,7 @@ protected:
         txn.Free();
         platform::ui::SetMessageBoxHook(nullptr);
         g_nExitGuard = 0;
+        FlushBugInfo();  // the diagnostic rows go to this folder, not the next test's
         SetModuleDirOverride("");
         g_pubdata = nullptr;
         std::error_code ec;

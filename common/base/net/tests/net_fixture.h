@@ -11,6 +11,7 @@
 #include "base/local_time.h"
 #include "base/module_dir.h"
 #include "base/public_data.h"
+#include "base/request_head.h"
 #include "sim/frontend_server.h"
 #include "testkit/temp_dir.h"
 
@@ -36,6 +37,7 @@ protected:
         });
     }
     void TearDown() override {
+        FlushBugInfo();  // the diagnostic rows go to this folder, not the next test's
         g_pubdata = nullptr;
         SetModuleDirOverride("");
         SetLocalClock(nullptr);

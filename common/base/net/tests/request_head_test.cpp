@@ -133,6 +133,7 @@ TEST_F(RequestHead, BugInfoRowsCarryShortDateAndMillisecondTime) {
         db.Close();
     }
     LogBugInfo("lgn", "suc", "suc|1");
+    FlushBugInfo();
     clientdb::CClientDb db;
     ASSERT_TRUE(db.Open(host_.m_strAppDir + "client.db"));
     std::string row;

@@ -12,6 +12,7 @@
 #include "base/function_lists.h"
 #include "base/hint_box.h"
 #include "base/host_context.h"
+#include "base/request_head.h"
 #include "bind/terminal_binding.h"
 #include "clientdb/client_db.h"
 #include "delivered_db.h"
@@ -78,6 +79,7 @@ struct ProgramFolder : ::testing::Test {
     }
     void TearDown() override {
         WaitForBackgroundRequests();
+        FlushBugInfo();  // the diagnostic rows go to this folder, not the next test's
         SetHintBoxHandler(nullptr);
         bind::TerminalBinding::SetVolumeSerialOverride(nullptr);
         g_pubdata = saved;

@@ -10,6 +10,7 @@
 
 #include "base/host_context.h"
 #include "base/module_dir.h"
+#include "base/request_head.h"
 #include "delivered_db.h"
 #include "platform/module.h"
 #include "shell/login_exchange.h"
@@ -88,6 +89,7 @@ struct ProgramDir {
         host.m_strClientId = ini.clientId;
     }
     ~ProgramDir() {
+        FlushBugInfo();  // the diagnostic rows go to this folder, not the next test's
         g_pubdata = nullptr;
         SetModuleDirOverride("");
     }

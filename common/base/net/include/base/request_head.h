@@ -48,5 +48,10 @@ int HexToBytes(const char* hex, int length, unsigned char* bytes, int capacity);
 void OpenUrlInDefaultBrowser(const std::string& base, const std::string& tail, int mode);
 
 // Appends one diagnostic row (date yymmdd, time hhmmssmmm, type, action, remark) to
-// the buginfo table of <m_strAppDir>client.db; failures stay with the store.
+// the buginfo table of <m_strAppDir>client.db; failures stay with the store. The row
+// is queued: a writer thread stores the rows in order, many to a transaction, and
+// stores what is left when the process ends.
 void LogBugInfo(const std::string& type, const std::string& action, const std::string& remark);
+// Returns once every row logged before the call is in client.db (for readers that
+// look at the rows at once).
+void FlushBugInfo();
