@@ -15,8 +15,10 @@
 #include "base/program_keys.h"
 #include "base/request_head.h"
 #include "base/server_request.h"
+#include "bind/query_remark.h"
 #include "clientdb/client_db.h"
 #include "platform/paths.h"
+#include "xml/server_rotation.h"
 #include "xml/xml_config.h"
 
 namespace bind {
@@ -54,8 +56,13 @@ std::string dataTimeText(const LocalTime& t) {
     return text;
 }
 
-// The bug-info remark of a query result 0 to 3; empty for other results.
-const char* queryRemark(int result) {
+void logQueryResult(const char* type, int result) {
+    if (const char* remark = QueryRemark(result)) LogBugInfo(type, "rev", remark);
+}
+
+}  // namespace
+
+const char* QueryRemark(int result) {
     switch (result) {
         case 0:
             return "suc";
@@ -66,14 +73,8 @@ const char* queryRemark(int result) {
         case 3:
             return "fail";
     }
-    return "";
+    return nullptr;
 }
-
-void logQueryResult(const char* type, int result) {
-    if (*queryRemark(result)) LogBugInfo(type, "rev", queryRemark(result));
-}
-
-}  // namespace
 
 void TerminalBinding::SetVolumeSerialOverride(std::function<std::uint32_t()> serial) {
     std::lock_guard<std::mutex> hold(g_serialLock);
@@ -322,18 +323,10 @@ std::string TerminalBinding::FindMerchantId(const std::string& userName) {
         }
         if (r == 1) break;
         // No answer: the next server of addr.xml.
-        const std::string addr = xmlPath(xml::kAddrXml);
-        CXmlConfig xml;
-        char type[20] = {};
-        xml.GetValue(addr.c_str(), xml::kInfoSection, "type", type);
-        const int n = std::atoi(type);
-        const int next = n < 3 ? n + 1 : 1;
-        char url[200] = {}, down[200] = {};
-        if (xml.GetValue(addr.c_str(), xml::kInfoSection, ("ip" + std::to_string(next)).c_str(), url))
-            h.m_strUrl = url;
-        if (xml.GetValue(addr.c_str(), xml::kInfoSection, ("ipdown" + std::to_string(next)).c_str(), down))
-            h.m_strDownUrl = down;
-        xml.SetValue(addr.c_str(), xml::kInfoSection, "type", std::to_string(next).c_str());
+        const xml::ServerAddresses rotated = xml::RotateServer(xmlPath(xml::kAddrXml));
+        if (rotated.url) h.m_strUrl = *rotated.url;
+        if (rotated.downUrl) h.m_strDownUrl = *rotated.downUrl;
+        const int next = rotated.type;
         if (next == 1) {
             prompts_.Hint(kNoConnection, 0);
             break;

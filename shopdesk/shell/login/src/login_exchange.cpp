@@ -10,6 +10,7 @@
 #include "base/request_head.h"
 #include "base/server_request.h"
 #include "bind/lock_rules.h"
+#include "bind/query_remark.h"
 #include "clientdb/client_db.h"
 #include "platform/module.h"
 #include "platform/process.h"
@@ -19,16 +20,10 @@
 #include "shell/shell_globals.h"
 #include "shell/t0_info.h"
 #include "shell/update_decision.h"
+#include "xml/server_rotation.h"
 #include "xml/xml_config.h"
 
 namespace {
-
-std::string addrValue(const std::string& path, const std::string& key) {
-    CXmlConfig config;
-    char buffer[200] = {};
-    config.GetValue(path.c_str(), xml::kInfoSection, key.c_str(), buffer);
-    return buffer;
-}
 
 // The head's serial number is client.db's, not the clock's.
 std::string build8011(const LoginRequest& req, const std::string& serial,
@@ -61,21 +56,6 @@ void startTmsCheck() {
     }).detach();
 }
 
-const char* bsRemark(int answer) {
-    switch (answer) {
-        case 0:
-            return "suc";
-        case 1:
-            return "tout";
-        case 2:
-            return "json";
-        case 3:
-            return "fail";
-        default:
-            return nullptr;
-    }
-}
-
 }  // namespace
 
 void StartTmsCheck() {
@@ -83,14 +63,10 @@ void StartTmsCheck() {
 }
 
 int RotateServer(const std::string& programDir, HostContext& host) {
-    const std::string path = programDir + xml::kAddrXml;
-    const int type = std::atoi(addrValue(path, "type").c_str());
-    const int next = type < 3 ? type + 1 : 1;
-    host.m_strUrl = addrValue(path, "ip" + std::to_string(next));
-    host.m_strDownUrl = addrValue(path, "ipdown" + std::to_string(next));
-    CXmlConfig config;
-    config.SetValue(path.c_str(), xml::kInfoSection, "type", std::to_string(next).c_str());
-    return next;
+    const xml::ServerAddresses next = xml::RotateServer(programDir + xml::kAddrXml);
+    host.m_strUrl = next.url.value_or(std::string());
+    host.m_strDownUrl = next.downUrl.value_or(std::string());
+    return next.type;
 }
 
 bool SetUpdateHints(const std::string& programDir, bool on) {
@@ -229,9 +205,9 @@ LoginEnd RunSignInSetup(const Json::Value& answer, const LoginRequest& req, int 
     StartWorkerThread("登陆");
     // 11, 12. Large-amount limit and pay channels.
     LogBugInfo("bs", "send", "");
-    if (const char* r = bsRemark(QueryLargeAmountLimit1013())) LogBugInfo("bs", "rev", r);
+    if (const char* r = bind::QueryRemark(QueryLargeAmountLimit1013())) LogBugInfo("bs", "rev", r);
     LogBugInfo("payw", "send", "");
-    if (const char* r = bsRemark(QueryPayChannels7025())) LogBugInfo("payw", "rev", r);
+    if (const char* r = bind::QueryRemark(QueryPayChannels7025())) LogBugInfo("payw", "rev", r);
     // 13. Terminal-management check.
     if (!h.m_strTerminal.empty())
         startTmsCheck();
