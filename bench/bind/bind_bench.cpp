@@ -53,6 +53,11 @@ struct StopAtConfigIni : bind::BindPrompts {
 void BM_BindClickToConfigIni(benchmark::State& state) {
     testkit::TempDir dir{"bind-bench"};
     clientdb::fixture::MakeDeliveredDb(dir.path() / "client.db");
+    {
+        CClientDb db;  // made by the start-up of an installed program: the diagnostic rows are stored
+        db.Open(dir.str() + "/client.db");
+        db.CreateTablesIfMissing("buginfo");
+    }
     std::filesystem::create_directories(dir.path() / "log");
     dir.write("config.xml", "<Info>\r\n</Info>\r\n");
     sim::FrontEndServer fe;

@@ -154,3 +154,29 @@ TEST(XmlSettings, DocumentsLiveInTheProgramDirectory) {
     EXPECT_EQ(std::filesystem::path(xml::SettingsPath(xml::kConfigXml)).parent_path(),
               std::filesystem::path(xml::SettingsPath(xml::kAddrXml)).parent_path());
 }
+
+#include "xml/server_rotation.h"
+
+// The next of addr.xml's three servers, written back; a missing address is none.
+TEST_F(XmlConfigTest, RotateServerMovesOnToTheNextOfThreeAndWrapsToTheFirst) {
+    struct Case {
+        const char* type;
+        int next;
+        const char* url;  // null: no such key
+    } cases[] = {{"1", 2, "http://two"}, {"2", 3, nullptr}, {"3", 1, "http://one"}, {"", 1, "http://one"},
+                 {"9", 1, "http://one"}};
+    for (const Case& c : cases) {
+        const std::string path =
+            Write(std::string("<Info><type>") + c.type +
+                      "</type><ip1>http://one</ip1><ipdown1>http://d1</ipdown1><ip2>http://two</ip2></Info>",
+                  "addr.xml");
+        const xml::ServerAddresses r = xml::RotateServer(path);
+        EXPECT_EQ(r.type, c.next) << c.type;
+        EXPECT_EQ(r.url.has_value(), c.url != nullptr) << c.type;
+        if (c.url && r.url) {
+            EXPECT_EQ(*r.url, c.url);
+        }
+        EXPECT_EQ(r.downUrl.has_value(), c.next == 1) << c.type;
+        EXPECT_NE(Read("addr.xml").find("<type>" + std::to_string(c.next) + "</type>"), std::string::npos);
+    }
+}
