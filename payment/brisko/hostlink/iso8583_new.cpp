@@ -1,6 +1,5 @@
 #include "hostlink/iso8583_new.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "codec/conversions.h"
@@ -159,12 +158,13 @@ int CISO8583_NEW::Pack(std::uint8_t* out, std::size_t outSize, const IsoTableMes
         if (!slotInside(row, slot)) return -1;
         bitmap[(n - 1) / 8] |= static_cast<std::uint8_t>(0x80 >> ((n - 1) % 8));
         if (row.lenKind != IsoLenKind::Fixed) {
-            char digits[8];
-            const int width = row.lenKind == IsoLenKind::LL ? 2 : 4;
-            std::snprintf(digits, sizeof digits, width == 2 ? "%02d" : "%04d", slot.length);
-            std::uint8_t prefix[2];
-            asc_to_bcd(prefix, digits, width);
-            if (!put(prefix, width / 2)) return -1;
+            // "%02ld" or "%04ld" of the length, packed: the maxima keep it within the width.
+            const int v = slot.length;
+            const std::uint8_t prefix[2] = {
+                static_cast<std::uint8_t>((v / 1000 % 10) << 4 | (v / 100 % 10)),
+                static_cast<std::uint8_t>((v / 10 % 10) << 4 | (v % 10))};
+            const bool ll = row.lenKind == IsoLenKind::LL;
+            if (!put(ll ? prefix + 1 : prefix, ll ? 1 : 2)) return -1;
         }
         if (!put(msg.storage + slot.offset, storedBytes(row, slot.length))) return -1;
     }

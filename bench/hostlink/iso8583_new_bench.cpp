@@ -1,0 +1,87 @@
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+
+#include "hostlink/iso8583_new.h"
+
+namespace {
+
+using brisko::CISO8583_NEW;
+using brisko::IsoTableMessage;
+
+struct Field {
+    int n;
+    const char* v;
+};
+
+// A filled logistics 0200 and a 0210 reply.
+const Field kRequest[] = {
+    {0, "0200"},
+    {2, "6222021234567890123"},
+    {3, "190000"},
+    {4, "000000012345"},
+    {11, "000123"},
+    {22, "021"},
+    {25, "00"},
+    {26, "06"},
+    {35, "6222021234567890123=49121010000000000"},
+    {36, "996222021234567890123=1561560000000000001003000000010000049120=000000000000=000000000000=0000000000000"},
+    {41, "T1234567"},
+    {42, "123456789012345"},
+    {46, "RECHARGE 0001 STORE 12"},
+    {49, "156"},
+    {52, "\x11\x22\x33\x44\x55\x66\x77\x88"},
+    {53, "2600000000000000"},
+    {60, "22000001000600"},
+    {62, "CARD=9001234567890123;OPER=01"},
+    {63, "001"},
+    {64, "MAC12345"},
+};
+const Field kReply[] = {
+    {0, "0210"},  {2, "6222021234567890123"}, {3, "190000"},  {4, "000000012345"}, {11, "000123"},
+    {12, "120000"}, {13, "1227"}, {37, "123456789012"}, {39, "00"}, {41, "T1234567"}, {42, "123456789012345"},
+    {49, "156"},  {62, "BALANCE=000000123456"}, {64, "MAC12345"},
+};
+
+template <std::size_t N>
+void fill(const CISO8583_NEW& c, IsoTableMessage& m, const Field (&fields)[N]) {
+    std::memset(&m, 0, sizeof m);
+    for (const Field& f : fields) (void)c.SetField(m, f.n, f.v, int(std::strlen(f.v)));
+}
+
+void PackFilled0200(benchmark::State& state) {
+    CISO8583_NEW c;
+    static IsoTableMessage m;
+    fill(c, m, kRequest);
+    std::uint8_t out[4096];
+    for (auto _ : state) benchmark::DoNotOptimize(c.Pack(out, sizeof out, m));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(PackFilled0200);
+
+void SetAndPack0200(benchmark::State& state) {
+    CISO8583_NEW c;
+    static IsoTableMessage m;
+    std::uint8_t out[4096];
+    for (auto _ : state) {
+        c.ClearFields(m);
+        for (const Field& f : kRequest) (void)c.SetField(m, f.n, f.v, int(std::strlen(f.v)));
+        benchmark::DoNotOptimize(c.Pack(out, sizeof out, m));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(SetAndPack0200);
+
+void Unpack0210(benchmark::State& state) {
+    CISO8583_NEW c;
+    static IsoTableMessage m, r;
+    fill(c, m, kReply);
+    std::uint8_t in[4096];
+    const int n = c.Pack(in, sizeof in, m);
+    for (auto _ : state) benchmark::DoNotOptimize(c.Unpack(in, std::size_t(n), r));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(Unpack0210);
+
+}  // namespace
