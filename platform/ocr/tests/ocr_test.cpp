@@ -2,16 +2,20 @@
 
 #include <QFont>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QString>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
 
 #include "clientdb/client_db.h"
 #include "delivered_db.h"
 #include "platform/ocr/ocr.h"
 #include "platform/ui/app.h"
+#include "platform/ui/screen_capture.h"
 #include "testkit/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -92,4 +96,32 @@ TEST(OcrEngineTest, ReadsRenderedAmountsThenTheEncryptedStoreOpens) {
     EXPECT_EQ(db.RemoveShippedEncryption(path.string()), 0);
     ASSERT_TRUE(db.Open(path.string()));
     EXPECT_EQ(db.CountRows("PayCount"), 8);
+}
+
+// Under a real X server (xvfb-run): an amount drawn in a window is taken from
+// the screen, made black and white and read back.
+TEST(ScreenCaptureX11, ReadsARenderedAmountBackFromTheScreen) {
+    const char* qpa = std::getenv("QT_QPA_PLATFORM");
+    if (!qpa || std::string(qpa) != "xcb") GTEST_SKIP() << "needs an X display";
+    platform::ui::InitUi();
+    testkit::TempDir dir("ocr-x11");
+    QLabel label;
+    label.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    QFont font("WenQuanYi Zen Hei");
+    font.setPixelSize(28);
+    label.setFont(font);
+    label.setStyleSheet("background: #f0f0f0; color: #202020;");
+    label.setText(QString::fromUtf16(u"\uFFE51,234.5"));
+    label.setGeometry(100, 100, 240, 48);
+    label.show();
+    platform::ui::PumpMessagesFor(std::chrono::milliseconds(500));
+    const fs::path file = dir.path() / "temp.bmp";
+    ASSERT_TRUE(platform::ui::CaptureScreenToBmp({102, 102, 340, 148}, file));
+    ASSERT_TRUE(platform::ocr::BinarizeFile(file));
+    OcrEngine engine;
+    ASSERT_EQ(engine.Init(dir.path().string() + "/"), OcrError::Ok);
+    std::string text;
+    ASSERT_EQ(engine.Recognize(file, text), OcrError::Ok);
+    EXPECT_EQ(Digits(text), "12345") << text;
+    EXPECT_FALSE(platform::ui::CaptureScreenToBmp({5000, 5000, 5100, 5100}, file)) << "outside the screen";
 }
