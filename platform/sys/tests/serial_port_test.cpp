@@ -174,7 +174,9 @@ TEST(SerialPort, HandlerOfBytesQueuedBeforeTheStartMayCloseOrStopAtOnce) {
                     port.StopMonitor();
             };
             ASSERT_EQ(port.StartMonitor(handler), SerialError::Ok);
-            for (int i = 0; i < 2000 && (close ? port.isOpen() : port.monitoring()); ++i)
+            // The monitor thread clears its flag as it leaves, a moment after
+            // the handler's Close: under load that moment can be long.
+            for (int i = 0; i < 2000 && (port.monitoring() || (close && port.isOpen())); ++i)
                 std::this_thread::sleep_for(1ms);
             EXPECT_EQ(port.isOpen(), !close);
             EXPECT_FALSE(port.monitoring());
