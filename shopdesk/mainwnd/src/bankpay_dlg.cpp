@@ -135,6 +135,11 @@ void CPsBankpayDlg::CreateControls() {
         m_labels[i].SetTextStyle(row.height, false, "宋体", row.red ? Rgb(255, 0, 0) : Rgb(0, 0, 0));
     }
     m_editAmount.Create("", child | WS_BORDER, {115, 100, 290, 130}, this, kAmount);
+    LogFont amountFont;
+    amountFont.lfHeight = 22;
+    amountFont.lfWeight = 700;
+    amountFont.SetFaceName("宋体");
+    m_editAmount.SetFont(amountFont);
     m_card.Create("", child, {115, 65, 400, 85}, this, kCard);
     m_prompt.Create("", child, {115, 150, 420, 190}, this, kPrompt);
     m_status.Create("", child, {30, 200, 420, 220}, this, kStatus);
@@ -167,7 +172,7 @@ std::optional<Brush> CPsBankpayDlg::OnCtlColor(Dc& dc, Window* child, unsigned) 
     if (!child) return std::nullopt;
     const int id = child->GetDlgCtrlID();
     if (id == kPrompt || id == kErrorLine) dc.SetTextColor(Rgb(255, 120, 0));
-    else if (id == kStatus) dc.SetTextColor(Rgb(255, 0, 0));
+    else if (id == kStatus || id == kAmount) dc.SetTextColor(Rgb(255, 0, 0));
     else if (id == kCard) dc.SetTextColor(Rgb(0, 0, 0));
     else return std::nullopt;
     dc.SetBkColor(Rgb(255, 255, 255));
