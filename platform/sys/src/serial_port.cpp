@@ -185,6 +185,8 @@ void SerialPort::Close() {
         // From the receive handler: the monitor thread closes when it returns.
         std::shared_lock<std::shared_mutex> lk(io_);
         if (fd_ < 0) return;
+        // Told to end now: nobody may see the port closed yet still monitored.
+        stopMonitor_ = true;
         closing_ = true;
         closeFromMonitor_ = true;
         Signal(wake_);

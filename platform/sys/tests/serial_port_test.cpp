@@ -158,6 +158,7 @@ TEST(SerialPort, HandlerOfBytesQueuedBeforeTheStartMayCloseOrStopAtOnce) {
     ASSERT_TRUE(pty.ok());
     SerialPort port;
     for (const bool close : {true, false}) {
+        SCOPED_TRACE(close ? "close" : "stop");
         for (int round = 0; round < 100; ++round) {
             SCOPED_TRACE(round);
             ASSERT_EQ(port.Open(48), SerialError::Ok);
@@ -166,22 +167,26 @@ TEST(SerialPort, HandlerOfBytesQueuedBeforeTheStartMayCloseOrStopAtOnce) {
             for (int i = 0; i < 2000 && port.Waiting() < 6; ++i) std::this_thread::sleep_for(1ms);
             ASSERT_EQ(port.Waiting(), 6u);
             std::atomic<int> calls{0};
+            std::atomic<bool> stoppedAtOnce{false};
             auto handler = [&](const std::uint8_t*, std::size_t) {
                 ++calls;
                 if (close)
                     port.Close();
                 else
                     port.StopMonitor();
+                stoppedAtOnce = !port.monitoring();
             };
             ASSERT_EQ(port.StartMonitor(handler), SerialError::Ok);
-            // The monitor thread clears its flag as it leaves, a moment after
-            // the handler's Close: under load that moment can be long.
+            // The port shows the monitor stopped once the handler has asked;
+            // the thread itself leaves later, which on a loaded machine can
+            // take long.
             for (int i = 0; i < 2000 && (port.monitoring() || (close && port.isOpen())); ++i)
                 std::this_thread::sleep_for(1ms);
             EXPECT_EQ(port.isOpen(), !close);
             EXPECT_FALSE(port.monitoring());
             EXPECT_EQ(calls.load(), 1);
-            port.Close();
+            port.Close();  // joins the monitor thread: the handler has returned
+            EXPECT_TRUE(stoppedAtOnce.load());
         }
     }
 }
