@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <fstream>
 
 #include "internal.h"
@@ -23,6 +24,21 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     put16(out, v >> 16);
 }
 
+// The picture's top-left part, as far as both reach, into the buffer's rows.
+void copyRows(const QImage& image, Dib24& dib) {
+    const QImage src = image.convertToFormat(QImage::Format_RGB888);
+    const int w = std::min(dib.Width(), src.width()), h = std::min(dib.Height(), src.height());
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* in = src.constScanLine(y);
+        std::uint8_t* out = dib.Bits() + dib.RowSize() * std::size_t(dib.Height() - 1 - y);
+        for (int x = 0; x < w; ++x) {
+            out[3 * x] = in[3 * x + 2];
+            out[3 * x + 1] = in[3 * x + 1];
+            out[3 * x + 2] = in[3 * x];
+        }
+    }
+}
+
 }  // namespace
 
 Dib24::Dib24(int width, int height) {
@@ -42,17 +58,14 @@ Dib24 Dib24::FromImage(const Image& image, int width, int height) {
     }
     if (src.width() != width || src.height() != height)
         src = src.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    src = src.convertToFormat(QImage::Format_RGB888);
     Dib24 dib(width, height);
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* in = src.constScanLine(y);
-        std::uint8_t* out = dib.bits_.data() + dib.rowSize_ * std::size_t(height - 1 - y);
-        for (int x = 0; x < width; ++x) {
-            out[3 * x] = in[3 * x + 2];
-            out[3 * x + 1] = in[3 * x + 1];
-            out[3 * x + 2] = in[3 * x];
-        }
-    }
+    copyRows(src, dib);
+    return dib;
+}
+
+Dib24 Dib24::FromImageClipped(const Image& image, int width, int height) {
+    Dib24 dib(width, height);
+    if (!image.IsNull() && !dib.IsNull()) copyRows(detail::ImageOf(image), dib);
     return dib;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -56,6 +57,7 @@ TEST(Dib24, CrossFadeWeighsTargetAgainstFrom) {
     EXPECT_EQ(display.Bits()[0], (200 * 4 + 100 * 96) / 100);
     ASSERT_TRUE(ui::CrossFade(target, from, 0, display));
     EXPECT_EQ(display.Bits()[5], 200);
+    EXPECT_TRUE(std::equal(display.Bits(), display.Bits() + display.Size(), target.Bits()));  // the last step
     ui::Dib24 other(5, 2);
     EXPECT_FALSE(ui::CrossFade(target, other, 50, display));
     EXPECT_FALSE(ui::CrossFade(target, from, 101, display));
@@ -69,4 +71,25 @@ TEST(Dib24, ImageRoundTripKeepsColours) {
     const ui::Dib24 again = ui::Dib24::FromImage(image);
     EXPECT_EQ(again.GetPixel(2, 1), ui::Rgb(10, 20, 30));
     EXPECT_EQ(ui::Dib24::FromImage(image, 6, 4).Width(), 6);
+}
+
+TEST(Dib24, ClippedTakesTheTopLeftUnscaledAndBlackBeyond) {
+    std::uint32_t px[2 * 2] = {0xFF010203, 0xFF040506, 0xFF0A0B0C, 0xFF0D0E0F};
+    const ui::Image image = ui::Image::FromArgb(2, 2, px);
+    const ui::Dib24 same = ui::Dib24::FromImageClipped(image, 2, 2);
+    ASSERT_EQ(same.Size(), 16u);
+    // Bottom row first, blue-green-red.
+    EXPECT_EQ(same.Bits()[0], 0x0C);
+    EXPECT_EQ(same.Bits()[2], 0x0A);
+    EXPECT_EQ(same.Bits()[8], 0x03);
+    EXPECT_EQ(same.Bits()[12], 0x05);
+    const ui::Dib24 larger = ui::Dib24::FromImageClipped(image, 3, 3);
+    EXPECT_EQ(larger.GetPixel(1, 1), ui::Rgb(0x0D, 0x0E, 0x0F));
+    EXPECT_EQ(larger.GetPixel(2, 0), 0u);
+    EXPECT_EQ(larger.GetPixel(0, 2), 0u);
+    const ui::Dib24 smaller = ui::Dib24::FromImageClipped(image, 1, 1);
+    EXPECT_EQ(smaller.GetPixel(0, 0), ui::Rgb(0x01, 0x02, 0x03));
+    const ui::Dib24 none = ui::Dib24::FromImageClipped(ui::Image(), 4, 2);
+    EXPECT_EQ(none.Width(), 4);
+    EXPECT_TRUE(std::all_of(none.Bits(), none.Bits() + none.Size(), [](std::uint8_t b) { return b == 0; }));
 }

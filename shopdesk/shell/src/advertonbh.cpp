@@ -47,7 +47,7 @@ bool CAdverToNbh::OnInitDialog() {
             w = picture.GetWidth();
             h = picture.GetHeight();
         }
-        m_pictures[std::size_t(i)] = ToDib24(picture, w, h);
+        m_pictures[std::size_t(i)] = ui::Dib24::FromImageClipped(picture, w, h);
     }
     m_display = m_pictures[0];
     m_rcPicture = {0, 0, w, h};
@@ -68,7 +68,7 @@ void CAdverToNbh::OnShowWindow(bool show, unsigned status) {
 
 void CAdverToNbh::OnPaint() {
     ui::PaintDc dc(this);
-    ui::Image shown = FromDib24(m_display);
+    ui::Image shown = m_display.ToImage();
     if (!shown.IsNull()) dc.DrawImage(shown, 0, 0);
 }
 
@@ -88,7 +88,7 @@ void CAdverToNbh::FadeTick() {
         return;
     }
     m_nWeight -= 4;
-    BlendStep(m_pictures[std::size_t(m_nCurrent)], m_from, m_nWeight, m_display);
+    (void)ui::CrossFade(m_pictures[std::size_t(m_nCurrent)], m_from, m_nWeight, m_display);
     InvalidateRect(&m_rcPicture, false);
 }
 

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/ui/app.h"
 #include "platform/ui/top_level.h"
-#include "shell/fade_buffers.h"
 #include "shell_fixture.h"
 
 namespace ui = platform::ui;
@@ -25,25 +25,6 @@ void WritePictures(testkit::TempDir& dir) {
         ASSERT_TRUE(ui::Image::FromArgb(40, 30, argb.data())
                         .SavePng(dir.path() / "image" / ("navigation" + std::to_string(i + 1) + ".png")));
     }
-}
-
-TEST(FadeBuffers, RowsArePaddedBottomUpAndBlendInIntegers) {
-    std::uint32_t px[2 * 2] = {0xFF010203, 0xFF040506, 0xFF0A0B0C, 0xFF0D0E0F};
-    Dib24 d = ToDib24(ui::Image::FromArgb(2, 2, px), 2, 2);
-    ASSERT_EQ(Dib24::RowBytes(2), 8);
-    ASSERT_EQ(d.bits.size(), 16u);
-    // Bottom row first, blue-green-red.
-    EXPECT_EQ(d.bits[0], 0x0C);
-    EXPECT_EQ(d.bits[2], 0x0A);
-    EXPECT_EQ(d.bits[8], 0x03);
-    EXPECT_EQ(d.bits[12], 0x05);
-    Dib24 target = d, from = d, display = d;
-    std::fill(target.bits.begin(), target.bits.end(), 200);
-    std::fill(from.bits.begin(), from.bits.end(), 11);
-    BlendStep(target, from, 96, display);
-    EXPECT_EQ(display.bits[0], (200 * 4 + 96 * 11) / 100);
-    BlendStep(target, from, 0, display);
-    EXPECT_EQ(display.bits, target.bits);
 }
 
 using NavigationDialog = ShellFixture;
@@ -70,7 +51,9 @@ TEST_F(NavigationDialog, StepsThroughThePicturesFadingAndDeletesTheFlagsFile) {
         press(CAdverToNbh::kNext);
         afterTwoNexts = nav.CurrentPicture();
         for (int i = 0; i < 26; ++i) nav.FadeTick();
-        endsOnTarget = nav.FadeWeight() <= 0 && nav.DisplayBuffer().bits == nav.PictureBuffer(2).bits;
+        endsOnTarget = nav.FadeWeight() <= 0 && nav.DisplayBuffer().Size() == nav.PictureBuffer(2).Size() &&
+                       std::equal(nav.DisplayBuffer().Bits(), nav.DisplayBuffer().Bits() + nav.DisplayBuffer().Size(),
+                                  nav.PictureBuffer(2).Bits());
         press(CAdverToNbh::kNext);  // on the last picture: ends the dialog
     });
     EXPECT_EQ(nav.DoModal(), ui::IDOK);

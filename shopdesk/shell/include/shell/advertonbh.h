@@ -6,7 +6,7 @@
 #include "commonui/ui_button.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
-#include "shell/fade_buffers.h"
+#include "platform/ui/dib.h"
 
 // The introduction after the first sign-in: three full-window pictures with a
 // cross-fade, next and previous buttons and a close button. It deletes
@@ -29,8 +29,8 @@ public:
 
     int CurrentPicture() const { return m_nCurrent; }
     int FadeWeight() const { return m_nWeight; }
-    const Dib24& DisplayBuffer() const { return m_display; }
-    const Dib24& PictureBuffer(int i) const { return m_pictures[std::size_t(i)]; }
+    const platform::ui::Dib24& DisplayBuffer() const { return m_display; }
+    const platform::ui::Dib24& PictureBuffer(int i) const { return m_pictures[std::size_t(i)]; }
     // One tick of the fade timer.
     void FadeTick();
 
@@ -50,9 +50,9 @@ private:
     CUIButton m_btnNext;
     CUIButton m_btnPrevious;
     CUIButton m_btnClose;
-    std::array<Dib24, kPictureCount> m_pictures;
-    Dib24 m_display;
-    Dib24 m_from;
+    std::array<platform::ui::Dib24, kPictureCount> m_pictures;
+    platform::ui::Dib24 m_display;
+    platform::ui::Dib24 m_from;
     int m_nCurrent = 0;
     int m_nWeight = 0;
     platform::ui::Rect m_rcPicture;

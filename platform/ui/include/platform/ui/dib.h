@@ -20,6 +20,9 @@ public:
 
     // The picture scaled to width x height (its own size when either is 0).
     static Dib24 FromImage(const Image& image, int width = 0, int height = 0);
+    // The picture unscaled in a black buffer of width x height: its top-left
+    // part when larger, black where it does not reach (all black when null).
+    static Dib24 FromImageClipped(const Image& image, int width, int height);
     Image ToImage() const;
 
     int Width() const { return width_; }
