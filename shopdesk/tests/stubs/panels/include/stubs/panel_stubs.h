@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-// The stand-in homepanel, noticeboard and Advertisements plug-ins seen from a
-// test: copied into a program folder, scripted there and read back.
+// The stand-in Advertisements plug-in seen from a test: copied into a program
+// folder, scripted there and read back (the home panel and notice board
+// stand-ins are the host stubs, tests/hoststubs).
 class PanelPluginStubs {
 public:
     struct Call {
@@ -13,9 +14,9 @@ public:
         std::string args;
     };
 
-    static constexpr const char* kPlugins[] = {"homepanel", "noticeboard", "Advertisements"};
+    static constexpr const char* kPlugins[] = {"Advertisements"};
 
-    // Copies the three stubs as <dir>/<plug-in>.so, with no calls recorded.
+    // Copies the stubs as <dir>/<plug-in>.so, with no calls recorded.
     explicit PanelPluginStubs(std::filesystem::path programDir);
 
     void Script(const std::string& plugin, const std::string& exportName, int result,
