@@ -6,22 +6,15 @@
 #include <vector>
 
 #include "base/host_context.h"
+#include "base/plugin_abi.h"
 
 namespace bankgate {
 
 // One goods line of an order: 18 texts (see the field numbers in orders.cpp).
 using GoodsLine = std::array<std::string, 18>;
 
-struct OrderGoodsEntry {
-    char OutGoodsID[32];
-    char GoodsName[128];
-    char Price[14];
-    char Num[8];
-    char GoodsPrice[14];
-    char DisCountPrice[14];
-    char MemberPrice[14];
-    char Remark[128];
-};
+// The goods record of the order-info block, as the payment library reads it.
+using OrderGoodsEntry = OrderGoodsRecord;
 
 // The order summary handed to the payment library's pass-through sale.
 struct OutFastOrderInfo {
