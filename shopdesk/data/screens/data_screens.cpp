@@ -11,8 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "sim/frontend_defaults.h"
-#include "sim/goods_catalogue.h"
 #include "base/host_context.h"
 #include "delivered_db.h"
 #include "platform/process.h"
@@ -25,7 +23,10 @@
 #include "platform/ui/testing.h"
 #include "shopdesk/forms_dlg.h"
 #include "shopdesk/loaddowndata_dlg.h"
+#include "sim/frontend_defaults.h"
+#include "sim/goods_catalogue.h"
 #include "testkit/offscreen.h"
+#include "testkit/screen_shots.h"
 #include "widgets/tab_page.h"
 #include "widgets/ui_list_ctrl.h"
 #include "widgets/ui_progress.h"
@@ -37,14 +38,10 @@ using namespace std::chrono_literals;
 namespace {
 
 fs::path g_out;
-int g_written = 0;
+testkit::ScreenShots* g_shots = nullptr;
 
 void Shot(ui::Window& w, const std::string& name) {
-    ui::PumpMessagesFor(30ms);
-    if (ui::testing::RenderToPng(w.GetSafeHwnd(), g_out / (name + ".png")))
-        ++g_written;
-    else
-        std::fprintf(stderr, "data_screens: could not write %s\n", name.c_str());
+    g_shots->Shot(w, name);
 }
 
 // A skin picture: a vertical gradient between two colours with a darker rim.
@@ -171,7 +168,8 @@ void Dialogs() {
                   return sim::goodsCatalogueReply(m, 200);
               }});
     // A program folder of its own for the client.db the download fills.
-    const fs::path program = fs::temp_directory_path() / ("data_screens-" + std::to_string(platform::CurrentProcessId()));
+    const fs::path program =
+        fs::temp_directory_path() / ("data_screens-" + std::to_string(platform::CurrentProcessId()));
     fs::create_directories(program);
     clientdb::fixture::MakeDeliveredDb(program / "client.db");
     CLoaddowndatadlg dlg;
@@ -223,6 +221,8 @@ void Dialogs() {
 
 int main(int argc, char** argv) {
     g_out = argc > 1 ? fs::path(argv[1]) : fs::path(SCREENS_DIR);
+    testkit::ScreenShots shots(g_out, "data_screens");
+    g_shots = &shots;
     fs::create_directories(g_out / "assets");
     testkit::RenderOffscreen();
     ui::InitUi();
@@ -237,6 +237,6 @@ int main(int argc, char** argv) {
     TabStrip();
     PagedList();
     Dialogs();
-    std::printf("data_screens: %d pictures in %s\n", g_written, g_out.string().c_str());
-    return g_written == 7 ? 0 : 1;
+    std::printf("data_screens: %d pictures in %s\n", g_shots->written(), g_out.string().c_str());
+    return g_shots->written() == 7 ? 0 : 1;
 }

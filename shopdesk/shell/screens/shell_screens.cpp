@@ -18,6 +18,7 @@
 #include "platform/ui/testing.h"
 #include "shell/advertonbh.h"
 #include "shell/indexmaindlg.h"
+#include "testkit/screen_shots.h"
 
 namespace ui = platform::ui;
 namespace fs = std::filesystem;
@@ -26,14 +27,10 @@ using namespace std::chrono_literals;
 namespace {
 
 fs::path g_out;
-int g_written = 0;
+testkit::ScreenShots* g_shots = nullptr;
 
 void Shot(ui::Window& w, const std::string& name) {
-    ui::PumpMessagesFor(30ms);
-    if (ui::testing::RenderToPng(w.GetSafeHwnd(), g_out / (name + ".png")))
-        ++g_written;
-    else
-        std::fprintf(stderr, "shell_screens: could not write %s\n", name.c_str());
+    g_shots->Shot(w, name);
 }
 
 // A stand-in skin picture: a vertical gradient, optionally with a word on it.
@@ -120,6 +117,8 @@ void Slideshow() {
 
 int main(int argc, char** argv) {
     g_out = argc > 1 ? fs::path(argv[1]) : fs::path(SCREENS_DIR);
+    testkit::ScreenShots shots(g_out, "shell_screens");
+    g_shots = &shots;
     fs::create_directories(g_out);
     const fs::path program = g_out / "program";
     MakeSkins(program / "image");
@@ -132,6 +131,6 @@ int main(int argc, char** argv) {
 
     StartWindow();
     Slideshow();
-    std::printf("shell_screens: %d pictures in %s\n", g_written, g_out.string().c_str());
-    return g_written == 6 ? 0 : 1;
+    std::printf("shell_screens: %d pictures in %s\n", g_shots->written(), g_out.string().c_str());
+    return g_shots->written() == 6 ? 0 : 1;
 }
