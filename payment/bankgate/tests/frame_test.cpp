@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include "bankgate/frame.h"
 #include "bankgate/posting.h"
 #include "base/local_time.h"
+#include "platform/host_address.h"
 #include "platform/registry.h"
 #include "testkit/temp_dir.h"
 
@@ -126,6 +129,33 @@ TEST(TextHelpers, HexPairsSplitPiecesAndSixDigitTime) {
     EXPECT_EQ(head["TransType"].asString(), "1001");
     SetLocalClock({});
     EXPECT_FALSE(bankgate::GetLocalIp().empty());
+}
+
+// A workstation whose own name has no address: the loopback address stands in.
+// The name is changed in a private host-name namespace of a child process.
+TEST(BankgateLocalIp, AHostNameThatDoesNotResolveGivesTheLoopbackAddress) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        std::string report = "no-namespace";
+        static const char kName[] = "bankgate-no-such-host.invalid";
+        if (unshare(CLONE_NEWUTS) == 0 && sethostname(kName, sizeof kName - 1) == 0)
+            report = (platform::HostNameFirstIpv4() ? "resolved " : "none ") + bankgate::GetLocalIp();
+        (void)!write(fds[1], report.data(), report.size());
+        _exit(0);
+    }
+    close(fds[1]);
+    char buf[128] = {};
+    const ssize_t n = read(fds[0], buf, sizeof buf - 1);
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_GT(n, 0);
+    if (std::string(buf) == "no-namespace") GTEST_SKIP() << "no right to change the host name here";
+    EXPECT_STREQ(buf, "none 127.0.0.1");
 }
 
 }  // namespace
