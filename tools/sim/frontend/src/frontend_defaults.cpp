@@ -366,6 +366,10 @@ Json::Value reply1001(const Json::Value& m) {
     // The order's total in fen; digits only, so that it cannot break the text.
     std::string amount = text(m["GoodsData"]["TotalPrice"]);
     if (amount.empty() || amount.find_first_not_of("0123456789") != std::string::npos) amount = "0";
+    // An order of an outside cashier names itself inside TransData; the
+    // front end echoes those names at the top.
+    for (const char* key : {"CYInstNo", "CYMerchNo", "OutOrderNo"})
+        if (!v.isMember(key) && td[key].isString()) v[key] = td[key];
     v["CYOrderNo"] = orderNo;
     v["PrintData"] = merch + "|" + orderNo + "|" + amount + "|1|127.0.0.1|9080|http://127.0.0.1/|" +
                      DemoAccount::kMerchName + "|305440157220105|03055800|0| |0021| | | | |0|0| | |00000000|";
@@ -546,8 +550,19 @@ std::string findSale(const std::vector<RecordedRequest>& earlier, const std::str
 // Reprint: the voucher data of the sale of that order number, taken from the
 // sale's own answer.
 Json::Value reply1002(const Json::Value& m, const std::vector<RecordedRequest>& earlier) {
-    const std::string order = text(m["CYOrderNo"]);
-    const std::string sale = findSale(earlier, order);
+    std::string order = text(m["CYOrderNo"]);
+    std::string sale = findSale(earlier, order);
+    // An outside cashier asks by its own order number: the order made for it.
+    if (sale.empty() && !text(m["OutOrderNo"]).empty()) {
+        for (auto it = earlier.rbegin(); it != earlier.rend() && sale.empty(); ++it) {
+            const auto req = parseJson(it->message());
+            const auto rsp = parseJson(it->replyJson);
+            if (it->transType != "1001" || !req || !rsp) continue;
+            if (text((*req)["TransData"]["OutOrderNo"]) != text(m["OutOrderNo"])) continue;
+            order = text((*rsp)["CYOrderNo"]);
+            sale = findSale(earlier, order);
+        }
+    }
     if (sale.empty()) return echoReply(m, "25", "原始交易找不到");
     Json::Value v = plainOk(m);
     Json::Value cup(Json::objectValue);
