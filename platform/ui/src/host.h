@@ -174,6 +174,14 @@ protected:
         Base::timerEvent(e);
     }
     void changeEvent(QEvent* e) override {
+        // A top-level window gaining or losing the input (WM_ACTIVATE: wParam 1 or 0).
+        if (impl_ && e->type() == QEvent::ActivationChange && this->isWindow()) {
+            send(WM_ACTIVATE, this->isActiveWindow() ? 1 : 0, 0, [this, e] {
+                Base::changeEvent(e);
+                return LResult(0);
+            });
+            return;
+        }
         if (impl_ && e->type() == QEvent::EnabledChange) {
             bool en = this->isEnabled();
             send(WM_ENABLE, en ? 1 : 0, 0, [this, e] {

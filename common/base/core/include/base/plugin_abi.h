@@ -95,6 +95,15 @@ constexpr std::uint32_t WM_NOTIFIER = 0x2B66;
 inline constexpr const char* kAppendCheckKey = "AppendCheck";
 inline constexpr const char* kAppendCheckDefault = "LFT";
 
+// The order row a cashier hands to the payment form as SetParam("SQL", text):
+// one compact JSON object whose members, all texts, are these columns of the
+// client.db table orders (a member left out is stored empty). The form adds
+// OrderNo, PayWay "1", Currency "156" and the order type itself and stores the
+// row with bound values: no statement text crosses the boundary.
+inline constexpr const char* kOrderRowMembers[] = {
+    "OutOrderNo", "term_seq",   "mid",       "termid",     "TotalNum", "amount",   "SaveCash",
+    "AllDiscount", "order_date", "trans_date", "GoodsKinds", "OrderSrc", "PayState", "CheckState"};
+
 // Exports the host binds by name (plain C convention). Window arguments are the
 // window layer's 64-bit handles; "handle" arguments are the txncore module's
 // loader handle, the terminal event (platform::Event*) or a window handle.
@@ -130,4 +139,10 @@ using PfnPayoutShowForm = std::uint64_t (*)(std::uint64_t parent, HostContext* c
 using PfnFormsize = void (*)(int x, int y, int w, int h);
 using PfnSetKeyDown = void (*)(MSG* msg);
 using PfnSetAction = void (*)(int kind, const char* text, const char* extra);
+// The payment form (checkoutslip): parameters by name (block: the order-info
+// block for "ORDERINFO", else unused), the modal form, and the outcome (true
+// when paid; the pay-way code is written only then).
+using PfnPaySetParam = void (*)(const char* name, const char* value, const void* block);
+using PfnShowPayForm = void (*)(std::uint64_t parent, HostContext* ctx, PayWayList* list);
+using PfnGetPayResult = bool (*)(int* payWay);
 }

@@ -27,6 +27,13 @@ constexpr std::uint32_t WM_PAINT = 0x000F;
 constexpr std::uint32_t WM_CLOSE = 0x0010;
 constexpr std::uint32_t WM_ERASEBKGND = 0x0014;
 constexpr std::uint32_t WM_SHOWWINDOW = 0x0018;
+// wParam WA_ACTIVE (1) when a top-level window gains the input, WA_INACTIVE (0) when it loses it.
+constexpr std::uint32_t WM_ACTIVATE = 0x0006;
+constexpr unsigned WA_INACTIVE = 0;
+constexpr unsigned WA_ACTIVE = 1;
+constexpr std::uint32_t WM_HELP = 0x0053;
+// A control tells its parent of an event: wParam the control id, lParam the code (TCN_*).
+constexpr std::uint32_t WM_NOTIFY = 0x004E;
 constexpr std::uint32_t WM_SETCURSOR = 0x0020;
 constexpr std::uint32_t WM_DRAWITEM = 0x002B;
 constexpr std::uint32_t WM_COPYDATA = 0x004A;

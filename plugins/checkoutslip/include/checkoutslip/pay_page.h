@@ -1,0 +1,109 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "commonui/create_static.h"
+#include "commonui/ui_button.h"
+#include "hotkeys/hotkey_profile.h"
+#include "platform/joining_thread.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dialog.h"
+
+// Messages between the pages, the form and the pop-up (numbers as sent).
+constexpr std::uint32_t WM_PAYFORM_CLOSE = 1025;     // a page: end the form
+constexpr std::uint32_t WM_PAYFORM_REFRESH = 1026;   // a page's lock changed: redraw the tabs
+constexpr std::uint32_t WM_PAYFORM_CHOOSE = 32111;   // text: the chosen pop-up code
+// A page's workers report through these (the worker touches no window).
+constexpr std::uint32_t WM_PAGE_TEXT = 0x0400 + 0x3C1;    // wParam control id, text
+constexpr std::uint32_t WM_PAGE_ENABLE = 0x0400 + 0x3C2;  // wParam control id, lParam 0/1
+constexpr std::uint32_t WM_PAGE_DONE = 0x0400 + 0x3C3;    // wParam result state (1 paid, 2 failed, 3 reprint)
+
+// The profile module of the form's and pages' hot keys.
+inline constexpr const char* kProfileModule = "checkoutslip";
+inline constexpr int kPayHotKeyId = 20, kReprintHotKeyId = 21;
+
+constexpr const char* kHintCaption = "岚帆台温馨提示";
+
+// What every page of the form has: its place in the tab strip, the lock the
+// form reads, the values the form hands over, hot keys 20 and 21 and the
+// clickable order-number row.
+class CPayPage : public platform::ui::Dialog {
+public:
+    CPayPage(platform::ui::Window* tabStrip, const char* caption);
+    ~CPayPage() override;
+
+    // The page holds the form while a payment on it is under way or done.
+    virtual bool HoldsForm() const { return m_nBusy.load() != 0; }
+    // Esc or the form's cancel: WM_COMMAND IDCANCEL when the exit button is enabled.
+    virtual void ForwardCancel();
+    // The control that gets the focus when the page is shown.
+    virtual int FocusControl() const { return 0; }
+
+    // Set by the form when it creates the page.
+    std::string m_strTotal, m_strSubtotal, m_strFee, m_strOrderRow, m_strOrderMessage, m_strOrderNo;
+    int m_nEntryCode = 0;
+
+    std::atomic<int> m_nBusy{0};
+    std::atomic<int> m_nIdle{1};
+    std::atomic<int> m_nPaid{0};
+    int m_nOrderMade = 0;
+
+    std::string controlText(int id) const;
+    bool controlEnabled(int id) const;
+    bool controlVisible(int id) const;
+
+protected:
+    platform::ui::Window* Form() const;
+    void TellForm(std::uint32_t id);
+    // Dialog units of the pages' 10-point font into pixels.
+    static platform::ui::Rect Du(int x, int y, int w, int h);
+    platform::ui::Static& AddStatic(int id, const char* text, platform::ui::Rect du, bool visible = true);
+    void SkinButton(CUIButton& b, int id, const char* caption, platform::ui::Rect du, bool exitSkin);
+    void RegisterPageKey(const hotkeys::ProfileKey& key, int id);
+    void UnregisterPageKey(int id);
+    void RegisterPayOrReprintKeys(const hotkeys::ProfileKey& payKey);
+    // The three labels of the order number after a payment, in a row at `top`.
+    void CreateOrderLabels(int left, int top);
+    void DestroyOrderLabels();
+
+    // Worker side.
+    void PostText(int id, const std::string& text);
+    void PostEnable(int id, bool enable);
+    void PostDone(int state);
+
+    platform::ui::LResult WindowProc(const platform::ui::Message& msg) override;
+    void OnPaint() override;
+    virtual void OnResultState(int state) = 0;
+
+    std::vector<std::unique_ptr<platform::ui::Static>> m_statics;
+    std::array<std::unique_ptr<CCreateStatic>, 3> m_orderLabels;
+    platform::JoiningThread m_worker;  // joined before the page goes
+};
+
+// The terminal event of the host: wait for it, take it, and give it back on
+// every way out. ok() is false when the wait ended without the event.
+class TerminalHold {
+public:
+    explicit TerminalHold(platform::Event* e);
+    ~TerminalHold();
+    TerminalHold(const TerminalHold&) = delete;
+    TerminalHold& operator=(const TerminalHold&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    platform::Event* e_;
+    bool ok_ = false;
+};
+
+// The failure of the last payment-core call, as GetPayError gives it.
+struct PayError {
+    std::string code, second, text;
+};
+PayError ReadPayError();
+// The time-out boxes of the codes "8888" and "9999" (nothing for others).
+void ShowTimeoutBox(const std::string& code);
+// The customer-service number shown on the pages: config.xml Info/ServiceTel.
+std::string ServiceTel();

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+struct HostContext;
+
+// The plain shopping ticket and the merchant's T+0 information.
+
+struct PlainReceipt {
+    std::string merchName, userName, orderNumber, date, goodsText, total;
+    bool isCash = false;
+    std::string received, change;
+};
+// The ticket text, GBK, lines ended by "\n" (the goods text as the store gives it).
+std::string BuildPlainReceipt(const PlainReceipt& r);
+// The label with the amount right-aligned into a 32-byte line (longer: label, amount).
+std::string RightAligned32(const std::string& label, const std::string& amount);
+
+// Builds the ticket of an order from the host context and the store, and
+// prints it through the payment library (nothing when its export is missing).
+void PrintPlainReceipt(const std::string& orderNumber, const std::string& total, bool isCash,
+                       const std::string& received, const std::string& change);
+
+// The T+0 answer read into the host context's T+0 fields (positions of the
+// answer; a field past the end, or a length running past it, is stored empty).
+void StoreT0Answer(const std::string& answer, HostContext& ctx);
+// 0 when the payment library's answer was stored, 1 otherwise.
+int QueryT0InfoText(void* paymentLibrary, const std::string& amount);
