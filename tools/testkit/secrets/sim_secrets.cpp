@@ -10,6 +10,7 @@
 #include "sim/frontend_cipher.h"
 #include "sim/frontend_defaults.h"
 #include "sim/frontend_server.h"
+#include "sim/terminal_login_replies.h"
 #include "terminal_card.h"
 
 namespace {
@@ -66,5 +67,9 @@ int main() {
     print("ISO working keys", "text", DemoAccount::kIsoWorkingKeys);
     print("envelope key", "text", sim::kEnvelopeTestKey);
     print("demo password", "word", DemoAccount::kPassword);
+    // The payment core's binding keeps the program key protected; a test of an
+    // older store writes it there in plain hex, as such stores hold it.
+    print("terminal program key", "text", sim::TerminalLoginKeys::kProgramKey, "Se.sqlite");
+    print("terminal working key", "text", sim::TerminalLoginKeys::kWorkingKey);
     return 0;
 }

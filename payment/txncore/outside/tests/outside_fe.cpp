@@ -24,7 +24,8 @@ std::vector<Seen> FrontEnd::requests() const {
         s.transType = r.transType;
         if (const auto v = txncore::sale::ParseJson(r.message())) {
             s.message = *v;
-            s.packet = txncore::sale::FromHex((*v)["TransDataReq"].asString()).value_or("");
+            if ((*v)["TransDataReq"].isString())
+                s.packet = txncore::sale::FromHex((*v)["TransDataReq"].asString()).value_or("");
         }
         out.push_back(s);
     }

@@ -1,4 +1,5 @@
 #include "sim/frontend_defaults.h"
+#include "sim/terminal_login_replies.h"
 
 #include <algorithm>
 #include <atomic>
@@ -639,6 +640,8 @@ std::vector<DefaultReply> makeTable() {
         {"3004", "prepaid order-state notification", [](R, M m, E) { return replyNotify(m); }},
         {"4001", "pass-through relay of the terminal's packet", [](R, M m, E) { return reply4001(m); }},
         {"3003", "T+0 settlement query", [](R, M m, E) { return reply3003(m); }},
+        {"4004", "order information of a terminal (answered 4014)",
+         [](R, M m, E) { return orderInfoReply(m, "ORDER|" + text(m["TransDataReq"]["Query"]) + "|"); }},
     };
 }
 
