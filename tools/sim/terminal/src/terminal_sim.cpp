@@ -300,7 +300,13 @@ void TerminalSim::onFrame(const Bytes& f, bool complete) {
             code = std::string(tags["<msgType"].begin(), tags["<msgType"].end());
     } else if (complete && f.size() >= 6) {
         code.assign(f.begin() + 2, f.begin() + 6);
-        if (protocol_ == Protocol::Dpos || code == "1119") valid = xorAll(f.data(), f.size() - 1) == f.back();
+        bool usb;
+        {
+            std::lock_guard<std::mutex> g(m_);
+            usb = usb_;
+        }
+        if ((protocol_ == Protocol::Dpos && !usb) || code == "1119")
+            valid = xorAll(f.data(), f.size() - 1) == f.back();
     } else if (complete) {
         valid = false;
     }
@@ -529,6 +535,7 @@ void TerminalSim::handlePlain(const Bytes& f) {
         }
         return reply(code == "1113" ? "1114" : "1016", {});
     }
+    if (code == "1011") return reply("1012", text("123456"));
     if (code == "1013") return reply("1014", {});
     if (code == "1115") return reply("1116", {});
     if (code == "1030" || code == "1121") {
@@ -594,9 +601,11 @@ void TerminalSim::handlePlain(const Bytes& f) {
 void TerminalSim::handleDpos(const Bytes& f) {
     const std::string code(f.begin() + 2, f.begin() + 6);
     TestDpos d;
+    bool check;
     {
         std::lock_guard<std::mutex> g(m_);
         d = dpos_;
+        check = !usb_;
     }
     const auto s = nextScript(code);
     if (code == "1201") {
@@ -616,9 +625,9 @@ void TerminalSim::handleDpos(const Bytes& f) {
             add(st, data);
             std::optional<Script> rest = s;
             if (rest) rest->status.clear();  // already placed at 8-9
-            answerPlain("1302", "XX", st, rest, true);
+            answerPlain("1302", "XX", st, rest, check);
         } else {
-            answerPlain("1202", d.status, body, s, true);
+            answerPlain("1202", d.status, body, s, check);
         }
         return;
     }
@@ -641,7 +650,7 @@ void TerminalSim::handleDpos(const Bytes& f) {
         add(body, fit(d.termNo, 8, ' '));                                                         // 13
         add(body, "REF000000001");                                                                // 14
         add(body, fit("622202******0123", 20, ' '));                                              // 15
-        answerPlain("1204", d.status, body, s, true);
+        answerPlain("1204", d.status, body, s, check);
     }
 }
 
@@ -800,6 +809,10 @@ void TerminalSim::setIdentityData(const std::string& kind2, const std::string& d
     std::lock_guard<std::mutex> g(m_);
     idKind_ = kind2;
     idData_ = data;
+}
+void TerminalSim::setUsbFrames(bool usb) {
+    std::lock_guard<std::mutex> g(m_);
+    usb_ = usb;
 }
 void TerminalSim::setDeaf(bool deaf) {
     std::lock_guard<std::mutex> g(m_);

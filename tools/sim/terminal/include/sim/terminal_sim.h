@@ -123,6 +123,8 @@ public:
     void setTypedInput(const std::string& s);  // cardholder input to 1030 / 1121
     void setIdentityData(const std::string& kind2, const std::string& data);  // 1033
     void setDeaf(bool deaf);  // reads and records, never answers
+    // Dial-up frames come as over USB: no check byte either way.
+    void setUsbFrames(bool usb);
     void script(const std::string& code, Script s);
 
     std::vector<Received> frames() const;
@@ -195,6 +197,7 @@ private:
     std::map<std::string, Bytes> lastTags_;
     std::vector<std::map<std::string, Bytes>> landiRequests_;
     bool deaf_ = false;
+    bool usb_ = false;
 
     std::unique_ptr<Parser> parser_;
     std::chrono::steady_clock::time_point lastByte_{};
