@@ -145,13 +145,13 @@ void BankHostSim::answer(int conn, const BankHostRequest& r) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (auto it = scripts_.find(r.type); it != scripts_.end()) s = it->second;
     }
-    const int type = replyType(r.type);
+    const int type = s.replyType ? s.replyType : replyType(r.type);
     if (s.silent || type == 0) return;
     if (s.delay.count() > 0) std::this_thread::sleep_for(s.delay);
     auto frame = [&](const std::string& serial) {
         char t[16];
         std::snprintf(t, sizeof t, "%04d", type);
-        std::string m = "0000" + serial + t + "20261227120000" + (s.code + "000").substr(0, 3) + "SIMULATED HOST  ";
+        std::string m = "0000" + serial + t + "20261227120000" + (s.code + "000").substr(0, 3) + "SIMULATED HOST  " + s.body;
         m.replace(0, 4, digits4(m.size()));
         if (!r.enciphered) return digits4(m.size()) + m;
         std::string p = digits4(m.size()) + m;

@@ -21,6 +21,8 @@ struct BankHostScript {
     bool silent = false;       // no answer at all
     bool otherSerial = false;  // answer under another serial first
     std::chrono::milliseconds delay{0};
+    int replyType = 0;  // 0: the request's type + 1
+    std::string body{};  // the reply's body after the 65-byte header
 };
 
 struct BankHostRequest {
