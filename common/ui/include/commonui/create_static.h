@@ -14,6 +14,7 @@ public:
     CCreateStatic();
 
     void SetTextColor(platform::ui::ColorRef color) { textColor_ = color; }
+    platform::ui::ColorRef textColor() const { return textColor_; }
     void SetFontStyle(int height, bool link, int weight);
     // Creates the window; nonzero when it was made.
     int SetItemText(const std::string& text, const platform::ui::Rect& rect, platform::ui::Window* parent,

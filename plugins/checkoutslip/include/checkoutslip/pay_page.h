@@ -6,6 +6,7 @@
 #include <string>
 
 #include "commonui/create_static.h"
+#include "commonui/ui_messages.h"
 #include "commonui/ui_button.h"
 #include "hotkeys/hotkey_profile.h"
 #include "platform/joining_thread.h"
@@ -25,7 +26,6 @@ constexpr std::uint32_t WM_PAGE_DONE = 0x0400 + 0x3C3;    // wParam result state
 inline constexpr const char* kProfileModule = "checkoutslip";
 inline constexpr int kPayHotKeyId = 20, kReprintHotKeyId = 21;
 
-constexpr const char* kHintCaption = "岚帆台温馨提示";
 
 // What every page of the form has: its place in the tab strip, the lock the
 // form reads, the values the form hands over, hot keys 20 and 21 and the

@@ -622,6 +622,11 @@ std::vector<DefaultReply> makeTable() {
         {"8011", "login", [](R, M m, E) { return reply8011(m); }},
         {"9999", "version check", [](R, M m, E) { return reply9999(m); }},
         {"1001", "front-end order", [](R, M m, E) { return reply1001(m); }},
+        {"1007", "exhibition cashier's order", [](R, M m, E) {
+             Json::Value v = reply1001(m);
+             v["RetCode"] = "1007_00";
+             return v;
+         }},
         {"7027", "send a phone verification code", [](R, M m, E) { return plainOk(m); }},
         {"7028", "bind the phone for password protection", [](R, M m, E) { return reply7028(m); }},
         {"memberInterface/getPhone", "card phone of the operator",

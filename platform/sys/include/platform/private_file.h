@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "platform/export.h"
+#include "platform/open_url.h"
+
+namespace platform {
+
+// A new file only the user can read (mode 0600) in the user's private runtime
+// folder, named <stem>XXXXXX<suffix>, holding `bytes`; nullopt when it cannot
+// be made. For pages that carry a secret the browser must read (a sign-on
+// form): the caller removes the file when it is done with it.
+PLATFORM_API std::optional<std::filesystem::path> WritePrivateFile(std::string_view stem, std::string_view suffix,
+                                                                   std::string_view bytes);
+
+// Hands a local file to the desktop's opener (the shell's "open" of a file),
+// as one argument, never through a shell. NotAllowed for a missing file.
+PLATFORM_API OpenUrlError OpenLocalFile(const std::filesystem::path& file);
+
+}  // namespace platform

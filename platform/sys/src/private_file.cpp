@@ -1,0 +1,47 @@
+#include "platform/private_file.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/process.h"
+#include "runtime_dir.h"
+
+namespace platform {
+
+std::optional<std::filesystem::path> WritePrivateFile(std::string_view stem, std::string_view suffix,
+                                                      std::string_view bytes) {
+    const std::string dir = detail::RuntimeDir();
+    if (dir.empty()) return std::nullopt;
+    std::string name = dir + "/" + std::string(stem) + "XXXXXX" + std::string(suffix);
+    const int fd = mkstemps(name.data(), int(suffix.size()));  // 0600, never an existing file
+    if (fd < 0) return std::nullopt;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) {
+            ::close(fd);
+            ::unlink(name.c_str());
+            return std::nullopt;
+        }
+        done += std::size_t(n);
+    }
+    ::close(fd);
+    return std::filesystem::path(name);
+}
+
+OpenUrlError OpenLocalFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return OpenUrlError::NotAllowed;
+    Process opener;
+    switch (opener.Start("xdg-open", {file.string()})) {
+        case ProcessError::Ok: return OpenUrlError::Ok;
+        case ProcessError::NotFound: return OpenUrlError::NoOpener;
+        default: return OpenUrlError::Failed;
+    }
+}
+
+}  // namespace platform

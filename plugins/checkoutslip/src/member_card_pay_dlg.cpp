@@ -1,0 +1,411 @@
+#include "checkoutslip/member_card_pay_dlg.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "base/background_requests.h"
+#include "base/daily_log.h"
+#include "base/debug_out.h"
+#include "base/host_context.h"
+#include "checkoutslip/host_parameters.h"
+#include "checkoutslip/order_step.h"
+#include "checkoutslip/page_utils.h"
+#include "checkoutslip/receipt.h"
+#include "clientdb/client_db.h"
+#include "commonui/ui_messages.h"
+#include "platform/event.h"
+#include "platform/ui/input_hooks.h"
+#include "platform/ui/msgbox.h"
+
+using namespace platform::ui;
+
+namespace {
+constexpr int kPay = IDOK, kExit = IDCANCEL, kReprint = 1093, kTicket = 2013, kAmount = 1090, kCardWnd = 1092,
+              kProgress = 1103, kMessageWnd = 35242, kResult = 34802;
+constexpr const char* kTag = "银翼速递交易";
+const hotkeys::ProfileKey kPayKey{"MemberAccountvk", "MemberAccountsk", 13, 0};
+const hotkeys::ProfileKey kReprintKey{"Reprintvk", "Reprintsk", 13, 0};
+
+const HostContext& Ctx() {
+    static HostContext none;
+    return Params().hostContext ? *Params().hostContext : none;
+}
+}  // namespace
+
+CMemberCardPayDlg::CMemberCardPayDlg(Window* tabStrip) : CPayPage(tabStrip, "银翼速递") {}
+
+CMemberCardPayDlg::~CMemberCardPayDlg() {
+    if (m_worker.joinable()) m_worker.Join();
+    DestroyWindow();
+}
+
+bool CMemberCardPayDlg::OnInitDialog() {
+    SetWindowText("银翼速递");
+    (void)UnregisterHotKey(GetSafeHwnd(), kReprintHotKeyId);
+    struct Text {
+        int id;
+        const char* text;
+        Rect du;
+    } texts[] = {{-1, "支付方式 :", Du(35, 6, 39, 12)},    {-1, "银翼速递", Du(79, 6, 55, 12)},
+                 {-1, "应收:", Du(53, 23, 21, 12)},         {kAmount, "", Du(78, 23, 139, 12)},
+                 {-1, "卡号:", Du(53, 39, 21, 12)},         {kCardWnd, "", Du(81, 39, 136, 12)},
+                 {-1, "提示信息:", Du(35, 53, 39, 12)},     {kProgress, "", Du(35, 74, 186, 12)},
+                 {kMessageWnd, "", Du(35, 85, 186, 20)},    {kResult, "", Du(35, 101, 107, 12)}};
+    for (const auto& t : texts) AddStatic(t.id, t.text, t.du);
+    const std::string footer = "感谢您使用岚帆台！如有疑问请致电：" + ServiceTel();
+    AddStatic(-1, footer.c_str(), Du(27, 178, 193, 8));
+    m_hCard = GetDlgItem(kCardWnd)->GetSafeHwnd();
+    m_hMessage = GetDlgItem(kMessageWnd)->GetSafeHwnd();
+    SkinButton(m_btnPay, kPay, "立即付款", Du(45, 154, 50, 14), false);
+    SkinButton(m_btnReprint, kReprint, "重打印签购单", Du(45, 154, 50, 14), false);
+    SkinButton(m_btnExit, kExit, "退出(ESC)", Du(161, 154, 50, 14), true);
+    SkinButton(m_btnTicket, kTicket, "打印购物小票", Du(103, 154, 50, 14), false);
+    const bool limited = Params().limitFlag == 0;
+    m_btnPay.EnableWindow(!limited);
+    m_btnPay.ShowWindow(limited ? SW_HIDE : SW_SHOW);
+    for (CUIButton* b : {&m_btnReprint, &m_btnTicket}) {
+        b->EnableWindow(false);
+        b->ShowWindow(SW_HIDE);
+    }
+    return true;
+}
+
+std::optional<Brush> CMemberCardPayDlg::OnCtlColor(Dc& dc, Window* child, unsigned) {
+    if (!child) return std::nullopt;
+    switch (child->GetDlgCtrlID()) {
+        case kResult:
+        case kMessageWnd:
+            dc.SetTextColor(Rgb(255, 120, 0));
+            return Brush(Rgb(255, 255, 255));
+        case kProgress:
+            dc.SetTextColor(Rgb(255, 0, 0));
+            return Brush(Rgb(255, 255, 255));
+        case kAmount:
+            dc.SetTextColor(Rgb(255, 0, 0));
+            dc.SetBkMode(TRANSPARENT);
+            return Brush::Hollow();
+        default:
+            dc.SetTextColor(Rgb(0, 0, 0));
+            dc.SetBkMode(TRANSPARENT);
+            return Brush::Hollow();
+    }
+}
+
+void CMemberCardPayDlg::OnShowWindow(bool show, unsigned status) {
+    Default();
+    if (!show) {
+        UnregisterPageKey(kPayHotKeyId);
+        (void)UnregisterHotKey(GetSafeHwnd(), kReprintHotKeyId);
+        return;
+    }
+    DebugOutLine("vip show");
+    if (Window* w = GetDlgItem(kAmount)) w->SetWindowText("￥" + m_strSubtotal);
+    if (m_nBusy == 0) {
+        for (int id : {kProgress, kMessageWnd, kResult})
+            if (Window* w = GetDlgItem(id)) w->SetWindowText("");
+        Invalidate();
+    }
+    if (m_nEntryCode == 3 && !SavedOrderAllowed(Params().storePath, m_strOrderNo, kMemberOrderTypes)) {
+        if (Window* w = GetDlgItem(kResult)) w->SetWindowText("不能使用该支付方式");
+        m_btnPay.EnableWindow(false);
+    }
+    RegisterPayOrReprintKeys(kPayKey);
+}
+
+LResult CMemberCardPayDlg::WindowProc(const Message& msg) {
+    if (msg.id == WM_HOTKEY) {
+        if (msg.wParam == WParam(kPayHotKeyId) && m_nBusy != 1 && m_btnPay.IsWindowEnabled()) OnPay();
+        else if (msg.wParam == WParam(kReprintHotKeyId) && m_btnReprint.IsWindowEnabled()) OnReprint();
+        return 0;
+    }
+    if (msg.id == WM_HOST_LINKUSED) {
+        for (int id : {kProgress, kMessageWnd, kResult})
+            if (Window* w = GetDlgItem(id)) w->SetWindowText("");
+        return 0;
+    }
+    return CPayPage::WindowProc(msg);
+}
+
+bool CMemberCardPayDlg::OnCommand(unsigned id, unsigned code, Hwnd control) {
+    switch (int(id)) {
+        case kPay: OnPay(); return true;
+        case kExit:
+            if (m_nIdle != 0) OnCancel();
+            return true;
+        case kReprint: OnReprint(); return true;
+        case kTicket:
+            for (CUIButton* b : {&m_btnTicket, &m_btnReprint, &m_btnExit}) b->EnableWindow(false);
+            PrintPlainReceipt(m_strOrderNo, m_strSubtotal, false, "", "");
+            for (CUIButton* b : {&m_btnTicket, &m_btnReprint, &m_btnExit}) b->EnableWindow(true);
+            return true;
+        default: return CPayPage::OnCommand(id, code, control);
+    }
+}
+
+void CMemberCardPayDlg::OnPay() {
+    if (m_worker.joinable()) return;
+    if (Ctx().m_nTmsIdle == 0) {
+        MessageBox(0, "pos机正在更新程序，请稍后再试!", kHintCaption, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    DebugOutLine("member jiesuan");
+    {
+        CClientDb store;
+        if (store.Open(Params().storePath)) store.SetPayCount("VIPPay");
+    }
+    const double amount = std::atof(m_strSubtotal.c_str());
+    if (amount < 1 || amount > 500000) {
+        UnregisterPageKey(kPayHotKeyId);
+        MessageBox(GetSafeHwnd(),
+                   amount < 1 ? "您好,单笔交易金额不能低于￥1.00,\n建议使用现金交易。"
+                              : "合计金额已超过50万,不能完成交易，请咨询客服。\n客服电话:" + ServiceTel(),
+                   kHintCaption, MB_ICONWARNING);
+        RegisterPageKey(kPayKey, kPayHotKeyId);
+        return;
+    }
+    m_btnPay.EnableWindow(false);
+    m_btnExit.EnableWindow(false);
+    for (int id : {kProgress, kMessageWnd, kResult, kCardWnd})
+        if (Window* w = GetDlgItem(id)) w->SetWindowText("");
+    Invalidate();
+    m_nIdle = 0;
+    UnregisterPageKey(kPayHotKeyId);
+    m_nBusy = 1;
+    TellForm(WM_PAYFORM_REFRESH);
+    m_worker = platform::JoiningThread([this](const platform::StopFlag&) { PayThread(); });
+}
+
+void CMemberCardPayDlg::PayThread() {
+    WriteLog(kTag, "付款线程启动");
+    m_nResultState = 0;
+    try {
+        CClientDb store;
+        store.Open(Params().storePath);
+        if (m_nOrderMade == 1 || ExchangeOrder()) {
+            RunCardSale(store);
+        } else {
+            m_nIdle = 1;
+            PostEnable(kExit, true);
+            PostDone(m_nResultState == 0 ? 2 : m_nResultState);
+            return;
+        }
+    } catch (...) {
+        m_nResultState = 2;
+        MessageBox(0, "通讯失败，请重试!", kHintCaption, MB_OK);
+        WriteLog("银翼速递交易异常");
+    }
+    m_nIdle = 1;
+    WriteLog(kTag, "付款线程结束");
+    PostEnable(kExit, true);
+    PostDone(m_nResultState);
+}
+
+bool CMemberCardPayDlg::ExchangeOrder() {
+    const std::string p = m_nEntryCode == 3 ? "1002查询订单" : m_nEntryCode == 4 ? "1007生成订单" : "1001生成订单";
+    PostText(kProgress, "正在" + p.substr(4) + ",请稍候.....");
+    const OrderAnswer a = ::ExchangeOrder(Ctx().m_strUrl, m_strOrderMessage, m_nEntryCode == 4 ? "1007_00" : "00",
+                                          m_nEntryCode == 3 ? "fdo" : "cto");
+    m_nResultState = 2;
+    switch (a.outcome) {
+        case OrderAnswer::Outcome::NoAnswer:
+            MessageBox(0, "连接失败,请检查本地网络或者稍候再试!", kHintCaption, MB_OK);
+            WriteLog(kTag, (p + "失败,原因为:网络故障").c_str());
+            return false;
+        case OrderAnswer::Outcome::Echoed:
+            MessageBox(0, "服务器返回报文有误", kHintCaption, MB_OK);
+            WriteLog(kTag, "订单服务器返回报文有误");
+            PostText(kProgress, "");
+            return false;
+        case OrderAnswer::Outcome::NotJson:
+            MessageBox(0, "解包错误!", kHintCaption, MB_OK);
+            WriteLog(kTag, (p + "失败,原因为:前置返回报文有误").c_str());
+            return false;
+        case OrderAnswer::Outcome::Refused:
+            PostText(kProgress, "交易失败!");
+            PostText(kMessageWnd, a.retMessage);
+            WriteLog(kTag, (p + "失败,原因为:" + a.retMessage).c_str());
+            return false;
+        case OrderAnswer::Outcome::Ok: break;
+    }
+    m_nResultState = 0;
+    if (m_nEntryCode != 3) {
+        m_strOrderNo = a.orderNo;
+        WriteLog(kTag, (p + "成功,订单号为:" + m_strOrderNo).c_str());
+        (void)StoreNewOrder(Params().storePath, m_strOrderRow, m_strOrderNo, m_nEntryCode == 4 ? "B" : "N");
+    }
+    m_strPrintData = a.printData;
+    m_nOrderMade = 1;
+    StartDllWorker(m_strOrderNo, true);
+    return true;
+}
+
+void CMemberCardPayDlg::RunCardSale(CClientDb& store) {
+    HostParameters& hp = Params();
+    const HostContext& c = Ctx();
+    for (int id : {kProgress, kMessageWnd, kResult, kCardWnd}) PostText(id, "");
+    WriteLog(kTag, "付款等待hEevent有信号");
+    PostText(kProgress, "正在查找机具,请稍候.....");
+    TerminalHold hold(hp.terminalEvent);
+    if (!hold.ok()) {
+        PostText(kProgress, "");
+        m_nResultState = 2;
+        return;
+    }
+    WriteLog(kTag, "hEevent有信号,并设置成无信号");
+    auto sale = TxnFn<PfnBriskodposSale>("do_briskodpos_sale");
+    auto startAlive = TxnFn<PfnNoArgs>("StartLitAliv");
+    auto stopAlive = TxnFn<PfnNoArgs>("StopLitAliv");
+    auto change = TxnFn<PfnChangeHwn>("do_EChangeHWN");
+    if (hp.siblingProduct && stopAlive) stopAlive();
+    PostText(kProgress, "");
+    if (change) change(m_hCard, m_hMessage, 0);
+    WriteLog(kTag, "刷卡付款流程开始");
+    char card[33] = {};
+    std::string serial;
+    store.NextSerialNo(serial);
+    if (serial.size() > 6) serial.resize(6);
+    char bank[4] = {};
+    int bankLength = 0;
+    const int rc = sale ? sale(c.m_strUserId.c_str(), serial.c_str(), "00000000", c.m_strUrl.c_str(),
+                               m_strPrintData.c_str(), bank, &bankLength, card)
+                        : 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    if (hp.siblingProduct && startAlive) startAlive();
+    std::string cardNo(card, strnlen(card, 32));
+    if (cardNo.empty()) cardNo = "(null)";
+    if (rc == 1) {
+        WriteLog(kTag, "刷卡付款成功");
+        store.SetOrderPaid(cardNo, m_strOrderNo, "2", "2", "(null)", "0");
+        store.Close();
+        if (cardNo != "(null)") PostText(kCardWnd, clientdb::MaskCardNo(cardNo));
+        PostText(kProgress, "请妥善保管好签购单，谢谢!");
+        m_nResultState = 1;
+        m_nPaid = 1;
+        hp.result.paid = true;
+    } else {
+        PostText(kProgress, "交易失败!");
+        PayError e = ReadPayError();
+        for (std::string* s : {&e.code, &e.second, &e.text})
+            if (s->empty()) *s = "(null)";
+        store.SetOrderFailed(e.text, e.code, e.second, cardNo, m_strOrderNo, "2");
+        store.Close();
+        PostText(kResult, FormatTaggedLine(e.code, e.text));
+        ShowTimeoutBox(e.code);
+        WriteLog(kTag, ("付款交易失败,原因为" + e.text).c_str());
+        m_nResultState = 2;
+    }
+    WriteLog(kTag, "使hEevent有信号");
+}
+
+void CMemberCardPayDlg::OnResultState(int state) {
+    m_nLastState = state;
+    switch (state) {
+        case 1:
+            if (m_nEntryCode == 1 || m_nEntryCode == 2 || m_nEntryCode == 4) {
+                CreateOrderLabels(2, GetClientRect().Height() * 16 / 31);
+                WriteLog("柜台收银银翼速递交易", "动态创建订单号static");
+            }
+            UnregisterPageKey(kPayHotKeyId);
+            m_btnPay.EnableWindow(false);
+            m_btnPay.ShowWindow(SW_HIDE);
+            for (CUIButton* b : {&m_btnReprint, &m_btnTicket}) {
+                b->EnableWindow(true);
+                b->ShowWindow(SW_SHOW);
+            }
+            RegisterPageKey(kReprintKey, kReprintHotKeyId);
+            Params().result.payWay = 2;
+            Invalidate();
+            break;
+        case 2:
+            if (Window* w = GetDlgItem(kProgress)) w->SetWindowText("");
+            m_btnPay.EnableWindow(true);
+            RegisterPageKey(kPayKey, kPayHotKeyId);
+            m_nBusy = 0;
+            TellForm(WM_PAYFORM_REFRESH);
+            break;
+        case 3:
+            m_btnReprint.EnableWindow(true);
+            RegisterPageKey(kReprintKey, kReprintHotKeyId);
+            break;
+        default: break;
+    }
+}
+
+void CMemberCardPayDlg::OnReprint() {
+    if (m_worker.joinable()) return;
+    for (CUIButton* b : {&m_btnReprint, &m_btnExit, &m_btnTicket}) b->EnableWindow(false);
+    m_nIdle = 0;
+    (void)UnregisterHotKey(GetSafeHwnd(), kReprintHotKeyId);
+    m_worker = platform::JoiningThread([this](const platform::StopFlag&) { ReprintThread(); });
+}
+
+void CMemberCardPayDlg::ReprintThread() {
+    HostParameters& hp = Params();
+    const HostContext& c = Ctx();
+    WriteLog(kTag, "重打印线程开始");
+    try {
+        auto reprint = TxnFn<PfnBriskoReprint>("do_brisko_reprint", kTag, "重打印获取函数do_brisko_reprint111失败");
+        (void)TxnExport("GetPayError", kTag, "重打印获取函数GetPayError111失败");
+        auto startAlive = TxnFn<PfnNoArgs>("StartLitAliv", kTag, "重打印获取函数StartLitAliv失败");
+        auto stopAlive = TxnFn<PfnNoArgs>("StopLitAliv", kTag, "重打印获取函数StopLitAliv失败");
+        auto change = TxnFn<PfnChangeHwn>("do_EChangeHWN", kTag, "重打印获取函数do_EChangeHWN失败");
+        std::string serial;
+        {
+            CClientDb store;
+            if (store.Open(hp.storePath)) store.NextSerialNo(serial);
+        }
+        // The reprint uses the terminal too: it holds the terminal event as the
+        // sale does, so that no other job reaches the terminal meanwhile.
+        TerminalHold hold(hp.terminalEvent);
+        if (hold.ok()) {
+            if (hp.siblingProduct && stopAlive) stopAlive();
+            if (change) change(m_hCard, m_hMessage, 0);
+            for (int id : {kProgress, kMessageWnd, kResult}) PostText(id, "");
+            WriteLog(kTag, "重打印开始");
+            char bank[4] = {};
+            int bankLength = 0;
+            const int rc = reprint ? reprint(c.m_strUserId.c_str(), serial.c_str(), "00000000", c.m_strUrl.c_str(),
+                                             m_strOrderNo.c_str(), c.m_strMerchNo.c_str(), bank, &bankLength)
+                                   : 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            if (hp.siblingProduct && startAlive) startAlive();
+            if (rc == 1) {
+                WriteLog(kTag, "重打印成功");
+                PostText(kProgress, "打印成功!");
+            } else {
+                PostText(kProgress, "打印失败!");
+                const PayError e = ReadPayError();
+                PostText(kResult, FormatTaggedLine(e.code, e.text));
+                WriteLog(kTag, ("重打印失败,原因为:" + e.text).c_str());
+            }
+        }
+    } catch (...) {
+        MessageBox(0, "通讯失败，请重试!", kHintCaption, MB_OK);
+        WriteLog("重打印异常");
+    }
+    WriteLog(kTag, "重打印线程退出");
+    m_nIdle = 1;
+    PostEnable(kExit, true);
+    PostEnable(kTicket, true);
+    PostDone(3);
+}
+
+void CMemberCardPayDlg::OnCancel() {
+    m_nIdle = 1;
+    m_nBusy = 0;
+    TellForm(WM_PAYFORM_REFRESH);
+    TellForm(WM_PAYFORM_CLOSE);
+    if (m_nPaid == 1) {
+        if (Window* f = Form()) f->SendMessage(WM_COMMAND, WParam(IDOK), 0);
+        m_nPaid = 0;
+    }
+}
+
+void CMemberCardPayDlg::OnDestroy() {
+    if (m_worker.joinable()) m_worker.Join();
+    DestroyOrderLabels();
+    (void)UnregisterHotKey(GetSafeHwnd(), kPayHotKeyId);
+    (void)UnregisterHotKey(GetSafeHwnd(), kReprintHotKeyId);
+}

@@ -1,0 +1,87 @@
+#include "form_fixture.h"
+
+#include "checkoutslip/host_parameters.h"
+#include "checkoutslip/pay_form.h"
+#include "clientdb/client_db.h"
+#include "delivered_db.h"
+#include "platform/ui/app.h"
+
+using namespace platform::ui;
+
+void FormFixture::SetUp() {
+    InitUi();
+    ASSERT_EQ(clientdb::fixture::MakeDeliveredDb(dir.path() / "client.db"), "");
+    std::filesystem::create_directories(dir.path() / "log");
+    fe = std::make_unique<sim::FrontEndServer>();
+    ctx.m_strAppDir = dir.str() + "/";
+    ctx.m_strMerchName = "小店";
+    ctx.m_strUserId = "op";
+    ctx.m_strMerchNo = "898000000000001";
+    ctx.m_strTermNo = "12345678";
+    ctx.m_strUrl = fe->url();
+    ctx.m_strSpare11 = "1";  // the agreement is signed
+    ctx.m_strMerIsMerchFee = "1";
+    ResetParams();
+    stub = std::make_unique<sim::StubTxnCore>(dir.path());
+    ASSERT_EQ(core.Load(dir.path() / "txncore.so"), platform::ModuleError::Ok);
+    Params().paymentLibrary = core.handle();
+    Params().terminalEvent = &terminalEvent;
+    boxAnswer = [](const MessageBoxCall&) { return IDOK; };
+    SetMessageBoxHook([this](const MessageBoxCall& c) {
+        boxes.push_back(c);
+        return boxAnswer(c);
+    });
+}
+
+void FormFixture::TearDown() {
+    SetMessageBoxHook({});
+    SetPayFormOpenedHook({});
+    core.Free();
+    ResetParams();
+}
+
+void FormFixture::SetCounts(const std::map<std::string, std::string>& counts) {
+    CClientDb db;
+    ASSERT_TRUE(db.Open(ctx.m_strAppDir + "client.db"));
+    for (const char* way : clientdb::fixture::kPayWays) {
+        auto it = counts.find(way);
+        db.SetPayExists(way, it == counts.end() ? "0" : "1");
+        if (it != counts.end())
+            db.UpdateField("PayCount", "Count", it->second, clientdb::sql::Condition::Eq("PayID", way));
+    }
+}
+
+void FormFixture::SetTerminalParam(const std::string& apFte) {
+    ASSERT_EQ(clientdb::fixture::MakeParamStore(dir.path() / "brisko.sqlite", {{"ApFte_2_8", apFte}}), "");
+}
+
+void FormFixture::RunForm(const std::function<void(CCertainPayDlg&)>& drive) {
+    SetPayFormOpenedHook([&](CCertainPayDlg& form) {
+        drive(form);
+        if (!form.endedByPage()) form.SendMessage(WM_PAYFORM_CLOSE);
+    });
+    RunPayForm(0, &ctx, &payWays);
+}
+
+bool FormFixture::WaitFor(const std::function<bool()>& done) {
+    return PumpMessagesUntil(done, std::chrono::seconds(10));
+}
+
+std::string FormFixture::OrderValue(const std::string& orderNo, const char* column) {
+    CClientDb db;
+    if (!db.Open(ctx.m_strAppDir + "client.db")) return "?";
+    std::string row;
+    db.SelectRow("orders", row, 0, clientdb::sql::Condition::Eq("OrderNo", orderNo));
+    const std::string key = std::string(column) + "=";
+    std::size_t at = row.find(key);
+    while (at != std::string::npos && at != 0 && row[at - 1] != '&') at = row.find(key, at + 1);
+    if (at == std::string::npos) return "?";
+    const auto end = row.find('&', at);
+    return row.substr(at + key.size(), end == std::string::npos ? std::string::npos : end - at - key.size());
+}
+
+int FormFixture::OrderRows(const std::string& orderNo) {
+    CClientDb db;
+    if (!db.Open(ctx.m_strAppDir + "client.db")) return -1;
+    return db.CountRows("orders", clientdb::sql::Condition::Eq("OrderNo", orderNo));
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/host_context.h"
+#include "checkoutslip/certain_pay_dlg.h"
+#include "platform/event.h"
+#include "platform/module.h"
+#include "platform/ui/msgbox.h"
+#include "sim/frontend_server.h"
+#include "sim/stub_txncore.h"
+#include "testkit/temp_dir.h"
+
+// A program folder with client.db, the stand-in payment core, a front-end
+// simulator and the host's terminal event; runs the payment form with a
+// driver inside its modal loop and keeps every message box it showed.
+class FormFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // PayCount rows: key -> count (present with PayExists '1'); others absent.
+    void SetCounts(const std::map<std::string, std::string>& counts);
+    void SetTerminalParam(const std::string& apFte);
+    // Runs ShowPayForm's steps; `drive` runs once the form is up. The form is
+    // closed afterwards if the driver left it open.
+    void RunForm(const std::function<void(CCertainPayDlg&)>& drive);
+    // Pumps messages until `done` or 10 s.
+    static bool WaitFor(const std::function<bool()>& done);
+    std::string OrderValue(const std::string& orderNo, const char* column);
+    int OrderRows(const std::string& orderNo);
+
+    testkit::TempDir dir{"checkoutslip-form"};
+    HostContext ctx;
+    PayWayList payWays;
+    std::unique_ptr<sim::StubTxnCore> stub;
+    platform::Module core;
+    std::unique_ptr<sim::FrontEndServer> fe;
+    platform::Event terminalEvent{platform::Event::Reset::Manual, true};
+    std::vector<platform::ui::MessageBoxCall> boxes;
+    std::function<int(const platform::ui::MessageBoxCall&)> boxAnswer;
+};
