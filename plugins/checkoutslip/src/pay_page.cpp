@@ -10,6 +10,7 @@
 #include "platform/ui/input_hooks.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/window_tree.h"
 #include "xml/xml_config.h"
 
 using namespace platform::ui;
@@ -114,7 +115,7 @@ bool CPayPage::controlEnabled(int id) const {
 }
 bool CPayPage::controlVisible(int id) const {
     Window* w = GetDlgItem(id);
-    return w && (w->GetStyle() & WS_VISIBLE) != 0;
+    return w && HasVisibleStyle(w);
 }
 
 void CPayPage::PostText(int id, const std::string& text) {

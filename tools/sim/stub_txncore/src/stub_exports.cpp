@@ -131,6 +131,18 @@ TXNCORE_API int do_brisko_sale(const char* userName, const char* callerSerial, c
     return Result(s);
 }
 
+// The dial-up terminal sale of the member card; out-text: the card number.
+TXNCORE_API int do_briskodpos_sale(const char* userName, const char* callerSerial, const char* institutionNo,
+                                   const char* frontEndUrl, const char* sysParams, char* bankCode3,
+                                   int* bankCodeLength, char* cardNo33) {
+    (void)bankCode3;
+    (void)bankCodeLength;
+    auto s = Call("do_briskodpos_sale", Text(userName) + "|" + Text(callerSerial) + "|" + Text(institutionNo) + "|" +
+                                            Text(frontEndUrl) + "|" + Text(sysParams));
+    CopyOut(s, cardNo33, 33);
+    return Result(s);
+}
+
 TXNCORE_API int do_brisko_reprint(const char* userName, const char* callerText, const char* institutionNo,
                                   const char* frontEndUrl, const char* orderNo, const char* merchantNo,
                                   char* bankCode3, int* bankCodeLength) {

@@ -1,0 +1,320 @@
+#include "form_fixture.h"
+
+#include <cstring>
+
+#include "base/background_requests.h"
+#include "base/json_text.h"
+#include "base/order_row_text.h"
+#include "checkoutslip/host_parameters.h"
+#include "platform/ui/app.h"
+
+using namespace platform::ui;
+
+namespace {
+
+constexpr const char* kOfflineNo = "P201612270000001";
+
+std::string RowText() {
+    clientdb::OfflineOrderHead h;
+    h.OutOrderNo = "O1";
+    h.mid = "898000000000001";
+    h.amount = "12.50";
+    h.OrderSrc = "C";
+    h.PayState = "1";
+    return WriteOrderRowText(h);
+}
+
+// The result block of a pass-through sale with its UCHER field at byte 223.
+std::string ResultBlock(const std::string& ucher) {
+    return std::string(223, ' ') + ucher;
+}
+
+class PageFixture : public FormFixture {
+protected:
+    void SetUp() override {
+        FormFixture::SetUp();
+        Params().entryCodeText = "1";
+        Params().totalAmount = "12.50";
+        Params().subtotal = "12.50";
+        Params().cardFee = "0.00";
+        Params().orderRow = RowText();
+        Params().orderMessage =
+            R"({"AppHead":{"TransType":"1001"},"GoodsData":{"TotalPrice":"000000001250"},"TransData":{}})";
+        Params().pospJson = R"({"Amount":"12.50"})";
+        std::memcpy(Params().orderInfo.totalPrice, "000000001250", 12);
+    }
+};
+
+}  // namespace
+
+TEST_F(PageFixture, PassThroughSaleIsRecordedPaidWithTheVoucherNumber) {
+    SetCounts({{"BankPay", "1"}});
+    SetTerminalParam("Z1A00001");
+    Params().siblingProduct = true;
+    stub->Script("OfflineCreateOrder", 0, kOfflineNo);
+    stub->Script("POSP_Sale", 1, ResultBlock("V123456789"));
+    CCertainPayDlg* form = nullptr;
+    RunForm([&](CCertainPayDlg& f) {
+        form = &f;
+        auto* bank = static_cast<CBankCardPayDlg*>(f.PageOf(kPageBank));
+        bank->SendMessage(WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(WaitFor([&] { return bank->resultState() == 1; }));
+        EXPECT_TRUE(bank->controlVisible(1093));
+        EXPECT_FALSE(bank->controlVisible(IDOK));
+        EXPECT_EQ(bank->controlText(1103), "请妥善保管好签购单，谢谢!");
+        WaitFor([&] { return bank->controlEnabled(IDCANCEL); });
+        bank->SendMessage(WM_COMMAND, IDCANCEL, 0);  // the exit ends the form as paid
+        EXPECT_TRUE(f.endedByPage());
+    });
+    EXPECT_EQ(OrderValue(kOfflineNo, "PayState"), "4");
+    EXPECT_EQ(OrderValue(kOfflineNo, "VoidNO"), "V123456789");
+    EXPECT_EQ(OrderValue(kOfflineNo, "Flag"), "1");
+    EXPECT_EQ(OrderValue(kOfflineNo, "OrderType"), "N");
+    EXPECT_EQ(OrderValue(kOfflineNo, "OutOrderNo"), "O1");
+    const auto sale = stub->Calls("POSP_Sale");
+    ASSERT_EQ(sale.size(), 1u);
+    EXPECT_EQ(sale[0].args, std::string("op|") + ctx.m_strUrl + "|00000000|898000000000001|12345678|B2&2|000000001250|156|" +
+                                kOfflineNo + "/000000001250|{\"OrderNo\":\"" + kOfflineNo + "\",\"Amount\":\"12.50\"}|0");
+    // The keep-alive listener is stopped for the sale and started again after it.
+    EXPECT_EQ(stub->Calls("StopLitAliv").size(), 1u);
+    EXPECT_EQ(stub->Calls("StartLitAliv").size(), 1u);
+    EXPECT_TRUE(terminalEvent.IsSet());
+    int code = -1;
+    EXPECT_TRUE(ReadPayResult(&code));
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(fe->requests().empty() || fe->requests()[0].transType == "7018");
+    WaitForBackgroundRequests();
+}
+
+TEST_F(PageFixture, ResultNineReversesAndARetryPaysTheSameOrder) {
+    SetCounts({{"BankPay", "1"}});
+    SetTerminalParam("Z1A00001");
+    stub->Script("OfflineCreateOrder", 0, kOfflineNo);
+    stub->Script("POSP_Sale", 9);
+    stub->Script("POSP_Sale", 2);
+    stub->Script("GetPayError", 0, "8888 前置超时");
+    RunForm([&](CCertainPayDlg& f) {
+        auto* bank = static_cast<CBankCardPayDlg*>(f.PageOf(kPageBank));
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            bank->SendMessage(WM_COMMAND, IDOK, 0);
+            ASSERT_TRUE(WaitFor([&] { return stub->Calls("POSP_Sale").size() == std::size_t(attempt + 1); }));
+            ASSERT_TRUE(WaitFor([&] { return bank->resultState() == 2 && bank->controlEnabled(IDOK); }));
+            if (attempt == 0) {
+                EXPECT_EQ(OrderValue(kOfflineNo, "Flag"), "4");
+                EXPECT_EQ(OrderValue(kOfflineNo, "PayState"), "1");
+                EXPECT_EQ(bank->controlText(1079), "[8888 ] 前置超时");
+            }
+            EXPECT_TRUE(terminalEvent.IsSet());
+        }
+    });
+    EXPECT_EQ(stub->Calls("OfflineCreateOrder").size(), 1u);  // a retry makes no second order
+    ASSERT_EQ(stub->Calls("POSP_reverse").size(), 1u);
+    EXPECT_NE(stub->Calls("POSP_reverse")[0].args.find(std::string(kOfflineNo) + "/000000001250"), std::string::npos);
+    EXPECT_EQ(OrderValue(kOfflineNo, "Flag"), "1");
+    int timeouts = 0;
+    for (const auto& b : boxes) timeouts += b.text.rfind("前置通讯超时", 0) == 0;
+    EXPECT_EQ(timeouts, 2);
+    int code = -1;
+    EXPECT_FALSE(ReadPayResult(&code));
+}
+
+TEST_F(PageFixture, TraditionalRoadOrdersAtTheFrontEndAndMasksTheCard) {
+    SetCounts({{"BankPay", "1"}});
+    stub->Script("do_brisko_sale", 2, "6222021234567890123");
+    stub->Script("do_brisko_sale", 1, "6222021234567890123");
+    stub->Script("GetPayError", 0, "9999 机具超时");
+    RunForm([&](CCertainPayDlg& f) {
+        auto* bank = static_cast<CBankCardPayDlg*>(f.PageOf(kPageBank));
+        bank->SendMessage(WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(WaitFor([&] { return bank->resultState() == 2 && bank->controlEnabled(IDOK); }));
+        bank->SendMessage(WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(WaitFor([&] { return bank->resultState() == 1; }));
+        EXPECT_EQ(bank->controlText(1080), "622202*********0123");
+    });
+    const auto orders = fe->requests();
+    ASSERT_FALSE(orders.empty());
+    EXPECT_EQ(orders[0].transType, "1001");
+    Json::Value reply;
+    ASSERT_TRUE(ParseJsonText(orders[0].replyJson, reply));
+    const std::string orderNo = reply["CYOrderNo"].asString();
+    EXPECT_EQ(OrderValue(orderNo, "PayState"), "4");
+    EXPECT_EQ(OrderValue(orderNo, "cardno"), "622202*********0123");
+    EXPECT_EQ(OrderValue(orderNo, "PayWay"), "2");
+    const auto sales = stub->Calls("do_brisko_sale");
+    ASSERT_EQ(sales.size(), 2u);
+    EXPECT_NE(sales[1].args.find(reply["PrintData"].asString()), std::string::npos);
+    int nineNines = 0;
+    for (const auto& b : boxes) nineNines += b.text.rfind("机具通讯超时", 0) == 0;
+    EXPECT_EQ(nineNines, 1);
+    WaitForBackgroundRequests();
+    EXPECT_TRUE(fe->waitForTransType("7018", std::chrono::seconds(5)).has_value());
+}
+
+TEST_F(PageFixture, BankCardAmountLimits) {
+    SetCounts({{"BankPay", "1"}});
+    SetTerminalParam("Z1A00001");
+    stub->Script("OfflineCreateOrder", 0, kOfflineNo);
+    stub->Script("POSP_Sale", 2);
+    const struct {
+        const char* total;
+        bool starts;
+    } cases[] = {{"0.99", false}, {"1.00", true}, {"500000", true}, {"500000.01", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.total);
+        stub->ClearCalls();
+        boxes.clear();
+        Params().totalAmount = c.total;
+        RunForm([&](CCertainPayDlg& f) {
+            auto* bank = static_cast<CBankCardPayDlg*>(f.PageOf(kPageBank));
+            bank->SendMessage(WM_COMMAND, IDOK, 0);
+            if (c.starts) {
+                ASSERT_TRUE(WaitFor([&] { return bank->resultState() == 2 && bank->controlEnabled(IDOK); }));
+            }
+        });
+        EXPECT_EQ(stub->Calls("POSP_Sale").size(), c.starts ? 1u : 0u);
+        if (!c.starts) {
+            ASSERT_FALSE(boxes.empty());
+            EXPECT_TRUE(boxes.back().text.rfind("您好,单笔交易金额不能低于", 0) == 0 ||
+                        boxes.back().text.rfind("合计金额已超过50万", 0) == 0);
+        }
+    }
+}
+
+TEST_F(PageFixture, TheSaleWaitsForTheTerminalEventAndGivesItBack) {
+    SetCounts({{"BankPay", "1"}});
+    SetTerminalParam("Z1A00001");
+    stub->Script("OfflineCreateOrder", 0, kOfflineNo);
+    stub->Script("POSP_Sale", 1, ResultBlock("V1"));
+    terminalEvent.Clear();  // another terminal job holds it
+    RunForm([&](CCertainPayDlg& f) {
+        auto* bank = static_cast<CBankCardPayDlg*>(f.PageOf(kPageBank));
+        bank->SendMessage(WM_COMMAND, IDOK, 0);
+        PumpMessagesFor(std::chrono::milliseconds(300));
+        EXPECT_TRUE(stub->Calls("POSP_Sale").empty());
+        EXPECT_EQ(bank->controlText(1103), "正在查找机具,请稍候.....");
+        terminalEvent.Set();
+        ASSERT_TRUE(WaitFor([&] { return bank->resultState() == 1; }));
+        EXPECT_TRUE(terminalEvent.IsSet());
+        // The reprint takes the terminal as well.
+        terminalEvent.Clear();
+        stub->Script("POSP_RePrint", 1);
+        bank->SendMessage(WM_COMMAND, 1093, 0);
+        PumpMessagesFor(std::chrono::milliseconds(200));
+        EXPECT_TRUE(stub->Calls("POSP_RePrint").empty());
+        terminalEvent.Set();
+        ASSERT_TRUE(WaitFor([&] { return bank->resultState() == 3; }));
+        EXPECT_EQ(bank->controlText(1103), "打印成功!");
+        EXPECT_TRUE(bank->controlEnabled(1093) && bank->controlEnabled(2013) && bank->controlEnabled(IDCANCEL));
+    });
+    EXPECT_TRUE(terminalEvent.IsSet());
+}
+
+TEST_F(PageFixture, MissingOfflineOrderOrReprintExportLeavesNoStuckPage) {
+    SetCounts({{"BankPay", "1"}});
+    SetTerminalParam("Z1A00001");
+    stub->Script("OfflineCreateOrder", 5);
+    RunForm([&](CCertainPayDlg& f) {
+        auto* bank = static_cast<CBankCardPayDlg*>(f.PageOf(kPageBank));
+        bank->SendMessage(WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(WaitFor([&] { return bank->resultState() == 2; }));
+        EXPECT_TRUE(bank->controlEnabled(IDOK));
+        EXPECT_TRUE(bank->controlEnabled(IDCANCEL));
+        EXPECT_EQ(bank->m_nBusy.load(), 0);
+    });
+    EXPECT_TRUE(stub->Calls("POSP_Sale").empty());
+    bool boxed = false;
+    for (const auto& b : boxes) boxed |= b.text == "脱机订单生成失败";
+    EXPECT_TRUE(boxed);
+}
+
+TEST_F(PageFixture, MemberCardSaleRecordsFlagTwo) {
+    SetCounts({{"VIPPay", "1"}});
+    stub->Script("do_briskodpos_sale", 2);
+    stub->Script("do_briskodpos_sale", 1, "6222021234567890123");
+    Params().siblingProduct = true;
+    RunForm([&](CCertainPayDlg& f) {
+        auto* member = static_cast<CMemberCardPayDlg*>(f.PageOf(kPageMember));
+        EXPECT_EQ(member->controlText(1090), "￥12.50");
+        member->SendMessage(WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(WaitFor([&] { return member->resultState() == 2 && member->controlEnabled(IDOK); }));
+        // An empty error code and text are shown as "(null)".
+        EXPECT_EQ(member->controlText(34802), "[(null)] (null)");
+        member->SendMessage(WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(WaitFor([&] { return member->resultState() == 1; }));
+        member->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    Json::Value reply;
+    ASSERT_TRUE(ParseJsonText(fe->requests().at(0).replyJson, reply));
+    const std::string orderNo = reply["CYOrderNo"].asString();
+    EXPECT_EQ(OrderValue(orderNo, "Flag"), "2");
+    EXPECT_EQ(OrderValue(orderNo, "PayState"), "4");
+    EXPECT_EQ(stub->Calls("do_briskodpos_sale").size(), 2u);
+    EXPECT_EQ(stub->Calls("StartLitAliv").size(), 2u);  // after every sale
+    EXPECT_EQ(fe->requests().size() >= 1 && fe->requests()[0].transType == "1001", true);
+    int code = -1;
+    EXPECT_TRUE(ReadPayResult(&code));
+    EXPECT_EQ(code, 2);
+    WaitForBackgroundRequests();
+}
+
+TEST_F(PageFixture, CashFilterChangeReportAndTicket) {
+    SetCounts({{"CashPay", "1"}});
+    stub->Script("do_briskodpos_printticket", 1);
+    fe->script("1004", sim::Script{std::string(R"({"RetCode":"01","RetMessage":"忙"})"), {}, {}, 200, false, false, 1});
+    RunForm([&](CCertainPayDlg& f) {
+        auto* cash = static_cast<CCashPayDlg*>(f.PageOf(kPageCash));
+        Window* edit = cash->GetDlgItem(34510);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->GetWindowText(), "12.50");
+        EXPECT_EQ(cash->controlText(34815), "0.00");
+        const struct {
+            const char* typed;
+            const char* shown;
+        } cases[] = {{"1.2.3", "1.23"}, {"0012", "12"}, {"12a", "12"}, {"20", "20"}};
+        for (const auto& c : cases) {
+            edit->SetWindowText(c.typed);
+            PumpMessages();
+            EXPECT_EQ(edit->GetWindowText(), c.shown) << c.typed;
+        }
+        EXPECT_EQ(cash->controlText(34815), "7.50");
+        edit->SetWindowText("600000");
+        PumpMessages();
+        EXPECT_EQ(edit->GetWindowText(), "20");
+        EXPECT_EQ(boxes.back().text, "实收金额应该为0至500000之间的数,请检查输入是否正确.");
+        // A refused report: the pay button comes back; the next settling posts 1004 only.
+        cash->SendMessage(WM_COMMAND, IDOK, 0);
+        EXPECT_EQ(cash->controlText(1079), "忙");
+        EXPECT_TRUE(cash->controlEnabled(IDOK));
+        cash->SendMessage(WM_COMMAND, IDOK, 0);
+        EXPECT_EQ(cash->controlText(1103), "交易成功!");
+        cash->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    std::vector<std::string> types;
+    for (const auto& r : fe->requests())
+        if (r.transType != "7018") types.push_back(r.transType);
+    EXPECT_EQ(types, (std::vector<std::string>{"1001", "1004", "1004"}));
+    Json::Value report;
+    std::string orderNo;
+    for (const auto& r : fe->requests())
+        if (r.transType == "1004") {
+            ASSERT_TRUE(ParseJsonText(r.message(), report));
+        }
+    EXPECT_EQ(report["Amount"].asString(), "1250");
+    EXPECT_EQ(report["CYInstNo"].asString(), "00000000");
+    EXPECT_EQ(report["CYMerchNo"].asString(), "898000000000001");
+    EXPECT_EQ(report["PaymentType"].asString(), "现金");
+    EXPECT_EQ(report["TransKind"].asString(), "消费");
+    EXPECT_EQ(report["PayChannel"].asString(), "收银机");
+    EXPECT_EQ(report["UserName"].asString(), "op");
+    orderNo = report["CYOrderNo"].asString();
+    EXPECT_EQ(OrderValue(orderNo, "PayState"), "4");
+    EXPECT_EQ(OrderValue(orderNo, "PayWay"), "1");
+    const auto tickets = stub->Calls("do_briskodpos_printticket");
+    ASSERT_EQ(tickets.size(), 1u);
+    EXPECT_NE(tickets[0].args.find("实收 RMB：20"), std::string::npos);
+    EXPECT_NE(tickets[0].args.find("找零 RMB：7.50"), std::string::npos);
+    int code = -1;
+    EXPECT_TRUE(ReadPayResult(&code));
+    EXPECT_EQ(code, 1);
+    WaitForBackgroundRequests();
+}
