@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <thread>
 #include <utility>
@@ -83,6 +85,17 @@ Process& Process::operator=(Process&& other) noexcept {
 
 ProcessError Process::Start(const std::filesystem::path& program, const std::vector<std::string>& args,
                             const std::filesystem::path& workDir) {
+    return Start(program, args, workDir, -1);
+}
+
+int StartupShowState(int fallback) {
+    const char* v = std::getenv("SUITE_SHOW_STATE");
+    if (!v || *v < '0' || *v > '9' || v[1] != '\0') return fallback;
+    return *v - '0';
+}
+
+ProcessError Process::Start(const std::filesystem::path& program, const std::vector<std::string>& args,
+                            const std::filesystem::path& workDir, int showState) {
     if (pid_ > 0) {
         Process old(std::move(*this));
     }
@@ -115,9 +128,21 @@ ProcessError Process::Start(const std::filesystem::path& program, const std::vec
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &all);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // The show state travels in the environment (the original's start-up info).
+    std::vector<std::string> envText;
+    std::vector<char*> env;
+    char** envp = environ;
+    if (showState >= 0 && showState <= 9) {
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "SUITE_SHOW_STATE=", 17) != 0) env.push_back(*e);
+        envText.push_back("SUITE_SHOW_STATE=" + std::to_string(showState));
+        env.push_back(envText.back().data());
+        env.push_back(nullptr);
+        envp = env.data();
+    }
     pid_t pid = -1;
-    int r = search ? posix_spawnp(&pid, file.c_str(), &actions, &attr, argv.data(), environ)
-                   : posix_spawn(&pid, file.c_str(), &actions, &attr, argv.data(), environ);
+    int r = search ? posix_spawnp(&pid, file.c_str(), &actions, &attr, argv.data(), envp)
+                   : posix_spawn(&pid, file.c_str(), &actions, &attr, argv.data(), envp);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     if (r != 0) {

@@ -19,6 +19,9 @@ namespace platform::ui {
 namespace detail {
 
 QWidget* MakeDialogWidget(Window::Impl* impl, QWidget* parent);  // dialog.cpp
+QWidget* MakeRichTextWidget(Window::Impl* impl, QWidget* parent);  // rich_text.cpp
+bool SetRichText(QWidget* w, const QString& text);                  // rich_text.cpp
+bool GetRichText(const QWidget* w, QString& text);
 
 namespace {
 
@@ -144,6 +147,8 @@ QWidget* MakeWidget(Window::Impl* impl, QWidget* parent) {
             return new ComboHost(impl, parent);
         case Window::Kind::Progress:
             return new ProgressHost(impl, parent);
+        case Window::Kind::RichText:
+            return MakeRichTextWidget(impl, parent);
     }
     return nullptr;
 }
@@ -154,6 +159,7 @@ void SetWidgetText(Window::Impl* impl, const QString& text) {
     if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->setText(text);
     if (auto* l = qobject_cast<QLabel*>(w)) return l->setText(text);
     if (auto* e = qobject_cast<QLineEdit*>(w)) return e->setText(text);
+    if (SetRichText(w, text)) return;
     if (auto* c = qobject_cast<QComboBox*>(w)) {
         if (c->isEditable()) c->setEditText(text);
         return;
@@ -168,6 +174,7 @@ QString GetWidgetText(const Window::Impl* impl) {
     if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
     if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
     if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+    if (QString t; GetRichText(w, t)) return t;
     return w->windowTitle();
 }
 

@@ -62,11 +62,12 @@ std::string socketPath(std::uint32_t pid) {
     return dir + "/" + std::to_string(pid) + ".sock";
 }
 
-bool peerIsSameUser(int fd) {
+// The peer's process id when it runs as the same user, else 0.
+std::uint32_t peerOfSameUser(int fd) {
     struct ucred cred {};
     socklen_t len = sizeof cred;
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return false;
-    return cred.uid == ::getuid();
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return 0;
+    return cred.uid == ::getuid() && cred.pid > 0 ? std::uint32_t(cred.pid) : 0;
 }
 
 std::string encodeReply(bool ok, LResult result) {
@@ -122,7 +123,8 @@ void serveOne(int listenFd) {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    if (!peerIsSameUser(fd)) return;
+    const std::uint32_t peer = peerOfSameUser(fd);
+    if (peer == 0) return;
     unsigned char head[kHeaderSize];
     if (!readAll(fd, head, sizeof head, 2000) || get(head, 4) != kRequestMagic) return;
     std::uint32_t len = std::uint32_t(get(head + 33, 4));
@@ -135,6 +137,7 @@ void serveOne(int listenFd) {
     m.id = std::uint32_t(get(head + 13, 4));
     m.wParam = get(head + 17, 8);
     m.lParam = LParam(get(head + 25, 8));
+    m.senderPid = peer;
     if (kind == RemoteKind::CopyData)
         m.data.assign(payload.begin(), payload.end());
     else

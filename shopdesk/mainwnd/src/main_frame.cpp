@@ -82,6 +82,8 @@ FrameSteps DefaultFrameSteps() {
         return MessageBox(g_pMainFrame ? g_pMainFrame->GetSafeHwnd() : 0, "确定退出岚帆台客户端吗？",
                           "岚帆台温馨提示", MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
     };
+    s.runOnlineUpdate = [](CMainFrame&) {};
+    s.restartNotifier = [](CMainFrame&) {};
     s.autoStartCommand = [] { return std::string(); };
     s.setAutoStart = [](bool) {};
     // One lock screen for the frame's whole run (the steps live as long as the
@@ -411,6 +413,11 @@ LResult CMainFrame::WindowProc(const Message& msg) {
             if (msg.wParam == 564344 && msg.lParam == 0) ShowWindow(SW_HIDE);
             if (msg.wParam == 564344 && msg.lParam == 1) ShowWindow(SW_SHOW);
             return 0;
+        case WM_NOTIFIER:
+        case WM_COPYDATA:
+            if (m_steps.companionMessage)
+                if (auto handled = m_steps.companionMessage(*this, msg)) return *handled;
+            return Dialog::WindowProc(msg);
         case WM_HOST_SNAPSETTINGS:
             return m_snap ? m_snap->OnSnapSettings(unsigned(msg.wParam), unsigned(msg.lParam)) : 0;
         case WM_HOTKEY:
@@ -454,13 +461,9 @@ bool CMainFrame::OnCommand(unsigned id, unsigned code, Hwnd control) {
             OnExit();
             return true;
         case kCmdAutoStart:
-            if (m_bAutoRun == 0) {
-                m_steps.setAutoStart(true);
-                m_bAutoRun = 1;
-            } else {
-                m_steps.setAutoStart(false);
-                m_bAutoRun = 0;
-            }
+            m_steps.setAutoStart(m_bAutoRun == 0);
+            // The mark follows what was written, not the wish: a failed write keeps it.
+            m_bAutoRun = Trim(m_steps.autoStartCommand()).empty() ? 0 : 1;
             return true;
         default:
             return Dialog::OnCommand(id, code, control);

@@ -16,6 +16,7 @@
 #include "platform/ui/dialog.h"
 #include "shell/advertonbh.h"
 #include "shell/indexmaindlg.h"
+#include "shell/auto_start.h"
 #include "shell/later_steps.h"
 #include "shell/login_seams.h"
 #include "shell/shell_globals.h"
@@ -126,6 +127,8 @@ bool CBriskoApp::InitInstance() {
     // of the foundations and exists before the start window reports "登陆".
 
     GetLoginSeams().isBound = [this] { return IsBound() != 0; };
+    GetLoginSeams().autoStartCommand = [] { return GetAutoStartCommand(); };
+    GetLoginSeams().setAutoStart = [dir = g_pubdata->m_strAppDir](bool on) { (void)SetAutoStart(on, dir); };
     MainWindowStart start;
     bool signedIn = false;
     {

@@ -4,6 +4,7 @@
 #include "base/daily_log.h"
 #include "base/function_lists.h"
 #include "base/host_context.h"
+#include "mainwnd/companion_channels.h"
 #include "mainwnd/main_frame.h"
 #include "shell/brisko_app.h"
 #include "shell/login_seams.h"
@@ -43,8 +44,12 @@ void RunMainWindow(const MainWindowStart& start) {
     };
     steps.setAutoStart = [](bool on) {
         if (auto& seam = GetLoginSeams().setAutoStart) seam(on);
-        g_bAutoRun = on ? 1 : 0;
+        // The flag follows what was written.
+        auto& command = GetLoginSeams().autoStartCommand;
+        const std::string now = command ? command() : std::string();
+        g_bAutoRun = now.find_first_not_of(" \t\r\n") == std::string::npos ? 0 : 1;
     };
+    AddCompanionSteps(steps, std::make_shared<CompanionChannels>());
 
     CMainFrame frame(env, std::move(steps));
     frame.m_bAutoRun = g_bAutoRun;

@@ -13,6 +13,9 @@ namespace ui = platform::ui;
 
 ShopdeskProgramDir::ShopdeskProgramDir()
     : xdg_("XDG_RUNTIME_DIR", runtime_.str()),
+      xdgConfig_("XDG_CONFIG_HOME", (desktop_.path() / "config").string()),
+      xdgData_("XDG_DATA_HOME", (desktop_.path() / "data").string()),
+      linkPort_("SUITE_LINKKEEPER_PORT", "0"),  // a free port: tests run side by side
       reg_("SUITE_REGISTRY_ROOT", registry_.str()),
       lib_("LD_LIBRARY_PATH", SUITE_BIN_DIR),
       core_(dir_.path()) {

@@ -51,7 +51,11 @@ private:
     testkit::TempDir runtime_{"runtime"};
     testkit::TempDir registry_{"registry"};
     testkit::TempDir dir_{"shopdesk"};
+    testkit::TempDir desktop_{"desktop"};  // the session's XDG folders
     testkit::ScopedEnv xdg_;
+    testkit::ScopedEnv xdgConfig_;
+    testkit::ScopedEnv xdgData_;
+    testkit::ScopedEnv linkPort_;
     testkit::ScopedEnv reg_;
     testkit::ScopedEnv lib_;
     sim::StubTxnCore core_;

@@ -303,6 +303,23 @@ void CClientDb::SelectRow(sql::Name table, std::string& row, int index, const sq
         row.append(r.names[c]).append("=").append(r.rows[0][c]).append("&");
 }
 
+int CClientDb::SelectFirstRows(sql::Name table, int count, std::vector<NamedRow>& rows) {
+    rows.clear();
+    if (!db_ || count <= 0 || table.text().empty() || !table.valid()) return 0;
+    std::string text = "select * from ";
+    text.append(table.text()).append(" order by rowid limit ?;");
+    Guard guard(*this, "SelectFirstRows");
+    if (!guard) return 0;
+    Result r;
+    Run(db_, text, {count}, &r, true);
+    if (r.rc != SQLITE_OK) return 0;
+    for (const auto& values : r.rows) {
+        NamedRow& row = rows.emplace_back();
+        for (std::size_t c = 0; c < r.names.size() && c < values.size(); ++c) row.emplace_back(r.names[c], values[c]);
+    }
+    return static_cast<int>(rows.size());
+}
+
 void CClientDb::DeleteFirstRows(sql::Name table, int count) {
     if (!db_ || table.text().empty() || !table.valid()) return;
     std::string text = "delete from ";

@@ -38,6 +38,10 @@ public:
     // program name. `workDir` empty: the caller's folder.
     ProcessError Start(const std::filesystem::path& program, const std::vector<std::string>& args = {},
                        const std::filesystem::path& workDir = {});
+    // The same with the show state the program's first window takes (SW_HIDE 0,
+    // SW_SHOWNORMAL 1 ...), handed over as SUITE_SHOW_STATE (see StartupShowState).
+    ProcessError Start(const std::filesystem::path& program, const std::vector<std::string>& args,
+                       const std::filesystem::path& workDir, int showState);
     // Ok with `exitCode` (128 + signal number for a program killed by a signal).
     ProcessError Wait(std::chrono::milliseconds timeout, int* exitCode = nullptr);
     bool Running();
@@ -54,6 +58,10 @@ private:
 // Ids of running processes whose program name is `name` (ASCII case ignored;
 // a trailing ".exe" on `name` is ignored too, as the programs carry none here).
 PLATFORM_API std::vector<int> FindProcesses(std::string_view name);
+
+// The show state this program was started with (SUITE_SHOW_STATE, a number),
+// or `fallback` when none was given.
+PLATFORM_API int StartupShowState(int fallback);
 
 // The id of the calling process (GetCurrentProcessId).
 PLATFORM_API int CurrentProcessId();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,10 @@ struct FrameSteps {
     std::function<std::string()> autoStartCommand;           // start with Windows value
     std::function<void(bool on)> setAutoStart;
     std::function<platform::ui::Window*(CMainFrame&)> createLockScreen;
+    std::function<void(CMainFrame&)> runOnlineUpdate;  // "在线升级"
+    std::function<void(CMainFrame&)> restartNotifier;  // after a rebind
+    // WM_NOTIFIER and WM_COPYDATA to this window; nothing: not handled here.
+    std::function<std::optional<platform::ui::LResult>(CMainFrame&, const platform::ui::Message&)> companionMessage;
 };
 FrameSteps DefaultFrameSteps();
 

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "clientdb/records.h"
@@ -73,6 +74,11 @@ public:
     // condition, when there is one); empty when there is none.
     void SelectRow(sql::Name table, std::string& row, int index, const sql::Condition& condition = {});
     void DeleteFirstRows(sql::Name table, int count);
+    // The first `count` rows in rowid order as (column, value) pairs, read with
+    // one query under one hold of the lock (values may hold '&' and '='); the
+    // number of rows read.
+    using NamedRow = std::vector<std::pair<std::string, std::string>>;
+    int SelectFirstRows(sql::Name table, int count, std::vector<NamedRow>& rows);
     // An empty condition is refused (-1): an update of every row is never meant.
     int UpdateField(sql::Name table, sql::Name column, std::string_view value,
                     const sql::Condition& condition);

@@ -83,6 +83,9 @@ struct Message {
     LParam lParam = 0;
     std::string text;                // GBK; set by PostTextMessage / SendTextMessage
     std::vector<std::uint8_t> data;  // WM_COPYDATA bytes
+    // The process that sent it, when another one did (its id as the kernel
+    // gives it for the connection); 0 for a message of this process.
+    std::uint32_t senderPid = 0;
 };
 
 // Queue a message for the window's thread (the UI thread), from any thread.

@@ -171,7 +171,7 @@ public:
     // Every message passes here; the default calls the handler of the message.
     virtual LResult WindowProc(const Message& msg);
     // The toolkit object behind a window; derived controls choose theirs.
-    enum class Kind { Plain, Dialog, Button, Static, Edit, Combo, Progress };
+    enum class Kind { Plain, Dialog, Button, Static, Edit, Combo, Progress, RichText };
     struct Impl;
     Impl* impl() const { return impl_.get(); }
 

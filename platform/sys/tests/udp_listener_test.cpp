@@ -1,0 +1,62 @@
+#include "platform/udp_listener.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "platform/socket.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using platform::NetError;
+
+TEST(UdpListener, TakesDatagramsWholeAndCutsLongOnes) {
+    platform::UdpListener listener;
+    ASSERT_EQ(listener.Bind(0), NetError::Ok);
+    platform::UdpSocket sender;
+    const std::string shortText("briskoclient:123\0", 17), longText(600, 'x');
+    ASSERT_EQ(sender.SendTo("127.0.0.1", listener.port(), shortText.data(), shortText.size()), NetError::Ok);
+    ASSERT_EQ(sender.SendTo("127.0.0.1", listener.port(), longText.data(), longText.size()), NetError::Ok);
+    char buffer[513];
+    std::size_t got = 0;
+    ASSERT_EQ(listener.Receive(buffer, sizeof buffer, got), NetError::Ok);
+    EXPECT_EQ(std::string(buffer, got), shortText);
+    ASSERT_EQ(listener.Receive(buffer, sizeof buffer, got), NetError::Ok);
+    EXPECT_EQ(got, sizeof buffer);  // longer than the buffer: the caller can tell
+}
+
+TEST(UdpListener, StopWakesAWaitingReceiveAtOnce) {
+    platform::UdpListener listener;
+    ASSERT_EQ(listener.Bind(0), NetError::Ok);
+    NetError result = NetError::Ok;
+    std::chrono::steady_clock::time_point woke;
+    std::thread reader([&] {
+        char buffer[16];
+        std::size_t got = 0;
+        result = listener.Receive(buffer, sizeof buffer, got);
+        woke = std::chrono::steady_clock::now();
+    });
+    std::this_thread::sleep_for(50ms);
+    const auto stopped = std::chrono::steady_clock::now();
+    listener.Stop();
+    reader.join();
+    EXPECT_EQ(result, NetError::Closed);
+    EXPECT_LT(woke - stopped, 100ms);
+    // Stopped stays stopped, also for a datagram already waiting.
+    platform::UdpSocket sender;
+    ASSERT_EQ(sender.SendTo("127.0.0.1", listener.port(), "x", 1), NetError::Ok);
+    char buffer[4];
+    std::size_t got = 0;
+    EXPECT_EQ(listener.Receive(buffer, sizeof buffer, got), NetError::Closed);
+}
+
+TEST(UdpListener, SecondBindOfAPortInUseFails) {
+    platform::UdpListener first, second;
+    ASSERT_EQ(first.Bind(0), NetError::Ok);
+    EXPECT_NE(second.Bind(first.port()), NetError::Ok);
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/joining_thread.h"
+#include "platform/udp_listener.h"
+#include "platform/ui/types.h"
+
+class CMainFrame;
+
+// The web order links "briskoclient:<number>": linkkeeper (the scheme's
+// handler) forwards each as one datagram to 127.0.0.1:6780, local programs
+// may send the same text as copy-data; both open the order ledger with WEBNO.
+
+inline constexpr std::uint16_t kUrlListenerPort = 6780;
+inline constexpr std::size_t kUrlDatagramMax = 512;  // the text and its zero
+inline constexpr std::size_t kWebOrderNoMax = 32;
+
+// The listener's port: SUITE_LINKKEEPER_PORT when set (tests; 0 a free port), else 6780.
+std::uint16_t UrlListenerPort();
+
+// Registers the scheme under HKEY_CLASSES_ROOT\briskoclient (URL Protocol,
+// Shell\open\command = "<dir>linkkeeper" %1) and with the desktop (an
+// x-scheme-handler entry). -1 when the program directory is unknown, else 0
+// (registry failures are logged only).
+int RegisterUrlScheme(const std::string& programDir);
+
+// The web order number of a link text: the part after the first ':' (all of
+// it without one). Nothing unless it is 1 to 32 digits.
+std::optional<std::string> WebOrderNumberOf(const std::string& text);
+
+// On the window's thread: while the screen is locked nothing happens; a valid
+// number becomes the web order number and opens the order ledger (code 5).
+// True when the ledger was opened.
+bool HandleWebLink(CMainFrame& frame, const std::string& text);
+// The copy-data twin: the bytes cut to their first zero; oversize data dropped.
+bool HandleWebLinkData(CMainFrame& frame, const std::vector<std::uint8_t>& data);
+
+// The UDP listener thread. Stop wakes it at once.
+class UrlListener {
+public:
+    UrlListener() = default;
+    ~UrlListener() { Stop(); }
+    // Registers the scheme, binds and starts the thread; false when it cannot
+    // listen (the scheme then still opens linkkeeper, whose datagrams go unread).
+    bool Start(const std::string& programDir, platform::ui::Hwnd frame, std::uint16_t port);
+    void Stop();
+    bool listening() const { return thread_.joinable(); }
+    std::uint16_t port() const { return socket_.port(); }
+
+private:
+    void Run(platform::ui::Hwnd frame);
+    platform::UdpListener socket_;
+    platform::JoiningThread thread_;
+};

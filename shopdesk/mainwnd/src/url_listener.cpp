@@ -1,0 +1,134 @@
+#include "mainwnd/url_listener.h"
+
+#include <cstdlib>
+
+#include "base/daily_log.h"
+#include "base/plugin_abi.h"
+#include "mainwnd/main_frame.h"
+#include "platform/desktop_entries.h"
+#include "platform/registry.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/window.h"
+
+namespace reg = platform::reg;
+
+namespace {
+
+constexpr const char* kTitle = "brisko主程序接收到网页消息";
+
+// Creates or opens one key and logs as the registration does.
+bool OpenOrCreate(reg::Key& key, std::string_view path) {
+    reg::Key probe;
+    const bool existed = probe.Open(reg::Root::ClassesRoot, path) == reg::kSuccess;
+    const long rc = key.Create(reg::Root::ClassesRoot, path);
+    if (rc != reg::kSuccess || path == "briskoclient") {
+        char title[64];
+        std::snprintf(title, sizeof title, "注册表(%s)。返回码：%ld", existed ? "打开" : "创建", rc);
+        WriteLog(title, "注册表操作");
+    }
+    return rc == reg::kSuccess;
+}
+
+void LogWriteFailure(long rc) {
+    char title[64];
+    std::snprintf(title, sizeof title, "写注册表失败,返回码:%ld", rc);
+    WriteLog(title, "注册表操作");
+}
+
+}  // namespace
+
+std::uint16_t UrlListenerPort() {
+    if (const char* v = std::getenv("SUITE_LINKKEEPER_PORT"); v && *v) {
+        const long p = std::strtol(v, nullptr, 10);
+        if (p >= 0 && p < 65536) return std::uint16_t(p);  // 0: a free port
+    }
+    return kUrlListenerPort;
+}
+
+int RegisterUrlScheme(const std::string& programDir) {
+    if (programDir.empty()) {
+        WriteLog("获取程序路径有误", "");
+        return -1;
+    }
+    const std::string relay = programDir + "linkkeeper";
+    reg::Key scheme;
+    if (OpenOrCreate(scheme, "briskoclient"))
+        if (const long rc = scheme.SetString("URL Protocol", ""); rc != reg::kSuccess) LogWriteFailure(rc);
+    reg::Key command;
+    if (OpenOrCreate(command, "briskoclient\\Shell") && OpenOrCreate(command, "briskoclient\\Shell\\open") &&
+        OpenOrCreate(command, "briskoclient\\Shell\\open\\command"))
+        if (const long rc = command.SetString("", "\"" + relay + "\" %1"); rc != reg::kSuccess) LogWriteFailure(rc);
+    // The desktop asks its own MIME registration, not our registry.
+    if (!platform::desktop::RegisterSchemeHandler("briskoclient", "briskoclient", relay))
+        WriteLog("注册桌面链接处理程序失败", relay.c_str());
+    return 0;
+}
+
+std::optional<std::string> WebOrderNumberOf(const std::string& text) {
+    const auto colon = text.find(':');
+    std::string number = colon == std::string::npos ? text : text.substr(colon + 1);
+    if (number.empty() || number.size() > kWebOrderNoMax) return std::nullopt;
+    for (char c : number)
+        if (c < '0' || c > '9') return std::nullopt;
+    return number;
+}
+
+bool HandleWebLink(CMainFrame& frame, const std::string& text) {
+    // A link must not open the ledger past the lock screen.
+    if (frame.m_locked) {
+        WriteLog(kTitle, "锁屏中,不处理");
+        return false;
+    }
+    const auto number = WebOrderNumberOf(text);
+    if (!number) {
+        WriteLog(kTitle, "订单号无效,不处理");
+        return false;
+    }
+    frame.m_strWebOrderNo = *number;
+    WriteLog(kTitle, number->c_str());
+    frame.OnOpenModule(5, 0, "");
+    return true;
+}
+
+bool HandleWebLinkData(CMainFrame& frame, const std::vector<std::uint8_t>& data) {
+    if (data.size() > kUrlDatagramMax) {
+        WriteLog(kTitle, "数据过长,不处理");
+        return false;
+    }
+    std::string text(data.begin(), data.end());
+    text.resize(std::strlen(text.c_str()));
+    return HandleWebLink(frame, text);
+}
+
+bool UrlListener::Start(const std::string& programDir, platform::ui::Hwnd frame, std::uint16_t port) {
+    if (thread_.joinable()) return true;
+    if (RegisterUrlScheme(programDir) == -1) return false;
+    if (socket_.Bind(port) != platform::NetError::Ok) {
+        WriteLog("绑定网页消息端口失败", std::to_string(port).c_str());
+        return false;
+    }
+    thread_ = platform::JoiningThread([this, frame](const platform::StopFlag&) { Run(frame); });
+    return true;
+}
+
+void UrlListener::Stop() {
+    socket_.Stop();
+    if (thread_.joinable()) thread_.Join();
+}
+
+void UrlListener::Run(platform::ui::Hwnd frame) {
+    // One byte more than a datagram may have, to tell an oversize one.
+    std::vector<std::uint8_t> buffer(kUrlDatagramMax + 1);
+    for (;;) {
+        std::size_t got = 0;
+        const platform::NetError e = socket_.Receive(buffer.data(), buffer.size(), got);
+        if (e == platform::NetError::Closed) break;
+        if (e != platform::NetError::Ok) continue;
+        std::vector<std::uint8_t> data(buffer.begin(), buffer.begin() + std::ptrdiff_t(got));
+        // The window's thread reads and empties the number; only it writes it too.
+        platform::ui::RunOnUiThread([frame, data = std::move(data)] {
+            if (auto* f = dynamic_cast<CMainFrame*>(platform::ui::FromHandle(frame))) HandleWebLinkData(*f, data);
+        });
+    }
+    WriteLog("WebDataThreadProc线程收到退出信号", "");
+}
