@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "sim/bankhost_sim.h"
 #include "sim/frontend_cipher.h"
 #include "sim/frontend_defaults.h"
 #include "sim/frontend_server.h"
@@ -71,5 +72,9 @@ int main() {
     // older store writes it there in plain hex, as such stores hold it.
     print("terminal program key", "text", sim::TerminalLoginKeys::kProgramKey, "Se.sqlite");
     print("terminal working key", "text", sim::TerminalLoginKeys::kWorkingKey);
+    // The cashier control's front-end host: the sign-on keys it hands out.
+    print("bank host sign-on keys", "text", sim::BankHostSim::kSignOnKeys24, kKeyBlockStore);
+    print("bank host sign-on keys", "text", sim::BankHostSim::SignOnKeys48(), kKeyBlockStore);
+    print("bank host ISO working keys", "text", sim::BankHostSim::kIsoWorkingKeys, kKeyBlockStore);
     return 0;
 }

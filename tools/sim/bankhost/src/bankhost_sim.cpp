@@ -58,6 +58,32 @@ int replyType(int type) {
     }
 }
 
+// Waits for the next byte and tells the framing by it: text frames begin with a
+// length digit (or a blank), two-byte frames of any length a client can hold
+// with a byte under '0'.
+int peekFirst(int fd, const std::atomic<bool>& stop) {
+    for (;;) {
+        if (stop) return -1;
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        unsigned char c = 0;
+        if (recv(fd, &c, 1, MSG_PEEK) != 1) return -1;
+        return c;
+    }
+}
+
+std::string bytesOfHex(const char* hex) {
+    std::string out;
+    for (std::size_t i = 0; hex[i] && hex[i + 1]; i += 2) out += char(std::stoi(std::string(hex + i, 2), nullptr, 16));
+    return out;
+}
+
+std::string replyIsoType(const std::string& type) {
+    std::string t = type;
+    if (t.size() >= 3) t[2] = char(t[2] + 1);
+    return t;
+}
+
 }  // namespace
 
 std::string BankHostSim::Crypt3Des(const std::array<std::uint8_t, 16>& key, const std::string& in, bool encrypt) {
@@ -106,6 +132,26 @@ std::vector<BankHostRequest> BankHostSim::requests() const {
     return requests_;
 }
 
+void BankHostSim::setIsoKey(const std::array<std::uint8_t, 8>& key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    isoKey_ = key;
+}
+
+void BankHostSim::scriptIso(const std::string& type, const BankHostIsoScript& s) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    isoScripts_[type] = s;
+}
+
+std::vector<BankHostIsoRequest> BankHostSim::isoRequests() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return isoRequests_;
+}
+
+const std::string& BankHostSim::SignOnKeys48() {
+    static const std::string keys = std::string(kSignOnKeys24) + "0F1E2D3C4B5A69788796A5B4C3D2E1F00123456789ABCDEF";
+    return keys;
+}
+
 void BankHostSim::serve() {
     while (!stop_) {
         pollfd p{listen_, POLLIN, 0};
@@ -113,7 +159,17 @@ void BankHostSim::serve() {
         const int conn = accept(listen_, nullptr, nullptr);
         if (conn < 0) continue;
         std::string prefix, body;
-        while (readAll(conn, prefix, 4, stop_)) {
+        for (bool open = true; open;) {
+            const int first = peekFirst(conn, stop_);
+            if (first < 0) break;
+            if (first < '0' && first != ' ') {
+                if (!readAll(conn, prefix, 2, stop_)) break;
+                const std::size_t n = std::size_t(std::uint8_t(prefix[0])) << 8 | std::uint8_t(prefix[1]);
+                if (!readAll(conn, body, n, stop_)) break;
+                open = answerIso(conn, body);
+                continue;
+            }
+            if (!readAll(conn, prefix, 4, stop_)) break;
             const int n = decimal(prefix, 0, 4);
             if (!readAll(conn, body, std::size_t(n), stop_)) break;
             BankHostRequest r;
@@ -133,25 +189,53 @@ void BankHostSim::serve() {
                 std::lock_guard<std::mutex> lock(mutex_);
                 requests_.push_back(r);
             }
-            answer(conn, r);
+            open = answer(conn, r);
         }
         close(conn);
     }
 }
 
-void BankHostSim::answer(int conn, const BankHostRequest& r) {
+bool BankHostSim::sendAnswer(int conn, const std::string& frame, BankHostFault fault, const std::string& merged) {
+    switch (fault) {
+    case BankHostFault::Close: return false;
+    case BankHostFault::Split:
+        sendAll(conn, frame.substr(0, frame.size() / 2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        sendAll(conn, frame.substr(frame.size() / 2));
+        return true;
+    case BankHostFault::Merged: sendAll(conn, merged + frame); return true;
+    case BankHostFault::Oversize:
+        sendAll(conn, (frame[0] >= '0' ? std::string("9999") : std::string("\x0F\xFF", 2)) + frame.substr(2, 16));
+        return true;
+    case BankHostFault::None: sendAll(conn, frame); return true;
+    }
+    return true;
+}
+
+bool BankHostSim::answer(int conn, const BankHostRequest& r) {
     BankHostScript s;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (auto it = scripts_.find(r.type); it != scripts_.end()) s = it->second;
     }
-    const int type = s.replyType ? s.replyType : replyType(r.type);
-    if (s.silent || type == 0) return;
+    int type = s.replyType ? s.replyType : replyType(r.type);
+    if (s.silent || type == 0) return true;
     if (s.delay.count() > 0) std::this_thread::sleep_for(s.delay);
+    const std::string in = r.message.substr(65);
+    auto part = [&](std::size_t at, std::size_t n) { return (in + std::string(at + n, ' ')).substr(at, n); };
+    std::string body;
+    if (r.type == 10) {
+        // The terminal number, then the working keys as hex.
+        if (s.fullEncryption && !s.replyType) type = 111;
+        body = part(15, 8) + (s.fullEncryption ? SignOnKeys48() : std::string(kSignOnKeys24));
+    } else if (r.type == 101) {
+        body = part(0, 15) + kPermitCode + part(15, 15) + part(30, 8) + part(42, 20) + s.verdict;
+    }
+    if (s.body) body = *s.body;
     auto frame = [&](const std::string& serial) {
         char t[16];
         std::snprintf(t, sizeof t, "%04d", type);
-        std::string m = "0000" + serial + t + "20261227120000" + (s.code + "000").substr(0, 3) + "SIMULATED HOST  " + s.body;
+        std::string m = "0000" + serial + t + "20261227120000" + (s.code + "000").substr(0, 3) + "SIMULATED HOST  " + body;
         m.replace(0, 4, digits4(m.size()));
         if (!r.enciphered) return digits4(m.size()) + m;
         std::string p = digits4(m.size()) + m;
@@ -161,7 +245,62 @@ void BankHostSim::answer(int conn, const BankHostRequest& r) {
         return digits4(e.size()) + e;
     };
     if (s.otherSerial) sendAll(conn, frame(std::string(24, '9')));
-    sendAll(conn, frame(r.serial));
+    return sendAnswer(conn, frame(r.serial), s.fault, frame(std::string(24, '8')));
+}
+
+bool BankHostSim::answerIso(int conn, const std::string& frame) {
+    std::optional<std::array<std::uint8_t, 8>> key;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        key = isoKey_;
+    }
+    if (!key) return true;
+    const auto opened = iso::Unwrap(frame, *key);
+    if (!opened || opened->second.size() < 6) return true;
+    const auto message = iso::Unpack(opened->second.substr(6));
+    if (!message) return true;
+    BankHostIsoRequest r{opened->first, opened->second.substr(0, 6), *message};
+    BankHostIsoScript s;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        isoRequests_.push_back(r);
+        if (auto it = isoScripts_.find(r.message.type); it != isoScripts_.end()) s = it->second;
+    }
+    // The print-result notice (0200, processing code 900009) is not answered.
+    if (s.silent || (r.message.type == "0200" && r.message.get(3) == std::string("\x90\x00\x09", 3))) return true;
+    if (s.delay.count() > 0) std::this_thread::sleep_for(s.delay);
+
+    iso::Message reply;
+    reply.type = replyIsoType(r.message.type);
+    for (int n : {2, 3, 4, 11, 25, 41, 42, 49})
+        if (r.message.has(n)) {
+            reply.setBytes(n, r.message.get(n));
+            if (auto d = r.message.digits.find(n); d != r.message.digits.end()) reply.digits[n] = d->second;
+        }
+    reply.setText(12, "120000");
+    reply.setText(13, "1227");
+    reply.setText(37, "SIM000000001");
+    if (!s.code.empty()) reply.setText(39, s.code);
+    if (r.message.type == "0800") {
+        reply.setBytes(62, bytesOfHex(kIsoWorkingKeys));
+        reply.setText(63, "000001");
+    } else {
+        reply.setText(54, "C000000012345");
+    }
+    for (const auto& [n, text] : s.set) reply.setText(n, text);
+    for (int n : s.drop) {
+        reply.fields.erase(n);
+        reply.digits.erase(n);
+    }
+    const auto packed = iso::Pack(reply);
+    if (!packed) return true;
+    iso::Envelope head = r.envelope;
+    head.type = reply.type;
+    std::array<std::uint8_t, 8> sealWith = *key;
+    if (s.garbled)
+        for (auto& b : sealWith) b = std::uint8_t(b ^ 0x5A);
+    return sendAnswer(conn, iso::Wrap(head, std::string("\x60\x00\x80\x22\x00\x00", 6) + *packed, sealWith),
+                      s.fault, std::string(2, '\0'));
 }
 
 }  // namespace sim

@@ -1,8 +1,9 @@
 #pragma once
 // The cashier control's front-end host on 127.0.0.1 for tests and the demo:
-// text frames, plain or under the triple-DES envelope, answered as scripted per
-// type code. Written from the wire format alone: it shares no code with the
-// control.
+// text frames, plain or under the triple-DES envelope, and two-byte frames
+// carrying enveloped ISO 8583 messages, told apart by the first byte and
+// answered as scripted per type. Written from the wire format alone: it shares
+// no code with the control.
 
 #include <array>
 #include <atomic>
@@ -10,19 +11,35 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "sim/bankhost_iso.h"
+
 namespace sim {
+
+// How an answer goes wrong on the wire.
+enum class BankHostFault {
+    None,
+    Close,     // hang up instead of answering
+    Split,     // the answer in two segments, a pause between
+    Merged,    // text: an answer under another serial and the answer in one segment;
+               // two-byte: an empty frame and the answer in one segment
+    Oversize,  // a length prefix larger than any client buffer, then a few bytes
+};
 
 struct BankHostScript {
     std::string code = "000";  // three characters
     bool silent = false;       // no answer at all
     bool otherSerial = false;  // answer under another serial first
     std::chrono::milliseconds delay{0};
-    int replyType = 0;  // 0: the request's type + 1
-    std::string body{};  // the reply's body after the 65-byte header
+    BankHostFault fault = BankHostFault::None;
+    int replyType = 0;                // another reply type (0014 may be answered 0021)
+    std::optional<std::string> body;  // instead of the type's own answer body
+    bool fullEncryption = false;      // 0010: answer 0111 with the 48-byte key form
+    std::string verdict = "00000001";  // 0101: "00000001" permitted, "00000002" refused
 };
 
 struct BankHostRequest {
@@ -32,8 +49,30 @@ struct BankHostRequest {
     bool enciphered = false;
 };
 
+struct BankHostIsoScript {
+    std::string code = "00";          // field 39; empty: no field 39
+    std::map<int, std::string> set;   // reply fields from text, over the defaults
+    std::vector<int> drop;            // reply fields left out
+    bool silent = false;
+    std::chrono::milliseconds delay{0};
+    BankHostFault fault = BankHostFault::None;
+    bool garbled = false;             // a body that does not decipher to a message
+};
+
+struct BankHostIsoRequest {
+    iso::Envelope envelope;
+    std::string tpdu;  // the 6 bytes in front of the message
+    iso::Message message;
+};
+
 class BankHostSim {
 public:
+    // The test keys the sign-ons hand out (test data, never a product default).
+    static constexpr const char* kSignOnKeys24 = "1A2B3C4D5E6F70819203A4B5C6D7E8F90112233445566778";
+    static const std::string& SignOnKeys48();
+    static constexpr const char* kIsoWorkingKeys = "0123456789ABCDEFFEDCBA98765432100011223344556677";
+    static constexpr const char* kPermitCode = "PERMIT01";
+
     explicit BankHostSim(const std::array<std::uint8_t, 16>& key, std::uint16_t port = 0);
     ~BankHostSim();
     BankHostSim(const BankHostSim&) = delete;
@@ -43,12 +82,21 @@ public:
     void script(int type, const BankHostScript& s);
     std::vector<BankHostRequest> requests() const;
 
+    // The ISO envelope's single-DES key; two-byte frames are not answered without one.
+    void setIsoKey(const std::array<std::uint8_t, 8>& key);
+    // Per message type ("0800", "0100", "0200").
+    void scriptIso(const std::string& type, const BankHostIsoScript& s);
+    std::vector<BankHostIsoRequest> isoRequests() const;
+
     // The envelope's cipher, also for tests that check the wire.
     static std::string Crypt3Des(const std::array<std::uint8_t, 16>& key, const std::string& in, bool encrypt);
 
 private:
     void serve();
-    void answer(int conn, const BankHostRequest& r);
+    // false: the connection is to be closed
+    bool answer(int conn, const BankHostRequest& r);
+    bool answerIso(int conn, const std::string& frame);
+    bool sendAnswer(int conn, const std::string& frame, BankHostFault fault, const std::string& merged);
 
     std::array<std::uint8_t, 16> key_;
     int listen_ = -1;
@@ -57,6 +105,9 @@ private:
     mutable std::mutex mutex_;
     std::map<int, BankHostScript> scripts_;
     std::vector<BankHostRequest> requests_;
+    std::optional<std::array<std::uint8_t, 8>> isoKey_;
+    std::map<std::string, BankHostIsoScript> isoScripts_;
+    std::vector<BankHostIsoRequest> isoRequests_;
     std::thread thread_;
 };
 
