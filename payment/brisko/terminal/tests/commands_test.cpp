@@ -1,7 +1,9 @@
 // The exchange and the key, PIN, MAC, pack and authorisation-number commands
 // against the simulated PIN pad.
+#include <array>
 #include <thread>
 
+#include "sim/bankhost_sim.h"
 #include "terminal_fixture.h"
 
 using namespace brisko;
@@ -300,4 +302,35 @@ TEST(TerminalHelpers, HexLengthKindDigitsAndTagKey) {
     EXPECT_EQ(std::memcmp(key, expect, 8), 0);
     EXPECT_EQ(sim::TerminalSim::callKey(sim::Bytes(link.TerminalNoText, link.TerminalNoText + 8), "TK20150601"),
               sim::Bytes(expect, expect + 8));
+}
+
+TEST_F(Commands, TheFullEncryptionPackIsReadByTheFrontEndsOwnCipher) {
+    const std::array<std::uint8_t, 16> key{0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF,
+                                           0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10};
+    pad.setFullEncryptionKey(sim::Bytes(key.begin(), key.end()));
+    sim::TestCard card;
+    card.track3 = "996222021234567890123=15615605000500010160100";
+    pad.setCard(card);
+    trade.Amount = 12345;
+    ASSERT_EQ(link->TerminalCardSwipeEnc(0, trade.Amount), 1);
+    ASSERT_EQ(link->TerminalGetPinEnc(), 1);
+
+    const std::string templ = "123456789012345|tr008" "12345678" "1227101010" "000042" "00000000000000000001"
+                              "|mn012|t1xxx|t2xxx|t3xxx" "000" "00000000" "|pb008";
+    std::uint8_t out[1024] = {};
+    int declared = 0, outLen = 0;
+    ASSERT_EQ(link->TerminalCreatePackEnc(reinterpret_cast<const std::uint8_t*>(templ.data()),
+                                          static_cast<int>(templ.size()), &declared, out, sizeof out, &outLen),
+              1);
+    ASSERT_EQ(outLen % 8, 0);
+    const std::string plain =
+        sim::BankHostSim::Crypt3Des(key, std::string(reinterpret_cast<char*>(out), std::size_t(outLen)), false);
+    ASSERT_GE(plain.size(), std::size_t(declared));
+    const std::string packet = plain.substr(0, std::size_t(declared) - 8);
+    const sim::Bytes pin = pad.lastPinBlock();
+    const std::string filled = "123456789012345" "00000001" "12345678" "1227101010" "000042" "00000000000000000001"
+                               "000000012345" "00" "37" + card.track2 + "045" + card.track3 + "000" "00000000" +
+                               std::string(pin.begin(), pin.end());
+    EXPECT_EQ(packet, filled);
+    EXPECT_EQ(bytes(plain.substr(packet.size(), 8)), pad.expectedMac(bytes(packet)));
 }

@@ -189,6 +189,12 @@ Bytes TerminalSim::desEcb(const Bytes& key8, const Bytes& data, bool encrypt) {
 }
 #pragma GCC diagnostic pop
 
+Bytes TerminalSim::des3Ecb(const Bytes& key16, const Bytes& data, bool encrypt) {
+    const Bytes k1(key16.begin(), key16.begin() + 8), k2(key16.begin() + 8, key16.begin() + 16);
+    return encrypt ? desEcb(k1, desEcb(k2, desEcb(k1, data, true), false), true)
+                   : desEcb(k1, desEcb(k2, desEcb(k1, data, false), true), false);
+}
+
 Bytes TerminalSim::callKey(const Bytes& material, const std::string& control) {
     Bytes k(8);
     for (std::size_t i = 0; i < 8; ++i)
@@ -493,6 +499,13 @@ void TerminalSim::handlePlain(const Bytes& f) {
         }
         return;
     }
+    if (code == "1105") {
+        // The full-encryption terminal keeps the tracks for the markers of its pack command.
+        std::lock_guard<std::mutex> g(m_);
+        replacements_["|t2xxx"] = digits(card.track2.size(), 2) + card.track2;
+        replacements_["|t3xxx"] = card.track3.empty() ? "000" : digits(card.track3.size(), 3) + card.track3;
+        replacements_["|t1xxx"] = card.track1.empty() ? "00" : digits(card.track1.size(), 2) + card.track1;
+    }
     if (code == "1105") return reply("1106", text(fit(card.cardNo20, 20, ' ')));
     if (code == "1057") {
         Bytes d = card.icHead;
@@ -512,6 +525,7 @@ void TerminalSim::handlePlain(const Bytes& f) {
             std::lock_guard<std::mutex> g(m_);
             pinBlock_ = pb;
             replacements_["|pb008"] = std::string(pb.begin(), pb.end());
+            if (data.size() >= 12) replacements_["|mn012"] = std::string(data.begin(), data.begin() + 12);
         }
         if (code == "1107") return reply("1108", {});
         return reply(code == "1007" ? "1008" : "1118", pb);
@@ -590,9 +604,29 @@ void TerminalSim::handlePlain(const Bytes& f) {
                 any = true;
             }
         }
+        std::optional<Bytes> fullKey;
+        {
+            std::lock_guard<std::mutex> g(m_);
+            fullKey = fullKey_;
+            if (fullKey) {
+                const std::string trace = digits(++packCount_, 8);
+                for (auto pos = t.find("|tr008"); pos != std::string::npos; pos = t.find("|tr008", pos + 8)) {
+                    t.replace(pos, 6, trace);
+                    any = true;
+                }
+            }
+        }
         Bytes d;
-        add(d, "0001");
-        add(d, t);
+        if (!fullKey) {
+            add(d, "0001");
+            add(d, t);
+            return reply("1110", d, any ? "00" : "01");
+        }
+        // The finished packet with its MAC, enciphered for the front end.
+        Bytes packet = text(t);
+        add(packet, expectedMac(packet));
+        add(d, digits(packet.size(), 4));
+        add(d, des3Ecb(*fullKey, padTo8(packet), true));
         return reply("1110", d, any ? "00" : "01");
     }
     // Unknown request: a real pad stays silent.
@@ -809,6 +843,10 @@ void TerminalSim::setIdentityData(const std::string& kind2, const std::string& d
     std::lock_guard<std::mutex> g(m_);
     idKind_ = kind2;
     idData_ = data;
+}
+void TerminalSim::setFullEncryptionKey(const Bytes& key16) {
+    std::lock_guard<std::mutex> g(m_);
+    fullKey_ = key16.size() == 16 ? std::optional<Bytes>(key16) : std::nullopt;
 }
 void TerminalSim::setUsbFrames(bool usb) {
     std::lock_guard<std::mutex> g(m_);

@@ -125,6 +125,11 @@ public:
     void setDeaf(bool deaf);  // reads and records, never answers
     // Dial-up frames come as over USB: no check byte either way.
     void setUsbFrames(bool usb);
+    // With a 16-byte key the pack command 1109 fills every marker it knows
+    // ("|tr008", "|mn012", "|t1xxx", "|t2xxx", "|t3xxx", "|pb008", the typed
+    // "|Z" codes), appends the MAC and answers the packet enciphered under
+    // two-key triple DES (ECB, zero fill) behind its length as four digits.
+    void setFullEncryptionKey(const Bytes& key16);
     void script(const std::string& code, Script s);
 
     std::vector<Received> frames() const;
@@ -154,6 +159,7 @@ public:
 
     // Deciphering and enciphering as the terminal does, for tests.
     static Bytes desEcb(const Bytes& key8, const Bytes& data, bool encrypt);
+    static Bytes des3Ecb(const Bytes& key16, const Bytes& data, bool encrypt);
     static Bytes callKey(const Bytes& material, const std::string& control);
     static Bytes tagFrame(const std::vector<std::pair<std::string, Bytes>>& fields);
     static std::uint16_t crc16(const std::uint8_t* p, std::size_t n);
@@ -198,6 +204,8 @@ private:
     std::vector<std::map<std::string, Bytes>> landiRequests_;
     bool deaf_ = false;
     bool usb_ = false;
+    std::optional<Bytes> fullKey_;
+    std::size_t packCount_ = 0;
 
     std::unique_ptr<Parser> parser_;
     std::chrono::steady_clock::time_point lastByte_{};
