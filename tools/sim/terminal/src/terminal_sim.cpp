@@ -550,6 +550,13 @@ void TerminalSim::handlePlain(const Bytes& f) {
         return reply(code == "1113" ? "1114" : "1016", {});
     }
     if (code == "1011") return reply("1012", text("123456"));
+    if (code == "1029") {
+        {
+            std::lock_guard<std::mutex> g(m_);
+            printed_.emplace_back(data.begin() + std::min<std::size_t>(4, data.size()), data.end());
+        }
+        return reply("1030", {});
+    }
     if (code == "1013") return reply("1014", {});
     if (code == "1115") return reply("1116", {});
     if (code == "1030" || code == "1121") {
@@ -665,6 +672,7 @@ void TerminalSim::handleDpos(const Bytes& f) {
         }
         return;
     }
+    if (code == "1013") return answerPlain("1014", "00", {}, s, check);
     if (code == "1203") {
         const std::string order = f.size() > 28 ? std::string(f.begin() + 8, f.begin() + 28) : std::string();
         Bytes body;

@@ -117,6 +117,40 @@ public:
     int sendgetmac_Enc(const std::uint8_t* data, int len);
     int TerminalGetAuthNo();
 
+    // Customer display: 0 opened, -1 not; the amount text goes out unchanged (at most 27 bytes).
+    int InitCustomerDisplay(int port);
+    void SetCustomerDisplayAmount(int lamp, const char* amount);
+
+    // Terminal screen, beeps and idle screen; the dial-up forms end in a check byte.
+    int TerminalShowText(int seconds, const char* l1, const char* l2, const char* l3, const char* l4);
+    int DialShowTextCom(int seconds, const char* l1, const char* l2, const char* l3, const char* l4);
+    int DialShowTextUsb(int seconds, const char* l1, const char* l2, const char* l3, const char* l4);
+    // 1 shown, 0 failure, -4 replacement error, -6 MAC check error, 99 host error (code in *response).
+    // The front end's enciphered reply body goes with the texts.
+    int sendtip_Enc(int seconds, int value, const char* t1, const char* t2, const char* t3, const char* t4,
+                    int* response);
+    void TerminalBeep(int code);
+    void DialTerminalBeep(int code);
+    void DialBeepCom(int code);
+    void DialBeepCom2(int code);
+    void TerminalIdleScreen();
+
+    // The print trade's text: 1 printed, -1 out of paper, -2 printer fault,
+    // -3 cancelled, 0 not printed.
+    int TerminalPrintText(const codec::WideString& text);
+
+    // Custom input on the terminal: 1 input, 0 no or wrong reply, -1 bad
+    // arguments, -2 no port, -3 timed out, -4 cancelled, -5 other status.
+    int SendGetOtherInfo(const char* prompt, int promptLen, const char* tag, int expectLen, std::uint8_t* out,
+                         int outCap);
+    int SendGetOtherInfo_Enc(const char* prompt, int promptLen, const char* mode, const char* code, int expectLen);
+    int LargeAmountStatusText(int result);
+    void ProcessLargeAmountFeatureCode();
+    static int FormatAmountText(const char* fen12, char* out);
+
+    std::uint8_t LargeAmountBit0 = 0, LargeAmountBit1 = 0, LargeAmountBit2 = 0;
+    std::uint8_t IsLargeAmount = 0;
+
     // Discovery and initialisation.
     int findcomport();
     int findcomport_dpos();
