@@ -40,9 +40,24 @@ void EncipheredExchange(benchmark::State& state) {
         while (brisko::DecryptHostReply(t) == 0) {
         }
     }
+    (void)db.Close();
     std::filesystem::remove(path);
+    std::filesystem::remove(path.string() + "-journal");
 }
 BENCHMARK(EncipheredExchange)->UseRealTime();
+
+// The log row every send writes, alone: one transaction of the shared store.
+void SendLogRow(benchmark::State& state) {
+    const auto path = std::filesystem::temp_directory_path() / "hostlink_bench_log.sqlite";
+    std::filesystem::remove(path);
+    txncore::CLocalParamDb db(txncore::StoreForm::CashierControl);
+    (void)db.Open(path.string());
+    for (auto _ : state) brisko::LogToStore(&db, "网络报文发送", "信息");
+    (void)db.Close();
+    std::filesystem::remove(path);
+    std::filesystem::remove(path.string() + "-journal");
+}
+BENCHMARK(SendLogRow)->UseRealTime();
 
 // The same sizes (212 bytes out, 97 back) through a bare echo-and-answer peer.
 void RawLoopbackRoundTrip(benchmark::State& state) {

@@ -25,18 +25,20 @@ int CDES::Crypt(int direction, int mode, const std::uint8_t* in, std::uint8_t* o
     const std::uint8_t* k2 = key + 8;
     const std::uint8_t* k3 = keys == 3 ? key + 16 : key;
 
-    // One block through single DES or the encrypt-decrypt-encrypt triple.
+    // One block through single DES or the encrypt-decrypt-encrypt triple; the
+    // round keys are made once for the whole run.
+    const crypto::DesKey r1(k1), r2(k2), r3(k3);
     auto transform = [&](std::uint8_t b[8]) {
         if (keys == 1) {
-            (void)(decrypt ? crypto::DesDecryptBlock(b, b, k1) : crypto::DesEncryptBlock(b, b, k1));
+            decrypt ? r1.Decrypt(b, b) : r1.Encrypt(b, b);
         } else if (!decrypt) {
-            (void)crypto::DesEncryptBlock(b, b, k1);
-            (void)crypto::DesDecryptBlock(b, b, k2);
-            (void)crypto::DesEncryptBlock(b, b, k3);
+            r1.Encrypt(b, b);
+            r2.Decrypt(b, b);
+            r3.Encrypt(b, b);
         } else {
-            (void)crypto::DesDecryptBlock(b, b, k3);
-            (void)crypto::DesEncryptBlock(b, b, k2);
-            (void)crypto::DesDecryptBlock(b, b, k1);
+            r3.Decrypt(b, b);
+            r2.Encrypt(b, b);
+            r1.Decrypt(b, b);
         }
     };
 

@@ -68,8 +68,10 @@ int CLocalParamDb::Open(const std::string& pathUtf8) {
     // The payment core, the terminal link and the cashier control write the same
     // file: wait for another writer instead of losing the row.
     (void)sqlite3_busy_timeout(db_, kBusyWaitMs);
-    // Logging and parameter writes do not wait for the disk.
-    (void)sqlite3_exec(db_, "PRAGMA synchronous = OFF; ", nullptr, nullptr, nullptr);
+    // Logging and parameter writes do not wait for the disk. Every log row is a
+    // transaction of its own: the rollback journal is cut to nothing after each
+    // instead of made and deleted (the store's file and rows are as before).
+    (void)sqlite3_exec(db_, "PRAGMA synchronous = OFF; PRAGMA journal_mode = TRUNCATE;", nullptr, nullptr, nullptr);
     // A table that exists already makes its creation fail harmlessly.
     (void)sqlite3_exec(db_, "CREATE TABLE Log(date TEXT,time TEXT,event TEXT,Information TEXT);", nullptr,
                        nullptr, nullptr);

@@ -63,12 +63,60 @@ std::uint64_t Permute(std::uint64_t in, int inBits, const std::uint8_t (&table)[
     return out;
 }
 
+// The same permutation a byte at a time: a permutation of bits is the OR of
+// what each input byte contributes, so one look-up per byte replaces the walk
+// over every output bit.
+template <std::size_t N>
+class BytePermutation {
+public:
+    BytePermutation(int inBits, const std::uint8_t (&table)[N]) : bytes_(inBits / 8), inBits_(inBits) {
+        for (int b = 0; b < bytes_; ++b)
+            for (unsigned v = 0; v < 256; ++v)
+                lut_[std::size_t(b)][v] = Permute(std::uint64_t(v) << (inBits - 8 * (b + 1)), inBits, table);
+    }
+    std::uint64_t operator()(std::uint64_t in) const {
+        std::uint64_t out = 0;
+        for (int b = 0; b < bytes_; ++b) out |= lut_[std::size_t(b)][(in >> (inBits_ - 8 * (b + 1))) & 0xFF];
+        return out;
+    }
+
+private:
+    int bytes_;
+    int inBits_;
+    std::array<std::array<std::uint64_t, 256>, 8> lut_{};
+};
+
+const BytePermutation<64>& Ip() {
+    static const BytePermutation<64> p(64, kIp);
+    return p;
+}
+const BytePermutation<64>& Fp() {
+    static const BytePermutation<64> p(64, kFp);
+    return p;
+}
+const BytePermutation<48>& Expand() {
+    static const BytePermutation<48> p(32, kE);
+    return p;
+}
+const BytePermutation<32>& PBox() {
+    static const BytePermutation<32> p(32, kP);
+    return p;
+}
+const BytePermutation<56>& Pc1() {
+    static const BytePermutation<56> p(64, kPc1);
+    return p;
+}
+const BytePermutation<48>& Pc2() {
+    static const BytePermutation<48> p(56, kPc2);
+    return p;
+}
+
 using Schedule = std::array<std::uint64_t, 16>;
 
 Schedule MakeSchedule(const std::uint8_t* key) {
     std::uint64_t k = 0;
     for (int i = 0; i < 8; ++i) k = (k << 8) | key[i];
-    const std::uint64_t cd = Permute(k, 64, kPc1);
+    const std::uint64_t cd = Pc1()(k);
     std::uint32_t c = static_cast<std::uint32_t>(cd >> 28) & 0x0FFFFFFF;
     std::uint32_t d = static_cast<std::uint32_t>(cd) & 0x0FFFFFFF;
     Schedule ks{};
@@ -77,29 +125,40 @@ Schedule MakeSchedule(const std::uint8_t* key) {
             c = ((c << 1) | (c >> 27)) & 0x0FFFFFFF;
             d = ((d << 1) | (d >> 27)) & 0x0FFFFFFF;
         }
-        ks[r] = Permute((static_cast<std::uint64_t>(c) << 28) | d, 56, kPc2);
+        ks[r] = Pc2()((static_cast<std::uint64_t>(c) << 28) | d);
     }
     detail::Wipe(&k, sizeof k);
     return ks;
 }
 
-std::uint32_t Feistel(std::uint32_t r, std::uint64_t subkey) {
-    const std::uint64_t x = Permute(r, 32, kE) ^ subkey;
-    std::uint32_t s = 0;
-    for (int i = 0; i < 8; ++i) {
-        const unsigned six = static_cast<unsigned>(x >> (42 - 6 * i)) & 0x3F;
-        const unsigned row = ((six & 0x20) >> 4) | (six & 1);
-        const unsigned col = (six >> 1) & 0x0F;
-        s = (s << 4) | kS[i][row * 16 + col];
-    }
-    return static_cast<std::uint32_t>(Permute(s, 32, kP));
+// Each S-box's output already moved by P: P of the eight nibbles is the OR of
+// the eight moved nibbles.
+const std::array<std::array<std::uint32_t, 64>, 8>& SpBoxes() {
+    static const auto boxes = [] {
+        std::array<std::array<std::uint32_t, 64>, 8> t{};
+        for (unsigned i = 0; i < 8; ++i)
+            for (unsigned six = 0; six < 64; ++six) {
+                const unsigned row = ((six & 0x20) >> 4) | (six & 1);
+                const unsigned col = (six >> 1) & 0x0F;
+                t[i][six] = static_cast<std::uint32_t>(PBox()(std::uint64_t(kS[i][row * 16 + col]) << (28 - 4 * i)));
+            }
+        return t;
+    }();
+    return boxes;
 }
 
-void Crypt(const std::uint8_t* input, std::uint8_t* output, const std::uint8_t* key, bool encrypt) {
-    Schedule ks = MakeSchedule(key);
+std::uint32_t Feistel(std::uint32_t r, std::uint64_t subkey) {
+    const std::uint64_t x = Expand()(r) ^ subkey;
+    const auto& sp = SpBoxes();
+    std::uint32_t out = 0;
+    for (unsigned i = 0; i < 8; ++i) out |= sp[i][static_cast<unsigned>(x >> (42 - 6 * i)) & 0x3F];
+    return out;
+}
+
+void CryptWith(const Schedule& ks, const std::uint8_t* input, std::uint8_t* output, bool encrypt) {
     std::uint64_t block = 0;
     for (int i = 0; i < 8; ++i) block = (block << 8) | input[i];
-    block = Permute(block, 64, kIp);
+    block = Ip()(block);
     std::uint32_t l = static_cast<std::uint32_t>(block >> 32);
     std::uint32_t r = static_cast<std::uint32_t>(block);
     for (int i = 0; i < 16; ++i) {
@@ -107,15 +166,28 @@ void Crypt(const std::uint8_t* input, std::uint8_t* output, const std::uint8_t* 
         l = r;
         r = next;
     }
-    block = Permute((static_cast<std::uint64_t>(r) << 32) | l, 64, kFp);
+    block = Fp()((static_cast<std::uint64_t>(r) << 32) | l);
     for (int i = 7; i >= 0; --i) {
         output[i] = static_cast<std::uint8_t>(block);
         block >>= 8;
     }
+}
+
+void Crypt(const std::uint8_t* input, std::uint8_t* output, const std::uint8_t* key, bool encrypt) {
+    Schedule ks = MakeSchedule(key);
+    CryptWith(ks, input, output, encrypt);
     detail::Wipe(ks.data(), sizeof ks);
 }
 
 }  // namespace
+
+DesKey::DesKey(const std::uint8_t* key) : rounds_(MakeSchedule(key)) {}
+
+DesKey::~DesKey() { detail::Wipe(rounds_.data(), sizeof rounds_); }
+
+void DesKey::Encrypt(const std::uint8_t* input, std::uint8_t* output) const { CryptWith(rounds_, input, output, true); }
+
+void DesKey::Decrypt(const std::uint8_t* input, std::uint8_t* output) const { CryptWith(rounds_, input, output, false); }
 
 int DesEncryptBlock(const std::uint8_t* input, std::uint8_t* output, const std::uint8_t* key) {
     Crypt(input, output, key, true);

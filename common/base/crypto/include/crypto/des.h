@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +13,21 @@ int DesEncryptBlock(const std::uint8_t* input, std::uint8_t* output, const std::
 int DesDecryptBlock(const std::uint8_t* input, std::uint8_t* output, const std::uint8_t* key);
 // Mode 1 encrypts; any other mode decrypts.
 int DesBlock(const std::uint8_t* input, std::uint8_t* output, const std::uint8_t* key, int mode);
+
+// One key's round keys, made once for a run of blocks (the functions above make
+// them afresh for every block); wiped when the object goes.
+class DesKey {
+public:
+    explicit DesKey(const std::uint8_t* key);
+    ~DesKey();
+    DesKey(const DesKey&) = delete;
+    DesKey& operator=(const DesKey&) = delete;
+    void Encrypt(const std::uint8_t* input, std::uint8_t* output) const;
+    void Decrypt(const std::uint8_t* input, std::uint8_t* output) const;
+
+private:
+    std::array<std::uint64_t, 16> rounds_;
+};
 
 // Blocks and keys as hexadecimal text (upper case expected; see HexToBytes).
 // Each writes 16 upper-case characters to `output`, without a terminating zero,
