@@ -8,12 +8,13 @@
 #include "mainwnd/main_frame.h"
 #include "shell/brisko_app.h"
 #include "shell/login_seams.h"
+#include "shell/release_info_dlg.h"
+#include "shell/upd_online_dlg.h"
 #include "shell/shell_globals.h"
 #include "platform/ui/dialog.h"
 
-// Stand-in: no notice to show until the update-notice dialog exists.
 int RunUpdateNotice() {
-    return platform::ui::IDOK;
+    return RunReleaseInfo(g_pubdata->m_strAppDir, g_pubdata->m_strSoftVer, g_pubdata->m_nShowUpdHints);
 }
 
 void RunMainWindow(const MainWindowStart& start) {
@@ -50,6 +51,7 @@ void RunMainWindow(const MainWindowStart& start) {
         g_bAutoRun = now.find_first_not_of(" \t\r\n") == std::string::npos ? 0 : 1;
     };
     AddCompanionSteps(steps, std::make_shared<CompanionChannels>());
+    steps.runOnlineUpdate = [](CMainFrame& f) { RunOnlineUpdateDialog(nullptr, *f.env().ctx); };
 
     CMainFrame frame(env, std::move(steps));
     frame.m_bAutoRun = g_bAutoRun;

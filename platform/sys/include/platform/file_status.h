@@ -20,4 +20,18 @@ struct FileStatus {
 // The status of the file at `path` (links followed); nullopt when there is none.
 PLATFORM_API std::optional<FileStatus> GetFileStatus(const std::string& path);
 
+// Who may change a file, for what is run from a downloaded folder: the entry
+// itself (a link is not followed), its owner and its permission bits.
+struct FileOwnership {
+    bool isLink = false;
+    bool isRegular = false;
+    bool isDirectory = false;
+    bool executable = false;             // by its owner
+    bool groupOrOthersWritable = false;
+    std::uint32_t owner = 0;
+};
+PLATFORM_API std::optional<FileOwnership> LinkStatus(const std::string& path);
+// The user this process runs as.
+PLATFORM_API std::uint32_t CurrentUserId();
+
 }  // namespace platform
