@@ -68,6 +68,8 @@ void CompanionChannels::StartNotifier(CMainFrame& frame) {
 }
 
 void CompanionChannels::RestartNotifier(CMainFrame& frame) {
+    // The old generation's threads end first, so no heartbeat follows the end message.
+    if (notifier_) notifier_->Stop();
     PostNotifier(0, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(options_.restartPauseMs));
     StartNotifier(frame);

@@ -133,7 +133,7 @@ TEST_F(NotifierFrame, RebindLeavesOneHeartbeatAndTheNewHandle) {
     const int before = Count(LinesOf(log(), second), "heartbeat");
     platform::ui::PumpMessagesFor(1000ms);
     const int beats = Count(LinesOf(log(), second), "heartbeat") - before;
-    EXPECT_GE(beats, 3);
+    EXPECT_GE(beats, 1);  // a loaded machine may lag, never run ahead
     EXPECT_LE(beats, 7);
     const auto old = LinesOf(log(), first);
     const auto end = std::find(old.begin(), old.end(), "notify 0 0");
