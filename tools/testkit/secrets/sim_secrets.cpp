@@ -65,7 +65,8 @@ int main() {
     print("MAC key", "text", DemoAccount::kMacKey, kKeyBlockStore);
     print("PIN key", "text", DemoAccount::kPinKey, kKeyBlockStore);
     print("ISO envelope key", "text", DemoAccount::kIsoEnvelopeKey);
-    print("ISO working keys", "text", DemoAccount::kIsoWorkingKeys);
+    // The prepaid road keeps them in the terminal store the same way (rows tpktak_8, tpktak_16).
+    print("ISO working keys", "text", DemoAccount::kIsoWorkingKeys, kKeyBlockStore);
     print("envelope key", "text", sim::kEnvelopeTestKey);
     print("demo password", "word", DemoAccount::kPassword);
     // The payment core's binding keeps the program key protected; a test of an

@@ -9,6 +9,7 @@
 
 #include "sim/frontend_cipher.h"
 #include "sim/passthrough_replies.h"
+#include "sim/prepaid_replies.h"
 
 namespace sim {
 
@@ -647,6 +648,10 @@ std::vector<DefaultReply> makeTable() {
         {"3003", "T+0 settlement query", [](R, M m, E) { return reply3003(m); }},
         {"4004", "order information of a terminal (answered 4014)",
          [](R, M m, E) { return orderInfoReply(m, "ORDER|" + text(m["TransDataReq"]["Query"]) + "|"); }},
+        {"4006", "prepaid-card sale, offline download and upload", [](R, M m, E) { return replyPrepaid(m); }},
+        {"4007", "prepaid-card password change", [](R, M m, E) { return replyPrepaid(m); }},
+        {"4008", "prepaid-card balance query", [](R, M m, E) { return replyPrepaid(m); }},
+        {"4009", "prepaid-card void", [](R, M m, E) { return replyPrepaid(m); }},
     };
 }
 

@@ -9,6 +9,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "sim/terminal_mac.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -58,7 +60,6 @@ std::uint8_t xorAll(const std::uint8_t* p, std::size_t n) {
 }
 
 const Bytes kDefaultPik = {0x13, 0x57, 0x9B, 0xDF, 0x02, 0x46, 0x8A, 0xCE};
-const Bytes kDefaultMak = {0x0F, 0x1E, 0x2D, 0x3C, 0x4B, 0x5A, 0x69, 0x78};
 
 }  // namespace
 
@@ -71,6 +72,12 @@ struct TerminalSim::Parser {
     std::size_t need = 0;
 
     explicit Parser(Protocol p) : proto(p) {}
+    // The plain length from the two bytes read.
+    bool plainLength() {
+        need = (buf[0] | (static_cast<std::size_t>(buf[1]) << 8)) + 2;
+        st = State::Body;
+        return need == 2;
+    }
     void reset() {
         st = State::Idle;
         buf.clear();
@@ -84,7 +91,7 @@ struct TerminalSim::Parser {
         switch (st) {
             case State::Idle:
                 buf.assign(1, b);
-                if (proto == Protocol::Landi) {
+                if (proto == Protocol::Landi || (proto == Protocol::Combined && b == 0x04)) {
                     if (b != 0x04) {
                         noise = true;
                         buf.clear();
@@ -110,6 +117,7 @@ struct TerminalSim::Parser {
                 return buf.size() == need;
             case State::TagLead1:
                 buf.push_back(b);
+                if (proto == Protocol::Combined && b != 0x00) return plainLength();
                 if (b != 0x00) {
                     noise = true;
                     reset();
@@ -119,6 +127,13 @@ struct TerminalSim::Parser {
                 return false;
             case State::TagLenHi:
                 buf.push_back(b);
+                // A plain frame of four bytes (a bare code) also begins 04 00;
+                // its next byte is a digit, a tag frame's a small length.
+                if (proto == Protocol::Combined && b >= '0') {
+                    need = 6;
+                    st = State::Body;
+                    return false;
+                }
                 st = State::TagLenLo;
                 return false;
             case State::TagLenLo:
@@ -278,7 +293,10 @@ void TerminalSim::onFrame(const Bytes& f, bool complete) {
     bool valid = complete;
     std::string code;
     std::map<std::string, Bytes> tags;
-    if (complete && protocol_ == Protocol::Landi) {
+    const bool landi = protocol_ == Protocol::Landi ||
+                       (protocol_ == Protocol::Combined && f.size() >= 8 && f[0] == 0x04 && f[1] == 0x00 &&
+                        f[2] < '0');
+    if (complete && landi) {
         const std::size_t n = f.size();
         const std::uint16_t c = crc16(f.data(), n - 2);
         valid = f[n - 4] == 0x04 && f[n - 3] == 0xFF && f[n - 2] == (c >> 8) && f[n - 1] == (c & 0xFF);
@@ -320,7 +338,7 @@ void TerminalSim::onFrame(const Bytes& f, bool complete) {
     {
         std::lock_guard<std::mutex> g(m_);
         frames_.push_back({protocol_, f, valid, code, std::chrono::steady_clock::now()});
-        if (protocol_ == Protocol::Landi && valid) {
+        if (landi && valid) {
             lastTags_ = tags;
             landiRequests_.push_back(tags);
         }
@@ -328,12 +346,12 @@ void TerminalSim::onFrame(const Bytes& f, bool complete) {
     }
     cv_.notify_all();
     if (!valid || deaf) return;  // a terminal does not answer what it cannot read
-    if (protocol_ == Protocol::Plain)
+    if (landi)
+        handleLandi(f);
+    else if (protocol_ == Protocol::Plain || protocol_ == Protocol::Combined)
         handlePlain(f);
     else if (protocol_ == Protocol::Dpos)
         handleDpos(f);
-    else if (protocol_ == Protocol::Landi)
-        handleLandi(f);
 }
 
 std::optional<Script> TerminalSim::nextScript(const std::string& code) {
@@ -520,7 +538,15 @@ void TerminalSim::handlePlain(const Bytes& f) {
             std::lock_guard<std::mutex> g(m_);
             if (keyBlock_.size() >= 8) pik.assign(keyBlock_.begin(), keyBlock_.begin() + 8);
         }
-        const Bytes pb = pinBlock(card.pin, panOf(card.track2), pik);
+        std::string pin = card.pin;
+        {
+            std::lock_guard<std::mutex> g(m_);
+            if (!pinQueue_.empty()) {
+                pin = pinQueue_.front();
+                pinQueue_.pop_front();
+            }
+        }
+        const Bytes pb = pinBlock(pin, panOf(card.track2), pik);
         {
             std::lock_guard<std::mutex> g(m_);
             pinBlock_ = pb;
@@ -808,13 +834,21 @@ void TerminalSim::handleLandi(const Bytes&) {
         if (req.count("<ComMsg")) f.emplace_back("<ComMsg", tv("<ComMsg"));
         return answerLandi(f, s);
     }
-    if (type == "1034")
+    if (type == "1034") {
+        int saved;
+        {
+            // A save that carries a record counts it; the answer says how many it holds.
+            std::lock_guard<std::mutex> g(m_);
+            if (req.count("<EScript") && !s) ++savedRecords_;
+            saved = savedRecords_;
+        }
         return answerLandi(Fields{{"<msgType", text("1035")},
                                   {"<Result", text("00")},
                                   {"<DID", text("DID0001")},
-                                  {"<ARN", text("ARN0001")},
+                                  {"<ARN", text(digits(static_cast<std::size_t>(saved), 6))},
                                   {"<Rtmsg", text("saved")}},
                            s);
+    }
     if (type == "1036")
         return answerLandi(
             Fields{{"<msgType", text("1037")}, {"<Result", text("00")}, {"<Rtmsg", text("changed")}}, s);
@@ -864,6 +898,10 @@ void TerminalSim::setDeaf(bool deaf) {
     std::lock_guard<std::mutex> g(m_);
     deaf_ = deaf;
 }
+void TerminalSim::queuePins(const std::vector<std::string>& pins) {
+    std::lock_guard<std::mutex> g(m_);
+    pinQueue_.assign(pins.begin(), pins.end());
+}
 void TerminalSim::script(const std::string& code, Script s) {
     std::lock_guard<std::mutex> g(m_);
     scripts_[code].push_back(std::move(s));
@@ -911,6 +949,8 @@ void TerminalSim::clear() {
     std::lock_guard<std::mutex> g(m_);
     frames_.clear();
     raw_.clear();
+    savedRecords_ = 0;
+    pinQueue_.clear();
     printed_.clear();
     landiRequests_.clear();
 }
@@ -938,19 +978,12 @@ Bytes TerminalSim::storedKeyBlock() const {
 }
 
 Bytes TerminalSim::expectedMac(const Bytes& data) const {
-    Bytes mak = kDefaultMak;
+    Bytes block;
     {
         std::lock_guard<std::mutex> g(m_);
-        if (keyBlock_.size() >= 20) mak.assign(keyBlock_.begin() + 12, keyBlock_.begin() + 20);
+        block = keyBlock_;
     }
-    // CBC-MAC with a zero start, the last block filled with zero bytes.
-    Bytes acc(8, 0);
-    const Bytes padded = padTo8(data);
-    for (std::size_t off = 0; off < padded.size(); off += 8) {
-        for (std::size_t i = 0; i < 8; ++i) acc[i] ^= padded[off + i];
-        acc = desEcb(mak, acc, true);
-    }
-    return acc;
+    return x99Mac(terminalMacKey(block), data);
 }
 
 std::vector<std::string> TerminalSim::printed() const {

@@ -21,7 +21,9 @@ namespace sim {
 
 using Bytes = std::vector<std::uint8_t>;
 
-enum class Protocol { Plain, Landi, Dpos, Display };
+// Combined: a terminal that answers plain frames and Landi tag frames on one
+// port (the prepaid road talks plain, the offline commands tag frames).
+enum class Protocol { Plain, Landi, Dpos, Display, Combined };
 
 // Test card: tracks as the card carries them (track 2 "6222...=2512...").
 struct TestCard {
@@ -130,6 +132,8 @@ public:
     // "|Z" codes), appends the MAC and answers the packet enciphered under
     // two-key triple DES (ECB, zero fill) behind its length as four digits.
     void setFullEncryptionKey(const Bytes& key16);
+    // PINs the next PIN requests take, one each, before the card's own.
+    void queuePins(const std::vector<std::string>& pins);
     void script(const std::string& code, Script s);
 
     std::vector<Received> frames() const;
@@ -206,6 +210,8 @@ private:
     bool usb_ = false;
     std::optional<Bytes> fullKey_;
     std::size_t packCount_ = 0;
+    std::deque<std::string> pinQueue_;
+    int savedRecords_ = 0;  // offline saves that carried a script (the 1035 "<ARN")
 
     std::unique_ptr<Parser> parser_;
     std::chrono::steady_clock::time_point lastByte_{};
