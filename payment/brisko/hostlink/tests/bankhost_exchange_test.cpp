@@ -113,6 +113,17 @@ TEST_F(BankHost, SignOnAndDialPermissionAnswersCarryTheirBodies) {
                   std::string("123456789012345") + "PERMIT01" + "987654321098765" + "DIALTERM" +
                       "ORDER000000000000001" + v.verdict);
     }
+    // Echo faults: every number the answer repeats comes back altered.
+    sim::BankHostScript spoiled;
+    spoiled.echoFault = true;
+    host.script(10, spoiled);
+    host.script(101, spoiled);
+    ASSERT_EQ(exchange("0010", 88, 5000ms, signOn), HostWait::Reply);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(t.ReplyBody), 8), "9ERM0001");
+    ASSERT_EQ(exchange("0101", 176, 5000ms, dial), HostWait::Reply);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(t.ReplyBody), 66),
+              std::string("923456789012345") + "PERMIT01" + "887654321098765" + "9IALTERM" + "9RDER000000000000001");
+
     sim::BankHostScript query;
     query.replyType = 21;
     host.script(14, query);
@@ -238,6 +249,13 @@ TEST_F(BankHostIso, CodesNoticesAndWireFaults) {
         t.tcp = std::make_unique<CHostSocket>();
         ASSERT_TRUE(t.tcp->doconnect("127.0.0.1", host.port()));
     }
+    sim::BankHostIsoScript echo;
+    echo.echoFault = true;
+    host.scriptIso("0100", echo);
+    ASSERT_EQ(IsoExchange(t, "0100", {{3, "310000"}, {11, "000127"}, {41, "12345678"}}, 5000ms), 0);
+    EXPECT_EQ(t.pos->Reply().GetFieldText(11).value_or(""), "999999");
+    EXPECT_EQ(t.pos->Reply().GetFieldText(41).value_or(""), "ECHOFALT");
+
     sim::BankHostIsoScript noCode;
     noCode.code = "";
     noCode.drop = {37, 54};

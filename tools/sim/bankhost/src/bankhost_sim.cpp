@@ -221,7 +221,11 @@ bool BankHostSim::answer(int conn, const BankHostRequest& r) {
     int type = s.replyType ? s.replyType : replyType(r.type);
     if (s.silent || type == 0) return true;
     if (s.delay.count() > 0) std::this_thread::sleep_for(s.delay);
-    const std::string in = r.message.substr(65);
+    std::string in = r.message.substr(65);
+    // Every echoed number of the request's body starts within its first 62 bytes.
+    if (s.echoFault)
+        for (std::size_t at : {0u, 15u, 30u, 42u})
+            if (at < in.size()) in[at] = in[at] == '9' ? '8' : '9';
     auto part = [&](std::size_t at, std::size_t n) { return (in + std::string(at + n, ' ')).substr(at, n); };
     std::string body;
     if (r.type == 10) {
@@ -277,6 +281,10 @@ bool BankHostSim::answerIso(int conn, const std::string& frame) {
             reply.setBytes(n, r.message.get(n));
             if (auto d = r.message.digits.find(n); d != r.message.digits.end()) reply.digits[n] = d->second;
         }
+    if (s.echoFault) {
+        reply.setText(11, "999999");
+        reply.setText(41, "ECHOFALT");
+    }
     reply.setText(12, "120000");
     reply.setText(13, "1227");
     reply.setText(37, "SIM000000001");

@@ -40,6 +40,7 @@ struct BankHostScript {
     std::optional<std::string> body;  // instead of the type's own answer body
     bool fullEncryption = false;      // 0010: answer 0111 with the 48-byte key form
     std::string verdict = "00000001";  // 0101: "00000001" permitted, "00000002" refused
+    bool echoFault = false;            // 0010, 0101: the echoed numbers come back altered
 };
 
 struct BankHostRequest {
@@ -57,6 +58,7 @@ struct BankHostIsoScript {
     std::chrono::milliseconds delay{0};
     BankHostFault fault = BankHostFault::None;
     bool garbled = false;             // a body that does not decipher to a message
+    bool echoFault = false;           // the echoed trace (11) and terminal (41) come back altered
 };
 
 struct BankHostIsoRequest {
