@@ -292,7 +292,9 @@ int RunDiagnosticUpload(const DiagnosticUpload& up, const std::string& programDi
     for (const Batch& b : batches) {
         if (stop.requested()) break;
         std::vector<CClientDb::NamedRow> rows;
+        const auto readStart = std::chrono::steady_clock::now();
         store.SelectFirstRows(table, b.rows, rows);
+        const auto readTime = std::chrono::steady_clock::now() - readStart;
         Json::Value message = fixed;
         message["AppHead"] = FillAppHead("2022");
         message["sum"] = b.sum;
@@ -306,7 +308,9 @@ int RunDiagnosticUpload(const DiagnosticUpload& up, const std::string& programDi
         }
         if (b.index >= 0) WriteLog(("第" + std::to_string(b.index) + "次发送数据").c_str(), "");
         // Only the rows this message carried: rows logged meanwhile lie behind them.
+        const auto removeStart = std::chrono::steady_clock::now();
         store.DeleteFirstRows(table, int(rows.size()));
+        if (up.onBatchSql) up.onBatchSql(readTime, std::chrono::steady_clock::now() - removeStart);
         deleted += int(rows.size());
         if (sendFlag == 0) {
             WriteLog("后台要求前端停止发送数据", "线程退出");

@@ -1,5 +1,5 @@
-// Renders the start window on each of its tabs and the navigation slideshow
-// mid-fade into PNG files for people to look at:
+// Renders the start window on each of its tabs, the navigation slideshow
+// mid-fade, the update notice and the online update dialog into PNG files for people to look at:
 //   build/bin/shell_screens [folder]      (default: build/screens)
 // The skin pictures are not shipped: stand-ins are drawn into a program folder
 // beside the pictures.
@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,13 @@
 #include "platform/ui/app.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/image.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/testing.h"
 #include "shell/advertonbh.h"
 #include "shell/indexmaindlg.h"
+#include "shell/release_info_dlg.h"
+#include "shell/upd_online_dlg.h"
+#include "shell/update_notice.h"
 #include "testkit/screen_shots.h"
 
 namespace ui = platform::ui;
@@ -76,6 +81,51 @@ void MakeSkins(const fs::path& image) {
     Skin(image / "navigation1.png", 877, 599, 0x1E6FD0, 0xFFFFFF, "第一步：绑定终端", ui::Rgb(20, 40, 80));
     Skin(image / "navigation2.png", 877, 599, 0x20A060, 0xFFFFFF, "第二步：登录收银", ui::Rgb(20, 40, 80));
     Skin(image / "navigation3.png", 877, 599, 0xD07020, 0xFFFFFF, "第三步：开始收款", ui::Rgb(20, 40, 80));
+    Skin(image / "bkg_updonline.png", 400, 295, 0xE8F2FC, 0xFFFFFF);
+    Skin(image / "Update_bg.png", 413, 298, 0xE8F2FC, 0xFFFFFF);
+    Skin(image / "sysclose_normal.png", 37, 22, 0x3C8CE0, 0x2468B8, "x");
+    // The update dialogs' button bitmaps 130 (disabled) to 133 (hover).
+    for (int id : {130, 131, 132, 133}) {
+        const std::string name = "skin_" + std::to_string(id) + ".png";
+        Skin(image / name, 85, 27, id == 133 ? 0x5AA6F0 : 0x3C8CE0, 0x2468B8);
+        ui::RegisterResource(ui::ResourceKind::Bitmap, id, "image/" + name);
+    }
+}
+
+// The notice of an optional update waiting in UpdateFolder.
+void UpdateNotice(const fs::path& program) {
+    fs::create_directories(program / kUpdateFolder);
+    std::ofstream(program / kUpdateFolder / kUpdateInfo, std::ios::binary)
+        << "非强制更新\r\n软件版本号\r\n1.0.22\r\n1. 收款页面加载更快\r\n2. 修复打印小票的问题\r\n";
+    std::ofstream(program / kUpdateFolder / kInstaller, std::ios::binary) << "#!/bin/sh\n";
+    CReleaseInfoDlg notice(nullptr, program.string() + "/", "1.0.20", 1);
+    if (!notice.CheckUpdateInfo()) return;
+    ui::RunOnUiThread([&] {
+        ui::PumpMessagesUntil([&] { return notice.IsWindowVisible(); }, 5s);
+        Shot(notice, "update_notice");
+        notice.EndDialog(ui::IDOK);
+    });
+    notice.DoModal();
+    fs::remove_all(program / kUpdateFolder);
+}
+
+// The online update dialog offering a program update (the answer is canned).
+void OnlineUpdate(HostContext& ctx) {
+    std::ofstream(ctx.m_strAppDir + "config/autoupdate.xml", std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<Info>\n<Version>V1.0.20</Version>\n"
+           "<SoftVer>V1.0.20</SoftVer>\n<DataVer>V1.0.5</DataVer>\n<ShowUpdHints>1</ShowUpdHints>\n</Info>\n";
+    CUpdOnLineDlg dialog(nullptr, ctx);
+    dialog.post = [](const std::string&, std::string& reply) {
+        reply = "{\"RetCode\":\"00\",\"VerStatus\":\"P10\",\"NewSoftVer\":\"V1.0.22\",\"NewDataVer\":\"V1.0.5\","
+                "\"NewInstallMD5\":\"\",\"NewSoftMD5\":\"\",\"NewDataMD5\":\"\",\"VerDownloadPath\":\"http://127.0.0.1/\"}";
+        return 0;
+    };
+    ui::RunOnUiThread([&] {
+        ui::PumpMessagesUntil([&] { return dialog.IsWindowVisible(); }, 5s);
+        Shot(dialog, "online_update");
+        dialog.EndDialog(ui::IDCANCEL);
+    });
+    dialog.DoModal();
 }
 
 void StartWindow() {
@@ -121,6 +171,7 @@ int main(int argc, char** argv) {
     g_shots = &shots;
     fs::create_directories(g_out);
     const fs::path program = g_out / "program";
+    ui::SetResourceBase(program);
     MakeSkins(program / "image");
     SetModuleDirOverride(program.string());
     static HostContext ctx;
@@ -131,6 +182,11 @@ int main(int argc, char** argv) {
 
     StartWindow();
     Slideshow();
+    fs::create_directories(program / "config");
+    ctx.m_strInstNo = "0001";
+    ctx.m_strMerchNo = "898440358120001";
+    UpdateNotice(program);
+    OnlineUpdate(ctx);
     std::printf("shell_screens: %d pictures in %s\n", g_shots->written(), g_out.string().c_str());
-    return g_shots->written() == 6 ? 0 : 1;
+    return g_shots->written() == 8 ? 0 : 1;
 }

@@ -42,7 +42,7 @@ CBriskoApp::CBriskoApp() = default;
 CBriskoApp::~CBriskoApp() = default;
 
 void CBriskoApp::DeleteUpdateLeftovers() {
-    for (const char* name : {"cbrisko.exe", "Setup.exe", "UpdateInfo.txt", "岚帆台客户端.exe"}) {
+    for (const char* name : {"cbrisko.exe", "Setup.exe", "Setup", "UpdateInfo.txt", "岚帆台客户端.exe"}) {
         std::error_code ec;
         fs::remove(fs::path(g_pubdata->m_strAppDir + name), ec);  // a missing file is not an error
     }

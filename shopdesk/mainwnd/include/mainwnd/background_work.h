@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -47,6 +48,8 @@ struct DiagnosticUpload {
     // The post: 0 performed, with `reply` the answer after the request's own
     // text (empty: nothing beyond it); non-zero no reply at all.
     std::function<int(const std::string& body, std::string& reply)> post;
+    // Told how long each batch's read and deletion took (each holds "buginfo" once).
+    std::function<void(std::chrono::nanoseconds read, std::chrono::nanoseconds remove)> onBatchSql;
 };
 // The post of the upload to a front-end address (HttpPostJson, the request's
 // own text taken off the front of what it returns).
