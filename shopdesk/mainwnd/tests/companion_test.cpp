@@ -11,6 +11,7 @@
 #include "base/daily_log.h"
 #include "base/json_text.h"
 #include "clientdb/client_db.h"
+#include "commonui/ui_button.h"
 #include "frame_fixture.h"
 #include "mainwnd/background_work.h"
 #include "mainwnd/companion_channels.h"
@@ -152,6 +153,66 @@ TEST_F(CompanionFrame, SchemeIsRegisteredForTheRelay) {
     ASSERT_EQ(scheme.Open(platform::reg::Root::ClassesRoot, "briskoclient"), platform::reg::kSuccess);
     EXPECT_EQ(scheme.QueryString("URL Protocol", value), platform::reg::kSuccess);
     EXPECT_EQ(value, "");
+}
+
+TEST_F(CompanionFrame, UnreadCountComesOnTheMessageButton) {
+    sim::FrontEndServer fe;
+    fe.script("7024", sim::ReplyWith{[](const sim::RecordedRequest&, const Json::Value&) {
+        Json::Value v;
+        v["RetCode"] = "00";
+        v["RetMessage"] = "";
+        v["Num"] = "12";
+        return v;
+    }});
+    ctx.m_strUrl = fe.url();
+    channels->StartUnreadCount(*frame);
+    auto* button = dynamic_cast<CUIButton*>(frame->control(1078));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return button->GetCaption() == "   12"; }));
+    Json::Value sent;
+    ASSERT_TRUE(ParseJsonText(fe.requests().at(0).body, sent));
+    EXPECT_EQ(sent["UserData"]["MerchNo"].isString(), true);
+    // A failed exchange leaves the caption.
+    fe.script("7024", sim::Drop{});
+    channels->StartUnreadCount(*frame);
+    channels->JoinWorkers();
+    platform::ui::PumpMessages();
+    EXPECT_EQ(button->GetCaption(), "   12");
+}
+
+TEST_F(CompanionFrame, TrayMarkFollowsWhatWasWritten) {
+    std::string command;
+    frame->steps().autoStartCommand = [&] { return command; };
+    frame->steps().setAutoStart = [&](bool on) { (void)on; };  // nothing written
+    frame->SendMessage(platform::ui::WM_COMMAND, 1239, 0);
+    EXPECT_EQ(frame->m_bAutoRun, 0);
+    frame->steps().setAutoStart = [&](bool on) { command = on ? "/opt/suite/Automatic" : ""; };
+    frame->SendMessage(platform::ui::WM_COMMAND, 1239, 0);
+    EXPECT_EQ(frame->m_bAutoRun, 1);
+    frame->SendMessage(platform::ui::WM_COMMAND, 1239, 0);
+    EXPECT_EQ(frame->m_bAutoRun, 0);
+}
+
+TEST(AdvertSwitch, KeysAndTheTimer) {
+    const struct {
+        const char* keys;
+        int result;
+    } cases[] = {
+        {"", -1},
+        {"<switch>0</switch>", -1},
+        {"<switch>1</switch><localswitch>0</localswitch><addr>x</addr>", -1},  // no timer
+        {"<switch>1</switch><localswitch>0</localswitch><timer>0</timer><addr>x</addr>", 10},
+        {"<switch>1</switch><localswitch>0</localswitch><timer>abc</timer><addr>x</addr>", 10},
+        {"<switch>1</switch><localswitch>0</localswitch><timer>3</timer><addr>x</addr><transactionsw>1</transactionsw>", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        testkit::TempDir dir{"adv"};
+        dir.write("adv.xml", std::string("<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<Info>") + c.keys + "</Info>\n");
+        platform::StopFlag stop;
+        stop.request();  // the wait itself is not what is tested
+        EXPECT_EQ(AdvertSwitch(dir.str() + "/", stop), c.result);
+    }
 }
 
 // ---- diagnostic upload ----

@@ -14,6 +14,7 @@
 #include "mainwnd/companion_channels.h"
 #include "mainwnd/companion_entry.h"
 #include "platform/process.h"
+#include "platform/ui/top_level.h"
 #include "testkit/temp_dir.h"
 
 namespace {
@@ -115,6 +116,15 @@ TEST_F(NotifierFrame, HandshakeUserDataHeartbeatsAndTheUnreadCount) {
     // The exit tells it to end.
     frame->OnExit();
     EXPECT_TRUE(PumpUntil([&] { return Has(LinesOf(log(), pid), "exit"); }));
+}
+
+TEST_F(NotifierFrame, WayHomeRestoresTheWindow) {
+    frame->ShowWindow(platform::ui::SW_MINIMIZE);
+    platform::ui::PumpMessages();
+    testkit::ScopedEnv home{"ALERT_STUB_HOME", "1"};
+    RestartNoticeProgram(*frame);  // a new program, which also asks to go home
+    ASSERT_GT(Handshake(), 0);
+    EXPECT_TRUE(PumpUntil([&] { return !platform::ui::IsIconic(frame->GetSafeHwnd()); }));
 }
 
 TEST_F(NotifierFrame, RebindLeavesOneHeartbeatAndTheNewHandle) {
