@@ -118,6 +118,10 @@ void BM_SaleWithLateNotification(benchmark::State& state) {
         return;
     }
     const auto late = state.range(0) < 0 ? 40000ms : std::chrono::milliseconds(state.range(0));
+    // The same payment with the notification answered at once: what the late one adds.
+    const auto b0 = std::chrono::steady_clock::now();
+    if (!rig.pay()) state.SkipWithError("payment failed");
+    const double baseMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - b0).count();
     double wallMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -127,7 +131,9 @@ void BM_SaleWithLateNotification(benchmark::State& state) {
         if (!rig.pay()) state.SkipWithError("payment failed");
         wallMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
-    state.counters["call_ms"] = wallMs / static_cast<double>(state.iterations() ? state.iterations() : 1);
+    const double callMs = wallMs / static_cast<double>(state.iterations() ? state.iterations() : 1);
+    state.counters["call_ms"] = callMs;
+    state.counters["added_wait_ms"] = callMs - baseMs;
     state.counters["notify_limit_ms"] = 61 * 500;
 }
 BENCHMARK(BM_SaleWithLateNotification)

@@ -205,12 +205,52 @@ TEST_F(Prepaid, TypedCardKindTenAndRefusals) {
     EXPECT_EQ(ter("tpktak_8"), "");
     EXPECT_EQ(payError(), -1);
 
-    // A 14-character merchant number sends no print state; the sale still counts.
+    // A reply whose body is not hexadecimal.
     keysOfToday();
+    ASSERT_EQ(cardIn(1, 0), 1);
+    fe().reply("4006", [](const Json::Value& m) {
+        Json::Value v = sim::replyPrepaid(m);
+        v["TransDataRsp"] = "0G" + v["TransDataRsp"].asString();
+        return v;
+    });
+    EXPECT_EQ(sale(), -5);
+    std::string message;
+    EXPECT_EQ(payError(&message), -1);
+    EXPECT_EQ(message, "消费,交易前置数据转换错误");
+
+    // A 14-character merchant number sends no print state, and a reply without
+    // RetCode passes: the sale still counts.
     fe().clear();
     ASSERT_EQ(cardIn(1, 0), 1);
+    fe().reply("4006", [](const Json::Value& m) {
+        Json::Value v = sim::replyPrepaid(m);
+        v.removeMember("RetCode");
+        return v;
+    });
     EXPECT_EQ(sale(Params("1234", "0", "0021", "89844015399000")), 1);
     EXPECT_TRUE(fe().requests("3001").empty());
+    // The terminal store that holds the keys is the owner's alone.
+    EXPECT_EQ(fs::status(storePath()).permissions() & (fs::perms::group_all | fs::perms::others_all),
+              fs::perms::none);
+}
+
+TEST_F(Prepaid, TheDeviceTypeChoosesTheChipRead) {
+    keysOfToday();
+    const struct {
+        C type, version, command;
+    } cases[] = {{"0019", "0102", "1405"}, {"0018", "0102", "1005"}, {"2003", "0008", "1005"},
+                 {"2003", "0009", "1405"}, {"2013", "0001", "1405"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type + std::string("/") + c.version);
+        sim::TestIdentity id;
+        id.long1304 = true;
+        id.type = c.type;
+        id.version = c.version;
+        pad().setIdentity(id);
+        pad().clear();
+        EXPECT_EQ(cardIn(), 1);
+        EXPECT_EQ(count(c.command), 1u);
+    }
 }
 
 TEST_F(Prepaid, VoidFindsTheTerminalItself) {
