@@ -12,6 +12,7 @@
 #include "platform/serial_port.h"
 #include "sim/terminal_sim.h"
 #include "terminal/terminal_link.h"
+#include "terminal/voucher.h"
 
 namespace {
 
@@ -68,6 +69,36 @@ void BM_ScanWithoutTerminal(benchmark::State& state) {
         if (link.findcomport() != 0) state.SkipWithError("found a terminal");
 }
 
+// A 4 KB voucher template that holds every placeholder, filled as sendeprint3 does.
+void BM_FillTemplate(benchmark::State& state) {
+    const char* names[] = {"%terminalid%", "%tradetime%", "%cardno%", "%storedvalueno%", "%cardowner%",
+                           "%referno%", "%authno%", "%voidauthno%", "%ebalance%", "%jfbalance%", "%tyjfbalance%",
+                           "%amount%", "%balance%", "%orderid%", "%voidorderid%", "%ylterm%", "%ylmid%",
+                           "%batch%", "%authorization%", "%issuer%", "%acquirer%", "%expired%", "%nowtime%"};
+    std::string templ;
+    while (templ.size() < 4096)
+        for (const char* n : names) templ += std::string("label ") + n + "\\n";
+    templ.resize(4096);
+    brisko::VoucherFields f;
+    f.CardHolderName = "ZHANG SAN";
+    f.IssuerName = "ISSUER BANK";
+    brisko::TemplateValues v;
+    v.voucher = &f;
+    v.terminalNo = "12345678";
+    v.amount = 123456;
+    v.cardNo = "622202*********0123";
+    v.tradeTime = "261227101010";
+    v.nowTime = "2026-12-27 10:10:10";
+    std::size_t out = 0;
+    for (auto _ : state) {
+        const std::string filled = brisko::FillTemplate(templ, brisko::TemplateForm::Eprint3, v, 10000);
+        out = filled.size();
+        benchmark::DoNotOptimize(filled.data());
+    }
+    state.counters["out_bytes"] = static_cast<double>(out);
+}
+
+BENCHMARK(BM_FillTemplate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ControlMac)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_RawPtyMac)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(BM_ScanWithoutTerminal)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -13,6 +13,7 @@
 #include "hostlink/trade_state.h"
 #include "padlink/serial_port.h"
 #include "terminal/dial_record.h"
+#include "terminal/voucher.h"
 
 namespace brisko {
 
@@ -134,6 +135,23 @@ public:
     void DialBeepCom(int code);
     void DialBeepCom2(int code);
     void TerminalIdleScreen();
+
+    // Vouchers: 1 printed, 0 not, -1 out of paper, -2 printer fault, -3
+    // cancelled. The card number is masked in the caller's text.
+    VoucherFields voucher;
+    int sendprint(int kind, const char* merchantNo, const char* tradeCode, char* cardNo, const char* expiry,
+                  const char* tradeTime, const char* orderNo, const char* referNo, const char* authNo,
+                  const char* amount, std::uint8_t flag, const char* freeText);
+    int sendprint2(int kind, const char* merchantNo, const char* tradeCode, char* cardNo, const char* expiry,
+                   const char* tradeTime, const char* orderNo, const char* referNo, const char* authNo,
+                   const char* balance, const char* timeText);
+    int TerminalPrintTemplate(int kind, const char* merchantNo, const char* tradeCode, char* cardNo,
+                              const char* expiry, const char* tradeTime, const char* orderNo, const char* referNo,
+                              const char* authNo, const char* balance, const char* timeText, int layout1,
+                              int layout2);
+    int sendeprint3(int kind, const char* merchantNo, const char* tradeCode, char* cardNo, const char* expiry,
+                    const char* tradeTime, const char* orderNo, const char* referNo, const char* authNo,
+                    const char* balance, const char* timeText, int layout1, int layout2);
 
     // The print trade's text: 1 printed, -1 out of paper, -2 printer fault,
     // -3 cancelled, 0 not printed.

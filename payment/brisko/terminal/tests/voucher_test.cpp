@@ -1,0 +1,136 @@
+// The voucher print members and the template language.
+#include "terminal_fixture.h"
+
+using namespace brisko;
+using namespace brisko::test;
+
+namespace {
+
+struct Vouchers : TerminalFixture {
+    sim::TerminalSim pad{sim::Protocol::Plain};
+    void SetUp() override {
+        TerminalFixture::SetUp();
+        openOn(pad);
+        trade.TerminalNo = u"12345678";
+    }
+    // The text after the frame's head (8 bytes for 1015, 10 for 1019).
+    std::string sentText(std::size_t head) {
+        const sim::Bytes b = pad.frames().back().bytes;
+        return std::string(b.begin() + static_cast<long>(head), b.end());
+    }
+};
+
+std::string fill(const std::string& t, TemplateForm form = TemplateForm::Eprint3) {
+    VoucherFields f;
+    f.CardHolderName = "ZHANG";
+    TemplateValues v;
+    v.voucher = &f;
+    v.amount = 1050;
+    v.nowTime = "NOW";
+    return FillTemplate(t, form, v, 10000);
+}
+
+}  // namespace
+
+TEST(VoucherTemplate, TheLanguagesCases) {
+    const std::string seventy(70, 'a');
+    const struct { std::string in, out; } cases[] = {
+        {"金额:%amount%\\n", "金额:10.50\n"},
+        {"%unknown%X", "X"},
+        {"100%%", "100%"},           // "%%" gives one '%', the second opens the next name
+        {"%%amount%", "%10.50"},
+        {"%" + seventy, std::string(7, 'a')},  // the '%' and the next 63 dropped
+        {"tail %amount", "tail "},
+        {"%cardowner%/%nowtime%", "/NOW"},  // the member prepared no owner here
+        {"%%d%s%n", "%s"},                   // never used as a format
+    };
+    for (const auto& c : cases) EXPECT_EQ(fill(c.in), c.out) << c.in;
+    EXPECT_EQ(fill("%batch%|%voidauthno%|%authorization%", TemplateForm::Print2), "||");
+
+    const struct { std::string in, out; } masks[] = {
+        {"6222021234567890123", "622202*********0123"}, {"  6222021234567890", "  622202******7890"},
+        {"1234567890", "1234567890"}, {"12345678901", "123456*8901"}, {"    ", "    "}, {"", ""}};
+    for (const auto& m : masks) {
+        std::string s = m.in;
+        MaskVoucherCardNo(&s[0]);
+        EXPECT_EQ(s, m.out) << m.in;
+    }
+}
+
+TEST_F(Vouchers, TheFixedRecordIs148Bytes) {
+    char card[] = "6222021234567890123";
+    link->voucher.MerchantName = "SHOP";
+    ASSERT_EQ(link->sendprint(3, "898310048161234", "00", card, "2512", "261227101010", "ORDER1", "REF000000001",
+                              "123456", "000000001050", 1, nullptr),
+              1);
+    const sim::Bytes b = pad.frames().back().bytes;
+    ASSERT_EQ(b.size(), 148u);
+    EXPECT_EQ(b[0], 0x92);
+    EXPECT_EQ(b[1], 0x00);
+    const std::string s(b.begin(), b.end());
+    EXPECT_EQ(s.substr(2, 6), "101503");
+    EXPECT_EQ(s.substr(8, 32), "SHOP" + std::string(28, ' '));
+    EXPECT_EQ(s.substr(40, 15), "898310048161234");
+    EXPECT_EQ(s.substr(55, 8), std::string(8, ' '));
+    EXPECT_EQ(s.substr(65, 20), "622202*********0123 ");
+    EXPECT_EQ(s.substr(101, 16), "ORDER1          ");
+    EXPECT_EQ(s.substr(147, 1), "1");
+    EXPECT_STREQ(card, "622202*********0123");
+}
+
+TEST_F(Vouchers, StatusesAndRows) {
+    const struct { const char* status; int result; Row row; } cases[] = {
+        {"01", -1, {"机具打印指令打印机缺纸", "警告"}},
+        {"02", -2, {"机具打印指令打印机故障", "警告"}},
+        {"03", -3, {"机具打印指令取消打印", "信息"}},
+        {"09", 0, {"机具打印指令打印凭证失败", "错误"}},
+    };
+    for (const auto& c : cases) {
+        sim::Script s;
+        s.status = c.status;
+        pad.script("1015", s);
+        char card[] = "6222021234567890";
+        EXPECT_EQ(link->sendprint(1, "m", "00", card, "", "", "", "", "", "", 0, "free"), c.result);
+        EXPECT_EQ(logRows().back(), c.row);
+    }
+    sim::Script wrong;
+    wrong.replyCode = "1014";
+    pad.script("1015", wrong);
+    char card[] = "6222021234567890";
+    EXPECT_EQ(link->sendprint2(1, "", "", card, "", "", "", "", "", "", nullptr), 0);
+    EXPECT_EQ(logRows().back(), Row("机具打印指令2命令错", "错误"));
+}
+
+TEST_F(Vouchers, TemplatesPerMember) {
+    link->voucher.PrintTemplate = "%cardno%|%cardowner%|%batch%|%ylterm%";
+    link->voucher.CardHolderName = "  LI SI ";
+    link->voucher.ReplyUnionPayTerminalNo = "YL000001";
+    std::strcpy(trade.BatchNo, "000007");
+    link->postype = 3;
+    char c1[] = " 6222021234567890 ";
+    ASSERT_EQ(link->sendprint2(1, "", "", c1, "", "", "", "", "", "", nullptr), 1);
+    // Untrimmed: the trailing blank counts among the last four.
+    EXPECT_EQ(sentText(8), " 622202*******890 |  LI SI ||");
+    char c2[] = " 6222021234567890 ";
+    ASSERT_EQ(link->TerminalPrintTemplate(1, "", "", c2, "", "", "", "", "", "", nullptr, 1, 2), 1);
+    EXPECT_EQ(sentText(10), "622202******7890|LI SI|000007|YL000001");
+    EXPECT_EQ(pad.frames().back().bytes[8], '1');
+    EXPECT_EQ(pad.frames().back().bytes[9], '2');
+    EXPECT_EQ(link->voucher.CardHolderName, "LI SI");  // trimmed in place
+    link->voucher.TradeType = 100;                       // prepaid cards print their whole number
+    char c3[] = "6222021234567890";
+    ASSERT_EQ(link->sendeprint3(1, "", "", c3, "", "", "", "", "", "", nullptr, 0, 0), 1);
+    EXPECT_EQ(sentText(10), "6222021234567890|LI SI|000007|YL000001");
+}
+
+TEST_F(Vouchers, ALongVoucherWithTheNameGoesAgainWithoutIt) {
+    link->postype = 5;
+    link->voucher.ReceiptFooter = "HEAD";
+    link->voucher.ReceiptFooter2 = "FOOT";
+    link->voucher.PrintTemplate = std::string(600, 'x') + "%cardowner%|%balance%|%batch%|%nowtime%";
+    link->voucher.CardHolderName = "WANG";
+    std::strcpy(trade.BatchNo, "000007");
+    char card[] = "6222021234567890";
+    ASSERT_EQ(link->TerminalPrintTemplate(1, "", "", card, "", "", "", "", "", "88.00", "12:00", 0, 0), 1);
+    EXPECT_EQ(sentText(10), "HEAD\n" + std::string(600, 'x') + "|||12:00\nFOOT");
+}
