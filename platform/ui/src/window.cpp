@@ -514,6 +514,10 @@ Hwnd Window::GetParentHwnd() const {
     return p ? p->GetSafeHwnd() : 0;
 }
 
+void Window::SetDlgCtrlID(int id) {
+    impl_->id = id;
+}
+
 int Window::GetDlgCtrlID() const {
     return impl_->id;
 }

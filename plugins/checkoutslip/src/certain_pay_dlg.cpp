@@ -26,6 +26,21 @@ const HostContext& Ctx() {
     return Params().hostContext ? *Params().hostContext : none;
 }
 
+// The dialog template of a page, its control id inside the tab strip.
+int TemplateOf(int pageId) {
+    switch (pageId) {
+        case kPageBank: return 2069;
+        case kPageCash: return 2070;
+        case kPageMember: return 2073;
+        case kPageWallet: return 2072;
+        case kPagePrepaidChooser: return 2076;
+        case kPagePrepaidLookup: return 2077;
+        case kPageWeChat: return 2137;
+        case kPageAlipay: return 5067;
+        default: return 0;
+    }
+}
+
 // The form in the 10-point "System" font: two pixels per dialog unit.
 constexpr Size kFormSize{286 * 2, 230 * 2};
 
@@ -214,6 +229,7 @@ void CCertainPayDlg::CreateTabsAndPages() {
         m_tabIndex[id] = int(j);
         if (!page->IsWindow()) {
             page->CreateModeless();
+            page->SetDlgCtrlID(TemplateOf(id));
             HandOver(*page, id);
         } else if (id != kPageWeChat && id != kPageAlipay) {
             HandOver(*page, id);

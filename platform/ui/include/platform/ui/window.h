@@ -96,6 +96,8 @@ public:
     Window* GetParent() const;
     Hwnd GetParentHwnd() const;
     int GetDlgCtrlID() const;
+    // A new control id (a modeless dialog made as a child has none of its own).
+    void SetDlgCtrlID(int id);
     Window* GetDlgItem(int id) const;
     // The visible child under a point in client coordinates (or null).
     Window* ChildWindowFromPoint(Point pt) const;
