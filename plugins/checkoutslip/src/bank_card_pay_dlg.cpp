@@ -239,6 +239,11 @@ LResult CBankCardPayDlg::WindowProc(const Message& msg) {
         else if (msg.wParam == WParam(kReprintHotKeyId) && m_btnReprint.IsWindowEnabled()) OnReprint();
         return 0;
     }
+    if (msg.id == WM_PAGE_CANCEL) {
+        if (m_worker.joinable()) m_worker.Join();
+        OnCancel();
+        return 0;
+    }
     if (msg.id == WM_HOST_LINKUSED) {
         for (int id : {kProgress, kMessageWnd, kResult})
             if (Window* w = GetDlgItem(id)) w->SetWindowText("");
@@ -300,21 +305,23 @@ void CBankCardPayDlg::OnPay() {
     UnregisterPageKey(kPayHotKeyId);
     m_nBusy = 1;
     TellForm(WM_PAYFORM_REFRESH);
-    if (QueryT0InfoText(Params().paymentLibrary, m_strTotal) == 0) {
-        const std::string& code = c.m_strT0Info[2];
-        if ((code == "01" || code == "03" || code == "04" || code == "18") && c.m_strT0Info[3] != "000") {
-            if (MessageBox(GetSafeHwnd(), c.m_strT0Info[4], kHintCaption, MB_OKCANCEL | MB_ICONWARNING) == IDCANCEL) {
-                OnCancel();
-                return;
-            }
-        }
-    }
     m_worker = platform::JoiningThread([this](const platform::StopFlag&) { PayThread(); });
 }
 
 void CBankCardPayDlg::PayThread() {
     WriteLog(kTag, "付款线程启动");
     m_nResultState = 0;
+    // The T+0 notice: the query may take the core's whole time-out, so it runs
+    // here and the page keeps painting meanwhile.
+    const HostContext& c = Ctx();
+    if (QueryT0InfoText(Params().paymentLibrary, m_strTotal) == 0) {
+        const std::string& code = c.m_strT0Info[2];
+        if ((code == "01" || code == "03" || code == "04" || code == "18") && c.m_strT0Info[3] != "000" &&
+            MessageBox(0, c.m_strT0Info[4], kHintCaption, MB_OKCANCEL | MB_ICONWARNING) == IDCANCEL) {
+            PostMessage(WM_PAGE_CANCEL, 0, 0);
+            return;
+        }
+    }
     try {
         if (m_nOrderMade == 0 && !MakeOrder()) {
             // The order step failed: the pay button comes back.

@@ -21,6 +21,7 @@ constexpr std::uint32_t WM_PAYFORM_CHOOSE = 32111;   // text: the chosen pop-up 
 constexpr std::uint32_t WM_PAGE_TEXT = 0x0400 + 0x3C1;    // wParam control id, text
 constexpr std::uint32_t WM_PAGE_ENABLE = 0x0400 + 0x3C2;  // wParam control id, lParam 0/1
 constexpr std::uint32_t WM_PAGE_DONE = 0x0400 + 0x3C3;    // wParam result state (1 paid, 2 failed, 3 reprint)
+constexpr std::uint32_t WM_PAGE_CANCEL = 0x0400 + 0x3C4;  // the worker's notice was cancelled: leave the page
 
 // The profile module of the form's and pages' hot keys.
 inline constexpr const char* kProfileModule = "checkoutslip";
