@@ -149,7 +149,10 @@ bool CCertainPayDlg::OnInitDialog() {
     const Rect client = GetClientRect();
     m_tab.Create("", WS_CHILD | WS_VISIBLE, client, this, kTabStrip);
     m_tab.SetItemSize({135, 80});
-    for (std::size_t i = 0; i < 8; ++i) m_hotKeys[i].Create("", WS_CHILD, {0, 0, 100, 20}, this, kHotKeyControls[i]);
+    for (std::size_t i = 0; i < 8; ++i) {
+        m_hotKeys[i].Create("", WS_CHILD, {0, 0, 100, 20}, this, kHotKeyControls[i]);
+        m_hotKeys[i].ShowWindow(SW_HIDE);
+    }
     m_btnMore.Create("", WS_CHILD | WS_VISIBLE, {client.right - 26, 0, client.right, 82}, this, kMoreButton);
     if (ResourcePath(ResourceKind::Bitmap, 2096))
         m_btnMore.SetBitmaps(2096, 2095, 2096, 2096, false);

@@ -41,6 +41,7 @@ void CPayPage::TellForm(std::uint32_t id) {
 Static& CPayPage::AddStatic(int id, const char* text, Rect du, bool visible) {
     auto s = std::make_unique<Static>();
     s->Create(text, WS_CHILD | (visible ? WS_VISIBLE : 0), du, this, id);
+    if (!visible) s->ShowWindow(SW_HIDE);  // a child without the style would still show with its parent
     m_statics.push_back(std::move(s));
     return *m_statics.back();
 }

@@ -1,0 +1,82 @@
+// Pictures for people to look at: build/screens/checkoutslip_*.png.
+
+#include "form_fixture.h"
+
+#include <cstring>
+
+#include "base/background_requests.h"
+#include "base/order_row_text.h"
+#include "checkoutslip/host_parameters.h"
+#include "platform/ui/app.h"
+#include "platform/ui/testing.h"
+
+using namespace platform::ui;
+namespace fs = std::filesystem;
+
+class PayFormScreens : public FormFixture {};
+
+TEST_F(PayFormScreens, WriteThem) {
+    const fs::path out = fs::path(SUITE_BIN_DIR).parent_path() / "screens";
+    fs::create_directories(out);
+    SetCounts({{"BankPay", "9"}, {"CashPay", "7"}, {"VIPPay", "5"}, {"WeiXinPay", "3"}});
+    SetTerminalParam("Z1A00001");
+    payWays = {"6", "7", "9", "14", "16", "17"};
+    Params().entryCodeText = "1";
+    Params().totalAmount = Params().subtotal = "35.00";
+    Params().cardFee = "0.00";
+    clientdb::OfflineOrderHead row;
+    row.amount = "35.00";
+    Params().orderRow = WriteOrderRowText(row);
+    Params().orderMessage = R"({"AppHead":{"TransType":"1001"},"GoodsData":{"TotalPrice":"000000003500"}})";
+    std::memcpy(Params().orderInfo.totalPrice, "000000003500", 12);
+    stub->Script("OfflineCreateOrder", 0, "P201612270000001");
+    stub->Script("POSP_Sale", 2);
+    stub->Script("POSP_Sale", 1, std::string(223, ' ') + "V000123");
+    stub->Script("GetPayError", 0, "T05  余额不足");
+    stub->Script("do_briskodpos_sale", 2);
+    stub->Script("do_briskodpos_printticket", 1);
+    int written = 0;
+    auto shot = [&](Window& w, const std::string& name) {
+        PumpMessagesFor(std::chrono::milliseconds(30));
+        written += platform::ui::testing::RenderToPng(w.GetSafeHwnd(), out / ("checkoutslip_" + name + ".png")) ? 1 : 0;
+    };
+    RunForm([&](CCertainPayDlg& f) {
+        f.ShowWindow(SW_SHOW);
+        shot(f, "form_bank_ready");
+        for (int tab = 1; tab < 4; ++tab) {
+            f.tabStrip().SetCurSel(tab);
+            f.SendMessage(WM_NOTIFY, 2003, TCN_SELCHANGE);
+            shot(f, "form_tab" + std::to_string(tab + 1));
+        }
+        f.SendMessage(WM_COMMAND, 2011, 0);
+        shot(f.popup(), "popup");
+        // The member page after a failed sale.
+        f.tabStrip().SetCurSel(2);
+        f.SendMessage(WM_NOTIFY, 2003, TCN_SELCHANGE);
+        auto* member = static_cast<CMemberCardPayDlg*>(f.PageOf(kPageMember));
+        member->SendMessage(WM_COMMAND, IDOK, 0);
+        WaitFor([&] { return member->resultState() == 2 && member->controlEnabled(IDOK); });
+        shot(f, "member_failed");
+        // The cash page with change, then paid.
+        f.tabStrip().SetCurSel(1);
+        f.SendMessage(WM_NOTIFY, 2003, TCN_SELCHANGE);
+        CPayPage* cash = f.PageOf(kPageCash);
+        cash->GetDlgItem(34510)->SetWindowText("50");
+        shot(f, "cash_change");
+        cash->SendMessage(WM_COMMAND, IDOK, 0);
+        shot(f, "cash_paid");
+    });
+    // A second form for the bank card's failed and paid states.
+    RunForm([&](CCertainPayDlg& f) {
+        f.ShowWindow(SW_SHOW);
+        auto* bank = static_cast<CBankCardPayDlg*>(f.PageOf(kPageBank));
+        bank->SendMessage(WM_COMMAND, IDOK, 0);
+        WaitFor([&] { return bank->resultState() == 2 && bank->controlEnabled(IDOK); });
+        shot(f, "bank_failed");
+        bank->SendMessage(WM_COMMAND, IDOK, 0);
+        WaitFor([&] { return bank->resultState() == 1; });
+        shot(f, "bank_paid");
+    });
+    WaitForBackgroundRequests();
+    EXPECT_EQ(written, 10);
+}
