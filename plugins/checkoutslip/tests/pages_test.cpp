@@ -318,3 +318,24 @@ TEST_F(PageFixture, CashFilterChangeReportAndTicket) {
     EXPECT_EQ(code, 1);
     WaitForBackgroundRequests();
 }
+
+TEST_F(PageFixture, AnExceptionInTheSaleGivesTheTerminalBackAndThePayButton) {
+    SetCounts({{"BankPay", "1"}});
+    SetTerminalParam("Z1A00001");
+    platform::Module throwing;
+    ASSERT_EQ(throwing.Load(THROWING_CORE), platform::ModuleError::Ok);
+    Params().paymentLibrary = throwing.handle();
+    RunForm([&](CCertainPayDlg& f) {
+        auto* bank = static_cast<CBankCardPayDlg*>(f.PageOf(kPageBank));
+        bank->SendMessage(WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(WaitFor([&] { return bank->resultState() == 2 && bank->controlEnabled(IDOK); }));
+        EXPECT_TRUE(bank->controlEnabled(IDCANCEL));
+        EXPECT_EQ(bank->controlText(1103), "");
+    });
+    EXPECT_TRUE(terminalEvent.IsSet());
+    bool boxed = false;
+    for (const auto& b : boxes) boxed |= b.text == "通讯失败，请重试!";
+    EXPECT_TRUE(boxed);
+    Params().paymentLibrary = nullptr;
+    WaitForBackgroundRequests();
+}

@@ -1,0 +1,196 @@
+#include <benchmark/benchmark.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "base/host_context.h"
+#include "base/order_row_text.h"
+#include "checkoutslip/certain_pay_dlg.h"
+#include "checkoutslip/host_parameters.h"
+#include "checkoutslip/order_step.h"
+#include "checkoutslip/pay_form.h"
+#include "clientdb/client_db.h"
+#include "delivered_db.h"
+#include "platform/event.h"
+#include "platform/module.h"
+#include "platform/named_mutex.h"
+#include "platform/ui/app.h"
+#include "platform/ui/msgbox.h"
+#include "sim/stub_txncore.h"
+#include "testkit/temp_dir.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Folder {
+    testkit::TempDir dir{"checkoutslip-bench"};
+    HostContext ctx;
+    Folder() {
+        clientdb::fixture::MakeDeliveredDb(dir.path() / "client.db");
+        std::filesystem::create_directories(dir.path() / "log");
+        ctx.m_strAppDir = dir.str() + "/";
+        ctx.m_strMerIsMerchFee = "1";
+        ctx.m_strSpare11 = "1";
+        ctx.m_strTermNo = "12345678";
+        CClientDb db;
+        db.Open(ctx.m_strAppDir + "client.db");
+        db.SetPayExists("BankPay", "1");
+        db.SetPayExists("CashPay", "1");
+    }
+    std::string store() const { return ctx.m_strAppDir + "client.db"; }
+};
+
+std::string Row() {
+    clientdb::OfflineOrderHead h;
+    h.amount = "35.00";
+    h.OrderSrc = "C";
+    return WriteOrderRowText(h);
+}
+
+void FillCart(const std::string& store, int lines) {
+    CClientDb db;
+    db.Open(store);
+    StoreBatch batch(db);
+    db.ClearTempGoods();  // the cashier empties the cart for each order
+    for (int i = 0; i < lines; ++i) {
+        clientdb::TempGoodsLine g;
+        g.OrderNo = "0";
+        g.ID = i + 1;
+        g.GoodsID = "G" + std::to_string(i);
+        g.GoodsName = "商品";
+        g.num = "1";
+        g.PrePrice = g.Subtotal = "1.00";
+        db.InsertTempGoods(g);
+    }
+    (void)batch.Commit();
+}
+
+// Another process of the user takes the store mutex over and over (2 ms held,
+// 2 ms free), as a second program writing diagnostic rows would.
+class MutexHolder {
+public:
+    MutexHolder() {
+        pid_ = fork();
+        if (pid_ == 0) {
+            platform::NamedMutex m("buginfo");
+            for (;;) {
+                if (m.Wait(std::chrono::milliseconds(1000)) == platform::WaitResult::Signaled) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    m.Release();
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        }
+    }
+    ~MutexHolder() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+void RecordOrder(benchmark::State& state, bool contended) {
+    Folder f;
+    std::unique_ptr<MutexHolder> holder;
+    if (contended) holder = std::make_unique<MutexHolder>();
+    const std::string row = Row();
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        FillCart(f.store(), int(state.range(0)));
+        const std::string orderNo = "P" + std::to_string(++n);
+        state.ResumeTiming();
+        if (!StoreNewOrder(f.store(), row, orderNo, "N")) state.SkipWithError("not stored");
+    }
+    state.counters["lines"] = double(state.range(0));
+}
+
+void BM_RecordOrder(benchmark::State& state) {
+    RecordOrder(state, false);
+}
+BENCHMARK(BM_RecordOrder)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_RecordOrderWhileAnotherProcessTakesBuginfo(benchmark::State& state) {
+    RecordOrder(state, true);
+}
+BENCHMARK(BM_RecordOrderWhileAnotherProcessTakesBuginfo)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// ShowPayForm's steps up to the form's first paint (the stand-in core answers
+// every export at once).
+void BM_OpenFormToFirstPaint(benchmark::State& state) {
+    platform::ui::InitUi();
+    Folder f;
+    sim::StubTxnCore stub(f.dir.path());
+    platform::Module core;
+    (void)core.Load(f.dir.path() / "txncore.so");
+    platform::ui::SetMessageBoxHook([](const platform::ui::MessageBoxCall&) { return platform::ui::IDOK; });
+    for (auto _ : state) {
+        ResetParams();
+        Params().paymentLibrary = core.handle();
+        Params().entryCodeText = "1";
+        Params().totalAmount = Params().subtotal = "35.00";
+        const auto t0 = Clock::now();
+        double ms = 0;
+        SetPayFormOpenedHook([&](CCertainPayDlg& form) {
+            form.UpdateWindow();
+            ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+            form.SendMessage(WM_PAYFORM_CLOSE);
+        });
+        RunPayForm(0, &f.ctx, nullptr);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    SetPayFormOpenedHook({});
+    platform::ui::SetMessageBoxHook({});
+}
+BENCHMARK(BM_OpenFormToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A pay press while the T+0 query takes 500 ms: the page repaints at once,
+// the notice follows when the answer is there.
+void BM_PayPressWithSlowT0(benchmark::State& state) {
+    platform::ui::InitUi();
+    Folder f;
+    f.ctx.m_bT0Enabled = 1;
+    platform::Module slow;
+    (void)slow.Load(SLOW_T0_LIBRARY);
+    platform::Event terminal(platform::Event::Reset::Manual, true);
+    double paintMs = 0, noticeMs = 0;
+    Clock::time_point pressed;
+    platform::ui::SetMessageBoxHook([&](const platform::ui::MessageBoxCall& c) {
+        if (c.text == "abc") noticeMs = std::chrono::duration<double, std::milli>(Clock::now() - pressed).count();
+        return platform::ui::IDCANCEL;  // cancelling the notice ends the form
+    });
+    for (auto _ : state) {
+        ResetParams();
+        Params().paymentLibrary = slow.handle();
+        Params().terminalEvent = &terminal;
+        Params().entryCodeText = "1";
+        Params().totalAmount = Params().subtotal = "35.00";
+        SetPayFormOpenedHook([&](CCertainPayDlg& form) {
+            CPayPage* bank = form.PageOf(kPageBank);
+            pressed = Clock::now();
+            bank->SendMessage(platform::ui::WM_COMMAND, platform::ui::IDOK, 0);
+            bank->Invalidate();
+            bank->UpdateWindow();
+            paintMs = std::chrono::duration<double, std::milli>(Clock::now() - pressed).count();
+        });
+        RunPayForm(0, &f.ctx, nullptr);
+        state.SetIterationTime(paintMs / 1000.0);
+    }
+    state.counters["paint_ms"] = paintMs;
+    state.counters["notice_ms"] = noticeMs;
+    SetPayFormOpenedHook({});
+    platform::ui::SetMessageBoxHook({});
+}
+BENCHMARK(BM_PayPressWithSlowT0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
