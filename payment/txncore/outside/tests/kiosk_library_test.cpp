@@ -263,6 +263,19 @@ TEST_F(KioskLibrary, SignInRepliesAndSaleRepliesAreChecked) {
     EXPECT_EQ(error(), "T47 消费，银联返回码错误");
     EXPECT_EQ(std::string(out.RefNo), "123456789012");  // a refused sale still shows its reference
 
+    // The body carries 32 bits of the amount: 2^32 fen is refused before it goes.
+    digits("654321");
+    fe.edit("1001", [](Json::Value& v) {
+        std::string p = v["PrintData"].asString();
+        const std::size_t a = p.find('|', p.find('|') + 1) + 1;
+        p.replace(a, p.find('|', a) - a, "4294967296");
+        v["PrintData"] = p;
+    }, 1);
+    const std::size_t sales = fe.of("3001").size();
+    EXPECT_EQ(pay(&out), -3);
+    EXPECT_EQ(error(), "T01 交易金额错误");
+    EXPECT_EQ(fe.of("3001").size(), sales);
+
     module.script({{10, sim::KioskKey::Cancel}});
     EXPECT_EQ(pay(&out), -1);
     EXPECT_EQ(error(), "T11 获取个人密码失败");

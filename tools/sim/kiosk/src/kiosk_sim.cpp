@@ -41,6 +41,9 @@ KioskDeviceSim::KioskDeviceSim() {
     tcsetattr(slave_, TCSANOW, &t);
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
     wake_ = eventfd(0, EFD_NONBLOCK);
+}
+
+void KioskDeviceSim::start() {
     thread_ = std::thread(&KioskDeviceSim::run, this);
 }
 
@@ -144,7 +147,9 @@ void KioskDeviceSim::reply(std::uint8_t cmd, std::uint8_t status, const Bytes& d
 
 // ---- the card reader ---------------------------------------------------------------------
 
-KioskReaderSim::KioskReaderSim() = default;
+KioskReaderSim::KioskReaderSim() {
+    start();
+}
 
 KioskReaderSim::~KioskReaderSim() {
     stop();
@@ -211,7 +216,9 @@ void KioskReaderSim::onRequest(std::uint8_t cmd, const Bytes& data) {
 
 // ---- the secure module -------------------------------------------------------------------
 
-KioskModuleSim::KioskModuleSim() : master_(KioskKeys::kMasterKey) {}
+KioskModuleSim::KioskModuleSim() : master_(KioskKeys::kMasterKey) {
+    start();
+}
 
 KioskModuleSim::~KioskModuleSim() {
     stop();
@@ -225,6 +232,7 @@ void KioskModuleSim::setMasterKey(const std::string& hex) {
 void KioskModuleSim::script(std::vector<KeyStroke> strokes) {
     std::lock_guard<std::mutex> g(m_);
     script_ = std::move(strokes);
+    keysAt_.clear();
 }
 
 std::string KioskModuleSim::lastPin() const {
@@ -237,9 +245,9 @@ std::size_t KioskModuleSim::macCount() const {
     return macs_;
 }
 
-std::chrono::steady_clock::time_point KioskModuleSim::lastKeySentAt() const {
+std::vector<std::chrono::steady_clock::time_point> KioskModuleSim::keysSentAt() const {
     std::lock_guard<std::mutex> g(m_);
-    return lastKeyAt_;
+    return keysAt_;
 }
 
 std::string KioskModuleSim::clearKey(const Bytes& key16) const {
@@ -344,9 +352,10 @@ void KioskModuleSim::onTick() {
                 entry_ = false;
                 break;
         }
-        lastKeyAt_ = std::chrono::steady_clock::now();
     }
     writeFrame(0xE1, event);
+    std::lock_guard<std::mutex> g(m_);
+    keysAt_.push_back(std::chrono::steady_clock::now());
 }
 
 }  // namespace sim

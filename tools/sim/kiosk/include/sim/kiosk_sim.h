@@ -57,7 +57,10 @@ protected:
     virtual void onTick() {}
     void reply(std::uint8_t cmd, std::uint8_t status, const std::vector<std::uint8_t>& data = {});
     void writeFrame(std::uint8_t cmd, const std::vector<std::uint8_t>& data);
-    void stop();  // the subclass's destructor calls it first
+    // The device's thread: started by the subclass once it is whole, stopped
+    // by its destructor before anything of it goes.
+    void start();
+    void stop();
     mutable std::mutex m_;
 
 private:
@@ -101,8 +104,8 @@ public:
     // The PIN of the last confirmed entry, the key it was made under.
     std::string lastPin() const;
     std::size_t macCount() const;
-    // When the last key event went out on the line.
-    std::chrono::steady_clock::time_point lastKeySentAt() const;
+    // When each key event went out on the line, in order (cleared by script()).
+    std::vector<std::chrono::steady_clock::time_point> keysSentAt() const;
 
     // The working key's check value as the module computes it: the first 4
     // bytes of its encryption of 8 zero bytes, hex.
@@ -127,7 +130,7 @@ private:
     std::chrono::steady_clock::time_point due_;
     std::string typed_, entryKey_, lastPin_;
     std::size_t macs_ = 0;
-    std::chrono::steady_clock::time_point lastKeyAt_{};
+    std::vector<std::chrono::steady_clock::time_point> keysAt_;
 };
 
 }  // namespace sim
