@@ -17,9 +17,6 @@ constexpr std::uint8_t kFp[64] = {40, 8, 48, 16, 56, 24, 64, 32, 39, 7, 47, 15, 
                                   38, 6, 46, 14, 54, 22, 62, 30, 37, 5, 45, 13, 53, 21, 61, 29,
                                   36, 4, 44, 12, 52, 20, 60, 28, 35, 3, 43, 11, 51, 19, 59, 27,
                                   34, 2, 42, 10, 50, 18, 58, 26, 33, 1, 41, 9,  49, 17, 57, 25};
-constexpr std::uint8_t kE[48] = {32, 1,  2,  3,  4,  5,  4,  5,  6,  7,  8,  9,  8,  9,  10, 11,
-                                 12, 13, 12, 13, 14, 15, 16, 17, 16, 17, 18, 19, 20, 21, 20, 21,
-                                 22, 23, 24, 25, 24, 25, 26, 27, 28, 29, 28, 29, 30, 31, 32, 1};
 constexpr std::uint8_t kP[32] = {16, 7, 20, 21, 29, 12, 28, 17, 1,  15, 23, 26, 5,  18, 31, 10,
                                  2,  8, 24, 14, 32, 27, 3,  9,  19, 13, 30, 6,  22, 11, 4,  25};
 constexpr std::uint8_t kPc1[56] = {57, 49, 41, 33, 25, 17, 9,  1,  58, 50, 42, 34, 26, 18, 10, 2,  59, 51, 43,
@@ -94,10 +91,6 @@ const BytePermutation<64>& Fp() {
     static const BytePermutation<64> p(64, kFp);
     return p;
 }
-const BytePermutation<48>& Expand() {
-    static const BytePermutation<48> p(32, kE);
-    return p;
-}
 const BytePermutation<32>& PBox() {
     static const BytePermutation<32> p(32, kP);
     return p;
@@ -147,11 +140,17 @@ const std::array<std::array<std::uint32_t, 64>, 8>& SpBoxes() {
     return boxes;
 }
 
+// The expansion E without its table: group i of its eight six-bit groups is bits
+// 4i to 4i+5 of r (1 the most significant, counted round), which a rotation by
+// 4i-1 brings to the top.
 std::uint32_t Feistel(std::uint32_t r, std::uint64_t subkey) {
-    const std::uint64_t x = Expand()(r) ^ subkey;
     const auto& sp = SpBoxes();
     std::uint32_t out = 0;
-    for (unsigned i = 0; i < 8; ++i) out |= sp[i][static_cast<unsigned>(x >> (42 - 6 * i)) & 0x3F];
+    for (unsigned i = 0; i < 8; ++i) {
+        const unsigned rot = (4 * i + 31) % 32;
+        const std::uint32_t turned = rot ? (r << rot) | (r >> (32 - rot)) : r;
+        out |= sp[i][((turned >> 26) ^ static_cast<unsigned>(subkey >> (42 - 6 * i))) & 0x3F];
+    }
     return out;
 }
 
