@@ -31,6 +31,38 @@ const char* OpenUrlErrorText(OpenUrlError e) {
     return "unknown";
 }
 
+namespace {
+OpenUrlError StartOpener(const std::string& target) {
+    Process opener;
+    switch (opener.Start("xdg-open", {target})) {
+        case ProcessError::Ok: return OpenUrlError::Ok;  // reaped in the background
+        case ProcessError::NotFound: return OpenUrlError::NoOpener;
+        default: return OpenUrlError::Failed;
+    }
+}
+
+bool MailChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+           c == '_' || c == '+';
+}
+}  // namespace
+
+bool IsMailAddress(std::string_view address) {
+    const std::size_t at = address.find('@');
+    if (at == 0 || at == std::string_view::npos || at + 1 >= address.size() || address.size() > 254) return false;
+    if (address.find('@', at + 1) != std::string_view::npos) return false;
+    const std::string_view domain = address.substr(at + 1);
+    if (domain.find('.') == std::string_view::npos || domain.front() == '.' || domain.back() == '.') return false;
+    for (char c : address)
+        if (c != '@' && !MailChar(c)) return false;
+    return address.front() != '-';
+}
+
+OpenUrlError OpenMailTo(std::string_view address) {
+    if (!IsMailAddress(address)) return OpenUrlError::BadUrl;
+    return StartOpener("mailto:" + std::string(address));
+}
+
 OpenUrlError OpenUrl(std::string_view url) {
     std::size_t rest = 0;
     if (StartsWithNoCase(url, "https://")) rest = 8;
@@ -40,12 +72,7 @@ OpenUrlError OpenUrl(std::string_view url) {
         return OpenUrlError::BadUrl;
     for (unsigned char c : url)
         if (c <= 0x20 || c >= 0x7F) return OpenUrlError::BadUrl;
-    Process opener;
-    switch (opener.Start("xdg-open", {std::string(url)})) {
-        case ProcessError::Ok: return OpenUrlError::Ok;  // reaped in the background
-        case ProcessError::NotFound: return OpenUrlError::NoOpener;
-        default: return OpenUrlError::Failed;
-    }
+    return StartOpener(std::string(url));
 }
 
 }  // namespace platform

@@ -44,4 +44,21 @@ OpenUrlError OpenLocalFile(const std::filesystem::path& file) {
     }
 }
 
+bool IsPrivateFile(const std::filesystem::path& path) {
+    const std::string dir = detail::RuntimeDir();
+    if (dir.empty() || path.parent_path() != std::filesystem::path(dir) || path.filename().empty()) return false;
+    struct stat st {};
+    // lstat: a link planted in the folder is not a page of ours.
+    if (lstat(path.c_str(), &st) != 0) return false;
+    return S_ISREG(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 0777) == 0600;
+}
+
+bool RemovePrivateFile(const std::filesystem::path& path) {
+    return IsPrivateFile(path) && ::unlink(path.c_str()) == 0;
+}
+
+OpenUrlError OpenLocalPage(const std::filesystem::path& path) {
+    return IsPrivateFile(path) ? OpenLocalFile(path) : OpenUrlError::NotAllowed;
+}
+
 }  // namespace platform

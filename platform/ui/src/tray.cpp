@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QIcon>
 #include <QMenu>
+#include <QPixmap>
 #include <QSystemTrayIcon>
 
 #include <mutex>
@@ -46,19 +47,38 @@ void FillMenu(QMenu& menu, const std::vector<MenuItem>& items) {
         a->setCheckable(item.checked);
         a->setChecked(item.checked);
         a->setEnabled(!item.grayed);
+        if (!item.bitmap.empty()) {
+            QPixmap picture(QString::fromStdString(item.bitmap));
+            if (!picture.isNull()) a->setIcon(QIcon(picture.scaled(24, 24, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        }
     }
+    menu.setStyleSheet(QStringLiteral("QMenu { icon-size: 24px; }"));
+}
+}  // namespace
+
+namespace {
+unsigned& LastFlags() {
+    static unsigned flags = 0;
+    return flags;
 }
 }  // namespace
 
 unsigned TrackPopupMenu(const std::vector<MenuItem>& items, Point screen, Hwnd owner) {
+    return TrackPopupMenuEx(items, TPM_LEFTALIGN, screen, owner);
+}
+
+unsigned TrackPopupMenuEx(const std::vector<MenuItem>& items, unsigned flags, Point screen, Hwnd owner) {
     detail::EnsureApp();
+    LastFlags() = flags;
     unsigned chosen = 0;
     if (MenuHook()) {
         chosen = MenuHook()(items, screen);
     } else if (!Offscreen()) {
         QMenu menu;
         FillMenu(menu, items);
-        if (QAction* a = menu.exec(QPoint(screen.x, screen.y))) chosen = a->data().toUInt();
+        QPoint at(screen.x, screen.y);
+        if (flags & TPM_RIGHTALIGN) at.rx() -= menu.sizeHint().width();
+        if (QAction* a = menu.exec(at)) chosen = a->data().toUInt();
     }
     for (const auto& item : items)
         if (chosen && item.id == chosen && item.grayed) chosen = 0;
@@ -162,6 +182,8 @@ bool RenderPopupMenu(const std::vector<MenuItem>& items, const std::string& pngF
     menu.adjustSize();
     return menu.grab().save(QString::fromStdString(pngFile), "PNG");
 }
+
+unsigned LastPopupMenuFlags() { return LastFlags(); }
 
 std::vector<std::string> TrayTips() {
     std::vector<std::string> tips;

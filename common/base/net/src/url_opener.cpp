@@ -7,6 +7,7 @@
 #include "base/daily_log.h"
 #include "base/debug_out.h"
 #include "platform/open_url.h"
+#include "platform/private_file.h"
 
 namespace {
 
@@ -72,6 +73,35 @@ bool OpenWebAddress(const std::string& address) {
         opener = installed();
     }
     return opener ? (*opener)(address) : desktopOpen(address);
+}
+
+namespace {
+std::shared_ptr<Opener> currentOpener() {
+    std::lock_guard<std::mutex> hold(openerLock());
+    return installed();
+}
+}  // namespace
+
+bool OpenMailAddress(const std::string& address) {
+    if (!platform::IsMailAddress(address)) {
+        WriteLog("打开邮件", "refused: not a mail address");
+        return false;
+    }
+    if (auto opener = currentOpener()) return (*opener)("mailto:" + address);
+    const platform::OpenUrlError rc = platform::OpenMailTo(address);
+    if (rc != platform::OpenUrlError::Ok) WriteLog("打开邮件", platform::OpenUrlErrorText(rc));
+    return rc == platform::OpenUrlError::Ok;
+}
+
+bool OpenPrivatePage(const std::string& path) {
+    if (!platform::IsPrivateFile(path)) {
+        WriteLog("打开网页", "refused: not a private page");
+        return false;
+    }
+    if (auto opener = currentOpener()) return (*opener)("file://" + path);
+    const platform::OpenUrlError rc = platform::OpenLocalPage(path);
+    if (rc != platform::OpenUrlError::Ok) WriteLog("打开网页", platform::OpenUrlErrorText(rc));
+    return rc == platform::OpenUrlError::Ok;
 }
 
 void SetUrlOpener(std::function<bool(const std::string& address)> opener) {

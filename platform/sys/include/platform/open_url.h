@@ -21,4 +21,10 @@ PLATFORM_API const char* OpenUrlErrorText(OpenUrlError e);
 // one argument, never through a shell; other schemes are refused.
 PLATFORM_API OpenUrlError OpenUrl(std::string_view url);
 
+// A new mail to one address (mailto:), through the desktop's opener without a
+// shell. The address must be local@domain of letters, digits and ".-_+";
+// anything else (parameters, blanks, further addresses) is BadUrl.
+PLATFORM_API OpenUrlError OpenMailTo(std::string_view address);
+PLATFORM_API bool IsMailAddress(std::string_view address);
+
 }  // namespace platform

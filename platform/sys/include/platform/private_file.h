@@ -20,4 +20,13 @@ PLATFORM_API std::optional<std::filesystem::path> WritePrivateFile(std::string_v
 // as one argument, never through a shell. NotAllowed for a missing file.
 PLATFORM_API OpenUrlError OpenLocalFile(const std::filesystem::path& file);
 
+// Whether the path names a regular file of this user, 0600, directly inside
+// the private runtime folder (as WritePrivateFile makes them): the only local
+// pages the sign-on pages hand to the browser.
+PLATFORM_API bool IsPrivateFile(const std::filesystem::path& path);
+// Removes such a file; other paths are left alone.
+PLATFORM_API bool RemovePrivateFile(const std::filesystem::path& path);
+// OpenLocalFile for a private file only; NotAllowed for any other path.
+PLATFORM_API OpenUrlError OpenLocalPage(const std::filesystem::path& path);
+
 }  // namespace platform

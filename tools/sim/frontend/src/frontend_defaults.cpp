@@ -342,9 +342,10 @@ Json::Value reply2022(const Json::Value& m) {
     return v;
 }
 
+// The financing portal's login ticket in "Resons".
 Json::Value reply0002(const Json::Value& m) {
-    Json::Value v = plainOk(m);
-    v["Resons"] = "";
+    Json::Value v = coded(m);
+    v["Resons"] = "FIN" + text(m["UserData"]["MerchNo"]);
     return v;
 }
 

@@ -15,6 +15,14 @@ std::string PercentEncode(const std::string& value);
 // is not a web address or could not be started.
 bool OpenWebAddress(const std::string& address);
 
+// A new mail to the address (the address alone, checked; no shell). The
+// installed opener, when there is one, gets "mailto:" and the address.
+bool OpenMailAddress(const std::string& address);
+
+// Shows a private page (platform/private_file.h) in the user's browser; the
+// installed opener gets "file://" and the path.
+bool OpenPrivatePage(const std::string& path);
+
 // Replaces the opener of this module (tests, a host with its own web view); empty
 // restores the desktop's opener.
 void SetUrlOpener(std::function<bool(const std::string& address)> opener);

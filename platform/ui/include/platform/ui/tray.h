@@ -12,16 +12,27 @@ namespace platform::ui {
 
 // A pop-up menu item; id 0 with an empty text is a separator.
 struct MenuItem {
+    MenuItem(unsigned itemId = 0, std::string itemText = {}, bool isChecked = false, bool isGrayed = false)
+        : id(itemId), text(std::move(itemText)), checked(isChecked), grayed(isGrayed) {}
     unsigned id = 0;
     std::string text;  // GBK
     bool checked = false;
     bool grayed = false;
+    std::string bitmap;  // picture beside the item (shown at 24 x 24); empty: none
 };
+
+// Where the menu stands against the point (TrackPopupMenu's flags).
+constexpr unsigned TPM_LEFTALIGN = 0x0000;
+constexpr unsigned TPM_RIGHTALIGN = 0x0008;
+constexpr unsigned TPM_LEFTBUTTON = 0x0000;
 
 // TrackPopupMenu: shows the menu at a screen point and waits for a choice;
 // the chosen item's id goes to the owner as WM_COMMAND (sent) and is returned;
 // 0 when the menu was dismissed.
 PLATFORM_API unsigned TrackPopupMenu(const std::vector<MenuItem>& items, Point screen, Hwnd owner);
+// The same with the menu's left (TPM_LEFTALIGN) or right edge (TPM_RIGHTALIGN)
+// at the point and its top at the point's y.
+PLATFORM_API unsigned TrackPopupMenuEx(const std::vector<MenuItem>& items, unsigned flags, Point screen, Hwnd owner);
 // Tests answer menus through a hook that returns the id to choose (0 dismiss).
 // Without a hook an offscreen menu is dismissed at once.
 using PopupMenuHook = std::function<unsigned(const std::vector<MenuItem>& items, Point screen)>;
@@ -58,6 +69,8 @@ PLATFORM_API bool TrayClick(unsigned id, std::uint32_t mouseMessage);
 // Tips of the icons shown now, in the order they were added.
 PLATFORM_API std::vector<std::string> TrayTips();
 // A picture of the menu as it would pop up, written as PNG.
+// The flags of the last menu tracked.
+PLATFORM_API unsigned LastPopupMenuFlags();
 PLATFORM_API bool RenderPopupMenu(const std::vector<MenuItem>& items, const std::string& pngFile);
 }  // namespace testing
 
