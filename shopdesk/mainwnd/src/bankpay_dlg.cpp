@@ -1,4 +1,5 @@
 #include "mainwnd/bankpay_dlg.h"
+#include "mainwnd/info_setting.h"
 
 #include <chrono>
 #include <cmath>
@@ -54,11 +55,7 @@ std::string Now(const char* format) {
 }
 
 std::string Setting(const std::string& appDir, const char* key, const char* fallback) {
-    char buffer[64] = {};
-    CXmlConfig config;
-    const std::string path = appDir + xml::kConfigXml;
-    if (!config.GetValue(path.c_str(), xml::kInfoSection, key, buffer) || !buffer[0]) return fallback;
-    return buffer;
+    return InfoSetting(appDir, key, fallback);
 }
 
 void Box(const std::string& text, unsigned icon) { MessageBox(0, text, kCaption, MB_OK | icon); }

@@ -8,9 +8,13 @@
 #include "base/request_head.h"
 #include "base/url_opener.h"
 #include "bind/account_dlgs.h"
+#include "bind/bind_entry.h"
 #include "bind/lock_screen.h"
 #include "commonui/ui_messages.h"
 #include "mainwnd/home_dlg.h"
+#include "mainwnd/online_dlg.h"
+#include "mainwnd/private_pages.h"
+#include "shell/bind_follow_ups.h"
 #include "mainwnd/pay_way.h"
 #include "mainwnd/parent_dlg.h"
 #include "platform/ui/app.h"
@@ -99,6 +103,12 @@ FrameSteps DefaultFrameSteps() {
             lock->frame = &f;
         }
         return lock->screen->ShowLock(f.m_nCentreView) ? lock->screen.get() : nullptr;
+    };
+    s.runRebindDialog = [](CMainFrame& f) {
+        BindOpenOptions options;
+        options.rebind = true;
+        options.services = SignInFollowUps();
+        return RunBindingDialog(&f, options);
     };
     return s;
 }
@@ -214,6 +224,7 @@ bool CMainFrame::OnInitDialog() {
         if (modify == 1) m_steps.runModifyPwdDialog(*this);
     }
     SetPreTranslateHook(this, [this](const Message& m) { return PreTranslate(m); });
+    SetTimer(kPageSweepTimer, 5000);
     Invalidate();  // 30
     return true;
 }
@@ -466,6 +477,7 @@ bool CMainFrame::OnCommand(unsigned id, unsigned code, Hwnd control) {
             m_bAutoRun = Trim(m_steps.autoStartCommand()).empty() ? 0 : 1;
             return true;
         default:
+            if (OnMenuCommand(id)) return true;
             return Dialog::OnCommand(id, code, control);
     }
 }
@@ -496,6 +508,7 @@ void CMainFrame::OnTimer(std::uintptr_t id) {
         KillTimer(kPwdTimer);
         m_steps.runPwdProtReminder(*this);
     }
+    if (id == kPageSweepTimer) privatepages::Sweep();
     Default();
 }
 
@@ -614,6 +627,7 @@ void CMainFrame::OnExit() {
         std::error_code ec;
         std::filesystem::remove(m_env.ctx->m_strAppDir + page, ec);
     }
+    privatepages::RemoveAll();
     RemoveTrayIcon();
     if (m_env.closeTerminalEvent) m_env.closeTerminalEvent();
     m_env.terminalEvent = nullptr;
@@ -623,6 +637,8 @@ void CMainFrame::OnExit() {
 
 void CMainFrame::OnDestroy() {
     KillTimer(kPwdTimer);
+    KillTimer(kPageSweepTimer);
+    if (m_online) m_online->DestroyWindow();
     SetPreTranslateHook(this, nullptr);
     const std::string flags = m_env.ctx->m_strAppDir + "t0flags.ini";
     if (m_bT0Flag == 1 && FileExists(flags)) {

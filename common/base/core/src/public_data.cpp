@@ -47,6 +47,12 @@ bool LookupNamedValue(const std::string& name, char* buffer, std::size_t capacit
     return false;
 }
 
+std::vector<std::pair<std::string, std::string>> NamedValues() {
+    auto& d = data();
+    std::lock_guard<std::mutex> hold(d.lock);
+    return d.table;
+}
+
 PublicTexts GetPublicTexts() {
     auto& d = data();
     std::lock_guard<std::mutex> hold(d.lock);

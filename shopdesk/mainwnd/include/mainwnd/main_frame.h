@@ -15,6 +15,7 @@
 #include "commonui/ui_picture.h"
 #include "commonui/waitfor_dlg.h"
 #include "mainwnd/button_vectors.h"
+#include "mainwnd/main_menus.h"
 #include "mainwnd/permissions.h"
 #include "mainwnd/plugin_module.h"
 #include "mainwnd/setter_table.h"
@@ -22,11 +23,14 @@
 #include "platform/joining_thread.h"
 #include "platform/module.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/tray.h"
 
 class CHomeDlg;
 class CParentdlg;
 class CSnapCapture;
+class COnLineDlg;
+struct BindOutcome;  // bind/bind_entry.h
 class CMainFrame;
 
 // What the start-up hands the main window: the process-wide records and modules.
@@ -69,6 +73,7 @@ struct FrameSteps {
     std::function<void(CMainFrame&)> restartNotifier;  // after a rebind
     // WM_NOTIFIER and WM_COPYDATA to this window; nothing: not handled here.
     std::function<std::optional<platform::ui::LResult>(CMainFrame&, const platform::ui::Message&)> companionMessage;
+    std::function<BindOutcome(CMainFrame&)> runRebindDialog;  // the binding dialog in re-bind mode
 };
 FrameSteps DefaultFrameSteps();
 
@@ -81,6 +86,7 @@ public:
     static constexpr int kHeight = 599;
     static constexpr unsigned kTrayId = 140;
     static constexpr std::uintptr_t kPwdTimer = 100;
+    static constexpr std::uintptr_t kPageSweepTimer = 101;  // removes the filled pages once read
 
     explicit CMainFrame(MainFrameEnv env, FrameSteps steps = DefaultFrameSteps());
     ~CMainFrame() override;
@@ -120,6 +126,20 @@ public:
     // the binding completed, then vectors, panels and pay ways again.
     void Rebind(bool bound, const std::string& auth);
     void OnExit();
+
+    // Menus and title commands (main_menus.cpp).
+    bool OnMenuCommand(unsigned id);  // false: not one of them
+    void OnSystemMenu();
+    void OnServiceMenu();
+    void OnRebindCommand();
+    void OnOnlineService();
+    void OnAllFunctions();
+    void OnCardPhonePage(mainmenu::CardPhoneForm form);
+    void OpenPortalPage(const std::string& page);
+    platform::ui::Rect ButtonScreenRect(int id) const;
+    const platform::ui::PopupMenu& systemMenu() const { return m_systemMenu; }
+    const platform::ui::PopupMenu& serviceMenu() const { return m_serviceMenu; }
+    COnLineDlg* onlineDialog() const { return m_online.get(); }
 
     // State read by other features and by tests.
     int m_nShowState = 0;
@@ -203,6 +223,8 @@ private:
     std::unique_ptr<CParentdlg> m_payout;
     std::unique_ptr<CSnapCapture> m_snap;
     std::unique_ptr<CWaitfordlg> m_wait;
+    std::unique_ptr<COnLineDlg> m_online;
+    platform::ui::PopupMenu m_systemMenu, m_serviceMenu;
     platform::ui::Window* m_lockScreen = nullptr;
     platform::ui::TrayIcon m_tray;
     std::vector<std::unique_ptr<platform::ui::Window>> m_controls;

@@ -84,6 +84,8 @@ PortalServer::PortalServer(std::string signOnKeyHex) : keyHex_(std::move(signOnK
     impl.http.Post(".*", serve);
     // One request per connection: a browser's kept-alive connection would hold the stop.
     impl.http.set_keep_alive_max_count(1);
+    impl.http.set_keep_alive_timeout(0);
+    impl.http.set_read_timeout(0, 300000);  // a browser's spare connection that sends nothing
     port_ = impl.http.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("portal simulator cannot listen");
     impl.thread = std::thread([&impl] { impl.http.listen_after_bind(); });

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The public data table: a process-wide ordered list of (name, value) texts that the
 // request heads read. Names in use: "CYINSTID", "CYMERCHID", "SOFTVER", "HARDVER",
@@ -14,6 +16,9 @@ bool SetNamedValue(const std::string& name, const std::string& value);
 // True and the value (cut to capacity - 1, zero-terminated) when the name is in the
 // table; false with the buffer untouched otherwise.
 bool LookupNamedValue(const std::string& name, char* buffer, std::size_t capacity);
+
+// Every pair of the table, in its order.
+std::vector<std::pair<std::string, std::string>> NamedValues();
 
 // Process-wide texts beside the table, filled by ReadConfigIni and ReadLoginConfig.
 struct PublicTexts {
