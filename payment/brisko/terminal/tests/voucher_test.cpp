@@ -1,4 +1,6 @@
 // The voucher print members and the template language.
+#include <algorithm>
+
 #include "terminal_fixture.h"
 
 using namespace brisko;
@@ -133,4 +135,86 @@ TEST_F(Vouchers, ALongVoucherWithTheNameGoesAgainWithoutIt) {
     char card[] = "6222021234567890";
     ASSERT_EQ(link->TerminalPrintTemplate(1, "", "", card, "", "", "", "", "", "88.00", "12:00", 0, 0), 1);
     EXPECT_EQ(sentText(10), "HEAD\n" + std::string(600, 'x') + "|||12:00\nFOOT");
+}
+
+TEST(VoucherLayout, PlaceholdersBecomeLayoutCodesByTradeType) {
+    const struct { std::string body; int type; bool alt; std::string out; } cases[] = {
+        {"卡号:%cardno%\\n", 1, false, "卡号:|C076095\n"},
+        {"%voidauthno%", 0, false, ""},
+        {"%voidauthno%", 2, false, "|C136141"},
+        {"%amount%", 3, false, "%amount%"},
+        {"%amount%", 9, false, "%amount%"},
+        {"%referno%", 9, false, "|C076087"},
+        {"%nosuch%%%", 0, false, "%"},
+        {"ab %cardno", 0, false, "ab "},  // a '%' never closed goes with the rest
+        {"交易时间:2026/12/27 10:10:10 end", 0, false,
+         "交易时间:|C116119/|C120121/|C122123 |C124125:|C126127:|C128129 end"},
+        {"交易时间:2026/12/27 10:10:10 end", 1, false,
+         "交易时间:|C142145/|C146147/|C148149 |C150151:|C152153:|C154155 end"},
+        {"交易时间:2026/12/27 10:10:10 end", 0, true, "交易时间:2026/12/27 10:10:10 end"},
+        {"交易时间:10:10", 5, false, "交易时间:"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        ASSERT_TRUE(TranslateVoucherText(c.body, c.type, c.alt, out)) << c.body;
+        EXPECT_EQ(out, c.out) << c.body << " / " << c.type;
+    }
+    std::string out;
+    EXPECT_TRUE(TranslateVoucherText("%" + std::string(62, 'a') + "%", 0, false, out));
+    EXPECT_FALSE(TranslateVoucherText("%" + std::string(63, 'a') + "%", 0, false, out));
+}
+
+TEST_F(Vouchers, TheFullEncryptionVoucherFrameAndStatuses) {
+    const std::string cipher = "ENCIPHERED-REPLY";
+    trade.ReplyLength = 65 + static_cast<int>(cipher.size());
+    trade.ReplyLengthField = 300;
+    std::memcpy(trade.ReplyBody, cipher.data(), cipher.size());
+    link->voucher.TradeType = 0;
+    link->voucher.PrintBody = "卡号:%cardno%\\n100%";
+    link->voucher.PrintTail = "谢谢惠顾\\n欢迎再来";  // two eight-byte words in GBK
+    int code = -1;
+    ASSERT_EQ(link->TerminalPrintVoucherEnc(&code), 1);
+    const sim::Bytes b = pad.frames().back().bytes;
+    const std::string text = "卡号:|C056075\n100";  // the last '%' is never closed
+    const std::string footer = "谢谢惠顾\n欢迎再来";
+    ASSERT_EQ(footer.size(), 17u);
+    sim::Bytes expect = {0, 0, '1', '1', '1', '3', 212, 0, 16, 0};
+    expect.insert(expect.end(), cipher.begin(), cipher.end());
+    expect.push_back(static_cast<std::uint8_t>(text.size()));
+    expect.push_back(0);
+    expect.insert(expect.end(), text.begin(), text.end());
+    expect.push_back(17);
+    expect.insert(expect.end(), footer.begin(), footer.end());
+    expect[0] = static_cast<std::uint8_t>(expect.size() - 2);
+    EXPECT_EQ(b, expect);
+    EXPECT_EQ(link->voucher.PrintTail, footer);  // the member keeps its line feeds
+
+    const struct { const char* status; sim::Bytes data; int result; int code; } cases[] = {
+        {"01", {}, -1, -1}, {"02", {}, -2, -1}, {"03", {}, -3, -1}, {"04", {}, -4, -1},
+        {"05", {}, -5, -1}, {"06", {}, -6, -1}, {"99", bytes("051"), 99, 81}, {"07", {}, 0, -1}};
+    for (const auto& c : cases) {
+        sim::Script s;
+        s.status = c.status;
+        s.data = c.data;
+        pad.script("1113", s);
+        code = -1;
+        EXPECT_EQ(link->TerminalPrintVoucherEnc(&code), c.result) << c.status;
+        EXPECT_EQ(code, c.code);
+    }
+    const Rows rows = logRows();
+    for (const Row& r : {Row("机具全加密打印指令打印机缺纸", "警告"), Row("机具全加密打印指令取消打印", "信息"),
+                         Row("机具全加密打印指令Mac校验错", "错误"), Row("机具全加密打印指令交易返回错误", "错误")})
+        EXPECT_NE(std::find(rows.begin(), rows.end(), r), rows.end()) << r.first;
+
+    // Frames stay inside their buffers: nothing is printed cut.
+    const std::size_t sent = pad.frames().size();
+    link->voucher.PrintTail = std::string(256, 'f');
+    EXPECT_EQ(link->TerminalPrintVoucherEnc(&code), 0);
+    link->voucher.PrintTail = "ok";
+    link->voucher.PrintBody = std::string(4096 - 13 - 16 - 2 + 1, 'x');
+    EXPECT_EQ(link->TerminalPrintVoucherEnc(&code), 0);
+    link->voucher.PrintBody = "%" + std::string(64, 'n') + "%";
+    EXPECT_EQ(link->TerminalPrintVoucherEnc(&code), 0);
+    EXPECT_EQ(pad.frames().size(), sent);
+    EXPECT_EQ(logRows().back().second, "错误");
 }

@@ -153,6 +153,12 @@ public:
                     const char* tradeTime, const char* orderNo, const char* referNo, const char* authNo,
                     const char* balance, const char* timeText, int layout1, int layout2);
 
+    // The full-encryption voucher: the front end's enciphered reply, the
+    // voucher text in layout codes and the footer; 1 printed, 0 failure, -1
+    // paper out, -2 printer fault, -3 cancelled, -4 replacement error, -5 no
+    // printable message, -6 MAC check error, 99 host error (code in *response).
+    int TerminalPrintVoucherEnc(int* response);
+
     // The print trade's text: 1 printed, -1 out of paper, -2 printer fault,
     // -3 cancelled, 0 not printed.
     int TerminalPrintText(const codec::WideString& text);
@@ -226,6 +232,10 @@ std::int32_t Int32FromLeBytes(const std::uint8_t* four);
 codec::WideString MaskCardNo(const codec::WideString& no);
 // The four characters after the first '='; nothing written without one.
 void ExpiryFromTrack2(const char* track2, char* out4);
+
+// The voucher text with its placeholders turned into layout codes of the
+// trade type; false for a placeholder name over 63 characters.
+bool TranslateVoucherText(const std::string& body, int tradeType, bool altAmount, std::string& out);
 
 // The check byte of dial-up and 1119 frames.
 std::uint8_t XorCheckByte(const std::uint8_t* p, std::size_t n);

@@ -11,6 +11,7 @@ namespace brisko {
 // Reply and order members that the vouchers print (GBK texts).
 struct VoucherFields {
     int TradeType = 0;
+    int AltAmountMode = 0;
     std::string PrintTemplate, ReceiptFooter, ReceiptFooter2, PrintBody, PrintTail;
     std::string MerchantName, UnionPayMerchantNo, UnionPayTerminalNo;
     std::string PrepaidCardNoText, CardHolderName, VoidAuthNo, VoidOrderId;
