@@ -103,8 +103,9 @@ struct Offline {
         std::vector<std::uint8_t> plain = UnwrapPrepaidReply(key, rsp.data(), rsp.size());
         explicit_bzero(key, sizeof key);
         codec::CIso8583Fields& rp = env.Reply();
-        if (plain.size() <= 6 || !rp.Unpack(plain.data(), plain.size(), 6))
-            return ctx.sale.ErrorText = "消费,交易前置数据转换错误", kOfflineNoAnswer;
+        const bool unpacked = plain.size() > 6 && rp.Unpack(plain.data(), plain.size(), 6);
+        WipeBytes(plain);  // a download's reply carries the record's key texts
+        if (!unpacked) return ctx.sale.ErrorText = "消费,交易前置数据转换错误", kOfflineNoAnswer;
         const auto answer = rp.GetFieldText(39);
         const std::string code = answer ? answer->substr(0, 2) : std::string();
         std::string text = ctx.sale.ErrorText;

@@ -92,7 +92,7 @@ int Send(const TxnTraits& tr, PrepaidHost& ph, TxnOrderRecord& order, const Term
     struct WipeRequest {
         PrepaidRequest& r;
         ~WipeRequest() {
-            for (auto* v : {&r.f35, &r.f36, &r.f52, &r.f62}) explicit_bzero(v->data(), v->size());
+            for (auto* v : {&r.f35, &r.f36, &r.f52, &r.f62}) WipeBytes(*v);
             explicit_bzero(r.macText.data(), r.macText.size());
         }
     } wipeRequest{built};
@@ -155,10 +155,20 @@ int Send(const TxnTraits& tr, PrepaidHost& ph, TxnOrderRecord& order, const Term
     explicit_bzero(keyBlock.data(), keyBlock.size());
     codec::CIso8583Fields& rp = env.Reply();
     const bool unpacked = plain.size() > 6 && rp.Unpack(plain.data(), plain.size(), 6);
-    explicit_bzero(plain.data(), plain.size());
+    WipeBytes(plain);
     if (!unpacked) return fail(tr.refused, "消费,交易前置返回数据为空");
 
     KeepReplyFields(host, rp, !password, ctx);
+    // The balance amounts as they were decoded: into the sale's message text,
+    // the void's message window.
+    const std::pair<const char*, const std::string*> amounts[] = {{"余额:", &ctx.balance.balance},
+                                                                  {"使用积分:", &ctx.balance.pointsUsed},
+                                                                  {"通用积分:", &ctx.balance.generalPoints}};
+    for (const auto& [label, value] : amounts) {
+        if (value->empty()) continue;
+        if (tr.txn == PrepaidTxn::Sale) sc.ErrorText += label + *value;
+        if (tr.txn == PrepaidTxn::Void) ph.prompt(label + *value);
+    }
     const auto answer = rp.GetFieldText(39);
     if (!answer) return fail(tr.refused, "消费,交易前置返回无应答码");
     const std::string code = answer->substr(0, 2);

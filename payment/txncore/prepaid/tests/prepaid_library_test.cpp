@@ -2,6 +2,7 @@
 // balance and password, against the terminal and front-end simulators.
 
 #include <ctime>
+#include <functional>
 
 #include "prepaid_fixture.h"
 
@@ -193,17 +194,21 @@ TEST_F(Prepaid, TypedCardKindTenAndRefusals) {
     const sim::Bytes mac = pad().expectedMac(sim::Bytes(macText.begin(), macText.end()));
     EXPECT_EQ(rq[0].fields.at(64), std::string(mac.begin(), mac.end()));
 
-    // Refused with "A0": both sign-ins forgotten, the code and its length handed out.
-    fe().clear();
-    ASSERT_EQ(cardIn(1, 0), 1);
-    sim::PrepaidReplySpec refused;
-    refused.answer = "A0";
-    prepaid("4006", refused);
-    EXPECT_EQ(sale(), -5);
-    EXPECT_EQ(codeLen, 3);
-    EXPECT_EQ(ter("SignInDate"), "");
-    EXPECT_EQ(ter("tpktak_8"), "");
-    EXPECT_EQ(payError(), -1);
+    // Refused with "A0" or "93": both sign-ins forgotten, the code and its length handed out.
+    for (const char* answer : {"A0", "93"}) {
+        SCOPED_TRACE(answer);
+        keysOfToday();
+        fe().clear();
+        ASSERT_EQ(cardIn(1, 0), 1);
+        sim::PrepaidReplySpec refused;
+        refused.answer = answer;
+        prepaid("4006", refused);
+        EXPECT_EQ(sale(), -5);
+        EXPECT_EQ(codeLen, 3);
+        EXPECT_EQ(ter("SignInDate"), "");
+        EXPECT_EQ(ter("tpktak_8"), "");
+        EXPECT_EQ(payError(), -1);
+    }
 
     // A reply whose body is not hexadecimal.
     keysOfToday();
@@ -232,6 +237,45 @@ TEST_F(Prepaid, TypedCardKindTenAndRefusals) {
     // The terminal store that holds the keys is the owner's alone.
     EXPECT_EQ(fs::status(storePath()).permissions() & (fs::perms::group_all | fs::perms::others_all),
               fs::perms::none);
+}
+
+TEST_F(Prepaid, TheFrontEndsEchoesAreChecked) {
+    keysOfToday();
+    const auto spoil = [](const char* member, const char* value) {
+        return [member, value](const Json::Value& m) {
+            Json::Value v = sim::replyPrepaid(m);
+            if (std::string(member) == "SerialNo")
+                v["AppHead"]["SerialNo"] = value;
+            else
+                v[member] = value;
+            return v;
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<Json::Value(const Json::Value&)> reply;
+        const char* text;
+    } cases[] = {
+        {"serial number", spoil("SerialNo", "999999"), "消费,前置返回流水错误"},
+        {"institution", spoil("CYInstNo", "11111111"), "消费,前置返回机构号错误"},
+        {"merchant", spoil("CYMerchNo", "898440153990002"), "前置返回商户号错误"},
+        {"refused", spoil("RetCode", "05"), "消费异常：错误码05--交易成功"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(cardIn(1, 0), 1);
+        fe().reply("4006", c.reply);
+        EXPECT_EQ(sale(), -5);
+        std::string message;
+        EXPECT_EQ(payError(&message), -1);
+        EXPECT_EQ(message, c.text);
+    }
+    fe().replyText("4006", "not json");
+    ASSERT_EQ(cardIn(1, 0), 1);
+    EXPECT_EQ(sale(), -5);
+    std::string message;
+    payError(&message);
+    EXPECT_EQ(message, "消费,前置返回数据格式错误");
 }
 
 TEST_F(Prepaid, TheDeviceTypeChoosesTheChipRead) {

@@ -3,7 +3,9 @@
 // Small steps the prepaid and offline flows share.
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "codec/iso8583_fields.h"
 #include "prepaid/cache.h"
@@ -16,6 +18,11 @@ inline int AmountLo(std::int64_t fen) {
 }
 inline int AmountHi(std::int64_t fen) {
     return static_cast<int>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(fen) >> 32));
+}
+
+// Wipes what a buffer held (an empty one has no storage to wipe).
+inline void WipeBytes(std::vector<std::uint8_t>& v) {
+    if (!v.empty()) explicit_bzero(v.data(), v.size());
 }
 
 // The terminal's MAC of a text (the encrypted command when asked); 1 with the
