@@ -48,7 +48,7 @@ int StoredvalueQuery(PrepaidHost& host, const char* userName, const char* refere
 
     const int today = TodayNumber(base);
     const std::string stamp = base.readParam("SignInDate");
-    // Kept as the Part has it: the front end may rely on "0" meaning "no sign-in".
+    // Kept as designed: the front end may rely on "0" meaning "no sign-in".
     if (stamp == "0") return kBalanceAnswered;
     if (!base.readParam("tpktak_8").empty()) {
         base.log("存储tpktak指令开始", "信息");

@@ -321,7 +321,7 @@ struct Offline {
 
         const int today = TodayNumber(base);
         const std::string stamp = base.readParam("SignInDate");
-        // Kept as the Part has it: "0" ends the call at once.
+        // Kept as designed: "0" ends the call at once.
         if (stamp == "0") return close(kOfflineSignInSkipped);
         if (!base.readParam("tpktak_8").empty()) {
             std::uint8_t keys[48] = {};

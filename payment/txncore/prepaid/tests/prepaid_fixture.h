@@ -97,7 +97,7 @@ public:
         return f;
     }
 
-    // The prepaid replies of that TransType, one spec per request in order.
+    // The prepaid replies of that TransType, built from the request.
     void prepaid(const std::string& transType, const sim::PrepaidReplySpec& spec, int times = 1) {
         fe().reply(transType, [spec](const Json::Value& m) { return sim::replyPrepaid(m, spec); }, times);
     }

@@ -66,7 +66,7 @@ int UploadPrepaidPrintState(PrepaidHost& host, const TxnOrderRecord& order, cons
 std::string PrepaidPrintStatePacket(const TxnOrderRecord& order, const TermIdentityEx& id, int printState,
                                     std::uint32_t tick, const platform::CalendarTime& now);
 
-// The balance query's success value (the Part leaves it open).
+// The balance query's success value.
 inline constexpr int kBalanceAnswered = 1;
 int StoredvalueQuery(PrepaidHost& host, const char* userName, const char* reference, const char* institutionNo,
                      const char* url, const char* sysParams);
