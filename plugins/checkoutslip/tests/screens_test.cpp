@@ -6,6 +6,7 @@
 
 #include "base/background_requests.h"
 #include "base/order_row_text.h"
+#include "checkoutslip/bank_web_sign_dlg.h"
 #include "checkoutslip/host_parameters.h"
 #include "platform/ui/app.h"
 #include "platform/ui/testing.h"
@@ -77,6 +78,14 @@ TEST_F(PayFormScreens, WriteThem) {
         WaitFor([&] { return bank->resultState() == 1; });
         shot(f, "bank_paid");
     });
+    // The e-contract window before the signature, with the QR code of the phone's page.
+    ctx.m_strElecRequestUrl = "https://web.example/";
+    Params().hostContext = &ctx;
+    {
+        CBankWebSignDlg sign(nullptr);
+        sign.CreateModeless();
+        shot(sign, "econtract");
+    }
     WaitForBackgroundRequests();
-    EXPECT_EQ(written, 10);
+    EXPECT_EQ(written, 11);
 }

@@ -1,21 +1,39 @@
 #pragma once
 
-#include "platform/ui/controls.h"
-#include "platform/ui/dialog.h"
+#include <atomic>
 
-// The bank-card agreement signing window that the bank-card page runs when
-// the merchant has not signed yet. Its web page comes with the signing pages;
-// this stand-in says so and reports the agreement unsigned.
+#include "commonui/ui_button.h"
+#include "platform/joining_thread.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/image.h"
+
+// The bank-card e-contract window: the agreement page filled with the
+// merchant's name, the QR code of the phone's signing page, and a question to
+// the front end each second (8014) whether the signature has arrived. The
+// bank-card page pays only when it reports the agreement signed.
 class CBankWebSignDlg : public platform::ui::Dialog {
 public:
+    static constexpr int kTemplateId = 5068;
     explicit CBankWebSignDlg(platform::ui::Window* parent);
     ~CBankWebSignDlg() override;
     bool signedAgreement() const { return m_bSigned; }
+    // The filled agreement page in the program directory.
+    static constexpr const char* kPageFile = "cashier_web_signtemp.htm";
+
+    platform::ui::LResult WindowProc(const platform::ui::Message& msg) override;
 
 protected:
     bool OnInitDialog() override;
+    void OnPaint() override;
+    void OnTimer(std::uintptr_t id) override;
+    void OnOK() override {}
+    bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
 
 private:
+    void WritePage();
+
     bool m_bSigned = false;
-    platform::ui::Static m_text;
+    CUIButton m_btnAgree, m_btnCancel;
+    platform::ui::Image m_qr;
+    platform::JoiningThread m_query;  // one 8014 at a time; joined before the window goes
 };
