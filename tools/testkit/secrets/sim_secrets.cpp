@@ -11,6 +11,7 @@
 #include "sim/frontend_cipher.h"
 #include "sim/frontend_defaults.h"
 #include "sim/frontend_server.h"
+#include "sim/kiosk_sim.h"
 #include "sim/terminal_login_replies.h"
 #include "terminal_card.h"
 
@@ -73,6 +74,9 @@ int main() {
     // older store writes it there in plain hex, as such stores hold it.
     print("terminal program key", "text", sim::TerminalLoginKeys::kProgramKey, "Se.sqlite");
     print("terminal working key", "text", sim::TerminalLoginKeys::kWorkingKey);
+    print("kiosk master key", "text", sim::KioskKeys::kMasterKey);
+    print("kiosk MAC key", "text", sim::KioskKeys::kTak);
+    print("kiosk PIN key", "text", sim::KioskKeys::kTpk);
     // The cashier control's front-end host: the sign-on keys it hands out.
     print("bank host sign-on keys", "text", sim::BankHostSim::kSignOnKeys24, kKeyBlockStore);
     print("bank host sign-on keys", "text", sim::BankHostSim::SignOnKeys48(), kKeyBlockStore);

@@ -63,6 +63,10 @@ void FrontEnd::raw(const std::string& t, const std::string& text, int times) {
     impl_->fe.script(t, sim::Reply{text}, sim::Times{times});
 }
 
+void FrontEnd::drop(const std::string& t, int times) {
+    impl_->fe.script(t, sim::Drop{}, sim::Times{times});
+}
+
 void FrontEnd::refuse(const std::string& t, const std::string& code, const std::string& msg, int times) {
     impl_->fe.script(t,
                      sim::ReplyWith{[code, msg](const sim::RecordedRequest&, const Json::Value& m) {

@@ -34,6 +34,7 @@ public:
     // The default reply, changed by `edit`.
     void edit(const std::string& transType, std::function<void(Json::Value& reply)> edit, int times = -1);
     void raw(const std::string& transType, const std::string& text, int times = -1);
+    void drop(const std::string& transType, int times = -1);
     void refuse(const std::string& transType, const std::string& code, const std::string& message, int times = -1);
     // The head and echoes of a reply (AppHead, CYInstNo, CYMerchNo, CYTermNo, CYOrderNo).
     static Json::Value echo(const Json::Value& message);

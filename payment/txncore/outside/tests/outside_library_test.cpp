@@ -214,6 +214,28 @@ TEST_F(OutsideLibrary, OneStepPaymentRunsTheWholeRoad) {
     EXPECT_TRUE(env_->fe.of("3001").empty());
 }
 
+TEST_F(OutsideLibrary, APinCancelledOnTheTerminalAndALostConfirmationAreReported) {
+    char card[32] = {};
+    ASSERT_EQ(cardInOut("1000", card), 0);
+    sim::TerminalScript cancel;
+    cancel.status = "01";
+    env_->pad.script("1007", cancel);
+    Order o;
+    PayBckInfo out{};
+    EXPECT_EQ(fn<OnewayFn>("OnewayPayment")(kInst, kMerch, "", "1000", "156", &o.info, &out), -3);
+    std::string text;
+    EXPECT_EQ(payError(&text), -1);
+    EXPECT_EQ(text, "T09 用户取消输密");
+    EXPECT_TRUE(env_->fe.of("3001").empty());  // no sale went out
+
+    // The objects stay after a failed step; a confirmation whose upload is
+    // lost still answers 0 and leaves the failure for GetPayError.
+    env_->fe.drop("3001");
+    EXPECT_EQ(fn<ConfirmFn>("PaymentConfirm")(kInst, kMerch, "12345678", "00000000000000000001", "1000", 0), 0);
+    EXPECT_EQ(payError(&text), -1);
+    EXPECT_EQ(text, "T14 网络错误");
+}
+
 TEST_F(OutsideLibrary, AChangedAmountRestartsTheReadAndZeroCancelsIt) {
     sim::TerminalScript late;
     late.delayMs = 1500;
