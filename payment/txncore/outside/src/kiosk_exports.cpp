@@ -11,6 +11,7 @@
 #include "outside/kiosk.h"
 #include "platform/module.h"
 #include "platform/ui/messages.h"
+#include "sale/order_notify.h"
 #include "txncore/exports.h"
 #include "txncore/padlink_entries.h"
 #include "txncore/session.h"
@@ -118,6 +119,8 @@ OUTSIDE_EXPORT int init_brisko_SelfService(const PaySessionInit* init) noexcept 
 }
 
 OUTSIDE_EXPORT int Release_brisko_SelfService() noexcept try {
+    // A notification still posting would outlive the library the host unloads next.
+    sale::JoinOrderNotifyThreads();
     DeleteOtherValues();
     detail::CloseStores();
     CallExitComPort();
