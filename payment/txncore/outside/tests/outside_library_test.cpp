@@ -278,6 +278,19 @@ TEST_F(OutsideLibrary, AChangedAmountRestartsTheReadAndZeroCancelsIt) {
     EXPECT_EQ(env_->pad.framesWith("1018").size(), 1u);  // the welcome screen
 }
 
+TEST_F(OutsideLibrary, ATimedOutReadIsTriedThreeTimes) {
+    sim::TerminalScript timeout;
+    timeout.status = "03";
+    for (int i = 0; i < 3; ++i) env_->pad.script("1005", timeout);
+    char card[32] = {};
+    EXPECT_EQ(cardInOut("1000", card), -4);
+    EXPECT_EQ(env_->pad.framesWith("1005").size(), 3u);
+    std::string text;
+    EXPECT_EQ(payError(&text), -1);
+    EXPECT_EQ(text, "T46 刷卡超时间");
+    EXPECT_EQ(card[0], '\0');
+}
+
 TEST_F(OutsideLibrary, OrderCreationCutsFieldsAndChecksTheEchoes) {
     Order cash;
     ASSERT_EQ(fn<PayCashFn>("PayCash")(kInst, kMerch, "", "1000", "156", &cash.info), 0);  // objects for the calls
