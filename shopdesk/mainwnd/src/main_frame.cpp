@@ -14,6 +14,7 @@
 #include "mainwnd/home_dlg.h"
 #include "mainwnd/online_dlg.h"
 #include "mainwnd/private_pages.h"
+#include "mainwnd/start_tab_pages.h"
 #include "shell/bind_follow_ups.h"
 #include "mainwnd/pay_way.h"
 #include "mainwnd/parent_dlg.h"
@@ -75,7 +76,10 @@ FrameSteps DefaultFrameSteps() {
     s.startTermUpdateCheck = [](CMainFrame&) {};
     s.startUrlListener = [](CMainFrame&) {};
     s.stopUrlListener = [](CMainFrame&) {};
-    s.runGuideDialog = [](CMainFrame&) {};
+    s.runGuideDialog = [](CMainFrame&) {
+        CGuideDlg guide(nullptr);
+        guide.DoModal();
+    };
     // The frame has checked the default-password flag and MODIFYPWD already.
     s.runModifyPwdDialog = [](CMainFrame& f) {
         CModifyPwdDlg reminder(&f);
@@ -210,7 +214,7 @@ bool CMainFrame::OnInitDialog() {
     m_steps.startTermUpdateCheck(*this);                           // 25
     m_bT0Flag = (m_env.ctx->m_strT0Info[kT0StateCode] == "17" && m_env.ctx->m_bT0Enabled) ? 1 : 0;  // 26
     m_steps.startUrlListener(*this);                               // 27
-    if (Trim(m_env.ctx->m_strMerPreGenerate) == "1" && Trim(m_env.ctx->m_strMerPreUsed) == "0")
+    if (CGuideDlg::ShouldShow(m_env.ctx->m_strMerPreGenerate, m_env.ctx->m_strMerPreUsed))
         m_steps.runGuideDialog(*this);  // 28
     if (m_env.ctx->m_strDefaultPwd == "1") {  // 29
         int modify = 1;
