@@ -14,6 +14,8 @@
 #include "checkoutslip/host_parameters.h"
 #include "checkoutslip/order_step.h"
 #include "checkoutslip/pay_form.h"
+#include "checkoutslip/qr_image.h"
+#include "platform/ui/dc.h"
 #include "clientdb/client_db.h"
 #include "delivered_db.h"
 #include "platform/event.h"
@@ -192,5 +194,21 @@ void BM_PayPressWithSlowT0(benchmark::State& state) {
     platform::ui::SetMessageBoxHook({});
 }
 BENCHMARK(BM_PayPressWithSlowT0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Making the QR code of a signing address and drawing it into its 230-pixel square.
+void BM_MakeAndDrawQrCode(benchmark::State& state) {
+    platform::ui::InitUi();
+    const std::string address =
+        "https://web.example/clientSignUpload/upload.action?UserName=op1&CYMerchNo=898000000000001&Flag=11";
+    platform::ui::MemoryDc dc(230, 230);
+    for (auto _ : state) {
+        const platform::ui::Image qr = MakeQrImage(address);
+        if (qr.IsNull()) state.SkipWithError("no code");
+        const int scale = 230 / (qr.GetWidth() + 8);
+        dc.DrawImage(qr, platform::ui::Rect{0, 0, qr.GetWidth() * scale, qr.GetWidth() * scale});
+        benchmark::DoNotOptimize(dc.GetPixel(5, 5));
+    }
+}
+BENCHMARK(BM_MakeAndDrawQrCode)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
