@@ -11,6 +11,7 @@
 #include "checkoutslip/host_parameters.h"
 #include "checkoutslip/qr_image.h"
 #include "checkoutslip/sign_state.h"
+#include "checkoutslip/weixin_wsign.h"
 #include "platform/ui/app.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/top_level.h"
@@ -142,4 +143,45 @@ TEST_F(FormFixture, ClosingTheSigningWindowUnsignedStopsThePayment) {
     EXPECT_TRUE(stub->Calls("OfflineCreateOrder").empty());
     EXPECT_TRUE(stub->Calls("do_brisko_sale").empty());
     EXPECT_EQ(ctx.m_strSpare11, "0");
+}
+
+TEST_F(FormFixture, QrAgreementRecordsTheAcceptanceByKind) {
+    Params().hostContext = &ctx;
+    const struct {
+        const char* reply;
+        int accepted;
+    } cases[] = {{R"({"RetCode":"00"})", 1}, {R"({"RetMessage":"x"})", 0}, {R"({"RetCode":"01"})", 0}, {"<html>", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        fe->clearScripts();
+        fe->script("8013", sim::Script{std::string(c.reply), {}, {}, 200, false, false, 1});
+        boxes.clear();
+        CWeixinWSign w(nullptr);
+        w.m_nKind = 2;
+        RunOnUiThread([&] {
+            EXPECT_EQ(w.GetWindowText(), "支付宝支付使用协议");
+            w.SendMessage(WM_COMMAND, 5040, 0);
+        });
+        w.DoModal();
+        EXPECT_EQ(w.m_bAccepted, c.accepted);
+        EXPECT_EQ(boxes.size(), c.accepted ? 0u : 1u);
+        if (!c.accepted) {
+            EXPECT_EQ(boxes[0].text, "修改网签状态失败！");
+        }
+    }
+    Json::Value sent;
+    ASSERT_TRUE(ParseJsonText(fe->requests().back().message(), sent));
+    EXPECT_EQ(sent["Flag"].asString(), "6");
+    // "取消" closes without a request.
+    const std::size_t before = fe->requests().size();
+    CWeixinWSign w(nullptr);
+    RunOnUiThread([&] { w.SendMessage(WM_COMMAND, 5041, 0); });
+    w.DoModal();
+    EXPECT_EQ(w.m_bAccepted, 0);
+    EXPECT_EQ(fe->requests().size(), before);
+    EXPECT_NE(CWeixinWSign::AgreementText(1).find("（正文完）\r\n"), std::string::npos);
+    fe->script("8013", sim::Script{std::string(R"({"RetCode":"00"})"), {}, {}, 200, false, false, 1});
+    EXPECT_EQ(CWeixinWSign::SetSignState(ctx, 1), 1);
+    ASSERT_TRUE(ParseJsonText(fe->requests().back().message(), sent));
+    EXPECT_EQ(sent["Flag"].asString(), "4");
 }
