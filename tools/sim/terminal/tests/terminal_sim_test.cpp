@@ -108,7 +108,8 @@ TEST(TerminalSim, LandiFrameCrcIsChecked) {
     const Bytes f = sim::TerminalSim::tagFrame({{"<msgType", {'1', '0', '3', '6'}}});
     Bytes bad = f;
     bad[bad.size() - 1] ^= 0xFF;
-    h.send(bad, true);
+    // Whole: sent a byte at a time, a loaded machine's pauses split it into noise.
+    h.send(bad);
     EXPECT_TRUE(h.read(1, 300).empty());
     h.send(f);
     const Bytes r = h.read(8);
@@ -119,6 +120,27 @@ TEST(TerminalSim, LandiFrameCrcIsChecked) {
     EXPECT_FALSE(frames[0].valid);
     EXPECT_TRUE(frames[1].valid);
     EXPECT_EQ(frames[1].code, "1036");
+}
+
+TEST(TerminalSim, CombinedTerminalAnswersBothFramesOnOnePort) {
+    sim::TerminalSim t(sim::Protocol::Combined);
+    Host h(t.devicePath());
+    // A bare plain code begins 04 00 like a tag frame; its third byte tells them apart.
+    h.send(plain("1001", ""));
+    const Bytes r1 = h.read(6);
+    ASSERT_EQ(r1.size(), 6u);
+    EXPECT_EQ(std::string(r1.begin() + 2, r1.end()), "1002");
+    (void)h.read(18, 300);  // the rest of the identity
+    h.send(sim::TerminalSim::tagFrame({{"<msgType", {'1', '0', '3', '6'}}, {"<CT", {'0', '1'}}}));
+    const Bytes r2 = h.read(4);
+    ASSERT_EQ(r2.size(), 4u);
+    EXPECT_EQ(r2[0], 0x04);
+    EXPECT_EQ(r2[1], 0x00);
+    const auto frames = t.frames();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].code, "1001");
+    EXPECT_EQ(frames[1].code, "1036");
+    EXPECT_TRUE(frames[0].valid && frames[1].valid);
 }
 
 TEST(TerminalSim, PublishedCrcCheckValue) {
