@@ -143,3 +143,22 @@ TEST_F(FormFixture, PayWayHotKeysHoldOnlyWhileTheFormIsActive) {
         EXPECT_TRUE(WaitFor([&] { return platform::ui::testing::PressHotKey(0, 0x71); }));
     });
 }
+
+TEST_F(FormFixture, ThePopUpHidesWhenItLosesTheInput) {
+    SetCounts({{"CashPay", "1"}});
+    payWays = {"9", "16"};
+    Params().entryCodeText = "1";
+    RunForm([&](CCertainPayDlg& f) {
+        f.ShowWindow(SW_SHOW);
+        f.SendMessage(WM_COMMAND, 2011, 0);
+        ASSERT_TRUE(WaitFor([&] { return f.popup().IsWindowVisible(); }));
+        EXPECT_EQ(f.popup().RowCount(), 4);
+        EXPECT_EQ(f.popup().GetClientRect().Height(), 80);
+        Dialog other;
+        other.SetTemplate("other", WS_POPUP, Size{50, 50});
+        other.CreateModeless();
+        other.ShowWindow(SW_SHOW);
+        other.SetForegroundWindow();
+        EXPECT_TRUE(WaitFor([&] { return !f.popup().IsWindowVisible(); }));
+    });
+}
