@@ -84,7 +84,15 @@ int TerminalLink::Exchange(const std::uint8_t* request, int len, std::uint32_t w
     // The write drops every unread byte first: a late reply to an earlier
     // command can never be taken for this one.
     (void)sport->WriteToPort(request, len);
-    bool stopped = !Pause(300);
+    if (Pause(300)) (void)AwaitReply(waitMs, reply);
+    if (doneRow) Log(doneRow, "信息");
+    return reply.len;
+}
+
+int TerminalLink::AwaitReply(std::uint32_t waitMs, TerminalReply& reply) {
+    reply.len = 0;
+    if (!sport) return 0;
+    bool stopped = trade.stopEvent.IsSet();
     // Waits are not scaled: they end on arrival, only the fixed pauses cost time.
     const std::uint64_t deadline = platform::TickCount64() + waitMs;
     while (!stopped) {
@@ -104,7 +112,6 @@ int TerminalLink::Exchange(const std::uint8_t* request, int len, std::uint32_t w
             stopped = trade.stopEvent.IsSet();
         }
     }
-    if (doneRow) Log(doneRow, "信息");
     return reply.len;
 }
 

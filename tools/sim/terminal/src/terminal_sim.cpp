@@ -12,6 +12,7 @@
 #include "sim/terminal_mac.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -70,6 +71,8 @@ struct TerminalSim::Parser {
     State st = State::Idle;
     Bytes buf;
     std::size_t need = 0;
+    // Trade requests over USB are 60 bytes whatever their length field says.
+    std::atomic<bool> usbTrades{false};
 
     explicit Parser(Protocol p) : proto(p) {}
     // The plain length from the two bytes read.
@@ -114,6 +117,7 @@ struct TerminalSim::Parser {
                 return need == 2;
             case State::Body:
                 buf.push_back(b);
+                if (usbTrades && buf.size() == 6 && std::equal(buf.begin() + 2, buf.end(), "1203")) need = 60;
                 return buf.size() == need;
             case State::TagLead1:
                 buf.push_back(b);
@@ -893,6 +897,7 @@ void TerminalSim::setFullEncryptionKey(const Bytes& key16) {
 void TerminalSim::setUsbFrames(bool usb) {
     std::lock_guard<std::mutex> g(m_);
     usb_ = usb;
+    parser_->usbTrades = usb;
 }
 void TerminalSim::setDeaf(bool deaf) {
     std::lock_guard<std::mutex> g(m_);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "codec/conversions.h"
 #include "hostlink/trade_state.h"
@@ -82,6 +83,8 @@ public:
     // frame's length (>= 2) or 0 for none.
     int Exchange(const std::uint8_t* request, int len, std::uint32_t waitMs, const char* sentRow,
                  const char* doneRow, TerminalReply& reply);
+    // Polls for one whole frame until waitMs pass or the trade stops; its length or 0.
+    int AwaitReply(std::uint32_t waitMs, TerminalReply& reply);
     // Sleeps ms (scaled); false when the trade stopped meanwhile.
     bool Pause(std::uint32_t ms);
     void Log(const char* text, const char* kind);
@@ -174,6 +177,22 @@ public:
 
     std::uint8_t LargeAmountBit0 = 0, LargeAmountBit1 = 0, LargeAmountBit2 = 0;
     std::uint8_t IsLargeAmount = 0;
+
+    // The dial-up terminal's trades. Sale and void: 0 approved, -2 refused by
+    // the host, -1 failure, -4 (COM) no port or a merchant number not of 15
+    // characters. Balance and reprint: 0 done, -1 failure; both end the trade.
+    int sendtranscmd_com_dpos();
+    int DialVoidTradeCom();
+    int sendtranscmd_dpos();
+    int DialVoidTradeUsb();
+    int DialBalanceQueryCom();
+    int DialBalanceQueryUsb();
+    int DialReprintCom();
+    int DialReprintUsb();
+    // Order fields the dial-up trades send (GBK), and the front end's permission.
+    std::string OrderNo, v_OrderNo, DialMerchantName;
+    char DialTradePermit[8] = {};
+    int TradeSucceeded = 0;
 
     // Discovery and initialisation.
     int findcomport();
