@@ -4,18 +4,18 @@
 
 namespace outsidetest {
 
-Json::Value KioskSignInReply(const Json::Value& m, const KioskSignIn& spec) {
-    sim::KioskSignInSpec s;
-    s.type = spec.type;
-    s.wrongTpkCheck = spec.wrongTpkCheck;
-    s.keyBytes = spec.keyBytes;
+Json::Value KioskSignInReply(const Json::Value& m, const KioskSignIn& answer) {
+    sim::KioskSignInAnswer s;
+    s.type = answer.type;
+    s.wrongTpkCheck = answer.wrongTpkCheck;
+    s.keyBytes = answer.keyBytes;
     return sim::kioskSignInReply(m, s);
 }
 
-Json::Value KioskSaleReply(const Json::Value& m, const KioskSale& spec) {
-    sim::KioskSaleSpec s;
-    s.lowerCaseMac = spec.lowerCaseMac;
-    s.bankCode = spec.bankCode;
+Json::Value KioskSaleReply(const Json::Value& m, const KioskSale& answer) {
+    sim::KioskSaleAnswer s;
+    s.lowerCaseMac = answer.lowerCaseMac;
+    s.bankCode = answer.bankCode;
     return sim::kioskSaleReply(m, s);
 }
 

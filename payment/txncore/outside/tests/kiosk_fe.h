@@ -13,12 +13,12 @@ struct KioskSignIn {
     bool wrongTpkCheck = false;
     std::size_t keyBytes = 24;
 };
-Json::Value KioskSignInReply(const Json::Value& m, const KioskSignIn& spec = {});
+Json::Value KioskSignInReply(const Json::Value& m, const KioskSignIn& answer = {});
 struct KioskSale {
     bool lowerCaseMac = false;
     std::string bankCode = "000";
 };
-Json::Value KioskSaleReply(const Json::Value& m, const KioskSale& spec = {});
+Json::Value KioskSaleReply(const Json::Value& m, const KioskSale& answer = {});
 struct KioskProof {
     bool found = false, macOk = false, extraZero = false;
     std::string pin, amount;

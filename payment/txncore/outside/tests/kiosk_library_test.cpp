@@ -236,7 +236,7 @@ TEST_F(KioskLibrary, SignInRepliesAndSaleRepliesAreChecked) {
     char card[32] = {};
     const struct {
         const char* what;
-        outsidetest::KioskSignIn spec;
+        outsidetest::KioskSignIn answer;
         int result;
         const char* error;
     } signIns[] = {
@@ -247,7 +247,7 @@ TEST_F(KioskLibrary, SignInRepliesAndSaleRepliesAreChecked) {
     };
     for (const auto& c : signIns) {
         SCOPED_TRACE(c.what);
-        fe.reply("3000", [&c](const Json::Value& m) { return outsidetest::KioskSignInReply(m, c.spec); }, 1);
+        fe.reply("3000", [&c](const Json::Value& m) { return outsidetest::KioskSignInReply(m, c.answer); }, 1);
         EXPECT_EQ(cardIn(card), c.result);
         if (c.result != 0) {
             EXPECT_EQ(error(), c.error);

@@ -27,7 +27,7 @@ std::string lower(std::string s) {
 
 }  // namespace
 
-Json::Value kioskSignInReply(const Json::Value& m, const KioskSignInSpec& s) {
+Json::Value kioskSignInReply(const Json::Value& m, const KioskSignInAnswer& s) {
     const std::string req = packetOf(m);
     std::string tpkCheck = KioskModuleSim::checkValue(s.tpk);
     if (s.wrongTpkCheck) tpkCheck[0] = tpkCheck[0] == '0' ? '1' : '0';
@@ -40,7 +40,7 @@ Json::Value kioskSignInReply(const Json::Value& m, const KioskSignInSpec& s) {
     return v;
 }
 
-Json::Value kioskSaleReply(const Json::Value& m, const KioskSaleSpec& s) {
+Json::Value kioskSaleReply(const Json::Value& m, const KioskSaleAnswer& s) {
     const std::string req = packetOf(m);
     const std::string body = req.size() > 69 ? req.substr(69) : std::string();
     const std::string term = body.size() >= 23 ? body.substr(15, 8) : std::string(8, ' ');

@@ -12,7 +12,7 @@
 
 namespace sim {
 
-struct KioskSignInSpec {
+struct KioskSignInAnswer {
     std::string type = "0011";
     std::string result = "000";
     std::string tak = KioskKeys::kTak, tpk = KioskKeys::kTpk;  // clear
@@ -20,16 +20,16 @@ struct KioskSignInSpec {
     bool wrongTpkCheck = false;
     std::size_t keyBytes = 24;  // fewer: the key field is cut short
 };
-Json::Value kioskSignInReply(const Json::Value& message, const KioskSignInSpec& spec = {});
+Json::Value kioskSignInReply(const Json::Value& message, const KioskSignInAnswer& answer = {});
 
-struct KioskSaleSpec {
+struct KioskSaleAnswer {
     std::string tak = KioskKeys::kTak;
     std::string result = "000";
     std::string bankCode = "000";
     bool lowerCaseMac = false;
     bool otherOrder = false;
 };
-Json::Value kioskSaleReply(const Json::Value& message, const KioskSaleSpec& spec = {});
+Json::Value kioskSaleReply(const Json::Value& message, const KioskSaleAnswer& answer = {});
 
 // What a kiosk sale request (its decoded TransDataReq, length copy first) proves: its MAC under the TAK and the PIN in its
 // PIN block under the TPK; the order and amount it carries.
