@@ -51,6 +51,9 @@ bool CBankWebSignDlg::OnInitDialog() {
     m_qr = MakeQrImage(SignUploadAddress(Ctx()));
     SetTimer(kPollTimer, 1000);
     WritePage();
+    // The page over the window's top; the QR code keeps its square below it.
+    m_browser.Create("", WS_CHILD | WS_VISIBLE, {0, 30, 740, 230}, this, 1437);
+    m_browser.Navigate(Ctx().m_strAppDir + kPageFile);
     return true;
 }
 
@@ -131,10 +134,6 @@ void CBankWebSignDlg::OnPaint() {
             dc.DrawImage(m_qr, Rect{470 + at, 240 + at, 470 + at + side, 240 + at + side});
         }
     }
-    // The agreement page itself needs the web view; its frame keeps the place.
-    dc.SelectObject(Pen(PS_SOLID, 1, Rgb(220, 220, 220)));
-    dc.SelectObject(Brush::Hollow());
-    dc.Rectangle(0, 30, 740, 230);
     lf.lfHeight = 20;
     lf.lfWeight = 700;
     dc.SelectObject(Font(lf));

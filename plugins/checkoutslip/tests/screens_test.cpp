@@ -81,6 +81,7 @@ TEST_F(PayFormScreens, WriteThem) {
     // The e-contract window before the signature, with the QR code of the phone's page.
     ctx.m_strElecRequestUrl = "https://web.example/";
     Params().hostContext = &ctx;
+    fs::copy_file(fs::path(SUITE_SOURCE_DIR) / "resources" / "cashier_web_sign.htm", dir.path() / "cashier_web_sign.htm");
     {
         CBankWebSignDlg sign(nullptr);
         sign.CreateModeless();

@@ -75,7 +75,7 @@ TEST_F(FormFixture, SignStateReadsTheEntryElevenOnly) {
 TEST_F(FormFixture, AnUnsignedMerchantSignsOnThePhoneThenPays) {
     SetCounts({{"BankPay", "1"}});
     SetTerminalParam("Z1A00001");
-    dir.write("cashier_web_sign.htm", R"(<html><p id="merchName"></p></html>)");
+    dir.write("cashier_web_sign.htm", R"(<html><head><meta charset="utf-8"></head><p id="merchName"></p></html>)");
     ctx.m_strSpare11 = "0";
     ctx.m_strMerchName = "A&B<店>";
     Params().entryCodeText = "1";
@@ -93,6 +93,7 @@ TEST_F(FormFixture, AnUnsignedMerchantSignsOnThePhoneThenPays) {
                                    },
                                    {}, 200, false, false, -1});
     bool agreeWasOff = false, agreeCameOn = false;
+    std::string shownPage;
     RunForm([&](CCertainPayDlg& f) {
         auto* bank = static_cast<CBankCardPayDlg*>(f.PageOf(kPageBank));
         RunOnUiThread([&] {
@@ -103,6 +104,7 @@ TEST_F(FormFixture, AnUnsignedMerchantSignsOnThePhoneThenPays) {
             }, std::chrono::seconds(5));
             ASSERT_TRUE(sign && sign != &f);
             Window* agree = sign->GetDlgItem(5048);
+            shownPage = static_cast<CBankWebSignDlg*>(sign)->page().DocumentText();
             agreeWasOff = agree && !agree->IsWindowEnabled();
             agreeCameOn = PumpMessagesUntil([&] { return agree->IsWindowEnabled(); }, std::chrono::seconds(10));
             sign->SendMessage(WM_COMMAND, 5048, 0);
@@ -110,6 +112,7 @@ TEST_F(FormFixture, AnUnsignedMerchantSignsOnThePhoneThenPays) {
         bank->SendMessage(WM_COMMAND, IDOK, 0);
         ASSERT_TRUE(WaitFor([&] { return bank->resultState() == 1; }));
     });
+    EXPECT_NE(shownPage.find("A&B<店>"), std::string::npos) << shownPage;
     EXPECT_TRUE(agreeWasOff);
     EXPECT_TRUE(agreeCameOn);
     EXPECT_GE(asked, 2);

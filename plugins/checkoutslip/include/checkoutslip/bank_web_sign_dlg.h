@@ -6,6 +6,7 @@
 #include "platform/joining_thread.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/image.h"
+#include "platform/ui/web_view.h"
 
 // The bank-card e-contract window: the agreement page filled with the
 // merchant's name, the QR code of the phone's signing page, and a question to
@@ -17,6 +18,8 @@ public:
     explicit CBankWebSignDlg(platform::ui::Window* parent);
     ~CBankWebSignDlg() override;
     bool signedAgreement() const { return m_bSigned; }
+    // The agreement page as the view shows it.
+    const platform::ui::WebView& page() const { return m_browser; }
     // The filled agreement page in the program directory.
     static constexpr const char* kPageFile = "cashier_web_signtemp.htm";
 
@@ -35,5 +38,6 @@ private:
     bool m_bSigned = false;
     CUIButton m_btnAgree, m_btnCancel;
     platform::ui::Image m_qr;
+    platform::ui::WebView m_browser;  // control 1437
     platform::JoiningThread m_query;  // one 8014 at a time; joined before the window goes
 };
