@@ -7,6 +7,7 @@
 #include <string>
 
 #include "codec/iso_field_table.h"
+#include "prepaid/flows.h"
 #include "prepaid/message.h"
 #include "prepaid/offline_record.h"
 
@@ -314,4 +315,15 @@ TEST(OfflineRecords, DownloadRecordAndUploadRecord) {
     EXPECT_EQ(pp::PackOfflineRecord(s, "898440153990001", "12345678", "E001"),
               "UID000000000001" "000002" "0001" "0002" "0003" "898440153990001" "12345678" "E001" "000009"
               "2026-12-27" "101010" "0003" "001" "0004" "6222" "0000");
+}
+
+TEST(PrepaidBalance, ReadModeByTransactionType) {
+    const struct {
+        std::uint32_t type;
+        int mode;
+    } cases[] = {{1, 5}, {5, 6}, {103, 6}, {100, 1}, {104, 7}, {105, 8}, {106, 9}, {107, 10}, {108, 11}, {0, 0}, {2, 0}, {109, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(pp::BalanceReadMode(c.type), c.mode);
+    }
 }
