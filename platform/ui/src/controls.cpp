@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -362,6 +363,18 @@ void ComboBox::SetItemData(int index, std::uintptr_t data) {
 std::uintptr_t ComboBox::GetItemData(int index) const {
     auto* c = widgetAs<QComboBox>(impl());
     return c ? std::uintptr_t(c->itemData(index).toULongLong()) : 0;
+}
+
+bool ComboBox::GetDroppedState() const {
+    auto* c = widgetAs<QComboBox>(impl());
+    return c && c->view() && c->view()->isVisible();
+}
+
+void ComboBox::ShowDropDown(bool show) {
+    auto* c = widgetAs<QComboBox>(impl());
+    if (!c) return;
+    if (show) c->showPopup();
+    else c->hidePopup();
 }
 
 // ---- ProgressBar ----

@@ -123,6 +123,10 @@ int GetSystemMetrics(int index) {
         case SM_CXEDGE:
         case SM_CYEDGE:
             return 2;
+        case SM_CYBORDER:
+            return 1;
+        case SM_CXHTHUMB:
+            return 17;
         default:
             return 0;
     }
@@ -518,6 +522,20 @@ Image MemoryDc::GetImage() const {
     Image out;
     if (q) detail::ImageOf(out) = *q;
     return out;
+}
+
+namespace {
+// A surface over a painter someone else owns (a printer's page).
+class PainterDc : public Dc {
+public:
+    explicit PainterDc(QPainter* painter) : Dc(std::make_unique<Impl>()) {
+        impl_->painter = [painter]() -> QPainter* { return painter->isActive() ? painter : nullptr; };
+    }
+};
+}  // namespace
+
+std::unique_ptr<Dc> detail::MakePainterDc(QPainter* painter) {
+    return std::make_unique<PainterDc>(painter);
 }
 
 }  // namespace platform::ui

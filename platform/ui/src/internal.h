@@ -79,6 +79,8 @@ void BeginCaptionDrag(Window::Impl* impl);
 
 QImage& ImageOf(Image& image);
 const QImage& ImageOf(const Image& image);
+// A drawing surface over a painter that stays the caller's (dc.cpp).
+std::unique_ptr<Dc> MakePainterDc(QPainter* painter);
 
 }  // namespace platform::ui::detail
 

@@ -320,6 +320,21 @@ int CClientDb::SelectFirstRows(sql::Name table, int count, std::vector<NamedRow>
     return static_cast<int>(rows.size());
 }
 
+std::map<std::string, std::string> CClientDb::SelectRowColumns(sql::Name table, const sql::Condition& condition) {
+    std::map<std::string, std::string> row;
+    if (!db_ || !table.valid() || !condition.valid() || condition.empty()) return row;
+    std::string text = "select * from ";
+    text.append(table.text()).append(" where ").append(condition.text()).append(" limit 1;");
+    std::vector<Param> params(condition.values().begin(), condition.values().end());
+    Guard guard(*this, "SelectRowColumns");
+    if (!guard) return row;
+    Result r;
+    Run(db_, text, params, &r, true);
+    if (r.rc != SQLITE_OK || r.rows.empty()) return row;
+    for (std::size_t c = 0; c < r.names.size() && c < r.rows[0].size(); ++c) row[r.names[c]] = r.rows[0][c];
+    return row;
+}
+
 void CClientDb::DeleteFirstRows(sql::Name table, int count) {
     if (!db_ || table.text().empty() || !table.valid()) return;
     std::string text = "delete from ";

@@ -253,6 +253,34 @@ bool CUICListCtrl::SetItemValue(int row, const std::string& key, const std::stri
     return found;
 }
 
+void CUICListCtrl::SetColumnFormat(int column, unsigned format, bool underline) {
+    columnFormat_[column] = {format, underline};
+    Invalidate(true);
+}
+
+void CUICListCtrl::SetColumnTextColor(int column, ui::ColorRef color) {
+    columnText_[column] = color;
+    Invalidate(true);
+}
+
+void CUICListCtrl::SetStoredValue(int row, const std::string& key, const std::string& value) {
+    if (row < 0 || row >= int(shownRows_.size())) return;
+    for (ListCell& c : shownRows_[row].cells)
+        if (c.key == key) {
+            c.value = value;
+            return;
+        }
+}
+
+void CUICListCtrl::DisableRowButton(int row) {
+    if (!IsRowButtonDisabled(row)) disabledButtons_.push_back(row);
+    Invalidate(true);
+}
+
+bool CUICListCtrl::IsRowButtonDisabled(int row) const {
+    return std::find(disabledButtons_.begin(), disabledButtons_.end(), row) != disabledButtons_.end();
+}
+
 bool CUICListCtrl::GetCheck(int row) const {
     if (row < 0 || row >= int(shownRows_.size())) return false;
     return shownRows_[row].checkable && shownRows_[row].ticked;

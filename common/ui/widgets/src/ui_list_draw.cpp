@@ -134,7 +134,7 @@ void CUICListCtrl::DrawItem(ui::Dc& dc, int item, unsigned state) {
                     }
                 if (value != conditionValue_) buttonState = 2;
             }
-            DrawButtonCell(dc, cell, buttonState, text);
+            DrawButtonCell(dc, cell, buttonState, text, IsRowButtonDisabled(item));
         }
         if (checkable && tag != -1) {
             if (kind == kListCheck) DrawCheckBox(dc, cell, item);
@@ -170,7 +170,8 @@ void CUICListCtrl::DrawItem(ui::Dc& dc, int item, unsigned state) {
     }
 }
 
-void CUICListCtrl::DrawButtonCell(ui::Dc& dc, const ui::Rect& cell, int state, const std::string& text) {
+void CUICListCtrl::DrawButtonCell(ui::Dc& dc, const ui::Rect& cell, int state, const std::string& text,
+                                  bool firstDisabled) {
     const std::vector<std::string> parts = SplitButtonText(text);
     if (!bitmapsLoaded_) return;
     int x = cell.left + 5;
@@ -182,7 +183,8 @@ void CUICListCtrl::DrawButtonCell(ui::Dc& dc, const ui::Rect& cell, int state, c
         const int h = 2 * std::max(ext.cy, dc.GetTextExtent("序").cy) - 4;
         const ui::Rect button{x, cell.top + (cell.Height() - h) / 2, x + ext.cx + 16,
                               cell.top + (cell.Height() - h) / 2 + h};
-        const ui::Image& picture = bitmaps_[state == 2 ? 2 : 0];
+        const bool disabled = state == 2 || (firstDisabled && &part == &parts.front());
+        const ui::Image& picture = bitmaps_[disabled ? 2 : 0];
         if (!picture.IsNull()) dc.DrawImage(picture, button);
         dc.DrawText(part, button, ui::DT_CENTER | ui::DT_VCENTER | ui::DT_SINGLELINE);
         dc.SelectObject(previous);

@@ -301,3 +301,31 @@ TEST_F(PagedList, HeaderTitlesAreCutAtTwentyEightCharacters) {
     EXPECT_EQ(list.Header().GetItemText(1), "一二三四五六七八九十一二三四五六七八九十一二三四五六七八");
     EXPECT_EQ(list.Header().Alignments(), "00");
 }
+
+TEST_F(PagedList, StoredValuesAndDisabledFirstButtons) {
+    const std::uint32_t green = 0xFF00C000;
+    ui::Image::FromArgb(1, 1, &green).SavePng(dir.path() / "off.png");
+    ui::RegisterResource(ui::ResourceKind::Bitmap, 8010, "off.png");
+    Columns();
+    list.LoadOpButtonImages(8008, 8008, 8010);
+    list.SetRowCondition("", "", 0);
+    list.ApplyColumns();
+    Row("a", "0", "收款处理/交易凭证");
+    Row("b", "0", "收款处理/交易凭证");
+    list.SetStoredValue(1, "Status", "1");
+    EXPECT_EQ(list.GetItemValue(1, "Status"), "1");
+    EXPECT_EQ(list.GetItemText(1, 2), "未付款") << "the text shown stays";
+
+    list.DisableRowButton(1);
+    EXPECT_TRUE(list.IsRowButtonDisabled(1));
+    EXPECT_FALSE(list.IsRowButtonDisabled(0));
+    ui::PumpMessages();
+    ui::Rect cell;
+    ASSERT_TRUE(list.GetCellRect(1, 3, LVIR_BOUNDS, cell));
+    const ui::Image shot = ui::testing::Render(list.GetSafeHwnd());
+    const int y = cell.top + cell.Height() / 2;
+    EXPECT_EQ(shot.GetPixel(cell.left + 7, y), ui::Rgb(0, 0xC0, 0)) << "the first button disabled";
+    EXPECT_NE(shot.GetPixel(cell.left + 7, y - list.GetRowHeight()), ui::Rgb(0, 0xC0, 0)) << "row 0 as it was";
+    list.ClearRowButtons();
+    EXPECT_FALSE(list.IsRowButtonDisabled(1));
+}

@@ -11,11 +11,12 @@
 #include "platform/terminal_text.h"
 #include "sim/frontend_server.h"
 #include "sim/goods_catalogue.h"
+#include "sim/procurement_book.h"
 
 namespace {
 
 void usage() {
-    std::fprintf(stderr, "usage: frontend_sim [--port N] [--key HEX32] [--goods N]\n");
+    std::fprintf(stderr, "usage: frontend_sim [--port N] [--key HEX32] [--goods N] [--procurement N]\n");
 }
 
 }  // namespace
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     sim::FrontEndOptions options;
     options.port = 18080;
     long goods = -1;  // -1: the default catalogue
+    long procurement = -1;  // -1: no procurement book
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--port" && i + 1 < argc) {
@@ -36,6 +38,13 @@ int main(int argc, char** argv) {
             options.port = static_cast<int>(port);
         } else if (arg == "--key" && i + 1 < argc) {
             options.envelopeKeyHex = argv[++i];
+        } else if (arg == "--procurement" && i + 1 < argc) {
+            char* end = nullptr;
+            procurement = std::strtol(argv[++i], &end, 10);
+            if (!end || *end || procurement < 0) {
+                std::fprintf(stderr, "frontend_sim: bad procurement count %s\n", argv[i]);
+                return 2;
+            }
         } else if (arg == "--goods" && i + 1 < argc) {
             char* end = nullptr;
             goods = std::strtol(argv[++i], &end, 10);
@@ -69,6 +78,10 @@ int main(int argc, char** argv) {
     try {
         sim::FrontEndServer server(options);
         if (goods >= 0) sim::serveGoodsCatalogue(server, goods);
+        if (procurement >= 0) {
+            sim::serveProcurementBook(server, {procurement, false});
+            sim::serveProcurementHandling(server, {});
+        }
         {
             std::lock_guard<std::mutex> lock(out);
             std::printf("frontend_sim listening on %s\n", server.url().c_str());

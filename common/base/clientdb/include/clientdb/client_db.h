@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -73,6 +74,9 @@ public:
     // Row text "name=value&..." of row `index` (or the first row matching the
     // condition, when there is one); empty when there is none.
     void SelectRow(sql::Name table, std::string& row, int index, const sql::Condition& condition = {});
+    // The same row as a map of column name to value, so that no value can
+    // shift another ("&" and "=" inside values stay theirs); empty when none.
+    std::map<std::string, std::string> SelectRowColumns(sql::Name table, const sql::Condition& condition);
     void DeleteFirstRows(sql::Name table, int count);
     // The first `count` rows in rowid order as (column, value) pairs, read with
     // one query under one hold of the lock (values may hold '&' and '='); the

@@ -191,6 +191,11 @@ public:
     void EnableCellEdit(bool enable) { cellEdit_ = enable; }
     void SetListRect(int x, int y, int width, int height);
     void AddValueText(const std::string& key, const std::string& value, const std::string& text);
+    // Cells of the column at that position drawn with a DrawText format (and underlined).
+    void SetColumnFormat(int column, unsigned format, bool underline = false);
+    void SetColumnTextColor(int column, platform::ui::ColorRef color);
+    // The OPBUTTON buttons' images: normal, hover, disabled.
+    void LoadOpButtonImages(int normal, int hover, int disabled) { SetColors(normal, hover, disabled); }
 
     // ---- rows ----
     void SetPendingValue(const std::string& key, const std::string& value);
@@ -200,6 +205,13 @@ public:
     int GetRowCount() const;
     std::string GetItemValue(int row, const std::string& key) const;
     bool SetItemValue(int row, const std::string& key, const std::string& value, const std::string& text = {});
+    // Replaces the stored value of a cell; the text shown stays.
+    void SetStoredValue(int row, const std::string& key, const std::string& value);
+    // The row's first OPBUTTON button is drawn disabled from now on. These
+    // records are the caller's to empty, with the rows (ClearRowButtons).
+    void DisableRowButton(int row);
+    bool IsRowButtonDisabled(int row) const;
+    void ClearRowButtons() { disabledButtons_.clear(); }
     bool GetCheck(int row) const;
     void SetCheck(int row, bool ticked);
     void SetAllChecks(bool ticked);
@@ -265,7 +277,8 @@ private:
     void InsertHeaderColumn(int position, const std::string& title, int alignment, int width);
     void InsertRowItems(const std::vector<ListCell>& cells);
     void DrawItem(platform::ui::Dc& dc, int item, unsigned state);
-    void DrawButtonCell(platform::ui::Dc& dc, const platform::ui::Rect& cell, int state, const std::string& text);
+    void DrawButtonCell(platform::ui::Dc& dc, const platform::ui::Rect& cell, int state, const std::string& text,
+                        bool firstDisabled = false);
     void DrawCheckBox(platform::ui::Dc& dc, const platform::ui::Rect& cell, int row);
     void DrawRadioButton(platform::ui::Dc& dc, const platform::ui::Rect& cell, int row);
     void ClickCheckCell(int item, int column, platform::ui::Point pt);
@@ -305,6 +318,7 @@ private:
     platform::ui::Point lastClick_;
     std::string lastEditText_;
     std::unique_ptr<CListScrollBar> scroll_;
+    std::vector<int> disabledButtons_;  // rows whose first button is disabled
 };
 
 // The button captions of a button cell: "编辑/汇款/删除" gives three, an empty part

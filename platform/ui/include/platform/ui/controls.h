@@ -94,6 +94,10 @@ public:
     std::string GetLBText(int index) const;
     void SetItemData(int index, std::uintptr_t data);
     std::uintptr_t GetItemData(int index) const;
+    // Whether the list is dropped down now (CB_GETDROPPEDSTATE), and dropping
+    // it down or closing it (CB_SHOWDROPDOWN).
+    bool GetDroppedState() const;
+    void ShowDropDown(bool show);
 };
 
 class PLATFORM_API ProgressBar : public Window {

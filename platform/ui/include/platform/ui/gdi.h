@@ -80,6 +80,8 @@ constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
 constexpr int SM_CXVSCROLL = 2;
 constexpr int SM_CYHSCROLL = 3;
+constexpr int SM_CYBORDER = 6;
+constexpr int SM_CXHTHUMB = 10;
 constexpr int SM_CXEDGE = 45;
 constexpr int SM_CYEDGE = 46;
 PLATFORM_API int GetSystemMetrics(int index);
