@@ -11,10 +11,12 @@ using namespace platform::ui;
 // The host's window: a hidden top-level window that keeps every message.
 struct PlugHost::Window : public platform::ui::Dialog {
     std::vector<Message> messages;
+    std::function<void(int)> openModule;
     Window() { SetTemplate("plughost", WS_POPUP, Size{877, 599}); }
     ~Window() override { DestroyWindow(); }
     LResult WindowProc(const Message& msg) override {
         if (msg.id >= WM_USER) messages.push_back(msg);
+        if (msg.id == WM_HOST_OPENMODULE && openModule) openModule(int(msg.wParam));
         return Dialog::WindowProc(msg);
     }
 };
@@ -70,6 +72,17 @@ void PlugHost::RunModal(const std::function<void()>& callback) {
         d.EndDialog(IDOK);
     });
     d.DoModal();
+}
+
+void PlugHost::SetOpenModuleAnswer(std::function<void(int code)> answer) {
+    window_->openModule = std::move(answer);
+}
+
+void PlugHost::AnswerLedgerBack(int code) {
+    SetOpenModuleAnswer([this, code](int got) {
+        if (got != code) return;
+        if (auto hide = module_.Get<PfnShowOrHideWindow>("ShowOrHideWindow")) hide(0);
+    });
 }
 
 std::vector<Message> PlugHost::received() const {

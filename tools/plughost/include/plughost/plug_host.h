@@ -44,6 +44,15 @@ public:
     void RunModal(const std::function<void()>& callback);
     // Messages the plug-in posted or sent to the host window, in order.
     std::vector<platform::ui::Message> received() const;
+    // What the fake main window does on WM_HOST_OPENMODULE (wParam the code),
+    // besides recording it; the main window hides a ledger's page for codes 6
+    // and 9 through its ShowOrHideWindow 0 (AnswerLedgerBack).
+    void SetOpenModuleAnswer(std::function<void(int code)> answer);
+    // Answers code `code` by calling the bound ShowOrHideWindow with 0.
+    void AnswerLedgerBack(int code);
+
+    // Where the main window shows the ledgers' pages.
+    static constexpr int kLedgerX = 2, kLedgerY = 159, kLedgerWidth = 871, kLedgerHeight = 409;
 
 private:
     struct Window;
