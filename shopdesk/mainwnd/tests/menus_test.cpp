@@ -12,6 +12,8 @@
 #include "mainwnd/online_dlg.h"
 #include "mainwnd/private_pages.h"
 #include "platform/ui/resources.h"
+#include "mainwnd/home_dlg.h"
+#include "platform/ui/top_level.h"
 #include "platform/ui/tray.h"
 #include "sim/frontend_server.h"
 #include "sim/portal_server.h"
@@ -237,4 +239,40 @@ TEST_F(MenusTest, CancelledRebindKeepsTheRightsACompletedOneRefreshes) {
     EXPECT_STREQ(verified, "0");
     EXPECT_TRUE(frame->IsWindowVisible());
     EXPECT_EQ(Labels(2), (std::vector<std::string>{"首页-系统管理-重新绑定", "首页-系统管理-重新绑定"}));
+}
+
+namespace {
+// Closes the all-functions page from inside its modal run, after a group
+// button's message has gone to the navigation bar.
+class PageCloser : public Dialog {
+public:
+    PageCloser() : Dialog(nullptr) {
+        SetTemplate("closer", WS_POPUP, Size{10, 10});
+        CreateModeless();
+        SetTimer(1, 20);
+    }
+    bool sawPage = false;
+
+protected:
+    void OnTimer(std::uintptr_t) override {
+        const Hwnd page = FindWindow("全站导航");
+        if (!page) return;
+        sawPage = true;
+        KillTimer(1);
+        SendTextMessage(page, 0x7D6F, "14", 0, 0);  // a group button: to the navigation bar, then closes
+    }
+};
+}  // namespace
+
+TEST_F(MenusTest, AllFunctionsPageRunsModallyAndHandsGroupsToTheNavigationBar) {
+    Open();
+    PageCloser closer;
+    Command(1081);  // returns once the page has closed
+    EXPECT_TRUE(closer.sawPage);
+    PumpMessages();
+    EXPECT_EQ(FindWindow("全站导航"), Hwnd(0));
+    const auto& entries = *frame->env().topMenu;
+    ASSERT_LT(std::size_t(frame->navigationBar()->selectedIndex()), entries.size());
+    EXPECT_EQ(entries[std::size_t(frame->navigationBar()->selectedIndex())].id, "14");
+    EXPECT_EQ(Labels(1), std::vector<std::string>{"首页-全站导航"});
 }
