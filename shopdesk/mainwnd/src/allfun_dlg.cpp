@@ -62,7 +62,7 @@ CAllFunShowDlg::~CAllFunShowDlg() {
 bool CAllFunShowDlg::OnInitDialog() {
     SetWindowRgn(Region::RoundRect(0, 0, 927, 599, 9, 8));
     m_strImageDir = m_env.ctx->m_strAppDir + "image/";
-    m_btnClose.Create("", WS_CHILD | WS_VISIBLE, {kWidth - 35 - 2, 0, kWidth - 2, 22}, this, kIdClose);
+    m_btnClose.Create("", WS_CHILD | WS_VISIBLE, MapDialogRect({497, 0, 532, 22}), this, kIdClose);
     m_btnClose.SetImages(m_strImageDir + "mainframeclose.png", m_strImageDir + "mainframeclose_hover.png",
                          m_strImageDir + "mainframeclose_down.png", "", false, false);
     m_strPortalPrefix = m_env.portalPrefix;
