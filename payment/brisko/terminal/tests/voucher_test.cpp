@@ -1,6 +1,8 @@
 // The voucher print members and the template language.
 #include <algorithm>
+#include <array>
 
+#include "sim/bankhost_sim.h"
 #include "terminal_fixture.h"
 
 using namespace brisko;
@@ -217,4 +219,37 @@ TEST_F(Vouchers, TheFullEncryptionVoucherFrameAndStatuses) {
     EXPECT_EQ(link->TerminalPrintVoucherEnc(&code), 0);
     EXPECT_EQ(pad.frames().size(), sent);
     EXPECT_EQ(logRows().back().second, "错误");
+}
+
+TEST_F(Vouchers, AReplyCipherOfTheFrontEndPrintsTheHostsValues) {
+    const std::array<std::uint8_t, 16> key{0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF,
+                                           0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10};
+    pad.setFullEncryptionKey(sim::Bytes(key.begin(), key.end()));
+    std::uint8_t block[24];
+    for (int i = 0; i < 24; ++i) block[i] = static_cast<std::uint8_t>(0x21 + 3 * i);
+    ASSERT_EQ(link->sendsavetpktak(block), 1);
+    std::array<std::uint8_t, 8> mak;
+    std::copy(block + 12, block + 20, mak.begin());
+
+    // The sale's record: the values at the positions the layout codes name.
+    std::string record(256, ' ');
+    record.replace(16, 8, "12345678");
+    record.replace(44, 12, "000000001234");
+    record.replace(56, 20, "622202******0123    ");
+    record.replace(76, 12, "REF000000042");
+    const std::string cipher = sim::BankHostSim::FullEncryptionReply(key, mak, record);
+    ASSERT_LE(cipher.size(), sizeof trade.ReplyBody);
+    std::memcpy(trade.ReplyBody, cipher.data(), cipher.size());
+    trade.ReplyLength = 65 + static_cast<int>(cipher.size());
+    trade.ReplyLengthField = static_cast<int>(record.size()) + 8 + 88;
+    link->voucher.TradeType = 0;
+    link->voucher.PrintBody = "终端:%terminalid%\\n卡号:%cardno%\\n金额:%amount%\\n参考号:%referno%";
+    link->voucher.PrintTail = "\\nEND";
+    int code = 0;
+    ASSERT_EQ(link->TerminalPrintVoucherEnc(&code), 1);
+    ASSERT_FALSE(pad.printed().empty());
+    EXPECT_EQ(pad.printed().back(), "终端:12345678\n卡号:622202******0123    \n金额:12.34\n参考号:REF000000042\nEND");
+
+    trade.ReplyBody[3] ^= 0x01;  // altered on the way: the MAC no longer holds
+    EXPECT_EQ(link->TerminalPrintVoucherEnc(&code), -6);
 }

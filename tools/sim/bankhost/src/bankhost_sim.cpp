@@ -100,6 +100,29 @@ std::string BankHostSim::Crypt3Des(const std::array<std::uint8_t, 16>& key, cons
     return out;
 }
 
+std::string BankHostSim::FullEncryptionReply(const std::array<std::uint8_t, 16>& key,
+                                             const std::array<std::uint8_t, 8>& mak, const std::string& record) {
+    std::string padded = record;
+    padded.resize((padded.size() + 7) / 8 * 8, '\0');
+    // CBC with a zero start: the last block is the MAC.
+    std::string chained(padded.size() + 8, '\0');
+    unsigned char iv[8] = {};
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    int n = 0;
+    // Two equal halves make triple DES single DES (the default provider has no plain DES).
+    unsigned char twice[16];
+    std::memcpy(twice, mak.data(), 8);
+    std::memcpy(twice + 8, mak.data(), 8);
+    EVP_EncryptInit_ex(ctx, EVP_des_ede_cbc(), nullptr, twice, iv);
+    EVP_CIPHER_CTX_set_padding(ctx, 0);
+    EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char*>(&chained[0]), &n,
+                      reinterpret_cast<const unsigned char*>(padded.data()), int(padded.size()));
+    EVP_CIPHER_CTX_free(ctx);
+    std::string plain = record + chained.substr(padded.size() - 8, 8);
+    plain.resize((plain.size() + 7) / 8 * 8, '\0');
+    return Crypt3Des(key, plain, true);
+}
+
 BankHostSim::BankHostSim(const std::array<std::uint8_t, 16>& key, std::uint16_t port) : key_(key) {
     listen_ = socket(AF_INET, SOCK_STREAM, 0);
     const int one = 1;

@@ -572,6 +572,22 @@ void TerminalSim::handlePlain(const Bytes& f) {
         }
         return reply(code == "1003" ? "1004" : "1104", {});
     }
+    if (code == "1113") {
+        std::optional<Bytes> fullKey;
+        {
+            std::lock_guard<std::mutex> g(m_);
+            fullKey = fullKey_;
+        }
+        if (fullKey) {
+            std::string printedText;
+            const std::string st = printEnciphered(*fullKey, data, printedText);
+            if (st == "00") {
+                std::lock_guard<std::mutex> g(m_);
+                printed_.push_back(printedText);
+            }
+            return reply("1114", {}, st);
+        }
+    }
     if (code == "1015" || code == "1019" || code == "1113") {
         {
             std::lock_guard<std::mutex> g(m_);
@@ -890,6 +906,50 @@ void TerminalSim::setIdentityData(const std::string& kind2, const std::string& d
     idKind_ = kind2;
     idData_ = data;
 }
+// The full-encryption voucher: the front end's reply deciphered, its MAC
+// checked, the layout codes filled from it ("|C" text, "|M" amount; positions
+// from 0, both ends included). The status the terminal answers.
+std::string TerminalSim::printEnciphered(const Bytes& key16, const Bytes& d, std::string& out) const {
+    if (d.size() < 4) return "05";
+    const std::size_t declared = d[0] | (static_cast<std::size_t>(d[1]) << 8);
+    const std::size_t n = d[2] | (static_cast<std::size_t>(d[3]) << 8);
+    if (n == 0 || n % 8 || 4 + n + 3 > d.size()) return "05";
+    const Bytes plain = des3Ecb(key16, Bytes(d.begin() + 4, d.begin() + static_cast<long>(4 + n)), false);
+    if (declared < 8 || declared > plain.size()) return "05";
+    const std::string record(plain.begin(), plain.begin() + static_cast<long>(declared - 8));
+    if (expectedMac(text(record)) != Bytes(plain.begin() + static_cast<long>(declared - 8),
+                                           plain.begin() + static_cast<long>(declared)))
+        return "06";
+    const std::size_t t = d[4 + n] | (static_cast<std::size_t>(d[5 + n]) << 8);
+    if (6 + n + t + 1 > d.size()) return "05";
+    const std::string voucher(d.begin() + static_cast<long>(6 + n), d.begin() + static_cast<long>(6 + n + t));
+    const std::size_t f = d[6 + n + t];
+    if (7 + n + t + f > d.size()) return "05";
+    const std::string footer(d.begin() + static_cast<long>(7 + n + t), d.begin() + static_cast<long>(7 + n + t + f));
+    out.clear();
+    for (std::size_t i = 0; i < voucher.size();) {
+        const bool code = voucher[i] == '|' && i + 8 <= voucher.size() && (voucher[i + 1] == 'C' || voucher[i + 1] == 'M') &&
+                          std::all_of(voucher.begin() + static_cast<long>(i + 2),
+                                      voucher.begin() + static_cast<long>(i + 8), ::isdigit);
+        if (!code) {
+            out += voucher[i++];
+            continue;
+        }
+        const std::size_t from = std::stoul(voucher.substr(i + 2, 3)), to = std::stoul(voucher.substr(i + 5, 3));
+        if (from > to || to >= record.size()) return "04";
+        const std::string value = record.substr(from, to - from + 1);
+        if (voucher[i + 1] == 'C') {
+            out += value;
+        } else {
+            const std::uint64_t fen = std::stoull("0" + value);
+            out += std::to_string(fen / 100) + "." + digits(fen % 100, 2);
+        }
+        i += 8;
+    }
+    out += footer;
+    return "00";
+}
+
 void TerminalSim::setFullEncryptionKey(const Bytes& key16) {
     std::lock_guard<std::mutex> g(m_);
     fullKey_ = key16.size() == 16 ? std::optional<Bytes>(key16) : std::nullopt;

@@ -127,7 +127,8 @@ public:
     void setDeaf(bool deaf);  // reads and records, never answers
     // Dial-up frames come as over USB: no check byte either way.
     void setUsbFrames(bool usb);
-    // With a 16-byte key the pack command 1109 fills every marker it knows
+    // With a 16-byte key the full-encryption voucher 1113 is deciphered,
+    // MAC-checked and printed with its layout codes filled; and the pack command 1109 fills every marker it knows
     // ("|tr008", "|mn012", "|t1xxx", "|t2xxx", "|t3xxx", "|pb008", the typed
     // "|Z" codes), appends the MAC and answers the packet enciphered under
     // two-key triple DES (ECB, zero fill) behind its length as four digits.
@@ -181,6 +182,7 @@ private:
                      const std::optional<Script>& s, bool checkByte = false);
     void answerLandi(std::vector<std::pair<std::string, Bytes>> fields, const std::optional<Script>& s);
     void deliver(Bytes reply, const std::optional<Script>& s);
+    std::string printEnciphered(const Bytes& key16, const Bytes& data, std::string& out) const;
     void write(const Bytes& b);
 
     Protocol protocol_;
