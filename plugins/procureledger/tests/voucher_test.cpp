@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 
 #include "clientdb/client_db.h"
@@ -94,4 +96,39 @@ TEST(Voucher, PrintsToAFilePrinterOrSaysThereIsNone) {
     EXPECT_EQ(head, "%PDF");
     ASSERT_EQ(procure::PrintPicture(picture, "交易凭证"), procure::PrintOutcome::Printed);
     EXPECT_EQ(ui::PagePrinter::LastPdfFile(), dir.str() + "/lp.2.pdf") << "each job its own file";
+}
+
+TEST(Voucher, PrintedPageShowsThePictureWithItsAspect) {
+    if (std::system("command -v pdftoppm > /dev/null 2>&1") != 0) GTEST_SKIP() << "pdftoppm is not installed";
+    testkit::TempDir dir{"printer"};
+    testkit::ScopedEnv printer("SUITE_PRINTER", dir.str() + "/lp");
+    procure::VoucherTexts t;
+    t.orderNo = "BHX100001";
+    ui::Image picture = procure::RenderVoucher(t, {});
+    {
+        // A black frame around the whole picture marks its bounds on the page.
+        ui::MemoryDc dc(picture);
+        dc.SelectObject(ui::Pen(ui::PS_SOLID, 2, ui::Rgb(0, 0, 0)));
+        dc.SelectObject(ui::Brush::Hollow());
+        dc.Rectangle(0, 0, picture.GetWidth(), picture.GetHeight());
+        picture = dc.GetImage();
+    }
+    ASSERT_EQ(procure::PrintPicture(picture, "交易凭证"), procure::PrintOutcome::Printed);
+    const std::string command =
+        "pdftoppm -png -r 60 -singlefile '" + ui::PagePrinter::LastPdfFile() + "' '" + dir.str() + "/page'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    ui::Image page;
+    ASSERT_TRUE(page.Load(dir.str() + "/page.png"));
+    int left = page.GetWidth(), top = page.GetHeight(), right = -1, bottom = -1;
+    for (int y = 0; y < page.GetHeight(); ++y)
+        for (int x = 0; x < page.GetWidth(); ++x) {
+            const ui::ColorRef c = page.GetPixel(x, y);
+            if (ui::GetRValue(c) > 200 || ui::GetGValue(c) > 200 || ui::GetBValue(c) > 200) continue;
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    ASSERT_GT(right, left);
+    const double aspect = double(right - left + 1) / double(bottom - top + 1);
+    EXPECT_NEAR(aspect, double(picture.GetWidth()) / picture.GetHeight(), 0.05);
+    EXPECT_GT(right - left + 1, page.GetWidth() * 8 / 10) << "the picture spans the page's width";
 }

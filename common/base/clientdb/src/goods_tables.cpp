@@ -84,6 +84,10 @@ int CClientDb::InsertOrderGoods(const OrderGoodsInsert& g) {
          g.Subtotal, g.Remark});
 }
 
+int CClientDb::DeleteOrderGoods(std::string_view OrderNo) {
+    return GuardedStatement("DeleteOrderGoods", "delete from ordergoods where OrderNo=?;", {OrderNo});
+}
+
 int CClientDb::GetOrderGoodsText(std::string_view OrderNo, std::string& out) {
     if (!db_) return -2;
     Guard guard(*this, "GetOrderGoodsText");

@@ -11,12 +11,13 @@
 #include "platform/terminal_text.h"
 #include "sim/frontend_server.h"
 #include "sim/goods_catalogue.h"
+#include "sim/order_book.h"
 #include "sim/procurement_book.h"
 
 namespace {
 
 void usage() {
-    std::fprintf(stderr, "usage: frontend_sim [--port N] [--key HEX32] [--goods N] [--procurement N]\n");
+    std::fprintf(stderr, "usage: frontend_sim [--port N] [--key HEX32] [--goods N] [--procurement N] [--orders N]\n");
 }
 
 }  // namespace
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     options.port = 18080;
     long goods = -1;  // -1: the default catalogue
     long procurement = -1;  // -1: no procurement book
+    long orders = -1;       // -1: no order book
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--port" && i + 1 < argc) {
@@ -38,18 +40,12 @@ int main(int argc, char** argv) {
             options.port = static_cast<int>(port);
         } else if (arg == "--key" && i + 1 < argc) {
             options.envelopeKeyHex = argv[++i];
-        } else if (arg == "--procurement" && i + 1 < argc) {
+        } else if ((arg == "--orders" || arg == "--procurement" || arg == "--goods") && i + 1 < argc) {
+            long& count = arg == "--orders" ? orders : arg == "--procurement" ? procurement : goods;
             char* end = nullptr;
-            procurement = std::strtol(argv[++i], &end, 10);
-            if (!end || *end || procurement < 0) {
-                std::fprintf(stderr, "frontend_sim: bad procurement count %s\n", argv[i]);
-                return 2;
-            }
-        } else if (arg == "--goods" && i + 1 < argc) {
-            char* end = nullptr;
-            goods = std::strtol(argv[++i], &end, 10);
-            if (!end || *end || goods < 0) {
-                std::fprintf(stderr, "frontend_sim: bad goods count %s\n", argv[i]);
+            count = std::strtol(argv[++i], &end, 10);
+            if (!end || *end || count < 0) {
+                std::fprintf(stderr, "frontend_sim: bad count for %s: %s\n", arg.c_str(), argv[i]);
                 return 2;
             }
         } else {
@@ -78,6 +74,7 @@ int main(int argc, char** argv) {
     try {
         sim::FrontEndServer server(options);
         if (goods >= 0) sim::serveGoodsCatalogue(server, goods);
+        if (orders >= 0) sim::serveOrderBook(server, {orders, 5, -1});
         if (procurement >= 0) {
             sim::serveProcurementBook(server, {procurement, false});
             sim::serveProcurementHandling(server, {});

@@ -169,6 +169,8 @@ public:
     int RenumberOrderGoods(std::string_view OrderNo, std::string_view newOrderNo);
     int LoadTempGoodsFromOrder(std::string_view pattern);
     int InsertOrderGoods(const OrderGoodsInsert& line);
+    // Removes an order's goods lines (before a refresh writes them again).
+    int DeleteOrderGoods(std::string_view OrderNo);
     int GetOrderGoodsText(std::string_view OrderNo, std::string& out);
     int GetOrderLineAt(std::string_view pattern, int index, OrderLineTexts& out);
 

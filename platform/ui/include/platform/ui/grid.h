@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/export.h"
+#include "platform/ui/gdi.h"
+#include "platform/ui/types.h"
+#include "platform/ui/window.h"
+
+namespace platform::ui {
+
+// The grid's click to its parent: WM_NOTIFY with the grid's id in wParam and
+// this code in lParam; GetClickCell() gives the cell.
+constexpr std::int64_t GRIDN_CLICK = -1100;
+constexpr std::int64_t GRIDN_DBLCLICK = -1101;
+
+// A grid of text cells in place of the flex-grid controls: rows and columns
+// counted from 0, the first FixedRows rows a header drawn shaded, column
+// widths and a row height in pixels, per-column alignment, cell check boxes,
+// a selected row, and drawing that can be suspended while many cells change.
+// Texts are GBK.
+class PLATFORM_API Grid : public Window {
+public:
+    Grid();
+    bool Create(const Rect& rect, Window* parent, int id, std::uint32_t style = WS_CHILD | WS_VISIBLE);
+
+    void SetRows(int rows);
+    void SetCols(int cols);
+    int GetRows() const { return int(cells_.size()); }
+    int GetCols() const { return cols_; }
+    void SetFixedRows(int rows) { fixedRows_ = rows; Redraw(); }
+    int GetFixedRows() const { return fixedRows_; }
+    void SetColWidth(int col, int width);
+    int GetColWidth(int col) const;
+    void SetRowHeight(int height);
+    int GetRowHeight() const { return rowHeight_; }
+    // DT_LEFT, DT_CENTER or DT_RIGHT for a column's cells.
+    void SetColAlignment(int col, unsigned format);
+    void SetFont(const LogFont& font) { font_ = font; Redraw(); }
+
+    void SetTextMatrix(int row, int col, const std::string& text);
+    std::string GetTextMatrix(int row, int col) const;
+    // A check box in the cell (drawn before its text); its state.
+    void SetCellCheckBox(int row, int col, bool hasBox);
+    bool HasCellCheckBox(int row, int col) const;
+    void SetCellChecked(int row, int col, bool checked);
+    bool GetCellChecked(int row, int col) const;
+    void SetCellTextColor(int row, int col, ColorRef color);
+
+    // The first column whose header (row 0) text equals `text`; -1 when none.
+    int FindColumn(const std::string& headerText) const;
+
+    void SetSelectedRow(int row);
+    int GetSelectedRow() const { return selectedRow_; }
+
+    // While suspended the grid does not repaint; resuming paints once.
+    void SetRedraw(bool redraw);
+    bool IsRedrawSuspended() const { return !redraw_; }
+    int PaintCount() const { return paints_; }
+
+    // A cell's rectangle in the grid's client coordinates; false outside it.
+    bool GetCellRect(int row, int col, Rect& rc) const;
+    // The cell under a client point, {-1, -1} outside the cells.
+    struct Cell {
+        int row = -1;
+        int col = -1;
+    };
+    Cell HitTest(Point pt) const;
+    // The cell of the last click or double click.
+    Cell GetClickCell() const { return click_; }
+
+protected:
+    void OnPaint() override;
+    bool OnEraseBkgnd(Dc&) override { return true; }
+    void OnLButtonDown(unsigned flags, Point pt) override;
+    void OnLButtonDblClk(unsigned flags, Point pt) override;
+
+private:
+    struct CellData {
+        std::string text;
+        bool hasBox = false;
+        bool checked = false;
+        bool hasColor = false;
+        ColorRef color = 0;
+    };
+    const CellData* At(int row, int col) const;
+    CellData* At(int row, int col);
+    void Redraw();
+    static Rect CheckBoxRect(const Rect& cell);
+
+    std::vector<std::vector<CellData>> cells_;
+    std::vector<int> widths_;
+    std::vector<unsigned> align_;
+    int cols_ = 0;
+    int fixedRows_ = 1;
+    int rowHeight_ = 24;
+    int selectedRow_ = -1;
+    bool redraw_ = true;
+    int paints_ = 0;
+    Cell click_;
+    LogFont font_;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,227 @@
+#include "platform/ui/grid.h"
+
+#include <algorithm>
+
+#include "platform/ui/dc.h"
+#include "platform/ui/messages.h"
+
+namespace platform::ui {
+
+namespace {
+constexpr int kDefaultWidth = 80;
+constexpr ColorRef kLine = Rgb(192, 192, 192);
+constexpr ColorRef kFixed = Rgb(236, 236, 236);
+constexpr ColorRef kSelected = Rgb(204, 232, 255);
+}  // namespace
+
+Grid::Grid() {
+    font_.lfHeight = 12;
+    font_.lfWeight = FW_NORMAL;
+    font_.SetFaceName("宋体");
+}
+
+bool Grid::Create(const Rect& rect, Window* parent, int id, std::uint32_t style) {
+    return Window::Create("", style, rect, parent, id);
+}
+
+void Grid::SetRows(int rows) {
+    cells_.resize(std::size_t(std::max(0, rows)), std::vector<CellData>(std::size_t(cols_)));
+    if (selectedRow_ >= rows) selectedRow_ = -1;
+    Redraw();
+}
+
+void Grid::SetCols(int cols) {
+    cols_ = std::max(0, cols);
+    for (auto& row : cells_) row.resize(std::size_t(cols_));
+    widths_.resize(std::size_t(cols_), kDefaultWidth);
+    align_.resize(std::size_t(cols_), DT_LEFT);
+    Redraw();
+}
+
+void Grid::SetColWidth(int col, int width) {
+    if (col < 0 || col >= cols_) return;
+    widths_[std::size_t(col)] = std::max(0, width);
+    Redraw();
+}
+
+int Grid::GetColWidth(int col) const {
+    return col >= 0 && col < cols_ ? widths_[std::size_t(col)] : 0;
+}
+
+void Grid::SetRowHeight(int height) {
+    rowHeight_ = std::max(1, height);
+    Redraw();
+}
+
+void Grid::SetColAlignment(int col, unsigned format) {
+    if (col < 0 || col >= cols_) return;
+    align_[std::size_t(col)] = format;
+    Redraw();
+}
+
+const Grid::CellData* Grid::At(int row, int col) const {
+    if (row < 0 || row >= GetRows() || col < 0 || col >= cols_) return nullptr;
+    return &cells_[std::size_t(row)][std::size_t(col)];
+}
+
+Grid::CellData* Grid::At(int row, int col) {
+    return const_cast<CellData*>(static_cast<const Grid*>(this)->At(row, col));
+}
+
+void Grid::SetTextMatrix(int row, int col, const std::string& text) {
+    if (CellData* c = At(row, col)) {
+        c->text = text;
+        Redraw();
+    }
+}
+
+std::string Grid::GetTextMatrix(int row, int col) const {
+    const CellData* c = At(row, col);
+    return c ? c->text : std::string();
+}
+
+void Grid::SetCellCheckBox(int row, int col, bool hasBox) {
+    if (CellData* c = At(row, col)) {
+        c->hasBox = hasBox;
+        if (!hasBox) c->checked = false;
+        Redraw();
+    }
+}
+
+bool Grid::HasCellCheckBox(int row, int col) const {
+    const CellData* c = At(row, col);
+    return c && c->hasBox;
+}
+
+void Grid::SetCellChecked(int row, int col, bool checked) {
+    CellData* c = At(row, col);
+    if (!c || !c->hasBox) return;
+    c->checked = checked;
+    Redraw();
+}
+
+bool Grid::GetCellChecked(int row, int col) const {
+    const CellData* c = At(row, col);
+    return c && c->hasBox && c->checked;
+}
+
+void Grid::SetCellTextColor(int row, int col, ColorRef color) {
+    if (CellData* c = At(row, col)) {
+        c->hasColor = true;
+        c->color = color;
+        Redraw();
+    }
+}
+
+int Grid::FindColumn(const std::string& headerText) const {
+    if (cells_.empty()) return -1;
+    for (int col = 0; col < cols_; ++col)
+        if (cells_[0][std::size_t(col)].text == headerText) return col;
+    return -1;
+}
+
+void Grid::SetSelectedRow(int row) {
+    selectedRow_ = row >= fixedRows_ && row < GetRows() ? row : -1;
+    Redraw();
+}
+
+void Grid::SetRedraw(bool redraw) {
+    const bool resumed = redraw && !redraw_;
+    redraw_ = redraw;
+    if (resumed) Redraw();
+}
+
+void Grid::Redraw() {
+    if (redraw_ && IsWindow()) Invalidate(false);
+}
+
+bool Grid::GetCellRect(int row, int col, Rect& rc) const {
+    if (!At(row, col)) return false;
+    int left = 0;
+    for (int c = 0; c < col; ++c) left += widths_[std::size_t(c)];
+    rc = Rect{left, row * rowHeight_, left + widths_[std::size_t(col)], (row + 1) * rowHeight_};
+    return true;
+}
+
+Grid::Cell Grid::HitTest(Point pt) const {
+    if (pt.x < 0 || pt.y < 0 || rowHeight_ <= 0) return {};
+    const int row = pt.y / rowHeight_;
+    if (row >= GetRows()) return {};
+    int left = 0;
+    for (int col = 0; col < cols_; ++col) {
+        const int right = left + widths_[std::size_t(col)];
+        if (pt.x < right) return {row, col};
+        left = right;
+    }
+    return {};
+}
+
+Rect Grid::CheckBoxRect(const Rect& cell) {
+    const int top = cell.top + (cell.Height() - 13) / 2;
+    return Rect{cell.left + 4, top, cell.left + 17, top + 13};
+}
+
+void Grid::OnLButtonDown(unsigned, Point pt) {
+    Default();
+    click_ = HitTest(pt);
+    if (click_.row < 0) return;
+    if (click_.row >= fixedRows_) SetSelectedRow(click_.row);
+    Rect cell;
+    CellData* c = At(click_.row, click_.col);
+    if (c && c->hasBox && GetCellRect(click_.row, click_.col, cell) && CheckBoxRect(cell).Contains(pt)) {
+        c->checked = !c->checked;
+        Redraw();
+    }
+    if (Hwnd parent = GetParentHwnd()) ::platform::ui::PostMessage(parent, WM_NOTIFY, WParam(GetDlgCtrlID()), GRIDN_CLICK);
+}
+
+void Grid::OnLButtonDblClk(unsigned, Point pt) {
+    Default();
+    click_ = HitTest(pt);
+    if (click_.row < 0) return;
+    if (Hwnd parent = GetParentHwnd()) ::platform::ui::PostMessage(parent, WM_NOTIFY, WParam(GetDlgCtrlID()), GRIDN_DBLCLICK);
+}
+
+void Grid::OnPaint() {
+    PaintDc dc(this);
+    if (!redraw_) return;
+    ++paints_;
+    const Rect client = GetClientRect();
+    dc.FillSolidRect(client, Rgb(255, 255, 255));
+    dc.SelectObject(Font(font_));
+    dc.SetBkMode(TRANSPARENT);
+    dc.SelectObject(Pen(PS_SOLID, 1, kLine));
+    for (int row = 0; row < GetRows(); ++row) {
+        for (int col = 0; col < cols_; ++col) {
+            Rect cell;
+            GetCellRect(row, col, cell);
+            if (cell.left >= client.right || cell.top >= client.bottom) continue;
+            const CellData& c = cells_[std::size_t(row)][std::size_t(col)];
+            if (row < fixedRows_) dc.FillSolidRect(cell, kFixed);
+            else if (row == selectedRow_) dc.FillSolidRect(cell, kSelected);
+            dc.SelectObject(Brush::Hollow());
+            dc.Rectangle(cell.left, cell.top, cell.right + 1, cell.bottom + 1);
+            Rect text = cell;
+            text.Inflate(-3, 0);
+            if (c.hasBox) {
+                const Rect box = CheckBoxRect(cell);
+                dc.SelectObject(Brush(Rgb(255, 255, 255)));
+                dc.SelectObject(Pen(PS_SOLID, 1, Rgb(90, 90, 90)));
+                dc.Rectangle(box);
+                if (c.checked) {
+                    dc.SelectObject(Pen(PS_SOLID, 2, Rgb(0, 128, 0)));
+                    dc.MoveTo(box.left + 3, box.top + 6);
+                    dc.LineTo(box.left + 6, box.top + 9);
+                    dc.LineTo(box.right - 3, box.top + 3);
+                }
+                dc.SelectObject(Pen(PS_SOLID, 1, kLine));
+                text.left = box.right + 3;
+            }
+            dc.SetTextColor(c.hasColor ? c.color : Rgb(0, 0, 0));
+            const unsigned align = row < fixedRows_ ? DT_CENTER : align_[std::size_t(col)];
+            dc.DrawText(c.text, text, align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+        }
+    }
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/app.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/testing.h"
+
+namespace ui = platform::ui;
+
+namespace {
+struct Clicks : ui::Window {
+    std::vector<std::pair<std::int64_t, ui::Grid::Cell>> seen;
+    ui::Grid* grid = nullptr;
+    ui::LResult WindowProc(const ui::Message& m) override {
+        if (m.id == ui::WM_NOTIFY && grid) seen.emplace_back(m.lParam, grid->GetClickCell());
+        return Window::WindowProc(m);
+    }
+};
+struct GridFixture : ::testing::Test {
+    Clicks parent;
+    ui::Grid grid;
+    void SetUp() override {
+        ASSERT_TRUE(parent.Create("p", ui::WS_POPUP | ui::WS_VISIBLE, {0, 0, 400, 300}, nullptr));
+        ASSERT_TRUE(grid.Create({0, 0, 400, 300}, &parent, 25475));
+        parent.grid = &grid;
+        grid.SetCols(3);
+        grid.SetRows(5);
+        grid.SetRowHeight(20);
+        for (int c = 0; c < 3; ++c) grid.SetColWidth(c, 100);
+        grid.SetTextMatrix(0, 0, "序号");
+        grid.SetTextMatrix(0, 1, "商品名称");
+        grid.SetTextMatrix(0, 2, "小计");
+    }
+};
+}  // namespace
+
+TEST_F(GridFixture, CellsHeadersAndRectangles) {
+    grid.SetTextMatrix(2, 1, "可乐");
+    EXPECT_EQ(grid.GetTextMatrix(2, 1), "可乐");
+    EXPECT_EQ(grid.GetTextMatrix(9, 1), "") << "outside the grid";
+    EXPECT_EQ(grid.FindColumn("小计"), 2);
+    EXPECT_EQ(grid.FindColumn("库存"), -1);
+    ui::Rect rc;
+    ASSERT_TRUE(grid.GetCellRect(2, 1, rc));
+    EXPECT_EQ(rc, (ui::Rect{100, 40, 200, 60}));
+    EXPECT_FALSE(grid.GetCellRect(5, 0, rc));
+    EXPECT_EQ(grid.HitTest({150, 45}).row, 2);
+    EXPECT_EQ(grid.HitTest({150, 45}).col, 1);
+    EXPECT_EQ(grid.HitTest({350, 45}).col, -1) << "right of the last column";
+    grid.SetRows(3);
+    EXPECT_EQ(grid.GetTextMatrix(2, 1), "可乐") << "rows kept when shrinking past them";
+}
+
+TEST_F(GridFixture, ClicksCarryTheirCellAndTickBoxes) {
+    grid.SetCellCheckBox(1, 0, true);
+    ui::Rect rc;
+    grid.GetCellRect(1, 0, rc);
+    ui::testing::Click(grid.GetSafeHwnd(), {rc.left + 8, rc.top + 10});  // on the box
+    ui::PumpMessages();
+    EXPECT_TRUE(grid.GetCellChecked(1, 0));
+    EXPECT_EQ(grid.GetSelectedRow(), 1);
+    ui::testing::Click(grid.GetSafeHwnd(), {rc.left + 60, rc.top + 10});  // beside it: no toggle
+    ui::PumpMessages();
+    EXPECT_TRUE(grid.GetCellChecked(1, 0));
+    grid.SetCellChecked(2, 0, true);
+    EXPECT_FALSE(grid.GetCellChecked(2, 0)) << "a cell without a box has no state";
+    ASSERT_EQ(parent.seen.size(), 2u);
+    EXPECT_EQ(parent.seen[0].first, ui::GRIDN_CLICK);
+    EXPECT_EQ(parent.seen[1].second.row, 1);
+    EXPECT_EQ(parent.seen[1].second.col, 0);
+    ui::testing::Click(grid.GetSafeHwnd(), {150, 5});  // the header: no selection
+    ui::PumpMessages();
+    EXPECT_EQ(grid.GetSelectedRow(), 1);
+}
+
+TEST_F(GridFixture, SuspendedRedrawPaintsOnceOnResume) {
+    ui::PumpMessages();
+    (void)ui::testing::Render(grid.GetSafeHwnd());
+    const int before = grid.PaintCount();
+    grid.SetRedraw(false);
+    for (int r = 1; r < 5; ++r) grid.SetTextMatrix(r, 1, "行" + std::to_string(r));
+    ui::PumpMessages();
+    EXPECT_EQ(grid.PaintCount(), before);
+    grid.SetRedraw(true);
+    const ui::Image shot = ui::testing::Render(grid.GetSafeHwnd());
+    EXPECT_GT(grid.PaintCount(), before);
+    EXPECT_EQ(shot.GetPixel(50, 5), ui::Rgb(236, 236, 236)) << "the header shaded";
+}
