@@ -245,13 +245,21 @@ void CClientDb::CreateTablesIfMissing(std::string_view name) {
     if (!guard) return;
     Result r;
     Run(db_, "select count(*) from sqlite_master where type='table' and name=?;", {name}, &r);
-    if (r.rc == SQLITE_OK && CountOf(r) == 1) return;
+    if (r.rc == SQLITE_OK && CountOf(r) == 1) {
+        // The procurement list reads its pages newest first: an index keeps a
+        // page step flat in the number of orders (also in files made before it).
+        if (name == "bhxorderinfo")
+            (void)detail::Exec(db_, "create index if not exists bhxorderinfo_time on bhxorderinfo(ordertime);");
+        return;
+    }
     const char* create = name == "buginfo"        ? kCreateBugInfo
                          : name == "bhxorderinfo" ? kCreateProcureOrders
                                                   : nullptr;
     if (!create) return;
     const int rc = detail::Exec(db_, create);
     if (rc != SQLITE_OK) detail::LogFailure(db_, "create table", rc);
+    if (rc == SQLITE_OK && name == "bhxorderinfo")
+        (void)detail::Exec(db_, "create index if not exists bhxorderinfo_time on bhxorderinfo(ordertime);");
 }
 
 int CClientDb::InsertBugInfo(std::string_view date, std::string_view time, std::string_view type,
