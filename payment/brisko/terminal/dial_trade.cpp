@@ -210,7 +210,7 @@ static int usbTrade(TerminalLink& link, Kind kind) {
     }
     buildUsbFrame(link, kind, usb.send);
     usb.sendLength = 60;
-    usb.Exchange();
+    usb.Exchange(&link.trade.stopEvent);
     const std::uint8_t* r = usb.reply;
     const bool late = std::memcmp(r + 2, "0000", 4) == 0;
     if (late || std::memcmp(r + 2, "1204", 4) != 0) {
@@ -261,7 +261,7 @@ static int dialQuery(TerminalLink& link, Kind kind, bool overUsb) {
         }
         buildUsbFrame(link, kind, usb->send);
         usb->sendLength = 60;
-        usb->Exchange();
+        usb->Exchange(&link.trade.stopEvent);
         r = usb->reply;
     } else {
         if (!link.sport) return -1;

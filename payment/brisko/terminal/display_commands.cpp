@@ -124,7 +124,7 @@ int TerminalLink::DialShowTextUsb(int seconds, const char* l1, const char* l2, c
     std::memcpy(usb.send, req.buf, 72);
     usb.sendLength = 72;
     Log("拨号机具显示信息指令（USB）发送", "信息");
-    usb.Exchange();
+    usb.Exchange(&trade.stopEvent);
     return 1;
 }
 
@@ -203,7 +203,7 @@ void TerminalLink::DialTerminalBeep(int code) {
     std::memcpy(usb.send, req.finish(), 7);
     usb.sendLength = 7;
     Log("拨号机具鸣叫指令发送", "信息");
-    usb.Exchange();
+    usb.Exchange(&trade.stopEvent);
     (void)Pause(1000);
 }
 

@@ -1,6 +1,7 @@
 #include "terminal/usb_link.h"
 
 #include <cstring>
+#include <thread>
 
 #include "terminal/terminal_link.h"
 
@@ -32,11 +33,22 @@ void CUsbLink::Open() {
     handle = loadState == 0 ? CCL_OpenUSB() : 0;
 }
 
-void CUsbLink::Exchange() {
+void CUsbLink::Exchange(platform::Event* stop) {
     std::memset(reply, 0, sizeof reply);
     replyLength = 0;
     if (loadState != 0) return;
+    if (!stop) {
+        lastResult = CCL_USBReadWrite(handle, send, sendLength, reply, &replyLength);
+        return;
+    }
+    platform::Event finished;
+    std::thread watcher([this, stop, &finished] {
+        const auto which = platform::WaitAny({stop, &finished});
+        if (which && *which == 0) (void)CCL_CloseUSB(handle);
+    });
     lastResult = CCL_USBReadWrite(handle, send, sendLength, reply, &replyLength);
+    finished.Set();
+    watcher.join();
 }
 
 void CUsbLink::Unload() {
@@ -66,7 +78,7 @@ int TerminalLink::InitDialTerminalUsb() {
     std::memcpy(usb.send, request, sizeof request);
     usb.sendLength = sizeof request;
     Log("拨号机具初始化指令发送", "信息");
-    usb.Exchange();
+    usb.Exchange(&trade.stopEvent);
     const std::uint8_t* r = usb.reply;
     if (std::memcmp(r + 2, "1202", 4) != 0 || std::memcmp(r + 6, "98", 2) == 0 ||
         std::memcmp(r + 6, "00", 2) != 0 || std::memcmp(r + 41, "0000", 4) != 0)

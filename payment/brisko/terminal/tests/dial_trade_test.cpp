@@ -1,5 +1,6 @@
 // The dial-up terminal's trades over COM and over the stand-in USB library.
 #include <filesystem>
+#include <thread>
 
 #include "hostlink/resp_code.h"
 #include "terminal/usb_link.h"
@@ -207,4 +208,18 @@ TEST_F(DialTrades, UsbBalanceAndReprint) {
     EXPECT_EQ(r[0], 0x3B);
     EXPECT_EQ(std::string(r.begin() + 28, r.begin() + 40), std::string(12, '0'));
     EXPECT_EQ(std::string(r.begin() + 40, r.end()), std::string(20, '\0'));
+}
+
+TEST_F(DialTrades, TheTradesStopEndsAUsbExchangeAtOnce) {
+    overUsb();
+    testkit::ScopedEnv longWait("SIM_CCOMLIB_WAIT_MS", "60000");
+    dpos.setDeaf(true);
+    std::thread stopper([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        trade.Stop();
+    });
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(link->sendtranscmd_dpos(), -1);
+    stopper.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(10));
 }

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 namespace {
 
 int g_fd = -1;
+std::atomic<bool> g_closing{false};  // a close from another thread ends an exchange's wait
 
 int waitMs() {
     const char* v = std::getenv("SIM_CCOMLIB_WAIT_MS");
@@ -31,16 +33,23 @@ FAKE_EXPORT int CCL_OpenUSB() {
     const char* dev = std::getenv("SIM_CCOMLIB_DEVICE");
     if (!dev) return 0;
     if (g_fd >= 0) ::close(g_fd);
+    g_closing = false;
     g_fd = ::open(dev, O_RDWR | O_NOCTTY);
     return g_fd >= 0 ? g_fd + 1 : 0;
 #endif
 }
 
 FAKE_EXPORT int CCL_CloseUSB(int) {
-    if (g_fd >= 0) ::close(g_fd);
-    g_fd = -1;
+    g_closing = true;  // the exchange closes the device itself when it sees this
     return 0;
 }
+
+namespace {
+void closeDevice() {
+    if (g_fd >= 0) ::close(g_fd);
+    g_fd = -1;
+}
+}  // namespace
 
 FAKE_EXPORT int CCL_RSReadRx(int, std::uint8_t*, int) {
     return 0;
@@ -60,6 +69,10 @@ FAKE_EXPORT int CCL_USBReadWrite(int handle, const std::uint8_t* request, int le
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs());
     int got = 0, need = 2;
     while (got < need && std::chrono::steady_clock::now() < until) {
+        if (g_closing) {
+            closeDevice();
+            return -4;
+        }
         pollfd p{g_fd, POLLIN, 0};
         if (::poll(&p, 1, 20) <= 0) continue;
         const ssize_t r = ::read(g_fd, reply + got, static_cast<std::size_t>(1024 - got));
@@ -69,12 +82,11 @@ FAKE_EXPORT int CCL_USBReadWrite(int handle, const std::uint8_t* request, int le
         if (need > 1024) return -2;
     }
     if (replyLen) *replyLen = got;
-    CCL_CloseUSB(handle);
+    closeDevice();
     return got >= need ? 0 : -3;
 }
 
 // Unloading the library closes a device left open.
 __attribute__((destructor)) static void closeOnUnload() {
-    if (g_fd >= 0) ::close(g_fd);
-    g_fd = -1;
+    closeDevice();
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "platform/event.h"
 #include "platform/module.h"
 
 namespace brisko {
@@ -28,7 +29,9 @@ public:
     CUsbLink& operator=(const CUsbLink&) = delete;
 
     void Open();
-    void Exchange();
+    // With a stop event, a stop during the exchange closes the device, which
+    // ends the library's wait at once.
+    void Exchange(platform::Event* stop = nullptr);
     void Unload();
 
     std::int32_t handle = 0;
