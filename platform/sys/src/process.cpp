@@ -128,18 +128,15 @@ ProcessError Process::Start(const std::filesystem::path& program, const std::vec
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &all);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    // The show state travels in the environment (the original's start-up info).
-    std::vector<std::string> envText;
+    // The show state travels in the environment (the original's start-up info);
+    // it is this start's alone, so a program started without one gets none.
+    std::string showText = "SUITE_SHOW_STATE=" + std::to_string(showState);
     std::vector<char*> env;
-    char** envp = environ;
-    if (showState >= 0 && showState <= 9) {
-        for (char** e = environ; *e; ++e)
-            if (std::strncmp(*e, "SUITE_SHOW_STATE=", 17) != 0) env.push_back(*e);
-        envText.push_back("SUITE_SHOW_STATE=" + std::to_string(showState));
-        env.push_back(envText.back().data());
-        env.push_back(nullptr);
-        envp = env.data();
-    }
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "SUITE_SHOW_STATE=", 17) != 0) env.push_back(*e);
+    if (showState >= 0 && showState <= 9) env.push_back(showText.data());
+    env.push_back(nullptr);
+    char** envp = env.data();
     pid_t pid = -1;
     int r = search ? posix_spawnp(&pid, file.c_str(), &actions, &attr, argv.data(), envp)
                    : posix_spawn(&pid, file.c_str(), &actions, &attr, argv.data(), envp);

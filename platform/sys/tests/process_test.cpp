@@ -18,6 +18,26 @@ namespace {
 using namespace std::chrono_literals;
 using platform::ProcessError;
 
+TEST(Process, ShowStateGoesToThatStartOnly) {
+    testkit::TempDir dir;
+    testkit::ScopedEnv inherited("SUITE_SHOW_STATE", "5");  // as a program started shown sees it
+    EXPECT_EQ(platform::StartupShowState(1), 5);
+    const struct {
+        int show;
+        const char* seen;
+    } cases[] = {{0, "0"}, {1, "1"}, {-1, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.show);
+        platform::Process p;
+        ASSERT_EQ(p.Start("/bin/sh", {"-c", "printf '%s' \"$SUITE_SHOW_STATE\" > show.txt"}, dir.path(), c.show),
+                  ProcessError::Ok);
+        ASSERT_EQ(p.Wait(5s), ProcessError::Ok);
+        EXPECT_EQ(dir.read("show.txt"), c.seen);
+    }
+    testkit::ScopedEnv none("SUITE_SHOW_STATE", std::nullopt);
+    EXPECT_EQ(platform::StartupShowState(1), 1);
+}
+
 TEST(Process, StartsWithArgumentsAndWaits) {
     testkit::TempDir dir;
     platform::Process p;

@@ -16,6 +16,7 @@
 #include "mainwnd/background_work.h"
 #include "mainwnd/companion_channels.h"
 #include "mainwnd/url_listener.h"
+#include "platform/process.h"
 #include "platform/registry.h"
 #include "platform/socket.h"
 #include "testkit/temp_dir.h"
@@ -120,6 +121,16 @@ TEST_F(CompanionFrame, DatagramOpensTheOrderLedgerButNotWhileLockedNorForBadData
     frame->m_locked = false;
     Send("654321");  // without a colon the whole text
     EXPECT_TRUE(LedgerOpenedWith("654321"));
+}
+
+TEST_F(CompanionFrame, TheRealRelayHandsALinkOver) {
+    testkit::ScopedEnv port{"SUITE_LINKKEEPER_PORT", std::to_string(channels->urlListener().port())};
+    platform::Process relay;
+    ASSERT_EQ(relay.Start(std::string(SUITE_BIN_DIR) + "/linkkeeper", {"briskoclient:8899"}), platform::ProcessError::Ok);
+    EXPECT_TRUE(LedgerOpenedWith("8899"));
+    int status = -1;
+    EXPECT_EQ(relay.Wait(std::chrono::seconds(10), &status), platform::ProcessError::Ok);
+    EXPECT_EQ(status, 0);
 }
 
 TEST_F(CompanionFrame, CopyDataIsTheDatagramsTwin) {
