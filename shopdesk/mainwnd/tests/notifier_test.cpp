@@ -62,6 +62,7 @@ class NotifierFrame : public FrameFixture {
 protected:
     void SetUp() override {
         FrameFixture::SetUp();
+        ctx.m_strUrl = "http://127.0.0.1:1/";  // refused at once: the workers' posts end quickly
         fs::create_symlink(fs::path(COMPANION_STUB_DIR) / "alertwindow", dir / "alertwindow");
         ctx.m_strRole = "店长";
         ctx.GetConfigValue();  // USERID for the copy-data
@@ -189,20 +190,23 @@ TEST(TermUpdateRun, StartsAndWaitsForTermfleetOnlyWhenDue) {
         SCOPED_TRACE(std::string(c.support) + "/" + c.pos + "/" + c.last);
         testkit::TempDir dir{"tms"};
         fs::create_symlink(fs::path(COMPANION_STUB_DIR) / "companion_stub", dir.path() / "termfleet");
-        dir.write("termfleet.delay", "300");
+        dir.write("termfleet.hold", "");  // the stand-in runs until the test lets it go
         WriteTerminalParams(dir.path() / "brisko.sqlite", c.support, c.pos, c.last);
         HostContext ctx;
         ctx.m_strAppDir = dir.str() + "/";
         platform::StopFlag stop;
+        bool ran = false;
+        std::thread update([&] { ran = RunTermUpdate(ctx, stop); });
         int idleDuring = -1;
-        std::thread watch([&] {
-            for (int i = 0; i < 100 && idleDuring != 0; ++i) {
-                if (ctx.m_nTmsIdle == 0) idleDuring = 0;
+        if (c.runs) {
+            // While termfleet runs the flag says so.
+            for (int i = 0; i < 1000 && !fs::exists(dir.path() / "termfleet.calls"); ++i)
                 std::this_thread::sleep_for(5ms);
-            }
-        });
-        EXPECT_EQ(RunTermUpdate(ctx, stop), c.runs);
-        watch.join();
+            idleDuring = ctx.m_nTmsIdle;
+            dir.write("termfleet.go", "");
+        }
+        update.join();
+        EXPECT_EQ(ran, c.runs);
         EXPECT_EQ(ctx.m_nTmsIdle, 1);
         if (c.runs) {
             EXPECT_EQ(idleDuring, 0);

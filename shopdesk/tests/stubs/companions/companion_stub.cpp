@@ -1,7 +1,8 @@
 // A stand-in for the small companion programs (termfleet, versionkeeper,
 // Setup, Automatic): copied under their names, it appends its arguments and
 // show state to <name>.calls beside itself, then waits <name>.delay
-// milliseconds when that file exists, and ends with 0.
+// milliseconds when that file exists, or with <name>.hold until <name>.go
+// appears (at most 10 s), and ends with 0.
 
 #include <chrono>
 #include <cstdlib>
@@ -20,6 +21,9 @@ int main(int argc, char** argv) {
     int delay = 0;
     if (std::ifstream in(base + ".delay"); in) in >> delay;
     std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    if (std::filesystem::exists(base + ".hold"))
+        for (int i = 0; i < 1000 && !std::filesystem::exists(base + ".go"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ofstream(base + ".calls", std::ios::app) << "end\n";
     return 0;
 }
