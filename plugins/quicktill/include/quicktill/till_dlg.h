@@ -1,0 +1,95 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "commonui/ui_button.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dialog.h"
+#include "quicktill/amount_rows.h"
+
+struct HostContext;
+
+// Sent by the shortcut settings to give buttons and labels their key names:
+// wParam the control id, the GBK caption as the message text.
+constexpr std::uint32_t WM_CASHIER_SETCAPTION = 2027;
+
+// The amount grid (control 1149): draws the rows of its model, the header row
+// fixed, the selected row marked.
+class CAmountGrid : public platform::ui::Window {
+public:
+    explicit CAmountGrid(AmountRows& rows) : m_rows(rows) {}
+    // Column widths in twips, one per column.
+    void SetColumnWidths(const std::array<int, 5>& twips) { m_widths = twips; }
+    const std::array<int, 5>& ColumnWidths() const { return m_widths; }
+
+protected:
+    void OnPaint() override;
+
+private:
+    AmountRows& m_rows;
+    std::array<int, 5> m_widths{555, 2025, 1020, 1455, 2115};
+};
+
+// The quick cashier's modal window: amounts typed, one row each, the total
+// kept below the limit; the pay buttons by the pay ways the host reports.
+class CFastCounterTillUIDlg : public platform::ui::Dialog {
+public:
+    static constexpr int kTemplateId = 5000;
+    explicit CFastCounterTillUIDlg(platform::ui::Window* parent);
+    ~CFastCounterTillUIDlg() override;
+
+    std::string m_strAppendValue;
+    std::string m_strGoodsID, m_strGoodsName;  // the placeholder goods of the rows
+    int m_nOpenCount = 0;
+    bool m_bT0Enabled = false;
+
+    void OnContinue();
+    void IncreaseQuantity();
+    void DecreaseQuantity();
+    void DeleteSelectedRow();
+    void ResetRows();
+    void RecalcTotal();
+    void OnSetCaption(unsigned id, const std::string& text);
+
+    const AmountRows& rows() const { return m_rows; }
+    std::string totalText() const;
+
+    platform::ui::LResult WindowProc(const platform::ui::Message& msg) override;
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override {}
+    void OnCancel() override;
+    void OnPaint() override;
+    void OnTimer(std::uintptr_t id) override;
+    bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
+
+private:
+    void CreateControls();
+    void EnablePayButtons();
+    void ShowT0Labels();
+    void OnAmountChanged();
+    void SwitchToCounter();
+    void OpenDemo();
+    void Hint(const std::string& text);
+    HostContext* Context() const;
+
+    AmountRows m_rows;
+    CAmountGrid m_grid{m_rows};
+    platform::ui::Edit m_editAmount;
+    platform::ui::Static m_lblTotalCaption, m_lblTotal, m_lblYuanSign, m_lblUnit, m_lblCashier, m_lblEntry,
+        m_lblTips;
+    std::array<platform::ui::Static, 5> m_lblT0;  // 5028 to 5032
+    platform::ui::Static m_picNetwork, m_picTerminal;
+    CUIButton m_btnContinue, m_btnBank, m_btnCash, m_btnQuickCard, m_btnStored, m_btnStoredCard, m_btnStoredNoCard,
+        m_btnWeixin, m_btnAlipay, m_btnMember, m_btnShortcut, m_btnCounter, m_btnBack, m_btnDemo, m_btnT0;
+    platform::ui::Image m_inputBg;
+    bool m_bFiltering = false;
+    bool m_bClosing = false;
+};
+
+// Whether the window's start-up offers the e-contract: not for a pre-generated
+// merchant not yet used, nor without the bank-card pay way.
+bool ContractCheckApplies(const HostContext& ctx);

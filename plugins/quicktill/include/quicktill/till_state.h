@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/plugin_abi.h"
+
+struct HostContext;
+namespace platform {
+class Event;
+}
+
+// The plug-in's process-wide parameters: set by the exports, read by the
+// window and the payment roads. They survive between openings.
+struct TillState {
+    std::string appendValue;  // "APENDVALUE"
+    int checkPos = 0;         // "CHECKPOS"
+    int limitCode = 1;        // "LIMITIP": 1 allows the card roads and their keys
+    std::uint8_t network = 1;     // "NETWORK"; the network check
+    std::uint8_t terminal = 1;    // "POS"; the terminal check
+    std::string url;              // "URL": kept only
+    std::uint8_t merchant = 0;    // "MERCHAN": operator permission
+    void* paymentLibrary = nullptr;            // "DLL": the host's txncore
+    platform::Event* terminalEvent = nullptr;  // "EVENT"
+    std::uint64_t mainWindow = 0;              // "MAINHANDLE"
+    PayWayList payWays;
+    HostContext* hostContext = nullptr;        // from ShowDlg, kept after it
+};
+
+// This module's application profile name: the "HotKey" section lives under
+// HKEY_CURRENT_USER\Software\Briskolerr\quicktill.
+inline constexpr const char* kProfileModule = "quicktill";
+
+TillState& Till();
+// Back to the defaults (tests that keep the library loaded).
+void ResetTill();
+
+// Names compared exactly; flags are true only for "TRUE", integers are the
+// text's decimal value (0 when not numeric); other names are ignored.
+void StoreTillParam(const char* name, const char* value);
+void StoreTillHandle(const char* name, void* handle);
+// The network flag for 1, the terminal flag for any other selector.
+std::uint8_t ReadConnect(int which);
