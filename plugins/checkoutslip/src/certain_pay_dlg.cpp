@@ -55,8 +55,8 @@ CCertainPayDlg::CCertainPayDlg(Window* parent)
       m_more(this),
       m_prepaidChooser(&m_tab, kPagePrepaidChooser, "商户储值卡有卡支付"),
       m_prepaidLookup(&m_tab, kPagePrepaidLookup, "商户储值卡无卡支付"),
-      m_wechat(&m_tab, kPageWeChat, "微信支付"),
-      m_alipay(&m_tab, kPageAlipay, "支付宝支付") {
+      m_wechat(&m_tab),
+      m_alipay(&m_tab) {
     SetTemplate("", WS_POPUP, kFormSize);
 }
 
@@ -210,6 +210,8 @@ void CCertainPayDlg::HandOver(CPayPage& page, int pageId) {
         Log("订单报文TotalPrice后不是12位数字,未修改");
     page.m_strOrderMessage = r.message;
     if (pageId == kPagePrepaidLookup) Params().prepaidKeyFlag = true;
+    if (pageId == kPageWeChat) m_wechat.m_pBankgate = &m_bankgate;
+    if (pageId == kPageAlipay) m_alipay.m_pBankgate = &m_bankgate;
 }
 
 void CCertainPayDlg::CreateTabsAndPages() {
@@ -264,7 +266,7 @@ void CCertainPayDlg::OnTabChange() {
         return;
     }
     const int current = currentPageId();
-    for (CPendingPayPage* qr : {&m_wechat, &m_alipay}) {
+    for (CQrPayPage* qr : {static_cast<CQrPayPage*>(&m_wechat), static_cast<CQrPayPage*>(&m_alipay)}) {
         if (!qr->IsWindow() || !qr->m_bStarted) continue;
         if (current == qr->pageId()) {
             if (qr->m_nPayMode == 1) qr->RestartTimer();

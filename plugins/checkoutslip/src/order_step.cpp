@@ -61,6 +61,7 @@ OrderAnswer ExchangeOrder(const std::string& url, const std::string& message, co
     LogBugInfo(type, "rev", "suc");
     a.orderNo = JsonMemberText(v, "CYOrderNo");
     a.printData = JsonMemberText(v, "PrintData");
+    a.reply = answer;
     a.outcome = O::Ok;
     return a;
 }

@@ -13,6 +13,7 @@
 #include "checkoutslip/more_pay_way_dlg.h"
 #include "checkoutslip/pay_ways.h"
 #include "checkoutslip/pending_pages.h"
+#include "checkoutslip/qr_pay_dlg.h"
 #include "commonui/create_static.h"
 #include "commonui/ui_button.h"
 #include "hotkeys/hotkey_ext.h"
@@ -86,7 +87,9 @@ private:
     CMemberCardPayDlg m_member;
     CPendingPayPage m_wallet;
     CMorePayWayDlg m_more;
-    CPendingPayPage m_prepaidChooser, m_prepaidLookup, m_wechat, m_alipay;
+    CPendingPayPage m_prepaidChooser, m_prepaidLookup;
+    CWeixinDlg m_wechat;
+    CAliPayDlg m_alipay;
     platform::Module m_bankgate;
     std::vector<PayWayRecord> m_tabs;
     std::vector<std::unique_ptr<CCreateStatic>> m_labels;

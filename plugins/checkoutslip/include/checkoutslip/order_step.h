@@ -21,6 +21,7 @@ struct OrderAnswer {
     std::string orderNo;     // "CYOrderNo"
     std::string printData;   // "PrintData"
     std::string retMessage;  // "RetMessage", at most 1024 bytes
+    std::string reply;       // the whole answer (Ok only)
 };
 // `type` is the diagnostic type ("cto" creation, "fdo" query); accepted when
 // "RetCode" equals `expected`.
