@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "checkoutslip/order_step.h"
 #include "checkoutslip/pay_form.h"
 #include "checkoutslip/qr_image.h"
+#include "checkoutslip/qr_pay_dlg.h"
 #include "platform/ui/dc.h"
 #include "clientdb/client_db.h"
 #include "delivered_db.h"
@@ -23,6 +25,8 @@
 #include "platform/named_mutex.h"
 #include "platform/ui/app.h"
 #include "platform/ui/msgbox.h"
+#include "sim/frontend_server.h"
+#include "sim/qr_wallet.h"
 #include "sim/stub_txncore.h"
 #include "testkit/temp_dir.h"
 
@@ -210,5 +214,86 @@ void BM_MakeAndDrawQrCode(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MakeAndDrawQrCode)->Unit(benchmark::kMicrosecond);
+
+// The pay page's code: level H, 4 pixels a module, drawn into its picture.
+void BM_MakeAndDrawPayPageQrCode(benchmark::State& state) {
+    platform::ui::InitUi();
+    const std::string url = "weixin://wxpay/bizpayurl?pr=Ab3dE6gHiJkLmN0pQrStUvWxYz0123456789";
+    platform::ui::MemoryDc dc(170, 170);
+    for (auto _ : state) {
+        const platform::ui::Image qr = MakeQrImage(url, QrLevel::High, 4);
+        if (qr.IsNull()) state.SkipWithError("no code");
+        const int side = std::min(qr.GetWidth(), 150);
+        dc.DrawImage(qr, platform::ui::Rect{10, 10, 10 + side, 10 + side});
+        benchmark::DoNotOptimize(dc.GetPixel(12, 12));
+    }
+}
+BENCHMARK(BM_MakeAndDrawPayPageQrCode)->Unit(benchmark::kMicrosecond);
+
+// An open WeChat page with its code shown and the countdown running: the
+// process's CPU time over 3 s of its message loop, in percent of one core.
+void BM_QrPageIdleCpuWhilePolling(benchmark::State& state) {
+    platform::ui::InitUi();
+    Folder f;
+    sim::StubTxnCore stub(f.dir.path());
+    platform::Module core;
+    (void)core.Load(f.dir.path() / "txncore.so");
+    sim::FrontEndServer fe;
+    f.ctx.m_strUrl = fe.url();
+    f.ctx.m_strMerchNo = "898000000000001";
+    fe.script("8014", sim::Reply{R"({"RetCode":"00","ContractData":[{"Status":"1"}]})"});
+    std::vector<std::string> fields(11);
+    fields[0] = "00", fields[10] = "weixin://wxpay/bizpayurl?pr=Ab3dE6g";
+    fe.script("wx001", sim::ReplyWith{sim::QrWalletReply(sim::QrWalletScript(fields))});
+    {
+        CClientDb db;
+        db.Open(f.store());
+        db.SetPayExists("WeiXinPay", "1");
+        db.UpdateField("PayCount", "Count", "9", clientdb::sql::Condition::Eq("PayID", "WeiXinPay"));
+    }
+    platform::ui::SetMessageBoxHook([](const platform::ui::MessageBoxCall&) { return platform::ui::IDOK; });
+    double percent = 0;
+    for (auto _ : state) {
+        ResetParams();
+        Params().paymentLibrary = core.handle();
+        Params().entryCodeText = "1";
+        Params().totalAmount = Params().subtotal = "1.00";
+        Params().orderRow = Row();
+        Params().orderMessage = R"({"AppHead":{"TransType":"1001"},"GoodsData":{"TotalPrice":"000000000100"}})";
+        rusage before{}, after{};
+        Clock::time_point t0 = Clock::now();
+        std::thread closer;
+        SetPayFormOpenedHook([&](CCertainPayDlg& form) {
+            auto* page = static_cast<CQrPayPage*>(form.PageOf(kPageWeChat));
+            if (!page) {
+                state.SkipWithError("no WeChat tab");
+                form.SendMessage(WM_PAYFORM_CLOSE);
+                return;
+            }
+            page->SendMessage(platform::ui::WM_COMMAND, CQrPayPage::kPay, 0);
+            (void)platform::ui::PumpMessagesUntil([&] { return page->timerRunning() && !page->workerRunning(); },
+                                                  std::chrono::seconds(10));
+            // The form's own modal loop runs the page from here; a thread ends it after 3 s.
+            getrusage(RUSAGE_SELF, &before);
+            t0 = Clock::now();
+            closer = std::thread([&form] {
+                std::this_thread::sleep_for(std::chrono::seconds(3));
+                form.PostMessage(WM_PAYFORM_CLOSE, 0, 0);
+            });
+        });
+        RunPayForm(0, &f.ctx, nullptr);
+        getrusage(RUSAGE_SELF, &after);
+        if (closer.joinable()) closer.join();
+        auto us = [](const rusage& r) {
+            return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e6 + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec);
+        };
+        const double wall = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+        percent = 100.0 * (us(after) - us(before)) / wall;
+    }
+    state.counters["cpu_percent"] = percent;
+    SetPayFormOpenedHook({});
+    platform::ui::SetMessageBoxHook({});
+}
+BENCHMARK(BM_QrPageIdleCpuWhilePolling)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
