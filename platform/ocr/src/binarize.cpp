@@ -15,7 +15,7 @@ bool BinarizeFile(const std::filesystem::path& file) {
         unsigned char* d = out.ptr<unsigned char>(y);
         for (int x = 0; x < src.cols; ++x) {
             const unsigned char* p = s + x * channels;
-            const unsigned char v = (p[0] + p[1] + p[2]) / 3.0 > 128 ? 255 : 0;
+            const unsigned char v = (p[0] + p[1] + p[2]) / 3 > 128 ? 255 : 0;
             d[x * channels] = d[x * channels + 1] = d[x * channels + 2] = v;
         }
     }

@@ -48,17 +48,21 @@ TEST(OcrBinarize, MeanAboveOneHundredTwentyEightIsWhite) {
     platform::ui::InitUi();
     testkit::TempDir dir("ocr-bin");
     const fs::path file = dir.path() / "temp.bmp";
-    QImage image(3, 1, QImage::Format_RGB888);
+    QImage image(5, 1, QImage::Format_RGB888);
     image.setPixelColor(0, 0, QColor(100, 150, 140));  // mean 130
     image.setPixelColor(1, 0, QColor(128, 128, 128));  // mean 128
     image.setPixelColor(2, 0, QColor(0, 0, 255));      // mean 85
+    image.setPixelColor(3, 0, QColor(128, 128, 129));  // 385 / 3 is 128 in whole numbers
+    image.setPixelColor(4, 0, QColor(129, 129, 129));
     ASSERT_TRUE(image.save(QString::fromStdString(file.string()), "BMP"));
     ASSERT_TRUE(platform::ocr::BinarizeFile(file));
     QImage back(QString::fromStdString(file.string()));
-    ASSERT_EQ(back.width(), 3);
+    ASSERT_EQ(back.width(), 5);
     EXPECT_EQ(back.pixelColor(0, 0), QColor(255, 255, 255));
     EXPECT_EQ(back.pixelColor(1, 0), QColor(0, 0, 0));
     EXPECT_EQ(back.pixelColor(2, 0), QColor(0, 0, 0));
+    EXPECT_EQ(back.pixelColor(3, 0), QColor(0, 0, 0));
+    EXPECT_EQ(back.pixelColor(4, 0), QColor(255, 255, 255));
     EXPECT_FALSE(platform::ocr::BinarizeFile(dir.path() / "missing.bmp"));
 }
 

@@ -348,6 +348,18 @@ HCursor LoadCursor(int systemId) {
         case IDC_CROSS:
             shape = Qt::CrossCursor;
             break;
+        case IDC_SIZENWSE:
+            shape = Qt::SizeFDiagCursor;
+            break;
+        case IDC_SIZENESW:
+            shape = Qt::SizeBDiagCursor;
+            break;
+        case IDC_SIZEWE:
+            shape = Qt::SizeHorCursor;
+            break;
+        case IDC_SIZENS:
+            shape = Qt::SizeVerCursor;
+            break;
         case IDC_SIZEALL:
             shape = Qt::SizeAllCursor;
             break;

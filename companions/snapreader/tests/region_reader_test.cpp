@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <filesystem>
+#include <string>
+
+#include "platform/ui/dib.h"
+#include "platform/ui/image.h"
+#include "snapreader/region_reader.h"
+#include "testkit/temp_dir.h"
+
+using namespace snapreader;
+
+namespace {
+
+// A 640 x 200 "screen": the amount at (20, 20), a serial at (20, 110) and, as
+// the selection paints it, a size text at the top of the picture.
+platform::ui::Dib24 Screen() {
+    static int argc = 1;
+    static char name[] = "region_reader_test";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
+    (void)app;
+    QImage image(640, 200, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setPen(Qt::black);
+    QFont font("Noto Sans CJK SC");
+    font.setPixelSize(32);
+    p.setFont(font);
+    p.drawText(20, 60, QString::fromUtf8("1,234.50"));
+    p.drawText(20, 150, QString::fromUtf8("20261227000001"));
+    p.end();
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    const auto* px = reinterpret_cast<const std::uint32_t*>(image.constBits());
+    return platform::ui::Dib24::FromImage(platform::ui::Image::FromArgb(640, 200, px));
+}
+
+}  // namespace
+
+TEST(RegionReader, ReadsTheAmountAndTheSerialOffTheFrozenScreen) {
+    testkit::TempDir dir("snapread");
+    const auto grab = Screen();
+    const auto file = dir.path() / "temp.bmp";
+    RegionText r = ReadRegion(grab, {10, 15, 250, 75}, file, dir.str() + "/");
+    ASSERT_EQ(r.error, platform::ocr::OcrError::Ok);
+    EXPECT_EQ(r.text, "1234.50");
+    r = ReadRegion(grab, {10, 105, 400, 165}, file, dir.str() + "/");
+    EXPECT_EQ(r.text, "20261227000001");
+}
+
+TEST(RegionReader, EmptyRectangleAfterACaptureGivesNothing) {
+    testkit::TempDir dir("snapempty");
+    const auto grab = Screen();
+    const auto file = dir.path() / "temp.bmp";
+    ASSERT_TRUE(CutRegion(grab, {10, 15, 250, 75}, file));
+    EXPECT_TRUE(std::filesystem::exists(file));
+    for (Region empty : {Region{100, 100, 100, 100}, Region{100, 100, 101, 140}, Region{700, 10, 800, 50}}) {
+        const RegionText r = ReadRegion(grab, empty, file, dir.str() + "/");
+        EXPECT_EQ(r.text, "");
+        EXPECT_EQ(r.error, platform::ocr::OcrError::Ok);
+        EXPECT_FALSE(std::filesystem::exists(file));
+    }
+}
+
+TEST(RegionReader, CutLeavesTheFrameLinesOutAndIsBlackAndWhite) {
+    testkit::TempDir dir("snapcut");
+    platform::ui::Dib24 grab(50, 40);  // black
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 50; ++x) grab.SetPixel(x, y, (x + y) % 2 ? 0x818181 : 0x808081);
+    const auto file = dir.path() / "temp.bmp";
+    ASSERT_TRUE(CutRegion(grab, {-5, 3, 60, 20}, file));  // clipped to the grab
+    platform::ui::Image back;
+    ASSERT_TRUE(back.Load(file));
+    EXPECT_EQ(back.GetWidth(), 50);
+    EXPECT_EQ(back.GetHeight(), 15);
+    const auto dib = platform::ui::Dib24::FromImage(back);
+    EXPECT_EQ(dib.GetPixel(0, 0) & 0xFFFFFF, (0 + 5) % 2 ? 0xFFFFFFu : 0u);
+    EXPECT_EQ(dib.GetPixel(1, 0) & 0xFFFFFF, (1 + 5) % 2 ? 0xFFFFFFu : 0u);
+}
