@@ -120,8 +120,8 @@ TEST_F(PageFixture, ResultNineReversesAndARetryPaysTheSameOrder) {
 
 TEST_F(PageFixture, TraditionalRoadOrdersAtTheFrontEndAndMasksTheCard) {
     SetCounts({{"BankPay", "1"}});
-    stub->Script("do_brisko_sale", 2, "6222021234567890123");
-    stub->Script("do_brisko_sale", 1, "6222021234567890123");
+    stub->Script("do_brisko_sale", 2, "6222029876543210987");
+    stub->Script("do_brisko_sale", 1, "6222029876543210987");
     stub->Script("GetPayError", 0, "9999 机具超时");
     RunForm([&](CCertainPayDlg& f) {
         auto* bank = static_cast<CBankCardPayDlg*>(f.PageOf(kPageBank));
@@ -129,7 +129,7 @@ TEST_F(PageFixture, TraditionalRoadOrdersAtTheFrontEndAndMasksTheCard) {
         ASSERT_TRUE(WaitFor([&] { return bank->resultState() == 2 && bank->controlEnabled(IDOK); }));
         bank->SendMessage(WM_COMMAND, IDOK, 0);
         ASSERT_TRUE(WaitFor([&] { return bank->resultState() == 1; }));
-        EXPECT_EQ(bank->controlText(1080), "622202*********0123");
+        EXPECT_EQ(bank->controlText(1080), "622202*********0987");
     });
     const auto orders = fe->requests();
     ASSERT_FALSE(orders.empty());
@@ -138,7 +138,7 @@ TEST_F(PageFixture, TraditionalRoadOrdersAtTheFrontEndAndMasksTheCard) {
     ASSERT_TRUE(ParseJsonText(orders[0].replyJson, reply));
     const std::string orderNo = reply["CYOrderNo"].asString();
     EXPECT_EQ(OrderValue(orderNo, "PayState"), "4");
-    EXPECT_EQ(OrderValue(orderNo, "cardno"), "622202*********0123");
+    EXPECT_EQ(OrderValue(orderNo, "cardno"), "622202*********0987");
     EXPECT_EQ(OrderValue(orderNo, "PayWay"), "2");
     const auto sales = stub->Calls("do_brisko_sale");
     ASSERT_EQ(sales.size(), 2u);
@@ -230,7 +230,7 @@ TEST_F(PageFixture, MissingOfflineOrderOrReprintExportLeavesNoStuckPage) {
 TEST_F(PageFixture, MemberCardSaleRecordsFlagTwo) {
     SetCounts({{"VIPPay", "1"}});
     stub->Script("do_briskodpos_sale", 2);
-    stub->Script("do_briskodpos_sale", 1, "6222021234567890123");
+    stub->Script("do_briskodpos_sale", 1, "6222029876543210987");
     Params().siblingProduct = true;
     RunForm([&](CCertainPayDlg& f) {
         auto* member = static_cast<CMemberCardPayDlg*>(f.PageOf(kPageMember));

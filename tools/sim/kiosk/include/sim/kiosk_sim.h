@@ -18,9 +18,9 @@ namespace sim {
 struct KioskKeys {
     // The module's master key (two-key triple DES) and the working keys the
     // test front end hands out under it, in the clear.
-    static constexpr const char* kMasterKey = "0F1E2D3C4B5A69788796A5B4C3D2E1F0";
+    static constexpr const char* kMasterKey = "7C3A91E5D2B84F06A5C1E93D7B2F6048";
     static constexpr const char* kTak = "5E4D3C2B1A098F7E";
-    static constexpr const char* kTpk = "13579BDF02468ACE";
+    static constexpr const char* kTpk = "6B1F4D8A2C7E9035";
 };
 
 struct KioskCard {
