@@ -22,7 +22,7 @@ int CDES::Crypt(int direction, int mode, const std::uint8_t* in, std::uint8_t* o
     const bool cbc = mode != 0;
     const int keys = keyLen >= 24 ? 3 : keyLen >= 16 ? 2 : 1;
     const std::uint8_t* k1 = key;
-    const std::uint8_t* k2 = key + 8;
+    const std::uint8_t* k2 = keys >= 2 ? key + 8 : key;  // a single key has no second half to read
     const std::uint8_t* k3 = keys == 3 ? key + 16 : key;
 
     // One block through single DES or the encrypt-decrypt-encrypt triple; the
