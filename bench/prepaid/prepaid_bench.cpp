@@ -17,18 +17,13 @@
 #include "platform/clock.h"
 #include "platform/module.h"
 #include "posp_frontend.h"
+#include "posp_program.h"
 #include "sim/terminal_sim.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
-struct PaySessionInit {
-    char softVer[32];
-    char hardVer[32];
-    std::uint64_t w1, w2, w3;
-};
 
 using C = const char*;
 
@@ -51,24 +46,18 @@ struct Rig {
 
     Rig() {
         const fs::path prog = root / "prog";
-        fs::create_directories(prog);
-        const fs::path bin = SUITE_BIN_DIR;
-        for (const char* f : {"txncore.so", "padlink.so"}) fs::copy_file(bin / f, prog / f);
-        for (const char* f : {"libplatform_sys.so", "libplatform_ui.so"})
-            if (fs::exists(bin / f)) fs::create_symlink(bin / f, prog / f);
+        pospt::MakeProgramFolder(prog, {"txncore.so", "padlink.so"});
         pad.setKeyMaterial({'1', '2', '3', '4', '5', '6', '7', '8'});
         setenv("SUITE_REGISTRY_ROOT", (root / "registry").c_str(), 1);
         setenv("SUITE_COM1", pad.devicePath().c_str(), 1);
         setenv("SUITE_PRINTER", (root / "ticket.raw").c_str(), 1);
-        if (lib.Load(prog / "txncore.so") != platform::ModuleError::Ok) return;
-        auto init = lib.FindAs<int (*)(const PaySessionInit*)>("init_brisko");
+        if (!pospt::StartCore(lib, prog)) return;
         cardIn = lib.FindAs<decltype(cardIn)>("do_CardIn");
         sale = lib.FindAs<decltype(sale)>("do_storedvalue_sale");
-        PaySessionInit in{};
-        ok = init && cardIn && sale && init(&in) == 0;
+        ok = cardIn && sale;
     }
     ~Rig() {
-        if (auto release = lib.FindAs<int (*)()>("Release_brisko")) release();
+        pospt::ReleaseCore(lib);
         std::error_code ec;
         fs::remove_all(root, ec);
     }

@@ -23,6 +23,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/msgbox.h"
 #include "posp_frontend.h"
+#include "posp_program.h"
 #include "sim/terminal_sim.h"
 #include "testkit/temp_dir.h"
 
@@ -31,12 +32,7 @@ using namespace platform::ui;
 
 namespace {
 
-sim::TerminalScript Step(std::uint8_t control, std::optional<std::string> data = std::nullopt) {
-    sim::PassThroughStep s;
-    s.control = control;
-    s.terminalData = std::move(data);
-    return sim::passThroughAnswer(s);
-}
+using pospt::Step;
 
 struct CoreRoad : ::testing::Test {
     testkit::TempDir dir{"checkoutslip-core"};

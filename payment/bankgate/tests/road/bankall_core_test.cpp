@@ -15,6 +15,7 @@
 #include "platform/module.h"
 #include "platform/ui/app.h"
 #include "posp_frontend.h"
+#include "posp_program.h"
 #include "sim/terminal_sim.h"
 #include "testkit/temp_dir.h"
 
@@ -26,23 +27,9 @@ namespace {
 const std::string kSale = "123456789012345" "ABCDEFGH" "IJKLMNOP" "00" "000000001250" "XYZ";
 const std::string kSignIn = "123456789012345" "ABCDEFGH" "IJKLMNOP" "05" "000000000000" "XYZ";
 
-sim::TerminalScript Step(std::uint8_t control, std::optional<std::string> data = std::nullopt) {
-    sim::PassThroughStep s;
-    s.control = control;
-    s.terminalData = std::move(data);
-    return sim::passThroughAnswer(s);
-}
-
-sim::TerminalScript Refusal(int result) {
-    sim::PassThroughStep s;
-    s.result = result;
-    return sim::passThroughAnswer(s);
-}
-
-std::string Tag(const std::map<std::string, sim::Bytes>& tags, const char* name) {
-    const auto it = tags.find(name);
-    return it == tags.end() ? std::string() : std::string(it->second.begin(), it->second.end());
-}
+using pospt::Refusal;
+using pospt::Step;
+using pospt::Tag;
 
 // The caller's output: result, card number, message (behind its two length digits), date and time.
 struct Out {
@@ -74,9 +61,7 @@ public:
         int (*bankall)(const char*, char*) = nullptr;
         Env() {
             (void)platform::ui::IsUiThread();
-            fs::create_directories(prog);
-            for (const char* f : {"bankgate.so", "txncore.so", "padlink.so"})
-                fs::copy_file(fs::path(SUITE_BIN_DIR) / f, prog / f);
+            pospt::MakeProgramFolder(prog, {"bankgate.so", "txncore.so", "padlink.so"});
             // The engine hands the terminal number as the track command's key material.
             pad.setKeyMaterial({'1', '2', '3', '4', '5', '6', '7', '8'});
             if (bankgate.Load(prog / "bankgate.so") != platform::ModuleError::Ok) return;
@@ -93,8 +78,7 @@ public:
             if (qr) (void)qr("99", out, nullptr, nullptr, &ctx);
         }
         ~Env() {
-            if (core.Load(prog / "txncore.so") == platform::ModuleError::Ok)
-                if (auto release = core.FindAs<int (*)()>("Release_brisko")) release();
+            if (core.Load(prog / "txncore.so") == platform::ModuleError::Ok) pospt::ReleaseCore(core);
         }
     };
     static inline Env* env_ = nullptr;

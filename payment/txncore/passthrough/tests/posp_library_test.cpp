@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/module.h"
 #include "posp_frontend.h"
+#include "posp_program.h"
 #include "sim/terminal_sim.h"
 #include "testkit/temp_dir.h"
 
@@ -23,12 +24,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
-struct PaySessionInit {
-    char softVer[32];
-    char hardVer[32];
-    std::uint64_t pinEchoWindow, cardNumberWindow, messageWindow;
-};
 
 using C = const char*;
 using SaleFn = int (*)(C, C, C, C, C, C, C, C, C, C, char*, int);
@@ -46,27 +41,9 @@ constexpr C kOrder = "Z00000061VN1N1N0";
 constexpr C kOrderText = "{\"OrderNo\":\"Z00000061VN1N1N0\",\"Total\":\"12.34\"}";
 constexpr C kCard = "6222021234567890123";
 
-std::string Str(const sim::Bytes& b) {
-    return std::string(b.begin(), b.end());
-}
-
-std::string Tag(const std::map<std::string, sim::Bytes>& tags, const char* name) {
-    const auto it = tags.find(name);
-    return it == tags.end() ? std::string() : Str(it->second);
-}
-
-sim::TerminalScript Step(std::uint8_t control, std::optional<std::string> data = std::nullopt) {
-    sim::PassThroughStep s;
-    s.control = control;
-    s.terminalData = std::move(data);
-    return sim::passThroughAnswer(s);
-}
-
-sim::TerminalScript Refusal(int result) {
-    sim::PassThroughStep s;
-    s.result = result;
-    return sim::passThroughAnswer(s);
-}
+using pospt::Refusal;
+using pospt::Step;
+using pospt::Tag;
 
 class PospLibrary : public ::testing::Test {
 public:
@@ -81,23 +58,12 @@ public:
         platform::Module lib;
         bool started = false;
         Env() {
-            fs::create_directories(prog);
-            const fs::path bin = SUITE_BIN_DIR;
-            for (const char* f : {"txncore.so", "padlink.so"}) fs::copy_file(bin / f, prog / f);
-            for (const char* f : {"libplatform_sys.so", "libplatform_ui.so"})
-                if (fs::exists(bin / f)) fs::create_symlink(bin / f, prog / f);
+            pospt::MakeProgramFolder(prog, {"txncore.so", "padlink.so"});
             // The engine hands the terminal number as the track command's key material.
             pad.setKeyMaterial({'1', '2', '3', '4', '5', '6', '7', '8'});
-            if (lib.Load(prog / "txncore.so") != platform::ModuleError::Ok) return;
-            auto init = lib.FindAs<int (*)(const PaySessionInit*)>("init_brisko");
-            PaySessionInit in{};
-            std::strcpy(in.softVer, "SW1");
-            std::strcpy(in.hardVer, "HW1");
-            started = init && init(&in) == 0;
+            started = pospt::StartCore(lib, prog);
         }
-        ~Env() {
-            if (auto release = lib.FindAs<int (*)()>("Release_brisko")) release();
-        }
+        ~Env() { pospt::ReleaseCore(lib); }
     };
     static inline Env* env_ = nullptr;
     static void SetUpTestSuite() { env_ = new Env(); }

@@ -14,6 +14,7 @@
 
 #include "platform/module.h"
 #include "posp_frontend.h"
+#include "posp_program.h"
 #include "sim/prepaid_replies.h"
 #include "sim/terminal_sim.h"
 #include "testkit/temp_dir.h"
@@ -22,12 +23,6 @@ namespace prepaidt {
 
 namespace fs = std::filesystem;
 using C = const char*;
-
-struct PaySessionInit {
-    char softVer[32];
-    char hardVer[32];
-    std::uint64_t pinEchoWindow, cardNumberWindow, messageWindow;
-};
 
 inline constexpr C kInst = "00000000";
 inline constexpr C kMerch = "898440153990001";
@@ -47,23 +42,12 @@ public:
         platform::Module lib;
         bool started = false;
         Env() {
-            fs::create_directories(prog);
-            const fs::path bin = SUITE_BIN_DIR;
-            for (const char* f : {"txncore.so", "padlink.so"}) fs::copy_file(bin / f, prog / f);
-            for (const char* f : {"libplatform_sys.so", "libplatform_ui.so"})
-                if (fs::exists(bin / f)) fs::create_symlink(bin / f, prog / f);
+            pospt::MakeProgramFolder(prog, {"txncore.so", "padlink.so"});
             // The core hands the identity block (the terminal number first) as key material.
             pad.setKeyMaterial({'1', '2', '3', '4', '5', '6', '7', '8'});
-            if (lib.Load(prog / "txncore.so") != platform::ModuleError::Ok) return;
-            auto init = lib.FindAs<int (*)(const PaySessionInit*)>("init_brisko");
-            PaySessionInit in{};
-            std::strcpy(in.softVer, "SW1");
-            std::strcpy(in.hardVer, "HW1");
-            started = init && init(&in) == 0;
+            started = pospt::StartCore(lib, prog);
         }
-        ~Env() {
-            if (auto release = lib.FindAs<int (*)()>("Release_brisko")) release();
-        }
+        ~Env() { pospt::ReleaseCore(lib); }
     };
     static inline Env* env_ = nullptr;
     static void SetUpTestSuite() { env_ = new Env(); }
