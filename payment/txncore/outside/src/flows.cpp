@@ -46,6 +46,21 @@ int FailStep(SaleHost& host, const TxnObjects& o, int code) {
     return code;
 }
 
+// The caller's amount into the order; a text that is no amount is the flow's
+// published error and the set is released.
+bool TakeAmount(SaleHost& host, ObjectStore& store, const TxnObjects& o, const char* amount, const char* errorText) {
+    std::int64_t fen = 0;
+    if (ParseAmountText(amount, fen)) {
+        o.order->amount = fen;
+        return true;
+    }
+    host.setFlowState(-2);
+    o.ctx->ErrorText = errorText;
+    host.publishError(*o.order, *o.ctx);
+    store.release();
+    return false;
+}
+
 void PutCaller(SaleHost& host, TxnOrderRecord& order, const CashierArgs& a) {
     order.institutionNo = Arg(a.institutionNo);
     order.merchantNo = sale::GbkToWideText(a.merchantNo);
@@ -129,15 +144,7 @@ int RunCardInOut(SaleHost& host, ObjectStore& store, const CashierArgs& a, char*
     if (!o) return -1;
     host.resetPayError(*o.ctx);
     PutCaller(host, *o.order, a);
-    std::int64_t fen = 0;
-    if (!ParseAmountText(a.amount, fen)) {
-        host.setFlowState(-2);
-        o.ctx->ErrorText = "传入金额有误";
-        host.publishError(*o.order, *o.ctx);
-        store.release();
-        return -1;
-    }
-    o.order->amount = fen;
+    if (!TakeAmount(host, store, o, a.amount, "传入金额有误")) return -1;
     if (host.connectTerminal(*o.order, *o.id, *o.ctx) != 1) return FailAndRelease(host, store, o, -1, -2);
     if (host.pad().sendtip) host.pad().sendtip(5, "正在签到", "请稍等...", "", "");
     if (sale::SignInWithRetries(host, *o.order, *o.id, *o.ctx) != 1) return FailAndRelease(host, store, o, -1, -3);
@@ -159,15 +166,7 @@ std::string RunCardInOutText(SaleHost& host, ObjectStore& store, const CashierAr
     if (!o) return "-1";
     host.resetPayError(*o.ctx);
     PutCaller(host, *o.order, a);
-    std::int64_t fen = 0;
-    if (!ParseAmountText(a.amount, fen)) {
-        host.setFlowState(-2);
-        o.ctx->ErrorText = "T01 传入金额有误";
-        host.publishError(*o.order, *o.ctx);
-        store.release();
-        return "-1";
-    }
-    o.order->amount = fen;
+    if (!TakeAmount(host, store, o, a.amount, "T01 传入金额有误")) return "-1";
     int port = 0;
     if (host.pad().findport) host.pad().findport(0, &port);
     if (host.pad().endcomport) host.pad().endcomport();
@@ -272,15 +271,7 @@ int PayCashFlow(SaleHost& host, ObjectStore& store, const CashierArgs& a, const 
     host.resetPayError(*o.ctx);
     PutCaller(host, *o.order, a);
     Log(host, "交易金额:", a.amount);
-    std::int64_t fen = 0;
-    if (!ParseAmountText(a.amount, fen)) {
-        host.setFlowState(-2);
-        o.ctx->ErrorText = "T01 传入金额有误";
-        host.publishError(*o.order, *o.ctx);
-        store.release();
-        return -1;
-    }
-    o.order->amount = fen;
+    if (!TakeAmount(host, store, o, a.amount, "T01 传入金额有误")) return -1;
     if (CreateOrderClient(host, *o.ctx, a.institutionNo, a.merchantNo, a.amount, info) != 1) {
         host.exitComPort();
         host.setFlowState(-1);
