@@ -10,22 +10,6 @@ namespace {
 
 class Card : public LinkTest {};
 
-struct Outcome {
-    const char* what;
-    std::optional<sim::Script> script;
-    int result;
-};
-
-// Runs the command once per row with the row's script queued for `code`.
-void runTable(sim::TerminalSim& pad, const char* code, const std::vector<Outcome>& rows,
-              const std::function<int()>& call) {
-    for (const auto& r : rows) {
-        SCOPED_TRACE(testing::Message() << code << ": " << r.what);
-        if (r.script) pad.script(code, *r.script);
-        EXPECT_EQ(call(), r.result);
-    }
-}
-
 const std::vector<Outcome> kCardRows = {
     {"done", std::nullopt, 1},       {"cancelled 01", status("01"), -6}, {"status 02", status("02"), -5},
     {"status 03", status("03"), -7}, {"other status", status("09"), -6}, {"wrong code", wrongCode(), -4},

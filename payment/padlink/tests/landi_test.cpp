@@ -18,21 +18,6 @@ protected:
     }
 };
 
-struct Outcome {
-    const char* what;
-    std::optional<sim::Script> script;
-    int result;
-};
-
-void runTable(sim::TerminalSim& t, const char* type, const std::vector<Outcome>& rows,
-              const std::function<int()>& call) {
-    for (const auto& r : rows) {
-        SCOPED_TRACE(testing::Message() << type << ": " << r.what);
-        if (r.script) t.script(type, *r.script);
-        EXPECT_EQ(call(), r.result);
-    }
-}
-
 sim::Script dropTag(const char* tag) {
     sim::Script s;
     s.tags[tag] = std::nullopt;

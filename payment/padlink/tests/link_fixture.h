@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,6 +109,24 @@ inline sim::Script truncated() {
     sim::Script x;
     x.truncate = true;
     return x;
+}
+
+// One row of a command's outcome table: the terminal's answer (none: the
+// simulator's own) and what the command returns for it.
+struct Outcome {
+    const char* what;
+    std::optional<sim::Script> script;
+    int result;
+};
+
+// Runs the command once per row with the row's script queued for `code`.
+inline void runTable(sim::TerminalSim& pad, const char* code, const std::vector<Outcome>& rows,
+                     const std::function<int()>& call) {
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << code << ": " << r.what);
+        if (r.script) pad.script(code, *r.script);
+        EXPECT_EQ(call(), r.result);
+    }
 }
 
 inline std::string str(const sim::Bytes& b) {

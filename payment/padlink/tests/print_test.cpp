@@ -9,21 +9,6 @@ namespace {
 
 class Print : public LinkTest {};
 
-struct Outcome {
-    const char* what;
-    std::optional<sim::Script> script;
-    int result;
-};
-
-void runTable(sim::TerminalSim& pad, const char* code, const std::vector<Outcome>& rows,
-              const std::function<int()>& call) {
-    for (const auto& r : rows) {
-        SCOPED_TRACE(testing::Message() << code << ": " << r.what);
-        if (r.script) pad.script(code, *r.script);
-        EXPECT_EQ(call(), r.result);
-    }
-}
-
 const std::vector<Outcome> kPrintRows = {
     {"printed", std::nullopt, 1},    {"paper out", status("01"), -1}, {"printer fault", status("02"), -2},
     {"cancelled", status("03"), -3}, {"unlisted", status("07"), 0},   {"wrong code", wrongCode(), 0},
