@@ -13,11 +13,14 @@ namespace {
 struct Discovery : TerminalFixture {
     std::string slot(int i) { return std::string(link->dial.slot(i), DialTradeRecord::width(i)); }
     // The stand-in USB library of the variant, as CComLib.so in its own folder.
+    // Each stand-in gets a folder of its own: writing over a library file that is
+    // still mapped changes the code under it, and a library kept loaded (as under
+    // AddressSanitizer, which never unmaps) is found again by its path.
     void useUsbLibrary(const char* built) {
-        std::filesystem::create_directories(dir.path() / "bin");
-        std::filesystem::copy_file(built, dir.path() / "bin" / kUsbLibraryName,
-                                   std::filesystem::copy_options::overwrite_existing);
-        link->usbLibraryFolder = dir.path() / "bin";
+        const auto folder = dir.path() / "bin" / std::filesystem::path(built).stem();
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(built, folder / kUsbLibraryName);
+        link->usbLibraryFolder = folder;
     }
 };
 
@@ -174,11 +177,6 @@ TEST_F(Discovery, NoDialUpTerminalOnComButOneOnUsb) {
 }
 
 TEST_F(Discovery, TheUsbLibraryMissingIncompleteOrWithoutDevice) {
-#if defined(__SANITIZE_ADDRESS__)
-    // Under AddressSanitizer the open-failing stand-in library crashes the run
-    // (a call through an address of the unloaded library); found, not yet mended.
-    GTEST_SKIP() << "open-failing stand-in crashes under AddressSanitizer";
-#endif
     const struct { const char* library; const char* folder; Rows rows; } cases[] = {
         {nullptr, nullptr, {{"拨号机具打开USB口", "警告"}}},
         {FAKE_CCOMLIB_NOENTRY, nullptr, {{"拨号机具打开USB口", "警告"}}},
