@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 
+#include "sim/bankhost_cipher.h"
 #include "sim/bankhost_sim.h"
 #include "terminal_fixture.h"
 
@@ -16,6 +17,26 @@ struct Vouchers : TerminalFixture {
         TerminalFixture::SetUp();
         openOn(pad);
         trade.TerminalNo = u"12345678";
+    }
+    // The full-encryption key the terminal shares with the front end, and the
+    // MAC key a sign-on left in the terminal.
+    const std::array<std::uint8_t, 16> fullKey{0x31, 0x42, 0x53, 0x64, 0x75, 0x86, 0x97, 0xA8,
+                                               0xB9, 0xCA, 0xDB, 0xEC, 0xFD, 0x0E, 0x1F, 0x20};
+    std::array<std::uint8_t, 8> signOn() {
+        pad.setFullEncryptionKey(sim::Bytes(fullKey.begin(), fullKey.end()));
+        std::uint8_t block[24];
+        for (int i = 0; i < 24; ++i) block[i] = static_cast<std::uint8_t>(0x35 + 5 * i);
+        EXPECT_EQ(link->sendsavetpktak(block), 1);
+        std::array<std::uint8_t, 8> mak;
+        std::copy(block + 12, block + 20, mak.begin());
+        return mak;
+    }
+    // The front end's reply as the control keeps it.
+    void receive(const std::string& cipher) {
+        ASSERT_LE(cipher.size(), sizeof trade.ReplyBody);
+        std::memcpy(trade.ReplyBody, cipher.data(), cipher.size());
+        trade.ReplyLength = 65 + static_cast<int>(cipher.size());
+        trade.ReplyLengthField = 88 + static_cast<int>(cipher.size());
     }
     // The text after the frame's head (8 bytes for 1015, 10 for 1019).
     std::string sentText(std::size_t head) {
@@ -252,4 +273,83 @@ TEST_F(Vouchers, AReplyCipherOfTheFrontEndPrintsTheHostsValues) {
 
     trade.ReplyBody[3] ^= 0x01;  // altered on the way: the MAC no longer holds
     EXPECT_EQ(link->TerminalPrintVoucherEnc(&code), -6);
+}
+
+TEST_F(Vouchers, EachReplyCipherPrintsAndShowsTheHostsValues) {
+    const auto mak = signOn();
+    sim::FullEncryptionValues v;
+    v.terminalId = "12345678";
+    v.orderId = "ORD0000000000042";
+    v.voidOrderId = "ORD0000000000041";
+    v.amount = "1234";
+    v.cardNo = "621700******9876";
+    v.referNo = "REF000000042";
+    v.authNo = "AUTH01";
+    v.voidAuthNo = "AUTH00";
+    v.tradeTime = "20261227093015";
+    v.cardOwner = "ZHANG/SAN";
+    v.issuer = "ISSUER BANK";
+    v.acquirer = "ACQ BANK";
+    v.expired = "2512";
+    v.batch = "000123";
+    v.ylTerm = "87654321";
+    v.ylMid = "123456789012345";
+    v.authorization = "AZ0001";
+    const auto pad_ = [](const std::string& t, std::size_t n) { return t + std::string(n - t.size(), ' '); };
+    const std::string time = "2026/12/27 09:30:15", card = pad_(v.cardNo, 20), owner = pad_(v.cardOwner, 24),
+                      issuer = pad_(v.issuer, 30), acquirer = pad_(v.acquirer, 30), expired = pad_(v.expired, 7);
+    link->voucher.PrintBody =
+        "%terminalid%|%tradetime%|%cardno%|%cardowner%|%referno%|%authno%|%voidauthno%|%amount%|%orderid%|"
+        "%voidorderid%|%issuer%|%acquirer%|%expired%|%batch%|%ylterm%|%ylmid%|%authorization%";
+    const std::string tail = "|87654321|123456789012345|AZ0001";
+    const struct { int replyType; int tradeType; std::string printed; } cases[] = {
+        {113, 0, "12345678|" + time + "|" + card + "|" + owner + "|REF000000042|AUTH01||12.34|ORD0000000000042||" +
+                     issuer + "|" + acquirer + "|" + expired + "|000123" + tail},
+        {113, 4, "12345678|" + time + "|" + card + "|" + owner + "|REF000000042|AUTH01||12.34|ORD0000000000042||" +
+                     issuer + "|" + acquirer + "|" + expired + "|000123" + tail},
+        {119, 1, "12345678|" + time + "|" + card + "|" + owner + "|REF000000042|AUTH01|AUTH00|12.34|ORD0000000000042|"
+                     "ORD0000000000041|" + issuer + "|" + acquirer + "|" + expired + "|000123" + tail},
+        {115, 2, "12345678|" + time + "|" + card + "|" + owner + "|REF000000042|AUTH01|AUTH00|12.34|ORD0000000000042|"
+                     "ORD0000000000041|" + issuer + "|" + acquirer + "|" + expired + "|000123" + tail},
+        {113, 9, "%terminalid%|%tradetime%|" + card + "|%cardowner%|REF000000042|%authno%|%voidauthno%|%amount%|"
+                     "%orderid%|%voidorderid%|" + issuer + "|%acquirer%|%expired%|%batch%|%ylterm%|%ylmid%|"
+                     "%authorization%"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tradeType);
+        receive(sim::FullEncryptionReplyOf(c.replyType, fullKey, mak, v));
+        link->voucher.TradeType = c.tradeType;
+        link->voucher.PrintTail = "";
+        int code = 0;
+        ASSERT_EQ(link->TerminalPrintVoucherEnc(&code), 1);
+        EXPECT_EQ(pad.printed().back(), c.printed);
+    }
+
+    // A code past the record is the terminal's replacement error.
+    receive(sim::FullEncryptionReplyOf(117, fullKey, mak, v));
+    link->voucher.TradeType = 1;
+    int code = 0;
+    EXPECT_EQ(link->TerminalPrintVoucherEnc(&code), -4);
+}
+
+TEST_F(Vouchers, TheBalanceCipherIsShownOnTheTerminal) {
+    const auto mak = signOn();
+    sim::FullEncryptionValues v;
+    v.ledger = "10050";
+    v.available = "8800";
+    receive(sim::FullEncryptionReplyOf(117, fullKey, mak, v));
+    int code = 0;
+    ASSERT_EQ(link->sendtip_Enc(30, trade.ReplyLengthField - 88, "余额", "可用:|M089101", "账面:|M076088", nullptr,
+                                &code), 1);
+    ASSERT_EQ(pad.tips().size(), 1u);
+    EXPECT_EQ(pad.tips().back(), (std::vector<std::string>{"余额", "可用:88.00", "账面:100.50", ""}));
+
+    // A sale's record holds no balance: its text there is no amount.
+    v.cardOwner = "ZHANG/SAN";
+    receive(sim::FullEncryptionReplyOf(113, fullKey, mak, v));
+    EXPECT_EQ(link->sendtip_Enc(30, 0, nullptr, "可用:|M130142", nullptr, nullptr, &code), -4);
+    receive(sim::FullEncryptionReplyOf(117, fullKey, mak, v));
+    trade.ReplyBody[9] ^= 0x20;  // altered on the way
+    EXPECT_EQ(link->sendtip_Enc(30, 0, nullptr, "可用:|M089101", nullptr, nullptr, &code), -6);
+    EXPECT_EQ(pad.tips().size(), 1u);
 }

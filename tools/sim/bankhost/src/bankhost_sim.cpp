@@ -118,9 +118,7 @@ std::string BankHostSim::FullEncryptionReply(const std::array<std::uint8_t, 16>&
     EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char*>(&chained[0]), &n,
                       reinterpret_cast<const unsigned char*>(padded.data()), int(padded.size()));
     EVP_CIPHER_CTX_free(ctx);
-    std::string plain = record + chained.substr(padded.size() - 8, 8);
-    plain.resize((plain.size() + 7) / 8 * 8, '\0');
-    return Crypt3Des(key, plain, true);
+    return Crypt3Des(key, padded + chained.substr(padded.size() - 8, 8), true);
 }
 
 BankHostSim::BankHostSim(const std::array<std::uint8_t, 16>& key, std::uint16_t port) : key_(key) {

@@ -604,7 +604,23 @@ void TerminalSim::handlePlain(const Bytes& f) {
         return reply("1030", {});
     }
     if (code == "1013") return reply("1014", {});
-    if (code == "1115") return reply("1116", {});
+    if (code == "1115") {
+        std::optional<Bytes> fullKey;
+        {
+            std::lock_guard<std::mutex> g(m_);
+            fullKey = fullKey_;
+        }
+        if (fullKey && !(s && !s->status.empty())) {
+            std::vector<std::string> lines;
+            const std::string st = showEnciphered(*fullKey, data, lines);
+            if (st == "00") {
+                std::lock_guard<std::mutex> g(m_);
+                tips_.push_back(lines);
+            }
+            return reply("1116", {}, st);
+        }
+        return reply("1116", {});
+    }
     if (code == "1030" || code == "1121") {
         std::string typed;
         {
@@ -909,44 +925,86 @@ void TerminalSim::setIdentityData(const std::string& kind2, const std::string& d
 // The full-encryption voucher: the front end's reply deciphered, its MAC
 // checked, the layout codes filled from it ("|C" text, "|M" amount; positions
 // from 0, both ends included). The status the terminal answers.
+// The front end's reply cipher: the record zero-filled to whole blocks, then
+// its MAC, under two-key triple DES. "05" it is no cipher, "06" the MAC fails.
+std::string TerminalSim::openReply(const Bytes& key16, const std::uint8_t* p, std::size_t n, std::string& record) const {
+    if (n < 16 || n % 8) return "05";
+    const Bytes plain = des3Ecb(key16, Bytes(p, p + n), false);
+    record.assign(plain.begin(), plain.end() - 8);
+    if (expectedMac(text(record)) != Bytes(plain.end() - 8, plain.end())) return "06";
+    return "00";
+}
+
+// Fills the layout codes ("|C" a character range, "|M" an amount in fen shown
+// as yuan) from the record; false for a range outside it or an amount that is
+// no number.
+bool TerminalSim::fillLayoutCodes(const std::string& in, const std::string& record, std::string& out) {
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    out.clear();
+    for (std::size_t i = 0; i < in.size();) {
+        const bool code = in[i] == '|' && i + 8 <= in.size() && (in[i + 1] == 'C' || in[i + 1] == 'M') &&
+                          std::all_of(in.begin() + static_cast<long>(i + 2), in.begin() + static_cast<long>(i + 8),
+                                      isDigit);
+        if (!code) {
+            out += in[i++];
+            continue;
+        }
+        const std::size_t from = std::stoul(in.substr(i + 2, 3)), to = std::stoul(in.substr(i + 5, 3));
+        if (from > to || to >= record.size()) return false;
+        const std::string value = record.substr(from, to - from + 1);
+        if (in[i + 1] == 'C') {
+            out += value;
+        } else {
+            const auto first = value.find_first_not_of(' ');
+            if (first == std::string::npos || value.size() - first > 18 ||
+                !std::all_of(value.begin() + static_cast<long>(first), value.end(), isDigit))
+                return false;
+            const std::uint64_t fen = std::stoull(value.substr(first));
+            out += std::to_string(fen / 100) + "." + digits(fen % 100, 2);
+        }
+        i += 8;
+    }
+    return true;
+}
+
 std::string TerminalSim::printEnciphered(const Bytes& key16, const Bytes& d, std::string& out) const {
     if (d.size() < 4) return "05";
-    const std::size_t declared = d[0] | (static_cast<std::size_t>(d[1]) << 8);
     const std::size_t n = d[2] | (static_cast<std::size_t>(d[3]) << 8);
-    if (n == 0 || n % 8 || 4 + n + 3 > d.size()) return "05";
-    const Bytes plain = des3Ecb(key16, Bytes(d.begin() + 4, d.begin() + static_cast<long>(4 + n)), false);
-    if (declared < 8 || declared > plain.size()) return "05";
-    const std::string record(plain.begin(), plain.begin() + static_cast<long>(declared - 8));
-    if (expectedMac(text(record)) != Bytes(plain.begin() + static_cast<long>(declared - 8),
-                                           plain.begin() + static_cast<long>(declared)))
-        return "06";
+    if (4 + n + 3 > d.size()) return "05";
+    std::string record;
+    if (const std::string st = openReply(key16, d.data() + 4, n, record); st != "00") return st;
     const std::size_t t = d[4 + n] | (static_cast<std::size_t>(d[5 + n]) << 8);
     if (6 + n + t + 1 > d.size()) return "05";
     const std::string voucher(d.begin() + static_cast<long>(6 + n), d.begin() + static_cast<long>(6 + n + t));
     const std::size_t f = d[6 + n + t];
     if (7 + n + t + f > d.size()) return "05";
     const std::string footer(d.begin() + static_cast<long>(7 + n + t), d.begin() + static_cast<long>(7 + n + t + f));
-    out.clear();
-    for (std::size_t i = 0; i < voucher.size();) {
-        const bool code = voucher[i] == '|' && i + 8 <= voucher.size() && (voucher[i + 1] == 'C' || voucher[i + 1] == 'M') &&
-                          std::all_of(voucher.begin() + static_cast<long>(i + 2),
-                                      voucher.begin() + static_cast<long>(i + 8), ::isdigit);
-        if (!code) {
-            out += voucher[i++];
-            continue;
-        }
-        const std::size_t from = std::stoul(voucher.substr(i + 2, 3)), to = std::stoul(voucher.substr(i + 5, 3));
-        if (from > to || to >= record.size()) return "04";
-        const std::string value = record.substr(from, to - from + 1);
-        if (voucher[i + 1] == 'C') {
-            out += value;
-        } else {
-            const std::uint64_t fen = std::stoull("0" + value);
-            out += std::to_string(fen / 100) + "." + digits(fen % 100, 2);
-        }
-        i += 8;
-    }
+    if (!fillLayoutCodes(voucher, record, out)) return "04";
     out += footer;
+    return "00";
+}
+
+// 1115: the time digits, the caller's value, the reply cipher behind its
+// length, then four texts each behind its one-byte length.
+std::string TerminalSim::showEnciphered(const Bytes& key16, const Bytes& d, std::vector<std::string>& lines) const {
+    if (d.size() < 6) return "01";
+    const std::size_t n = d[4] | (static_cast<std::size_t>(d[5]) << 8);
+    if (6 + n + 1 > d.size()) return "01";
+    std::string record;
+    if (const std::string st = openReply(key16, d.data() + 6, n, record); st != "00") return st == "06" ? "06" : "01";
+    std::size_t at = 6 + n + 1;
+    lines.clear();
+    for (int k = 0; k < 4; ++k) {
+        if (at >= d.size()) return "01";
+        const std::size_t len = d[at++];
+        if (at + len > d.size()) return "01";
+        std::string line;
+        if (!fillLayoutCodes(std::string(d.begin() + static_cast<long>(at), d.begin() + static_cast<long>(at + len)),
+                             record, line))
+            return "01";
+        lines.push_back(line);
+        at += len;
+    }
     return "00";
 }
 
@@ -1017,6 +1075,7 @@ void TerminalSim::clear() {
     savedRecords_ = 0;
     pinQueue_.clear();
     printed_.clear();
+    tips_.clear();
     landiRequests_.clear();
 }
 
@@ -1054,6 +1113,11 @@ Bytes TerminalSim::expectedMac(const Bytes& data) const {
 std::vector<std::string> TerminalSim::printed() const {
     std::lock_guard<std::mutex> g(m_);
     return printed_;
+}
+
+std::vector<std::vector<std::string>> TerminalSim::tips() const {
+    std::lock_guard<std::mutex> g(m_);
+    return tips_;
 }
 
 std::map<std::string, Bytes> TerminalSim::lastRequestTags() const {

@@ -93,8 +93,9 @@ public:
     // The envelope's cipher, also for tests that check the wire.
     static std::string Crypt3Des(const std::array<std::uint8_t, 16>& key, const std::string& in, bool encrypt);
     // A full-encryption reply body as the terminal deciphers it: the record
-    // (the values at the positions the voucher's layout codes name), its
-    // X9.9 MAC under mak, zero fill, two-key triple DES (ECB) under key.
+    // (the values at the positions the voucher's layout codes name) zero-filled
+    // to whole blocks, its X9.9 MAC under mak, two-key triple DES (ECB) under
+    // key. The records of each reply type: sim/bankhost_cipher.h.
     static std::string FullEncryptionReply(const std::array<std::uint8_t, 16>& key,
                                            const std::array<std::uint8_t, 8>& mak, const std::string& record);
 

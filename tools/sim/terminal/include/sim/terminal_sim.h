@@ -128,7 +128,9 @@ public:
     // Dial-up frames come as over USB: no check byte either way.
     void setUsbFrames(bool usb);
     // With a 16-byte key the full-encryption voucher 1113 is deciphered,
-    // MAC-checked and printed with its layout codes filled; and the pack command 1109 fills every marker it knows
+    // MAC-checked and printed with its layout codes filled, the enciphered
+    // display 1115 likewise shown (00, 01 a code it cannot fill or a frame it
+    // cannot read, 06 the MAC fails); and the pack command 1109 fills every marker it knows
     // ("|tr008", "|mn012", "|t1xxx", "|t2xxx", "|t3xxx", "|pb008", the typed
     // "|Z" codes), appends the MAC and answers the packet enciphered under
     // two-key triple DES (ECB, zero fill) behind its length as four digits.
@@ -158,6 +160,8 @@ public:
     Bytes expectedMac(const Bytes& data) const;
     Bytes storedKeyBlock() const;
     std::vector<std::string> printed() const;
+    // The four lines of each enciphered display (1115) shown, codes filled.
+    std::vector<std::vector<std::string>> tips() const;
     std::map<std::string, Bytes> lastRequestTags() const;  // Landi: the tags of the last request
     // Landi: the tags of every request of that "<msgType", in order.
     std::vector<std::map<std::string, Bytes>> landiRequests(const std::string& msgType) const;
@@ -182,7 +186,10 @@ private:
                      const std::optional<Script>& s, bool checkByte = false);
     void answerLandi(std::vector<std::pair<std::string, Bytes>> fields, const std::optional<Script>& s);
     void deliver(Bytes reply, const std::optional<Script>& s);
+    std::string openReply(const Bytes& key16, const std::uint8_t* p, std::size_t n, std::string& record) const;
+    static bool fillLayoutCodes(const std::string& in, const std::string& record, std::string& out);
     std::string printEnciphered(const Bytes& key16, const Bytes& data, std::string& out) const;
+    std::string showEnciphered(const Bytes& key16, const Bytes& data, std::vector<std::string>& lines) const;
     void write(const Bytes& b);
 
     Protocol protocol_;
@@ -206,6 +213,7 @@ private:
     Bytes keyBlock_;
     Bytes pinBlock_;
     std::vector<std::string> printed_;
+    std::vector<std::vector<std::string>> tips_;
     std::map<std::string, Bytes> lastTags_;
     std::vector<std::map<std::string, Bytes>> landiRequests_;
     bool deaf_ = false;
