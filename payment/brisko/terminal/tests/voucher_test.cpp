@@ -31,11 +31,13 @@ struct Vouchers : TerminalFixture {
         std::copy(block + 12, block + 20, mak.begin());
         return mak;
     }
-    // The front end's reply as the control keeps it.
+    // The front end's reply as the control keeps it: merchant and terminal
+    // numbers, then the cipher.
     void receive(const std::string& cipher) {
-        ASSERT_LE(cipher.size(), sizeof trade.ReplyBody);
-        std::memcpy(trade.ReplyBody, cipher.data(), cipher.size());
-        trade.ReplyLength = 65 + static_cast<int>(cipher.size());
+        const std::string body = "123456789012345" "12345678" + cipher;
+        ASSERT_LE(body.size(), sizeof trade.ReplyBody);
+        std::memcpy(trade.ReplyBody, body.data(), body.size());
+        trade.ReplyLength = 65 + static_cast<int>(body.size());
         trade.ReplyLengthField = 88 + static_cast<int>(cipher.size());
     }
     // The text after the frame's head (8 bytes for 1015, 10 for 1019).
@@ -347,9 +349,9 @@ TEST_F(Vouchers, TheBalanceCipherIsShownOnTheTerminal) {
     // A sale's record holds no balance: its text there is no amount.
     v.cardOwner = "ZHANG/SAN";
     receive(sim::FullEncryptionReplyOf(113, fullKey, mak, v));
-    EXPECT_EQ(link->sendtip_Enc(30, 0, nullptr, "可用:|M130142", nullptr, nullptr, &code), -4);
+    EXPECT_EQ(link->sendtip_Enc(30, trade.ReplyLengthField - 88, nullptr, "可用:|M130142", nullptr, nullptr, &code), -4);
     receive(sim::FullEncryptionReplyOf(117, fullKey, mak, v));
-    trade.ReplyBody[9] ^= 0x20;  // altered on the way
-    EXPECT_EQ(link->sendtip_Enc(30, 0, nullptr, "可用:|M089101", nullptr, nullptr, &code), -6);
+    trade.ReplyBody[23 + 9] ^= 0x20;  // altered on the way
+    EXPECT_EQ(link->sendtip_Enc(30, trade.ReplyLengthField - 88, nullptr, "可用:|M089101", nullptr, nullptr, &code), -6);
     EXPECT_EQ(pad.tips().size(), 1u);
 }

@@ -925,11 +925,14 @@ void TerminalSim::setIdentityData(const std::string& kind2, const std::string& d
 // The full-encryption voucher: the front end's reply deciphered, its MAC
 // checked, the layout codes filled from it ("|C" text, "|M" amount; positions
 // from 0, both ends included). The status the terminal answers.
-// The front end's reply cipher: the record zero-filled to whole blocks, then
-// its MAC, under two-key triple DES. "05" it is no cipher, "06" the MAC fails.
-std::string TerminalSim::openReply(const Bytes& key16, const std::uint8_t* p, std::size_t n, std::string& record) const {
-    if (n < 16 || n % 8) return "05";
-    const Bytes plain = des3Ecb(key16, Bytes(p, p + n), false);
+// The front end's reply body ends in its cipher of the given length: the record
+// zero-filled to whole blocks, then its MAC, under two-key triple DES. "05" it
+// holds no cipher, "06" the MAC fails.
+std::string TerminalSim::openReply(const Bytes& key16, const std::uint8_t* body, std::size_t n, std::size_t cipher,
+                                   std::string& record) const {
+    if (cipher < 16 || cipher % 8 || cipher > n) return "05";
+    const std::uint8_t* p = body + (n - cipher);
+    const Bytes plain = des3Ecb(key16, Bytes(p, p + cipher), false);
     record.assign(plain.begin(), plain.end() - 8);
     if (expectedMac(text(record)) != Bytes(plain.end() - 8, plain.end())) return "06";
     return "00";
@@ -969,10 +972,11 @@ bool TerminalSim::fillLayoutCodes(const std::string& in, const std::string& reco
 
 std::string TerminalSim::printEnciphered(const Bytes& key16, const Bytes& d, std::string& out) const {
     if (d.size() < 4) return "05";
+    const std::size_t cipher = d[0] | (static_cast<std::size_t>(d[1]) << 8);
     const std::size_t n = d[2] | (static_cast<std::size_t>(d[3]) << 8);
     if (4 + n + 3 > d.size()) return "05";
     std::string record;
-    if (const std::string st = openReply(key16, d.data() + 4, n, record); st != "00") return st;
+    if (const std::string st = openReply(key16, d.data() + 4, n, cipher, record); st != "00") return st;
     const std::size_t t = d[4 + n] | (static_cast<std::size_t>(d[5 + n]) << 8);
     if (6 + n + t + 1 > d.size()) return "05";
     const std::string voucher(d.begin() + static_cast<long>(6 + n), d.begin() + static_cast<long>(6 + n + t));
@@ -984,14 +988,16 @@ std::string TerminalSim::printEnciphered(const Bytes& key16, const Bytes& d, std
     return "00";
 }
 
-// 1115: the time digits, the caller's value, the reply cipher behind its
+// 1115: the time digits, the cipher's length, the reply body behind its
 // length, then four texts each behind its one-byte length.
 std::string TerminalSim::showEnciphered(const Bytes& key16, const Bytes& d, std::vector<std::string>& lines) const {
     if (d.size() < 6) return "01";
+    const std::size_t cipher = d[2] | (static_cast<std::size_t>(d[3]) << 8);
     const std::size_t n = d[4] | (static_cast<std::size_t>(d[5]) << 8);
     if (6 + n + 1 > d.size()) return "01";
     std::string record;
-    if (const std::string st = openReply(key16, d.data() + 6, n, record); st != "00") return st == "06" ? "06" : "01";
+    if (const std::string st = openReply(key16, d.data() + 6, n, cipher, record); st != "00")
+        return st == "06" ? "06" : "01";
     std::size_t at = 6 + n + 1;
     lines.clear();
     for (int k = 0; k < 4; ++k) {

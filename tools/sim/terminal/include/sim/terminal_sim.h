@@ -127,7 +127,8 @@ public:
     void setDeaf(bool deaf);  // reads and records, never answers
     // Dial-up frames come as over USB: no check byte either way.
     void setUsbFrames(bool usb);
-    // With a 16-byte key the full-encryption voucher 1113 is deciphered,
+    // With a 16-byte key the full-encryption voucher 1113 is deciphered (the
+    // reply body ends in the cipher whose length the frame gives),
     // MAC-checked and printed with its layout codes filled, the enciphered
     // display 1115 likewise shown (00, 01 a code it cannot fill or a frame it
     // cannot read, 06 the MAC fails); and the pack command 1109 fills every marker it knows
@@ -186,7 +187,8 @@ private:
                      const std::optional<Script>& s, bool checkByte = false);
     void answerLandi(std::vector<std::pair<std::string, Bytes>> fields, const std::optional<Script>& s);
     void deliver(Bytes reply, const std::optional<Script>& s);
-    std::string openReply(const Bytes& key16, const std::uint8_t* p, std::size_t n, std::string& record) const;
+    std::string openReply(const Bytes& key16, const std::uint8_t* body, std::size_t n, std::size_t cipher,
+                          std::string& record) const;
     static bool fillLayoutCodes(const std::string& in, const std::string& record, std::string& out);
     std::string printEnciphered(const Bytes& key16, const Bytes& data, std::string& out) const;
     std::string showEnciphered(const Bytes& key16, const Bytes& data, std::vector<std::string>& lines) const;
