@@ -3,6 +3,8 @@
 #include <time.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 
@@ -55,7 +57,25 @@ CalendarTime LocalTimeNow() {
 }
 CalendarTime UtcTimeNow() { return Make(false); }
 
+namespace {
+// SUITE_TICK_FILE names a file holding the tick count in decimal: a test sets
+// the clock of the programs it starts by writing it. An unreadable file gives
+// the machine's clock.
+std::optional<std::uint64_t> TestTicks() {
+    static const char* const file = std::getenv("SUITE_TICK_FILE");
+    if (!file || !*file) return std::nullopt;
+    FILE* f = std::fopen(file, "r");
+    if (!f) return std::nullopt;
+    unsigned long long v = 0;
+    const int got = std::fscanf(f, "%llu", &v);
+    std::fclose(f);
+    if (got != 1) return std::nullopt;
+    return std::uint64_t(v);
+}
+}  // namespace
+
 std::uint64_t TickCount64() {
+    if (auto t = TestTicks()) return *t;
     timespec ts{};
     // Boot time keeps counting while the machine sleeps, like the original.
     clock_gettime(CLOCK_BOOTTIME, &ts);

@@ -25,6 +25,8 @@ enum WindowOp : std::uint32_t {
     ChildById = 7,
     RectTopLeft = 8,  // x in the low, y in the high 32 bits
     RectSize = 9,
+    FirstTopLevel = 10,
+    ToolWindow = 11,
 };
 
 // A registered top-level widget of this process (not a child, not a toolkit helper).
@@ -46,6 +48,16 @@ LResult RunLocal(std::uint32_t op, Hwnd hwnd, WParam w, const std::string& text)
         for (QWidget* top : QApplication::topLevelWidgets()) {
             QVariant h = top->property("platform_ui_hwnd");
             if (!h.isValid() || detail::ToGbk(top->windowTitle()) != text) continue;
+            if (top->isVisible()) return LResult(h.toULongLong());
+            if (!hidden) hidden = Hwnd(h.toULongLong());
+        }
+        return LResult(hidden);
+    }
+    if (op == FirstTopLevel) {
+        Hwnd hidden = 0;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            QVariant h = top->property("platform_ui_hwnd");
+            if (!h.isValid() || top->parentWidget()) continue;
             if (top->isVisible()) return LResult(h.toULongLong());
             if (!hidden) hidden = Hwnd(h.toULongLong());
         }
@@ -81,6 +93,8 @@ LResult RunLocal(std::uint32_t op, Hwnd hwnd, WParam w, const std::string& text)
         case Show:
             if (Window* win = FromHandle(hwnd)) win->ShowWindow(int(w));
             return 1;
+        case ToolWindow:
+            return top->windowFlags().testFlag(Qt::Tool) ? 1 : 0;
         case Foreground:
             top->raise();
             top->activateWindow();
@@ -124,6 +138,27 @@ Hwnd FindWindow(const std::string& title) {
         if (h && *h && ProcessOfWindow(Hwnd(*h)) == pid) return Hwnd(*h);
     }
     return 0;
+}
+
+Hwnd TopLevelWindowOfProcess(std::uint32_t pid) {
+    if (pid == 0) return 0;
+    const auto h = Run(FirstTopLevel, Hwnd(pid) << 32);
+    return h && ProcessOfWindow(Hwnd(*h)) == pid ? Hwnd(*h) : 0;
+}
+
+void SetToolWindow(Hwnd hwnd) {
+    if (ProcessOfWindow(hwnd) != std::uint32_t(QCoreApplication::applicationPid())) return;
+    RunOnUiThreadAndWait([&] {
+        if (QWidget* top = TopLevelOf(hwnd)) {
+            const bool shown = top->isVisible();
+            top->setWindowFlag(Qt::Tool, true);  // the toolkit hides a window whose flags change
+            if (shown) top->show();
+        }
+    });
+}
+
+bool IsToolWindow(Hwnd hwnd) {
+    return Run(ToolWindow, hwnd).value_or(0) != 0;
 }
 
 Hwnd GetLastActivePopup(Hwnd hwnd) {

@@ -107,6 +107,11 @@ public:
     bool SavePosition(const char* name, int map = 0);
     bool RestorePosition(const char* name, int map = 0);
 
+    // Adds the key element with `text` under the root element of the file and
+    // saves it; false (nothing written) for a missing file or root element and
+    // for a key that already exists, even with an empty text.
+    bool WriteKey(const std::string& path, const char* root, const char* key, const char* text);
+
     // Text helpers shared with the settings holder and the tests.
     static std::string EscapeText(std::string_view text, int flags);
     static std::string UnescapeText(std::string_view text);

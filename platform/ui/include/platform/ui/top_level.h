@@ -35,6 +35,13 @@ PLATFORM_API bool IsIconic(Hwnd hwnd);
 PLATFORM_API bool IsWindowVisible(Hwnd hwnd);
 // SW_HIDE, SW_SHOW, SW_SHOWNORMAL/SW_RESTORE (un-minimises), SW_MINIMIZE.
 PLATFORM_API bool ShowWindow(Hwnd hwnd, int cmd);
+// A top-level window of the process (a shown one before a hidden one); 0 when
+// it has none or cannot be reached.
+PLATFORM_API Hwnd TopLevelWindowOfProcess(std::uint32_t pid);
+// A tool window (WS_EX_TOOLWINDOW): a top-level window of this process that
+// never gets a taskbar button. Set it while the window is hidden.
+PLATFORM_API void SetToolWindow(Hwnd hwnd);
+PLATFORM_API bool IsToolWindow(Hwnd hwnd);  // in this or another process
 // Raises the window (its top-level window) and gives it the input.
 PLATFORM_API bool SetForegroundWindow(Hwnd hwnd);
 // The child window with the control id (any window, not only top-level ones); 0 when none.

@@ -1,0 +1,147 @@
+#include "alertwindow/alertwindow_dlg.h"
+
+#include <algorithm>
+
+#include "base/config_files.h"
+#include "base/daily_log.h"
+#include "base/plugin_abi.h"
+#include "base/public_data.h"
+#include "platform/clock.h"
+#include "platform/process.h"
+#include "platform/ui/app.h"
+#include "platform/ui/top_level.h"
+
+using namespace platform::ui;
+
+namespace {
+constexpr const char* kTag = "消息提醒";
+constexpr std::uint32_t kSilentLimitMs = 10000;
+}  // namespace
+
+CalertwindowDlg::CalertwindowDlg(Hwnd host, std::string programDir)
+    : Dialog(nullptr), programDir_(std::move(programDir)), host_(host) {
+    SetTemplate("alertwindow", WS_POPUP, Size{10, 10});
+}
+
+CalertwindowDlg::~CalertwindowDlg() = default;
+
+bool CalertwindowDlg::OnInitDialog() {
+    if (const Hwnd host = host_.load()) platform::ui::SendMessage(host, WM_NOTIFIER, 300, LParam(GetSafeHwnd()));
+    ReadConfigIni();
+    settings_ = ReadAlertSettings(programDir_);
+    SetNamedValue("URL", settings_.listUrl);
+    SetToolWindow(GetSafeHwnd());
+    ShowWindow(SW_SHOWNORMAL);
+    ShowWindow(SW_HIDE);
+    heartbeat_ = 0;
+    SetTimer(kWatchdogTimer, 1000);
+    SetTimer(kHideTimer, 50);
+    ShowWindow(SW_HIDE);
+    return true;
+}
+
+Hwnd CalertwindowDlg::Host() {
+    if (const Hwnd known = host_.load()) return known;
+    std::lock_guard lock(hostLookup_);
+    if (const Hwnd known = host_.load()) return known;
+    Hwnd found = 0;
+    try {
+        // The first process of that name (the layer's name rule: programs
+        // carry no ".exe" here), then its top-level window.
+        const std::vector<int> pids = platform::FindProcesses(settings_.proname);
+        if (!pids.empty()) found = TopLevelWindowOfProcess(std::uint32_t(pids.front()));
+    } catch (...) {
+        WriteLog(kTag, "查询岚帆台客户进程的时候，出现异常！");
+    }
+    platform::SleepMs(300);
+    host_.store(found);
+    return found;
+}
+
+bool CalertwindowDlg::SendToHost(std::uint32_t wParam, std::int64_t lParam) {
+    const Hwnd host = Host();
+    if (!host) return false;
+    try {
+        platform::ui::SendMessage(host, WM_NOTIFIER, WParam(wParam), LParam(lParam));
+        return true;
+    } catch (...) {
+        WriteLog(kTag, "在提醒主工程中遇到异常！");
+        return false;
+    }
+}
+
+bool CalertwindowDlg::FromHost(const Message& msg) {
+    if (msg.senderPid == 0) return true;  // this process: its own workers and timers
+    const Hwnd host = Host();
+    if (host && msg.senderPid == ProcessOfWindow(host)) return true;
+    const std::string text = "忽略其他进程的消息:" + std::to_string(msg.senderPid) + " " + std::to_string(msg.id) +
+                             "," + std::to_string(msg.wParam);
+    WriteLog(kTag, text.c_str());
+    return false;
+}
+
+LResult CalertwindowDlg::WindowProc(const Message& msg) {
+    if (msg.id == WM_NOTIFIER) {
+        if (!FromHost(msg)) return 0;
+        heartbeat_ = platform::TickCount();
+        OnNotifier(std::uint32_t(msg.wParam), std::int64_t(msg.lParam));
+        return 0;
+    }
+    if (msg.id == WM_COPYDATA && !FromHost(msg)) return 0;
+    return Dialog::WindowProc(msg);
+}
+
+void CalertwindowDlg::OnNotifier(std::uint32_t wParam, std::int64_t lParam) {
+    switch (wParam) {
+        case 0:
+            WriteLog(kTag, "请求退出系统！");
+            SetTimer(kCloseTimer, 1000);
+            break;
+        default:
+            break;
+    }
+}
+
+LResult CalertwindowDlg::OnCopyData(Hwnd from, std::uintptr_t kind, const std::vector<std::uint8_t>& data) {
+    const std::string text(data.begin(), std::find(data.begin(), data.end(), std::uint8_t(0)));
+    if (kind == 500) {
+        SetNamedValue("USERID", text);
+        WriteLog(kTag, ("接收到主程序中传过来的操作员:" + text).c_str());
+    } else if (kind == 600) {
+        role_ = text;
+        WriteLog(kTag, ("接收到主程序中传过来的操作员角色:" + text).c_str());
+    }
+    return Dialog::OnCopyData(from, kind, data);
+}
+
+void CalertwindowDlg::OnTimer(std::uintptr_t id) {
+    switch (id) {
+        case kWatchdogTimer: {
+            const std::uint32_t now = platform::TickCount();
+            if (heartbeat_ == 0) {
+                heartbeat_ = now;
+                return;
+            }
+            if (std::uint32_t(now - heartbeat_) > kSilentLimitMs) {
+                WriteLog(kTag, "检测不到岚帆台客户端,自动退出pop程序");
+                KillTimer(kWatchdogTimer);
+                QuitMessageLoop(0);
+            }
+            return;
+        }
+        case kHideTimer:
+            ShowWindow(SW_HIDE);
+            KillTimer(kHideTimer);
+            return;
+        case kCloseTimer:
+            KillTimer(kCloseTimer);
+            PostMessage(WM_CLOSE);
+            return;
+        default:
+            Dialog::OnTimer(id);
+    }
+}
+
+void CalertwindowDlg::OnClose() {
+    QuitMessageLoop(0);
+}

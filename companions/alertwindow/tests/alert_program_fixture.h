@@ -1,0 +1,51 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/clock.h"
+#include "sim/fake_notice_host.h"
+#include "testkit/temp_dir.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The real alertwindow copied into a temporary program directory (it reads
+// its settings beside itself), started by a stand-in host.
+class AlertProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::copy_file(fs::path(SUITE_BIN_DIR) / "alertwindow", program());
+        for (const char* lib : {"libplatform_sys.so", "libplatform_ui.so"})
+            fs::create_symlink(fs::path(SUITE_BIN_DIR) / lib, dir.path() / lib);
+        dir.write("config.xml", "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<Info>\n<proname>shopdesk.exe</proname>\n</Info>\n");
+        dir.write("config/config.ini", "商户号:898000000000001\n机构号:10000001\n终端:T0001\n");
+    }
+    fs::path program() const { return dir.path() / "alertwindow"; }
+    // Starts it and waits for its handshake.
+    void StartAndHandshake() {
+        ASSERT_EQ(host.Start(program()), platform::ProcessError::Ok);
+        ASSERT_TRUE(host.PumpUntil([&] { return host.companion() != 0; }));
+    }
+    std::string Log() const {
+        const auto now = platform::LocalTimeNow();
+        char name[40];
+        std::snprintf(name, sizeof name, "log/PClog%.4d%.2d%.2d.log", now.year, now.month, now.day);
+        std::ifstream in(dir.path() / name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    bool LogHas(const std::string& text) const { return Log().find(text) != std::string::npos; }
+    testkit::TempDir dir{"alertprog"};
+    // Its own session folder: the single-instance lock is per session, and
+    // tests run side by side.
+    testkit::TempDir session{"alertsession"};
+    testkit::ScopedEnv runtime{"XDG_RUNTIME_DIR", session.str()};
+    sim::FakeNoticeHost host;
+};
