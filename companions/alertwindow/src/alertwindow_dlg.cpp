@@ -1,7 +1,10 @@
 #include "alertwindow/alertwindow_dlg.h"
 
 #include <algorithm>
+#include <cstdio>
 
+#include "alertwindow/notice_requests.h"
+#include "alertwindow/push_channel.h"
 #include "base/config_files.h"
 #include "base/daily_log.h"
 #include "base/plugin_abi.h"
@@ -23,11 +26,22 @@ CalertwindowDlg::CalertwindowDlg(Hwnd host, std::string programDir)
     SetTemplate("alertwindow", WS_POPUP, Size{10, 10});
 }
 
-CalertwindowDlg::~CalertwindowDlg() = default;
+CalertwindowDlg::~CalertwindowDlg() {
+    StopWorker();
+}
+
+void CalertwindowDlg::StopWorker() {
+    if (!worker_.joinable()) return;
+    worker_.RequestStop();
+    worker_.Join();
+}
 
 bool CalertwindowDlg::OnInitDialog() {
     if (const Hwnd host = host_.load()) platform::ui::SendMessage(host, WM_NOTIFIER, 300, LParam(GetSafeHwnd()));
     ReadConfigIni();
+    // The host answers the handshake with the operator at once, while the send
+    // above waits: the settings' empty user must not replace that.
+    if (operatorId_) SetNamedValue("USERID", *operatorId_);
     settings_ = ReadAlertSettings(programDir_);
     SetNamedValue("URL", settings_.listUrl);
     SetToolWindow(GetSafeHwnd());
@@ -88,11 +102,23 @@ LResult CalertwindowDlg::WindowProc(const Message& msg) {
         return 0;
     }
     if (msg.id == WM_COPYDATA && !FromHost(msg)) return 0;
+    if (msg.id == kCaptionMessage) {
+        if (msg.senderPid == 0) UpdateTabCaption(int(msg.lParam));
+        return 0;
+    }
     return Dialog::WindowProc(msg);
 }
 
 void CalertwindowDlg::OnNotifier(std::uint32_t wParam, std::int64_t lParam) {
     switch (wParam) {
+        case 100:
+            if (lParam > 0) {
+                ShowNoticePopup(store_.TakePopup().value_or(store_.Current()));
+            } else if (lParam == 0) {
+                WriteLog(kTag, "接收到开始运行获取数据接口.....");
+                StartFetchThread();
+            }
+            break;
         case 0:
             WriteLog(kTag, "请求退出系统！");
             SetTimer(kCloseTimer, 1000);
@@ -102,10 +128,57 @@ void CalertwindowDlg::OnNotifier(std::uint32_t wParam, std::int64_t lParam) {
     }
 }
 
+void CalertwindowDlg::StartFetchThread() {
+    StopWorker();
+    store_.Clear();
+    const Hwnd self = GetSafeHwnd();
+    PushEffects effects;
+    effects.popup = [this, self](const NoticeRecord& r) {
+        store_.QueuePopup(r);
+        platform::ui::PostMessage(self, WM_NOTIFIER, 100, LParam(NoticeNumber(r.Id)));
+    };
+    // Captions are the window thread's: the worker asks it by a post.
+    effects.caption = [self](int kind) { platform::ui::PostMessage(self, kCaptionMessage, 0, kind); };
+    effects.reportUnread = [this] { (void)ReportUnread(); };
+    PushOptions push;
+    push.host = settings_.pushHost;
+    push.port = settings_.pushPort;
+    worker_ = platform::JoiningThread([this, effects, push](const platform::StopFlag& stop) {
+        FetchNoticeList(workerRequest_, store_, effects.popup, [&stop] { return stop.requested(); });
+        if (stop.requested()) return;
+        RunPushChannel(push, workerRequest_, store_, pushCounter_, effects, stop);
+    });
+}
+
+void CalertwindowDlg::ShowNoticePopup(const NoticeRecord& notice) {
+    char line[100];
+    std::snprintf(line, sizeof line, "弹出消息对话框,是否要强制关闭：%d", NoticeNumber(notice.Mark));
+    WriteLog(kTag, line);
+}
+
+std::string CalertwindowDlg::FetchNoticeContent(int kind, const std::string& id) {
+    return ::FetchNoticeContent(request_, store_, kind, id);
+}
+
+int CalertwindowDlg::ReportUnread() {
+    const int count = store_.CountAllUnread();
+    (void)SendToHost(100, count);
+    return count;
+}
+
+void CalertwindowDlg::UpdateTabCaption(int kind) {
+    static const char* const names[3] = {"系统通知", "新闻资讯", "调单通知"};
+    const int tab = ListOfKind(kind);
+    if (tab < 0) return;
+    const int unread = store_.CountUnread(kind);
+    captions_[tab] = unread > 0 ? std::string(names[tab]) + "(" + std::to_string(unread) + ")" : names[tab];
+}
+
 LResult CalertwindowDlg::OnCopyData(Hwnd from, std::uintptr_t kind, const std::vector<std::uint8_t>& data) {
     const std::string text(data.begin(), std::find(data.begin(), data.end(), std::uint8_t(0)));
     if (kind == 500) {
         SetNamedValue("USERID", text);
+        operatorId_ = text;
         WriteLog(kTag, ("接收到主程序中传过来的操作员:" + text).c_str());
     } else if (kind == 600) {
         role_ = text;

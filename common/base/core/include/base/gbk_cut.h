@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The longest head of a GBK text within `maxBytes` that ends between two
+// characters (a lead byte is never left without its trail byte).
+std::string CutGbkText(std::string_view text, std::size_t maxBytes);
