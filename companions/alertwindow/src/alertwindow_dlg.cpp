@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "platform/ui/app.h"
+#include "platform/ui/screen_capture.h"
 #include "platform/ui/top_level.h"
 
 using namespace platform::ui;
@@ -38,6 +39,10 @@ void CalertwindowDlg::StopWorker() {
 
 bool CalertwindowDlg::OnInitDialog() {
     if (const Hwnd host = host_.load()) platform::ui::SendMessage(host, WM_NOTIFIER, 300, LParam(GetSafeHwnd()));
+    for (CPopcheckmsgdlg* p : {&device_, &network_}) {
+        p->CreateModeless();
+        p->ShowWindow(SW_HIDE);
+    }
     ReadConfigIni();
     // The host answers the handshake with the operator at once, while the send
     // above waits: the settings' empty user must not replace that.
@@ -119,6 +124,15 @@ void CalertwindowDlg::OnNotifier(std::uint32_t wParam, std::int64_t lParam) {
                 StartFetchThread();
             }
             break;
+        case 200:
+            ShowStatus(0, int(lParam));
+            break;
+        case 300:
+            ShowStatus(1, int(lParam));
+            break;
+        case 400:
+            ShowMessages();
+            break;
         case 0:
             WriteLog(kTag, "请求退出系统！");
             SetTimer(kCloseTimer, 1000);
@@ -151,9 +165,57 @@ void CalertwindowDlg::StartFetchThread() {
 }
 
 void CalertwindowDlg::ShowNoticePopup(const NoticeRecord& notice) {
-    char line[100];
-    std::snprintf(line, sizeof line, "弹出消息对话框,是否要强制关闭：%d", NoticeNumber(notice.Mark));
-    WriteLog(kTag, line);
+    auto& slot = popups_[std::size_t(nextPopup_)];
+    nextPopup_ = (nextPopup_ + 1) % kPopupPool;
+    if (!slot) {
+        PopupActions actions;
+        actions.showMessages = [this] { ShowMessages(); };
+        actions.open = [this](int kind, const std::string& id) {
+            (void)MarkNoticeRead(kind, id);
+            OpenNotice(kind, id);
+        };
+        actions.openUrl = [this](const std::string& url) { return openUrl && openUrl(url); };
+        slot = std::make_unique<CPopsystemdlg>(std::move(actions));
+        if (!slot->CreateModeless()) return;
+    }
+    // Placed and filled as it becomes visible, also when its slot comes round again.
+    slot->ShowWindow(SW_HIDE);
+    slot->SetNotice(notice);
+    slot->ShowWindow(SW_SHOW);
+}
+
+void CalertwindowDlg::ShowStatus(int kind, int state) {
+    CPopcheckmsgdlg& other = kind == 0 ? device_ : network_;
+    StatusPopup(kind).ShowState(state, other.IsWindowVisible());
+}
+
+void CalertwindowDlg::ShowMessages() {
+    const platform::ui::Size screen = PrimaryScreenSize();
+    const int left = (screen.cx - 808) / 2, top = (screen.cy - 621) / 2;
+    if (showMessageWindow) showMessageWindow({left, top, left + 808, top + 621});
+}
+
+void CalertwindowDlg::OpenNotice(int kind, const std::string& id) {
+    const auto record = store_.Find(kind, id);
+    if (!record) return;
+    if (kind == 3) {
+        WriteLog(kTag, "GetDiaoorder调单消息");
+        (void)FetchNoticeContent(3, id);
+        int code = 0;
+        if (orderDocumentDialog) (void)orderDocumentDialog(*record, code);
+        if (code != 0) return;
+    } else {
+        NoticeRecord shown = *record;
+        if (shown.Content.find_first_not_of(' ') == std::string::npos)
+            shown.Content = FetchNoticeContent(NoticeNumber(shown.Type), id);
+        if (detailDialog) {
+            if (const Hwnd host = Host()) platform::ui::ShowWindow(host, SW_HIDE);
+            (void)detailDialog(shown);
+        }
+    }
+    (void)store_.MarkRead(kind, id);
+    (void)ReportUnread();
+    UpdateTabCaption(kind);
 }
 
 std::string CalertwindowDlg::FetchNoticeContent(int kind, const std::string& id) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -8,8 +11,10 @@
 
 #include "alertwindow/alert_settings.h"
 #include "alertwindow/notice_store.h"
+#include "alertwindow/popup_windows.h"
 #include "base/server_request.h"
 #include "platform/joining_thread.h"
+#include "platform/open_url.h"
 #include "platform/ui/dialog.h"
 
 // The notice program's hidden tool window: the host's messages and copy-data,
@@ -35,6 +40,25 @@ public:
     // The tab captions the message window shows: system, news, order documents.
     const std::string& TabCaption(int tab) const { return captions_[tab]; }
     NoticeStore& store() { return store_; }
+    // Opens the notice in its kind's dialog, then marks it read, reports the
+    // unread count and refreshes its caption.
+    void OpenNotice(int kind, const std::string& id);
+
+    // The notice dialogs, filled by the message windows; each returns whether
+    // the user left for the main program's home (the message window then
+    // stays hidden). The order-document one gives its SetNotice result in `code`.
+    std::function<bool(const NoticeRecord&, int& code)> orderDocumentDialog;
+    std::function<bool(const NoticeRecord&)> detailDialog;
+    // Links of pop-ups: the desktop's opener, http(s) only (tests record them).
+    std::function<bool(const std::string& url)> openUrl = [](const std::string& url) {
+        return platform::OpenUrl(url) == platform::OpenUrlError::Ok;
+    };
+    // The message window shown over the rectangle (400).
+    std::function<void(const platform::ui::Rect&)> showMessageWindow;
+
+    static constexpr int kPopupPool = 100;
+    CPopsystemdlg* Popup(int index) { return popups_[std::size_t(index)].get(); }
+    CPopcheckmsgdlg& StatusPopup(int kind) { return kind == 0 ? network_ : device_; }
 
     const AlertSettings& settings() const { return settings_; }
     const std::string& operatorRole() const { return role_; }
@@ -62,6 +86,8 @@ private:
     void StartFetchThread();
     void StopWorker();
     void ShowNoticePopup(const NoticeRecord& notice);
+    void ShowStatus(int kind, int state);
+    void ShowMessages();
 
     std::string programDir_;
     AlertSettings settings_;
@@ -75,5 +101,9 @@ private:
     CServerRequest workerRequest_;  // the worker's list query and push login
     std::atomic<int> pushCounter_{0};
     std::string captions_[3] = {"系统通知", "新闻资讯", "调单通知"};
+    // A ring: after the hundredth the first is used again.
+    std::array<std::unique_ptr<CPopsystemdlg>, kPopupPool> popups_;
+    int nextPopup_ = 0;
+    CPopcheckmsgdlg device_{1}, network_{0};
     platform::JoiningThread worker_;  // last: joined before the rest goes
 };
