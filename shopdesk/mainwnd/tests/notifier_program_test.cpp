@@ -9,8 +9,7 @@
 #include <thread>
 
 #include "commonui/ui_button.h"
-#include "frame_fixture.h"
-#include "mainwnd/companion_channels.h"
+#include "companion_frame.h"
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "testkit/temp_dir.h"
@@ -19,29 +18,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class RealNotifierFrame : public FrameFixture {
+class RealNotifierFrame : public CompanionFrame {
 protected:
     void SetUp() override {
-        FrameFixture::SetUp();
+        CompanionFrame::SetUp();
         fs::copy_file(fs::path(SUITE_BIN_DIR) / "alertwindow", dir / "alertwindow");
         for (const char* lib : {"libplatform_sys.so", "libplatform_ui.so"})
             fs::create_symlink(fs::path(SUITE_BIN_DIR) / lib, dir / lib);
-        ctx.m_strRole = "店长";
-        ctx.GetConfigValue();
-        CompanionChannels::Options o;
-        o.urlPort = 0;
-        o.heartbeatMs = 200;
-        o.restartPauseMs = 100;
-        channels = std::make_shared<CompanionChannels>(o);
-        FrameSteps steps = DefaultFrameSteps();
-        AddCompanionSteps(steps, channels);
-        Open(std::move(steps));
-        frame->steps().postNotifier = [c = channels](std::uint32_t w, std::int64_t l) { c->PostNotifier(w, l); };
-    }
-    void TearDown() override {
-        channels->PostNotifier(0, 0);
-        channels->StopAll();
-        FrameFixture::TearDown();
+        OpenWithCompanions();
     }
     std::string Log() const {
         const auto now = platform::LocalTimeNow();
@@ -55,7 +39,6 @@ protected:
     // The single-instance lock is per session: this test's own.
     testkit::TempDir session{"notifiersession"};
     testkit::ScopedEnv runtime{"XDG_RUNTIME_DIR", session.str()};
-    std::shared_ptr<CompanionChannels> channels;
 };
 
 TEST_F(RealNotifierFrame, HandshakeOperatorHeartbeatsAndTheEnd) {

@@ -9,7 +9,7 @@
 
 #include "base/plugin_abi.h"
 #include "commonui/ui_button.h"
-#include "frame_fixture.h"
+#include "companion_frame.h"
 #include "mainwnd/background_work.h"
 #include "mainwnd/companion_channels.h"
 #include "mainwnd/companion_entry.h"
@@ -58,28 +58,13 @@ int Count(const std::vector<std::string>& lines, const std::string& line) {
 
 // The main window with the companion steps and the stand-in alertwindow in
 // its program directory, heartbeats every 200 ms.
-class NotifierFrame : public FrameFixture {
+class NotifierFrame : public CompanionFrame {
 protected:
     void SetUp() override {
-        FrameFixture::SetUp();
+        CompanionFrame::SetUp();
         ctx.m_strUrl = "http://127.0.0.1:1/";  // refused at once: the workers' posts end quickly
         fs::create_symlink(fs::path(COMPANION_STUB_DIR) / "alertwindow", dir / "alertwindow");
-        ctx.m_strRole = "店长";
-        ctx.GetConfigValue();  // USERID for the copy-data
-        CompanionChannels::Options o;
-        o.urlPort = 0;
-        o.heartbeatMs = 200;
-        o.restartPauseMs = 100;
-        channels = std::make_shared<CompanionChannels>(o);
-        FrameSteps steps = DefaultFrameSteps();
-        AddCompanionSteps(steps, channels);
-        Open(std::move(steps));
-        frame->steps().postNotifier = [c = channels](std::uint32_t w, std::int64_t l) { c->PostNotifier(w, l); };
-    }
-    void TearDown() override {
-        channels->PostNotifier(0, 0);
-        channels->StopAll();
-        FrameFixture::TearDown();
+        OpenWithCompanions();
     }
     fs::path log() const { return dir / "alertwindow.log"; }
     // Waits for the handshake of the program the manager started.
@@ -91,7 +76,6 @@ protected:
         }));
         return pid;
     }
-    std::shared_ptr<CompanionChannels> channels;
     testkit::TempDir session{"session"};
     testkit::ScopedEnv registry{"SUITE_REGISTRY_ROOT", (session.path() / "registry").string()};
     testkit::ScopedEnv config{"XDG_CONFIG_HOME", (session.path() / "config").string()};
