@@ -17,6 +17,7 @@
 #include "base/request_head.h"
 #include "base/url_opener.h"
 #include "checkoutslip/bank_web_sign_dlg.h"
+#include "checkoutslip/card_page_steps.h"
 #include "checkoutslip/host_parameters.h"
 #include "checkoutslip/order_step.h"
 #include "checkoutslip/page_utils.h"
@@ -42,17 +43,6 @@ constexpr const char* kTag = "银行卡交易";
 const hotkeys::ProfileKey kPayKey{"BankAccountvk", "BankAccountsk", 13, 0};
 const hotkeys::ProfileKey kReprintKey{"Reprintvk", "Reprintsk", 13, 0};
 
-std::function<bool(const std::string&)>& Opener() {
-    static std::function<bool(const std::string&)> opener;
-    return opener;
-}
-
-bool OpenTarget(const std::string& target, bool isFile) {
-    if (Opener()) return Opener()(target);
-    if (isFile) return platform::OpenLocalFile(target) == platform::OpenUrlError::Ok;
-    return OpenWebAddress(target);
-}
-
 HostContext& Ctx() {
     static HostContext none;
     return Params().hostContext ? *Params().hostContext : none;
@@ -75,14 +65,13 @@ void Hint(const std::string& text) {
 }  // namespace
 
 void CBankCardPayDlg::SetOpenerForTests(std::function<bool(const std::string&)> opener) {
-    Opener() = std::move(opener);
+    CServiceCentreLink::Opener() = std::move(opener);
 }
 
-CBankCardPayDlg::CBankCardPayDlg(Window* tabStrip) : CPayPage(tabStrip, "网络pos支付") {}
+CBankCardPayDlg::CBankCardPayDlg(Window* tabStrip) : CCardPage(tabStrip, "网络pos支付") {}
 
 CBankCardPayDlg::~CBankCardPayDlg() {
     if (m_worker.joinable()) m_worker.Join();
-    RemoveServicePage();
     DestroyWindow();
 }
 
@@ -132,28 +121,7 @@ bool CBankCardPayDlg::OnInitDialog() {
         b->ShowWindow(SW_HIDE);
     }
     // The service-centre link, or the bind link without a branded-card phone.
-    m_bHasCardPhone = !Ctx().m_strCardPhone.empty();
-    m_btnService.Create("", WS_CHILD | WS_TABSTOP, {0, 0, 10, 10}, this, kService);
-    m_btnService.SetColorStyle(Rgb(255, 255, 255), Rgb(255, 255, 255), Rgb(255, 255, 255), Rgb(255, 255, 255), false);
-    if (m_bHasCardPhone) {
-        m_btnService.SetTextColors(Rgb(0, 0, 255), Rgb(37, 149, 182), Rgb(37, 149, 182), Rgb(0, 0, 255));
-        m_btnService.SetCaption("帆台服务中心", 0);
-    } else {
-        m_btnService.SetTextColors(Rgb(255, 0, 0), Rgb(255, 0, 0), Rgb(255, 0, 0), Rgb(255, 0, 0));
-        m_btnService.SetCaption("绑定", 0);
-    }
-    m_btnService.SetCursorId(IDC_HAND);
-    m_btnService.SetFontHeight(13);
-    {
-        MemoryDc probe(1, 1);
-        LogFont lf = DefaultLogFont();
-        lf.lfHeight = 13;
-        probe.SelectObject(Font(lf));
-        const Size s = probe.GetTextExtent(m_btnService.GetCaption());
-        const int left = m_bHasCardPhone ? 280 : 320;
-        m_btnService.MoveWindow(left, 240, s.cx + 4, s.cy + 2);
-    }
-    m_btnService.ShowWindow(SW_HIDE);
+    m_service.Create(this, kService, "绑定");
     m_btnLoan.Create("", WS_CHILD | WS_TABSTOP, Du(65, 168, 21, 12), this, kLoanLink);
     m_btnLoan.SetColorStyle(Rgb(255, 255, 255), Rgb(255, 255, 255), Rgb(255, 255, 255), Rgb(255, 255, 255), false);
     m_btnLoan.SetTextColor(Rgb(128, 100, 162));
@@ -261,7 +229,7 @@ bool CBankCardPayDlg::OnCommand(unsigned id, unsigned code, Hwnd control) {
             return true;
         case kReprint: OnReprint(); return true;
         case kTicket: OnPrintTicket(); return true;
-        case kService: OnServiceCentre(); return true;
+        case kService: m_service.Open(); return true;
         case kLoanLink: OnLoanClicked(); return true;
         default: return CPayPage::OnCommand(id, code, control);
     }
@@ -282,30 +250,9 @@ void CBankCardPayDlg::OnPay() {
         if (store.Open(Params().storePath)) store.SetPayCount("BankPay");
     }
     ReadRoad();
-    const double total = std::atof(m_strTotal.c_str());
-    if (total < 1) {
-        UnregisterPageKey(kPayHotKeyId);
-        MessageBox(GetSafeHwnd(), "您好,单笔交易金额不能低于￥1.00,\n建议使用现金交易。", kHintCaption, MB_ICONWARNING);
-        RegisterPageKey(kPayKey, kPayHotKeyId);
-        return;
-    }
-    if (total > 500000) {
-        UnregisterPageKey(kPayHotKeyId);
-        MessageBox(GetSafeHwnd(), "合计金额已超过50万,不能完成交易，请咨询客服。\n客服电话:" + ServiceTel(), kHintCaption,
-                   MB_ICONWARNING);
-        RegisterPageKey(kPayKey, kPayHotKeyId);
-        return;
-    }
-    m_btnPay.EnableWindow(false);
-    m_btnExit.EnableWindow(false);
-    for (int id : {kProgress, kMessageWnd, kResult, kCardWnd})
-        if (Window* w = GetDlgItem(id)) w->SetWindowText("");
-    Invalidate();
-    m_nIdle = 0;
-    UnregisterPageKey(kPayHotKeyId);
-    m_nBusy = 1;
-    TellForm(WM_PAYFORM_REFRESH);
-    m_worker = platform::JoiningThread([this](const platform::StopFlag&) { PayThread(); });
+    if (RefusedAmount(std::atof(m_strTotal.c_str()), kPayKey)) return;
+    StartPayWorker(m_btnPay, m_btnExit, {kProgress, kMessageWnd, kResult, kCardWnd}, kPayHotKeyId,
+                   [this] { PayThread(); });
 }
 
 void CBankCardPayDlg::PayThread() {
@@ -313,15 +260,7 @@ void CBankCardPayDlg::PayThread() {
     m_nResultState = 0;
     // The T+0 notice: the query may take the core's whole time-out, so it runs
     // here and the page keeps painting meanwhile.
-    const HostContext& c = Ctx();
-    if (QueryT0InfoText(Params().paymentLibrary, m_strTotal) == 0) {
-        const std::string& code = c.m_strT0Info[2];
-        if ((code == "01" || code == "03" || code == "04" || code == "18") && c.m_strT0Info[3] != "000" &&
-            MessageBox(0, c.m_strT0Info[4], kHintCaption, MB_OKCANCEL | MB_ICONWARNING) == IDCANCEL) {
-            PostMessage(WM_PAGE_CANCEL, 0, 0);
-            return;
-        }
-    }
+    if (T0NoticeDeclined(m_strTotal)) return;
     try {
         if (m_nOrderMade == 0 && !MakeOrder()) {
             // The order step failed: the pay button comes back.
@@ -350,48 +289,14 @@ bool CBankCardPayDlg::MakeOrder() {
 }
 
 bool CBankCardPayDlg::ExchangeOrder() {
-    const char* prefix = m_nEntryCode == 3 ? "1002查询订单" : m_nEntryCode == 4 ? "1007生成订单" : "1001生成订单";
-    const std::string p(prefix);
-    PostText(kProgress, "正在" + p.substr(4) + ",请稍候.....");
     WriteLog("银行卡付款", "订单生成或者查询报文开始");
-    const std::string expected = m_nEntryCode == 4 ? "1007_00" : "00";
-    const OrderAnswer a =
-        ::ExchangeOrder(Ctx().m_strUrl, m_strOrderMessage, expected, m_nEntryCode == 3 ? "fdo" : "cto");
+    const bool made = RunOrderStep(kTag, kProgress, kMessageWnd, nullptr, m_strPrintData);
     WriteLog("银行卡付款", "订单生成或者查询报文结束");
-    auto fail = [&] {
+    if (!made) {
         m_nResultState = 2;
         m_nIdle = 1;
-        return false;
-    };
-    switch (a.outcome) {
-        case OrderAnswer::Outcome::NoAnswer:
-            MessageBox(0, "连接失败,请检查本地网络或者稍候再试!", kHintCaption, MB_OK);
-            WriteLog(kTag, (p + "失败,原因为:网络故障").c_str());
-            return fail();
-        case OrderAnswer::Outcome::Echoed:
-            WriteLog(kTag, "订单服务器返回报文有误");
-            PostText(kProgress, "");
-            return fail();
-        case OrderAnswer::Outcome::NotJson:
-            MessageBox(0, "解包错误!", kHintCaption, MB_OK);
-            WriteLog(kTag, (p + "失败,原因为:前置返回报文有误").c_str());
-            return fail();
-        case OrderAnswer::Outcome::Refused:
-            PostText(kProgress, "交易失败!");
-            PostText(kMessageWnd, a.retMessage);
-            WriteLog(kTag, (p + "失败,原因为:" + a.retMessage).c_str());
-            return fail();
-        case OrderAnswer::Outcome::Ok: break;
     }
-    if (m_nEntryCode != 3) {
-        m_strOrderNo = a.orderNo;
-        WriteLog(kTag, (p + "成功,订单号为:" + m_strOrderNo).c_str());
-        (void)StoreNewOrder(Params().storePath, m_strOrderRow, m_strOrderNo, m_nEntryCode == 4 ? "B" : "N");
-    }
-    m_strPrintData = a.printData;
-    m_nOrderMade = 1;
-    StartDllWorker(m_strOrderNo, true);
-    return true;
+    return made;
 }
 
 bool CBankCardPayDlg::CreateOfflineOrder() {
@@ -439,16 +344,10 @@ void CBankCardPayDlg::RunCardSale() {
     }
     auto sale = TxnFn<PfnBriskoSale>("do_brisko_sale", tag.c_str(), "付款交易获取函数do_brisko_sale1失败");
     (void)TxnExport("GetPayError", tag.c_str(), "付款交易获取函数GetPayError1失败");
-    auto startAlive = TxnFn<PfnNoArgs>("StartLitAliv", tag.c_str(), "付款交易获取函数StartLitAliv失败");
-    auto stopAlive = TxnFn<PfnNoArgs>("StopLitAliv", tag.c_str(), "付款交易获取函数StopLitAliv失败");
     auto change = TxnFn<PfnChangeHwn>("do_EChangeHWN", tag.c_str(), "付款交易获取函数do_EChangeHWN失败");
     auto posp = TxnFn<PfnPospSale>("POSP_Sale");
-    const bool sibling = hp.siblingProduct;
-    bool stopped = false;
-    if (sibling && stopAlive) {
-        stopAlive();
-        stopped = true;
-    }
+    // The keep-alive listener comes back on every way out, a paid sale included.
+    KeepAlivePause pause(tag.c_str(), "付款交易获取函数");
     PostText(kProgress, "");
     char card[33] = {};
     std::string serial;
@@ -457,12 +356,7 @@ void CBankCardPayDlg::RunCardSale() {
     store.NextSerialNo(serial);
     if (serial.size() > 6) serial.resize(6);
     if (change) change(m_hCard, m_hMessage, 0);
-    int large = 0;
-    const double total = std::atof(m_strTotal.c_str());
-    if (std::fabs(c.m_dLargeAmountLimit) > 0.0000001 && c.m_dLargeAmountLimit <= total) {
-        large = 1;
-        WriteLog(tag.c_str(), "大额支付需要验证身份信息");
-    }
+    const int large = LargeAmountFlag(std::atof(m_strTotal.c_str()), tag.c_str());
     WriteLog(tag.c_str(), "付款交易刷卡流程开始");
     char result[257] = {};
     const char* block = reinterpret_cast<const char*>(&hp.orderInfo);
@@ -511,17 +405,13 @@ void CBankCardPayDlg::RunCardSale() {
         }
         store.SetOrderFailed(e.text, e.code, e.second, cardNo, m_strOrderNo, flag);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        if (stopped && startAlive) {
-            startAlive();
-            stopped = false;
-        }
+        pause.Resume();
         PostText(kResult, line);
         ShowTimeoutBox(e.code);
         WriteLog(tag.c_str(), ("付款失败,原因为" + e.text).c_str());
         m_nResultState = 2;
     }
-    // The keep-alive listener comes back on every way out, a paid sale included.
-    if (stopped && startAlive) startAlive();
+    pause.Resume();
     store.Close();
     m_nIdle = 1;
 }
@@ -549,7 +439,7 @@ void CBankCardPayDlg::OnResultState(int state) {
             }
             RegisterPageKey(kReprintKey, kReprintHotKeyId);
             Params().result.payWay = 0;
-            m_btnService.ShowWindow(SW_SHOW);
+            m_service.Show();
             if (Ctx().m_strFinIsView == "1") {
                 const long loan = LoanAmount(std::atof(m_strTotal.c_str()), std::atof(Ctx().m_strFinDayPercent.c_str()));
                 if (Window* w = GetDlgItem(kLoanAmount)) {
@@ -583,26 +473,10 @@ void CBankCardPayDlg::OnPaint() {
     PaintDc dc(this);
     dc.FillSolidRect(GetClientRect(), Rgb(255, 255, 255));
     if (m_nPaid != 1) return;
-    LogFont lf = DefaultLogFont();
-    lf.SetFaceName("宋体");
-    lf.lfHeight = 13;
-    dc.SelectObject(Font(lf));
-    dc.SetBkMode(TRANSPARENT);
-    if (m_bHasCardPhone) {
-        dc.SetTextColor(Rgb(0, 0, 0));
-        dc.TextOut(7, 240, "本笔交易清算成功后将赠送一张");
-        dc.SetTextColor(Rgb(255, 0, 0));
-        dc.TextOut(189, 240, "抽奖券");
-        dc.SetTextColor(Rgb(0, 0, 0));
-        dc.TextOut(228, 240, "，可点击");
-        Rect link = m_btnService.GetWindowRect();
-        ScreenToClient(link);
-        dc.TextOut(link.right, 240, "查看。");
-    } else {
-        dc.SetTextColor(Rgb(0, 0, 0));
-        dc.TextOut(7, 240, "绑定手机号到帆台卡可以获得抽奖机会，赶快绑定吧！");
-    }
+    m_service.PaintLottery(dc);
     if (Ctx().m_strFinIsView == "1") {
+        LogFont lf = DefaultLogFont();
+        lf.SetFaceName("宋体");
         lf.lfHeight = 15;
         dc.SelectObject(Font(lf));
         dc.SetTextColor(Rgb(0, 0, 0));
@@ -713,7 +587,7 @@ void CBankCardPayDlg::OnLoanClicked() {
     if (JsonMemberText(v, "RetCode") == "0002_00") {
         LogBugInfo("tzj", "rev", "suc");
         // The ticket is a value in the address: encoded, and only https is opened.
-        (void)OpenTarget("https://" + FinancingHost() + "/merchLogin!jump?loginTicket=" +
+        (void)CServiceCentreLink::OpenTarget("https://" + FinancingHost() + "/merchLogin!jump?loginTicket=" +
                              PercentEncode(JsonMemberText(v, "Resons")),
                          false);
         return;
@@ -722,31 +596,6 @@ void CBankCardPayDlg::OnLoanClicked() {
     const std::string message = JsonMemberText(v, "RetMessage");
     Hint(message);
     WriteLog("用户数据校验包发送失败,返回信息:", message.c_str());
-}
-
-void CBankCardPayDlg::OnServiceCentre() {
-    const HostContext& c = Ctx();
-    std::string third;
-    if (c.m_strCardPhone.empty()) LookupUrlInfo(46, third);
-    CHtmlTemplate page("loginftk.html");
-    const char* kFail = "柜台收银银行卡付款修改html失败";
-    if (page.ReplaceHtmlValue(c.m_strUserId) == 1) return WriteLog(kFail, "读取文件失败或者没有打开文件");
-    if (page.ReplaceHtmlValue(c.m_strPassword) == 2) return WriteLog(kFail, "没有找到关键字");
-    if (page.ReplaceHtmlValue(third) == 3) return WriteLog(kFail, "文件有误");
-    // The page carries the password: a private file of the user, not the
-    // program directory, removed when the page goes.
-    RemoveServicePage();
-    auto file = platform::WritePrivateFile("temp", ".html", page.PageText());
-    if (!file) return WriteLog(kFail, "写入文件失败");
-    m_strServicePage = file->string();
-    (void)OpenTarget(m_strServicePage, true);
-}
-
-void CBankCardPayDlg::RemoveServicePage() {
-    if (m_strServicePage.empty()) return;
-    std::error_code ec;
-    std::filesystem::remove(m_strServicePage, ec);
-    m_strServicePage.clear();
 }
 
 void CBankCardPayDlg::OnMouseMove(unsigned flags, Point pt) {
@@ -777,5 +626,5 @@ void CBankCardPayDlg::OnDestroy() {
     DestroyOrderLabels();
     (void)UnregisterHotKey(GetSafeHwnd(), kPayHotKeyId);
     (void)UnregisterHotKey(GetSafeHwnd(), kReprintHotKeyId);
-    RemoveServicePage();
+    m_service.Remove();
 }

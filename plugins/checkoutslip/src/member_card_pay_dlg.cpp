@@ -9,6 +9,7 @@
 #include "base/daily_log.h"
 #include "base/debug_out.h"
 #include "base/host_context.h"
+#include "checkoutslip/card_page_steps.h"
 #include "checkoutslip/host_parameters.h"
 #include "checkoutslip/order_step.h"
 #include "checkoutslip/page_utils.h"
@@ -34,7 +35,7 @@ const HostContext& Ctx() {
 }
 }  // namespace
 
-CMemberCardPayDlg::CMemberCardPayDlg(Window* tabStrip) : CPayPage(tabStrip, "银翼速递") {}
+CMemberCardPayDlg::CMemberCardPayDlg(Window* tabStrip) : CCardPage(tabStrip, "银翼速递") {}
 
 CMemberCardPayDlg::~CMemberCardPayDlg() {
     if (m_worker.joinable()) m_worker.Join();
@@ -155,26 +156,9 @@ void CMemberCardPayDlg::OnPay() {
         CClientDb store;
         if (store.Open(Params().storePath)) store.SetPayCount("VIPPay");
     }
-    const double amount = std::atof(m_strSubtotal.c_str());
-    if (amount < 1 || amount > 500000) {
-        UnregisterPageKey(kPayHotKeyId);
-        MessageBox(GetSafeHwnd(),
-                   amount < 1 ? "您好,单笔交易金额不能低于￥1.00,\n建议使用现金交易。"
-                              : "合计金额已超过50万,不能完成交易，请咨询客服。\n客服电话:" + ServiceTel(),
-                   kHintCaption, MB_ICONWARNING);
-        RegisterPageKey(kPayKey, kPayHotKeyId);
-        return;
-    }
-    m_btnPay.EnableWindow(false);
-    m_btnExit.EnableWindow(false);
-    for (int id : {kProgress, kMessageWnd, kResult, kCardWnd})
-        if (Window* w = GetDlgItem(id)) w->SetWindowText("");
-    Invalidate();
-    m_nIdle = 0;
-    UnregisterPageKey(kPayHotKeyId);
-    m_nBusy = 1;
-    TellForm(WM_PAYFORM_REFRESH);
-    m_worker = platform::JoiningThread([this](const platform::StopFlag&) { PayThread(); });
+    if (RefusedAmount(std::atof(m_strSubtotal.c_str()), kPayKey)) return;
+    StartPayWorker(m_btnPay, m_btnExit, {kProgress, kMessageWnd, kResult, kCardWnd}, kPayHotKeyId,
+                   [this] { PayThread(); });
 }
 
 void CMemberCardPayDlg::PayThread() {
@@ -203,41 +187,9 @@ void CMemberCardPayDlg::PayThread() {
 }
 
 bool CMemberCardPayDlg::ExchangeOrder() {
-    const std::string p = m_nEntryCode == 3 ? "1002查询订单" : m_nEntryCode == 4 ? "1007生成订单" : "1001生成订单";
-    PostText(kProgress, "正在" + p.substr(4) + ",请稍候.....");
-    const OrderAnswer a = ::ExchangeOrder(Ctx().m_strUrl, m_strOrderMessage, m_nEntryCode == 4 ? "1007_00" : "00",
-                                          m_nEntryCode == 3 ? "fdo" : "cto");
     m_nResultState = 2;
-    switch (a.outcome) {
-        case OrderAnswer::Outcome::NoAnswer:
-            MessageBox(0, "连接失败,请检查本地网络或者稍候再试!", kHintCaption, MB_OK);
-            WriteLog(kTag, (p + "失败,原因为:网络故障").c_str());
-            return false;
-        case OrderAnswer::Outcome::Echoed:
-            MessageBox(0, "服务器返回报文有误", kHintCaption, MB_OK);
-            WriteLog(kTag, "订单服务器返回报文有误");
-            PostText(kProgress, "");
-            return false;
-        case OrderAnswer::Outcome::NotJson:
-            MessageBox(0, "解包错误!", kHintCaption, MB_OK);
-            WriteLog(kTag, (p + "失败,原因为:前置返回报文有误").c_str());
-            return false;
-        case OrderAnswer::Outcome::Refused:
-            PostText(kProgress, "交易失败!");
-            PostText(kMessageWnd, a.retMessage);
-            WriteLog(kTag, (p + "失败,原因为:" + a.retMessage).c_str());
-            return false;
-        case OrderAnswer::Outcome::Ok: break;
-    }
+    if (!RunOrderStep(kTag, kProgress, kMessageWnd, "服务器返回报文有误", m_strPrintData)) return false;
     m_nResultState = 0;
-    if (m_nEntryCode != 3) {
-        m_strOrderNo = a.orderNo;
-        WriteLog(kTag, (p + "成功,订单号为:" + m_strOrderNo).c_str());
-        (void)StoreNewOrder(Params().storePath, m_strOrderRow, m_strOrderNo, m_nEntryCode == 4 ? "B" : "N");
-    }
-    m_strPrintData = a.printData;
-    m_nOrderMade = 1;
-    StartDllWorker(m_strOrderNo, true);
     return true;
 }
 
@@ -255,10 +207,8 @@ void CMemberCardPayDlg::RunCardSale(CClientDb& store) {
     }
     WriteLog(kTag, "hEevent有信号,并设置成无信号");
     auto sale = TxnFn<PfnBriskodposSale>("do_briskodpos_sale");
-    auto startAlive = TxnFn<PfnNoArgs>("StartLitAliv");
-    auto stopAlive = TxnFn<PfnNoArgs>("StopLitAliv");
     auto change = TxnFn<PfnChangeHwn>("do_EChangeHWN");
-    if (hp.siblingProduct && stopAlive) stopAlive();
+    KeepAlivePause pause(kTag, "");
     PostText(kProgress, "");
     if (change) change(m_hCard, m_hMessage, 0);
     WriteLog(kTag, "刷卡付款流程开始");
@@ -272,7 +222,7 @@ void CMemberCardPayDlg::RunCardSale(CClientDb& store) {
                                m_strPrintData.c_str(), bank, &bankLength, card)
                         : 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    if (hp.siblingProduct && startAlive) startAlive();
+    pause.Resume();
     std::string cardNo(card, strnlen(card, 32));
     if (cardNo.empty()) cardNo = "(null)";
     if (rc == 1) {
@@ -342,44 +292,17 @@ void CMemberCardPayDlg::OnReprint() {
 }
 
 void CMemberCardPayDlg::ReprintThread() {
-    HostParameters& hp = Params();
-    const HostContext& c = Ctx();
     WriteLog(kTag, "重打印线程开始");
     try {
-        auto reprint = TxnFn<PfnBriskoReprint>("do_brisko_reprint", kTag, "重打印获取函数do_brisko_reprint111失败");
-        (void)TxnExport("GetPayError", kTag, "重打印获取函数GetPayError111失败");
-        auto startAlive = TxnFn<PfnNoArgs>("StartLitAliv", kTag, "重打印获取函数StartLitAliv失败");
-        auto stopAlive = TxnFn<PfnNoArgs>("StopLitAliv", kTag, "重打印获取函数StopLitAliv失败");
-        auto change = TxnFn<PfnChangeHwn>("do_EChangeHWN", kTag, "重打印获取函数do_EChangeHWN失败");
-        std::string serial;
-        {
-            CClientDb store;
-            if (store.Open(hp.storePath)) store.NextSerialNo(serial);
-        }
-        // The reprint uses the terminal too: it holds the terminal event as the
-        // sale does, so that no other job reaches the terminal meanwhile.
-        TerminalHold hold(hp.terminalEvent);
-        if (hold.ok()) {
-            if (hp.siblingProduct && stopAlive) stopAlive();
-            if (change) change(m_hCard, m_hMessage, 0);
-            for (int id : {kProgress, kMessageWnd, kResult}) PostText(id, "");
-            WriteLog(kTag, "重打印开始");
-            char bank[4] = {};
-            int bankLength = 0;
-            const int rc = reprint ? reprint(c.m_strUserId.c_str(), serial.c_str(), "00000000", c.m_strUrl.c_str(),
-                                             m_strOrderNo.c_str(), c.m_strMerchNo.c_str(), bank, &bankLength)
-                                   : 0;
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            if (hp.siblingProduct && startAlive) startAlive();
-            if (rc == 1) {
-                WriteLog(kTag, "重打印成功");
-                PostText(kProgress, "打印成功!");
-            } else {
-                PostText(kProgress, "打印失败!");
-                const PayError e = ReadPayError();
-                PostText(kResult, FormatTaggedLine(e.code, e.text));
-                WriteLog(kTag, ("重打印失败,原因为:" + e.text).c_str());
-            }
+        const int rc = ReprintOnTerminal(kTag, "重打印获取函数", m_hCard, m_hMessage, {kProgress, kMessageWnd, kResult});
+        if (rc == 1) {
+            WriteLog(kTag, "重打印成功");
+            PostText(kProgress, "打印成功!");
+        } else {
+            PostText(kProgress, "打印失败!");
+            const PayError e = ReadPayError();
+            PostText(kResult, FormatTaggedLine(e.code, e.text));
+            WriteLog(kTag, ("重打印失败,原因为:" + e.text).c_str());
         }
     } catch (...) {
         MessageBox(0, "通讯失败，请重试!", kHintCaption, MB_OK);

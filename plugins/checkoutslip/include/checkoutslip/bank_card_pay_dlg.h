@@ -3,12 +3,12 @@
 #include <functional>
 #include <string>
 
-#include "checkoutslip/pay_page.h"
+#include "checkoutslip/card_page_steps.h"
 
 // The bank-card page of the payment form: the amounts, the checks before a
 // sale, the payment and reprint workers, the voucher and ticket buttons, and
 // the promotions after a paid sale.
-class CBankCardPayDlg : public CPayPage {
+class CBankCardPayDlg : public CCardPage {
 public:
     static constexpr int kTemplateId = 2069;
     explicit CBankCardPayDlg(platform::ui::Window* tabStrip);
@@ -19,7 +19,7 @@ public:
     bool passThrough() const { return m_nPassThrough != 0; }
     const std::string& printData() const { return m_strPrintData; }
     // The service-centre page written for the browser (removed with the page).
-    const std::string& serviceCentreFile() const { return m_strServicePage; }
+    const std::string& serviceCentreFile() const { return m_service.file(); }
     // Tests replace the desktop's opener (file or https address); true when opened.
     static void SetOpenerForTests(std::function<bool(const std::string&)> opener);
 
@@ -43,10 +43,8 @@ private:
     void OnReprint();
     void OnPrintTicket();
     void OnLoanClicked();
-    void OnServiceCentre();
     void CheckOrderRights();
     void ReadRoad();
-    void RemoveServicePage();
 
     // Worker side.
     void PayThread();
@@ -57,11 +55,11 @@ private:
     void RunCardSale();
     std::string EntryTag() const;
 
-    CUIButton m_btnReprint, m_btnExit, m_btnPay, m_btnTicket, m_btnService, m_btnLoan;
+    CUIButton m_btnReprint, m_btnExit, m_btnPay, m_btnTicket, m_btnLoan;
+    CServiceCentreLink m_service;
     platform::ui::Hwnd m_hCard = 0, m_hMessage = 0;  // handed to the payment core
-    std::string m_strPrintData, m_strServicePage;
+    std::string m_strPrintData;
     int m_nPassThrough = 0;
     int m_nResultState = 0;  // written by the workers before they post
     int m_nLastState = 0;    // the last state the page settled
-    bool m_bHasCardPhone = false;
 };

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "checkoutslip/pay_page.h"
+#include "checkoutslip/card_page_steps.h"
 #include "clientdb/client_db.h"
 
 // The member-card page: the branded quick-pay card paid on the terminal's
 // dial-up sale, on the bank-card page's skeleton without its promotions.
-class CMemberCardPayDlg : public CPayPage {
+class CMemberCardPayDlg : public CCardPage {
 public:
     static constexpr int kTemplateId = 2073;
     explicit CMemberCardPayDlg(platform::ui::Window* tabStrip);

@@ -1,4 +1,6 @@
 #include "sim/frontend_defaults.h"
+
+#include "sim/agreement_replies.h"
 #include "sim/terminal_login_replies.h"
 
 #include <algorithm>
@@ -653,6 +655,10 @@ std::vector<DefaultReply> makeTable() {
         {"4007", "prepaid-card password change", [](R, M m, E) { return replyPrepaid(m); }},
         {"4008", "prepaid-card balance query", [](R, M m, E) { return replyPrepaid(m); }},
         {"4009", "prepaid-card void", [](R, M m, E) { return replyPrepaid(m); }},
+        // payment form: QR agreements and the wallet's sale
+        {"8013", "QR pay agreement accepted", [](R, M m, E) { return reply8013(m); }},
+        {"8014", "agreement states (ContractData)", [](R, M m, E e) { return reply8014(m, e); }},
+        {"1008", "wallet sale registered", [](R, M m, E) { return reply1008(m); }},
     };
 }
 

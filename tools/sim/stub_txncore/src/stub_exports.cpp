@@ -209,3 +209,36 @@ TXNCORE_API int OfflineCreateOrder(char* buffer) {
     CopyOut(s, buffer, 32);
     return Result(s);
 }
+
+// ---- the stored-value and wallet roads of the payment form ----
+
+// The card read (mode 0) or the no-card mode (1); out-text: the card number.
+TXNCORE_API int do_CardIn(int mode, int requestKind, const char* url, const char* amount, const char* merchantNo,
+                          char* cardNo30) {
+    auto s = Call("do_CardIn", std::to_string(mode) + "|" + std::to_string(requestKind) + "|" + Text(url) + "|" +
+                                   Text(amount) + "|" + Text(merchantNo));
+    CopyOut(s, cardNo30, 30);
+    return Result(s);
+}
+
+TXNCORE_API int do_storedvalue_sale(const char* cardNo, const char* userName, const char* reference,
+                                    const char* institutionNo, const char* url, const char* sysParams,
+                                    const char* jsonParams, char* code3, int* codeLength) {
+    (void)code3;
+    (void)codeLength;
+    return Result(Call("do_storedvalue_sale", Text(cardNo) + "|" + Text(userName) + "|" + Text(reference) + "|" +
+                                                  Text(institutionNo) + "|" + Text(url) + "|" + Text(sysParams) +
+                                                  "|" + Text(jsonParams)));
+}
+
+// The wallet's card sale; out-text: the card number.
+TXNCORE_API int tans_QSY(const char* userName, const char* callerSerial, const char* institutionNo,
+                         const char* frontEndUrl, const char* sysParams, char* bankCode3, int* bankCodeLength,
+                         char* cardNo33, int largeAmountFlag) {
+    (void)bankCode3;
+    (void)bankCodeLength;
+    auto s = Call("tans_QSY", Text(userName) + "|" + Text(callerSerial) + "|" + Text(institutionNo) + "|" +
+                                  Text(frontEndUrl) + "|" + Text(sysParams) + "|" + std::to_string(largeAmountFlag));
+    CopyOut(s, cardNo33, 33);
+    return Result(s);
+}

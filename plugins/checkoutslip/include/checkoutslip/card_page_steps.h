@@ -1,0 +1,85 @@
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+#include "checkoutslip/pay_page.h"
+
+namespace platform::ui {
+class Dc;
+}
+
+// Steps the terminal pages (bank card, member card, wallet, stored value)
+// share: the pay press's amount limits, the start of the payment worker, the
+// order step, the T+0 notice, the keep-alive pause and the voucher reprint.
+class CCardPage : public CPayPage {
+public:
+    using CPayPage::CPayPage;
+
+protected:
+    // The limits of one payment, 1.00 to 500000.00: the box with the page's
+    // pay key down meanwhile; true when the amount is refused.
+    bool RefusedAmount(double amount, const hotkeys::ProfileKey& payKey, int keyId = kPayHotKeyId);
+    // Pay and exit disabled, the texts cleared, the page busy and the form
+    // told; then `work` runs on the page's worker.
+    void StartPayWorker(CUIButton& pay, CUIButton& exit, std::initializer_list<int> clear, int keyId,
+                        std::function<void()> work);
+    // Worker side: the order step of the entry code (1001, 1002 or 1007) with
+    // its texts in `progress` and `message`, its boxes and log lines under
+    // `tag`; a new order is stored with its goods and reported (7018). True
+    // with m_strOrderNo set and the order's print data in `printData`.
+    bool RunOrderStep(const char* tag, int progress, int message, const char* echoedBox, std::string& printData);
+    // Worker side: the T+0 notice of the amount when the host's state asks
+    // for it; true when the cashier declined it (the page is then left).
+    bool T0NoticeDeclined(const std::string& amount);
+    // Worker side: the voucher of the page's order printed again by the
+    // terminal under the terminal event. Missing exports are logged under
+    // `tag` as `missing` + name + "失败". 0 when the event or the export
+    // could not be had, else the core's result.
+    int ReprintOnTerminal(const char* tag, const std::string& missing, platform::ui::Hwnd cardWnd,
+                          platform::ui::Hwnd messageWnd, std::initializer_list<int> clear);
+};
+
+// The payment core's keep-alive listener paused while the sibling product
+// runs (QFTEXISTS): stopped now, started again by Resume or on every way out.
+class KeepAlivePause {
+public:
+    KeepAlivePause(const char* tag, const std::string& missing);
+    ~KeepAlivePause() { Resume(); }
+    KeepAlivePause(const KeepAlivePause&) = delete;
+    KeepAlivePause& operator=(const KeepAlivePause&) = delete;
+    void Resume();
+
+private:
+    int (*start_)() = nullptr;
+    bool stopped_ = false;
+};
+
+// The large-amount flag of a sale: 1 when the host has a limit and the
+// amount reaches it.
+int LargeAmountFlag(double amount, const char* tag);
+
+// The service-centre link of a paid page ("帆台服务中心", or "设置"/"绑定"
+// without a branded-card phone), its lottery line, and the login page it
+// opens, written owner-only and removed with the page.
+class CServiceCentreLink {
+public:
+    ~CServiceCentreLink() { Remove(); }
+    void Create(CPayPage* page, int id, const char* bindCaption);
+    void Show() { m_btn.ShowWindow(platform::ui::SW_SHOW); }
+    void PaintLottery(platform::ui::Dc& dc);
+    void Open();
+    void Remove();
+    const std::string& file() const { return m_file; }
+    // Tests replace the desktop's opener (file or https address); true when opened.
+    static std::function<bool(const std::string&)>& Opener();
+    static bool OpenTarget(const std::string& target, bool isFile);
+    CPayPage* page() const { return m_page; }
+
+private:
+    CUIButton m_btn;
+    CPayPage* m_page = nullptr;
+    bool m_bHasCardPhone = false;
+    std::string m_file;
+};
