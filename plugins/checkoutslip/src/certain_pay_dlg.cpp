@@ -51,7 +51,7 @@ CCertainPayDlg::CCertainPayDlg(Window* parent)
       m_cash(&m_tab),
       m_bank(&m_tab),
       m_member(&m_tab),
-      m_wallet(&m_tab, kPageWallet, "晴帆台"),
+      m_wallet(&m_tab),
       m_more(this),
       m_prepaidChooser(&m_tab, kPagePrepaidChooser, "商户储值卡有卡支付"),
       m_prepaidLookup(&m_tab, kPagePrepaidLookup, "商户储值卡无卡支付"),
@@ -416,7 +416,8 @@ void CCertainPayDlg::UnregisterAllHotKeys() {
                         static_cast<CPayPage*>(&m_member)})
         if (p->IsWindow())
             for (int id : {kPayHotKeyId, kReprintHotKeyId}) (void)UnregisterHotKey(p->GetSafeHwnd(), id);
-    for (CPayPage* p : {&m_prepaidChooser, &m_prepaidLookup, &m_wallet})
+    for (CPayPage* p : {static_cast<CPayPage*>(&m_prepaidChooser), static_cast<CPayPage*>(&m_prepaidLookup),
+                        static_cast<CPayPage*>(&m_wallet)})
         if (p->IsWindow())
             for (int id : {1, 2}) (void)UnregisterHotKey(p->GetSafeHwnd(), id);
 }

@@ -14,6 +14,7 @@
 #include "checkoutslip/pay_ways.h"
 #include "checkoutslip/pending_pages.h"
 #include "checkoutslip/qr_pay_dlg.h"
+#include "checkoutslip/wallet_pay_dlg.h"
 #include "commonui/create_static.h"
 #include "commonui/ui_button.h"
 #include "hotkeys/hotkey_ext.h"
@@ -85,7 +86,7 @@ private:
     CCashPayDlg m_cash;
     CBankCardPayDlg m_bank;
     CMemberCardPayDlg m_member;
-    CPendingPayPage m_wallet;
+    CQShouYinPayDlg m_wallet;
     CMorePayWayDlg m_more;
     CPendingPayPage m_prepaidChooser, m_prepaidLookup;
     CWeixinDlg m_wechat;
