@@ -109,17 +109,7 @@ bool CBankCardPayDlg::OnInitDialog() {
     AddStatic(-1, footer.c_str(), Du(27, 178, 193, 8));
     if (Window* w = GetDlgItem(kCardWnd)) m_hCard = w->GetSafeHwnd();
     if (Window* w = GetDlgItem(kMessageWnd)) m_hMessage = w->GetSafeHwnd();
-    SkinButton(m_btnPay, kPay, "立即付款", Du(45, 154, 50, 14), false);
-    SkinButton(m_btnReprint, kReprint, "重打印签购单", Du(45, 154, 50, 14), false);
-    SkinButton(m_btnExit, kExit, "退出(ESC)", Du(161, 154, 50, 14), true);
-    SkinButton(m_btnTicket, kTicket, "打印购物小票", Du(103, 154, 50, 14), false);
-    const bool limited = Params().limitFlag == 0;
-    m_btnPay.EnableWindow(!limited);
-    m_btnPay.ShowWindow(limited ? SW_HIDE : SW_SHOW);
-    for (CUIButton* b : {&m_btnReprint, &m_btnTicket}) {
-        b->EnableWindow(false);
-        b->ShowWindow(SW_HIDE);
-    }
+    CreatePayButtons(m_btnPay, m_btnReprint, m_btnExit, m_btnTicket);
     // The service-centre link, or the bind link without a branded-card phone.
     m_service.Create(this, kService, "绑定");
     m_btnLoan.Create("", WS_CHILD | WS_TABSTOP, Du(65, 168, 21, 12), this, kLoanLink);
@@ -143,26 +133,7 @@ bool CBankCardPayDlg::OnInitDialog() {
 
 std::optional<Brush> CBankCardPayDlg::OnCtlColor(Dc& dc, Window* child, unsigned) {
     if (!child) return std::nullopt;
-    switch (child->GetDlgCtrlID()) {
-        case kResult:
-        case kMessageWnd:
-            dc.SetTextColor(Rgb(255, 120, 0));
-            return Brush(Rgb(255, 255, 255));
-        case kProgress:
-        case 1316:
-            dc.SetTextColor(Rgb(255, 0, 0));
-            return Brush(Rgb(255, 255, 255));
-        case kTotal:
-        case kSubtotal:
-        case kFee:
-            dc.SetTextColor(Rgb(255, 0, 0));
-            dc.SetBkMode(TRANSPARENT);
-            return Brush::Hollow();
-        default:
-            dc.SetTextColor(Rgb(0, 0, 0));
-            dc.SetBkMode(TRANSPARENT);
-            return Brush::Hollow();
-    }
+    return PageColor(dc, child->GetDlgCtrlID(), {kResult, kMessageWnd}, {kProgress, 1316}, {kTotal, kSubtotal, kFee});
 }
 
 void CBankCardPayDlg::OnShowWindow(bool show, unsigned status) {
@@ -536,15 +507,7 @@ void CBankCardPayDlg::ReprintThread() {
                 std::this_thread::sleep_for(std::chrono::milliseconds(500));
                 if (sibling && startAlive) startAlive();
                 WriteLog(kTag, sibling ? "启动晴帆台。。。。。。。。。。。。。。。。" : "不存在晴帆台.................");
-                if (rc == 1) {
-                    WriteLog(kTag, "重打印成功");
-                    PostText(kProgress, "打印成功!");
-                } else {
-                    PostText(kProgress, "打印失败!");
-                    const PayError e = ReadPayError();
-                    PostText(kResult, FormatTaggedLine(e.code, e.text));
-                    WriteLog(kTag, ("重打印失败,原因为:" + e.text).c_str());
-                }
+                ReportReprint(rc, kTag, kProgress, kResult);
             }
         }
     } catch (...) {

@@ -1,5 +1,6 @@
 #include "checkoutslip/card_page_steps.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -133,6 +134,44 @@ int CCardPage::ReprintOnTerminal(const char* tag, const std::string& missing, Hw
                            c.m_strMerchNo.c_str(), bank, &bankLength);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     return rc;
+}
+
+void CCardPage::ReportReprint(int rc, const char* tag, int progress, int result) {
+    if (rc == 1) {
+        WriteLog(tag, "重打印成功");
+        PostText(progress, "打印成功!");
+        return;
+    }
+    PostText(progress, "打印失败!");
+    const PayError e = ReadPayError();
+    PostText(result, FormatTaggedLine(e.code, e.text));
+    WriteLog(tag, ("重打印失败,原因为:" + e.text).c_str());
+}
+
+void CCardPage::CreatePayButtons(CUIButton& pay, CUIButton& reprint, CUIButton& exit, CUIButton& ticket) {
+    SkinButton(pay, IDOK, "立即付款", Du(45, 154, 50, 14), false);
+    SkinButton(reprint, 1093, "重打印签购单", Du(45, 154, 50, 14), false);
+    SkinButton(exit, IDCANCEL, "退出(ESC)", Du(161, 154, 50, 14), true);
+    SkinButton(ticket, 2013, "打印购物小票", Du(103, 154, 50, 14), false);
+    const bool limited = Params().limitFlag == 0;
+    pay.EnableWindow(!limited);
+    pay.ShowWindow(limited ? SW_HIDE : SW_SHOW);
+    for (CUIButton* b : {&reprint, &ticket}) {
+        b->EnableWindow(false);
+        b->ShowWindow(SW_HIDE);
+    }
+}
+
+Brush CCardPage::PageColor(Dc& dc, int id, std::initializer_list<int> orange, std::initializer_list<int> red,
+                           std::initializer_list<int> redClear) {
+    auto in = [id](std::initializer_list<int> ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+    if (in(orange) || in(red)) {
+        dc.SetTextColor(in(orange) ? Rgb(255, 120, 0) : Rgb(255, 0, 0));
+        return Brush(Rgb(255, 255, 255));
+    }
+    dc.SetTextColor(in(redClear) ? Rgb(255, 0, 0) : Rgb(0, 0, 0));
+    dc.SetBkMode(TRANSPARENT);
+    return Brush::Hollow();
 }
 
 KeepAlivePause::KeepAlivePause(const char* tag, const std::string& missing) {

@@ -67,41 +67,14 @@ bool CQShouYinPayDlg::OnInitDialog() {
     for (const auto& t : texts) AddStatic(t.id, t.text, t.du, t.visible);
     m_hCard = GetDlgItem(kCardWnd)->GetSafeHwnd();
     m_hMessage = GetDlgItem(kMessageWnd)->GetSafeHwnd();
-    SkinButton(m_btnPay, kPay, "立即付款", Du(45, 154, 50, 14), false);
-    SkinButton(m_btnReprint, kReprint, "重打印签购单", Du(45, 154, 50, 14), false);
-    SkinButton(m_btnExit, kExit, "退出(ESC)", Du(161, 154, 50, 14), true);
-    SkinButton(m_btnTicket, kTicket, "打印购物小票", Du(103, 154, 50, 14), false);
-    const bool limited = Params().limitFlag == 0;
-    m_btnPay.EnableWindow(!limited);
-    m_btnPay.ShowWindow(limited ? SW_HIDE : SW_SHOW);
-    for (CUIButton* b : {&m_btnReprint, &m_btnTicket}) {
-        b->EnableWindow(false);
-        b->ShowWindow(SW_HIDE);
-    }
+    CreatePayButtons(m_btnPay, m_btnReprint, m_btnExit, m_btnTicket);
     m_service.Create(this, kService, "设置");
     return true;
 }
 
 std::optional<Brush> CQShouYinPayDlg::OnCtlColor(Dc& dc, Window* child, unsigned) {
     if (!child) return std::nullopt;
-    switch (child->GetDlgCtrlID()) {
-        case kResult:
-        case kMessageWnd:
-            dc.SetTextColor(Rgb(255, 120, 0));
-            return Brush(Rgb(255, 255, 255));
-        case kProgress:
-        case 1327:
-            dc.SetTextColor(Rgb(255, 0, 0));
-            return Brush(Rgb(255, 255, 255));
-        case kAmount:
-            dc.SetTextColor(Rgb(255, 0, 0));
-            dc.SetBkMode(TRANSPARENT);
-            return Brush::Hollow();
-        default:
-            dc.SetTextColor(Rgb(0, 0, 0));
-            dc.SetBkMode(TRANSPARENT);
-            return Brush::Hollow();
-    }
+    return PageColor(dc, child->GetDlgCtrlID(), {kResult, kMessageWnd}, {kProgress, 1327}, {kAmount});
 }
 
 void CQShouYinPayDlg::OnShowWindow(bool show, unsigned status) {
@@ -366,15 +339,7 @@ void CQShouYinPayDlg::OnReprint() {
         try {
             WriteLog(kTag, "易重打印开始");
             const int rc = ReprintOnTerminal(kTag, "重打印获取函数", m_hCard, m_hMessage, {kProgress, kMessageWnd, kResult});
-            if (rc == 1) {
-                WriteLog(kTag, "重打印成功");
-                PostText(kProgress, "打印成功!");
-            } else {
-                PostText(kProgress, "打印失败!");
-                const PayError e = ReadPayError();
-                PostText(kResult, FormatTaggedLine(e.code, e.text));
-                WriteLog(kTag, ("重打印失败,原因为:" + e.text).c_str());
-            }
+            ReportReprint(rc, kTag, kProgress, kResult);
         } catch (...) {
             MessageBox(0, "通讯失败，请重试!", kHintCaption, MB_OK);
             WriteLog(kTag, "重打印异常");

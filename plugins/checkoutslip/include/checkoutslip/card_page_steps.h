@@ -39,6 +39,17 @@ protected:
     // could not be had, else the core's result.
     int ReprintOnTerminal(const char* tag, const std::string& missing, platform::ui::Hwnd cardWnd,
                           platform::ui::Hwnd messageWnd, std::initializer_list<int> clear);
+    // Worker side: what a reprint's result shows in `progress` and `result`
+    // and logs under `tag`.
+    void ReportReprint(int rc, const char* tag, int progress, int result);
+    // The pay, reprint, exit and ticket buttons in their places (IDOK, 1093,
+    // IDCANCEL, 2013); "LIMITIP" 0 hides the pay button, the other two wait
+    // for a paid sale.
+    void CreatePayButtons(CUIButton& pay, CUIButton& reprint, CUIButton& exit, CUIButton& ticket);
+    // The pages' text colours: `orange` on white, `red` on white, `redClear`
+    // red on the page, the rest black on the page.
+    static platform::ui::Brush PageColor(platform::ui::Dc& dc, int id, std::initializer_list<int> orange,
+                                         std::initializer_list<int> red, std::initializer_list<int> redClear);
 };
 
 // The payment core's keep-alive listener paused while the sibling product
