@@ -8,7 +8,10 @@
 #include "platform/ui/app.h"
 #include "platform/ui/image.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/top_level.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_frame.h"
 #include "versionkeeper/update_log.h"
 #include "versionkeeper/version_files.h"
 
@@ -76,6 +79,10 @@ bool CUpdateDlg::CreateHidden() {
 
 bool CUpdateDlg::OnInitDialog() {
     createControls();
+    AppendSystemMenu(GetSafeHwnd(), MenuItem{});
+    AppendSystemMenu(GetSafeHwnd(), MenuItem{kMenuEntryId, "自动升级程序"});
+    RegisterResource(ResourceKind::Icon, kProgramIcon, "image/versionkeeper.png");
+    SetWindowIcons(GetSafeHwnd(), kProgramIcon, kProgramIcon);
     UpdateLog().Open(platform::JoinPath(programDir_, "log").string(), true);
     UpdateLog().Write("\r\n\r\nInit Logger!");
     if (visibleMode_) UpdateLog().Write("在线升级，隐藏到后台versionkeeper.");
@@ -111,6 +118,8 @@ bool CUpdateDlg::StartUpdateThread() {
 LResult CUpdateDlg::WindowProc(const Message& msg) {
     if (msg.id == WM_TRAYNOTIFY) return OnTrayNotify(msg.wParam, msg.lParam);
     if (msg.id == WM_CLOSE) RemoveTrayIcon();
+    // The program's own entries (16 to 31) do nothing.
+    if (msg.id == WM_SYSCOMMAND && (msg.wParam & 0xFFF0) == kMenuEntryId) return 0;
     return Dialog::WindowProc(msg);
 }
 
@@ -137,6 +146,12 @@ void CUpdateDlg::OnUpdateNextStart() {
 }
 
 void CUpdateDlg::OnHideToTray() {
+    // Without a notification area a hidden window could not be had back: it
+    // goes to the taskbar instead.
+    if (!TrayIcon::DesktopHasTray()) {
+        platform::ui::ShowWindow(GetSafeHwnd(), SW_MINIMIZE);
+        return;
+    }
     if (visibleMode_) AddTrayIcon();
     ShowWindow(SW_HIDE);
     shown_ = false;
@@ -156,10 +171,11 @@ LResult CUpdateDlg::OnTrayNotify(WParam w, LParam l) {
     return 0;
 }
 
-// The layer has no notification-area icon yet; the dialog keeps its state and
-// answers WM_TRAYNOTIFY as the icon's messages would arrive.
-void CUpdateDlg::AddTrayIcon() { trayIcon_ = true; }
-void CUpdateDlg::RemoveTrayIcon() { trayIcon_ = false; }
+// Added again at every press: the icon already shown stays the only one.
+void CUpdateDlg::AddTrayIcon() {
+    trayIcon_.Add(GetSafeHwnd(), kTrayIconId, WM_TRAYNOTIFY, "岚帆台--在线升级", kProgramIcon);
+}
+void CUpdateDlg::RemoveTrayIcon() { trayIcon_.Remove(); }
 
 void CUpdateDlg::setStatus(std::string text) {
     status_ = std::move(text);

@@ -9,12 +9,16 @@
 #include "platform/joining_thread.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/tray.h"
 #include "updater.h"
 #include "versionkeeper/update_worker.h"
 
 // Sent for the tray icon (icon id 128).
 inline constexpr std::uint32_t WM_TRAYNOTIFY = 1236;
 inline constexpr int kTrayIconId = 128;
+// The program's icon (window and tray) and its system-menu entry.
+inline constexpr int kProgramIcon = 128;
+inline constexpr unsigned kMenuEntryId = 16;
 
 // The update dialog: status box, progress bar and buttons; it runs the update
 // on a worker of its own. In the hidden mode it is never shown and the end of
@@ -39,7 +43,7 @@ public:
     // State for tests and the status box's text as kept (GBK, CR LF).
     const std::string& StatusText() const { return status_; }
     bool ShownFlag() const { return shown_.load(); }
-    bool TrayIconPresent() const { return trayIcon_; }
+    bool TrayIconPresent() const { return trayIcon_.added(); }
     CUpdater& Progress() { return progress_; }
     const std::string& ProgramDir() const { return programDir_; }
     int UpdateFlag() const { return updateFlag_; }
@@ -79,7 +83,7 @@ private:
     int updateFlag_ = 0;
     std::string backgroundImage_;
     std::atomic<bool> shown_{true};
-    bool trayIcon_ = false;
+    platform::ui::TrayIcon trayIcon_;
     CUIButton nextStart_;
     platform::ui::Static statusBox_;
     CUIButton close_;

@@ -11,6 +11,8 @@
 #include "platform/guid.h"
 #include "platform/ui/app.h"
 #include "platform/ui/testing.h"
+#include "platform/ui/top_level.h"
+#include "platform/ui/window_frame.h"
 #include "single_instance.h"
 #include "testkit/temp_dir.h"
 #include "versionkeeper/package.h"
@@ -151,6 +153,15 @@ TEST_F(UpdateDialog, TrayButtonHidesAndTheIconTogglesTheWindow) {
     EXPECT_FALSE(dlg.IsWindowVisible());
     EXPECT_TRUE(dlg.TrayIconPresent());
     EXPECT_FALSE(dlg.ShownFlag());
+    // The icon's own clicks come through the layer's notification area.
+    EXPECT_EQ(platform::ui::testing::TrayTips(), std::vector<std::string>{"岚帆台--在线升级"});
+    ASSERT_TRUE(platform::ui::testing::TrayClick(kTrayIconId, WM_LBUTTONUP));
+    PumpMessages();
+    EXPECT_TRUE(dlg.IsWindowVisible());
+    platform::ui::testing::Click(dlg.GetDlgItem(kIdTray)->GetSafeHwnd(), Point{3, 3});  // a second add
+    PumpMessages();
+    EXPECT_EQ(platform::ui::testing::TrayTips().size(), 1u);
+    EXPECT_FALSE(dlg.IsWindowVisible());
 
     EXPECT_EQ(dlg.SendMessage(WM_TRAYNOTIFY, 129, WM_LBUTTONUP), 1);
     EXPECT_FALSE(dlg.IsWindowVisible());
@@ -164,6 +175,55 @@ TEST_F(UpdateDialog, TrayButtonHidesAndTheIconTogglesTheWindow) {
 
     dlg.SendMessage(WM_CLOSE);
     EXPECT_FALSE(dlg.TrayIconPresent());
+    EXPECT_TRUE(platform::ui::testing::TrayTips().empty());
+}
+
+TEST_F(UpdateDialog, WithoutANotificationAreaTheTrayButtonMinimises) {
+    order(softMd5);
+    platform::ui::testing::SetDesktopTray(0);
+    CUpdateDlg dlg(true);
+    dlg.SetOnlineCheck([] { return false; });
+    ASSERT_TRUE(dlg.CreateModeless());
+    ASSERT_TRUE(waitRunEnd(dlg));
+    platform::ui::testing::Click(dlg.GetDlgItem(kIdTray)->GetSafeHwnd(), Point{3, 3});
+    PumpMessages();
+    platform::ui::testing::SetDesktopTray(-1);
+    EXPECT_TRUE(platform::ui::IsIconic(dlg.GetSafeHwnd()));
+    EXPECT_FALSE(dlg.TrayIconPresent());
+    EXPECT_TRUE(dlg.ShownFlag());
+}
+
+TEST_F(UpdateDialog, SystemMenuEntryAndWindowIcon) {
+    order(softMd5);
+    CUpdateDlg dlg(true);
+    dlg.SetOnlineCheck([] { return false; });
+    ASSERT_TRUE(dlg.CreateModeless());
+    ASSERT_TRUE(waitRunEnd(dlg));
+    EXPECT_EQ(platform::ui::WindowIcon(dlg.GetSafeHwnd(), true), kProgramIcon);
+    EXPECT_EQ(platform::ui::WindowIcon(dlg.GetSafeHwnd(), false), kProgramIcon);
+    const auto menu = platform::ui::SystemMenu(dlg.GetSafeHwnd());
+    ASSERT_GE(menu.size(), 2u);
+    EXPECT_EQ(menu.back().id, kMenuEntryId);
+    EXPECT_EQ(menu.back().text, "自动升级程序");
+    EXPECT_TRUE(menu[menu.size() - 2].text.empty());  // the separator before it
+    // Alt+Space and a right click open it; the entry, and 17 to 31, do nothing.
+    std::vector<std::vector<platform::ui::MenuItem>> shown;
+    unsigned answer = kMenuEntryId;
+    platform::ui::SetPopupMenuHook([&](const std::vector<platform::ui::MenuItem>& items, Point) {
+        shown.push_back(items);
+        return answer;
+    });
+    platform::ui::testing::PressAltKey(dlg.GetSafeHwnd(), 0x20);
+    platform::ui::testing::RightClick(dlg.GetSafeHwnd(), Point{150, 150});
+    EXPECT_EQ(shown.size(), 2u);
+    for (WParam command : {WParam(17), WParam(31)}) EXPECT_EQ(dlg.SendMessage(platform::ui::WM_SYSCOMMAND, command), 0);
+    EXPECT_TRUE(dlg.IsWindowVisible());
+    // The standard close still closes.
+    answer = platform::ui::SC_CLOSE;
+    platform::ui::testing::PressAltKey(dlg.GetSafeHwnd(), 0x20);
+    platform::ui::SetPopupMenuHook(nullptr);
+    PumpMessages();
+    EXPECT_FALSE(dlg.IsWindowVisible());
 }
 
 TEST_F(UpdateDialog, HiddenModeEndsWithEveryRun) {

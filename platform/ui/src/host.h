@@ -35,6 +35,11 @@ void DispatchKeyPress(Window::Impl* impl, QKeyEvent* e, const std::function<void
 void DispatchMouse(Window::Impl* impl, std::uint32_t id, QMouseEvent* e, const std::function<void()>& base);
 void DispatchEnter(Window::Impl* impl, const std::function<void()>& base);
 void DispatchLeave(Window::Impl* impl, const std::function<void()>& base);
+// The system menu (window_frame.cpp): Alt+Space (true: taken), a right click
+// on a captionless top-level window, and the default of WM_SYSCOMMAND.
+bool OpenSystemMenuForKey(Window::Impl* impl, QKeyEvent* e);
+void OpenSystemMenuForClick(Window::Impl* impl, QPoint global);
+LResult DefaultSysCommand(Window* w, unsigned command);
 
 // The link every host widget has, whatever its toolkit class.
 class HostBase {

@@ -105,6 +105,19 @@ void Report(const TrayIcon::Impl* impl, std::uint32_t mouse) {
 }
 }  // namespace
 
+namespace {
+int& TrayOverride() {
+    static int forced = -1;  // -1: ask the desktop
+    return forced;
+}
+}  // namespace
+
+bool TrayIcon::DesktopHasTray() {
+    detail::EnsureApp();
+    if (TrayOverride() >= 0) return TrayOverride() != 0;
+    return Offscreen() || QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 TrayIcon::TrayIcon() : impl_(new Impl) {}
 
 TrayIcon::~TrayIcon() {
@@ -122,13 +135,14 @@ bool TrayIcon::Add(Hwnd owner, unsigned id, std::uint32_t callbackMessage, const
     impl_->tip = tip;
     impl_->added = true;
     Icons().push_back(impl_);
-    if (!Offscreen() && QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (!Offscreen() && DesktopHasTray()) {
         impl_->icon = new QSystemTrayIcon;
         if (auto path = ResourcePath(ResourceKind::Icon, iconResource))
             impl_->icon->setIcon(QIcon(QString::fromStdString(path->string())));
         impl_->icon->setToolTip(detail::FromGbk(tip));
         Impl* impl = impl_;
         QObject::connect(impl_->icon, &QSystemTrayIcon::activated, [impl](QSystemTrayIcon::ActivationReason r) {
+            if (r == QSystemTrayIcon::Trigger) Report(impl, WM_LBUTTONUP);
             if (r == QSystemTrayIcon::DoubleClick) Report(impl, WM_LBUTTONDBLCLK);
             if (r == QSystemTrayIcon::Context) Report(impl, WM_RBUTTONUP);
         });
@@ -184,6 +198,14 @@ bool RenderPopupMenu(const std::vector<MenuItem>& items, const std::string& pngF
 }
 
 unsigned LastPopupMenuFlags() { return LastFlags(); }
+
+void SetDesktopTray(int present) { TrayOverride() = present; }
+
+bool TrayIconShown(unsigned id) {
+    for (auto* impl : Icons())
+        if (impl->id == id) return impl->icon ? impl->icon->isVisible() : Offscreen();
+    return false;
+}
 
 std::vector<std::string> TrayTips() {
     std::vector<std::string> tips;

@@ -14,6 +14,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/top_level.h"
+#include "platform/ui/window_frame.h"
 
 namespace platform::ui {
 
@@ -245,6 +246,7 @@ void RunPaint(Window::Impl* impl, QPaintEvent* e, const std::function<void()>& b
 }
 
 void DispatchKeyPress(Window::Impl* impl, QKeyEvent* e, const std::function<void()>& base) {
+    if (OpenSystemMenuForKey(impl, e)) return;
     std::weak_ptr<int> alive = impl->alive;
     bool keyDefault = false;
     Message down{impl->hwnd, WM_KEYDOWN, VirtualKey(e->key()), MakeLParam(1, 0), {}, {}};
@@ -296,6 +298,7 @@ void DispatchMouse(Window::Impl* impl, std::uint32_t id, QMouseEvent* e, const s
         base();
         return LResult(0);
     });
+    if (id == WM_RBUTTONUP && !alive.expired()) OpenSystemMenuForClick(impl, QPoint(g_messagePos.x, g_messagePos.y));
 }
 
 void DispatchEnter(Window::Impl* impl, const std::function<void()>& base) {
@@ -934,6 +937,8 @@ LResult Window::WindowProc(const Message& m) {
         case WM_SETTEXT:
             SetWindowText(m.text);
             return 1;
+        case WM_SYSCOMMAND:
+            return detail::DefaultSysCommand(this, unsigned(m.wParam));
         case WM_NCLBUTTONDOWN:
             if (m.wParam == HTCAPTION) detail::BeginCaptionDrag(impl_.get());
             return 0;

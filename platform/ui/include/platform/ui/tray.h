@@ -40,7 +40,7 @@ PLATFORM_API PopupMenuHook SetPopupMenuHook(PopupMenuHook hook);
 
 // The notification-area icon of a window: a tip, and the mouse messages that
 // the shell reports through the callback message (wParam the icon id, lParam
-// WM_LBUTTONDBLCLK or WM_RBUTTONUP). Without a desktop tray (offscreen) the
+// WM_LBUTTONUP for a click, WM_LBUTTONDBLCLK or WM_RBUTTONUP). Without a desktop tray (offscreen) the
 // icon lives in the process only and tests click it with testing::TrayClick.
 class PLATFORM_API TrayIcon {
 public:
@@ -54,6 +54,9 @@ public:
     void SetTip(const std::string& tip);
     void Remove();  // NIM_DELETE
     bool added() const;
+    // Whether the desktop has a notification area to show icons in (the
+    // offscreen double counts as one).
+    static bool DesktopHasTray();
     std::string tip() const;
 
     struct Impl;
@@ -68,6 +71,10 @@ namespace testing {
 PLATFORM_API bool TrayClick(unsigned id, std::uint32_t mouseMessage);
 // Tips of the icons shown now, in the order they were added.
 PLATFORM_API std::vector<std::string> TrayTips();
+// A desktop with (1) or without (0) a notification area; -1 asks the desktop.
+PLATFORM_API void SetDesktopTray(int present);
+// Whether the icon of this id is shown in the desktop's notification area.
+PLATFORM_API bool TrayIconShown(unsigned id);
 // A picture of the menu as it would pop up, written as PNG.
 // The flags of the last menu tracked.
 PLATFORM_API unsigned LastPopupMenuFlags();
