@@ -32,8 +32,14 @@ void BM_OrderDownload(benchmark::State& state) {
         s.merchNo = "898100000000001";
         s.knownOrderPauseMs = 0;
         std::atomic<bool> stop{false};
+        // The simulator keeps every exchange: dropped as it goes, so that the
+        // peak shows the download's own memory.
+        long seen = 0;
+        const auto forget = [&](int) {
+            if (++seen % orders::kBatch == 0) fe.clearRequests();
+        };
         state.ResumeTiming();
-        const orders::Result r = orders::Download(s).Run({}, stop, {});
+        const orders::Result r = orders::Download(s).Run({}, stop, forget);
         if (r.stored != n) state.SkipWithError("download incomplete");
     }
     state.counters["per_order"] =

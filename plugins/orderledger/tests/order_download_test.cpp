@@ -245,3 +245,18 @@ TEST_F(OrderDownload, FailuresSayWhyAndKeepWhatWasStored) {
         EXPECT_EQ(Rows("orders", Condition::Like("OrderNo", "A1%")), c.stored);
     }
 }
+
+TEST_F(OrderDownload, StopInALaterBatchKeepsTheOrdersBeforeIt) {
+    // The later batches are fetched ahead of the store: what was fetched but
+    // not stored when the stop came stays out.
+    sim::serveOrderBook(fe, {95, 1, -1});
+    int seen = 0;
+    const orders::Result r = orders::Download(Settings()).Run({}, stop, [&](int) {
+        if (++seen == 23) stop = true;
+    });
+    EXPECT_EQ(r.end, End::Stopped);
+    EXPECT_EQ(r.stored, 23);
+    EXPECT_EQ(Rows("orders", Condition::Like("OrderNo", "A1%")), 23);
+    EXPECT_EQ(Rows("ordergoods", Condition::Eq("OrderNo", "A100023")), 1);
+    EXPECT_GE(r.requests, 3);
+}

@@ -1,8 +1,11 @@
 #include "orderledger/order_download.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -171,12 +174,25 @@ OrderGoodsInsert MapGoodsLine(const Json::Value& o, int i) {
 
 namespace {
 
-// Stores the orders OrderData1 .. OrderData<count> of one reply in one
-// transaction; false when a stop was honoured.
-bool StoreReply(CClientDb& db, const Settings& s, const Json::Value& reply, int count, std::set<std::string>& stored,
-                int& done, long total, Result& result, const std::atomic<bool>& stop,
-                const Download::Progress& progress) {
-    StoreBatch batch(db);
+// What the download carries from reply to reply.
+struct Tally {
+    std::set<std::string>& stored;
+    int& done;
+    long total;
+    Result& result;
+    const std::atomic<bool>& stop;
+    const Download::Progress& progress;
+};
+
+// Stores the orders OrderData1 .. OrderData<count> of one reply inside the
+// caller's transaction; false when a stop was honoured.
+bool StoreOrders(CClientDb& db, const Settings& s, const Json::Value& reply, int count, Tally& t) {
+    std::set<std::string>& stored = t.stored;
+    int& done = t.done;
+    const long total = t.total;
+    Result& result = t.result;
+    const std::atomic<bool>& stop = t.stop;
+    const Download::Progress& progress = t.progress;
     bool stopped = false;
     for (int i = 1; i <= count; ++i) {
         const Json::Value& o = reply["OrderData" + std::to_string(i)];
@@ -213,9 +229,84 @@ bool StoreReply(CClientDb& db, const Settings& s, const Json::Value& reply, int 
             break;
         }
     }
-    if (batch.ok()) (void)batch.Commit();
     return !stopped;
 }
+
+// One later reply as the fetcher got it; `why` is set when it failed.
+struct Fetched {
+    int count = 0;
+    Json::Value reply;
+    std::string why;
+};
+
+// Fetches the later batches ahead of the store, at most kAhead replies
+// waiting. The store takes whatever has arrived into one transaction, so a
+// slow disk costs fewer commits while no lock is ever held over the network.
+class Fetcher {
+public:
+    static constexpr std::size_t kAhead = 8;
+    Fetcher(const Settings& s, const Request& r, const std::string& serverDate, long rest,
+            const std::atomic<bool>& stop)
+        : thread_([this, s, r, serverDate, rest, &stop] { Run(s, r, serverDate, rest, stop); }) {}
+    ~Fetcher() {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            quit_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    // Every reply that has arrived, waiting for one; empty once all came.
+    std::deque<Fetched> Take() {
+        std::unique_lock<std::mutex> hold(lock_);
+        changed_.wait(hold, [this] { return !ready_.empty() || finished_; });
+        std::deque<Fetched> out;
+        out.swap(ready_);
+        changed_.notify_all();
+        return out;
+    }
+    int requests() const { return requests_.load(); }
+
+private:
+    void Run(const Settings& s, const Request& r, const std::string& serverDate, long rest,
+             const std::atomic<bool>& stop) {
+        const long batches = rest / kBatch + (rest % kBatch ? 1 : 0);
+        for (long b = 0; b < batches; ++b) {
+            {
+                std::unique_lock<std::mutex> hold(lock_);
+                changed_.wait(hold, [this] { return ready_.size() < kAhead || quit_; });
+                if (quit_) break;
+            }
+            if (stop.load()) break;
+            Fetched f;
+            f.count = b == rest / kBatch ? int(rest % kBatch) : kBatch;
+            ++requests_;
+            const Post p = PostJson(s.downUrl, BuildOrderRequest(s, r, serverDate, int(b), ""), s.timeoutSeconds,
+                                    f.reply);
+            if (p == Post::NoReply) f.why = "网络故障";
+            if (p == Post::NotJson) f.why = "前置返回报文有误";
+            if (p == Post::Ok && MemberText(f.reply, "RetCode").compare(0, 2, "00") != 0)
+                f.why = MemberText(f.reply, "RetMessage");
+            const bool failed = !f.why.empty();
+            {
+                std::lock_guard<std::mutex> hold(lock_);
+                ready_.push_back(std::move(f));
+            }
+            changed_.notify_all();
+            if (failed) break;
+        }
+        std::lock_guard<std::mutex> hold(lock_);
+        finished_ = true;
+        changed_.notify_all();
+    }
+
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::deque<Fetched> ready_;
+    bool quit_ = false, finished_ = false;
+    std::atomic<int> requests_{0};
+    std::thread thread_;  // last: started once the rest is ready
+};
 
 }  // namespace
 
@@ -267,36 +358,43 @@ Result Download::Run(const Request& request, const std::atomic<bool>& stop, cons
     const long total = std::max(0L, std::atol(MemberText(reply, "OrderTotalNum").c_str()));
     result.total = total;
     int done = 0;
-    if (!StoreReply(db, settings_, reply, int(std::min<long>(total, kBatch)), stored, done, total, result, stop,
-                    progress)) {
+    Tally tally{stored, done, total, result, stop, progress};
+    bool stopped = false;
+    {
+        StoreBatch batch(db);
+        stopped = !StoreOrders(db, settings_, reply, int(std::min<long>(total, kBatch)), tally);
+        if (batch.ok()) (void)batch.Commit();
+    }
+    if (!stopped && total > kBatch) {
+        Fetcher fetcher(settings_, request, serverDate, total - kBatch, stop);
+        std::string why;
+        for (std::deque<Fetched> arrived; why.empty() && !stopped && !(arrived = fetcher.Take()).empty();) {
+            // Each reply whole in this transaction: a failed one ends the
+            // download after the ones before it.
+            StoreBatch batch(db);
+            for (const Fetched& f : arrived) {
+                if (!f.why.empty()) {
+                    why = f.why;
+                    break;
+                }
+                if (!StoreOrders(db, settings_, f.reply, f.count, tally)) {
+                    stopped = true;
+                    break;
+                }
+            }
+            if (batch.ok()) (void)batch.Commit();
+        }
+        result.requests += fetcher.requests();
+        if (!why.empty() && !stopped) {
+            WriteLog(kTag, ("1003部分订单下载失败,原因为:" + why).c_str());
+            result.end = End::PartlyFailed;
+            result.boxText = kPartly + why;
+            return result;
+        }
+    }
+    if (stopped) {
         result.end = End::Stopped;
         return result;
-    }
-    if (total > kBatch) {
-        const long rest = total - kBatch;
-        const long batches = rest / kBatch + (rest % kBatch ? 1 : 0);
-        for (long b = 0; b < batches; ++b) {
-            ++result.requests;
-            Json::Value more;
-            const Post p = PostJson(settings_.downUrl, BuildOrderRequest(settings_, request, serverDate, int(b), ""),
-                                    settings_.timeoutSeconds, more);
-            std::string why;
-            if (p == Post::NoReply) why = "网络故障";
-            if (p == Post::NotJson) why = "前置返回报文有误";
-            if (p == Post::Ok && MemberText(more, "RetCode").compare(0, 2, "00") != 0)
-                why = MemberText(more, "RetMessage");
-            if (!why.empty()) {
-                WriteLog(kTag, ("1003部分订单下载失败,原因为:" + why).c_str());
-                result.end = End::PartlyFailed;
-                result.boxText = kPartly + why;
-                return result;
-            }
-            const int count = b == rest / kBatch ? int(rest % kBatch) : kBatch;
-            if (!StoreReply(db, settings_, more, count, stored, done, total, result, stop, progress)) {
-                result.end = End::Stopped;
-                return result;
-            }
-        }
     }
     if (progress) progress(100);
     result.end = End::Finished;
