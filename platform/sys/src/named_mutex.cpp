@@ -103,7 +103,24 @@ struct HeldByThread {
         if (std::find(entries.begin(), entries.end(), e) == entries.end()) entries.push_back(e);
     }
 };
-thread_local HeldByThread t_held;
+
+// Kept under a thread key, not a thread_local with a destructor: registering
+// such a destructor takes the loader's lock on first use, so a thread joined
+// by a module's destructor during its unload would wait for ever.
+pthread_key_t g_heldKey;
+pthread_once_t g_heldOnce = PTHREAD_ONCE_INIT;
+
+HeldByThread& HeldByMyThread() {
+    pthread_once(&g_heldOnce, [] {
+        pthread_key_create(&g_heldKey, [](void* held) { delete static_cast<HeldByThread*>(held); });
+    });
+    auto* held = static_cast<HeldByThread*>(pthread_getspecific(g_heldKey));
+    if (!held) {
+        held = new HeldByThread;
+        pthread_setspecific(g_heldKey, held);
+    }
+    return *held;
+}
 
 }  // namespace
 
@@ -199,7 +216,7 @@ WaitResult NamedMutex::Wait(std::chrono::milliseconds timeout) {
     mark = kHeld;
     ssize_t w = pwrite(fd, &mark, 1, 0);
     (void)w;
-    t_held.Add(e);
+    HeldByMyThread().Add(e);
     return abandoned ? WaitResult::Abandoned : WaitResult::Signaled;
 }
 

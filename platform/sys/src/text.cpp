@@ -1,6 +1,7 @@
 #include "platform/text.h"
 
 #include <iconv.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <cctype>
@@ -40,8 +41,24 @@ struct CacheEntry {
     std::unique_ptr<Iconv> cd;
 };
 
+// Under a thread key rather than a thread_local with a destructor, whose first
+// use takes the loader's lock (a thread joined during a module's unload).
+std::vector<CacheEntry>& ThreadCache() {
+    static pthread_key_t key;
+    static pthread_once_t once = PTHREAD_ONCE_INIT;
+    pthread_once(&once, [] {
+        pthread_key_create(&key, [](void* cache) { delete static_cast<std::vector<CacheEntry>*>(cache); });
+    });
+    auto* cache = static_cast<std::vector<CacheEntry>*>(pthread_getspecific(key));
+    if (!cache) {
+        cache = new std::vector<CacheEntry>;
+        pthread_setspecific(key, cache);
+    }
+    return *cache;
+}
+
 Iconv* Descriptor(std::string_view to, std::string_view from) {
-    thread_local std::vector<CacheEntry> cache;
+    std::vector<CacheEntry>& cache = ThreadCache();
     for (auto& e : cache) {
         if (e.to == to && e.from == from) {
             if (!e.cd->valid()) return nullptr;

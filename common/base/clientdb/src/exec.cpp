@@ -22,13 +22,19 @@ struct BatchStatements {
     std::vector<std::unique_ptr<KeptStatement>> kept;  // a batch runs only a few texts
 };
 
+// A plain pointer, made by the first batch and freed by the last: a
+// thread_local with a destructor takes the loader's lock on first use, which a
+// thread joined while its module unloads would wait for.
+thread_local std::vector<BatchStatements>* t_batches = nullptr;
+
 std::vector<BatchStatements>& threadBatches() {
-    thread_local std::vector<BatchStatements> batches;
-    return batches;
+    if (!t_batches) t_batches = new std::vector<BatchStatements>;
+    return *t_batches;
 }
 
 KeptStatement* FindKept(sqlite3* db, std::string_view sql) {
-    for (auto& batch : threadBatches()) {
+    if (!t_batches) return nullptr;
+    for (auto& batch : *t_batches) {
         if (batch.db != db) continue;
         for (auto& k : batch.kept)
             if (k->sql.size() == sql.size() && k->sql == sql) return k.get();
@@ -80,13 +86,18 @@ void KeepStatements(sqlite3* db) {
 }
 
 void DropStatements(sqlite3* db) {
-    auto& batches = threadBatches();
+    if (!t_batches) return;
+    auto& batches = *t_batches;
     for (auto it = batches.begin(); it != batches.end(); ++it) {
         if (it->db != db) continue;
         for (auto& k : it->kept)
             if (k->statement) sqlite3_finalize(k->statement);
         batches.erase(it);
-        return;
+        break;
+    }
+    if (batches.empty()) {
+        delete t_batches;
+        t_batches = nullptr;
     }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <cstring>
 #include <map>
 #include <string>
@@ -10,6 +12,7 @@
 #include "base/host_context.h"
 #include "base/request_head.h"
 #include "clientdb/client_db.h"
+#include "platform/module.h"
 #include "testkit/temp_dir.h"
 
 namespace {
@@ -98,6 +101,27 @@ TEST_F(BugRows, RowsQueuedAtTheEndOfAProgramAreStored) {
     ASSERT_EQ(std::system(("bash '" + script.string() + "'").c_str()), 0);
     FlushBugInfo();
     expectInOrder(rows(), {{"ret", kEach}, {"ext", kEach}, {"epr", kEach}, {"own", kEach}});
+}
+
+// A library's first row stored while the library unloads (its writer thread
+// starts late): the unload ends, the row is there.
+TEST_F(BugRows, ALibraryUnloadsWhileItsWriterFirstStores) {
+    platform::Module library;
+    ASSERT_EQ(library.Load(SUITE_TEST_DIR "/net_bug_row_module.so"), platform::ModuleError::Ok) << library.lastError();
+    library.FindAs<void (*)(const char*)>("BugRowsLogAtUnload")(host_.m_strAppDir.c_str());
+    std::promise<void> unloaded;
+    std::thread unload([&] {
+        library.Free();
+        unloaded.set_value();
+    });
+    if (unloaded.get_future().wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        ADD_FAILURE() << "the unload waits for its own row writer";
+        std::_Exit(1);  // the loader's lock is held for ever: no orderly end
+    }
+    unload.join();
+    const auto stored = rows();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].type, "unl");
 }
 
 }  // namespace
