@@ -3,6 +3,7 @@
 #include "base/daily_log.h"
 #include "base/host_context.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/hotkey_ctrl.h"
 #include "platform/ui/input_hooks.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/screen_capture.h"
@@ -30,15 +31,19 @@ CSnapCapture::~CSnapCapture() = default;
 
 void CSnapCapture::ReadSnapSettings() { m_settings = ::ReadSnapSettings(m_env.ctx->m_strAppDir); }
 
+// snapreader stores and sends the modifiers in its hot-key control's bits
+// (Shift 1, Alt 4); the registration takes Alt 1, Shift 4.
 bool CSnapCapture::RegisterHotKey() {
-    return platform::ui::RegisterHotKey(m_main.GetSafeHwnd(), kSnapHotKeyId, m_settings.sk, m_settings.vk);
+    return platform::ui::RegisterHotKey(m_main.GetSafeHwnd(), kSnapHotKeyId, HotKeyFlagsToModifiers(m_settings.sk),
+                                        m_settings.vk);
 }
 
 LResult CSnapCapture::OnSnapSettings(unsigned key, unsigned modifiers) {
     if (key != 0) {
         WriteLog("截图程序", "发送消息,需要重新读取xml文件");
         UnregisterHotKey(m_main.GetSafeHwnd(), kSnapHotKeyId);
-        platform::ui::RegisterHotKey(m_main.GetSafeHwnd(), kSnapHotKeyId, modifiers & 0xFFFF, key & 0xFFFF);
+        platform::ui::RegisterHotKey(m_main.GetSafeHwnd(), kSnapHotKeyId, HotKeyFlagsToModifiers(modifiers & 0xFFFF),
+                                     key & 0xFFFF);
     }
     ReadSnapSettings();
     return 0;

@@ -144,3 +144,30 @@ TEST_F(SnapCaptureTest, AChangedResolutionAsksFirst) {
     EXPECT_EQ(questions.size(), 2u);
     EXPECT_EQ(captures.size(), 2u) << "No: the old regions are read";
 }
+
+// snapreader's modifiers are its hot-key control's bits (Shift 1, Ctrl 2, Alt 4,
+// extended 8); the key is registered with the system's (Alt 1, Ctrl 2, Shift 4).
+TEST_F(SnapCaptureTest, StoredAndSentModifiersRegisterAsTheKeyTheOperatorChose) {
+    constexpr unsigned kVkF9 = 0x78;
+    UnregisterHotKey(main.GetSafeHwnd(), kSnapHotKeyId);
+    std::ofstream(dir / "snapreader.xml")
+        << "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Info>\n<vk>120</vk>\n<sk>4</sk>\n</Info>\n";
+    snap->ReadSnapSettings();
+    ASSERT_TRUE(snap->RegisterHotKey());
+    EXPECT_FALSE(platform::ui::testing::PressHotKey(MOD_SHIFT, kVkF9)) << "Alt+F9 is not Shift+F9";
+    EXPECT_TRUE(platform::ui::testing::PressHotKey(MOD_ALT, kVkF9));
+    PumpMessages();
+
+    const struct {
+        unsigned sent, registered;
+    } cases[] = {{1, MOD_SHIFT}, {4, MOD_ALT}, {2, MOD_CONTROL}, {5, MOD_SHIFT | MOD_ALT}, {8 | 4, MOD_ALT}};
+    for (const auto& c : cases) {
+        main.SendMessage(WM_HOST_SNAPSETTINGS, kVkF9, c.sent);
+        EXPECT_TRUE(platform::ui::testing::PressHotKey(c.registered, kVkF9)) << c.sent;
+        const unsigned asSent = c.sent & 7u;  // the bits taken as they came
+        if (asSent != c.registered) {
+            EXPECT_FALSE(platform::ui::testing::PressHotKey(asSent, kVkF9)) << c.sent;
+        }
+        PumpMessages();
+    }
+}
