@@ -517,6 +517,16 @@ MemoryDc::MemoryDc(Image& target) : Dc(std::make_unique<Impl>()) {
 
 MemoryDc::~MemoryDc() = default;
 
+std::uint32_t* MemoryDc::Bits32(std::size_t* bytesPerLine) {
+    QImage* q = impl_->image ? impl_->image() : nullptr;
+    if (!q || q->isNull()) return nullptr;
+    if (q->format() != QImage::Format_RGB32 && q->format() != QImage::Format_ARGB32 &&
+        q->format() != QImage::Format_ARGB32_Premultiplied)
+        *q = q->convertToFormat(q->hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (bytesPerLine) *bytesPerLine = std::size_t(q->bytesPerLine());
+    return reinterpret_cast<std::uint32_t*>(q->bits());
+}
+
 Image MemoryDc::GetImage() const {
     QImage* q = impl_->image ? impl_->image() : nullptr;
     Image out;

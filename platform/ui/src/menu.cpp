@@ -25,6 +25,21 @@ bool PopupMenu::SetItemBitmap(unsigned id, const std::string& pictureFile) {
     return item != nullptr;
 }
 
+bool PopupMenu::SetItemBitmaps(unsigned id, const std::string& plainFile, const std::string& checkedFile) {
+    MenuItem* item = Find(id);
+    if (item) {
+        item->bitmap = plainFile;
+        item->checkedBitmap = checkedFile;
+    }
+    return item != nullptr;
+}
+
+bool PopupMenu::CheckItem(unsigned id, bool checked) {
+    MenuItem* item = Find(id);
+    if (item) item->checked = checked;
+    return item != nullptr;
+}
+
 bool PopupMenu::GrayItem(unsigned id, bool grayed) {
     MenuItem* item = Find(id);
     if (item) item->grayed = grayed;

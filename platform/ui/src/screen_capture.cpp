@@ -16,6 +16,13 @@ Size PrimaryScreenSize() {
     return {g.width(), g.height()};
 }
 
+Size PrimaryScreenPixelSize() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return {0, 0};
+    const QSize px = screen->geometry().size() * screen->devicePixelRatio();
+    return {px.width(), px.height()};
+}
+
 bool CaptureScreenToBmp(const Rect& rect, const std::filesystem::path& file) {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return false;

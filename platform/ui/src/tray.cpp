@@ -47,8 +47,9 @@ void FillMenu(QMenu& menu, const std::vector<MenuItem>& items) {
         a->setCheckable(item.checked);
         a->setChecked(item.checked);
         a->setEnabled(!item.grayed);
-        if (!item.bitmap.empty()) {
-            QPixmap picture(QString::fromStdString(item.bitmap));
+        const std::string& file = item.checked && !item.checkedBitmap.empty() ? item.checkedBitmap : item.bitmap;
+        if (!file.empty()) {
+            QPixmap picture(QString::fromStdString(file));
             if (!picture.isNull()) a->setIcon(QIcon(picture.scaled(24, 24, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
         }
     }

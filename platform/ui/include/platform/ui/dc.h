@@ -137,6 +137,10 @@ public:
     ~MemoryDc() override;
     // The picture drawn so far (ends the drawing in progress).
     Image GetImage() const;
+    // The surface's pixels, 32 bits each (0xAARRGGBB, the fourth byte alpha only
+    // on a surface with alpha), row by row `*bytesPerLine` apart; ends the
+    // drawing in progress. Null for an empty surface.
+    std::uint32_t* Bits32(std::size_t* bytesPerLine);
 };
 
 }  // namespace platform::ui

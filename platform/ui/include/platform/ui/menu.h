@@ -18,6 +18,10 @@ public:
     void Append(unsigned id, const std::string& text);
     // SetMenuItemBitmaps (by command): false when no item has the id.
     bool SetItemBitmap(unsigned id, const std::string& pictureFile);
+    // SetMenuItemBitmaps: the item's pictures when plain and when checked.
+    bool SetItemBitmaps(unsigned id, const std::string& plainFile, const std::string& checkedFile);
+    // CheckMenuItem with MF_CHECKED, or back.
+    bool CheckItem(unsigned id, bool checked = true);
     // EnableMenuItem with MF_GRAYED, or back.
     bool GrayItem(unsigned id, bool grayed = true);
     // ModifyMenu: a new text for the item.

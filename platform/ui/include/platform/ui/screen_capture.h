@@ -8,6 +8,9 @@ namespace platform::ui {
 
 // The primary screen's size in pixels.
 PLATFORM_API Size PrimaryScreenSize();
+// The same in device pixels, as a capture of the whole screen has them
+// (larger than PrimaryScreenSize under a scaling factor).
+PLATFORM_API Size PrimaryScreenPixelSize();
 
 // Copies a rectangle of the primary screen (clipped to it: left and top not
 // below 0, right and bottom not past its size) into a BMP file. False when the

@@ -19,6 +19,7 @@ struct MenuItem {
     bool checked = false;
     bool grayed = false;
     std::string bitmap;  // picture beside the item (shown at 24 x 24); empty: none
+    std::string checkedBitmap;  // the picture while checked; empty: `bitmap`
 };
 
 // Where the menu stands against the point (TrackPopupMenu's flags).

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/ui/app.h"
+#include "platform/ui/dc.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/screen_capture.h"
+#include "platform/ui/window_place.h"
+#include "testkit/temp_dir.h"
+
+namespace ui = platform::ui;
+
+namespace {
+
+class Commands : public ui::Dialog {
+public:
+    std::vector<unsigned> sys;
+    ui::LResult WindowProc(const ui::Message& m) override {
+        if (m.id == ui::WM_SYSCOMMAND) sys.push_back(unsigned(m.wParam));
+        return ui::Dialog::WindowProc(m);
+    }
+};
+
+}  // namespace
+
+TEST(WindowPlace, CoverTheScreenThenTakeTheSavedPlaceBack) {
+    ui::InitUi();
+    Commands dlg;
+    dlg.SetTemplate("cover", ui::WS_POPUP | ui::WS_CAPTION | ui::WS_SYSMENU, {300, 200});
+    ASSERT_TRUE(dlg.CreateModeless());
+    dlg.MoveWindow(40, 50, 300, 200);
+    dlg.ShowWindow(ui::SW_SHOW);
+    ui::WindowPlacement saved;
+    ASSERT_TRUE(ui::GetWindowPlacement(dlg, saved));
+    EXPECT_EQ(saved.showCmd, ui::SW_SHOWNORMAL);
+    EXPECT_EQ(saved.rcNormalPosition, (ui::Rect{40, 50, 340, 250}));
+
+    ui::CoverPrimaryScreen(dlg);
+    const ui::Size screen = ui::PrimaryScreenSize();
+    EXPECT_TRUE(ui::IsCoveringPrimaryScreen(dlg));
+    EXPECT_TRUE(dlg.IsWindowVisible());
+    EXPECT_EQ(dlg.GetWindowRect(), (ui::Rect{0, 0, screen.cx, screen.cy}));
+    ui::Point p{17, 23};
+    dlg.ClientToScreen(p);
+    EXPECT_EQ(p, (ui::Point{17, 23})) << "client and screen coordinates agree";
+
+    ui::SetTopMostNoActivate(dlg, true);
+    EXPECT_TRUE(dlg.IsTopMost());
+    EXPECT_TRUE(dlg.IsWindowVisible());
+    ui::SetTopMostNoActivate(dlg, false);
+    EXPECT_FALSE(dlg.IsTopMost());
+    EXPECT_TRUE(dlg.IsWindowVisible());
+
+    dlg.ShowWindow(ui::SW_HIDE);
+    ASSERT_TRUE(ui::SetWindowPlacement(dlg, saved));
+    EXPECT_FALSE(ui::IsCoveringPrimaryScreen(dlg));
+    EXPECT_TRUE(dlg.IsWindowVisible()) << "the placement shows the window again";
+    EXPECT_EQ(dlg.GetWindowRect(), saved.rcNormalPosition);
+    dlg.DestroyWindow();
+}
+
+TEST(WindowPlace, IconsAndSystemMenuItems) {
+    ui::InitUi();
+    testkit::TempDir dir("icons");
+    ASSERT_TRUE(ui::Image::Create(16, 16, false).SavePng(dir.path() / "app.png"));
+    ui::SetResourceBase(dir.path());
+    ui::RegisterResource(ui::ResourceKind::Icon, 9128, "app.png");
+    Commands dlg;
+    ASSERT_TRUE(dlg.CreateModeless());
+    EXPECT_TRUE(ui::SetWindowIcon(dlg, 9128, ui::ICON_BIG));
+    EXPECT_TRUE(ui::SetWindowIcon(dlg, 9128, ui::ICON_SMALL));
+    EXPECT_FALSE(ui::SetWindowIcon(dlg, 9129, ui::ICON_SMALL)) << "no such picture";
+    EXPECT_EQ(ui::GetWindowIcon(dlg, ui::ICON_BIG), 9128);
+    EXPECT_EQ(ui::GetWindowIcon(dlg, ui::ICON_SMALL), 9128);
+    ui::SetResourceBase({});
+
+    ui::AppendSystemMenuItem(dlg, 0, "");
+    ui::AppendSystemMenuItem(dlg, 16, "关于 snapreader(&A)...");
+    const auto items = ui::GetSystemMenuItems(dlg);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[1].id, 16u);
+    EXPECT_EQ(items[1].text, "关于 snapreader(&A)...");
+    EXPECT_TRUE(ui::testing::ChooseSystemMenuItem(dlg.GetSafeHwnd(), 16));
+    EXPECT_FALSE(ui::testing::ChooseSystemMenuItem(dlg.GetSafeHwnd(), 17));
+    EXPECT_EQ(dlg.sys, std::vector<unsigned>{16});
+    dlg.DestroyWindow();
+}
+
+TEST(WindowPlace, MenuCheckPicturesFollowTheCheck) {
+    ui::InitUi();
+    ui::PopupMenu menu;
+    menu.Append(1025, "确定选区");
+    EXPECT_TRUE(menu.SetItemBitmaps(1025, "plain.bmp", "ticked.bmp"));
+    EXPECT_FALSE(menu.SetItemBitmaps(1027, "plain.bmp", "ticked.bmp"));
+    EXPECT_EQ(menu.Item(1025)->bitmap, "plain.bmp");
+    EXPECT_EQ(menu.Item(1025)->checkedBitmap, "ticked.bmp");
+    EXPECT_FALSE(menu.Item(1025)->checked);
+    EXPECT_TRUE(menu.CheckItem(1025));
+    EXPECT_TRUE(menu.Item(1025)->checked);
+}
+
+TEST(WindowPlace, MemorySurfacePixelsAreWrittenInPlace) {
+    ui::InitUi();
+    ui::MemoryDc dc(5, 3);
+    dc.FillSolidRect({0, 0, 5, 3}, ui::Rgb(10, 20, 30));
+    std::size_t stride = 0;
+    std::uint32_t* px = dc.Bits32(&stride);
+    ASSERT_NE(px, nullptr);
+    ASSERT_GE(stride, 20u);
+    EXPECT_EQ(px[0] & 0xFFFFFFu, 0x0A141Eu) << "0xRRGGBB";
+    auto* row2 = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(px) + 2 * stride);
+    row2[4] = 0xFF0000FFu;
+    dc.SetPixel(0, 0, ui::Rgb(1, 2, 3));  // drawing goes on afterwards
+    const ui::Image out = dc.GetImage();
+    EXPECT_EQ(out.GetPixel(4, 2), ui::Rgb(0, 0, 255));
+    EXPECT_EQ(out.GetPixel(0, 0), ui::Rgb(1, 2, 3));
+    EXPECT_EQ(ui::PrimaryScreenPixelSize(), ui::PrimaryScreenSize()) << "no scaling offscreen";
+}
