@@ -42,6 +42,7 @@ RegionText ReadRegion(const ui::Dib24& grab, const Region& selection, const std:
     if (out.error != platform::ocr::OcrError::Ok) return out;
     std::string text;
     out.error = engine.Recognize(file, text);
+    if (text.size() > 1023) text.resize(1023);  // the result buffer's 1024 bytes
     if (out.error == platform::ocr::OcrError::Ok) out.text = TidyRecognizedText(text);
     return out;
 }

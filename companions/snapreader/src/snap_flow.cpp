@@ -101,11 +101,16 @@ bool SnapFlow::Skip(unsigned vk, unsigned hotKeyFlags) {
     return Finish(vk, hotKeyFlags);
 }
 
-bool SnapFlow::Close(unsigned vk, unsigned hotKeyFlags) {
+bool SnapFlow::AskClose() {
     if (saveCount_ == 2) return false;
     if (seams_.messageBox("您还没有设置完成,是否继续设置", MB_YESNO) == IDYES) return false;
     view_.finishEnabled = true;
     Tell(held_.vk, held_.modifiers);
+    return true;
+}
+
+bool SnapFlow::Close(unsigned vk, unsigned hotKeyFlags) {
+    if (!AskClose()) return false;
     if (step_ == 0) return true;  // Finish of step 1 would tell it a second time
     return Finish(vk, hotKeyFlags);
 }

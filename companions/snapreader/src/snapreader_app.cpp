@@ -6,6 +6,7 @@
 #include "platform/paths.h"
 #include "platform/ui/app.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/resources.h"
 #include "snapreader/snapreader_dlg.h"
 #include "xml/xml_config.h"
 
@@ -18,6 +19,8 @@ int CSnapreaderApp::InitInstance(const std::vector<std::string>& args) {
         return 0;
     }
     if (single.valid()) (void)single.Wait(std::chrono::milliseconds(0));
+    // The pictures' table beside the program, when one was put there.
+    (void)platform::ui::LoadResourceTable(platform::ProgramDir() / "image" / "snapreader.tsv");
     const std::string path = (platform::ProgramDir() / xml::kSnapReaderXml).string();
     CSnapreaderDlg dlg(path, args[0]);
     dlg.DoModal();

@@ -50,7 +50,10 @@ bool SetWindowPlacement(Window& w, const WindowPlacement& placement) {
     if (saved.isValid()) {
         q->setProperty(kCoverFlags, QVariant());
         const bool shown = q->isVisible();
-        q->setWindowFlags(Qt::WindowFlags(saved.toInt()));  // hides the window, as the toolkit does
+        // The frame comes back; the top-most state stays as it is now.
+        Qt::WindowFlags flags(saved.toInt());
+        flags.setFlag(Qt::WindowStaysOnTopHint, q->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        q->setWindowFlags(flags);  // hides the window, as the toolkit does
         if (shown && placement.showCmd == SW_HIDE) q->hide();
     }
     const Rect& r = placement.rcNormalPosition;

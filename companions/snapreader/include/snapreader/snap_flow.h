@@ -62,6 +62,9 @@ public:
     bool Skip(unsigned vk, unsigned hotKeyFlags);
     // The close request: true when the dialog ends.
     bool Close(unsigned vk, unsigned hotKeyFlags);
+    // Its question alone: true when the answer was to stop (the main window
+    // told the held key), which goes on to the finish.
+    bool AskClose();
 
 private:
     void Save();
