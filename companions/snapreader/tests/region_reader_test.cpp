@@ -10,6 +10,7 @@
 #include "platform/ui/dib.h"
 #include "platform/ui/image.h"
 #include "snapreader/region_reader.h"
+#include "drawn_screen.h"
 #include "testkit/temp_dir.h"
 
 using namespace snapreader;
@@ -19,24 +20,7 @@ namespace {
 // A 640 x 200 "screen": the amount at (20, 20), a serial at (20, 110) and, as
 // the selection paints it, a size text at the top of the picture.
 platform::ui::Dib24 Screen() {
-    static int argc = 1;
-    static char name[] = "region_reader_test";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
-    (void)app;
-    QImage image(640, 200, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    p.setPen(Qt::black);
-    QFont font("Noto Sans CJK SC");
-    font.setPixelSize(32);
-    p.setFont(font);
-    p.drawText(20, 60, QString::fromUtf8("1,234.50"));
-    p.drawText(20, 150, QString::fromUtf8("20261227000001"));
-    p.end();
-    image = image.convertToFormat(QImage::Format_ARGB32);
-    const auto* px = reinterpret_cast<const std::uint32_t*>(image.constBits());
-    return platform::ui::Dib24::FromImage(platform::ui::Image::FromArgb(640, 200, px));
+    return DrawnScreen(640, 200, {{20, 60, "1,234.50"}, {20, 150, "20261227000001"}});
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/ui/testing.h"
 #include "platform/ui/top_level.h"
 #include "snapreader/snapreader_dlg.h"
+#include "drawn_screen.h"
 #include "standin_pictures.h"
 #include "testkit/temp_dir.h"
 
@@ -42,19 +43,8 @@ public:
 // The screen as the cashier program shows it: an amount near the top, one
 // lower down and a serial number.
 ui::Dib24 Screen(int cx, int cy) {
-    QImage image(cx, cy, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    p.setPen(Qt::black);
-    QFont font("Noto Sans CJK SC");
-    font.setPixelSize(32);
-    p.setFont(font);
-    p.drawText(20, 38, QString::fromUtf8("88.00"));
-    p.drawText(20, 110, QString::fromUtf16(u"\u00A51,234.50"));
-    p.drawText(20, 200, QString::fromUtf8("20261227000001"));
-    p.end();
-    const auto* px = reinterpret_cast<const std::uint32_t*>(image.constBits());
-    return ui::Dib24::FromImage(ui::Image::FromArgb(cx, cy, px));
+    return DrawnScreen(cx, cy, {{20, 38, "88.00"}, {20, 110, QString::fromUtf16(u"\u00A51,234.50")},
+                                {20, 200, "20261227000001"}});
 }
 
 constexpr ui::Rect kAmount{10, 65, 250, 125}, kSerial{10, 155, 400, 215}, kNearTop{10, 3, 200, 45};
