@@ -16,6 +16,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/screen_capture.h"
+#include "platform/ui/window_frame.h"
 #include "snapreader/region_reader.h"
 
 namespace ui = platform::ui;
@@ -117,10 +118,9 @@ bool CSnapreaderDlg::OnInitDialog() {
     button(m_btnFinish, "确定", 2, ui::Rect{400, 370, 485, 397});
     button(m_btnSkip, "跳过", 4, ui::Rect{400, 370, 485, 397});
 
-    ui::AppendSystemMenuItem(*this, 0, "");
-    ui::AppendSystemMenuItem(*this, kAboutCommand, "关于 snapreader(&A)...");
-    ui::SetWindowIcon(*this, 128, ui::ICON_BIG);
-    ui::SetWindowIcon(*this, 128, ui::ICON_SMALL);
+    ui::AppendSystemMenu(GetSafeHwnd(), ui::MenuItem());
+    ui::AppendSystemMenu(GetSafeHwnd(), ui::MenuItem(kAboutCommand, "关于 snapreader(&A)..."));
+    ui::SetWindowIcons(GetSafeHwnd(), 128, 128);
     m_hCursor = ui::LoadCursor(ui::IDC_ARROW);
 
     // The key and the main window first: every way out tells it the key, the

@@ -19,6 +19,7 @@
 #include "platform/ui/screen_capture.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/top_level.h"
+#include "platform/ui/window_frame.h"
 #include "snapreader/snapreader_dlg.h"
 #include "drawn_screen.h"
 #include "standin_pictures.h"
@@ -238,8 +239,9 @@ TEST_F(SnapDialog, AClickWithoutADragAfterACaptureReadsNothing) {
 TEST_F(SnapDialog, EscapeInStepOneEndsAndTellsTheHeldKey) {
     std::ofstream(settings()) << "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Info>\n<vk>120</vk>\n<sk>4</sk>\n</Info>\n";
     Run([&](CSnapreaderDlg& d) {
-        EXPECT_EQ(ui::GetSystemMenuItems(d).back().id, 16u);
-        EXPECT_EQ(ui::GetWindowIcon(d, ui::ICON_BIG), 128);
+        EXPECT_EQ(ui::SystemMenu(d.GetSafeHwnd()).back().id, 16u);
+        EXPECT_EQ(ui::SystemMenu(d.GetSafeHwnd()).back().text, "关于 snapreader(&A)...");
+        EXPECT_EQ(ui::WindowIcon(d.GetSafeHwnd(), true), 128);
         ui::testing::PressKey(d.GetSafeHwnd(), 0x1B);
         ended = true;
     });

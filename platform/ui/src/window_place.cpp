@@ -1,15 +1,9 @@
 #include "platform/ui/window_place.h"
 
-#include <QApplication>
 #include <QGuiApplication>
-#include <QIcon>
-#include <QPixmap>
 #include <QScreen>
 
-#include <map>
-
 #include "internal.h"
-#include "platform/ui/resources.h"
 
 namespace platform::ui {
 
@@ -21,11 +15,6 @@ QWidget* TopOf(const Window& w) {
 }
 
 const char* const kCoverFlags = "platform_ui_cover_flags";
-
-std::map<Hwnd, std::vector<MenuItem>>& SystemMenus() {
-    static std::map<Hwnd, std::vector<MenuItem>> menus;  // UI thread
-    return menus;
-}
 
 }  // namespace
 
@@ -103,51 +92,5 @@ void SetTopMostNoActivate(Window& w, bool topMost) {
     if (shown) q->show();
     q->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
 }
-
-bool SetWindowIcon(Window& w, int iconResource, int which) {
-    QWidget* q = w.impl()->widget;
-    if (!q) return false;
-    std::optional<std::filesystem::path> file = ResourcePath(ResourceKind::Icon, iconResource);
-    if (!file) file = ResourcePath(ResourceKind::Bitmap, iconResource);
-    if (!file) file = ResourcePath(ResourceKind::Png, iconResource);
-    if (!file) return false;
-    const QPixmap picture(QString::fromStdString(file->string()));
-    if (picture.isNull()) return false;
-    const QIcon icon(picture);
-    // One icon serves both sizes on the desktop; the toolkit scales it.
-    q->setWindowIcon(icon);
-    q->setProperty(which == ICON_BIG ? "platform_ui_icon_big" : "platform_ui_icon_small", iconResource);
-    return true;
-}
-
-int GetWindowIcon(const Window& w, int which) {
-    QWidget* q = w.impl()->widget;
-    if (!q) return 0;
-    return q->property(which == ICON_BIG ? "platform_ui_icon_big" : "platform_ui_icon_small").toInt();
-}
-
-void AppendSystemMenuItem(Window& w, unsigned id, const std::string& text) {
-    if (!w.GetSafeHwnd()) return;
-    SystemMenus()[w.GetSafeHwnd()].emplace_back(id, text);
-}
-
-std::vector<MenuItem> GetSystemMenuItems(const Window& w) {
-    auto it = SystemMenus().find(w.GetSafeHwnd());
-    if (it == SystemMenus().end() || !FromHandle(w.GetSafeHwnd())) return {};
-    return it->second;
-}
-
-namespace testing {
-bool ChooseSystemMenuItem(Hwnd hwnd, unsigned id) {
-    Window* w = FromHandle(hwnd);
-    if (!w || id == 0) return false;
-    for (const MenuItem& item : GetSystemMenuItems(*w))
-        if (item.id == id) {
-            SendMessage(hwnd, WM_SYSCOMMAND, id, 0);
-            return true;
-        }
-    return false;
-}
-}  // namespace testing
 
 }  // namespace platform::ui

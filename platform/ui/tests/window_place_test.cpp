@@ -6,29 +6,14 @@
 #include "platform/ui/dc.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
-#include "platform/ui/resources.h"
 #include "platform/ui/screen_capture.h"
 #include "platform/ui/window_place.h"
-#include "testkit/temp_dir.h"
 
 namespace ui = platform::ui;
 
-namespace {
-
-class Commands : public ui::Dialog {
-public:
-    std::vector<unsigned> sys;
-    ui::LResult WindowProc(const ui::Message& m) override {
-        if (m.id == ui::WM_SYSCOMMAND) sys.push_back(unsigned(m.wParam));
-        return ui::Dialog::WindowProc(m);
-    }
-};
-
-}  // namespace
-
 TEST(WindowPlace, CoverTheScreenThenTakeTheSavedPlaceBack) {
     ui::InitUi();
-    Commands dlg;
+    ui::Dialog dlg;
     dlg.SetTemplate("cover", ui::WS_POPUP | ui::WS_CAPTION | ui::WS_SYSMENU, {300, 200});
     ASSERT_TRUE(dlg.CreateModeless());
     dlg.MoveWindow(40, 50, 300, 200);
@@ -59,33 +44,6 @@ TEST(WindowPlace, CoverTheScreenThenTakeTheSavedPlaceBack) {
     EXPECT_FALSE(ui::IsCoveringPrimaryScreen(dlg));
     EXPECT_TRUE(dlg.IsWindowVisible()) << "the placement shows the window again";
     EXPECT_EQ(dlg.GetWindowRect(), saved.rcNormalPosition);
-    dlg.DestroyWindow();
-}
-
-TEST(WindowPlace, IconsAndSystemMenuItems) {
-    ui::InitUi();
-    testkit::TempDir dir("icons");
-    ASSERT_TRUE(ui::Image::Create(16, 16, false).SavePng(dir.path() / "app.png"));
-    ui::SetResourceBase(dir.path());
-    ui::RegisterResource(ui::ResourceKind::Icon, 9128, "app.png");
-    Commands dlg;
-    ASSERT_TRUE(dlg.CreateModeless());
-    EXPECT_TRUE(ui::SetWindowIcon(dlg, 9128, ui::ICON_BIG));
-    EXPECT_TRUE(ui::SetWindowIcon(dlg, 9128, ui::ICON_SMALL));
-    EXPECT_FALSE(ui::SetWindowIcon(dlg, 9129, ui::ICON_SMALL)) << "no such picture";
-    EXPECT_EQ(ui::GetWindowIcon(dlg, ui::ICON_BIG), 9128);
-    EXPECT_EQ(ui::GetWindowIcon(dlg, ui::ICON_SMALL), 9128);
-    ui::SetResourceBase({});
-
-    ui::AppendSystemMenuItem(dlg, 0, "");
-    ui::AppendSystemMenuItem(dlg, 16, "关于 snapreader(&A)...");
-    const auto items = ui::GetSystemMenuItems(dlg);
-    ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[1].id, 16u);
-    EXPECT_EQ(items[1].text, "关于 snapreader(&A)...");
-    EXPECT_TRUE(ui::testing::ChooseSystemMenuItem(dlg.GetSafeHwnd(), 16));
-    EXPECT_FALSE(ui::testing::ChooseSystemMenuItem(dlg.GetSafeHwnd(), 17));
-    EXPECT_EQ(dlg.sys, std::vector<unsigned>{16});
     dlg.DestroyWindow();
 }
 

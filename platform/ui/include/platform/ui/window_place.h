@@ -1,14 +1,9 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
 #include "platform/ui/top_level.h"
-#include "platform/ui/tray.h"
 #include "platform/ui/window.h"
 
-// Top-level window placement, icons, the system menu and the top-most state
+// Top-level window placement, covering the screen and the top-most state
 // without activation, for windows that leave and take back their place.
 namespace platform::ui {
 
@@ -37,27 +32,5 @@ PLATFORM_API bool IsCoveringPrimaryScreen(const Window& w);
 // HWND_TOPMOST / HWND_NOTOPMOST with SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE:
 // the input stays where it is.
 PLATFORM_API void SetTopMostNoActivate(Window& w, bool topMost);
-
-// WM_SETICON: the big (ICON_BIG) or small icon from an icon resource (a
-// bitmap or png resource of that id when there is no icon). False when the
-// id names no picture.
-constexpr int ICON_SMALL = 0;
-constexpr int ICON_BIG = 1;
-PLATFORM_API bool SetWindowIcon(Window& w, int iconResource, int which);
-// The resource id set last, 0 for none.
-PLATFORM_API int GetWindowIcon(const Window& w, int which);
-
-// The window's system menu beyond the standard items: AppendMenu on
-// GetSystemMenu (id 0 with an empty text is a separator). The window manager
-// draws title-bar menus here, so the layer keeps the items; a chosen one
-// reaches the window as WM_SYSCOMMAND with its id.
-constexpr std::uint32_t WM_SYSCOMMAND = 0x0112;
-PLATFORM_API void AppendSystemMenuItem(Window& w, unsigned id, const std::string& text);
-PLATFORM_API std::vector<MenuItem> GetSystemMenuItems(const Window& w);
-
-namespace testing {
-// The item chosen from the window's system menu: false when it has none of that id.
-PLATFORM_API bool ChooseSystemMenuItem(Hwnd hwnd, unsigned id);
-}  // namespace testing
 
 }  // namespace platform::ui
