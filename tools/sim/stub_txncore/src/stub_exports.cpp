@@ -164,13 +164,27 @@ static std::string OrderBlock(const char* block) {
     return std::string(block, strnlen(block, 32)) + "/" + std::string(block + 52, strnlen(block + 52, 14));
 }
 
+// Every text field of the block, "/"-joined: number, type, source, kinds,
+// total, market price, count.
+static std::string BlockFields(const char* block) {
+    if (!block) return "(null)";
+    static const int offsets[][2] = {{0, 32}, {32, 5}, {37, 5}, {42, 10}, {52, 14}, {66, 14}, {80, 12}};
+    std::string out;
+    for (const auto& f : offsets) {
+        if (!out.empty()) out += "/";
+        out += std::string(block + f[0], strnlen(block + f[0], std::size_t(f[1])));
+    }
+    return out;
+}
+
 // Out-text: the 257-byte result block.
 TXNCORE_API int POSP_Sale(const char* op, const char* url, const char* inst, const char* merch, const char* term,
                           const char* biz, const char* amount, const char* currency, const char* orderNo,
                           const char* orderText, char* result, int flag) {
     auto s = Call("POSP_Sale", Text(op) + "|" + Text(url) + "|" + Text(inst) + "|" + Text(merch) + "|" + Text(term) +
                                    "|" + Text(biz) + "|" + Text(amount) + "|" + Text(currency) + "|" +
-                                   OrderBlock(orderNo) + "|" + Text(orderText) + "|" + std::to_string(flag));
+                                   OrderBlock(orderNo) + "|" + Text(orderText) + "|" + BlockFields(orderNo) + "|" +
+                                   std::to_string(flag));
     if (s && result) {
         std::memcpy(result, s->out.data(), std::min<std::size_t>(s->out.size(), 256));
         result[std::min<std::size_t>(s->out.size(), 256)] = '\0';
@@ -184,7 +198,8 @@ TXNCORE_API int POSP_reverse(const char* op, const char* url, const char* inst, 
     (void)result;
     return Result(Call("POSP_reverse", Text(op) + "|" + Text(url) + "|" + Text(inst) + "|" + Text(merch) + "|" +
                                            Text(term) + "|" + Text(biz) + "|" + Text(amount) + "|" +
-                                           Text(currency) + "|" + OrderBlock(orderNo) + "|" + Text(orderText)));
+                                           Text(currency) + "|" + OrderBlock(orderNo) + "|" + Text(orderText) + "|" +
+                                           BlockFields(orderNo)));
 }
 
 TXNCORE_API int POSP_RePrint(const char* op, const char* url, const char* inst, const char* merch,
@@ -193,7 +208,7 @@ TXNCORE_API int POSP_RePrint(const char* op, const char* url, const char* inst, 
     (void)result;
     return Result(Call("POSP_RePrint", Text(op) + "|" + Text(url) + "|" + Text(inst) + "|" + Text(merch) + "|" +
                                            Text(term) + "|" + Text(biz) + "|" + Text(voucher) + "|" +
-                                           OrderBlock(orderNo)));
+                                           OrderBlock(orderNo) + "|" + BlockFields(orderNo)));
 }
 
 TXNCORE_API int POSP_Signin(const char* op, const char* url, const char* inst, const char* merch,

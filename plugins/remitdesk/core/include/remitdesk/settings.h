@@ -1,0 +1,24 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+// The plug-in's settings: config.xml Info keys under the program directory,
+// each with the value the product ships as its default.
+namespace remit {
+
+std::string InfoValue(const std::string& programDir, const char* key, const char* fallback);
+
+// The customer-service telephone of the thank-you line and the refusal box.
+std::string ServiceTel(const std::string& programDir);
+// The address of the online demonstration (功能演示); empty: not offered yet.
+std::string DemoUrl(const std::string& programDir);
+
+// The card dialog's pauses: before the sale (1000 ms), after a paid result
+// (1500 ms) and before closing (500 ms).
+struct Pauses {
+    std::chrono::milliseconds settle{1000}, shown{1500}, close{500};
+};
+Pauses ReadPauses(const std::string& programDir);
+
+}  // namespace remit

@@ -1,0 +1,39 @@
+#include "remitdesk/paging.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace remit {
+
+std::optional<PagingButtons> PagingFor(int page, int count, bool hasRows) {
+    if (!hasRows) return PagingButtons{};
+    if (count <= page && count == 1) return PagingButtons{};
+    if (count <= page && count > 1) return PagingButtons{true, false, true};
+    if (page == 1 && count > 1) return PagingButtons{false, true, true};
+    if (page < count && page != 1 && count > 1) return PagingButtons{true, true, true};
+    return std::nullopt;
+}
+
+std::optional<int> GoTarget(const std::string& box, int page, int count) {
+    if (box.empty() || box.size() > 9) return std::nullopt;
+    for (char c : box)
+        if (c < '0' || c > '9') return std::nullopt;
+    const int n = std::atoi(box.c_str());
+    // Page 0 does not exist: the query would ask the server for an empty page.
+    if (n < 1 || n > count || n == page) return std::nullopt;
+    return n;
+}
+
+std::vector<std::pair<int, BankBranchRecord>> FilterBranches(const std::vector<BankBranchRecord>& rows,
+                                                             const std::string& keyword) {
+    std::vector<std::pair<int, BankBranchRecord>> out;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto& b = rows[i];
+        if (b.BankId.find(keyword) != std::string::npos || b.CityID.find(keyword) != std::string::npos ||
+            b.BankName.find(keyword) != std::string::npos)
+            out.emplace_back(int(i) + 1, b);
+    }
+    return out;
+}
+
+}  // namespace remit
