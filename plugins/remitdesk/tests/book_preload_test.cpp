@@ -92,7 +92,8 @@ TEST_F(RemitFixture, AFailedBookKeepsItsStoredRowsAndAFailedLaterPageIsSkipped) 
     const sim::PayeeBook bigger{70, 0, false};
     int payeeCalls = 0;
     fe.script("7002", sim::ReplyWith{[&, bigger](const sim::RecordedRequest&, const Json::Value& m) {
-                  if (m["TransData"]["MsgType"].asString() == "1") return sim::echoReply(m, "7002_01", "失败");
+                  if (m["TransData"]["MsgType"].asString() == "1")
+                      return sim::echoReply(m, "7002_01", "失败");
                   if (++payeeCalls == 2) return sim::echoReply(m, "7002_01", "失败");
                   return sim::payeePageReply(m, bigger);
               }});

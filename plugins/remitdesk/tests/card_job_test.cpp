@@ -19,15 +19,19 @@ struct CardJobFixture : RemitFixture {
     std::vector<bool> waits;
     std::vector<std::string> reported;
 
+    CardJobFixture() { stub.Script("RecordBlocks", 0); }
+
     void PassThrough(bool on) {
         ASSERT_EQ(clientdb::fixture::MakeParamStore(dir.path() / "brisko.sqlite",
-                                                   {{"ApFte_2_8", on ? "Z1-TEST" : "A8"}}),
+                                                    {{"ApFte_2_8", on ? "Z1-TEST" : "A8"}}),
                   "");
     }
     std::unique_ptr<CardJob> Job(platform::Event* event) {
         CardJobHooks hooks;
         hooks.reportOrder = [this](const std::string& no) { reported.push_back(no); };
-        hooks.setLabel = [this](int id, const std::string& t) { labels.push_back(std::to_string(id) + " " + t); };
+        hooks.setLabel = [this](int id, const std::string& t) {
+            labels.push_back(std::to_string(id) + " " + t);
+        };
         hooks.waiting = [this](bool w) { waits.push_back(w); };
         Pauses none{0ms, 0ms, 0ms};
         auto job = std::make_unique<CardJob>(ctx, event, hooks, none);
@@ -54,9 +58,9 @@ TEST_F(CardJobFixture, PassThroughSaleWithTheWholeNumberBlockJsonAndFlag) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"init_brisko", "POSP_Sale"}));
     EXPECT_EQ(stub.Calls("init_brisko")[0].args, "1.0.0.12|V1.0.0|0|11|12");
     const std::string args = stub.Calls("POSP_Sale")[0].args;
-    EXPECT_EQ(args.substr(0, args.find("|{")),
-              "cashier|" + fe.url() + "|00000000|898440153990001|10000001|B2&2|000000001250|156|"
-              "K2026122712345678901/000000001250");
+    EXPECT_EQ(args.substr(0, args.find("|{")), "cashier|" + fe.url() +
+                                                   "|00000000|898440153990001|10000001|B2&2|000000001250|156|"
+                                                   "K2026122712345678901/000000001250");
     EXPECT_NE(args.find("{\"OrderNo\":\"K2026122712345678901\",\"AddonDomain\":\"dom\",\"OrderOperator\":"
                         "\"cashier\",\"OrderType\":\"K\",\"OrderSrc\":\"C\",\"TotalPrice\":\"000000001250\"}|"
                         "K2026122712345678901/K/C/1/000000001250/000000001250/1|1"),
@@ -76,7 +80,7 @@ TEST_F(CardJobFixture, ANineIsReversedWithTheSameArgumentsAndTheFlagKeptPerDialo
     const std::string sale = stub.Calls("POSP_Sale")[0].args;
     EXPECT_EQ(stub.Calls("POSP_reverse")[0].args, sale.substr(0, sale.rfind('|')));
     EXPECT_EQ(sale.substr(sale.rfind('|')), "|0");  // 12.50 below the limit
-    ctx.m_dLargeAmountLimit = 1.00;                  // computed once per dialog: stays 0
+    ctx.m_dLargeAmountLimit = 1.00;                 // computed once per dialog: stays 0
     EXPECT_EQ(job->Run(1), 1);
     const std::string again = stub.Calls("POSP_Sale")[1].args;
     EXPECT_EQ(again.substr(again.rfind('|')), "|0");
@@ -88,9 +92,11 @@ TEST_F(CardJobFixture, TraditionalRoadHandsTheOrderTextAndBracketsKeepAlive) {
     stub.Script("do_brisko_sale", 1);
     auto job = Job(&terminal);
     EXPECT_EQ(job->Run(1), 0);  // no brisko.sqlite: the bank-card road
-    EXPECT_EQ(Names(), (std::vector<std::string>{"init_brisko", "StopLitAliv", "do_brisko_sale", "StartLitAliv"}));
+    EXPECT_EQ(Names(),
+              (std::vector<std::string>{"init_brisko", "StopLitAliv", "do_brisko_sale", "StartLitAliv"}));
     const std::string args = stub.Calls("do_brisko_sale")[0].args;
-    EXPECT_NE(args.find("|00000000|" + fe.url() + "|" + std::string(17, '|') + "dom|x|0"), std::string::npos) << args;
+    EXPECT_NE(args.find("|00000000|" + fe.url() + "|" + std::string(17, '|') + "dom|x|0"), std::string::npos)
+        << args;
 }
 
 TEST_F(CardJobFixture, NoEventFailsBeforeAnyTerminalCallAndAHeldEventCanBeGivenUp) {
@@ -120,6 +126,7 @@ TEST_F(CardJobFixture, MissingCoreOrExportsAndBothReprints) {
     EXPECT_EQ(job->Run(2), -1);
 
     sim::StubTxnCore again{dir.path()};
+    again.Script("RecordBlocks", 0);
     PassThrough(true);
     again.Script("POSP_RePrint", 1);
     EXPECT_EQ(job->Run(2), 0);

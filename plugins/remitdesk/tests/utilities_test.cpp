@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "base/public_data.h"
-#include "remit_fixture.h"
 #include "base/server_request.h"
+#include "remit_fixture.h"
 #include "remitdesk/card_rules.h"
 #include "remitdesk/paging.h"
 #include "remitdesk/params.h"
@@ -89,13 +89,13 @@ TEST(RemitPaging, ButtonTable) {
         bool rows;
         std::optional<B> want;
     } cases[] = {
-        {1, 1, true, B{}},                    // one page: all off
-        {2, 5, true, B{true, true, true}},    // middle
-        {5, 5, true, B{true, false, true}},   // last page
-        {1, 5, true, B{false, true, true}},   // first page
-        {3, 5, false, B{}},                   // no rows
-        {0, 0, true, std::nullopt},           // before the first query
-        {0, 1, true, std::nullopt},           // one page, page below 1
+        {1, 1, true, B{}},                   // one page: all off
+        {2, 5, true, B{true, true, true}},   // middle
+        {5, 5, true, B{true, false, true}},  // last page
+        {1, 5, true, B{false, true, true}},  // first page
+        {3, 5, false, B{}},                  // no rows
+        {0, 0, true, std::nullopt},          // before the first query
+        {0, 1, true, std::nullopt},          // one page, page below 1
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.page) + "/" + std::to_string(c.count));
@@ -107,7 +107,7 @@ TEST(RemitPaging, GoRefusesEmptyOutsideAndCurrent) {
     const struct {
         const char* box;
         std::optional<int> want;
-    } cases[] = {{"", std::nullopt}, {"3", 3}, {"2", std::nullopt}, {"6", std::nullopt},
+    } cases[] = {{"", std::nullopt},  {"3", 3}, {"2", std::nullopt}, {"6", std::nullopt},
                  {"0", std::nullopt}, {"5", 5}, {"x", std::nullopt}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.box);
@@ -117,7 +117,8 @@ TEST(RemitPaging, GoRefusesEmptyOutsideAndCurrent) {
 
 TEST(RemitBankLookup, KeywordKeepsRowNumbersOfTheWholeResult) {
     std::vector<BankBranchRecord> rows;
-    for (int i = 0; i < 6; ++i) rows.push_back({"", "北京市", "", "30110" + std::to_string(i), "支行" + std::to_string(i)});
+    for (int i = 0; i < 6; ++i)
+        rows.push_back({"", "北京市", "", "30110" + std::to_string(i), "支行" + std::to_string(i)});
     rows[1].BankName = "朝阳支行";
     rows[4].BankName = "朝阳北支行";
     EXPECT_EQ(FilterBranches(rows, "").size(), 6u);

@@ -18,8 +18,8 @@ namespace remit {
 namespace {
 
 using PfnInit = int (*)(const PaySessionInit*);
-using PfnBriskoSale = int (*)(const char*, const char*, const char*, const char*, const char*, char*, int*, char*,
-                              int);
+using PfnBriskoSale = int (*)(const char*, const char*, const char*, const char*, const char*, char*, int*,
+                              char*, int);
 using PfnPospSale = int (*)(const char*, const char*, const char*, const char*, const char*, const char*,
                             const char*, const char*, const char*, const char*, char*, int);
 using PfnPospReverse = int (*)(const char*, const char*, const char*, const char*, const char*, const char*,
@@ -172,15 +172,15 @@ int CardJob::Pay() {
         int result;
         if (passThrough_) {
             WriteLog("对外付款", "posp交易付款");
-            result = pospSale(id.user, id.url, id.inst, id.merch, id.term.c_str(), kBiz, fen_.c_str(), kCurrency,
-                              block, orderJson_.c_str(), reply, large_);
+            result = pospSale(id.user, id.url, id.inst, id.merch, id.term.c_str(), kBiz, fen_.c_str(),
+                              kCurrency, block, orderJson_.c_str(), reply, large_);
         } else {
             WriteLog("对外付款", "传统交易付款");
             char code[4] = {}, card[33] = {};
             int codeLength = 0;
             const std::string serial = GetTimeHHMMSS();
-            result = sale(id.user, serial.c_str(), id.inst, id.url, orderText_.c_str(), code, &codeLength, card,
-                          large_);
+            result = sale(id.user, serial.c_str(), id.inst, id.url, orderText_.c_str(), code, &codeLength,
+                          card, large_);
             explicit_bzero(card, sizeof card);  // the card number is the core's to keep
         }
         WriteLog("对外付款打印调用payment",
@@ -199,8 +199,8 @@ int CardJob::Pay() {
         if (result == 9) {
             WriteLog("对外付款", "交易冲正");
             if (reverse)
-                (void)reverse(id.user, id.url, id.inst, id.merch, id.term.c_str(), kBiz, fen_.c_str(), kCurrency,
-                              block, orderJson_.c_str(), reply);
+                (void)reverse(id.user, id.url, id.inst, id.merch, id.term.c_str(), kBiz, fen_.c_str(),
+                              kCurrency, block, orderJson_.c_str(), reply);
         }
         if (qr && start) start();
         return 1;

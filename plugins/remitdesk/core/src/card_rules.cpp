@@ -66,8 +66,9 @@ std::string OrderJson(const std::string& orderNo, const std::string& orderText, 
                       const std::string& fen) {
     // Members in the order the peer reads them, not jsoncpp's sorted order.
     const std::pair<const char*, std::string> members[] = {
-        {"OrderNo", orderNo},   {"AddonDomain", AddonDomain(orderText)}, {"OrderOperator", user},
-        {"OrderType", "K"},     {"OrderSrc", "C"},                       {"TotalPrice", fen}};
+        {"OrderNo", orderNo},    {"AddonDomain", AddonDomain(orderText)},
+        {"OrderOperator", user}, {"OrderType", "K"},
+        {"OrderSrc", "C"},       {"TotalPrice", fen}};
     std::string out = "{";
     for (const auto& [name, value] : members) {
         if (out.size() > 1) out += ",";

@@ -24,7 +24,8 @@ std::string ExtractReplyValue(const std::string& text, const std::string& key, c
     if (!terminator.empty()) end = std::min(end, text.find(terminator, start));
     std::string value = text.substr(start, end - start);
     std::string lower = value;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return lower == "null" ? std::string() : value;
 }
 

@@ -164,16 +164,17 @@ static std::string OrderBlock(const char* block) {
     return std::string(block, strnlen(block, 32)) + "/" + std::string(block + 52, strnlen(block + 52, 14));
 }
 
-// Every text field of the block, "/"-joined: number, type, source, kinds,
-// total, market price, count.
+// Every text field of the block, "/"-joined (number, type, source, kinds,
+// total, market price, count); written only when the script has a line for
+// "RecordBlocks", after the order text.
 static std::string BlockFields(const char* block) {
-    if (!block) return "(null)";
+    if (!sim::stub::HasScriptLine(reinterpret_cast<const void*>(&Call), sim::stub::kScriptFile, "RecordBlocks"))
+        return {};
+    if (!block) return "|(null)";
     static const int offsets[][2] = {{0, 32}, {32, 5}, {37, 5}, {42, 10}, {52, 14}, {66, 14}, {80, 12}};
     std::string out;
-    for (const auto& f : offsets) {
-        if (!out.empty()) out += "/";
-        out += std::string(block + f[0], strnlen(block + f[0], std::size_t(f[1])));
-    }
+    for (const auto& f : offsets)
+        out += (out.empty() ? "|" : "/") + std::string(block + f[0], strnlen(block + f[0], std::size_t(f[1])));
     return out;
 }
 
@@ -183,7 +184,7 @@ TXNCORE_API int POSP_Sale(const char* op, const char* url, const char* inst, con
                           const char* orderText, char* result, int flag) {
     auto s = Call("POSP_Sale", Text(op) + "|" + Text(url) + "|" + Text(inst) + "|" + Text(merch) + "|" + Text(term) +
                                    "|" + Text(biz) + "|" + Text(amount) + "|" + Text(currency) + "|" +
-                                   OrderBlock(orderNo) + "|" + Text(orderText) + "|" + BlockFields(orderNo) + "|" +
+                                   OrderBlock(orderNo) + "|" + Text(orderText) + BlockFields(orderNo) + "|" +
                                    std::to_string(flag));
     if (s && result) {
         std::memcpy(result, s->out.data(), std::min<std::size_t>(s->out.size(), 256));
@@ -198,7 +199,7 @@ TXNCORE_API int POSP_reverse(const char* op, const char* url, const char* inst, 
     (void)result;
     return Result(Call("POSP_reverse", Text(op) + "|" + Text(url) + "|" + Text(inst) + "|" + Text(merch) + "|" +
                                            Text(term) + "|" + Text(biz) + "|" + Text(amount) + "|" +
-                                           Text(currency) + "|" + OrderBlock(orderNo) + "|" + Text(orderText) + "|" +
+                                           Text(currency) + "|" + OrderBlock(orderNo) + "|" + Text(orderText) +
                                            BlockFields(orderNo)));
 }
 
@@ -208,7 +209,7 @@ TXNCORE_API int POSP_RePrint(const char* op, const char* url, const char* inst, 
     (void)result;
     return Result(Call("POSP_RePrint", Text(op) + "|" + Text(url) + "|" + Text(inst) + "|" + Text(merch) + "|" +
                                            Text(term) + "|" + Text(biz) + "|" + Text(voucher) + "|" +
-                                           OrderBlock(orderNo) + "|" + BlockFields(orderNo)));
+                                           OrderBlock(orderNo) + BlockFields(orderNo)));
 }
 
 TXNCORE_API int POSP_Signin(const char* op, const char* url, const char* inst, const char* merch,

@@ -176,3 +176,17 @@ std::optional<ScriptLine> RecordCall(const void* anchor, const char* scriptFile,
 }
 
 }  // namespace sim::stub
+
+namespace sim::stub {
+
+bool HasScriptLine(const void* anchor, const char* scriptFile, const char* exportName) {
+    std::ifstream in(LibraryDir(anchor) + "/" + scriptFile, std::ios::binary);
+    if (!in) return false;
+    std::stringstream text;
+    text << in.rdbuf();
+    for (const auto& s : ParseScript(text.str()))
+        if (s.exportName == exportName) return true;
+    return false;
+}
+
+}  // namespace sim::stub

@@ -43,4 +43,8 @@ std::string FormatCallLine(const CallLine& line);
 std::optional<ScriptLine> RecordCall(const void* anchor, const char* scriptFile, const char* callsFile,
                                      const char* exportName, const std::string& args);
 
+// Whether the script beside the library has a line for `exportName` (an
+// option a test switches on by scripting a name no export has). Records nothing.
+bool HasScriptLine(const void* anchor, const char* scriptFile, const char* exportName);
+
 }  // namespace sim::stub

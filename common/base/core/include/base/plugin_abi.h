@@ -104,6 +104,10 @@ inline constexpr const char* kOrderRowMembers[] = {
     "OutOrderNo", "term_seq",   "mid",       "termid",     "TotalNum", "amount",   "SaveCash",
     "AllDiscount", "order_date", "trans_date", "GoodsKinds", "OrderSrc", "PayState", "CheckState"};
 
+// The room a host gives GetParamlist for one value (zero included): a
+// plug-in copies at most this much.
+inline constexpr std::size_t kParamValueCapacity = 256;
+
 // Exports the host binds by name (plain C convention). Window arguments are the
 // window layer's 64-bit handles; "handle" arguments are the txncore module's
 // loader handle, the terminal event (platform::Event*) or a window handle.

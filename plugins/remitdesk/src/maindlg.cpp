@@ -1,0 +1,269 @@
+#include "maindlg.h"
+
+#include "base/background_requests.h"
+#include "base/config_files.h"
+#include "base/daily_log.h"
+#include "base/url_opener.h"
+#include "clientdb/client_db.h"
+#include "platform/ui/dc.h"
+#include "platform/ui/messages.h"
+#include "remitdesk/book_preload.h"
+#include "remitdesk/local_data.h"
+#include "remitdesk/params.h"
+#include "remitdesk/settings.h"
+#include "remitdesk_state.h"
+#include "widgets/widget_messages.h"
+
+namespace ui = platform::ui;
+
+CRemitdeskmaindlg::CRemitdeskmaindlg(ui::Window* parent) : Dialog(parent), busy_(this) {
+    SetTemplate("", ui::WS_CHILD, ui::Size{880, 560});
+}
+
+CRemitdeskmaindlg::~CRemitdeskmaindlg() {
+    startup_.Join();
+    busy_.DestroyWindow();
+    DestroyWindow();
+}
+
+bool CRemitdeskmaindlg::OnInitDialog() {
+    SetBackgroundColor(ui::Rgb(255, 255, 255));
+    return true;
+}
+
+void CRemitdeskmaindlg::OnShowWindow(bool show, unsigned status) {
+    Default();
+    if (show && !initialised_) Initialise();
+}
+
+void CRemitdeskmaindlg::Initialise() {
+    initialised_ = true;
+    ReadConfigIni();
+    busy_.SetGifPath(RemitProgramDir() + "image/loading.gif");
+    busy_.CreateModeless();
+    busy_.ShowWindow(ui::SW_HIDE);
+    WriteLog("对外付款", "进入对外付款，初始化界面.....");
+    ui::Rect rc = GetClientRect();
+    tabs_.SetAutoSelect(-1);  // selections below tell the window themselves
+    tabs_.Create(this, {5, 5, rc.right - 5, rc.bottom - 5}, ui::WS_CHILD | ui::WS_VISIBLE);
+    tabs_.SetTabBitmaps(8002, 8001);
+    tabs_.ShowWindow(ui::SW_SHOW);
+    const std::uint32_t child = ui::WS_CHILD | ui::WS_VISIBLE;
+    back_.Create("返回(F5)", child, {0, 0, 85, 22}, this, kBack);
+    back_.SetBitmaps(8092, 8093, 8094, 8092, false);
+    back_.SetCaption("返回(F5)", 0);
+    demo_.Create("功能演示", child, {0, 0, 90, 22}, this, kDemo);
+    demo_.SetBitmaps(8092, 8093, 8094, 8092, false);
+    demo_.SetCaption("功能演示", 0);
+    demo_.SetToolTip("该功能暂未开通。");
+    dbPath_ = remit::ClientDbPath(RemitProgramDir());
+
+    using K = CRemitdeskPage::Kind;
+    auto make = [this](K kind, int id, const char* name) {
+        auto page = std::make_unique<CRemitdeskPage>(this, kind, id, name);
+        page->CreateModeless();
+        return page;
+    };
+    query_ = make(K::Query, 8012, "付款查询");
+    voucher_ = make(K::Voucher, 8018, "付款凭证");
+    entry_ = make(K::Entry, 8013, "付款制单");
+    confirm_ = make(K::Confirm, 8022, "付款确认");
+    payees_ = make(K::PayeeBook, 8016, "收款人管理");
+    payers_ = make(K::PayerBook, 8017, "付款人管理");
+    tabs_.AddTab(0, query_.get(), "付款查询");
+    tabs_.AddTab(0, voucher_.get(), "付款查询");
+    tabs_.AddTab(1, entry_.get(), "付款制单");
+    tabs_.AddTab(1, confirm_.get(), "付款制单");
+    tabs_.AddTab(2, payees_.get(), "收款人管理");
+    tabs_.AddTab(3, payers_.get(), "付款人管理");
+    batchMaking_ = make(K::BatchMaking, 8014, "批量制单");
+    batchReview_ = make(K::BatchReview, 8019, "批量复核");
+    batchConfirm_ = make(K::BatchConfirm, 8020, "批量确认");
+    voucher2_ = make(K::Voucher, 8018, "付款凭证");
+    for (CRemitdeskPage* p : {batchMaking_.get(), batchReview_.get(), batchConfirm_.get(), voucher2_.get()})
+        p->ShowWindow(ui::SW_HIDE);
+    WriteLog("对外付款", "进入对外付款，初始化界面正常.....");
+    tabs_.SelectTab(1, 0, 0);
+    ReadLoginConfig();
+    Remit().mainWindow = GetSafeHwnd();
+    startup_ = platform::JoiningThread([this](const platform::StopFlag& stop) { StartUp(stop); });
+    remit::SetParam("READY", "1");
+    ready_ = true;
+    OnSize(0, rc.Width(), rc.Height());
+}
+
+// The start-up thread: reads and downloads, and reaches the window only by posting.
+void CRemitdeskmaindlg::StartUp(const platform::StopFlag& stop) {
+    try {
+        {
+            CClientDb db;
+            if (db.Open(dbPath_)) remit::FillRegionLists(db);
+        }
+        if (remit::HeadBanks().empty() && !stop.requested()) {
+            remit::SyncHeadBanksQuiet(dbPath_);
+            CClientDb db;
+            if (db.Open(dbPath_)) remit::FillRegionLists(db);
+        }
+        ui::PostMessage(GetSafeHwnd(), WM_REMIT_FILLPICKERS);
+        if (!stop.requested()) {
+            std::vector<clientdb::PayeeRecord> records;
+            remit::PreloadBooks(dbPath_, records);
+            std::lock_guard<std::mutex> hold(recordsLock_);
+            records_ = std::move(records);
+        }
+    } catch (...) {
+        WriteLog("对外付款", "初始化数据异常");
+    }
+    preloadDone_ = true;
+    ui::PostMessage(GetSafeHwnd(), kPreloadDone);
+}
+
+std::vector<clientdb::PayeeRecord> CRemitdeskmaindlg::PayeeRecords() const {
+    std::lock_guard<std::mutex> hold(recordsLock_);
+    return records_;
+}
+
+CRemitdeskPage* CRemitdeskmaindlg::Page(CRemitdeskPage::Kind kind) const {
+    using K = CRemitdeskPage::Kind;
+    switch (kind) {
+        case K::Query:
+            return query_.get();
+        case K::Voucher:
+            return voucher_.get();
+        case K::Entry:
+            return entry_.get();
+        case K::Confirm:
+            return confirm_.get();
+        case K::PayeeBook:
+            return payees_.get();
+        case K::PayerBook:
+            return payers_.get();
+        case K::BatchMaking:
+            return batchMaking_.get();
+        case K::BatchReview:
+            return batchReview_.get();
+        case K::BatchConfirm:
+            return batchConfirm_.get();
+    }
+    return nullptr;
+}
+
+void CRemitdeskmaindlg::ShowFormAt(int x, int y, int cx, int cy) {
+    MoveWindow(x, y, cx, cy, true);
+    if (!entry_) return;
+    entry_->ClearForm();
+    for (int tab : {0, 2, 1}) tabs_.SelectTab(tab, 0, 1);
+}
+
+void CRemitdeskmaindlg::Action(int kind, const std::string& text) {
+    if (!query_) return;
+    if (kind == 0) {
+        query_->SearchOrder(text);
+        tabs_.SelectTab(0, 0, 1);
+    } else if (kind == 1) {
+        tabs_.Invalidate(true);
+        tabs_.UpdateWindow();
+    }
+}
+
+int CRemitdeskmaindlg::RouteKey(const MSG& msg) {
+    if (!ready_) return 0;
+    const int tab = tabs_.GetCurrentTab();
+    const int page = tabs_.GetActivePage(tab);
+    CRemitdeskPage* to = nullptr;
+    if (tab == 0 && page == 0) to = query_.get();
+    if (tab == 1 && page == 0) to = entry_.get();
+    if (tab == 2) to = payees_.get();
+    if (tab == 3) to = payers_.get();
+    return to ? to->OnKey(msg) : 0;
+}
+
+void CRemitdeskmaindlg::SetBusy(bool idle) {
+    if (idle) {
+        EnableWindow(true);
+        busy_.ShowWindow(ui::SW_HIDE);
+        return;
+    }
+    EnableWindow(false);
+    const ui::Rect rc = GetClientRect();
+    ui::Point at{(rc.Width() - 274) / 2, (rc.Height() - 86) / 2};
+    ClientToScreen(at);
+    busy_.MoveWindow(at.x, at.y, 274, 86, true);
+    busy_.ShowWindow(ui::SW_SHOW);
+}
+
+int CRemitdeskmaindlg::EditPayee(int /*kind*/) {
+    return -1;  // the add / edit dialog of the books is not part of this window yet
+}
+
+int CRemitdeskmaindlg::SaveLocalOrder(const clientdb::UsageOrder& order) {
+    CClientDb db;
+    if (!db.Open(dbPath_)) return -2;
+    return remit::SaveLocalOrder(db, order);
+}
+
+int CRemitdeskmaindlg::MarkLocalOrderPaid(const std::string& orderNo) {
+    CClientDb db;
+    if (!db.Open(dbPath_)) return -2;
+    return remit::MarkLocalOrderPaid(db, orderNo);
+}
+
+void CRemitdeskmaindlg::OnTabChanged(int tab) {
+    if (!ready_) return;
+    if (tab == 0) query_->OnTabEntered();
+    if (tab == 1) entry_->OnTabEntered();
+    if (tab == 2) payees_->OnTabEntered();
+    if (tab == 3) payers_->OnTabEntered();
+}
+
+void CRemitdeskmaindlg::OnAddressReport(const std::string& orderNo) {
+    if (!reported_.insert(orderNo).second) return;
+    // The report goes out on the foundations' ordered queue, which keeps this
+    // module loaded until it has been sent.
+    StartDllWorker(orderNo, true);
+}
+
+ui::LResult CRemitdeskmaindlg::WindowProc(const ui::Message& msg) {
+    switch (msg.id) {
+        case WM_TAB_CHANGED:
+            OnTabChanged(int(msg.lParam));
+            return 0;
+        case WM_REMIT_FILLPICKERS:
+            if (entry_) entry_->FillPickers();
+            return 0;
+        case WM_REMIT_ADDRESSREPORT:
+            if (msg.wParam == 1002) OnAddressReport(msg.text);
+            return 0;
+        case kPreloadDone:
+            return 0;
+        default:
+            return Dialog::WindowProc(msg);
+    }
+}
+
+void CRemitdeskmaindlg::OnSize(unsigned type, int cx, int cy) {
+    Default();
+    if (!ready_) return;
+    tabs_.MoveWindow(5, 5, cx - 10, cy - 10, true);
+    demo_.MoveWindow(cx - 95, 10, 90, 22, true);
+    back_.MoveWindow(cx - 185, 10, 85, 22, true);
+    Invalidate(true);
+}
+
+void CRemitdeskmaindlg::OnPaint() {
+    ui::PaintDc dc(this);
+    dc.FillSolidRect(GetClientRect(), ui::Rgb(255, 255, 255));
+}
+
+bool CRemitdeskmaindlg::OnCommand(unsigned id, unsigned code, ui::Hwnd control) {
+    if (id == kBack) {
+        if (ui::Window* panel = GetParent()) panel->PostMessage(ui::WM_CLOSE);
+        return true;
+    }
+    if (id == kDemo) {
+        const std::string url = remit::DemoUrl(RemitProgramDir());
+        if (!url.empty()) OpenWebAddress(url);
+        return true;
+    }
+    return Dialog::OnCommand(id, code, control);
+}

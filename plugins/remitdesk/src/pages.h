@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+
+#include "base/plugin_abi.h"
+#include "base_dlg.h"
+
+// A work page of the payout window. The pages' own work (entry, query, books,
+// batches, voucher) comes with their own windows; here each page keeps the
+// services the main window calls on it, and shows its name.
+class CRemitdeskPage : public CRemitdeskbaseDlg {
+public:
+    enum Kind {
+        Query,
+        Voucher,
+        Entry,
+        Confirm,
+        PayeeBook,
+        PayerBook,
+        BatchMaking,
+        BatchReview,
+        BatchConfirm
+    };
+
+    CRemitdeskPage(platform::ui::Window* parent, Kind kind, int templateId, const std::string& name);
+    ~CRemitdeskPage() override;
+
+    Kind kind() const { return kind_; }
+    int templateId() const { return templateId_; }
+    const std::string& name() const { return name_; }
+
+    // The tab became the current one (message 0x60C).
+    void OnTabEntered();
+    // The entry page empties its form.
+    void ClearForm() { ++clears_; }
+    // The entry page fills its purpose, province and head-bank pickers (0x6DC).
+    void FillPickers() { ++pickerFills_; }
+    // The query page searches an order number (SetAction kind 0).
+    void SearchOrder(const std::string& orderNo);
+    // A key the host handed on; nonzero when the page used it.
+    int OnKey(const MSG& msg);
+
+    // What the main window asked of the page, for tests and the demo.
+    int clears() const { return clears_; }
+    int firstQueries() const { return firstQueries_; }
+    int searchClears() const { return searchClears_; }
+    int pickerFills() const { return pickerFills_; }
+    int keys() const { return keys_; }
+    const std::string& lastOrderSearch() const { return orderSearch_; }
+    bool hasRows() const { return rows_ > 0; }
+
+protected:
+    bool OnInitDialog() override;
+    void OnPaint() override;
+
+private:
+    Kind kind_;
+    int templateId_;
+    std::string name_;
+    int clears_ = 0, firstQueries_ = 0, searchClears_ = 0, pickerFills_ = 0, keys_ = 0;
+    int rows_ = 0;
+    bool searched_ = false;
+    std::string orderSearch_;
+};

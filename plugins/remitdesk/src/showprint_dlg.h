@@ -1,0 +1,73 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "commonui/ui_button.h"
+#include "commonui/ui_label.h"
+#include "platform/joining_thread.h"
+#include "platform/ui/dialog.h"
+#include "remitdesk/card_job.h"
+
+// The modal dialog in which a payout is paid by bank card on the terminal, or
+// its voucher printed again. The job runs on a worker; the dialog hears from
+// it by messages and is locked while it runs.
+class CShowprintdlg : public platform::ui::Dialog {
+public:
+    static constexpr int kPay = 8116, kCancel = 8117, kStatus = 8039, kResult = 8040, kHint = 13141;
+    static constexpr std::uint32_t kJobDone = platform::ui::WM_USER + 0x3C0,
+                                   kJobLabel = platform::ui::WM_USER + 0x3C1,
+                                   kJobWaiting = platform::ui::WM_USER + 0x3C2;
+
+    explicit CShowprintdlg(platform::ui::Window* parent);
+    ~CShowprintdlg() override;
+
+    void SetData(const std::string& orderNo, const std::string& orderText, const std::string& amount,
+                 int mode);
+    void SetAutoClose(bool on) { autoClose_ = on; }
+    bool m_bAutoStart = false;
+    bool m_bPaid = false;
+
+    // ---- for tests and the demo ----
+    int mode() const { return mode_; }
+    bool running() const { return running_; }
+    int lastResult() const { return lastResult_; }
+    int jobs() const { return jobs_; }
+    CUIButton& PayButton() { return pay_; }
+    CUIButton& CancelButton() { return cancel_; }
+    std::string ResultText() const { return resultText_; }
+    std::string StatusText() const { return statusText_; }
+    const remit::CardJob& Job() const { return *job_; }
+
+    platform::ui::LResult WindowProc(const platform::ui::Message& msg) override;
+
+protected:
+    bool OnInitDialog() override;
+    void OnShowWindow(bool show, unsigned status) override;
+    void OnPaint() override;
+    bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
+    void OnOK() override { StartJob(); }
+    void OnCancel() override;
+
+private:
+    void StartJob();
+    void JobDone(int result);
+    void Close();
+    void Notice(bool needTerminal);
+    void SetResult(const std::string& text);
+    void SetStatus(const std::string& text);
+
+    std::string orderNo_, orderText_, amount_;
+    int mode_ = 1;
+    bool autoClose_ = true;
+    bool running_ = false;
+    bool waiting_ = false;
+    int lastResult_ = 0;
+    int jobs_ = 0;
+    std::string resultText_, statusText_;
+    CUIButton pay_, cancel_;
+    CUILabel status_, result_, hint_, way_, due_, amountLabel_, card_, info_, thanks_;
+    CUILabel hint8134_, hint8135_, hint8136_;
+    std::unique_ptr<remit::CardJob> job_;
+    platform::JoiningThread worker_;  // last: joined before the controls go
+};

@@ -1,0 +1,386 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "base/plugin_abi.h"
+#include "base/public_data.h"
+#include "base/background_requests.h"
+#include "bank_dlg.h"
+#include "clientdb/client_db.h"
+#include "maindlg.h"
+#include "platform/ui/app.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/top_level.h"
+#include "plughost/payout_panel.h"
+#include "remit_fixture.h"
+#include "remitdesk/params.h"
+#include "remitdesk_state.h"
+#include "showprint_dlg.h"
+#include "sim/payee_book.h"
+#include "sim/stub_txncore.h"
+#include "small_dlgs.h"
+#include "widgets/tab_page.h"
+#include "widgets/widget_messages.h"
+
+namespace ui = platform::ui;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::size_t Count(const sim::FrontEndServer& fe, const std::string& type) {
+    std::size_t n = 0;
+    for (const auto& r : fe.requests()) n += r.transType == type;
+    return n;
+}
+
+// Message boxes answered at once, their texts kept.
+struct Boxes {
+    std::vector<std::string> texts;
+    ui::MessageBoxHook previous;
+    Boxes() {
+        previous = ui::SetMessageBoxHook([this](const ui::MessageBoxCall& c) {
+            texts.push_back(c.text);
+            return ui::IDOK;
+        });
+    }
+    ~Boxes() { ui::SetMessageBoxHook(previous); }
+};
+
+MSG Key(unsigned vk) {
+    return MSG{0, ui::WM_KEYDOWN, 0, vk, 0, 0, 0, 0};
+}
+
+}  // namespace
+
+// ---- the library as the host drives it ----
+
+TEST_F(RemitFixture, HostPanelBindsPassesValuesShowsAndClosesOnlyWhenReady) {
+    sim::servePayeeBook(fe, {35, 2, false});
+    PlugHost host(std::filesystem::path(SUITE_BIN_DIR) / "remitdesk.so");
+    ASSERT_TRUE(host.Load("remitdesk.so"));
+    HostContext& c = host.context();
+    c.m_strUrl = fe.url();
+    c.m_strMerchNo = ctx.m_strMerchNo;
+    c.m_strUserId = "cashier";
+    PayoutPanel panel(host);
+    EXPECT_EQ(panel.Bind(), "");
+    auto get = host.module().Get<PfnGetParamlist>("GetParamlist");
+    auto set = host.module().Get<PfnSetParamList>("SetParamList");
+    char value[kParamValueCapacity] = "x";
+    EXPECT_EQ(get("READY", value), 0);
+    EXPECT_TRUE(panel.Key(116));  // F5 before the window is ready: swallowed, nothing closes
+    EXPECT_EQ(panel.closeRequests(), 0);
+
+    set("LIMITIP", "1");
+    const std::uint64_t page = panel.Show("1", "0");
+    ASSERT_NE(page, 0u);
+    EXPECT_EQ(get("LIMITIP", value), 1);
+    EXPECT_STREQ(value, "0");
+    EXPECT_EQ(get("READY", value), 1);
+    EXPECT_STREQ(value, "1");
+    EXPECT_EQ(get("ready", value), 0);
+    ui::Rect rc;
+    ASSERT_TRUE(ui::GetWindowRect(page, rc));
+    EXPECT_EQ(rc.Width(), PayoutPanel::kWidth);
+    EXPECT_NE(ui::GetDlgItem(page, CUITabpage::kControlId), 0u);
+
+    // A second ShowForm moves the same window; Formsize moves it too.
+    auto show = host.module().Get<PfnPayoutShowForm>("ShowForm");
+    EXPECT_EQ(show(panel.panel()->GetSafeHwnd(), &c, 10, 20, 500, 400), page);
+    ASSERT_TRUE(ui::GetWindowRect(page, rc));
+    EXPECT_EQ(rc.Width(), 500);
+    panel.Resize(700, 500);
+    ASSERT_TRUE(ui::GetWindowRect(page, rc));
+    EXPECT_EQ(rc.Width(), 700);
+
+    // Keys: the entry page (tab 1) takes Enter; F5 now closes the panel.
+    auto keyDown = reinterpret_cast<int (*)(MSG*)>(host.module().Bound("SetKeyDown"));
+    MSG enter = Key(13);
+    EXPECT_EQ(keyDown(&enter), 1);
+    EXPECT_TRUE(panel.Key(9));
+    EXPECT_TRUE(panel.Key(116));
+    EXPECT_EQ(panel.closeRequests(), 1);
+
+    // The start-up thread: head banks once the store has none, then payers before payees.
+    ASSERT_TRUE(ui::PumpMessagesUntil([&] { return Count(fe, "7002") >= 3; }, 20s));
+    const auto requests = fe.requests();
+    std::vector<std::string> kinds;
+    for (const auto& r : requests)
+        if (r.transType == "7002") kinds.push_back((*sim::parseJson(r.message()))["TransData"]["MsgType"].asString());
+    EXPECT_EQ(kinds.front(), "1");
+    EXPECT_EQ(kinds.back(), "0");
+    host.module().Free();  // the window and its start-up thread go with the library
+}
+
+// ---- the main window in this process ----
+
+namespace {
+
+// The host's panel: counts the closes it is asked for.
+struct CountingPanel : ui::Dialog {
+    int closes = 0;
+    ui::LResult WindowProc(const ui::Message& msg) override {
+        if (msg.id == ui::WM_CLOSE) return ++closes, 0;
+        return Dialog::WindowProc(msg);
+    }
+};
+
+struct MainFixture : RemitFixture {
+    std::unique_ptr<CountingPanel> parent;
+    std::unique_ptr<CRemitdeskmaindlg> main;
+    MainFixture() {
+        ui::InitUi();
+        Remit() = RemitState{};
+        Remit().ctx = &ctx;
+        parent = std::make_unique<CountingPanel>();
+        parent->SetTemplate("panel", ui::WS_POPUP, ui::Size{795, 600});
+        parent->CreateModeless();
+        parent->ShowWindow(ui::SW_SHOW);
+    }
+    ~MainFixture() override {
+        main.reset();
+        WaitForBackgroundRequests();
+    }
+    void Open() {
+        main = std::make_unique<CRemitdeskmaindlg>(parent.get());
+        ASSERT_TRUE(main->CreateModeless());
+        main->ShowWindow(ui::SW_SHOW);
+        main->ShowFormAt(0, 0, 795, 600);
+        ASSERT_TRUE(ui::PumpMessagesUntil([&] { return main->preloadDone(); }, 20s));
+        ui::PumpMessages();
+    }
+    CRemitdeskPage* P(CRemitdeskPage::Kind k) { return main->Page(k); }
+};
+
+}  // namespace
+
+TEST_F(MainFixture, TabsKeysAndTheTabChangeNotice) {
+    using K = CRemitdeskPage::Kind;
+    Open();
+    CUITabpage& tabs = main->Tabs();
+    EXPECT_EQ(tabs.GetTabCount(), 4);
+    EXPECT_EQ(tabs.GetCurrentTab(), 1);
+    // ShowForm selected 0, 2 and 1: the query page and the payee book ran their first query.
+    EXPECT_EQ(P(K::Query)->firstQueries(), 1);
+    EXPECT_EQ(P(K::PayeeBook)->firstQueries(), 1);
+    EXPECT_GE(P(K::Entry)->clears(), 2);
+    EXPECT_EQ(P(K::Entry)->pickerFills(), 1);
+    for (auto k : {K::BatchMaking, K::BatchReview, K::BatchConfirm}) EXPECT_FALSE(P(k)->IsWindowVisible());
+
+    const struct {
+        int tab, page;
+        K receiver;
+        bool any;
+    } routes[] = {{0, 0, K::Query, true}, {1, 0, K::Entry, true}, {2, 0, K::PayeeBook, true},
+                  {3, 0, K::PayerBook, true}, {0, 1, K::Voucher, false}, {1, 1, K::Confirm, false}};
+    for (const auto& r : routes) {
+        SCOPED_TRACE(std::to_string(r.tab) + "/" + std::to_string(r.page));
+        tabs.SelectTab(r.tab, r.page, 0);
+        const int before = P(r.receiver)->keys();
+        EXPECT_EQ(main->RouteKey(Key(13)), r.any ? 1 : 0);
+        EXPECT_EQ(P(r.receiver)->keys(), before + (r.any ? 1 : 0));
+    }
+    // 0x60C to the payer book runs its first query; to the entry page clears the form.
+    const int clears = P(K::Entry)->clears();
+    main->SendMessage(WM_TAB_CHANGED, 1, 3);
+    main->SendMessage(WM_TAB_CHANGED, 3, 1);
+    EXPECT_EQ(P(K::PayerBook)->firstQueries(), 1);
+    EXPECT_EQ(P(K::Entry)->clears(), clears + 1);
+
+    // SetAction: 0 searches an order on the query page, 1 repaints, 7 nothing.
+    tabs.SelectTab(2, 0, 0);
+    main->Action(7, "X");
+    EXPECT_EQ(tabs.GetCurrentTab(), 2);
+    main->Action(1, "");
+    EXPECT_EQ(tabs.GetCurrentTab(), 2);
+    main->Action(0, "K2026122700000000001");
+    EXPECT_EQ(tabs.GetCurrentTab(), 0);
+    EXPECT_EQ(P(K::Query)->lastOrderSearch(), "K2026122700000000001");
+}
+
+TEST_F(MainFixture, StartUpFetchesHeadBanksQuietlyAndPreloadsTheBooks) {
+    sim::servePayeeBook(fe, {40, 3, true});
+    sim::serveHeadBanks(fe, {3, true});
+    {
+        CClientDb db;
+        ASSERT_TRUE(db.Open(this->db()));
+        db.ClearTable(4);
+    }
+    Open();
+    EXPECT_EQ(Count(fe, "7011"), 1u);
+    EXPECT_EQ(remit::HeadBanks().size(), 2u);
+    const auto records = main->PayeeRecords();
+    ASSERT_EQ(records.size(), 43u);
+    EXPECT_EQ(records.front().Type, "1");
+    EXPECT_EQ(records.back().Type, "0");
+    EXPECT_EQ(remit::ParamText("READY"), "1");
+}
+
+TEST_F(MainFixture, BusyOverlayBackButtonAndOneAddressReportPerOrder) {
+    Open();
+    main->SetBusy(false);
+    EXPECT_FALSE(main->IsWindowEnabled());
+    EXPECT_TRUE(main->Overlay().IsWindowVisible());
+    EXPECT_EQ(main->Overlay().GetWindowRect().Width(), 274);
+    main->SetBusy(true);
+    EXPECT_TRUE(main->IsWindowEnabled());
+    EXPECT_FALSE(main->Overlay().IsWindowVisible());
+
+    for (int i = 0; i < 2; ++i) ui::SendTextMessage(main->GetSafeHwnd(), WM_REMIT_ADDRESSREPORT, "K1", 1002);
+    ui::SendTextMessage(main->GetSafeHwnd(), WM_REMIT_ADDRESSREPORT, "K2", 7);
+    WaitForBackgroundRequests();
+    EXPECT_EQ(Count(fe, "7018"), 1u);
+    EXPECT_EQ(main->ReportedOrders(), 1u);
+
+    main->SendMessage(ui::WM_COMMAND, CRemitdeskmaindlg::kBack, 0);
+    EXPECT_TRUE(ui::PumpMessagesUntil([&] { return parent->closes == 1; }, 2s));
+}
+
+// ---- the card payment dialog ----
+
+namespace {
+
+struct CardDialogFixture : MainFixture {
+    sim::StubTxnCore stub{dir.path()};
+    platform::Event terminal{platform::Event::Reset::Manual, true};
+    Boxes boxes;
+    CardDialogFixture() {
+        Remit().terminal = &terminal;
+        dir.write("config.xml",
+                  "<?xml version=\"1.0\" encoding=\"GB2312\"?><Root><Info><PayoutSettleMs>0</PayoutSettleMs>"
+                  "<PayoutShownMs>0</PayoutShownMs><PayoutCloseMs>0</PayoutCloseMs></Info></Root>");
+        EXPECT_EQ(clientdb::fixture::MakeParamStore(dir.path() / "brisko.sqlite", {{"ApFte_2_8", "Z1"}}), "");
+    }
+    std::unique_ptr<CShowprintdlg> Dialog(int mode, bool autoClose) {
+        auto d = std::make_unique<CShowprintdlg>(parent.get());
+        d->SetData("K2026122700000000001", "", "12.50", mode);
+        d->SetAutoClose(autoClose);
+        d->CreateModeless();
+        d->ShowWindow(ui::SW_SHOW);
+        return d;
+    }
+    bool Idle(CShowprintdlg& d) {
+        return ui::PumpMessagesUntil([&] { return d.jobs() > 0 && !d.running(); }, 10s);
+    }
+};
+
+}  // namespace
+
+TEST_F(CardDialogFixture, LimitZeroHidesPayAndRefusesWithoutTouchingTheCore) {
+    Open();
+    remit::SetParam("LIMITIP", "0");
+    auto d = Dialog(1, true);
+    EXPECT_FALSE(d->PayButton().IsWindowVisible());
+    d->SendMessage(ui::WM_COMMAND, CShowprintdlg::kPay, 0);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0].rfind("交易地址受限，不能付款", 0), 0u);
+    EXPECT_TRUE(stub.Calls().empty());
+    EXPECT_EQ(d->jobs(), 0);
+}
+
+TEST_F(CardDialogFixture, PaidWithAutoCloseOffStaysAndItsButtonReprints) {
+    Open();
+    remit::SetParam("LIMITIP", "1");
+    stub.Script("POSP_Sale", 1);
+    stub.Script("POSP_RePrint", 1);
+    auto d = Dialog(1, false);
+    d->SendMessage(ui::WM_COMMAND, CShowprintdlg::kPay, 0);
+    ASSERT_TRUE(Idle(*d));
+    EXPECT_EQ(d->lastResult(), 0);
+    EXPECT_TRUE(d->m_bPaid);
+    EXPECT_EQ(d->mode(), 2);
+    EXPECT_EQ(d->PayButton().GetCaption(), "重打印");
+    EXPECT_EQ(d->ResultText(), "交易成功！");
+    EXPECT_TRUE(d->IsWindowVisible());
+    d->SendMessage(ui::WM_COMMAND, CShowprintdlg::kPay, 0);
+    ASSERT_TRUE(ui::PumpMessagesUntil([&] { return d->jobs() == 2 && !d->running(); }, 10s));
+    EXPECT_EQ(stub.Calls("POSP_RePrint").size(), 1u);
+    WaitForBackgroundRequests();
+    EXPECT_EQ(Count(fe, "7018"), 1u);
+
+    // The same order paid again from another dialog sends no second report.
+    auto again = Dialog(1, true);
+    again->SendMessage(ui::WM_COMMAND, CShowprintdlg::kPay, 0);
+    ASSERT_TRUE(Idle(*again));
+    ui::PumpMessages();
+    WaitForBackgroundRequests();
+    EXPECT_EQ(Count(fe, "7018"), 1u);
+}
+
+TEST_F(CardDialogFixture, CloseIsLockedWhileTheJobWaitsAndCancelGivesUpTheWait) {
+    Open();
+    remit::SetParam("LIMITIP", "1");
+    terminal.Clear();  // another terminal job holds it
+    auto d = Dialog(1, true);
+    d->SendMessage(ui::WM_COMMAND, CShowprintdlg::kPay, 0);
+    ASSERT_TRUE(ui::PumpMessagesUntil([&] { return !d->StatusText().empty(); }, 10s));
+    d->SendMessage(ui::WM_CLOSE);
+    EXPECT_TRUE(d->IsWindowVisible());
+    EXPECT_TRUE(d->running());
+    EXPECT_TRUE(d->CancelButton().IsWindowEnabled());
+    d->SendMessage(ui::WM_COMMAND, CShowprintdlg::kCancel, 0);
+    ASSERT_TRUE(Idle(*d));
+    EXPECT_EQ(d->lastResult(), -1);
+    EXPECT_TRUE(stub.Calls("POSP_Sale").empty());
+    EXPECT_EQ(d->ResultText(), "付款失败，请重试！");
+}
+
+// ---- the small dialogs and the bank lookup ----
+
+TEST_F(MainFixture, CountdownChooserAndSyncHint) {
+    CShowmessage box(parent.get());
+    box.CreateModeless();
+    box.ShowWindow(ui::SW_SHOW);
+    for (int i = 0; i < 29; ++i) box.SendMessage(ui::WM_TIMER, CShowmessage::kTimer);
+    EXPECT_EQ(box.CountdownText(), "对话框将在1秒后自动关闭");
+    box.SendMessage(ui::WM_TIMER, CShowmessage::kTimer);
+    EXPECT_EQ(box.CountdownText(), "对话框将在0秒后自动关闭");
+    EXPECT_EQ(box.SecondsLeft(), 0);
+
+    CSelectcolumn chooser(parent.get());
+    chooser.CreateModeless();
+    const std::vector<ListColumnRecord> columns = {
+        {"ORDERXH", "序号", 0, true, 40}, {"A", "甲", 0, true, 0}, {"B", "乙", 0, false, 80}, {"C", "丙", 2, true, 80}};
+    EXPECT_EQ(chooser.BuildColumns(columns), 40);
+    chooser.Place({0, 0, 120, 40});
+    EXPECT_EQ(chooser.BuildColumns({{"D", "丁", 0, true, 80}}), 40);
+    ASSERT_EQ(chooser.Offered().size(), 1u);
+    EXPECT_EQ(chooser.Offered()[0].key, "B");
+    std::vector<std::string> keys;
+    EXPECT_EQ(chooser.GetCheckedKeys(keys), 0);
+
+    CMessagedlg hint("收款行别", parent.get());
+    EXPECT_EQ(hint.HintText(), "如果收款行别列表无法找到您所需的收款行别，请同步最新的收款行别信息");
+}
+
+TEST_F(MainFixture, BankLookupListsTheCityAndKeywordRows) {
+    {
+        CClientDb db;
+        ASSERT_TRUE(db.Open(this->db()));
+        for (int t : {1, 2, 3, 4}) db.ClearTable(t);
+        db.InsertProvince("11", "北京");
+        db.InsertHeadBank("102", "工商银行");
+        db.InsertCity({"11", "1100", "北京市"});
+        for (int i = 0; i < 6; ++i)
+            db.InsertBankInfo({"11", "1100", "102", "30110" + std::to_string(i),
+                               (i == 1 || i == 4 ? "朝阳" : "海淀") + std::to_string(i)});
+        remit::FillRegionLists(db);
+    }
+    CRemitdeskbankdlg d(parent.get());
+    d.CreateModeless();
+    d.ShowWindow(ui::SW_SHOW);
+    d.Search();  // no city chosen yet
+    EXPECT_EQ(d.List().GetRowCount(), 0);
+    EXPECT_EQ(d.List().GetItemValue(0, "Bankid"), "");
+    d.City().SetCurSel(0);
+    d.Bank().SetCurSel(0);
+    d.Search();
+    EXPECT_EQ(d.List().GetRowCount(), 6);
+    d.Keyword().SetWindowText("朝阳");
+    d.Search();
+    ASSERT_EQ(d.List().GetRowCount(), 2);
+    EXPECT_EQ(d.List().GetItemValue(0, "ORDERXH"), "2");
+    EXPECT_EQ(d.List().GetItemValue(1, "ORDERXH"), "5");
+    EXPECT_EQ(d.List().GetItemValue(1, "Cityname"), "北京市");
+}
