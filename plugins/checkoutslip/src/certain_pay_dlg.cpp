@@ -53,8 +53,8 @@ CCertainPayDlg::CCertainPayDlg(Window* parent)
       m_member(&m_tab),
       m_wallet(&m_tab),
       m_more(this),
-      m_prepaidChooser(&m_tab, kPagePrepaidChooser, "商户储值卡有卡支付"),
-      m_prepaidLookup(&m_tab, kPagePrepaidLookup, "商户储值卡无卡支付"),
+      m_prepaidChooser(&m_tab),
+      m_prepaidLookup(&m_tab),
       m_wechat(&m_tab),
       m_alipay(&m_tab) {
     SetTemplate("", WS_POPUP, kFormSize);
@@ -298,8 +298,8 @@ void CCertainPayDlg::ShowPage(int pageId) {
             continue;
         }
         m_tab.SetItemImage(int(j), TabImage(row->normalImage));
-        if (CPayPage* p = PageOf(m_tabs[j].pageId)) p->ShowWindow(SW_HIDE);
-        if (m_tabs[j].pageId == kPagePrepaidLookup) m_prepaidChooser.ShowWindow(SW_HIDE);
+        if (CPayPage* p = PageOf(m_tabs[j].pageId); p && p->IsWindow()) p->HidePage();
+        if (m_tabs[j].pageId == kPagePrepaidLookup && m_prepaidChooser.IsWindow()) m_prepaidChooser.HidePage();
     }
     CPayPage* page = PageOf(pageId);
     if (!page) return;
@@ -358,7 +358,7 @@ void CCertainPayDlg::ChoosePayWay(int code) {
     Log("从全部中选择支付方式时隐藏已经显示的第一个支付方式");
     if (!m_tabs.empty()) {
         if (const PayWayRow* first = RowOfPage(m_tabs[0].pageId)) (void)UnregisterHotKey(GetSafeHwnd(), first->hotKeyId);
-        if (CPayPage* p = PageOf(m_tabs[0].pageId)) p->ShowWindow(SW_HIDE);
+        if (CPayPage* p = PageOf(m_tabs[0].pageId)) p->HidePage();
     }
     const PayWayRow* row = RowOfCode(code);
     if (!ChoiceRefused(code, m_nEntryCode, Params().limitFlag) && row) {

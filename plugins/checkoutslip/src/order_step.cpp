@@ -26,7 +26,7 @@ bool SavedOrderAllowed(const std::string& storePath, const std::string& orderNo,
 }
 
 OrderAnswer ExchangeOrder(const std::string& url, const std::string& message, const std::string& expected,
-                          const std::string& type) {
+                          const std::string& type, bool prefix) {
     using O = OrderAnswer::Outcome;
     OrderAnswer a;
     LogBugInfo(type, "send", "");
@@ -52,7 +52,8 @@ OrderAnswer ExchangeOrder(const std::string& url, const std::string& message, co
         return a;
     }
     WriteLog("银行卡交易,订单返回码比较", expected.c_str());
-    if (JsonMemberText(v, "RetCode") != expected) {
+    const std::string code = JsonMemberText(v, "RetCode");
+    if (prefix ? code.compare(0, expected.size(), expected) != 0 : code != expected) {
         LogBugInfo(type, "rev", "fail");
         a.retMessage = JsonMemberText(v, "RetMessage").substr(0, 1024);
         a.outcome = O::Refused;

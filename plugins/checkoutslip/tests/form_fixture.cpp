@@ -3,6 +3,8 @@
 #include "checkoutslip/host_parameters.h"
 #include "checkoutslip/pay_form.h"
 #include "clientdb/client_db.h"
+#include "base/json_text.h"
+#include "base/order_row_text.h"
 #include "delivered_db.h"
 #include "platform/ui/app.h"
 
@@ -84,4 +86,26 @@ int FormFixture::OrderRows(const std::string& orderNo) {
     CClientDb db;
     if (!db.Open(ctx.m_strAppDir + "client.db")) return -1;
     return db.CountRows("orders", clientdb::sql::Condition::Eq("OrderNo", orderNo));
+}
+
+void FormFixture::UseNewOrder(const char* outOrderNo, const char* goods) {
+    clientdb::OfflineOrderHead h;
+    h.OutOrderNo = outOrderNo;
+    h.mid = "898000000000001";
+    h.amount = "20.00";
+    h.PayState = "1";
+    Params().entryCodeText = "1";
+    Params().subtotal = Params().totalAmount = "20.00";
+    Params().orderRow = WriteOrderRowText(h);
+    Params().orderMessage = std::string(R"({"AppHead":{"TransType":"1001"},"GoodsData":{"TotalPrice":"000000002000")") +
+                            goods + R"(},"TransData":{}})";
+}
+
+std::string FormFixture::CreatedOrderNo() {
+    for (const auto& r : fe->requests()) {
+        if (r.transType != "1001") continue;
+        Json::Value v;
+        if (ParseJsonText(r.replyJson, v)) return v["CYOrderNo"].asString();
+    }
+    return {};
 }

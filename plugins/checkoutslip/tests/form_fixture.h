@@ -34,6 +34,11 @@ protected:
     // Pumps messages until `done` or 10 s.
     static bool WaitFor(const std::function<bool()>& done);
     std::string OrderValue(const std::string& orderNo, const char* column);
+    // A new order of 20.00 (entry code 1): its row text and its 1001 message,
+    // whose GoodsData carries `goods` after the total.
+    void UseNewOrder(const char* outOrderNo, const char* goods = "");
+    // The order number of the first 1001 the front end answered.
+    std::string CreatedOrderNo();
     int OrderRows(const std::string& orderNo);
 
     testkit::TempDir dir{"checkoutslip-form"};

@@ -13,3 +13,7 @@ extern "C" __attribute__((visibility("default"))) int POSP_Sale(const char*, con
                                                                  const char*, const char*, char*, int) {
     throw std::runtime_error("terminal link broke");
 }
+
+extern "C" __attribute__((visibility("default"))) int do_CardIn(int, int, const char*, const char*, const char*, char*) {
+    throw std::runtime_error("card reader broke");
+}

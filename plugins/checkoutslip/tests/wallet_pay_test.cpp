@@ -14,30 +14,12 @@ class WalletFixture : public FormFixture {
 protected:
     void SetUp() override {
         FormFixture::SetUp();
-        clientdb::OfflineOrderHead h;
-        h.OutOrderNo = "W1";
-        h.mid = "898000000000001";
-        h.amount = "20.00";
-        h.PayState = "1";
-        Params().entryCodeText = "1";
-        Params().subtotal = "20.00";
-        Params().totalAmount = "20.00";
-        Params().orderRow = WriteOrderRowText(h);
-        Params().orderMessage =
-            R"({"AppHead":{"TransType":"1001"},"GoodsData":{"TotalPrice":"000000002000"},"TransData":{}})";
+        UseNewOrder("W1");
         SetCounts({{"QSHOUYINPay", "5"}});
     }
     void TearDown() override {
         WaitForBackgroundRequests();
         FormFixture::TearDown();
-    }
-    std::string CreatedOrderNo() {
-        for (const auto& r : fe->requests()) {
-            if (r.transType != "1001") continue;
-            Json::Value v;
-            if (ParseJsonText(r.replyJson, v)) return v["CYOrderNo"].asString();
-        }
-        return {};
     }
     int Count(const char* transType) {
         int n = 0;

@@ -12,8 +12,8 @@
 #include "checkoutslip/member_card_pay_dlg.h"
 #include "checkoutslip/more_pay_way_dlg.h"
 #include "checkoutslip/pay_ways.h"
-#include "checkoutslip/pending_pages.h"
 #include "checkoutslip/qr_pay_dlg.h"
+#include "checkoutslip/stored_value_pages.h"
 #include "checkoutslip/wallet_pay_dlg.h"
 #include "commonui/create_static.h"
 #include "commonui/ui_button.h"
@@ -88,7 +88,8 @@ private:
     CMemberCardPayDlg m_member;
     CQShouYinPayDlg m_wallet;
     CMorePayWayDlg m_more;
-    CPendingPayPage m_prepaidChooser, m_prepaidLookup;
+    CPayshczktypedlg m_prepaidChooser;
+    CPayshczkwkymdlg m_prepaidLookup;
     CWeixinDlg m_wechat;
     CAliPayDlg m_alipay;
     platform::Module m_bankgate;

@@ -24,9 +24,9 @@ struct OrderAnswer {
     std::string reply;       // the whole answer (Ok only)
 };
 // `type` is the diagnostic type ("cto" creation, "fdo" query); accepted when
-// "RetCode" equals `expected`.
+// "RetCode" equals `expected` (with `prefix`: begins with it).
 OrderAnswer ExchangeOrder(const std::string& url, const std::string& message, const std::string& expected,
-                          const std::string& type);
+                          const std::string& type, bool prefix = false);
 
 // Stores a new order in one transaction: the cart's goods get the number and
 // move into the order's goods, and the order row (the order-row text of the

@@ -42,6 +42,8 @@ public:
     virtual void ForwardCancel();
     // The control that gets the focus when the page is shown.
     virtual int FocusControl() const { return 0; }
+    // Another tab is shown: the page goes, with any page it owns.
+    virtual void HidePage() { ShowWindow(platform::ui::SW_HIDE); }
 
     // Set by the form when it creates the page.
     std::string m_strTotal, m_strSubtotal, m_strFee, m_strOrderRow, m_strOrderMessage, m_strOrderNo;
