@@ -414,6 +414,7 @@ void CStoredValuePayPage::SaleOnTerminal() {
     store.NextSerialNo(serial);
     if (serial.size() > 6) serial.resize(6);
     KeepAlivePause pause(tag, missing);
+    PostText(StatusId(), "");  // the core writes its progress here
     if (change) change(0, GetDlgItem(StatusId())->GetSafeHwnd(), 0);
     char code[3] = {};
     int codeLength = 0;
@@ -452,7 +453,7 @@ void CStoredValuePayPage::OnResultState(int state) {
         case 1:
             m_btnConfirm.SetCaption("重打印小票", 0);
             if (m_nEntryCode != 3)
-                CreateOrderLabels(130, GetClientRect().Height() * (Balance() ? 46 : 42) / 57);
+                CreateOrderLabels(130, Du(0, 0, 268, 204).Height() * (Balance() ? 46 : 42) / 57);  // of the template
             Params().result.payWay = 4;
             m_btnConfirm.EnableWindow(true);
             if (Balance()) {
@@ -766,7 +767,8 @@ void CPayshczktypedlg::OnOK() {
 }
 
 void CPayshczktypedlg::OnCancel() {
-    if (Params().prepaidKeyFlag) OnExit();
+    if (m_worker.joinable()) m_bLeavePending = true;  // the page goes once the card read ends
+    else if (Params().prepaidKeyFlag) OnExit();
 }
 
 void CPayshczktypedlg::ForwardCancel() {
@@ -819,6 +821,10 @@ void CPayshczktypedlg::OnNext() {
 }
 
 void CPayshczktypedlg::OnResultState(int state) {
+    if (m_bLeavePending) {
+        m_bLeavePending = false;
+        return OnExit();
+    }
     if (state == kPriced) {
         const Rect r = GetWindowRect();
         Rect where = r;
@@ -945,7 +951,12 @@ void CPayshczkwkymdlg::OnOK() {
 }
 
 void CPayshczkwkymdlg::OnCancel() {
-    if (m_worker.joinable()) return;  // the page is not left while its worker runs
+    if (m_worker.joinable()) {
+        m_bLeavePending = true;  // the page goes once its worker ends
+        return;
+    }
+    m_balance.m_nBusy = 0;
+    m_points.m_nBusy = 0;
     TellForm(WM_PAYFORM_REFRESH);
     TellForm(WM_PAYFORM_CLOSE);
 }
@@ -953,7 +964,7 @@ void CPayshczkwkymdlg::OnCancel() {
 void CPayshczkwkymdlg::ForwardCancel() {
     if (m_balance.IsWindow() && m_balance.IsWindowVisible()) return m_balance.ForwardCancel();
     if (m_points.IsWindow() && m_points.IsWindowVisible()) return m_points.ForwardCancel();
-    if (m_btnCancel.IsWindowEnabled()) OnCancel();
+    if (m_btnCancel.IsWindowEnabled() || m_worker.joinable()) OnCancel();
 }
 
 bool CPayshczkwkymdlg::AmountRefused() {
@@ -1089,6 +1100,11 @@ void CPayshczkwkymdlg::OnConfirmCard() {
 }
 
 void CPayshczkwkymdlg::OnResultState(int state) {
+    if (m_bLeavePending) {
+        m_bLeavePending = false;
+        EnableButtons(true);
+        return OnCancel();
+    }
     switch (state) {
         case kAnswered: ShowReply(); break;
         case kSwiped:

@@ -1,10 +1,13 @@
 // The WeChat and Alipay pages: their exchanges, the polling and both pay roads.
 
 #include "form_fixture.h"
+#include "qr_decode.h"
 
 #include <qrencode.h>
 
 #include <cstring>
+#include <functional>
+#include <thread>
 
 #include "base/json_text.h"
 #include "base/order_row_text.h"
@@ -12,6 +15,8 @@
 #include "checkoutslip/qr_pay_dlg.h"
 #include "checkoutslip/qr_trade.h"
 #include "platform/ui/app.h"
+#include "platform/ui/testing.h"
+#include "platform/ui/top_level.h"
 #include "sim/qr_wallet.h"
 
 using namespace platform::ui;
@@ -204,6 +209,8 @@ TEST_F(QrFixture, WeChatQrIsDrawnPolledAndCompleted) {
                 wrong += ((code->data[(y / 4) * code->width + x / 4] & 1) != 0) != (qr.GetPixel(x, y) == Rgb(0, 0, 0));
         QRcode_free(code);
         EXPECT_EQ(wrong, 0);
+        // As drawn on the page, zbar reads the simulator's code address back.
+        EXPECT_EQ(DecodeQr(platform::ui::testing::Render(page->GetSafeHwnd())), kCodeUrl);
         // The first cycle of 12 s: no query before its end.
         for (int i = 0; i < 11; ++i) page->CountdownTick();
         EXPECT_EQ(seen.size(), 1u);
@@ -316,3 +323,48 @@ TEST_F(QrFixture, EscWaitsForTheWorkerThenCloses) {
 }
 
 }  // namespace
+
+// Unsigned: the simulator's 8014 says so until an 8013 accepted; the
+// agreement window comes first, its acceptance lets the code be drawn, and
+// the next payment goes straight to the code.
+TEST_F(QrFixture, AnUnsignedMerchantAcceptsTheAgreementFirst) {
+    fe->clearScripts();
+    ScriptWallet("wx001", QrFields("00", kCodeUrl), 2);
+    std::string title;
+    RunForm([&](CCertainPayDlg& f) {
+        CQrPayPage* page = Page(f, kPageWeChat);
+        // The window opens from a worker's report inside whatever loop runs then:
+        // the test looks for it by posting itself again until it is there.
+        int tries = 0;
+        std::function<void()> acceptWhenShown = [&] {
+            Window* sign = FromHandle(GetLastActivePopup(f.GetSafeHwnd()));
+            if ((!sign || sign == &f) && ++tries < 1000) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                return RunOnUiThread(acceptWhenShown);
+            }
+            ASSERT_TRUE(sign && sign != &f);
+            title = sign->GetWindowText();
+            EXPECT_TRUE(seen.empty());  // no code before the acceptance
+            sign->SendMessage(WM_COMMAND, 5040, 0);
+        };
+        RunOnUiThread(acceptWhenShown);
+        page->SendMessage(WM_COMMAND, CQrPayPage::kPay, 0);
+        ASSERT_TRUE(WaitFor([&] { return !page->qrImage().IsNull() && !page->workerRunning(); }));
+    });
+    EXPECT_EQ(title, "微信支付使用协议");
+    const auto accepted = fe->waitForTransType("8013", std::chrono::seconds(1));
+    ASSERT_TRUE(accepted.has_value());
+    Json::Value m;
+    ASSERT_TRUE(ParseJsonText(accepted->message(), m));
+    EXPECT_EQ(m["Flag"].asString(), "4");
+    // Signed now: the next form draws the code without asking.
+    RunForm([&](CCertainPayDlg& f) {
+        CQrPayPage* page = Page(f, kPageWeChat);
+        page->SendMessage(WM_COMMAND, CQrPayPage::kPay, 0);
+        ASSERT_TRUE(WaitFor([&] { return !page->qrImage().IsNull() && !page->workerRunning(); }));
+        EXPECT_EQ(FromHandle(GetLastActivePopup(f.GetSafeHwnd())), &f);
+    });
+    int agreements = 0;
+    for (const auto& r : fe->requests()) agreements += r.transType == "8013";
+    EXPECT_EQ(agreements, 1);
+}

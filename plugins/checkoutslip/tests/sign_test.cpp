@@ -1,6 +1,7 @@
 // The bank-card e-contract: its request, its QR code and the window in the pay flow.
 
 #include "form_fixture.h"
+#include "qr_decode.h"
 
 #include <qrencode.h>
 
@@ -39,6 +40,7 @@ TEST(SignUpload, AddressAndQrModules) {
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(qr.GetPixel(0, 0), Rgb(0, 0, 0));        // the finder pattern's corner
     EXPECT_EQ(qr.GetPixel(7, 0), Rgb(255, 255, 255));  // its separator
+    EXPECT_EQ(DecodeQr(qr), address);
 }
 
 TEST_F(FormFixture, SignStateReadsTheEntryElevenOnly) {

@@ -306,3 +306,54 @@ TEST_F(StoredValueFixture, TheLookupListsTheCardsAndThePointsPay) {
         }
     }
 }
+
+// Esc while the member query runs: the page waits for its worker, then leaves the form.
+TEST_F(StoredValueFixture, EscDuringTheQueryLeavesOnceItEnds) {
+    members->setDelay(std::chrono::milliseconds(500));
+    RunForm([&](CCertainPayDlg& f) {
+        auto* lookup = static_cast<CPayshczkwkymdlg*>(f.PageOf(kPagePrepaidLookup));
+        lookup->GetDlgItem(1358)->SetWindowText(kPhone);
+        lookup->SendMessage(WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(lookup->workerRunning());
+        f.SendMessage(WM_COMMAND, IDCANCEL, 0);
+        EXPECT_FALSE(f.endedByPage());
+        EXPECT_TRUE(lookup->workerRunning());
+        ASSERT_TRUE(WaitFor([&] { return f.endedByPage(); }));
+        EXPECT_FALSE(lookup->workerRunning());
+        EXPECT_FALSE(lookup->list().IsWindowVisible());  // the answer is not shown any more
+    });
+}
+
+TEST_F(StoredValueFixture, TheReceivableIsCheckedBeforeAnythingIsSent) {
+    stub->Script("do_CardIn", 1, kCard);
+    RunForm([&](CCertainPayDlg& f) {
+        CPayshczktypedlg* chooser = Chooser(f);
+        chooser->SendMessage(WM_COMMAND, 1100, 0);
+        CStoredValuePayPage& page = chooser->balancePage();
+        ASSERT_TRUE(WaitFor([&] { return page.IsWindowVisible(); }));
+        const struct {
+            const char* receivable;
+            const char* box;       // nullptr: none
+            const char* discount;  // shown while typing
+        } cases[] = {{"20.00", nullptr, "0.00"},
+                     {"500000.01", "应收金额为0至500000之间的数,请检查输入是否正确", nullptr},
+                     {"", "应收金额不能为空! 请检查输入是否正确.", nullptr},
+                     {"20.01", "应收金额高于原价!请检查输入是否正确.", nullptr},
+                     {"0.99", "您好,单笔交易金额不能低于￥1.00,\n建议使用现金交易", nullptr}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.receivable);
+            boxes.clear();
+            page.GetDlgItem(15010)->SetWindowText(c.receivable);
+            if (c.discount) {
+                EXPECT_EQ(page.controlText(15014), c.discount);
+                continue;
+            }
+            if (std::string(c.receivable) != "500000.01") page.SendMessage(WM_COMMAND, 15018, 0);
+            ASSERT_FALSE(boxes.empty());
+            EXPECT_EQ(boxes.back().text, c.box);
+            EXPECT_TRUE(page.controlEnabled(15018));
+        }
+    });
+    EXPECT_TRUE(OrdersSent().empty());
+    EXPECT_TRUE(stub->Calls("do_storedvalue_sale").empty());
+}

@@ -91,6 +91,7 @@ public:
     int accountKind() const { return m_nAccountKind; }
     const std::string& cardNo() const { return m_strCardNo; }
     int readState() const { return m_nReadState; }
+    bool workerRunning() const { return m_worker.joinable(); }
 
 protected:
     // The owned pages' busy flags, with the form told (entry codes 2 and 3).
@@ -111,6 +112,7 @@ protected:
     int m_nAccountKind = 3;
     MarketingQuote m_quote;
     std::atomic<int> m_nReadState{0};  // 0 reading, 1 read and priced, 2 failed
+    bool m_bLeavePending = false;      // Esc came while the worker ran: leave when it ends
 };
 
 // The pay-type chooser: the account (balance or points), the card read on

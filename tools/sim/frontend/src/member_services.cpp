@@ -24,6 +24,7 @@ public:
     std::vector<MemberCard> cards;
     std::map<std::string, std::deque<std::optional<std::string>>> scripts;
     std::vector<MemberServiceRequest> requests;
+    std::chrono::milliseconds delay{0};
 };
 
 namespace {
@@ -92,6 +93,12 @@ MemberServices::MemberServices(std::string marketingKey) : impl_(std::make_uniqu
         std::unique_lock<std::mutex> hold(impl.lock);
         impl.requests.push_back(r);
         impl.arrived.notify_all();
+        if (impl.delay.count() > 0) {
+            const auto wait = impl.delay;
+            hold.unlock();
+            std::this_thread::sleep_for(wait);
+            hold.lock();
+        }
         auto s = impl.scripts.find(path);
         if (s != impl.scripts.end() && !s->second.empty()) {
             const std::optional<std::string> body = s->second.front();
@@ -160,6 +167,11 @@ void MemberServices::addCard(MemberCard card) {
 void MemberServices::script(const std::string& path, std::optional<std::string> body) {
     std::lock_guard<std::mutex> hold(impl_->lock);
     impl_->scripts[path].push_back(std::move(body));
+}
+
+void MemberServices::setDelay(std::chrono::milliseconds delay) {
+    std::lock_guard<std::mutex> hold(impl_->lock);
+    impl_->delay = delay;
 }
 
 void MemberServices::clearScripts() {

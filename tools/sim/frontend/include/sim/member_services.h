@@ -52,6 +52,8 @@ public:
     // last one for every later request.
     void script(const std::string& path, std::optional<std::string> body);
     void clearScripts();
+    // Every later answer waits this long first.
+    void setDelay(std::chrono::milliseconds delay);
     std::vector<MemberServiceRequest> requests() const;
     bool waitFor(const std::string& path, std::size_t n, std::chrono::milliseconds timeout) const;
 
