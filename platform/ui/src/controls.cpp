@@ -106,7 +106,16 @@ public:
 class ComboHost : public Host<QComboBox> {
 public:
     ComboHost(Window::Impl* impl, QWidget* parent) : Host<QComboBox>(impl, parent) {
-        if ((impl->style & 0x3) == CBS_DROPDOWN) setEditable(true);
+        if ((impl->style & 0x3) == CBS_DROPDOWN) {
+            setEditable(true);
+            setCompleter(nullptr);  // the system's combo completes nothing by itself
+            // Typing only: the combo's own answers (text put back, a
+            // selection) do not come round again.
+            QObject::connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
+                if (impl_)
+                    SendMessage(impl_->hwnd, WM_COMMAND, MakeWParam(unsigned(kComboEditId), EN_CHANGE), 0);
+            });
+        }
         QObject::connect(this, qOverload<int>(&QComboBox::activated), this,
                          [this](int) { notifyParent(impl_, CBN_SELCHANGE); });
     }
@@ -306,6 +315,15 @@ ComboBox::ComboBox() : Window(Kind::Combo) {}
 int ComboBox::AddString(const std::string& text) {
     auto* c = widgetAs<QComboBox>(impl());
     if (!c) return CB_ERR;
+    if (c->isEditable() && c->count() == 0) {
+        // The first item of an editable combo is not chosen for it: the
+        // edit field keeps what it holds, as the system's combo does.
+        const QString typed = c->currentText();
+        c->addItem(detail::FromGbk(text));
+        c->setCurrentIndex(-1);
+        c->setEditText(typed);
+        return 0;
+    }
     c->addItem(detail::FromGbk(text));
     return c->count() - 1;
 }
@@ -375,6 +393,63 @@ void ComboBox::ShowDropDown(bool show) {
     if (!c) return;
     if (show) c->showPopup();
     else c->hidePopup();
+}
+
+namespace {
+int GbkLength(const QString& text, int chars) {
+    return int(detail::ToGbk(text.left(std::max(0, chars))).size());
+}
+// The character position of a GBK byte offset (-1: the end).
+int CharsOf(const QString& text, int bytes) {
+    if (bytes < 0) return int(text.size());
+    int chars = 0;
+    while (chars < text.size() && GbkLength(text, chars + 1) <= bytes) ++chars;
+    return chars;
+}
+}  // namespace
+
+void ComboBox::GetEditSel(int& start, int& end) const {
+    start = end = 0;
+    auto* c = widgetAs<QComboBox>(impl());
+    if (!c || !c->lineEdit()) return;
+    const QLineEdit* e = c->lineEdit();
+    const QString text = e->text();
+    if (e->hasSelectedText()) {
+        start = GbkLength(text, e->selectionStart());
+        end = GbkLength(text, e->selectionStart() + int(e->selectedText().size()));
+    } else {
+        start = end = GbkLength(text, e->cursorPosition());
+    }
+}
+
+void ComboBox::SetEditSel(int start, int end) {
+    auto* c = widgetAs<QComboBox>(impl());
+    if (!c || !c->lineEdit()) return;
+    QLineEdit* e = c->lineEdit();
+    const QString text = e->text();
+    const int from = CharsOf(text, start), to = CharsOf(text, end);
+    if (from == to) e->setCursorPosition(from);
+    else e->setSelection(from, to - from);
+}
+
+int ComboBox::FindString(int after, const std::string& prefix) const {
+    auto* c = widgetAs<QComboBox>(impl());
+    if (!c || c->count() == 0) return CB_ERR;
+    const QString p = detail::FromGbk(prefix);
+    const int n = c->count();
+    const int first = after < 0 || after >= n ? 0 : after + 1;
+    for (int k = 0; k < n; ++k) {
+        const int i = (first + k) % n;
+        if (c->itemText(i).startsWith(p, Qt::CaseInsensitive)) return i;
+    }
+    return CB_ERR;
+}
+
+bool ComboBox::OnCommand(unsigned id, unsigned code, Hwnd) {
+    if (int(id) != kComboEditId || code != EN_CHANGE) return false;
+    if (Window* parent = GetParent())
+        parent->SendMessage(WM_COMMAND, MakeWParam(unsigned(GetDlgCtrlID()), CBN_EDITCHANGE), LParam(GetSafeHwnd()));
+    return true;
 }
 
 // ---- ProgressBar ----

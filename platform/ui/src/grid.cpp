@@ -168,7 +168,7 @@ void Grid::OnLButtonDown(unsigned, Point pt) {
     if (click_.row >= fixedRows_) SetSelectedRow(click_.row);
     Rect cell;
     CellData* c = At(click_.row, click_.col);
-    if (c && c->hasBox && GetCellRect(click_.row, click_.col, cell) && CheckBoxRect(cell).Contains(pt)) {
+    if (checksFollowClicks_ && c && c->hasBox && GetCellRect(click_.row, click_.col, cell) && CheckBoxRect(cell).Contains(pt)) {
         c->checked = !c->checked;
         Redraw();
     }

@@ -187,6 +187,56 @@ TEST_F(ControlsTest, ComboAndProgressKeepTheirItemsAndRange) {
     EXPECT_EQ(hi, 200);
 }
 
+namespace {
+// Takes its edit field's changes itself, as a type-ahead combo does.
+class OwnEditCombo : public ui::ComboBox {
+public:
+    int changes = 0;
+
+protected:
+    bool OnCommand(unsigned id, unsigned code, ui::Hwnd control) override {
+        if (int(id) == ui::kComboEditId && code == ui::EN_CHANGE) return ++changes, true;
+        return ComboBox::OnCommand(id, code, control);
+    }
+};
+}  // namespace
+
+TEST_F(ControlsTest, EditableComboReportsTypingKeepsItsTextAndFindsPrefixes) {
+    ui::ComboBox c;
+    ASSERT_TRUE(c.Create("", ui::WS_CHILD | ui::WS_VISIBLE | ui::CBS_DROPDOWN, {0, 0, 150, 24}, &host, 4003));
+    for (const char* item : {"苹果客户端", "apple", "Banana", "APRICOT"}) c.AddString(item);
+    EXPECT_EQ(c.GetCurSel(), -1) << "adding chooses nothing";
+    EXPECT_EQ(c.GetWindowText(), "");
+    ui::testing::TypeText(c.GetSafeHwnd(), "ap");
+    ui::PumpMessages();
+    ASSERT_EQ(host.commands.size(), 2u);
+    EXPECT_EQ(host.commands[0].id, 4003u);
+    EXPECT_EQ(host.commands[0].code, ui::CBN_EDITCHANGE);
+    c.SetWindowText("苹果x");
+    EXPECT_EQ(host.commands.size(), 2u) << "the program's own text is no typing";
+    c.SetEditSel(2, 4);  // GBK bytes: the second character
+    int start = -1, end = -1;
+    c.GetEditSel(start, end);
+    EXPECT_EQ(start, 2);
+    EXPECT_EQ(end, 4);
+    c.SetEditSel(-1, -1);
+    c.GetEditSel(start, end);
+    EXPECT_EQ(start, 5);
+    const struct {
+        int after;
+        const char* prefix;
+        int found;
+    } finds[] = {{-1, "ap", 1}, {1, "ap", 3}, {3, "AP", 1}, {-1, "苹果", 0}, {-1, "x", ui::CB_ERR}};
+    for (const auto& f : finds) EXPECT_EQ(c.FindString(f.after, f.prefix), f.found) << f.prefix << f.after;
+
+    OwnEditCombo own;
+    ASSERT_TRUE(own.Create("", ui::WS_CHILD | ui::WS_VISIBLE | ui::CBS_DROPDOWN, {0, 30, 150, 54}, &host, 4004));
+    ui::testing::TypeText(own.GetSafeHwnd(), "a");
+    ui::PumpMessages();
+    EXPECT_EQ(own.changes, 1);
+    EXPECT_EQ(host.commands.size(), 2u) << "handled by the combo: the parent hears nothing";
+}
+
 TEST_F(ControlsTest, CaptureAndFocusFollowTheWindow) {
     struct Focused : ui::Window {
         int in = 0, out = 0;

@@ -71,6 +71,11 @@ TEST_F(GridFixture, ClicksCarryTheirCellAndTickBoxes) {
     ui::testing::Click(grid.GetSafeHwnd(), {150, 5});  // the header: no selection
     ui::PumpMessages();
     EXPECT_EQ(grid.GetSelectedRow(), 1);
+    grid.SetChecksFollowClicks(false);  // the owner turns the boxes
+    ui::testing::Click(grid.GetSafeHwnd(), {rc.left + 8, rc.top + 10});
+    ui::PumpMessages();
+    EXPECT_TRUE(grid.GetCellChecked(1, 0));
+    EXPECT_EQ(parent.seen.size(), 4u) << "the click is still told";
 }
 
 TEST_F(GridFixture, SuspendedRedrawPaintsOnceOnResume) {

@@ -26,10 +26,6 @@ constexpr const char* kPartly = "部分订单下载失败,原因为:";
 // A goods count past this is a damaged reply, not a real order.
 constexpr int kMaxGoodsLines = 10000;
 
-std::string StorePath(const std::string& dir) {
-    return dir.empty() || dir.back() == '/' ? dir + "client.db" : dir + "/client.db";
-}
-
 // The posting function gives the request followed by the reply.
 enum class Post { Ok, NoReply, NotJson };
 Post PostJson(const std::string& url, const std::string& body, int timeout, Json::Value& out) {
@@ -57,6 +53,10 @@ std::string Part(const std::string& s, std::size_t from, std::size_t n) {
 }
 
 }  // namespace
+
+std::string StorePathOf(const std::string& dir) {
+    return dir.empty() || dir.back() == '/' ? dir + "client.db" : dir + "/client.db";
+}
 
 std::string MemberText(const Json::Value& object, const char* name) {
     if (!object.isObject() || !object.isMember(name)) return "(null)";
@@ -313,7 +313,7 @@ private:
 Result Download::Run(const Request& request, const std::atomic<bool>& stop, const Progress& progress) {
     Result result;
     CClientDb db;
-    (void)db.Open(StorePath(settings_.programDir));
+    (void)db.Open(StorePathOf(settings_.programDir));
 
     Json::Value head(Json::objectValue);
     head["AppHead"] = FillAppHead("8880");

@@ -79,6 +79,8 @@ public:
 
 // A drop-down list (CBS_DROPDOWNLIST) or an editable combo (CBS_DROPDOWN).
 constexpr std::uint32_t CBS_DROPDOWN = 0x0002;
+constexpr int kComboEditId = 1001;
+constexpr unsigned CBN_EDITCHANGE = 5;
 constexpr std::uint32_t CBS_DROPDOWNLIST = 0x0003;
 constexpr int CB_ERR = -1;
 class PLATFORM_API ComboBox : public Window {
@@ -98,6 +100,20 @@ public:
     // it down or closing it (CB_SHOWDROPDOWN).
     bool GetDroppedState() const;
     void ShowDropDown(bool show);
+
+    // The edit field of an editable combo: what the user types reaches the
+    // combo itself as WM_COMMAND EN_CHANGE from kComboEditId, and its parent
+    // as CBN_EDITCHANGE unless the combo handles it. The selection is in GBK
+    // bytes (CB_GETEDITSEL / CB_SETEDITSEL); -1 selects to the end.
+    void GetEditSel(int& start, int& end) const;
+    void SetEditSel(int start, int end);
+    // CB_FINDSTRING: the first item after `after` (-1: from the first) whose
+    // text begins with `prefix`, letters of either case alike, wrapping
+    // round; CB_ERR when none.
+    int FindString(int after, const std::string& prefix) const;
+
+protected:
+    bool OnCommand(unsigned id, unsigned code, Hwnd control) override;
 };
 
 class PLATFORM_API ProgressBar : public Window {

@@ -47,6 +47,9 @@ public:
     bool HasCellCheckBox(int row, int col) const;
     void SetCellChecked(int row, int col, bool checked);
     bool GetCellChecked(int row, int col) const;
+    // Whether a click on a cell's box turns it (on by default); off, the
+    // owner decides on the click it is told of.
+    void SetChecksFollowClicks(bool follow) { checksFollowClicks_ = follow; }
     void SetCellTextColor(int row, int col, ColorRef color);
 
     // The first column whose header (row 0) text equals `text`; -1 when none.
@@ -98,6 +101,7 @@ private:
     int rowHeight_ = 24;
     int selectedRow_ = -1;
     bool redraw_ = true;
+    bool checksFollowClicks_ = true;
     int paints_ = 0;
     Cell click_;
     LogFont font_;

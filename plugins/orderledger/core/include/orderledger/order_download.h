@@ -55,6 +55,9 @@ FullOrder MapOrder(const Json::Value& order, const std::string& termNo);
 // Goods line i (from 1) of an order object.
 OrderGoodsInsert MapGoodsLine(const Json::Value& order, int i);
 
+// client.db in the program directory.
+std::string StorePathOf(const std::string& programDir);
+
 enum class End { Finished, Failed, PartlyFailed, Stopped };
 
 struct Result {

@@ -1,0 +1,486 @@
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "all_indent_dlg.h"
+#include "auto_combox2.h"
+#include "base/plugin_abi.h"
+#include "clientdb/client_db.h"
+#include "delivered_db.h"
+#include "platform/ui/app.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/testing.h"
+#include "plughost/plug_host.h"
+#include "refresh_indent_dlg.h"
+#include "sim/frontend_server.h"
+#include "sim/order_book.h"
+#include "testkit/temp_dir.h"
+
+namespace ui = platform::ui;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Boxes {
+    std::vector<std::string> texts;
+    ui::MessageBoxHook previous;
+    Boxes() {
+        previous = ui::SetMessageBoxHook([this](const ui::MessageBoxCall& c) {
+            texts.push_back(c.text);
+            return ui::IDOK;
+        });
+    }
+    ~Boxes() { ui::SetMessageBoxHook(previous); }
+};
+
+std::time_t Noon(int y, int m, int d) {
+    std::tm tm{};
+    tm.tm_year = y - 1900;
+    tm.tm_mon = m - 1;
+    tm.tm_mday = d;
+    tm.tm_hour = 12;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}
+
+std::string LogText(const std::filesystem::path& dir) {
+    std::string all;
+    for (const auto& e : std::filesystem::directory_iterator(dir / "log")) {
+        std::ifstream in(e.path());
+        std::stringstream s;
+        s << in.rdbuf();
+        all += s.str();
+    }
+    return all;
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+ui::Window* PageOf(PlugHost& host) {
+    ui::Window* main = ui::FromHandle(host.hostWindow());
+    return main ? main->ChildWindowFromPoint({PlugHost::kLedgerX + 5, PlugHost::kLedgerY + 5}) : nullptr;
+}
+
+}  // namespace
+
+// ---- the exports, as the host drives them ----
+
+TEST(OrderLedgerExports, HostSequenceWebOrderShowHideAndBack) {
+    Boxes boxes;
+    sim::FrontEndServer fe;
+    sim::serveOrderBook(fe, {5, 1, -1});
+    PlugHost host(SUITE_BIN_DIR "/orderledger.so");
+    std::filesystem::create_directories(host.programDir() / "log");
+    ASSERT_EQ(clientdb::fixture::MakeDeliveredDb(host.programDir() / "client.db"), "");
+    ASSERT_TRUE(host.Load("orderledger.so"));
+    // Bound only: the settings the host did not pass keep their defaults.
+    for (const char* name : {"SetParamdll", "ShowOrHideWindow", "SetParam", "ShowOrderLedgerForm", "DeleteMem"})
+        ASSERT_NE(host.module().Bind(name), nullptr) << name;
+    auto show = host.module().Get<PfnShowLedger>("ShowOrderLedgerForm");
+    auto showOrHide = host.module().Get<PfnShowOrHideWindow>("ShowOrHideWindow");
+    auto setParam = host.module().Get<PfnSetParam>("SetParam");
+    auto deleteMem = host.module().Get<void (*)()>("DeleteMem");
+    showOrHide(5);  // nothing before the first Show
+    showOrHide(0);
+    EXPECT_EQ(PageOf(host), nullptr);
+
+    host.context().m_strUrl = host.context().m_strDownUrl = fe.url();
+    host.context().m_strMerchNo = "898100000000001";
+    const auto open = [&] {
+        show(host.hostWindow(), &host.context(), &host.payWays(), PlugHost::kLedgerX, PlugHost::kLedgerY,
+             PlugHost::kLedgerWidth, PlugHost::kLedgerHeight);
+        ui::PumpMessages();
+    };
+    setParam("WEBNO", "A100003");
+    open();
+    ui::Window* page = PageOf(host);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->IsWindowVisible());
+    ui::Rect r = page->GetWindowRect();
+    ui::FromHandle(host.hostWindow())->ScreenToClient(r);
+    EXPECT_EQ(r, (ui::Rect{2, 159, 2 + 871, 159 + 409}));
+    Json::Value sent;
+    ASSERT_TRUE(Json::Reader().parse(fe.requests().back().body, sent));
+    EXPECT_EQ(sent["OrderId"].asString(), "A100003");
+    EXPECT_EQ(Occurrences(LogText(host.programDir()), "付款 A100003 CHECKPOS=0 LIMITIP=1"), 1u);
+
+    // The next Show downloads and lists only.
+    setParam("LIMITIP", "0");
+    setParam("CHECKPOS", "3");
+    open();
+    ASSERT_TRUE(Json::Reader().parse(fe.requests().back().body, sent));
+    EXPECT_EQ(sent["OrderId"].asString(), "");
+    EXPECT_EQ(Occurrences(LogText(host.programDir()), "付款 A100003"), 1u);
+
+    showOrHide(1);
+    EXPECT_TRUE(page->IsWindowVisible()) << "only 0 and 5 count";
+    showOrHide(0);
+    EXPECT_FALSE(page->IsWindowVisible());
+    showOrHide(5);
+    EXPECT_TRUE(page->IsWindowVisible());
+    deleteMem();
+    setParam("WEBNO", "A100004");
+    open();
+    EXPECT_EQ(PageOf(host), page) << "the same window after DeleteMem";
+    EXPECT_EQ(Occurrences(LogText(host.programDir()), "付款 A100004 CHECKPOS=3 LIMITIP=0"), 1u);
+
+    host.AnswerLedgerBack(6);
+    ui::testing::Click(page->GetDlgItem(14002)->GetSafeHwnd(), {5, 5});
+    ui::PumpMessagesUntil([&] { return !page->IsWindowVisible(); }, 2s);
+    EXPECT_FALSE(page->IsWindowVisible()) << "code 6 answered with ShowOrHideWindow 0";
+    bool sawSix = false;
+    for (const auto& m : host.received()) sawSix |= m.id == WM_HOST_OPENMODULE && m.wParam == 6 && m.lParam == 0;
+    EXPECT_TRUE(sawSix);
+    EXPECT_TRUE(boxes.texts.empty());
+}
+
+// ---- the list window ----
+
+namespace {
+
+clientdb::FullOrder Order(const std::string& no, const std::string& type, const std::string& payState,
+                          const std::string& date) {
+    clientdb::FullOrder o;
+    o.OrderNo = no;
+    o.OrderType = type;
+    o.PayState = payState;
+    o.order_date = date;
+    o.amount = "5.00";
+    o.CheckState = "1";
+    o.OrderSrc = "C";
+    o.PayWay = "1";
+    return o;
+}
+
+struct OrderList : ::testing::Test {
+    testkit::TempDir dir{"orderlist"};
+    ui::Window host;
+    std::unique_ptr<CAllIndentDlg> list;
+    std::vector<std::pair<std::string, bool>> opened;
+    std::time_t now = Noon(2026, 12, 23);
+    Boxes boxes;
+
+    void SetUp() override {
+        ASSERT_EQ(clientdb::fixture::MakeDeliveredDb(dir.path() / "client.db"), "");
+        ASSERT_TRUE(host.Create("host", ui::WS_POPUP | ui::WS_VISIBLE, {0, 0, 877, 599}, nullptr));
+    }
+    void Save(const clientdb::FullOrder& o) {
+        CClientDb db;
+        ASSERT_TRUE(db.Open(dir.str() + "/client.db"));
+        ASSERT_EQ(db.SaveFullOrder(false, o), 0);
+    }
+    void Open() {
+        orders::Settings s;
+        s.programDir = dir.str() + "/";
+        list = std::make_unique<CAllIndentDlg>(&host, host.GetSafeHwnd(), s, [this] { return now; });
+        ASSERT_TRUE(list->CreateModeless());
+        list->openOrder = [this](const std::string& no, bool pay) { opened.emplace_back(no, pay); };
+        list->MoveWindow(2, 159, 871, 409);
+        list->ShowWindow(ui::SW_SHOW);
+        ui::PumpMessages();
+    }
+    void Command(int id) { list->SendMessage(ui::WM_COMMAND, ui::MakeWParam(unsigned(id), ui::BN_CLICKED), 0); }
+    std::string Cell(int row, const char* header) {
+        return list->Grid().GetTextMatrix(row, list->Grid().FindColumn(header));
+    }
+    void ClickCell(int row, int col) {
+        ui::Rect cell;
+        ASSERT_TRUE(list->Grid().GetCellRect(row, col, cell));
+        ui::testing::Click(list->Grid().GetSafeHwnd(), {cell.left + 8, cell.top + cell.Height() / 2});
+        ui::PumpMessages();
+    }
+};
+
+}  // namespace
+
+TEST_F(OrderList, APageOfFiveWithEveryCode) {
+    Save(Order("F1", "F", "1", "2026-12-22 10:00:05"));  // 资金归集: no paying
+    Save(Order("R1", "R", "1", "2026-12-22 10:00:04"));  // a void: negative, payable
+    clientdb::FullOrder k = Order("K1", "K", "4", "2026-12-22 10:00:03");
+    k.PayWay = "9";
+    Save(k);
+    clientdb::FullOrder c = Order("C1", "C", "1", "2026-12-22 10:00:02");
+    c.OrderSrc = "m";
+    c.CheckState = "9";
+    Save(c);
+    Save(Order("B1", "1", "1", "2026-12-22 10:00:01"));  // 备货星 of code 1: payable
+    Open();
+    const struct {
+        const char *no, *amount, *type, *payWay, *source;
+        bool payable;
+    } rows[] = {{"F1", "5.00", "资金归集", "", "PC客户端", false},
+                {"R1", "-5.00", "消费撤销", "", "PC客户端", true},
+                {"K1", "5.00", "对外付款", "银行卡", "PC客户端", false},
+                {"C1", "5.00", "备货星", "", "苹果客户端", false},
+                {"B1", "5.00", "备货星", "", "PC客户端", true}};
+    for (int r = 1; r <= 5; ++r) {
+        const auto& e = rows[r - 1];
+        SCOPED_TRACE(e.no);
+        EXPECT_EQ(Cell(r, "订单号"), e.no);
+        EXPECT_EQ(Cell(r, "订单金额"), e.amount);
+        EXPECT_EQ(Cell(r, "订单类型"), e.type);
+        EXPECT_EQ(Cell(r, "付款方式"), e.payWay);
+        EXPECT_EQ(Cell(r, "来源方式"), e.source);
+        EXPECT_TRUE(list->PayButton(r - 1).IsWindowVisible());
+        EXPECT_TRUE(list->ViewButton(r - 1).IsWindowEnabled());
+        EXPECT_EQ(list->PayButton(r - 1).IsWindowEnabled(), e.payable);
+        EXPECT_TRUE(list->Grid().HasCellCheckBox(r, 0));
+    }
+    EXPECT_EQ(Cell(4, "审核状态"), "") << "CheckState 9";
+    EXPECT_FALSE(list->ColumnShown("审核状态"));
+    EXPECT_EQ(list->Grid().FindColumn("备注"), -1) << "shown as 第三方流水";
+    for (int r = 6; r <= 11; ++r) {
+        EXPECT_FALSE(list->Grid().HasCellCheckBox(r, 0));
+        EXPECT_FALSE(list->PayButton(r - 1).IsWindowVisible());
+        EXPECT_EQ(Cell(r, "订单号"), "");
+    }
+    EXPECT_EQ(list->Control(34799)->GetWindowText(), "共1页|共5条");
+    EXPECT_EQ(list->Control(34800)->GetWindowText(), "1");
+
+    ClickCell(7, 0);
+    EXPECT_FALSE(list->Grid().GetCellChecked(7, 0)) << "an empty row has no mark";
+    ClickCell(2, 0);
+    EXPECT_TRUE(list->Grid().GetCellChecked(2, 0));
+    ClickCell(2, 0);
+    EXPECT_FALSE(list->Grid().GetCellChecked(2, 0));
+
+    ui::testing::Click(list->PayButton(1).GetSafeHwnd(), {5, 5});
+    ui::testing::Click(list->ViewButton(2).GetSafeHwnd(), {5, 5});
+    ui::PumpMessages();
+    EXPECT_EQ(opened, (std::vector<std::pair<std::string, bool>>{{"R1", true}, {"K1", false}}));
+    EXPECT_TRUE(boxes.texts.empty());
+}
+
+TEST_F(OrderList, ChooserEscapeKeepsAndConfirmApplies) {
+    Open();
+    CAllIndentChooseList& chooser = list->Chooser();
+    EXPECT_FALSE(chooser.IsWindowVisible());
+    const auto listButton = [&] { return list->Control(CAllIndentChooseList::kListButton); };
+    EXPECT_EQ(static_cast<CUIButton*>(listButton())->GetCaption(), "列表项>>");
+    Command(CAllIndentChooseList::kListButton);
+    ui::testing::Click(listButton()->GetSafeHwnd(), {5, 5});
+    ui::PumpMessages();
+    ASSERT_TRUE(chooser.IsWindowVisible());
+    EXPECT_EQ(static_cast<CUIButton*>(listButton())->GetCaption(), "列表项<<");
+    chooser.Box(1)->SetCheck(0);  // 订单金额
+    ui::testing::PressKey(chooser.GetSafeHwnd(), 0x1B);
+    ui::PumpMessages();
+    EXPECT_FALSE(chooser.IsWindowVisible());
+    EXPECT_EQ(static_cast<CUIButton*>(listButton())->GetCaption(), "列表项>>");
+    EXPECT_TRUE(list->ColumnShown("订单金额"));
+    ui::testing::Click(listButton()->GetSafeHwnd(), {5, 5});
+    ui::PumpMessages();
+    EXPECT_EQ(chooser.Box(1)->GetCheck(), 1) << "the change without 确定 is dropped";
+
+    chooser.Box(20)->SetCheck(1);  // 审核状态
+    chooser.Box(0)->SetCheck(0);   // 订单号
+    ui::testing::Click(chooser.GetDlgItem(ui::IDOK)->GetSafeHwnd(), {5, 5});
+    ui::PumpMessages();
+    EXPECT_FALSE(chooser.IsWindowVisible());
+    EXPECT_EQ(static_cast<CUIButton*>(listButton())->GetCaption(), "列表项>>");
+    EXPECT_TRUE(list->ColumnShown("审核状态"));
+    EXPECT_FALSE(list->ColumnShown("订单号"));
+    EXPECT_TRUE(list->ColumnShown("操作")) << "columns the chooser does not name stay";
+}
+
+TEST_F(OrderList, RemindersPagingEnterAndShowing) {
+    for (int i = 1; i <= 14; ++i) {
+        clientdb::FullOrder o = Order("W" + std::to_string(100 + i), "N", i <= 3 ? "1" : "4", "2026-12-21 09:00:00");
+        if (i == 14) o.CheckState = "0";
+        Save(o);
+    }
+    Open();
+    const auto count = [&](int id) { return static_cast<CUILabel*>(list->Control(id))->GetCaption(); };
+    EXPECT_EQ(count(1248), "3");
+    EXPECT_EQ(count(1251), "1");
+    // The line runs left to right, the second count 10 pixels into its text.
+    int right = -1;
+    for (int id : {1247, 1248, 1249, 1250, 1251, 1252}) {
+        ui::Rect r = list->Control(id)->GetWindowRect();
+        list->ScreenToClient(r);
+        if (right >= 0) {
+            EXPECT_EQ(r.left, id == 1251 ? right - 10 : right) << id;
+        }
+        right = r.right;
+    }
+
+    list->Control(1248)->SendMessage(ui::WM_LBUTTONDOWN, 0, 0);
+    ui::testing::Click(list->Control(1248)->GetSafeHwnd(), {2, 2});
+    ui::PumpMessages();
+    EXPECT_EQ(list->Views().view().extra, 1);
+    EXPECT_EQ(list->Control(34799)->GetWindowText(), "共1页|共3条");
+
+    Command(25484);  // back to all orders through the period list
+    list->PeriodList().SetCurSel(0);
+    list->SendMessage(ui::WM_COMMAND, ui::MakeWParam(34730, ui::CBN_SELCHANGE), 0);
+    EXPECT_EQ(list->Control(34799)->GetWindowText(), "共2页|共14条");
+    list->PageEdit().SetWindowText("2");
+    ui::testing::SetFocusTo(list->PageEdit().GetSafeHwnd());
+    ui::testing::PressKey(list->PageEdit().GetSafeHwnd(), 0x0D);
+    ui::PumpMessages();
+    EXPECT_EQ(list->Control(34800)->GetWindowText(), "2") << "Enter in the page edit is GO";
+    EXPECT_EQ(list->PageEdit().GetWindowText(), "");
+
+    list->ShowWindow(ui::SW_HIDE);
+    EXPECT_FALSE(list->StoreOpen()) << "closed while hidden";
+    list->ShowWindow(ui::SW_SHOW);
+    EXPECT_TRUE(list->StoreOpen());
+    EXPECT_EQ(list->Control(34800)->GetWindowText(), "1") << "shown again: page 1";
+
+    list->FieldList().SetCurSel(0);  // 订单号
+    list->SendMessage(ui::WM_COMMAND, ui::MakeWParam(34731, ui::CBN_SELCHANGE), 0);
+    EXPECT_TRUE(list->SearchText().IsWindowVisible());
+    list->SearchText().SetWindowText("W113");
+    ui::testing::SetFocusTo(list->SearchText().GetSafeHwnd());
+    ui::testing::PressKey(list->SearchText().GetSafeHwnd(), 0x0D);
+    ui::PumpMessages();
+    EXPECT_EQ(list->Control(34799)->GetWindowText(), "共1页|共1条") << "Enter in the search text searches";
+    list->FieldList().SetCurSel(2);  // 付款状态: the value list
+    list->SendMessage(ui::WM_COMMAND, ui::MakeWParam(34731, ui::CBN_SELCHANGE), 0);
+    EXPECT_TRUE(list->ValueList().IsWindowVisible());
+    EXPECT_FALSE(list->SearchText().IsWindowVisible());
+    EXPECT_EQ(list->ValueList().GetCount(), 3);
+    EXPECT_TRUE(boxes.texts.empty());
+    Command(34743);
+    EXPECT_EQ(boxes.texts, (std::vector<std::string>{orders::kFirstPage}));
+}
+
+TEST_F(OrderList, ManualRefreshDownloadsThenShowsItsFilter) {
+    Save(Order("OLD1", "N", "4", "2026-12-20 09:00:00"));
+    Open();
+    sim::FrontEndServer fe;
+    sim::serveOrderBook(fe, {4, 1, -1});  // the fourth is unpaid
+    orders::Request asked;
+    list->runRefreshFilter = [] { return CAllIndentDlg::RefreshAnswer{true, "", "2026-12-21", "2026-12-27", "未付款"}; };
+    list->runDownload = [&](const orders::Request& r) {
+        asked = r;
+        EXPECT_FALSE(list->StoreOpen()) << "the store is closed while the download writes";
+        orders::Settings s;
+        s.url = s.downUrl = fe.url();
+        s.programDir = dir.str() + "/";
+        s.knownOrderPauseMs = 0;
+        std::atomic<bool> stop{false};
+        orders::Download(s).Run(r, stop, {});
+    };
+    Command(34736);
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    EXPECT_EQ(asked.mode, 1);
+    EXPECT_EQ(asked.startDate, "2026-12-21");
+    EXPECT_EQ(asked.state, "未付款");
+    EXPECT_EQ(list->Views().view().extra, 1);
+    EXPECT_TRUE(list->StoreOpen());
+    // A cancelled filter keeps the refresh's pay-state filter.
+    list->runRefreshFilter = [] { return CAllIndentDlg::RefreshAnswer{}; };
+    asked = {};
+    Command(34736);
+    EXPECT_EQ(asked.mode, 0) << "no download";
+    EXPECT_EQ(list->Views().view().extra, 1);
+}
+
+// ---- the refresh filter dialog ----
+
+TEST(RefreshDialog, ChoicesLayoutsAndTexts) {
+    const struct {
+        int choice;
+        int period;  // entry of the period list
+        const char *range, *start, *end, *state;
+    } cases[] = {
+        {0, 3, "", "2015-03-04", "2015-03-10", "所有状态"},
+        {0, 0, "", "2015-03-10", "2015-03-10", "所有状态"},
+        {2, 0, "所有订单", "", "", ""},
+        {1, 0, "", "2015-03-12", "2015-03-01", "所有状态"},  // as entered, out of order
+    };
+    ui::InitUi();  // the answers below wait in the UI thread's queue
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.choice);
+        CRefreshIndentDlg dlg(nullptr, [] { return Noon(2015, 3, 10); });
+        ui::RunOnUiThread([&] {
+            EXPECT_EQ(dlg.Choice(), 0);
+            EXPECT_TRUE(dlg.PeriodList().IsWindowVisible());
+            EXPECT_FALSE(dlg.StartPicker().IsWindowVisible());
+            EXPECT_EQ(dlg.StateList().GetLBText(dlg.StateList().GetCurSel()), "所有状态");
+            dlg.Choose(c.choice);
+            EXPECT_EQ(dlg.PeriodList().IsWindowVisible(), c.choice == 0);
+            EXPECT_EQ(dlg.StartPicker().IsWindowVisible(), c.choice == 1);
+            EXPECT_EQ(dlg.StateList().IsWindowVisible(), c.choice != 2);
+            EXPECT_EQ(dlg.GetDlgItem(25531)->IsWindowVisible(), c.choice == 2);
+            dlg.PeriodList().SetCurSel(c.period);
+            dlg.StartPicker().SetTime({2015, 3, 12});
+            dlg.EndPicker().SetTime({2015, 3, 1});
+            dlg.SendMessage(ui::WM_COMMAND, ui::MakeWParam(ui::IDOK, ui::BN_CLICKED), 0);
+        });
+        EXPECT_EQ(dlg.DoModal(), ui::IDOK);
+        EXPECT_EQ(dlg.m_strRange, c.range);
+        EXPECT_EQ(dlg.m_strStart, c.start);
+        EXPECT_EQ(dlg.m_strEnd, c.end);
+        EXPECT_EQ(dlg.m_strState, c.state);
+    }
+    Boxes boxes;
+    CRefreshIndentDlg dlg(nullptr, [] { return Noon(2016, 3, 1); });
+    ui::RunOnUiThread([&] {
+        dlg.PeriodList().SetCurSel(5);  // 30天内订单
+        dlg.StateList().SetCurSel(2);
+        dlg.SendMessage(ui::WM_COMMAND, ui::MakeWParam(ui::IDOK, ui::BN_CLICKED), 0);
+    });
+    EXPECT_EQ(dlg.DoModal(), ui::IDOK);
+    EXPECT_EQ(dlg.m_strStart, "2016-02-01");
+    EXPECT_EQ(dlg.m_strState, "已付款");
+
+    CRefreshIndentDlg unchosen(nullptr);
+    ui::RunOnUiThread([&] {
+        unchosen.Choose(1);
+        unchosen.StateList().SetCurSel(-1);
+        unchosen.SendMessage(ui::WM_COMMAND, ui::MakeWParam(ui::IDOK, ui::BN_CLICKED), 0);
+        EXPECT_EQ(boxes.texts, (std::vector<std::string>{orders::kBadChoice}));
+        unchosen.SendMessage(ui::WM_COMMAND, ui::MakeWParam(ui::IDCANCEL, ui::BN_CLICKED), 0);
+    });
+    EXPECT_EQ(unchosen.DoModal(), ui::IDCANCEL);
+}
+
+// ---- the type-ahead combo ----
+
+TEST(AutoCombo, TypeAheadOfBothModes) {
+    ui::Window host;
+    ASSERT_TRUE(host.Create("host", ui::WS_POPUP | ui::WS_VISIBLE, {0, 0, 300, 200}, nullptr));
+    const struct {
+        int mode;
+        std::vector<std::string> items;
+        const char* typed;
+        std::vector<std::string> listed;  // the list afterwards
+        const char* selected;             // null: none
+    } cases[] = {
+        {0, {"ab", "cab", "b"}, "b", {"ab", "cab", "b"}, "b"},
+        {0, {"xa", "ya"}, "a", {"xa", "ya"}, "xa"},
+        {0, {"xa", "ya"}, "q", {"xa", "ya"}, nullptr},
+        {1, {"ab", "cab", "d"}, "a", {"ab", "cab"}, "ab"},
+        {1, {"ab", "cab", "d"}, "z", {"ab", "cab", "d"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + c.typed);
+        CAutoCombox2 combo;
+        ASSERT_TRUE(combo.Create("", ui::WS_CHILD | ui::WS_VISIBLE | ui::CBS_DROPDOWN, {5, 5, 200, 150}, &host, 77));
+        combo.SetFilterMode(c.mode);
+        for (const auto& item : c.items) combo.AddItem(item);
+        ui::testing::TypeText(combo.GetSafeHwnd(), c.typed);
+        ui::PumpMessages();
+        std::vector<std::string> listed;
+        for (int i = 0; i < combo.GetCount(); ++i) listed.push_back(combo.GetLBText(i));
+        EXPECT_EQ(listed, c.listed);
+        const int sel = combo.GetCurSel();
+        EXPECT_EQ(sel >= 0 ? combo.GetLBText(sel) : std::string("(none)"), c.selected ? c.selected : "(none)");
+        EXPECT_EQ(combo.GetWindowText(), c.typed) << "the typed text stays";
+        int start = -1, end = -1;
+        combo.GetEditSel(start, end);
+        EXPECT_EQ(end, int(std::string(c.typed).size())) << "the caret after the text";
+        combo.ShowDropDown(false);
+    }
+}
