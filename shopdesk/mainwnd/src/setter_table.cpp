@@ -32,7 +32,7 @@ std::vector<ModuleSpec> BuildSpecs() {
         {3, "expodesk.dll", {"ShowDlg", "SetParam", "SetParamdll"}, {checkPos, append2, limitIp, dll, event, main}, {}},
         {5,
          "orderledger.dll",
-         {"SetParamdll", "ShowOrHideWindow", "SetParam", "ShowOrderLedgerForm"},
+         {"SetParamdll", "ShowOrHideWindow", "SetParam", "ShowOrderLedgerForm", "DeleteMem"},
          {checkPos, append1, limitIp, dll, event},
          {{S::SetParam, "WEBNO", V::WebNo}}},
         {8, "procureledger.dll", {"ShowOrHideWindow", "ShowDialog"}, {}, {}},

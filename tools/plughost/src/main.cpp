@@ -1,13 +1,15 @@
 // plughost <library.so> <module code> [--url URL]: loads a plug-in from a
 // temporary program directory, runs the main window's setter sequence for the
 // code and lists the exports it bound. With --url (the front end, e.g. a
-// frontend_sim) the procurement ledger (code 8) is shown as the main window
-// shows it, until its "<<返回" asks the host to take the page back.
+// frontend_sim) a ledger (the order ledger, code 5, over a delivered
+// client.db; the procurement ledger, code 8) is shown as the main window shows
+// it, until its "<<返回" asks the host to take the page back.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "base/plugin_abi.h"
+#include "delivered_db.h"
 #include "platform/ui/app.h"
 #include "platform/ui/window.h"
 #include "plughost/plug_host.h"
@@ -33,16 +35,18 @@ int main(int argc, char** argv) {
     host.EveryCall(code);
     for (const char* name : spec->exports)
         std::printf("%s %s\n", name, host.module().Bound(name) ? "bound" : "missing");
-    if (argc >= 5 && std::strcmp(argv[3], "--url") == 0 && code == 8) {
+    if (argc >= 5 && std::strcmp(argv[3], "--url") == 0 && (code == 5 || code == 8)) {
         HostContext& ctx = host.context();
-        ctx.m_strUrl = argv[4];
+        ctx.m_strUrl = ctx.m_strDownUrl = argv[4];
         ctx.m_strMerchNo = "898100000000001";
         ctx.m_strUserId = "demo";
-        auto show = host.module().Get<PfnShowLedger>("ShowDialog");
+        if (code == 5 && !clientdb::fixture::MakeDeliveredDb(host.programDir() / "client.db").empty()) return 1;
+        auto show = host.module().Get<PfnShowLedger>(code == 5 ? "ShowOrderLedgerForm" : "ShowDialog");
         if (!show) return 1;
         bool back = false;
+        const int backCode = code == 5 ? 6 : 9;
         host.SetOpenModuleAnswer([&](int got) {
-            if (got != 9) return;
+            if (got != backCode) return;
             if (auto hide = host.module().Get<PfnShowOrHideWindow>("ShowOrHideWindow")) hide(0);
             back = true;
         });
