@@ -23,19 +23,19 @@ const std::array<const char*, CAllIndentChooseList::kColumns>& CAllIndentChooseL
 }
 
 CAllIndentChooseList::CAllIndentChooseList(ui::Window* parent) : Dialog(parent) {
-    SetTemplate("", ui::WS_CHILD, {360, 200});
+    SetTemplate("", ui::WS_CHILD, {240, 300});
 }
 
 bool CAllIndentChooseList::OnInitDialog() {
     for (int i = 0; i < kColumns; ++i) {
-        const int col = i % 3, row = i / 3;
+        const int col = i % 2, row = i / 2;
         boxes_[i] = std::make_unique<ui::Button>();
         boxes_[i]->Create(ColumnNames()[i], ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_TABSTOP | ui::BS_AUTOCHECKBOX,
-                          {10 + col * 115, 8 + row * 22, 10 + col * 115 + 110, 8 + row * 22 + 18}, this, kBoxIds[i]);
+                          {10 + col * 112, 8 + row * 22, 10 + col * 112 + 110, 8 + row * 22 + 18}, this, kBoxIds[i]);
         saved_[i] = i < kCheckedAtStart ? 1 : 0;
         boxes_[i]->SetCheck(saved_[i]);
     }
-    ok_.Create("确定", ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_TABSTOP, {140, 166, 220, 192}, this, ui::IDOK);
+    ok_.Create("确定", ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_TABSTOP, {70, 256, 150, 282}, this, ui::IDOK);
     ok_.SetBitmaps(14008, 14007, 14009, 14006, false);
     ok_.SetCaption("确定", 0);
     ok_.SetFontHeight(13);

@@ -118,6 +118,7 @@ bool CAllIndentDlg::OnInitDialog() {
     end_.SetTime(CalendarDate::Today());
     for (const char* p : {"所有订单", "本月订单", "本周订单", "本日订单"}) period_.AddItem(p);
     for (const std::string& f : orders::SearchFields()) field_.AddItem(f);
+    field_.SetCurSel(-1);  // no field until one is chosen
     int all = -1;
     for (int i = 0; i < period_.GetCount(); ++i)
         if (period_.GetLBText(i) == orders::kAllOrders) all = i;
@@ -136,14 +137,15 @@ void CAllIndentDlg::CreateBars() {
     const std::uint32_t child = ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_TABSTOP;
     const std::uint32_t label = ui::WS_CHILD | ui::WS_VISIBLE;
     periodLabel_.Create("常用筛选:", label, {6, 9, 66, 27}, this);
-    period_.Create("", child | ui::CBS_DROPDOWNLIST, {66, 6, 166, 200}, this, kPeriod);
+    period_.Create("", child | ui::CBS_DROPDOWNLIST, {66, 6, 166, 28}, this, kPeriod);
     searchLabel_.Create("搜索:", label, {176, 9, 210, 27}, this);
-    field_.Create("", child | ui::CBS_DROPDOWNLIST, {210, 6, 320, 200}, this, kField);
+    field_.Create("", child | ui::CBS_DROPDOWNLIST, {210, 6, 320, 28}, this, kField);
     text_.Create("", child | ui::WS_BORDER, {326, 6, 486, 28}, this, kText);
-    value_.Create("", ui::WS_CHILD | ui::WS_TABSTOP | ui::CBS_DROPDOWNLIST, {326, 6, 486, 200}, this, kValue);
+    value_.Create("", ui::WS_CHILD | ui::WS_TABSTOP | ui::CBS_DROPDOWNLIST, {326, 6, 486, 28}, this, kValue);
     start_.Create(ui::WS_CHILD | ui::WS_TABSTOP, {326, 5, 400, 29}, this, kStart);
     to_.Create("至", ui::WS_CHILD, {403, 9, 415, 27}, this, kTo);
     end_.Create(ui::WS_CHILD | ui::WS_TABSTOP, {416, 5, 490, 29}, this, kEnd);
+    for (ui::Window* w : std::initializer_list<ui::Window*>{&start_, &end_, &to_}) w->ShowWindow(ui::SW_HIDE);
     const struct {
         CUIButton* button;
         int id;
@@ -521,8 +523,8 @@ bool CAllIndentDlg::OnEraseBkgnd(ui::Dc& dc) {
     return true;
 }
 
-std::optional<ui::Brush> CAllIndentDlg::OnCtlColor(ui::Dc& dc, ui::Window*, unsigned ctlColor) {
-    if (ctlColor != ui::CTLCOLOR_STATIC) return std::nullopt;
+std::optional<ui::Brush> CAllIndentDlg::OnCtlColor(ui::Dc& dc, ui::Window* child, unsigned ctlColor) {
+    if (ctlColor != ui::CTLCOLOR_STATIC || !dynamic_cast<ui::Static*>(child)) return std::nullopt;
     dc.SetBkMode(ui::TRANSPARENT);
     return ui::Brush::Hollow();
 }

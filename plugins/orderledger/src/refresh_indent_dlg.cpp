@@ -28,7 +28,7 @@ bool CRefreshIndentDlg::OnInitDialog() {
                           {20 + i * 115, 15, 20 + i * 115 + 110, 35}, this, kRadioIds[i]);
     const std::uint32_t label = ui::WS_CHILD | ui::WS_VISIBLE;
     timeLabel_.Create("订单时间:", label, {20, 55, 95, 75}, this, 25529);
-    period_.Create("", child | ui::CBS_DROPDOWNLIST, {100, 52, 260, 200}, this, kPeriodList);
+    period_.Create("", child | ui::CBS_DROPDOWNLIST, {100, 52, 260, 76}, this, kPeriodList);
     for (const char* p : {"今日内订单", "3天内订单", "5天内订单", "7天内订单", "15天内订单", "30天内订单"})
         period_.AddString(p);
     fromLabel_.Create("下单日期:从", label, {20, 55, 95, 75}, this, 25523);
@@ -36,7 +36,7 @@ bool CRefreshIndentDlg::OnInitDialog() {
     toLabel_.Create("到", label, {206, 55, 222, 75}, this, 25524);
     end_.Create(child, {226, 52, 326, 76}, this, 34740);
     stateLabel_.Create("订单状态:", label, {20, 95, 95, 115}, this, 25528);
-    state_.Create("", child | ui::CBS_DROPDOWNLIST, {100, 92, 260, 200}, this, kStateList);
+    state_.Create("", child | ui::CBS_DROPDOWNLIST, {100, 92, 260, 116}, this, kStateList);
     // The control sorts its list: in GBK order these come as they stand.
     for (const char* s : {"所有状态", "未付款", "已付款"}) state_.AddString(s);
     hintLabel_.Create("温馨提示:", label, {20, 55, 95, 75}, this, 25530);

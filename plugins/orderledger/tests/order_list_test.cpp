@@ -262,6 +262,8 @@ TEST_F(OrderList, APageOfFiveWithEveryCode) {
 
 TEST_F(OrderList, ChooserEscapeKeepsAndConfirmApplies) {
     Open();
+    EXPECT_EQ(list->FieldList().GetCurSel(), -1) << "no search field at start";
+    EXPECT_FALSE(list->StartPicker().IsWindowVisible());
     CAllIndentChooseList& chooser = list->Chooser();
     EXPECT_FALSE(chooser.IsWindowVisible());
     const auto listButton = [&] { return list->Control(CAllIndentChooseList::kListButton); };
@@ -351,7 +353,9 @@ TEST_F(OrderList, RemindersPagingEnterAndShowing) {
     EXPECT_EQ(list->ValueList().GetCount(), 3);
     EXPECT_TRUE(boxes.texts.empty());
     Command(34743);
-    EXPECT_EQ(boxes.texts, (std::vector<std::string>{orders::kFirstPage}));
+    list->FieldList().SetCurSel(-1);
+    Command(25564);
+    EXPECT_EQ(boxes.texts, (std::vector<std::string>{orders::kFirstPage, orders::kBadItem}));
 }
 
 TEST_F(OrderList, ManualRefreshDownloadsThenShowsItsFilter) {
