@@ -11,6 +11,7 @@
 #include "base/plugin_abi.h"
 #include "clientdb/client_db.h"
 #include "delivered_db.h"
+#include "local_noon.h"
 #include "platform/ui/app.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/msgbox.h"
@@ -19,34 +20,13 @@
 #include "refresh_indent_dlg.h"
 #include "sim/frontend_server.h"
 #include "sim/order_book.h"
+#include "testkit/message_boxes.h"
 #include "testkit/temp_dir.h"
 
 namespace ui = platform::ui;
 using namespace std::chrono_literals;
 
 namespace {
-
-struct Boxes {
-    std::vector<std::string> texts;
-    ui::MessageBoxHook previous;
-    Boxes() {
-        previous = ui::SetMessageBoxHook([this](const ui::MessageBoxCall& c) {
-            texts.push_back(c.text);
-            return ui::IDOK;
-        });
-    }
-    ~Boxes() { ui::SetMessageBoxHook(previous); }
-};
-
-std::time_t Noon(int y, int m, int d) {
-    std::tm tm{};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = m - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = 12;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
-}
 
 std::string LogText(const std::filesystem::path& dir) {
     std::string all;
@@ -75,7 +55,7 @@ ui::Window* PageOf(PlugHost& host) {
 // ---- the exports, as the host drives them ----
 
 TEST(OrderLedgerExports, HostSequenceWebOrderShowHideAndBack) {
-    Boxes boxes;
+    testkit::MessageBoxes boxes;
     sim::FrontEndServer fe;
     sim::serveOrderBook(fe, {5, 1, -1});
     PlugHost host(SUITE_BIN_DIR "/orderledger.so");
@@ -166,8 +146,8 @@ struct OrderList : ::testing::Test {
     ui::Window host;
     std::unique_ptr<CAllIndentDlg> list;
     std::vector<std::pair<std::string, bool>> opened;
-    std::time_t now = Noon(2026, 12, 23);
-    Boxes boxes;
+    std::time_t now = LocalNoon(2026, 12, 23);
+    testkit::MessageBoxes boxes;
 
     void SetUp() override {
         ASSERT_EQ(clientdb::fixture::MakeDeliveredDb(dir.path() / "client.db"), "");
@@ -406,7 +386,7 @@ TEST(RefreshDialog, ChoicesLayoutsAndTexts) {
     ui::InitUi();  // the answers below wait in the UI thread's queue
     for (const auto& c : cases) {
         SCOPED_TRACE(c.choice);
-        CRefreshIndentDlg dlg(nullptr, [] { return Noon(2015, 3, 10); });
+        CRefreshIndentDlg dlg(nullptr, [] { return LocalNoon(2015, 3, 10); });
         ui::RunOnUiThread([&] {
             EXPECT_EQ(dlg.Choice(), 0);
             EXPECT_TRUE(dlg.PeriodList().IsWindowVisible());
@@ -428,8 +408,8 @@ TEST(RefreshDialog, ChoicesLayoutsAndTexts) {
         EXPECT_EQ(dlg.m_strEnd, c.end);
         EXPECT_EQ(dlg.m_strState, c.state);
     }
-    Boxes boxes;
-    CRefreshIndentDlg dlg(nullptr, [] { return Noon(2016, 3, 1); });
+    testkit::MessageBoxes boxes;
+    CRefreshIndentDlg dlg(nullptr, [] { return LocalNoon(2016, 3, 1); });
     ui::RunOnUiThread([&] {
         dlg.PeriodList().SetCurSel(5);  // 30天内订单
         dlg.StateList().SetCurSel(2);

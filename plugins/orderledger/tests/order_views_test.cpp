@@ -4,22 +4,13 @@
 
 #include "clientdb/client_db.h"
 #include "delivered_db.h"
+#include "local_noon.h"
 #include "orderledger/order_views.h"
 #include "testkit/temp_dir.h"
 
 using orders::OrderViews;
 
 namespace {
-
-std::time_t Noon(int y, int m, int d) {
-    std::tm tm{};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = m - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = 12;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
-}
 
 clientdb::FullOrder Order(const std::string& no, const std::string& date, const std::string& payState = "1",
                           const std::string& check = "1", const std::string& buyer = "张三") {
@@ -37,7 +28,7 @@ clientdb::FullOrder Order(const std::string& no, const std::string& date, const 
 struct Views : ::testing::Test {
     testkit::TempDir dir{"views"};
     CClientDb db;
-    std::time_t now = Noon(2026, 12, 23);  // a Wednesday
+    std::time_t now = LocalNoon(2026, 12, 23);  // a Wednesday
     OrderViews views{[this] { return now; }};
 
     void SetUp() override {
@@ -61,13 +52,13 @@ TEST(OrderPeriods, WeeksMonthsAndRecentDays) {
         std::time_t now;
         const char *start, *end;
     } cases[] = {
-        {"本日订单", Noon(2026, 12, 23), "2026-12-23", "2026-12-23"},
-        {"本周订单", Noon(2026, 12, 23), "2026-12-20", "2026-12-26"},  // Wednesday
-        {"本周订单", Noon(2026, 12, 27), "2026-12-27", "2027-01-02"},  // Sunday starts its week
-        {"本周订单", Noon(2026, 12, 26), "2026-12-20", "2026-12-26"},  // Saturday ends it
-        {"本月订单", Noon(2024, 2, 10), "2024-02-01", "2024-02-29"},
-        {"本月订单", Noon(2026, 12, 31), "2026-12-01", "2026-12-31"},
-        {"所有订单", Noon(2026, 12, 23), "", ""},
+        {"本日订单", LocalNoon(2026, 12, 23), "2026-12-23", "2026-12-23"},
+        {"本周订单", LocalNoon(2026, 12, 23), "2026-12-20", "2026-12-26"},  // Wednesday
+        {"本周订单", LocalNoon(2026, 12, 27), "2026-12-27", "2027-01-02"},  // Sunday starts its week
+        {"本周订单", LocalNoon(2026, 12, 26), "2026-12-20", "2026-12-26"},  // Saturday ends it
+        {"本月订单", LocalNoon(2024, 2, 10), "2024-02-01", "2024-02-29"},
+        {"本月订单", LocalNoon(2026, 12, 31), "2026-12-01", "2026-12-31"},
+        {"所有订单", LocalNoon(2026, 12, 23), "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.period) + " " + orders::LocalDate(c.now));
@@ -75,10 +66,10 @@ TEST(OrderPeriods, WeeksMonthsAndRecentDays) {
         EXPECT_EQ(r.start, c.start);
         EXPECT_EQ(r.end, c.end);
     }
-    EXPECT_EQ(orders::RecentDays(7, Noon(2015, 3, 10)).start, "2015-03-04");
-    EXPECT_EQ(orders::RecentDays(7, Noon(2015, 3, 10)).end, "2015-03-10");
-    EXPECT_EQ(orders::RecentDays(1, Noon(2015, 3, 10)).start, "2015-03-10");
-    EXPECT_EQ(orders::RecentDays(30, Noon(2016, 3, 1)).start, "2016-02-01");
+    EXPECT_EQ(orders::RecentDays(7, LocalNoon(2015, 3, 10)).start, "2015-03-04");
+    EXPECT_EQ(orders::RecentDays(7, LocalNoon(2015, 3, 10)).end, "2015-03-10");
+    EXPECT_EQ(orders::RecentDays(1, LocalNoon(2015, 3, 10)).start, "2015-03-10");
+    EXPECT_EQ(orders::RecentDays(30, LocalNoon(2016, 3, 1)).start, "2016-02-01");
     EXPECT_EQ(orders::RefreshFilter("未付款"), 1);
     EXPECT_EQ(orders::RefreshFilter("已付款"), 4);
     EXPECT_EQ(orders::RefreshFilter("所有状态"), 0);
@@ -152,7 +143,7 @@ TEST_F(Views, PeriodsIncludeTheirLastSecondOnly) {
     Save(Order("OUT", "2026-12-27 00:00:00"));
     EXPECT_TRUE(views.ChoosePeriod(true, "本周订单").changed);
     EXPECT_EQ(views.view().count, 2);
-    now = Noon(2024, 2, 10);
+    now = LocalNoon(2024, 2, 10);
     Save(Order("LEAP", "2024-02-29 18:00:00"));
     EXPECT_TRUE(views.ChoosePeriod(true, "本月订单").changed);
     EXPECT_EQ(views.view().count, 1);
