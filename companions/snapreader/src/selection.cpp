@@ -127,7 +127,7 @@ Point Selection::BarPlace(int barWidth) const {
     return {g.right - barWidth + 5, g.bottom + 5};
 }
 
-void DimPixels(std::uint32_t* pixels, std::size_t count) {
+void DimPixels(std::uint32_t* pixels, std::size_t count, std::uint8_t fourth) {
     // The factor as the single-precision value it was given in; a table keeps
     // every byte's product exact and the loop cheap.
     static const auto table = [] {
@@ -135,9 +135,10 @@ void DimPixels(std::uint32_t* pixels, std::size_t count) {
         for (int v = 0; v < 256; ++v) t[v] = static_cast<std::uint32_t>(v * 0.686274528503418);
         return std::vector<std::uint32_t>(t, t + 256);
     }();
+    const std::uint32_t alpha = std::uint32_t(fourth) << 24;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t c = pixels[i];
-        pixels[i] = table[c & 0xFF] | table[(c >> 8) & 0xFF] << 8 | table[(c >> 16) & 0xFF] << 16;
+        pixels[i] = table[c & 0xFF] | table[(c >> 8) & 0xFF] << 8 | table[(c >> 16) & 0xFF] << 16 | alpha;
     }
 }
 

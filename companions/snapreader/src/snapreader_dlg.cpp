@@ -151,6 +151,7 @@ void CSnapreaderDlg::Apply() {
     const snapreader::View& v = flow_->view();
     auto show = [](ui::Window& w, bool shown) { w.ShowWindow(shown ? ui::SW_SHOW : ui::SW_HIDE); };
     m_btnSelect->SetWindowText(v.selectCaption);
+    m_btnSelect->SetCaption(v.selectCaption, 0);  // the skin draws its own caption
     show(*m_btnSelect, true);
     picture_->SetBitmap(v.picture);
     show(*picture_, true);
@@ -286,7 +287,7 @@ void CSnapreaderDlg::DimScreenCopy(ui::MemoryDc& dc) {
     if (!bits) return;
     for (int y = 0; y < m_nScreenCy; ++y)
         snapreader::DimPixels(reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(bits) + y * stride),
-                              std::size_t(m_nScreenCx));
+                              std::size_t(m_nScreenCx), 0xFF);
 }
 
 void CSnapreaderDlg::Compose() {

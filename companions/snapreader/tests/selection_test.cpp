@@ -161,5 +161,7 @@ TEST(Selection, Dimming) {
     EXPECT_EQ(px[0], 0x00AFAFAFu);  // 255 becomes 175, the fourth byte 0
     EXPECT_EQ(px[1], 0u);
     EXPECT_EQ(px[2], 0x00000102u);  // 1 -> 0, 2 -> 1, 3 -> 2
+    DimPixels(px.data(), 1, 0xFF);
+    EXPECT_EQ(px[0], 0xFF787878u);  // 175 becomes 120, opaque
     EXPECT_EQ(px[3], 0x00572B15u);  // 128 -> 87, 64 -> 43, 32 -> 21
 }

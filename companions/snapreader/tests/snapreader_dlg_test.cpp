@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "commonui/ui_button.h"
 #include "mainwnd/snap_rules.h"
 #include "platform/ui/app.h"
 #include "platform/ui/hotkey_ctrl.h"
@@ -140,6 +141,7 @@ TEST_F(SnapDialog, BothStepsByDoubleClickAndByTheBarThenAltF9IsSentOnce) {
         EXPECT_FALSE(d.IsTopMost());
         EXPECT_TRUE(d.GetDlgItem(3)->IsWindowEnabled());
         EXPECT_TRUE(d.GetDlgItem(1004)->IsWindowVisible());
+        EXPECT_EQ(dynamic_cast<CUIButton*>(d.GetDlgItem(1))->GetCaption(), "重新选择区域");
 
         ui::testing::Click(Item(d, 3), {5, 5});  // Yes: step 2
         ASSERT_EQ(d.flow().step(), 1);
@@ -254,7 +256,9 @@ TEST_F(SnapDialog, EscapeInStepOneEndsAndTellsTheHeldKey) {
 TEST_F(SnapDialog, TheCoverShowsTheRectangleUndimmedInADashedFrameWithItsSize) {
     Run([&](CSnapreaderDlg& d) {
         ui::testing::Click(Item(d, 1), {5, 5});
-        EXPECT_EQ(ui::testing::Render(d.GetSafeHwnd()).GetPixel(500, 400), ui::Rgb(175, 175, 175));
+        const ui::Image cover = ui::testing::Render(d.GetSafeHwnd());
+        EXPECT_EQ(cover.GetPixel(500, 400), ui::Rgb(175, 175, 175));
+        EXPECT_EQ(cover.GetAlpha(500, 400), 255) << "an opaque cover";
         Select(d, kAmount);
         const ui::Image shot = ui::testing::Render(d.GetSafeHwnd());
         EXPECT_EQ(shot.GetPixel(500, 400), ui::Rgb(175, 175, 175));

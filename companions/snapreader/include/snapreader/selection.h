@@ -51,7 +51,8 @@ private:
 };
 
 // The dimmed copy of 32-bit pixels 0xAARRGGBB: each colour × 0.686274528503418,
-// truncated; the fourth byte 0.
-void DimPixels(std::uint32_t* pixels, std::size_t count);
+// truncated; the fourth byte `fourth` (the system ignored it; the toolkit's
+// opaque surfaces want 0xFF there).
+void DimPixels(std::uint32_t* pixels, std::size_t count, std::uint8_t fourth = 0);
 
 }  // namespace snapreader
