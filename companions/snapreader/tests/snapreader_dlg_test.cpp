@@ -272,3 +272,21 @@ TEST_F(SnapDialog, TheCoverShowsTheRectangleUndimmedInADashedFrameWithItsSize) {
         EXPECT_GT(size, 30) << "大小(240 60)位置(10 65) above the rectangle";
     });
 }
+
+// A close request during a selection, answered No: the held key goes to the
+// main window and the selection ends; the dialog stays.
+TEST_F(SnapDialog, CloseAnsweredNoDuringASelectionCancelsItAndStays) {
+    Run([&](CSnapreaderDlg& d) {
+        Select(d, kAmount);
+        ui::SetMessageBoxHook([this](const ui::MessageBoxCall& c) {
+            boxes.push_back(c.text);
+            return ui::IDNO;
+        });
+        d.SendMessage(ui::WM_CLOSE);
+        EXPECT_EQ(boxes.back(), "您还没有设置完成,是否继续设置");
+        EXPECT_EQ(d.state(), 0);
+        EXPECT_TRUE(d.IsWindowVisible());
+        EXPECT_FALSE(d.IsTopMost());
+    });
+    EXPECT_EQ(client.got, (std::vector<std::pair<ui::WParam, ui::LParam>>{{119, 0}}));
+}
