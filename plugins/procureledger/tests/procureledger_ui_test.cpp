@@ -16,6 +16,7 @@
 #include "procureledger/procure_download.h"
 #include "show_pingzheng_dlg.h"
 #include "sim/frontend_server.h"
+#include "testkit/message_boxes.h"
 #include "sim/procurement_book.h"
 #include "testkit/temp_dir.h"
 #include "widgets/widget_messages.h"
@@ -24,19 +25,6 @@ namespace ui = platform::ui;
 using namespace std::chrono_literals;
 
 namespace {
-
-// Message boxes answered at once, their texts kept.
-struct Boxes {
-    std::vector<std::string> texts;
-    ui::MessageBoxHook previous;
-    Boxes() {
-        previous = ui::SetMessageBoxHook([this](const ui::MessageBoxCall& c) {
-            texts.push_back(c.text);
-            return ui::IDOK;
-        });
-    }
-    ~Boxes() { ui::SetMessageBoxHook(previous); }
-};
 
 std::size_t Count(const sim::FrontEndServer& fe, const std::string& type) {
     std::size_t n = 0;
@@ -76,7 +64,7 @@ ui::Window* PageOf(PlugHost& host) {
 }  // namespace
 
 TEST(ProcureExports, HostOpensDownloadsShowsAndTakesThePageBack) {
-    Boxes boxes;
+    testkit::MessageBoxes boxes;
     sim::FrontEndServer fe;
     sim::serveProcurementBook(fe, {12, false});
     PlugHost host(SUITE_BIN_DIR "/procureledger.so");
@@ -172,7 +160,7 @@ struct ListPage : ::testing::Test {
     ui::Window host;
     std::unique_ptr<CBeihxShowDlg> page;
     std::vector<std::pair<int, std::string>> opened;
-    Boxes boxes;
+    testkit::MessageBoxes boxes;
 
     void SetUp() override {
         ASSERT_TRUE(host.Create("host", ui::WS_POPUP | ui::WS_VISIBLE, {0, 0, 877, 599}, nullptr));
@@ -392,7 +380,7 @@ TEST(ProcureVoucherDialog, SavesPrintsAndCloses) {
     testkit::TempDir dir{"voucher"};
     const std::string progDir = dir.str() + "/";
     SaveOrders(progDir, 2);
-    Boxes boxes;
+    testkit::MessageBoxes boxes;
     ui::Window host;
     ASSERT_TRUE(host.Create("host", ui::WS_POPUP | ui::WS_VISIBLE, {0, 0, 877, 599}, nullptr));
 

@@ -57,6 +57,8 @@ void CRemitdeskbaseDlg::CreatePagingBar(int y) {
     columns_.SetBitmaps(8052, 8051, 8050, 8050, false);
     columns_.SetCaption("列表项", 0);
     preview_.Create("预览页", style, {740, y, 805, y + 22}, this, kPreview);
+    preview_.SetCaption("预览页", 0);
+    preview_.ShowWindow(ui::SW_HIDE);  // made, never shown
     UpdatePagingButtons(false);
     for (ui::Window* w :
          std::initializer_list<ui::Window*>{&label_, &first_, &prev_, &next_, &last_, &box_, &go_, &columns_})

@@ -49,6 +49,8 @@ bool CShowprintdlg::OnInitDialog() {
     hint8134_.Create("温馨提示：", ui::WS_CHILD, {30, 230, 410, 246}, this, 8134);
     hint8135_.Create("1、此电子账单仅供核对之用", ui::WS_CHILD, {30, 250, 410, 266}, this, 8135);
     hint8136_.Create("客服电话：" + remit::ServiceTel(dir), ui::WS_CHILD, {30, 270, 410, 286}, this, 8136);
+    // The template's hint lines are hidden when the dialog opens.
+    for (CUILabel* l : {&hint8134_, &hint8135_, &hint8136_}) l->ShowWindow(ui::SW_HIDE);
     pay_.Create(mode_ == 2 ? "重打印" : "立即付款", child, {110, 295, 200, 325}, this, kPay);
     cancel_.Create("取消(esc)", child, {220, 295, 310, 325}, this, kCancel);
     for (CUIButton* b : {&pay_, &cancel_}) {

@@ -5,6 +5,7 @@
 #include "remit_fixture.h"
 #include "remitdesk/local_data.h"
 #include "remitdesk/params.h"
+#include "remitdesk/settings.h"
 
 using namespace remit;
 
@@ -49,4 +50,23 @@ TEST_F(RemitFixture, LocalOrderWrittenUnpaidOnceAndMarkedPaidAfterThePayment) {
     row = store.SelectRowColumns("orders", where);
     EXPECT_EQ(row["PayState"], "4");
     EXPECT_EQ(row["CheckState"], "1");
+}
+
+TEST_F(RemitFixture, PausesAndServiceTelAreSettingsWithTheShippedDefaults) {
+    remit::Pauses shipped = remit::ReadPauses(ctx.m_strAppDir);
+    EXPECT_EQ(shipped.settle.count(), 1000);
+    EXPECT_EQ(shipped.shown.count(), 1500);
+    EXPECT_EQ(shipped.close.count(), 500);
+    EXPECT_EQ(remit::ServiceTel(ctx.m_strAppDir), "400-000-0000");
+    EXPECT_EQ(remit::DemoUrl(ctx.m_strAppDir), "");
+    dir.write("config.xml",
+              "<?xml version=\"1.0\" encoding=\"GB2312\"?><Info><PayoutSettleMs>0</PayoutSettleMs>"
+              "<PayoutShownMs>7</PayoutShownMs><ServiceTel>400-111-2222</ServiceTel>"
+              "<PayoutDemoUrl>https://demo.example/payout</PayoutDemoUrl></Info>");
+    const remit::Pauses set = remit::ReadPauses(ctx.m_strAppDir);
+    EXPECT_EQ(set.settle.count(), 0);
+    EXPECT_EQ(set.shown.count(), 7);
+    EXPECT_EQ(set.close.count(), 500);
+    EXPECT_EQ(remit::ServiceTel(ctx.m_strAppDir), "400-111-2222");
+    EXPECT_EQ(remit::DemoUrl(ctx.m_strAppDir), "https://demo.example/payout");
 }

@@ -18,6 +18,7 @@
 #include "remitdesk_state.h"
 #include "showprint_dlg.h"
 #include "sim/payee_book.h"
+#include "testkit/message_boxes.h"
 #include "sim/stub_txncore.h"
 #include "small_dlgs.h"
 #include "widgets/tab_page.h"
@@ -33,19 +34,6 @@ std::size_t Count(const sim::FrontEndServer& fe, const std::string& type) {
     for (const auto& r : fe.requests()) n += r.transType == type;
     return n;
 }
-
-// Message boxes answered at once, their texts kept.
-struct Boxes {
-    std::vector<std::string> texts;
-    ui::MessageBoxHook previous;
-    Boxes() {
-        previous = ui::SetMessageBoxHook([this](const ui::MessageBoxCall& c) {
-            texts.push_back(c.text);
-            return ui::IDOK;
-        });
-    }
-    ~Boxes() { ui::SetMessageBoxHook(previous); }
-};
 
 MSG Key(unsigned vk) {
     return MSG{0, ui::WM_KEYDOWN, 0, vk, 0, 0, 0, 0};
@@ -120,8 +108,10 @@ namespace {
 // The host's panel: counts the closes it is asked for.
 struct CountingPanel : ui::Dialog {
     int closes = 0;
+    std::vector<std::string> notices;  // the terminal notices, "wParam,lParam"
     ui::LResult WindowProc(const ui::Message& msg) override {
         if (msg.id == ui::WM_CLOSE) return ++closes, 0;
+        if (msg.id == WM_REMIT_NOTICE) notices.push_back(std::to_string(msg.wParam) + "," + std::to_string(msg.lParam));
         return Dialog::WindowProc(msg);
     }
 };
@@ -244,12 +234,12 @@ namespace {
 struct CardDialogFixture : MainFixture {
     sim::StubTxnCore stub{dir.path()};
     platform::Event terminal{platform::Event::Reset::Manual, true};
-    Boxes boxes;
+    testkit::MessageBoxes boxes;
     CardDialogFixture() {
         Remit().terminal = &terminal;
         dir.write("config.xml",
-                  "<?xml version=\"1.0\" encoding=\"GB2312\"?><Root><Info><PayoutSettleMs>0</PayoutSettleMs>"
-                  "<PayoutShownMs>0</PayoutShownMs><PayoutCloseMs>0</PayoutCloseMs></Info></Root>");
+                  "<?xml version=\"1.0\" encoding=\"GB2312\"?><Info><PayoutSettleMs>0</PayoutSettleMs>"
+                  "<PayoutShownMs>0</PayoutShownMs><PayoutCloseMs>0</PayoutCloseMs></Info>");
         EXPECT_EQ(clientdb::fixture::MakeParamStore(dir.path() / "brisko.sqlite", {{"ApFte_2_8", "Z1"}}), "");
     }
     std::unique_ptr<CShowprintdlg> Dialog(int mode, bool autoClose) {
@@ -272,6 +262,7 @@ TEST_F(CardDialogFixture, LimitZeroHidesPayAndRefusesWithoutTouchingTheCore) {
     remit::SetParam("LIMITIP", "0");
     auto d = Dialog(1, true);
     EXPECT_FALSE(d->PayButton().IsWindowVisible());
+    for (int id : {8134, 8135, 8136}) EXPECT_FALSE(d->GetDlgItem(id)->IsWindowVisible());
     d->SendMessage(ui::WM_COMMAND, CShowprintdlg::kPay, 0);
     ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_EQ(boxes.texts[0].rfind("交易地址受限，不能付款", 0), 0u);
@@ -306,6 +297,25 @@ TEST_F(CardDialogFixture, PaidWithAutoCloseOffStaysAndItsButtonReprints) {
     ui::PumpMessages();
     WaitForBackgroundRequests();
     EXPECT_EQ(Count(fe, "7018"), 1u);
+}
+
+TEST_F(CardDialogFixture, AutoStartPaysAtOnceAndAutoCloseEndsWithTheTerminalNotices) {
+    Open();
+    Remit().hostMain = parent->GetSafeHwnd();
+    remit::SetParam("LIMITIP", "1");
+    stub.Script("POSP_Sale", 1);
+    auto d = std::make_unique<CShowprintdlg>(parent.get());
+    d->SetData("K2026122700000000009", "", "1.00", 1);
+    d->m_bAutoStart = true;
+    d->CreateModeless();
+    d->ShowWindow(ui::SW_SHOW);
+    ASSERT_TRUE(Idle(*d));
+    EXPECT_TRUE(d->m_bPaid);
+    ASSERT_TRUE(ui::PumpMessagesUntil([&] { return !d->IsWindowVisible(); }, 5s));
+    ui::PumpMessages();
+    // The close gives the terminal back, and so does the hiding that follows.
+    EXPECT_EQ(parent->notices, (std::vector<std::string>{"564343,1", "564343,0", "564343,0"}));
+    EXPECT_EQ(stub.Calls("POSP_Sale").size(), 1u);
 }
 
 TEST_F(CardDialogFixture, CloseIsLockedWhileTheJobWaitsAndCancelGivesUpTheWait) {

@@ -3,7 +3,8 @@
 // code and lists the exports it bound. With --url (the front end, e.g. a
 // frontend_sim) a ledger (the order ledger, code 5, over a delivered
 // client.db; the procurement ledger, code 8) is shown as the main window shows
-// it, until its "<<返回" asks the host to take the page back.
+// it, until its "<<返回" asks the host to take the page back; the payout
+// plug-in (code 1001) is shown in its panel until 返回(F5) closes it.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "delivered_db.h"
 #include "platform/ui/app.h"
 #include "platform/ui/window.h"
+#include "plughost/payout_panel.h"
 #include "plughost/plug_host.h"
 
 int main(int argc, char** argv) {
@@ -25,6 +27,24 @@ int main(int argc, char** argv) {
     if (!host.Load(library.filename().string())) {
         std::fprintf(stderr, "cannot load %s: %s\n", argv[1], host.module().file().c_str());
         return 1;
+    }
+    if (code == 1001) {
+        PayoutPanel panel(host);
+        const std::string missing = panel.Bind();
+        std::printf("missing exports: %s\n", missing.empty() ? "none" : missing.c_str());
+        std::fflush(stdout);
+        if (argc >= 5 && std::strcmp(argv[3], "--url") == 0) {
+            HostContext& ctx = host.context();
+            ctx.m_strUrl = argv[4];
+            ctx.m_strMerchNo = "898100000000001";
+            ctx.m_strUserId = "demo";
+            if (!clientdb::fixture::MakeDeliveredDb(host.programDir() / "client.db").empty()) return 1;
+            platform::ui::FromHandle(host.hostWindow())->ShowWindow(platform::ui::SW_SHOW);
+            if (!panel.Show()) return 1;
+            while (panel.closeRequests() == 0) platform::ui::PumpMessagesFor(std::chrono::milliseconds(50));
+            std::printf("panel closed\n");
+        }
+        return 0;
     }
     const ModuleSpec* spec = FindModuleSpec(code);
     if (!spec) {

@@ -128,6 +128,7 @@ int CardJob::Pay() {
         platform::Module core;
         if (core.Load(path) != platform::ModuleError::Ok) {
             WriteLog("对外付款打印", ("调用txncore.dll失败 " + path).c_str());
+            WriteLog("对外付款打印", core.lastError().c_str());
             return -1;
         }
         PinCore(path);

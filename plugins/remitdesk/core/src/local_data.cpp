@@ -1,9 +1,9 @@
 #include "remitdesk/local_data.h"
 
 #include <cstdio>
-#include <ctime>
 #include <mutex>
 
+#include "base/local_time.h"
 #include "clientdb/client_db.h"
 #include "remitdesk/params.h"
 
@@ -21,12 +21,9 @@ Lists& lists() {
 }
 
 std::string NowText() {
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
+    const LocalTime t = NowLocal();
     char b[80];
-    std::snprintf(b, sizeof b, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                  tm.tm_hour, tm.tm_min, tm.tm_sec);
+    std::snprintf(b, sizeof b, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d", t.year, t.month, t.day, t.hour, t.minute, t.second);
     return b;
 }
 }  // namespace

@@ -1,8 +1,8 @@
 #include "remitdesk/utilities.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "base/helpers.h"
 #include "base/server_request.h"
 
 namespace remit {
@@ -13,20 +13,7 @@ void AddRequestItem(CServerRequest& request, const std::string& name) {
 
 std::string ExtractReplyValue(const std::string& text, const std::string& key, const std::string& separator,
                               const std::string& terminator) {
-    const std::string blankKey = " " + key;
-    const std::string& k = text.find(blankKey) != std::string::npos ? blankKey : key;
-    const auto at = text.find(k + separator);
-    if (at == std::string::npos) return {};
-    const std::size_t start = at + k.size() + separator.size();
-    const auto close = text.find('}', start);
-    if (close == std::string::npos) return {};
-    std::size_t end = close;
-    if (!terminator.empty()) end = std::min(end, text.find(terminator, start));
-    std::string value = text.substr(start, end - start);
-    std::string lower = value;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    return lower == "null" ? std::string() : value;
+    return JsonValueToText(text, key, separator, terminator);
 }
 
 bool HasPhoneLength(const std::string& text) {

@@ -12,12 +12,13 @@
 #include "sim/frontend_server.h"
 #include "sim/goods_catalogue.h"
 #include "sim/order_book.h"
+#include "sim/payee_book.h"
 #include "sim/procurement_book.h"
 
 namespace {
 
 void usage() {
-    std::fprintf(stderr, "usage: frontend_sim [--port N] [--key HEX32] [--goods N] [--procurement N] [--orders N]\n");
+    std::fprintf(stderr, "usage: frontend_sim [--port N] [--key HEX32] [--goods N] [--procurement N] [--orders N] [--payees N]\n");
 }
 
 }  // namespace
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     long goods = -1;  // -1: the default catalogue
     long procurement = -1;  // -1: no procurement book
     long orders = -1;       // -1: no order book
+    long payees = -1;       // -1: no payee and payer books
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--port" && i + 1 < argc) {
@@ -40,8 +42,11 @@ int main(int argc, char** argv) {
             options.port = static_cast<int>(port);
         } else if (arg == "--key" && i + 1 < argc) {
             options.envelopeKeyHex = argv[++i];
-        } else if ((arg == "--orders" || arg == "--procurement" || arg == "--goods") && i + 1 < argc) {
-            long& count = arg == "--orders" ? orders : arg == "--procurement" ? procurement : goods;
+        } else if ((arg == "--orders" || arg == "--procurement" || arg == "--goods" || arg == "--payees") && i + 1 < argc) {
+            long& count = arg == "--orders"        ? orders
+                          : arg == "--procurement" ? procurement
+                          : arg == "--payees"      ? payees
+                                                   : goods;
             char* end = nullptr;
             count = std::strtol(argv[++i], &end, 10);
             if (!end || *end || count < 0) {
@@ -75,6 +80,10 @@ int main(int argc, char** argv) {
         sim::FrontEndServer server(options);
         if (goods >= 0) sim::serveGoodsCatalogue(server, goods);
         if (orders >= 0) sim::serveOrderBook(server, {orders, 5, -1});
+        if (payees >= 0) {
+            sim::servePayeeBook(server, {payees, payees, false});
+            sim::serveHeadBanks(server, {});
+        }
         if (procurement >= 0) {
             sim::serveProcurementBook(server, {procurement, false});
             sim::serveProcurementHandling(server, {});

@@ -1,0 +1,187 @@
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "base/background_requests.h"
+#include "base/host_context.h"
+#include "base/public_data.h"
+#include "clientdb/client_db.h"
+#include "delivered_db.h"
+#include "maindlg.h"
+#include "platform/module.h"
+#include "platform/ui/app.h"
+#include "platform/ui/messages.h"
+#include "remitdesk/book_preload.h"
+#include "remitdesk/card_job.h"
+#include "remitdesk/card_rules.h"
+#include "remitdesk_state.h"
+#include "showprint_dlg.h"
+#include "remitdesk/paging.h"
+#include "remitdesk/params.h"
+#include "sim/frontend_server.h"
+#include "sim/payee_book.h"
+#include "sim/stub_txncore.h"
+#include "testkit/temp_dir.h"
+
+namespace {
+
+// Both books of 5,000 records (167 pages each), parsed, staged and committed.
+void BM_PreloadTwoBooksOf5000(benchmark::State& state) {
+    sim::FrontEndServer fe;
+    sim::servePayeeBook(fe, {5000, 5000, false});
+    testkit::TempDir dir{"remit-bench"};
+    clientdb::fixture::MakeDeliveredDb(dir.path() / "client.db");
+    HostContext ctx;
+    ctx.m_strAppDir = dir.str() + "/";
+    ctx.m_strUrl = fe.url();
+    ctx.m_strMerchNo = "898440153990001";
+    g_pubdata = &ctx;
+    int round = 0;
+    for (auto _ : state) {
+        std::vector<clientdb::PayeeRecord> records;
+        if (remit::PreloadBooks(dir.str() + "/client.db", records) != 10000) state.SkipWithError("preload short");
+        fe.clearRequests();
+        rusage use{};
+        getrusage(RUSAGE_SELF, &use);
+        // Peak memory after each round: flat when nothing grows from one preload to the next.
+        state.counters["peak_rss_mb_" + std::to_string(++round)] = double(use.ru_maxrss) / 1024;
+    }
+    g_pubdata = nullptr;
+}
+BENCHMARK(BM_PreloadTwoBooksOf5000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One search of the lookup: the branches of a city and head bank read with
+// their city names, narrowed by a keyword, in a store of 150,000 branches.
+void BM_BankLookupOver150000(benchmark::State& state) {
+    testkit::TempDir dir{"remit-bench"};
+    const std::string path = dir.str() + "/client.db";
+    clientdb::fixture::MakeDeliveredDb(path);
+    CClientDb db;
+    db.Open(path);
+    {
+        StoreBatch batch(db);
+        db.ClearTable(3);
+        for (int c = 0; c < 300; ++c) db.InsertCity({"11", "C" + std::to_string(c), "城市" + std::to_string(c)});
+        for (int i = 0; i < 150000; ++i)
+            db.InsertBankInfo({"11", "C" + std::to_string(i % 300), "10" + std::to_string(i % 5),
+                               std::to_string(301100000000L + i), "测试银行第" + std::to_string(i) + "支行"});
+        batch.Commit();
+    }
+    BankBranchRecord filter{"11", "C7", "102", "", ""};
+    for (auto _ : state) {
+        std::vector<BankBranchRecord> rows;
+        db.GetBankBranchesWithCity(rows, filter);
+        auto hit = remit::FilterBranches(rows, "第1");
+        benchmark::DoNotOptimize(hit);
+        if (rows.empty()) state.SkipWithError("no branches");
+    }
+}
+BENCHMARK(BM_BankLookupOver150000)->Unit(benchmark::kMillisecond);
+
+// A program folder with the stub core, the store and pauses of 0.
+struct Folder {
+    testkit::TempDir dir{"remit-bench"};
+    sim::FrontEndServer fe;
+    HostContext ctx;
+    platform::Event terminal{platform::Event::Reset::Manual, true};
+    Folder() {
+        clientdb::fixture::MakeDeliveredDb(dir.path() / "client.db");
+        clientdb::fixture::MakeParamStore(dir.path() / "brisko.sqlite", {{"ApFte_2_8", "Z1"}});
+        std::ofstream(dir.path() / "config.xml")
+            << "<?xml version=\"1.0\" encoding=\"GB2312\"?><Info><PayoutSettleMs>0</PayoutSettleMs>"
+               "<PayoutShownMs>0</PayoutShownMs><PayoutCloseMs>0</PayoutCloseMs></Info>";
+        ctx.m_strAppDir = dir.str() + "/";
+        ctx.m_strUrl = fe.url();
+        ctx.m_strMerchNo = "898440153990001";
+        ctx.m_strUserId = "cashier";
+        g_pubdata = &ctx;
+        platform::ui::InitUi();
+        Remit() = RemitState{};
+        Remit().ctx = &ctx;
+        Remit().terminal = &terminal;
+    }
+    ~Folder() {
+        WaitForBackgroundRequests();
+        g_pubdata = nullptr;
+    }
+};
+
+// The first ShowForm: the window made, initialised and its tabs selected.
+void BM_FirstShowFormToTabs(benchmark::State& state) {
+    Folder f;
+    platform::ui::Window panel;
+    panel.Create("panel", platform::ui::WS_POPUP | platform::ui::WS_VISIBLE, {0, 0, 795, 600}, nullptr);
+    for (auto _ : state) {
+        auto main = std::make_unique<CRemitdeskmaindlg>(&panel);
+        main->CreateModeless();
+        main->ShowWindow(platform::ui::SW_SHOW);
+        main->ShowFormAt(0, 0, 795, 600);
+        platform::ui::PumpMessages();
+        if (main->Tabs().GetCurrentTab() != 1) state.SkipWithError("tabs not shown");
+        state.PauseTiming();
+        platform::ui::PumpMessagesUntil([&] { return main->preloadDone(); }, std::chrono::seconds(20));
+        main.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstShowFormToTabs)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A pass-through payment through the dialog (worker, messages, the core
+// loaded per job) against the stub's export called directly.
+void BM_PaymentThroughTheDialog(benchmark::State& state) {
+    Folder f;
+    sim::StubTxnCore stub(f.dir.path());
+    stub.Script("POSP_Sale", 1);
+    remit::SetParam("LIMITIP", "1");
+    platform::ui::Window panel;
+    panel.Create("panel", platform::ui::WS_POPUP | platform::ui::WS_VISIBLE, {0, 0, 795, 600}, nullptr);
+    for (auto _ : state) {
+        CShowprintdlg d(&panel);
+        d.SetData("K2026122712345678901", "", "12.50", 1);
+        d.SetAutoClose(false);
+        d.CreateModeless();
+        d.SendMessage(platform::ui::WM_COMMAND, CShowprintdlg::kPay, 0);
+        platform::ui::PumpMessagesUntil([&] { return d.jobs() == 1 && !d.running(); }, std::chrono::seconds(10));
+        if (!d.m_bPaid) state.SkipWithError("not paid");
+    }
+}
+BENCHMARK(BM_PaymentThroughTheDialog)->Unit(benchmark::kMillisecond);
+
+// The same job without the dialog: terminal kind read from brisko.sqlite, the
+// core loaded, init_brisko, the event, the sale.
+void BM_CardJobWithoutTheDialog(benchmark::State& state) {
+    Folder f;
+    sim::StubTxnCore stub(f.dir.path());
+    stub.Script("POSP_Sale", 1);
+    remit::CardJob job(f.ctx, &f.terminal, {}, remit::Pauses{{}, {}, {}});
+    job.SetOrder("K2026122712345678901", "", "12.50");
+    for (auto _ : state)
+        if (job.Run(1) != 0) state.SkipWithError("not paid");
+}
+BENCHMARK(BM_CardJobWithoutTheDialog)->Unit(benchmark::kMillisecond);
+
+void BM_StubSaleCalledDirectly(benchmark::State& state) {
+    Folder f;
+    sim::StubTxnCore stub(f.dir.path());
+    stub.Script("POSP_Sale", 1);
+    platform::Module core;
+    (void)core.Load(f.dir.path() / "txncore.so");
+    using Sale = int (*)(const char*, const char*, const char*, const char*, const char*, const char*, const char*,
+                         const char*, const char*, const char*, char*, int);
+    auto sale = core.FindAs<Sale>("POSP_Sale");
+    const OrderInfoBlock block = remit::MakeOrderBlock("K2026122712345678901", "000000001250");
+    const std::string json = remit::OrderJson("K2026122712345678901", "", "cashier", "000000001250");
+    for (auto _ : state) {
+        char reply[257] = {};
+        if (!sale || sale("cashier", f.ctx.m_strUrl.c_str(), "", f.ctx.m_strMerchNo.c_str(), "", "B2&2",
+                          "000000001250", "156", reinterpret_cast<const char*>(&block), json.c_str(), reply, 0) != 1)
+            state.SkipWithError("stub sale failed");
+    }
+}
+BENCHMARK(BM_StubSaleCalledDirectly)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

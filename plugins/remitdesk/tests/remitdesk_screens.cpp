@@ -1,0 +1,204 @@
+// remitdesk_screens [folder]: pictures of the payout window's tabs, its busy
+// overlay, the card dialog's states, the bank lookup and the four small
+// dialogs, into build/screens.
+#include <filesystem>
+#include <fstream>
+
+#include "bank_dlg.h"
+#include "base/background_requests.h"
+#include "base/host_context.h"
+#include "clientdb/client_db.h"
+#include "delivered_db.h"
+#include "maindlg.h"
+#include "platform/ui/app.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/resources.h"
+#include "remitdesk/local_data.h"
+#include "remitdesk/params.h"
+#include "remitdesk_state.h"
+#include "showprint_dlg.h"
+#include "sim/frontend_server.h"
+#include "sim/payee_book.h"
+#include "sim/stub_txncore.h"
+#include "small_dlgs.h"
+#include "testkit/offscreen.h"
+#include "testkit/screen_shots.h"
+
+namespace fs = std::filesystem;
+namespace ui = platform::ui;
+using namespace std::chrono_literals;
+
+namespace {
+
+void Skin(const fs::path& out, int id, int w, int h, std::uint32_t top, std::uint32_t bottom) {
+    const std::string name = "remit_skin_" + std::to_string(id) + ".png";
+    testkit::GradientPicture(w, h, top, bottom).SavePng(out / "assets" / name);
+    ui::RegisterResource(ui::ResourceKind::Bitmap, id, "assets/" + name);
+}
+
+void Region(const std::string& path) {
+    CClientDb db;
+    if (!db.Open(path)) return;
+    for (int t : {1, 2, 3, 4}) db.ClearTable(t);
+    db.InsertProvince("11", "北京");
+    db.InsertProvince("31", "上海");
+    db.InsertHeadBank("102", "中国工商银行");
+    db.InsertHeadBank("105", "中国建设银行");
+    db.InsertCity({"11", "1100", "北京市"});
+    for (int i = 0; i < 8; ++i)
+        db.InsertBankInfo({"11", "1100", "102", "10210000" + std::to_string(1000 + i),
+                           std::string(i % 3 ? "中国工商银行北京海淀支行" : "中国工商银行北京朝阳支行") +
+                               std::to_string(i)});
+    remit::FillRegionLists(db);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const fs::path out = argc > 1 ? fs::path(argv[1]) : fs::path(SCREENS_DIR);
+    testkit::ScreenShots shots(out, "remitdesk_screens");
+    fs::create_directories(out / "assets");
+    const fs::path progDir = out / "assets" / "remitdesk";
+    fs::remove_all(progDir);
+    fs::create_directories(progDir);
+    clientdb::fixture::MakeDeliveredDb(progDir / "client.db");
+    clientdb::fixture::MakeParamStore(progDir / "brisko.sqlite", {{"ApFte_2_8", "Z1"}});
+    std::ofstream(progDir / "config.xml")
+        << "<?xml version=\"1.0\" encoding=\"GB2312\"?><Info><PayoutSettleMs>0</PayoutSettleMs>"
+           "<PayoutShownMs>0</PayoutShownMs><PayoutCloseMs>0</PayoutCloseMs></Info>";
+    testkit::RenderOffscreen();
+    ui::InitUi();
+    ui::SetResourceBase(out);
+    ui::SetMessageBoxHook([](const ui::MessageBoxCall&) { return ui::IDOK; });
+    Skin(out, 8001, 95, 31, 0xFFFFFFFF, 0xFF8CC8EE);  // tab, selected
+    Skin(out, 8002, 95, 31, 0xFFF4F4F4, 0xFFD8D8D8);  // tab
+    for (int id : {8092, 8093, 8094}) Skin(out, id, 85, 22, 0xFFFFFFFF, 0xFFB3D9F0);
+    for (int id : {8005, 8006, 8007, 8008}) Skin(out, id, 50, 22, 0xFFFFFFFF, 0xFFD0E8F8);
+    for (int id : {8009, 8010, 8011, 8057, 8050, 8051, 8052}) Skin(out, id, 65, 22, 0xFFFFFFFF, 0xFFD0E8F8);
+    for (int id : {8027, 8028, 8029, 8030}) Skin(out, id, 75, 22, 0xFFFFFFFF, 0xFFB3D9F0);
+    for (int id : {8031, 8032, 8033, 8034}) Skin(out, id, 90, 30, 0xFF5AB0F0, 0xFF2A7CC8);
+
+    sim::FrontEndServer fe;
+    sim::servePayeeBook(fe, {40, 3, false});
+    sim::StubTxnCore stub(progDir);
+    stub.Script("POSP_Sale", 1);
+    HostContext ctx;
+    ctx.m_strAppDir = progDir.string() + "/";
+    ctx.m_strUrl = fe.url();
+    ctx.m_strMerchNo = "898440153990001";
+    ctx.m_strUserId = "cashier";
+    g_pubdata = &ctx;
+    Remit().ctx = &ctx;
+    platform::Event terminal(platform::Event::Reset::Manual, true);
+    Remit().terminal = &terminal;
+    Region(ctx.m_strAppDir + "client.db");
+
+    ui::Window panel;
+    panel.Create("panel", ui::WS_POPUP | ui::WS_VISIBLE, {0, 0, 795, 600}, nullptr);
+    {
+        CRemitdeskmaindlg main(&panel);
+        main.CreateModeless();
+        main.ShowWindow(ui::SW_SHOW);
+        main.ShowFormAt(0, 0, 795, 600);
+        ui::PumpMessagesUntil([&] { return main.preloadDone(); }, 20s);
+        ui::PumpMessages();
+        const char* names[] = {"remit_tab_query", "remit_tab_entry", "remit_tab_payees", "remit_tab_payers"};
+        for (int tab : {0, 1, 2, 3}) {
+            main.Tabs().SelectTab(tab, 0, 1);
+            ui::PumpMessages();
+            shots.Shot(main, names[tab]);
+        }
+        main.Tabs().SelectTab(1, 0, 1);
+        main.SetBusy(false);
+        ui::PumpMessages();
+        shots.Shot(main.Overlay(), "remit_busy_overlay");
+        main.SetBusy(true);
+
+        remit::SetParam("LIMITIP", "1");
+        {
+            CShowprintdlg d(&main);
+            d.SetData("K2026122700000000001", "", "12.50", 1);
+            d.SetAutoClose(false);
+            d.CreateModeless();
+            d.ShowWindow(ui::SW_SHOW);
+            ui::PumpMessages();
+            shots.Shot(d, "remit_card_pay");
+            d.SendMessage(ui::WM_COMMAND, CShowprintdlg::kPay, 0);
+            ui::PumpMessagesUntil([&] { return d.jobs() == 1 && !d.running(); }, 10s);
+            shots.Shot(d, "remit_card_paid_reprint");
+        }
+        {
+            terminal.Clear();
+            CShowprintdlg d(&main);
+            d.SetData("K2026122700000000002", "", "88.00", 1);
+            d.CreateModeless();
+            d.ShowWindow(ui::SW_SHOW);
+            d.SendMessage(ui::WM_COMMAND, CShowprintdlg::kPay, 0);
+            ui::PumpMessagesUntil([&] { return !d.StatusText().empty(); }, 10s);
+            shots.Shot(d, "remit_card_waiting");
+            d.SendMessage(ui::WM_COMMAND, CShowprintdlg::kCancel, 0);
+            ui::PumpMessagesUntil([&] { return !d.running(); }, 10s);
+            shots.Shot(d, "remit_card_given_up");
+            terminal.Set();
+        }
+        remit::SetParam("LIMITIP", "0");
+        {
+            CShowprintdlg d(&main);
+            d.SetData("K2026122700000000003", "", "5.00", 1);
+            d.CreateModeless();
+            d.ShowWindow(ui::SW_SHOW);
+            ui::PumpMessages();
+            shots.Shot(d, "remit_card_limited");
+        }
+        {
+            CRemitdeskbankdlg d(&main);
+            d.CreateModeless();
+            d.ShowWindow(ui::SW_SHOW);
+            d.City().SetCurSel(0);
+            d.Bank().SetCurSel(0);
+            d.Search();
+            ui::PumpMessages();
+            shots.Shot(d, "remit_bank_lookup");
+        }
+        {
+            CShowmessage d(&main);
+            d.CreateModeless();
+            d.ShowWindow(ui::SW_SHOW);
+            for (int i = 0; i < 5; ++i) d.SendMessage(ui::WM_TIMER, CShowmessage::kTimer);
+            shots.Shot(d, "remit_showmessage");
+        }
+        {
+            CSelectcolumn d(&main);
+            d.CreateModeless();
+            const std::vector<ListColumnRecord> cols = {{"ORDERXH", "序号", 0, true, 40},
+                                                        {"Name", "收款人", 0, true, 80},
+                                                        {"Account", "账号", 0, true, 120},
+                                                        {"Bankname", "开户行", 0, false, 160},
+                                                        {"OPBUTTON", "操作", 1, true, 120}};
+            const int h = d.BuildColumns(cols);
+            d.Place({0, 0, 120, h});
+            d.ShowWindow(ui::SW_SHOW);
+            shots.Shot(d, "remit_select_column");
+        }
+        {
+            CProgressdlg d(&main);
+            d.CreateModeless();
+            d.ShowWindow(ui::SW_SHOW);
+            d.SetRange(10);
+            d.SetPos(4);
+            d.SetText("正在下载支行信息 4/10");
+            ui::PumpMessages();
+            shots.Shot(d, "remit_progress");
+        }
+        {
+            CMessagedlg d("收款行别", &main);
+            d.CreateModeless();
+            d.ShowWindow(ui::SW_SHOW);
+            shots.Shot(d, "remit_sync_hint");
+        }
+    }
+    WaitForBackgroundRequests();
+    g_pubdata = nullptr;
+    return shots.written() >= 14 ? 0 : 1;
+}
