@@ -161,7 +161,11 @@ TEST_F(BankHost, WireFaultsOfTextFrames) {
 
     t.tcp = std::make_unique<CHostSocket>();
     ASSERT_TRUE(t.tcp->doconnect("127.0.0.1", host.port()));
-    for (const char* type : {"0018", "0103"}) EXPECT_EQ(exchange(type, 90, 300ms), HostWait::Deadline) << type;
+    // The result notice goes unanswered; the print status gets a bare acknowledgement.
+    EXPECT_EQ(exchange("0103", 90, 300ms), HostWait::Deadline);
+    EXPECT_EQ(exchange("0018", 90, 20000ms), HostWait::Reply);
+    EXPECT_EQ(t.ReplyType, 18);
+    EXPECT_EQ(t.ReplyLength, 65);
     EXPECT_EQ(host.requests().size(), 6u);
 }
 

@@ -52,7 +52,7 @@ int replyType(int type) {
     case 10: return 11;
     case 24: return 20;
     case 120: return 113;
-    case 18:
+    case 18: return 18;   // the print status: a bare acknowledgement
     case 103: return 0;  // taken without an answer
     default: return type + 1;
     }
@@ -100,25 +100,31 @@ std::string BankHostSim::Crypt3Des(const std::array<std::uint8_t, 16>& key, cons
     return out;
 }
 
-std::string BankHostSim::FullEncryptionReply(const std::array<std::uint8_t, 16>& key,
-                                             const std::array<std::uint8_t, 8>& mak, const std::string& record) {
-    std::string padded = record;
+std::string BankHostSim::MacX99(const std::array<std::uint8_t, 8>& key, const std::string& data) {
+    std::string padded = data;
     padded.resize((padded.size() + 7) / 8 * 8, '\0');
-    // CBC with a zero start: the last block is the MAC.
+    if (padded.empty()) padded.assign(8, '\0');
     std::string chained(padded.size() + 8, '\0');
     unsigned char iv[8] = {};
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     int n = 0;
     // Two equal halves make triple DES single DES (the default provider has no plain DES).
     unsigned char twice[16];
-    std::memcpy(twice, mak.data(), 8);
-    std::memcpy(twice + 8, mak.data(), 8);
+    std::memcpy(twice, key.data(), 8);
+    std::memcpy(twice + 8, key.data(), 8);
     EVP_EncryptInit_ex(ctx, EVP_des_ede_cbc(), nullptr, twice, iv);
     EVP_CIPHER_CTX_set_padding(ctx, 0);
     EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char*>(&chained[0]), &n,
                       reinterpret_cast<const unsigned char*>(padded.data()), int(padded.size()));
     EVP_CIPHER_CTX_free(ctx);
-    return Crypt3Des(key, padded + chained.substr(padded.size() - 8, 8), true);
+    return chained.substr(padded.size() - 8, 8);
+}
+
+std::string BankHostSim::FullEncryptionReply(const std::array<std::uint8_t, 16>& key,
+                                             const std::array<std::uint8_t, 8>& mak, const std::string& record) {
+    std::string padded = record;
+    padded.resize((padded.size() + 7) / 8 * 8, '\0');
+    return Crypt3Des(key, padded + MacX99(mak, padded), true);
 }
 
 BankHostSim::BankHostSim(const std::array<std::uint8_t, 16>& key, std::uint16_t port) : key_(key) {
@@ -151,6 +157,16 @@ void BankHostSim::script(int type, const BankHostScript& s) {
 std::vector<BankHostRequest> BankHostSim::requests() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return requests_;
+}
+
+void BankHostSim::setFullEncryptionKey(const std::array<std::uint8_t, 16>& key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    fullKey_ = key;
+}
+
+void BankHostSim::setCardValues(const BankHostCardValues& v) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    cardValues_ = v;
 }
 
 void BankHostSim::setIsoKey(const std::array<std::uint8_t, 8>& key) {
@@ -255,6 +271,18 @@ bool BankHostSim::answer(int conn, const BankHostRequest& r) {
         body = part(15, 8) + (s.fullEncryption ? SignOnKeys48() : std::string(kSignOnKeys24));
     } else if (r.type == 101) {
         body = part(0, 15) + kPermitCode + part(15, 15) + part(30, 8) + part(42, 20) + s.verdict;
+    } else if (r.type == 105) {
+        body = part(0, 15) + part(15, 15) + part(30, 8) + part(50, 20) + s.verdict;
+    } else {
+        BankHostRequest checked = r;
+        if (cardReply(checked, s, type, body)) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (auto it = requests_.rbegin(); it != requests_.rend(); ++it)
+                if (it->serial == r.serial) {
+                    *it = checked;
+                    break;
+                }
+        }
     }
     if (s.body) body = *s.body;
     auto frame = [&](const std::string& serial) {

@@ -41,6 +41,16 @@ struct BankHostScript {
     bool fullEncryption = false;      // 0010: answer 0111 with the 48-byte key form
     std::string verdict = "00000001";  // 0101: "00000001" permitted, "00000002" refused
     bool echoFault = false;            // 0010, 0101: the echoed numbers come back altered
+    std::string result = "000";        // card replies: the body's result code ("051" refused)
+};
+
+// The voucher values of the card replies.
+struct BankHostCardValues {
+    std::string reference = "SIM000000042", trace = "000042", origTrace = "000041";
+    std::string cardOwner = "ZHANG/SAN", ylTerm = "87654321", ylMid = "898765432109876", authorization = "AZ0001";
+    std::string expiry = "2512", batch = "000123", issuer = "SIM ISSUER BANK", acquirer = "SIM ACQUIRER BANK";
+    std::string balance = "000000012345";  // fen
+    std::string ledger = "000000020000";   // full-encryption balance: ledger beside the balance
 };
 
 struct BankHostRequest {
@@ -48,6 +58,12 @@ struct BankHostRequest {
     std::string serial;  // 24 digits
     std::string message;  // the whole message, header included
     bool enciphered = false;
+    // Plain card requests (0012, 0016, 0019, 0022, 0024): whether the MAC
+    // holds under the sign-on's MAC key, and the PIN its block carries.
+    std::optional<bool> macValid;
+    std::string pin;
+    // Full-encryption requests: the packet the terminal enciphered.
+    std::string packet;
 };
 
 struct BankHostIsoScript {
@@ -84,6 +100,11 @@ public:
     void script(int type, const BankHostScript& s);
     std::vector<BankHostRequest> requests() const;
 
+    // The full-encryption key the terminal shares: the full-encryption
+    // requests are deciphered and answered with reply ciphers under it.
+    void setFullEncryptionKey(const std::array<std::uint8_t, 16>& key);
+    void setCardValues(const BankHostCardValues& v);
+
     // The ISO envelope's single-DES key; two-byte frames are not answered without one.
     void setIsoKey(const std::array<std::uint8_t, 8>& key);
     // Per message type ("0800", "0100", "0200").
@@ -99,8 +120,14 @@ public:
     static std::string FullEncryptionReply(const std::array<std::uint8_t, 16>& key,
                                            const std::array<std::uint8_t, 8>& mak, const std::string& record);
 
+    // X9.9 MAC (single DES, CBC from zero, zero fill).
+    static std::string MacX99(const std::array<std::uint8_t, 8>& key, const std::string& data);
+
 private:
     void serve();
+    // The card request's checks and its reply body; false when it is no card request.
+    bool cardReply(BankHostRequest& r, const BankHostScript& s, int& type, std::string& body);
+    void checkCardRequest(BankHostRequest& r);
     // false: the connection is to be closed
     bool answer(int conn, const BankHostRequest& r);
     bool answerIso(int conn, const std::string& frame);
@@ -116,6 +143,9 @@ private:
     std::optional<std::array<std::uint8_t, 8>> isoKey_;
     std::map<std::string, BankHostIsoScript> isoScripts_;
     std::vector<BankHostIsoRequest> isoRequests_;
+    std::optional<std::array<std::uint8_t, 16>> fullKey_;
+    BankHostCardValues cardValues_;
+    std::map<std::string, std::string> sales_;  // order field -> amount (12) and card number (20) approved
     std::thread thread_;
 };
 
