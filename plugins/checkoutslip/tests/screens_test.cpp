@@ -122,7 +122,7 @@ TEST_F(PayFormScreens, WriteTheQrWalletAndStoredValuePages) {
     code[0] = "00", code[1] = "ok", code[10] = "weixin://wxpay/bizpayurl?pr=Sc7eEn1";
     fe->script("wx001", sim::ReplyWith{sim::QrWalletReply(sim::QrWalletScript(code), {})});
     stub->Script("tans_QSY", 0);
-    stub->Script("tans_QSY", 2, "6222021234567890123");
+    stub->Script("tans_QSY", 2, "6222020000000005678");
     stub->Script("GetPayError", 0, "T05  余额不足");
     stub->Script("do_CardIn", 1);
     stub->Script("do_storedvalue_sale", 1);

@@ -38,7 +38,7 @@ TEST_F(WalletFixture, PaidSaleRegistersTheWalletAndRecordsTheOrder) {
         fe->clearRequests();
         stub->ClearScript();
         stub->ClearCalls();
-        stub->Script("tans_QSY", result, "6222021234567890123");
+        stub->Script("tans_QSY", result, "6222020000000005678");
         Params().result = PayResult{};
         RunForm([&](CCertainPayDlg& f) {
             ASSERT_EQ(f.currentPageId(), kPageWallet);
@@ -48,7 +48,7 @@ TEST_F(WalletFixture, PaidSaleRegistersTheWalletAndRecordsTheOrder) {
             EXPECT_EQ(w->orderStep(), 2);
             EXPECT_EQ(w->controlVisible(1093), result == 2);
             EXPECT_EQ(w->controlVisible(2013), result == 2);
-            EXPECT_EQ(w->controlText(1080), "622202*********0123");
+            EXPECT_EQ(w->controlText(1080), "622202*********5678");
             EXPECT_TRUE(w->HoldsForm());
             WaitFor([&] { return w->controlEnabled(IDCANCEL); });
             w->SendMessage(WM_COMMAND, IDCANCEL, 0);
@@ -56,7 +56,7 @@ TEST_F(WalletFixture, PaidSaleRegistersTheWalletAndRecordsTheOrder) {
         const std::string orderNo = CreatedOrderNo();
         ASSERT_FALSE(orderNo.empty());
         EXPECT_EQ(OrderValue(orderNo, "PayState"), "4");
-        EXPECT_EQ(OrderValue(orderNo, "cardno"), "622202*********0123");
+        EXPECT_EQ(OrderValue(orderNo, "cardno"), "622202*********5678");
         EXPECT_EQ(OrderValue(orderNo, "VoidNO"), std::to_string(result));
         const auto reg = fe->waitForTransType("1008", std::chrono::seconds(1));
         ASSERT_TRUE(reg.has_value());
@@ -106,7 +106,7 @@ TEST_F(WalletFixture, ARefusedRegistrationKeepsTheOrderAndTheRetryGoesToTheSale)
 
 TEST_F(WalletFixture, TheReprintWaitsForTheTerminalEventAndGivesItBack) {
     Params().siblingProduct = true;
-    stub->Script("tans_QSY", 2, "6222021234567890123");
+    stub->Script("tans_QSY", 2, "6222020000000005678");
     stub->Script("do_brisko_reprint", 1);
     RunForm([&](CCertainPayDlg& f) {
         auto* w = Wallet(f);
