@@ -4,6 +4,7 @@
 #include <string>
 
 #include "alertwindow/alertwindow_dlg.h"
+#include "alertwindow/mainwindow_dlg.h"
 #include "base/module_dir.h"
 #include "base/plugin_abi.h"
 #include "platform/ui/app.h"
@@ -52,6 +53,30 @@ int main(int argc, char** argv) {
     shots.Shot(dlg.StatusPopup(0), "alertwindow_network_popup");
     dlg.SendMessage(WM_NOTIFIER, 300, 0);
     shots.Shot(dlg.StatusPopup(1), "alertwindow_device_popup");
+    // The message window on each tab, with stand-in tab and title-band pictures.
+    testkit::GradientPicture(95, 31, 0xFFFFFFFF, 0xFFD8E4F4).SavePng(program / "skin_146.png");
+    testkit::GradientPicture(95, 31, 0xFFFFFFFF, 0xFF9CC0EE).SavePng(program / "skin_145.png");
+    testkit::GradientPicture(3, 34, 0xFF6FA0E0, 0xFF3A6FC0).SavePng(program / "skin_140.png");
+    for (int id : {146, 145, 140}) ui::RegisterResource(ui::ResourceKind::Bitmap, id, "skin_" + std::to_string(id) + ".png");
+    const char* const kinds[] = {"0", "4", "2", "3"};
+    for (int i = 1; i <= 16; ++i) {
+        NoticeRecord r;
+        r.Id = std::to_string(100 + i);
+        r.Type = kinds[i % 4];
+        r.Title = i % 4 == 3 ? "调单通知：请上传签购单" : "岚帆台服务公告第" + std::to_string(i) + "号";
+        r.SendDate = "2026-12-" + std::to_string(10 + i % 18);
+        r.Content = "正文";
+        r.read = i % 3 == 0;
+        (void)dlg.store().Append(r);
+    }
+    dlg.SendMessage(WM_NOTIFIER, 400, 0);
+    CMainwindowdlg& messages = *dlg.messageWindow();
+    const char* const tabs[] = {"alertwindow_messages_system", "alertwindow_messages_news", "alertwindow_messages_orders"};
+    for (int tab = 0; tab < 3; ++tab) {
+        messages.tabs().SelectTab(tab, 0, 1);
+        messages.Page(tab).Refresh();
+        shots.Shot(messages, tabs[tab]);
+    }
     dlg.DestroyWindow();
-    return shots.written() == 3 ? 0 : 1;
+    return shots.written() == 6 ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "alertwindow/mainwindow_dlg.h"
 #include "alertwindow/notice_requests.h"
 #include "alertwindow/push_channel.h"
 #include "base/config_files.h"
@@ -29,6 +30,7 @@ CalertwindowDlg::CalertwindowDlg(Hwnd host, std::string programDir)
 
 CalertwindowDlg::~CalertwindowDlg() {
     StopWorker();
+    if (messages_ && messages_->IsWindow()) messages_->DestroyWindow();
 }
 
 void CalertwindowDlg::StopWorker() {
@@ -43,6 +45,14 @@ bool CalertwindowDlg::OnInitDialog() {
         p->CreateModeless();
         p->ShowWindow(SW_HIDE);
     }
+    messages_ = std::make_unique<CMainwindowdlg>(*this);
+    messages_->CreateModeless();
+    messages_->ShowWindow(SW_HIDE);
+    if (!showMessageWindow)
+        showMessageWindow = [this](const Rect& r) {
+            messages_->SetOperatorRole(role_);
+            messages_->ShowAt(r.left, r.top);
+        };
     ReadConfigIni();
     // The host answers the handshake with the operator at once, while the send
     // above waits: the settings' empty user must not replace that.
@@ -198,19 +208,30 @@ void CalertwindowDlg::ShowMessages() {
 void CalertwindowDlg::OpenNotice(int kind, const std::string& id) {
     const auto record = store_.Find(kind, id);
     if (!record) return;
+    auto hideMessages = [this] {
+        if (messages_) messages_->ShowWindow(SW_HIDE);
+    };
+    // Left for the host's home page, the message window stays hidden.
+    auto backToMessages = [this](bool home) {
+        if (!home && messages_) messages_->ShowWindow(SW_SHOW);
+    };
     if (kind == 3) {
         WriteLog(kTag, "GetDiaoorder调单消息");
+        hideMessages();
         (void)FetchNoticeContent(3, id);
         int code = 0;
-        if (orderDocumentDialog) (void)orderDocumentDialog(*record, code);
+        bool home = false;
+        if (orderDocumentDialog) home = orderDocumentDialog(*record, code);
         if (code != 0) return;
+        backToMessages(home);
     } else {
         NoticeRecord shown = *record;
         if (shown.Content.find_first_not_of(' ') == std::string::npos)
             shown.Content = FetchNoticeContent(NoticeNumber(shown.Type), id);
         if (detailDialog) {
             if (const Hwnd host = Host()) platform::ui::ShowWindow(host, SW_HIDE);
-            (void)detailDialog(shown);
+            hideMessages();
+            backToMessages(detailDialog(shown));
         }
     }
     (void)store_.MarkRead(kind, id);
@@ -234,6 +255,7 @@ void CalertwindowDlg::UpdateTabCaption(int kind) {
     if (tab < 0) return;
     const int unread = store_.CountUnread(kind);
     captions_[tab] = unread > 0 ? std::string(names[tab]) + "(" + std::to_string(unread) + ")" : names[tab];
+    if (messages_) messages_->SetTabCaption(tab, captions_[tab]);
 }
 
 LResult CalertwindowDlg::OnCopyData(Hwnd from, std::uintptr_t kind, const std::vector<std::uint8_t>& data) {

@@ -95,3 +95,20 @@ std::vector<NoticeRecord> NoticeStore::List(int kind) const {
     std::lock_guard lock(mutex_);
     return {lists_[std::size_t(list)].begin(), lists_[std::size_t(list)].end()};
 }
+
+std::size_t NoticeStore::Size(int kind) const {
+    const int list = ListOfKind(kind);
+    if (list < 0) return 0;
+    std::lock_guard lock(mutex_);
+    return lists_[std::size_t(list)].size();
+}
+
+std::vector<NoticeRecord> NoticeStore::Slice(int kind, std::size_t first, std::size_t count) const {
+    const int list = ListOfKind(kind);
+    if (list < 0) return {};
+    std::lock_guard lock(mutex_);
+    const auto& l = lists_[std::size_t(list)];
+    if (first >= l.size()) return {};
+    const auto end = l.begin() + std::ptrdiff_t(std::min(l.size(), first + count));
+    return {l.begin() + std::ptrdiff_t(first), end};
+}

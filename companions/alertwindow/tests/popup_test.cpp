@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "alertwindow/alertwindow_dlg.h"
+#include "notice_window_fixture.h"
 #include "alertwindow/popup_rules.h"
 #include "base/module_dir.h"
 #include "base/plugin_abi.h"
@@ -50,23 +51,13 @@ TEST(PopupRules, StatusTextsAndStacking) {
 }
 
 // The notice window of this process, without a host, in a temporary program directory.
-class PopupWindows : public ::testing::Test {
+class PopupWindows : public NoticeWindowFixture {
 protected:
-    void SetUp() override {
-        InitUi();
-        SetModuleDirOverride(dir.str());
-        dlg = std::make_unique<CalertwindowDlg>(0, dir.str());
-        dlg->openUrl = [this](const std::string& url) {
+    void Prepare(CalertwindowDlg& d) override {
+        d.openUrl = [this](const std::string& url) {
             opened.push_back(url);
             return true;
         };
-        ASSERT_TRUE(dlg->CreateModeless());
-        PumpMessages();
-    }
-    void TearDown() override {
-        dlg->DestroyWindow();
-        dlg.reset();
-        SetModuleDirOverride("");
     }
     void Pop(const std::string& id, const std::string& title, const std::string& url = "", const std::string& mark = "") {
         NoticeRecord r;
@@ -79,8 +70,6 @@ protected:
         dlg->store().QueuePopup(r);
         dlg->SendMessage(WM_NOTIFIER, 100, NoticeNumber(id));
     }
-    testkit::TempDir dir{"popups"};
-    std::unique_ptr<CalertwindowDlg> dlg;
     std::vector<std::string> opened;
 };
 

@@ -17,6 +17,8 @@
 #include "platform/open_url.h"
 #include "platform/ui/dialog.h"
 
+class CMainwindowdlg;
+
 // The notice program's hidden tool window: the host's messages and copy-data,
 // the watchdog, and every message to the host (SendToHost).
 class CalertwindowDlg : public platform::ui::Dialog {
@@ -62,6 +64,9 @@ public:
 
     const AlertSettings& settings() const { return settings_; }
     const std::string& operatorRole() const { return role_; }
+    std::string operatorId() const { return operatorId_.value_or(""); }
+    // The message window (made hidden with this window).
+    CMainwindowdlg* messageWindow() { return messages_.get(); }
 
     platform::ui::LResult WindowProc(const platform::ui::Message& msg) override;
 
@@ -105,5 +110,6 @@ private:
     std::array<std::unique_ptr<CPopsystemdlg>, kPopupPool> popups_;
     int nextPopup_ = 0;
     CPopcheckmsgdlg device_{1}, network_{0};
+    std::unique_ptr<CMainwindowdlg> messages_;
     platform::JoiningThread worker_;  // last: joined before the rest goes
 };

@@ -31,6 +31,9 @@ public:
     int CountUnread(int kind) const;
     int CountAllUnread() const;
     std::vector<NoticeRecord> List(int kind) const;
+    std::size_t Size(int kind) const;
+    // Records first to first + count - 1 of the kind's list (fewer at its end).
+    std::vector<NoticeRecord> Slice(int kind, std::size_t first, std::size_t count) const;
 
 private:
     NoticeRecord* FindLocked(int kind, const std::string& id);
