@@ -7,6 +7,9 @@
 #include "alertwindow/mainwindow_dlg.h"
 #include "base/module_dir.h"
 #include "base/plugin_abi.h"
+#include "base/public_data.h"
+#include "sim/frontend_server.h"
+#include "sim/notice_book.h"
 #include "platform/ui/app.h"
 #include "platform/ui/resources.h"
 #include "testkit/screen_shots.h"
@@ -77,6 +80,37 @@ int main(int argc, char** argv) {
         messages.Page(tab).Refresh();
         shots.Shot(messages, tabs[tab]);
     }
+    // The order-document notice with its details from the notice book, and a
+    // message detail (its page from a server that is not there).
+    sim::FrontEndServer fe;
+    sim::NoticeBook book;
+    book.Serve(fe);
+    book.AddOrder("201612270001", {{"OrderNo", "201612270001"}, {"Amount", "12.00"}, {"Type", "N"},
+                                   {"TransType", "N"}, {"TransDate", "20261227"}, {"TransTime", "101500"}});
+    SetNamedValue("URL", fe.url());
+    SetNamedValue("CYMERCHID", "898440358120001");
+    int shown = 0;
+    dlg.runDialog = [&](ui::Dialog& d) {
+        d.CreateModeless();
+        d.ShowWindow(ui::SW_SHOW);
+        shots.Shot(d, shown++ == 0 ? "alertwindow_order_document" : "alertwindow_message_detail");
+        d.DestroyWindow();
+    };
+    NoticeRecord order;
+    order.Id = "300";
+    order.Type = "3";
+    order.Title = "调单通知";
+    order.OrderNo = "201612270001";
+    order.SendDate = "2026-12-27 10:00:00";
+    (void)dlg.store().Append(order);
+    dlg.OpenNotice(3, "300");
+    NoticeRecord detail = order;
+    detail.Id = "301";
+    detail.Type = "2";
+    detail.Title = "岚帆台新版上线通知";
+    detail.Content = "新版收银台已上线。";
+    (void)dlg.store().Append(detail);
+    dlg.OpenNotice(2, "301");
     dlg.DestroyWindow();
-    return shots.written() == 6 ? 0 : 1;
+    return shots.written() == 8 ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "alertwindow/mainwindow_dlg.h"
+#include "alertwindow/notice_dialogs.h"
 #include "alertwindow/notice_requests.h"
 #include "alertwindow/push_channel.h"
 #include "base/config_files.h"
@@ -52,6 +53,22 @@ bool CalertwindowDlg::OnInitDialog() {
         showMessageWindow = [this](const Rect& r) {
             messages_->SetOperatorRole(role_);
             messages_->ShowAt(r.left, r.top);
+        };
+    if (!orderDocumentDialog)
+        orderDocumentDialog = [this](const NoticeRecord& r, int& code) {
+            CDiaoorderdlg d(*this);
+            d.SetOperatorRole(role_);
+            code = d.SetNotice(r);
+            runDialog(d);  // it opens also without its details
+            return d.home();
+        };
+    if (!detailDialog)
+        detailDialog = [this](const NoticeRecord& r) {
+            CDetatiledmsgdlg d(*this);
+            d.SetOperatorRole(role_);
+            d.SetNotice(r);
+            runDialog(d);
+            return d.home();
         };
     ReadConfigIni();
     // The host answers the handshake with the operator at once, while the send

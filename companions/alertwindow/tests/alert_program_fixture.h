@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "sim/fake_notice_host.h"
+#include "daily_log_file.h"
 #include "testkit/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -32,15 +33,7 @@ protected:
         ASSERT_EQ(host.Start(program()), platform::ProcessError::Ok);
         ASSERT_TRUE(host.PumpUntil([&] { return host.companion() != 0; }));
     }
-    std::string Log() const {
-        const auto now = platform::LocalTimeNow();
-        char name[40];
-        std::snprintf(name, sizeof name, "log/PClog%.4d%.2d%.2d.log", now.year, now.month, now.day);
-        std::ifstream in(dir.path() / name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string Log() const { return ReadDailyLog(dir.path()); }
     bool LogHas(const std::string& text) const { return Log().find(text) != std::string::npos; }
     testkit::TempDir dir{"alertprog"};
     // Its own session folder: the single-instance lock is per session, and

@@ -9,3 +9,4 @@ inline NoticeRecord Rec(const char* id, const char* type) {
     r.Title = "t";
     return r;
 }
+

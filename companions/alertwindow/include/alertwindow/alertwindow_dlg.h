@@ -57,6 +57,10 @@ public:
     };
     // The message window shown over the rectangle (400).
     std::function<void(const platform::ui::Rect&)> showMessageWindow;
+    // How the notice dialogs run (modally unless a test drives them).
+    std::function<void(platform::ui::Dialog&)> runDialog = [](platform::ui::Dialog& d) { (void)d.DoModal(); };
+    // The message window as 400 shows it, centred for 808 x 621.
+    void ShowMessages();
 
     static constexpr int kPopupPool = 100;
     CPopsystemdlg* Popup(int index) { return popups_[std::size_t(index)].get(); }
@@ -92,7 +96,6 @@ private:
     void StopWorker();
     void ShowNoticePopup(const NoticeRecord& notice);
     void ShowStatus(int kind, int state);
-    void ShowMessages();
 
     std::string programDir_;
     AlertSettings settings_;

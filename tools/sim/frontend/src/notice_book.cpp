@@ -69,9 +69,36 @@ std::vector<std::string> NoticeBook::readMarks() const {
     return reads_;
 }
 
+void NoticeBook::AddOrder(const std::string& orderNo, std::vector<std::pair<std::string, std::string>> fields) {
+    std::lock_guard lock(mutex_);
+    orders_.emplace_back(orderNo, std::move(fields));
+}
+
+void NoticeBook::RefuseOrders(bool refuse) {
+    std::lock_guard lock(mutex_);
+    refuseOrders_ = refuse;
+}
+
+ReplyBuilder NoticeBook::OrderDetail() {
+    return [this](const RecordedRequest&, const Json::Value& m) {
+        std::lock_guard lock(mutex_);
+        if (refuseOrders_) return echoReply(m, "99", "查询失败");
+        Json::Value v = echoReply(m, "00", "交易成功");
+        const std::string orderNo = Text(m["userData"]["OrderNo"]);
+        for (const auto& [no, fields] : orders_)
+            if (no == orderNo) {
+                Json::Value data(Json::objectValue);
+                for (const auto& [name, value] : fields) data[name] = value;
+                v["userData"] = data;
+            }
+        return v;
+    };
+}
+
 void NoticeBook::Serve(FrontEndServer& server) {
     server.script("7021", ReplyWith{List()});
     server.script("7023", ReplyWith{Content()});
+    server.script("7013", ReplyWith{OrderDetail()});
 }
 
 }  // namespace sim

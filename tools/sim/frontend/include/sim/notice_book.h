@@ -28,10 +28,18 @@ public:
     ReplyBuilder List();
     ReplyBuilder Content();
     std::vector<std::string> readMarks() const;
-    // Scripts both on the server for every request.
+    // The order detail 7013 of an order-document notice, by userData OrderNo:
+    // its fields in userData; an order not in the book gets a reply without
+    // userData, and every order a refusal (RetCode "99") once Refuse is set.
+    void AddOrder(const std::string& orderNo, std::vector<std::pair<std::string, std::string>> fields);
+    void RefuseOrders(bool refuse);
+    ReplyBuilder OrderDetail();
+    // Scripts the three on the server for every request.
     void Serve(FrontEndServer& server);
 
 private:
+    std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> orders_;
+    bool refuseOrders_ = false;
     mutable std::mutex mutex_;
     std::vector<BookNotice> notices_;
     std::string num_;
