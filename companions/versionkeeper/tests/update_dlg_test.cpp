@@ -52,6 +52,11 @@ protected:
         return PumpMessagesUntil([&] { return !dlg.RunActive(); }, 30s);
     }
     static bool visible(CUpdateDlg& dlg, int id) { return dlg.GetDlgItem(id)->IsWindowVisible(); }
+    // The visible dialog after a run without a connection.
+    static bool openAfterOfflineRun(CUpdateDlg& dlg) {
+        dlg.SetOnlineCheck([] { return false; });
+        return dlg.CreateModeless() && waitRunEnd(dlg);
+    }
 };
 
 }  // namespace
@@ -145,9 +150,7 @@ TEST_F(UpdateDialog, OneRunAtATime) {
 TEST_F(UpdateDialog, TrayButtonHidesAndTheIconTogglesTheWindow) {
     order(softMd5);
     CUpdateDlg dlg(true);
-    dlg.SetOnlineCheck([] { return false; });
-    ASSERT_TRUE(dlg.CreateModeless());
-    ASSERT_TRUE(waitRunEnd(dlg));
+    ASSERT_TRUE(openAfterOfflineRun(dlg));
     platform::ui::testing::Click(dlg.GetDlgItem(kIdTray)->GetSafeHwnd(), Point{3, 3});
     PumpMessages();
     EXPECT_FALSE(dlg.IsWindowVisible());
@@ -182,9 +185,7 @@ TEST_F(UpdateDialog, WithoutANotificationAreaTheTrayButtonMinimises) {
     order(softMd5);
     platform::ui::testing::SetDesktopTray(0);
     CUpdateDlg dlg(true);
-    dlg.SetOnlineCheck([] { return false; });
-    ASSERT_TRUE(dlg.CreateModeless());
-    ASSERT_TRUE(waitRunEnd(dlg));
+    ASSERT_TRUE(openAfterOfflineRun(dlg));
     platform::ui::testing::Click(dlg.GetDlgItem(kIdTray)->GetSafeHwnd(), Point{3, 3});
     PumpMessages();
     platform::ui::testing::SetDesktopTray(-1);
@@ -196,9 +197,7 @@ TEST_F(UpdateDialog, WithoutANotificationAreaTheTrayButtonMinimises) {
 TEST_F(UpdateDialog, SystemMenuEntryAndWindowIcon) {
     order(softMd5);
     CUpdateDlg dlg(true);
-    dlg.SetOnlineCheck([] { return false; });
-    ASSERT_TRUE(dlg.CreateModeless());
-    ASSERT_TRUE(waitRunEnd(dlg));
+    ASSERT_TRUE(openAfterOfflineRun(dlg));
     EXPECT_EQ(platform::ui::WindowIcon(dlg.GetSafeHwnd(), true), kProgramIcon);
     EXPECT_EQ(platform::ui::WindowIcon(dlg.GetSafeHwnd(), false), kProgramIcon);
     const auto menu = platform::ui::SystemMenu(dlg.GetSafeHwnd());

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <thread>
 
 namespace {
@@ -34,12 +35,16 @@ struct Listener {
 
 TEST(TcpClient, FramesBothWaysAndThePeerClosing) {
     Listener server;
+    // The reply waits for the client's first wait to time out (a loaded
+    // machine may keep the client from waiting before any fixed pause ends).
+    std::promise<void> firstWaitOver;
+    std::future<void> replyMayGo = firstWaitOver.get_future();
     std::thread peer([&] {
         int c = accept(server.fd, nullptr, nullptr);
         char buf[5];
         std::size_t got = 0;
         while (got < sizeof buf) got += std::size_t(std::max<ssize_t>(0, read(c, buf + got, sizeof buf - got)));
-        std::this_thread::sleep_for(30ms);  // the client's first wait times out meanwhile
+        (void)replyMayGo.wait_for(5s);
         const char reply[] = "\x00\x03" "abc";
         (void)!write(c, reply, 5);
         close(c);
@@ -50,6 +55,7 @@ TEST(TcpClient, FramesBothWaysAndThePeerClosing) {
     char buf[16];
     std::size_t got = 0;
     EXPECT_EQ(client.Receive(buf, sizeof buf, got, 5ms), NetError::Timeout);
+    firstWaitOver.set_value();
     ASSERT_EQ(client.ReceiveAll(buf, 2, 2s), NetError::Ok);
     EXPECT_EQ(std::string(buf, 2), std::string("\x00\x03", 2));
     ASSERT_EQ(client.ReceiveAll(buf, 3, 2s), NetError::Ok);
