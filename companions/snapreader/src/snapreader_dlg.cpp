@@ -113,6 +113,7 @@ bool CSnapreaderDlg::OnInitDialog() {
     label(m_lblHotKey, "呼出岚帆台热键", kHotKeyCaption, ui::Rect{20, 320, 130, 340}, 13);
     hotKey_ = std::make_unique<ui::HotKeyCtrl>();
     hotKey_->Create("", ui::WS_CHILD | ui::WS_VISIBLE, ui::Rect{140, 316, 340, 340}, this, kHotKeyCtrl);
+    hotKey_->SetRules(ui::HKCOMB_SC | ui::HKCOMB_SA | ui::HKCOMB_CA | ui::HKCOMB_SCA, ui::HOTKEYF_CONTROL);
     button(m_btnSelect, "选定区域", 1, ui::Rect{120, 370, 205, 397});
     button(m_btnNext, "下一步", 3, ui::Rect{260, 370, 345, 397});
     button(m_btnFinish, "确定", 2, ui::Rect{400, 370, 485, 397});

@@ -244,6 +244,8 @@ TEST_F(SnapDialog, EscapeInStepOneEndsAndTellsTheHeldKey) {
         EXPECT_EQ(ui::SystemMenu(d.GetSafeHwnd()).back().id, 16u);
         EXPECT_EQ(ui::SystemMenu(d.GetSafeHwnd()).back().text, "关于 snapreader(&A)...");
         EXPECT_EQ(ui::WindowIcon(d.GetSafeHwnd(), true), 128);
+        for (unsigned k : {0x10u, 0x12u, 0x78u}) d.hotKey().SendMessage(ui::WM_KEYDOWN, k, 1);
+        EXPECT_EQ(d.hotKey().GetHotKeyFlags(), ui::HOTKEYF_CONTROL) << "Shift+Alt is not allowed: Ctrl";
         ui::testing::PressKey(d.GetSafeHwnd(), 0x1B);
         ended = true;
     });

@@ -73,6 +73,11 @@ void HotKeyCtrl::SetHotKey(unsigned vk, unsigned hotKeyFlags) {
     Invalidate();
 }
 
+void HotKeyCtrl::SetRules(unsigned invalid, unsigned replacement) {
+    invalid_ = invalid & 0xFF;
+    replacement_ = replacement & 0x07;
+}
+
 void HotKeyCtrl::GetHotKey(unsigned& vk, unsigned& hotKeyFlags) const {
     vk = vk_;
     hotKeyFlags = flags_;
@@ -109,7 +114,11 @@ void HotKeyCtrl::OnKeyDown(unsigned vk, unsigned, unsigned) {
         default: break;
     }
     const bool navigation = (vk >= 0x21 && vk <= 0x28) || vk == 0x2D || vk == 0x2E;
-    SetHotKey(vk, held_ | (navigation ? HOTKEYF_EXT : 0));
+    // The HKCOMB_* bit of each Shift/Ctrl/Alt combination (bits 1, 2, 4).
+    static constexpr unsigned kCombination[8] = {HKCOMB_NONE, HKCOMB_S,  HKCOMB_C,  HKCOMB_SC,
+                                                 HKCOMB_A,    HKCOMB_SA, HKCOMB_CA, HKCOMB_SCA};
+    const unsigned modifiers = invalid_ & kCombination[held_ & 7] ? replacement_ : held_;
+    SetHotKey(vk, modifiers | (navigation ? HOTKEYF_EXT : 0));
 }
 
 void HotKeyCtrl::OnKeyUp(unsigned vk, unsigned, unsigned) {

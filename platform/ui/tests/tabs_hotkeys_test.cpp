@@ -60,6 +60,32 @@ TEST(HotKeyCtrl, TypedKeyWithHeldModifiersBecomesTheKey) {
     EXPECT_EQ(ctrl.GetKeyText(), "Page Down");
 }
 
+TEST(HotKeyCtrl, RulesReplaceAnInvalidCombination) {
+    InitUi();
+    Dialog host;
+    host.SetTemplate("host", WS_POPUP, Size{200, 60});
+    host.CreateModeless();
+    HotKeyCtrl ctrl;
+    ctrl.Create("", WS_CHILD | WS_VISIBLE, {5, 5, 150, 25}, &host, 2005);
+    ctrl.SetRules(HKCOMB_SC | HKCOMB_SA | HKCOMB_CA | HKCOMB_SCA, HOTKEYF_CONTROL);
+    const struct {
+        std::vector<unsigned> held;
+        unsigned flags;
+    } cases[] = {{{}, 0u},
+                 {{0x12}, HOTKEYF_ALT},
+                 {{0x10}, HOTKEYF_SHIFT},
+                 {{0x10, 0x12}, HOTKEYF_CONTROL},
+                 {{0x11, 0x12}, HOTKEYF_CONTROL},
+                 {{0x10, 0x11, 0x12}, HOTKEYF_CONTROL}};
+    for (const auto& c : cases) {
+        for (unsigned k : c.held) ctrl.SendMessage(WM_KEYDOWN, k, 1);
+        ctrl.SendMessage(WM_KEYDOWN, 0x78, 1);
+        for (unsigned k : c.held) ctrl.SendMessage(WM_KEYUP, k, 1);
+        EXPECT_EQ(ctrl.GetHotKeyFlags(), c.flags) << c.held.size();
+        EXPECT_EQ(ctrl.GetHotKeyCode(), 0x78u);
+    }
+}
+
 namespace {
 struct TabHost : Dialog {
     std::vector<std::pair<WParam, LParam>> notes;

@@ -13,6 +13,16 @@ constexpr unsigned HOTKEYF_CONTROL = 0x02;
 constexpr unsigned HOTKEYF_ALT = 0x04;
 constexpr unsigned HOTKEYF_EXT = 0x08;
 
+// HKM_SETRULES: combinations of Shift, Ctrl and Alt a typed key may not have.
+constexpr unsigned HKCOMB_NONE = 0x01;
+constexpr unsigned HKCOMB_S = 0x02;
+constexpr unsigned HKCOMB_C = 0x04;
+constexpr unsigned HKCOMB_A = 0x08;
+constexpr unsigned HKCOMB_SC = 0x10;
+constexpr unsigned HKCOMB_SA = 0x20;
+constexpr unsigned HKCOMB_CA = 0x40;
+constexpr unsigned HKCOMB_SCA = 0x80;
+
 // HOTKEYF_* to MOD_* (Shift 1 -> 4, Ctrl 2 -> 2, Alt 4 -> 1), and back; other bits go.
 PLATFORM_API unsigned HotKeyFlagsToModifiers(unsigned hotKeyFlags);
 PLATFORM_API unsigned ModifiersToHotKeyFlags(unsigned modifiers);
@@ -31,6 +41,9 @@ public:
     HotKeyCtrl();
     void SetHotKey(unsigned vk, unsigned hotKeyFlags);
     void GetHotKey(unsigned& vk, unsigned& hotKeyFlags) const;
+    // A key typed with one of the `invalid` combinations (HKCOMB_*) gets the
+    // `replacement` modifiers (HOTKEYF_*) instead.
+    void SetRules(unsigned invalid, unsigned replacement);
     unsigned GetHotKeyCode() const { return vk_; }
     unsigned GetHotKeyFlags() const { return flags_; }
     // "Ctrl + Shift + A", the control's own rendering (blanks around "+").
@@ -46,6 +59,7 @@ private:
     unsigned vk_ = 0;
     unsigned flags_ = 0;
     unsigned held_ = 0;  // modifiers held while typing
+    unsigned invalid_ = 0, replacement_ = 0;
 };
 
 }  // namespace platform::ui
