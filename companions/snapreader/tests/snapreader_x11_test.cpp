@@ -26,6 +26,7 @@
 
 // Last: its macros would meet the layer's names.
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <dlfcn.h>
 
 namespace ui = platform::ui;
@@ -39,17 +40,26 @@ namespace {
 struct XTest {
     using Motion = int (*)(Display*, int, int, int, unsigned long);
     using Button = int (*)(Display*, unsigned, int, unsigned long);
+    using Key = int (*)(Display*, unsigned, int, unsigned long);
     Display* display = nullptr;
     Motion motion = nullptr;
     Button button = nullptr;
+    Key key = nullptr;
     XTest() {
         void* lib = dlopen("libXtst.so.6", RTLD_NOW);
         display = XOpenDisplay(nullptr);
         if (!lib || !display) return;
         motion = reinterpret_cast<Motion>(dlsym(lib, "XTestFakeMotionEvent"));
         button = reinterpret_cast<Button>(dlsym(lib, "XTestFakeButtonEvent"));
+        key = reinterpret_cast<Key>(dlsym(lib, "XTestFakeKeyEvent"));
     }
-    bool ok() const { return display && motion && button; }
+    bool ok() const { return display && motion && button && key; }
+    void Escape() {
+        const unsigned code = XKeysymToKeycode(display, XK_Escape);
+        key(display, code, True, 0);
+        key(display, code, False, 0);
+        Flush();
+    }
     void Move(ui::Point p) {
         motion(display, -1, p.x, p.y, 0);
         Flush();
@@ -267,4 +277,42 @@ TEST_F(SnapreaderX11, AKeyAnotherClientHoldsIsAConflict) {
         EXPECT_TRUE(d.IsWindowVisible()) << "the step stays";
     });
     EXPECT_TRUE(Sent().empty());
+}
+
+// The program itself, started with the stand-in's handle: a selection confirmed
+// by double click over the screen, then Escape in step 1 ends it and tells
+// the stand-in the held key.
+TEST_F(SnapreaderX11, TheProgramStartedWithTheHandleSelectsAndTellsTheHeldKeyOnEscape) {
+    StartStandIn();
+    platform::Process program;
+    ASSERT_EQ(program.Start(fs::path(SUITE_BIN_DIR) / "snapreader", {std::to_string(host)}, dir.path()),
+              platform::ProcessError::Ok);
+    ui::Hwnd dlg = 0;
+    ASSERT_TRUE(ui::PumpMessagesUntil([&] { return (dlg = ui::FindWindow("snapreader")) != 0; }, 15s));
+    ui::Rect placed, button;
+    ASSERT_TRUE(ui::PumpMessagesUntil([&] { return ui::GetWindowRect(dlg, placed) && placed.Width() > 0; }, 5s));
+    ASSERT_TRUE(ui::GetWindowRect(ui::GetDlgItem(dlg, 1), button));
+    ui::PumpMessagesFor(300ms);
+    x.Click(Center(button));
+    const ui::Size screen = ui::PrimaryScreenSize();
+    const auto covering = [&] {
+        ui::Rect r;
+        return ui::GetWindowRect(dlg, r) && r == ui::Rect{0, 0, screen.cx, screen.cy};
+    };
+    ASSERT_TRUE(ui::PumpMessagesUntil(covering, 10s)) << "the screen is covered";
+    const ui::Rect amount = OnScreen(kAmount);
+    x.Drag({amount.left, amount.top}, {amount.right, amount.bottom});
+    x.DoubleClick(Center(amount));
+    ASSERT_TRUE(ui::PumpMessagesUntil([&] { return !covering(); }, 10s)) << "back to the dialog";
+    ui::Rect back;
+    ASSERT_TRUE(ui::GetWindowRect(dlg, back));
+    EXPECT_EQ(back, placed);
+    x.Move(Center(back));
+    x.Escape();
+    int code = -1;
+    ASSERT_EQ(program.Wait(10000ms, &code), platform::ProcessError::Ok);
+    EXPECT_EQ(code, 0);
+    ui::PumpMessagesFor(200ms);
+    EXPECT_EQ(Sent(), std::vector<std::string>{"1224 119 0"});
+    EXPECT_FALSE(fs::exists(dir.path() / "temp.bmp")) << "removed at the end";
 }
