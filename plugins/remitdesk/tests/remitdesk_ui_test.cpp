@@ -11,6 +11,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/testing.h"
 #include "platform/ui/top_level.h"
 #include "plughost/payout_panel.h"
 #include "remit_fixture.h"
@@ -359,6 +360,27 @@ TEST_F(MainFixture, CountdownChooserAndSyncHint) {
     EXPECT_EQ(chooser.Offered()[0].key, "B");
     std::vector<std::string> keys;
     EXPECT_EQ(chooser.GetCheckedKeys(keys), 0);
+
+    // The progress dialog follows a press anywhere in it, as if by its caption.
+    CProgressdlg progress(parent.get());
+    progress.CreateModeless();
+    progress.ShowWindow(ui::SW_SHOW);
+    const ui::Rect before = progress.GetWindowRect();
+    ui::testing::MouseDown(progress.GetSafeHwnd(), {100, 5});
+    ui::PumpMessages();
+    EXPECT_TRUE(ui::IsCaptionDragActive());
+    ui::testing::MouseDrag(progress.GetSafeHwnd(), {130, 25});
+    ui::PumpMessages();
+    EXPECT_EQ(progress.GetWindowRect().left, before.left + 30);
+    EXPECT_EQ(progress.GetWindowRect().top, before.top + 20);
+    ui::testing::MouseUp(progress.GetSafeHwnd(), {130, 25});
+    ui::PumpMessages();
+    EXPECT_FALSE(ui::IsCaptionDragActive());
+    progress.SetText("正在下载 1/3");
+    progress.SetPos(1);
+    ui::PumpMessages();
+    EXPECT_EQ(progress.Text(), "正在下载 1/3");
+    EXPECT_EQ(progress.Bar().GetPosition(), 1);
 
     CMessagedlg hint("收款行别", parent.get());
     EXPECT_EQ(hint.HintText(), "如果收款行别列表无法找到您所需的收款行别，请同步最新的收款行别信息");

@@ -127,6 +127,10 @@ TEST(RemitBankLookup, KeywordKeepsRowNumbersOfTheWholeResult) {
     EXPECT_EQ(hit[0].first, 2);
     EXPECT_EQ(hit[1].first, 5);
     EXPECT_EQ(FilterBranches(rows, "301105").size(), 1u);
+    // "中文" is D6 D0 CE C4: D0 CE spans the two characters and finds nothing.
+    rows[0].BankName = "\xD6\xD0\xCE\xC4";
+    EXPECT_TRUE(FilterBranches(rows, "\xD0\xCE").empty());
+    EXPECT_EQ(FilterBranches(rows, "\xCE\xC4").size(), 1u);
 }
 
 TEST(RemitCardRules, LargeAmountFlagFenBlockAndJson) {

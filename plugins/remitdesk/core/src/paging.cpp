@@ -1,7 +1,8 @@
 #include "remitdesk/paging.h"
 
-#include <cerrno>
 #include <cstdlib>
+
+#include "base/gbk_cut.h"
 
 namespace remit {
 
@@ -29,8 +30,9 @@ std::vector<std::pair<int, BankBranchRecord>> FilterBranches(const std::vector<B
     std::vector<std::pair<int, BankBranchRecord>> out;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& b = rows[i];
-        if (b.BankId.find(keyword) != std::string::npos || b.CityID.find(keyword) != std::string::npos ||
-            b.BankName.find(keyword) != std::string::npos)
+        // GBK-aware: a keyword never matches across two characters.
+        const auto has = [&](const std::string& t) { return FindGbkText(t, keyword) != std::string_view::npos; };
+        if (keyword.empty() || has(b.BankId) || has(b.CityID) || has(b.BankName))
             out.emplace_back(int(i) + 1, b);
     }
     return out;

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "base/gbk_cut.h"
 #include "base/public_data.h"
 
 namespace remit {
@@ -39,24 +40,13 @@ int ParamNumber(const std::string& name) {
     return std::atoi(ParamText(name).c_str());
 }
 
-std::size_t GbkPrefixLength(const std::string& text, std::size_t max) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t width = (c >= 0x81 && c <= 0xFE && i + 1 < text.size()) ? 2 : 1;
-        if (i + width > max) break;
-        i += width;
-    }
-    return i;
-}
-
 int CopyParam(const std::string& name, char* out, std::size_t capacity) {
     std::string value;
     if (!Find(name, value)) return 0;
     if (!out || capacity == 0) return 1;
-    const std::size_t n = GbkPrefixLength(value, capacity - 1);
-    std::memcpy(out, value.data(), n);
-    out[n] = '\0';
+    const std::string cut = CutGbkText(value, capacity - 1);
+    std::memcpy(out, cut.data(), cut.size());
+    out[cut.size()] = '\0';
     return 1;
 }
 

@@ -15,9 +15,6 @@ bool HasParam(const std::string& name);
 // The value read as a decimal number (a missing or non-numeric value is 0).
 int ParamNumber(const std::string& name);
 
-// The longest prefix of `text` of at most `max` bytes that ends on a character
-// boundary (a GBK lead byte is never left without its trail byte).
-std::size_t GbkPrefixLength(const std::string& text, std::size_t max);
 // Copies the value with its zero into `out` (capacity bytes, cut on a
 // character boundary); 1 when the name exists, else 0 and `out` untouched.
 int CopyParam(const std::string& name, char* out, std::size_t capacity);
