@@ -16,10 +16,10 @@
 #include "remitdesk/book_preload.h"
 #include "remitdesk/card_job.h"
 #include "remitdesk/card_rules.h"
-#include "remitdesk_state.h"
-#include "showprint_dlg.h"
 #include "remitdesk/paging.h"
 #include "remitdesk/params.h"
+#include "remitdesk_state.h"
+#include "showprint_dlg.h"
 #include "sim/frontend_server.h"
 #include "sim/payee_book.h"
 #include "sim/stub_txncore.h"
@@ -41,7 +41,8 @@ void BM_PreloadTwoBooksOf5000(benchmark::State& state) {
     int round = 0;
     for (auto _ : state) {
         std::vector<clientdb::PayeeRecord> records;
-        if (remit::PreloadBooks(dir.str() + "/client.db", records) != 10000) state.SkipWithError("preload short");
+        if (remit::PreloadBooks(dir.str() + "/client.db", records) != 10000)
+            state.SkipWithError("preload short");
         fe.clearRequests();
         rusage use{};
         getrusage(RUSAGE_SELF, &use);
@@ -63,7 +64,8 @@ void BM_BankLookupOver150000(benchmark::State& state) {
     {
         StoreBatch batch(db);
         db.ClearTable(3);
-        for (int c = 0; c < 300; ++c) db.InsertCity({"11", "C" + std::to_string(c), "城市" + std::to_string(c)});
+        for (int c = 0; c < 300; ++c)
+            db.InsertCity({"11", "C" + std::to_string(c), "城市" + std::to_string(c)});
         for (int i = 0; i < 150000; ++i)
             db.InsertBankInfo({"11", "C" + std::to_string(i % 300), "10" + std::to_string(i % 5),
                                std::to_string(301100000000L + i), "测试银行第" + std::to_string(i) + "支行"});
@@ -143,7 +145,8 @@ void BM_PaymentThroughTheDialog(benchmark::State& state) {
         d.SetAutoClose(false);
         d.CreateModeless();
         d.SendMessage(platform::ui::WM_COMMAND, CShowprintdlg::kPay, 0);
-        platform::ui::PumpMessagesUntil([&] { return d.jobs() == 1 && !d.running(); }, std::chrono::seconds(10));
+        platform::ui::PumpMessagesUntil([&] { return d.jobs() == 1 && !d.running(); },
+                                        std::chrono::seconds(10));
         if (!d.m_bPaid) state.SkipWithError("not paid");
     }
 }
@@ -168,15 +171,16 @@ void BM_StubSaleCalledDirectly(benchmark::State& state) {
     stub.Script("POSP_Sale", 1);
     platform::Module core;
     (void)core.Load(f.dir.path() / "txncore.so");
-    using Sale = int (*)(const char*, const char*, const char*, const char*, const char*, const char*, const char*,
-                         const char*, const char*, const char*, char*, int);
+    using Sale = int (*)(const char*, const char*, const char*, const char*, const char*, const char*,
+                         const char*, const char*, const char*, const char*, char*, int);
     auto sale = core.FindAs<Sale>("POSP_Sale");
     const OrderInfoBlock block = remit::MakeOrderBlock("K2026122712345678901", "000000001250");
     const std::string json = remit::OrderJson("K2026122712345678901", "", "cashier", "000000001250");
     for (auto _ : state) {
         char reply[257] = {};
-        if (!sale || sale("cashier", f.ctx.m_strUrl.c_str(), "", f.ctx.m_strMerchNo.c_str(), "", "B2&2",
-                          "000000001250", "156", reinterpret_cast<const char*>(&block), json.c_str(), reply, 0) != 1)
+        if (!sale ||
+            sale("cashier", f.ctx.m_strUrl.c_str(), "", f.ctx.m_strMerchNo.c_str(), "", "B2&2",
+                 "000000001250", "156", reinterpret_cast<const char*>(&block), json.c_str(), reply, 0) != 1)
             state.SkipWithError("stub sale failed");
     }
 }

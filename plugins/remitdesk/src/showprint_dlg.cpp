@@ -60,7 +60,8 @@ bool CShowprintdlg::OnInitDialog() {
     }
     pay_.SetCaption(mode_ == 2 ? "重打印" : "立即付款", 0);
     cancel_.SetCaption("取消(esc)", 0);
-    thanks_.Create("感谢您使用岚帆台，如有疑问请致电： " + remit::ServiceTel(dir), child, {10, 340, 410, 370}, this, 0);
+    thanks_.Create("感谢您使用岚帆台，如有疑问请致电： " + remit::ServiceTel(dir), child, {10, 340, 410, 370},
+                   this, 0);
 
     RemitState& s = Remit();
     remit::CardJobHooks hooks;

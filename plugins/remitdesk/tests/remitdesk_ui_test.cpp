@@ -2,10 +2,10 @@
 
 #include <chrono>
 
+#include "bank_dlg.h"
+#include "base/background_requests.h"
 #include "base/plugin_abi.h"
 #include "base/public_data.h"
-#include "base/background_requests.h"
-#include "bank_dlg.h"
 #include "clientdb/client_db.h"
 #include "maindlg.h"
 #include "platform/ui/app.h"
@@ -19,9 +19,9 @@
 #include "remitdesk_state.h"
 #include "showprint_dlg.h"
 #include "sim/payee_book.h"
-#include "testkit/message_boxes.h"
 #include "sim/stub_txncore.h"
 #include "small_dlgs.h"
+#include "testkit/message_boxes.h"
 #include "widgets/tab_page.h"
 #include "widgets/widget_messages.h"
 
@@ -96,7 +96,8 @@ TEST_F(RemitFixture, HostPanelBindsPassesValuesShowsAndClosesOnlyWhenReady) {
     const auto requests = fe.requests();
     std::vector<std::string> kinds;
     for (const auto& r : requests)
-        if (r.transType == "7002") kinds.push_back((*sim::parseJson(r.message()))["TransData"]["MsgType"].asString());
+        if (r.transType == "7002")
+            kinds.push_back((*sim::parseJson(r.message()))["TransData"]["MsgType"].asString());
     EXPECT_EQ(kinds.front(), "1");
     EXPECT_EQ(kinds.back(), "0");
     host.module().Free();  // the window and its start-up thread go with the library
@@ -112,7 +113,8 @@ struct CountingPanel : ui::Dialog {
     std::vector<std::string> notices;  // the terminal notices, "wParam,lParam"
     ui::LResult WindowProc(const ui::Message& msg) override {
         if (msg.id == ui::WM_CLOSE) return ++closes, 0;
-        if (msg.id == WM_REMIT_NOTICE) notices.push_back(std::to_string(msg.wParam) + "," + std::to_string(msg.lParam));
+        if (msg.id == WM_REMIT_NOTICE)
+            notices.push_back(std::to_string(msg.wParam) + "," + std::to_string(msg.lParam));
         return Dialog::WindowProc(msg);
     }
 };
@@ -163,7 +165,7 @@ TEST_F(MainFixture, TabsKeysAndTheTabChangeNotice) {
         int tab, page;
         K receiver;
         bool any;
-    } routes[] = {{0, 0, K::Query, true}, {1, 0, K::Entry, true}, {2, 0, K::PayeeBook, true},
+    } routes[] = {{0, 0, K::Query, true},     {1, 0, K::Entry, true},    {2, 0, K::PayeeBook, true},
                   {3, 0, K::PayerBook, true}, {0, 1, K::Voucher, false}, {1, 1, K::Confirm, false}};
     for (const auto& r : routes) {
         SCOPED_TRACE(std::to_string(r.tab) + "/" + std::to_string(r.page));
@@ -351,8 +353,10 @@ TEST_F(MainFixture, CountdownChooserAndSyncHint) {
 
     CSelectcolumn chooser(parent.get());
     chooser.CreateModeless();
-    const std::vector<ListColumnRecord> columns = {
-        {"ORDERXH", "序号", 0, true, 40}, {"A", "甲", 0, true, 0}, {"B", "乙", 0, false, 80}, {"C", "丙", 2, true, 80}};
+    const std::vector<ListColumnRecord> columns = {{"ORDERXH", "序号", 0, true, 40},
+                                                   {"A", "甲", 0, true, 0},
+                                                   {"B", "乙", 0, false, 80},
+                                                   {"C", "丙", 2, true, 80}};
     EXPECT_EQ(chooser.BuildColumns(columns), 40);
     chooser.Place({0, 0, 120, 40});
     EXPECT_EQ(chooser.BuildColumns({{"D", "丁", 0, true, 80}}), 40);

@@ -8,8 +8,8 @@ using namespace platform::ui;
 
 namespace {
 constexpr unsigned VK_TAB = 9, VK_RETURN = 13, VK_ESCAPE = 27, VK_F5 = 116;
-const char* const kExports[] = {"SetParamList", "GetParamlist", "ShowForm",    "Formsize",
-                                "SetKeyDown",   "Setmainhwnd",  "SetAction",   "SetParamHandle"};
+const char* const kExports[] = {"SetParamList", "GetParamlist", "ShowForm",  "Formsize",
+                                "SetKeyDown",   "Setmainhwnd",  "SetAction", "SetParamHandle"};
 }  // namespace
 
 struct PayoutPanel::Panel : public Dialog {
@@ -27,7 +27,8 @@ struct PayoutPanel::Panel : public Dialog {
     }
 };
 
-PayoutPanel::PayoutPanel(PlugHost& host) : host_(host), panel_(std::make_unique<Panel>(FromHandle(host.hostWindow()))) {
+PayoutPanel::PayoutPanel(PlugHost& host)
+    : host_(host), panel_(std::make_unique<Panel>(FromHandle(host.hostWindow()))) {
     panel_->CreateModeless();
     panel_->ShowWindow(SW_SHOW);
 }

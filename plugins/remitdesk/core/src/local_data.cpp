@@ -23,7 +23,8 @@ Lists& lists() {
 std::string NowText() {
     const LocalTime t = NowLocal();
     char b[80];
-    std::snprintf(b, sizeof b, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+    std::snprintf(b, sizeof b, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
     return b;
 }
 }  // namespace

@@ -31,7 +31,9 @@ std::vector<std::pair<int, BankBranchRecord>> FilterBranches(const std::vector<B
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& b = rows[i];
         // GBK-aware: a keyword never matches across two characters.
-        const auto has = [&](const std::string& t) { return FindGbkText(t, keyword) != std::string_view::npos; };
+        const auto has = [&](const std::string& t) {
+            return FindGbkText(t, keyword) != std::string_view::npos;
+        };
         if (keyword.empty() || has(b.BankId) || has(b.CityID) || has(b.BankName))
             out.emplace_back(int(i) + 1, b);
     }
