@@ -9,8 +9,13 @@
 #include <optional>
 #include <string>
 
+#include <chrono>
+#include <thread>
+
+#include "platform/paths.h"
 #include "stub_script.h"
 #include "txncore/exports.h"
+#include "txncore/local_param_db.h"
 
 namespace {
 
@@ -80,12 +85,14 @@ TXNCORE_API int do_EChangeHWN(std::uint64_t cardNumberWindow, std::uint64_t mess
         Call("do_EChangeHWN", Num(cardNumberWindow) + "|" + Num(messageWindow) + "|" + Num(pinEchoWindow)));
 }
 
+#ifndef STUB_WITHOUT_CHECK_POS_BUSINESS
 // Out-text: the bytes of the buffer (\xHH for binary ones), at most `length`.
 TXNCORE_API int checkPosBusiness(unsigned char* out, int length) {
     auto s = Call("checkPosBusiness", std::to_string(length));
     if (s && out && length > 0) std::memcpy(out, s->out.data(), std::min<std::size_t>(s->out.size(), length));
     return Result(s);
 }
+#endif
 
 TXNCORE_API int checkPosFormTms() {
     return Result(Call("checkPosFormTms", ""));
@@ -178,10 +185,26 @@ static std::string BlockFields(const char* block) {
     return out;
 }
 
+// The cashier control's IC road: as the core does, a progress text and the
+// card number go into brisko.sqlite beside the library while the trade runs;
+// the trade then lasts SIM_STUB_TXNCORE_HOLD_MS (0 unless set).
+static void CashierProgress() {
+    txncore::CLocalParamDb db(txncore::StoreForm::CashierControl);
+    if (db.Open((platform::ModuleDir(reinterpret_cast<const void*>(&CashierProgress)) / "brisko.sqlite").string()) ==
+        0) {
+        (void)db.SetTerParam("for_brisko_msg", u8"请刷卡");  // the store keeps UTF-8
+        (void)db.SetTerParam("for_brisko_card", "6217990000001234");
+        db.Close();
+    }
+    if (const char* hold = std::getenv("SIM_STUB_TXNCORE_HOLD_MS"))
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(hold)));
+}
+
 // Out-text: the 257-byte result block.
 TXNCORE_API int POSP_Sale(const char* op, const char* url, const char* inst, const char* merch, const char* term,
                           const char* biz, const char* amount, const char* currency, const char* orderNo,
                           const char* orderText, char* result, int flag) {
+    CashierProgress();
     auto s = Call("POSP_Sale", Text(op) + "|" + Text(url) + "|" + Text(inst) + "|" + Text(merch) + "|" + Text(term) +
                                    "|" + Text(biz) + "|" + Text(amount) + "|" + Text(currency) + "|" +
                                    OrderBlock(orderNo) + "|" + Text(orderText) + BlockFields(orderNo) + "|" +
@@ -207,6 +230,7 @@ TXNCORE_API int POSP_RePrint(const char* op, const char* url, const char* inst, 
                              const char* term, const char* biz, const char* voucher, const char* orderNo,
                              char* result) {
     (void)result;
+    CashierProgress();
     return Result(Call("POSP_RePrint", Text(op) + "|" + Text(url) + "|" + Text(inst) + "|" + Text(merch) + "|" +
                                            Text(term) + "|" + Text(biz) + "|" + Text(voucher) + "|" +
                                            OrderBlock(orderNo) + BlockFields(orderNo)));
@@ -217,6 +241,31 @@ TXNCORE_API int POSP_Signin(const char* op, const char* url, const char* inst, c
     (void)result;
     return Result(Call("POSP_Signin", Text(op) + "|" + Text(url) + "|" + Text(inst) + "|" + Text(merch) + "|" +
                                           Text(term) + "|" + Text(biz)));
+}
+
+TXNCORE_API int POSP_Query(const char* op, const char* url, const char* inst, const char* merch, const char* term,
+                           const char* biz, char* result) {
+    CashierProgress();
+    auto s = Call("POSP_Query", Text(op) + "|" + Text(url) + "|" + Text(inst) + "|" + Text(merch) + "|" + Text(term) +
+                                    "|" + Text(biz));
+    CopyOut(s, result, 257);
+    return Result(s);
+}
+
+TXNCORE_API int POSP_Sale_IC(const char* op, const char* url, const char* inst, const char* merch,
+                             const char* term, const char* biz, const char* amount, const char* currency,
+                             const char* orderNo, const char* orderText, char* result) {
+    (void)result;
+    return Result(Call("POSP_Sale_IC", Text(op) + "|" + Text(url) + "|" + Text(inst) + "|" + Text(merch) + "|" +
+                                           Text(term) + "|" + Text(biz) + "|" + Text(amount) + "|" +
+                                           Text(currency) + "|" + OrderBlock(orderNo) + "|" + Text(orderText)));
+}
+
+TXNCORE_API int PlusPos_DownOrder(const char* url, const char* inst, const char* merch, const char* term,
+                                  const char* biz, const char* query, char* out) {
+    (void)out;
+    return Result(Call("PlusPos_DownOrder", Text(url) + "|" + Text(inst) + "|" + Text(merch) + "|" + Text(term) +
+                                                "|" + Text(biz) + "|" + Text(query)));
 }
 
 // Out-text: the order number written into the 32-byte buffer.

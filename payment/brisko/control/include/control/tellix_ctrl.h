@@ -1,0 +1,199 @@
+#pragma once
+// The cashier control: one object per embedded control. It holds the trade
+// state and the terminal link, parses the order string, runs the trade on its
+// worker thread, draws itself into a 325 x 180 picture and sends the page to
+// the result URL. Texts at its surface are GBK.
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "codec/com_port_lock.h"
+#include "codec/conversions.h"
+#include "hostlink/ter_params.h"
+#include "hostlink/trade_state.h"
+#include "terminal/terminal_link.h"
+#include "txncore/local_param_db.h"
+
+namespace brisko {
+
+class TxncoreBinder;
+
+inline constexpr int kCtrlWidth = 325;
+inline constexpr int kCtrlHeight = 180;
+// Navigate2's flags: neither read from nor write to the cache.
+inline constexpr int kNavigateNoCache = 12;
+inline constexpr int kTradeNone = 17;
+inline constexpr std::int32_t kDisplayStop = 999999;
+
+// What the hosting page gives the control: navigation of the page and a
+// request to paint again (the host then calls OnDraw on its own thread).
+struct CtrlSite {
+    std::function<void(const std::string& url, int flags)> navigate;
+    std::function<void()> invalidate;
+};
+
+// Ter_information rows of the numbers used when the order gives none, and of
+// the self-test's keys and sample values (each a store row with a default).
+inline constexpr const char* kUnionPayMerchantParam = "DefaultUnionPayMerchantNo";
+inline constexpr const char* kUnionPayMerchantDefault = "898000000000001";
+inline constexpr const char* kUnionPayTerminalParam = "DefaultUnionPayTerminalNo";
+inline constexpr const char* kUnionPayTerminalDefault = "10000001";
+inline constexpr const char* kFrontEndHostParam = "FrontEndWebHost";  // host[:port]
+inline constexpr const char* kFrontEndHostDefault = "127.0.0.1";
+inline constexpr const char* kTestMasterKeyParam = "SelfTestMasterKey";
+inline constexpr const char* kTestMasterKeyDefault = "SLFTSTK1";
+inline constexpr const char* kTestMacKeyParam = "SelfTestMacKey";
+inline constexpr const char* kTestMacKeyDefault = "SLFTSTK2";
+
+class CtellixCtrl {
+public:
+    // The store, txncore.so and CComLib.so are looked for in `folder` (the
+    // library's own); only an absolute folder is used.
+    explicit CtellixCtrl(CtrlSite site = {}, std::filesystem::path folder = GetModuleDirectory());
+    ~CtellixCtrl();
+    CtellixCtrl(const CtellixCtrl&) = delete;
+    CtellixCtrl& operator=(const CtellixCtrl&) = delete;
+
+    // ---- lifetime ----
+    // The page's browser is there (navigation possible) or taken away.
+    void OnSetClientSite(bool present);
+    // Stops the threads and frees the members; a second call does nothing.
+    void OnClose();
+
+    // ---- automation ----
+    void SetCaption(const std::string& gbk);
+    std::string GetCaption() const;
+    std::string getdebugmsg();
+    void dotrade(std::uint32_t type);
+    std::int16_t GetWebctl() const { return webctl.load(); }
+    void SetWebctl(std::int16_t v);
+    std::string GetTerminalNumber();
+    std::string GetRFCardNumber();
+    std::string GetMagCardNumber();
+    std::string GetCreditCardNumber();
+    std::string PrintPackages();
+    void SetCustDisplay(const std::string& mstat, const std::string& mmount, const std::string& mtpy);
+    void test(std::uint32_t number);
+    std::string getmac(const std::string& text);
+    void printbill(const std::string& unused);
+
+    // ---- order string ----
+    bool ParseOrderString(codec::WideString order);
+    static std::string TextAfterColon(const codec::WideString& text);
+
+    // ---- worker ----
+    int StartMainThread();
+    int CoorPort_Req(std::uint32_t timeoutMs);
+    int CoorPort_Rel();
+    void MarkPortTaken();
+
+    // ---- drawing ----
+    // Paints into a 32-bit buffer (0xAARRGGBB) of at least 325 x 180 pixels.
+    void OnDraw(std::uint32_t* pixels, int width, int height, int strideBytes);
+    void ShowStatusText(const codec::WideString& text);
+    void SetStatusText(const char* gbk);
+    codec::WideString StatusTextNow() const;
+    codec::WideString CardNoNow() const;
+    void InvalidateControl();
+    static const char* TradeTitle(int type);
+
+    // ---- result ----
+    void NavigateToResult(const std::string& url);
+    void doterminalauth();
+    std::string CallBackUrlNow() const;
+
+    // ---- terminal information ----
+    void LogField39(const char* code);
+    void LogTerminalVersions();
+    static std::filesystem::path GetModuleDirectory();
+
+    static int UnescapeNewlines(char* text);
+
+    // ---- state ----
+    TradeState trade;
+    TerminalLink term{trade};
+    txncore::CLocalParamDb ParamDb{txncore::StoreForm::CashierControl};
+    codec::CComPortLock PortLock{codec::PortLockForm::CashierControl};
+
+    std::atomic<int> m_bThreadAlive{0};
+    std::atomic<int> TradeType{kTradeNone};
+    std::atomic<int> workstep{0};
+    std::atomic<std::int16_t> webctl{0};
+    std::atomic<std::int32_t> DisplayStop{0};
+    std::atomic<bool> Browser{false};
+
+    // Order fields (GBK unless wide); those the terminal commands read live on
+    // the terminal link and its voucher fields.
+    std::string ip, cenyue_Note, cenyue_Mac, OrigOrderNo, OrigTraceNo;
+    codec::WideString ReceiptFormat, PrintHeader;
+    std::uint16_t Port = 0;
+    int TestMode = 0;
+    int PrintWay = 10000;
+    bool PrintFlag = false;
+    int LargeAmountOption = 0;
+    std::uint8_t LargeAmountCode = 0;
+    int SignInDay = 0;
+    int SignInSymbol = 0;
+    int CDComPort = 0;
+    int StoredValueKind = 0;
+    int LogisticsMode = 0;
+    std::string PosIdentityQuery;
+
+    // Navigation window.
+    bool NavigateWindowOpen = false;
+    std::uint64_t NavigateDeadline = 0, NavigateNow = 0;
+    bool NavigatePending = false;
+    std::function<std::uint64_t()> tickSource;  // milliseconds; the machine's by default
+
+    std::unique_ptr<TxncoreBinder> binder;
+
+private:
+    friend class CtrlWorker;
+    void MainThreadProc();
+    void DisplayThreadProc();
+    void runDispatchPass();
+    void dialQueryPass(bool reprint);
+    void printerModePrint();
+    void GetCardNo();
+    bool runIcRoad();
+    bool connectFrontEnd();
+    bool signOn();
+    void endTrade();
+    std::string resultQuery() const;
+    bool takeWorkerLink();
+    std::string ReadTerParamOr(const char* name, const char* fallback);
+    bool pause(std::uint32_t ms) { return term.Pause(ms); }
+    void log(const char* text, const char* kind) { LogToStore(ParamDb.IsOpen() ? &ParamDb : nullptr, text, kind); }
+    // The terminal frame of the card methods: lock, search; "" when ready, else the result text.
+    std::string beginTerminalFrame(const char* noPadText);
+    void endTerminalFrame(bool closePort);
+    void setCardNo(const codec::WideString& no);
+    void copyCardFromLink();
+    void wipeTradeSecrets();
+
+    CtrlSite site_;
+    std::filesystem::path folder_;
+    mutable std::mutex textLock_;  // StatusText, CardNo, CallBackUrl, Caption, debugmsg
+    codec::WideString StatusText;
+    codec::WideString CardNo;
+    std::string CallBackUrl;
+    std::string Caption;
+    std::string debugmsg;
+
+    // The terminal link: the worker from its port claim to its end, or one page method.
+    std::timed_mutex linkLock_;
+    std::unique_lock<std::timed_mutex> workerLink_;
+    std::thread MainThread;
+    std::thread DisplayThread;
+    std::atomic<bool> closed_{false};
+    std::atomic<bool> started_{false};
+    std::mutex closeLock_;
+};
+
+}  // namespace brisko
