@@ -66,15 +66,23 @@ void CtellixCtrl::OnDraw(std::uint32_t* pixels, int width, int height, int strid
     dc.SetBkMode(platform::ui::TRANSPARENT);
     dc.SetTextColor(kWhite);
     const int type = TradeType;
+    std::string orderNo;
+    std::int64_t fen = 0;
+    codec::WideString status, card;
+    {
+        std::lock_guard<std::mutex> l(textLock_);
+        orderNo = drawnOrderNo_;
+        fen = drawnAmount_;
+        status = StatusText;
+        card = type < 100 ? CardNo : drawnAccount_;
+    }
     const int x = 16;
     Line(dc, TradeTitle(type), x, 16);
-    Line(dc, "订单：" + term.OrderNo, x, 40);
-    Line(dc, type < 100 ? "卡号：" + Gbk(CardNoNow()) : "帐号：" + Gbk(trade.ManualCardNo), x, 64);
+    Line(dc, "订单：" + orderNo, x, 40);
+    Line(dc, (type < 100 ? "卡号：" : "帐号：") + Gbk(card), x, 64);
     char amount[64];
-    std::snprintf(amount, sizeof amount, "金额：%" PRId64 ".%02d", trade.Amount / 100,
-                  static_cast<int>(trade.Amount % 100));
+    std::snprintf(amount, sizeof amount, "金额：%" PRId64 ".%02d", fen / 100, static_cast<int>(fen % 100));
     Line(dc, amount, x, 88);
-    const codec::WideString status = StatusTextNow();
     if (status.size() <= kOneLineStatus) {
         Line(dc, "提示信息", x, 124);
         dc.SetTextColor(kYellow);
@@ -132,7 +140,21 @@ void CtellixCtrl::setCardNo(const codec::WideString& no) {
 }
 
 void CtellixCtrl::copyCardFromLink() {
+    {
+        std::lock_guard<std::mutex> l(textLock_);
+        drawnAccount_ = trade.ManualCardNo;
+    }
     setCardNo(term.CardNo);
+}
+
+void CtellixCtrl::publishOrder() {
+    {
+        std::lock_guard<std::mutex> l(textLock_);
+        drawnOrderNo_ = term.OrderNo;
+        drawnAmount_ = trade.Amount;
+        drawnAccount_ = trade.ManualCardNo;
+    }
+    InvalidateControl();
 }
 
 void CtellixCtrl::InvalidateControl() {
@@ -143,11 +165,9 @@ void CtellixCtrl::InvalidateControl() {
 // the store; they are shown every 300 ms until the trade returns.
 void CtellixCtrl::DisplayThreadProc() {
     txncore::CLocalParamDb db(txncore::StoreForm::CashierControl);
+    // The worker cleared both rows before the core began: clearing them here
+    // could wipe what the core has written meanwhile.
     const bool open = !folder_.empty() && db.Open((folder_ / "brisko.sqlite").string()) == 0;
-    if (open) {
-        WriteTerParam(&db, "for_brisko_card", "");
-        WriteTerParam(&db, "for_brisko_msg", "");
-    }
     while (!closed_) {
         (void)trade.stopEvent.Wait(std::chrono::milliseconds(ScaledTerminalMs(300)));
         if (DisplayStop == kDisplayStop || closed_) break;

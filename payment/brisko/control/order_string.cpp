@@ -34,7 +34,10 @@ bool CtellixCtrl::ParseOrderString(codec::WideString order) {
         const codec::WideString f = order.substr(0, bar);
         const bool blank = f == kNotGiven;
         order.erase(0, bar + 1);
-        if (count > kLastField) return !bad;
+        if (count > kLastField) {
+            publishOrder();
+            return !bad;
+        }
         switch (count) {
             case 0:
                 if (blank) bad = true;
@@ -173,6 +176,7 @@ bool CtellixCtrl::ParseOrderString(codec::WideString order) {
         }
         ++count;
     }
+    publishOrder();
     return count >= kFieldsNeeded && !bad;
 }
 

@@ -87,28 +87,29 @@ std::string CtellixCtrl::GetTerminalNumber() {
     return r;
 }
 
+int CtellixCtrl::pageSwipe(int kind, bool ic) {
+    term.TerminalBeep(1);
+    pause(500);
+    char tag[11];
+    term.ReadTag(kTrackTagParam, kTrackTagDefault, tag);
+    const int got = ic ? term.TerminalReadIcTrack(kind, 0, tag) : term.TerminalCardSwipe(kind, 0, tag);
+    if (got == 1) term.TerminalBeep(1);
+    return got;
+}
+
 std::string CtellixCtrl::GetRFCardNumber() {
     std::string r = beginTerminalFrame(kPadFault);
     if (!r.empty()) return r;
     const std::string hw = Gbk(term.TerminalHardwareVersion);
     const std::string sw = Gbk(term.TerminalSoftwareVersion);
-    char tag[11];
     if (hw != "2003" && hw != "2013" &&
         (hw.size() < 4 || std::atoi(hw.substr(0, 2).c_str()) != 0 || std::atoi(hw.substr(2, 2).c_str()) < 19)) {
         r = "Error设备不匹配";
     } else if (hw == "2003" && sw == "0001") {
         r = "Error版本不匹配";
     } else {
-        term.TerminalBeep(1);
-        pause(500);
-        term.ReadTag(kTrackTagParam, kTrackTagDefault, tag);
-        const int got = term.TerminalReadIcTrack(7, 0, tag);
-        if (got == 1) {
-            term.TerminalBeep(1);
-            r = Gbk(trade.ManualCardNo);
-        } else {
-            r = got == 0 ? "Error串口失败" : "Error";
-        }
+        const int got = pageSwipe(7, true);
+        r = got == 1 ? Gbk(trade.ManualCardNo) : got == 0 ? "Error串口失败" : "Error";
     }
     wipeTradeSecrets();
     endTerminalFrame(true);
@@ -118,19 +119,12 @@ std::string CtellixCtrl::GetRFCardNumber() {
 std::string CtellixCtrl::GetMagCardNumber() {
     std::string r = beginTerminalFrame(kPadFault);
     if (!r.empty()) return r;
-    term.TerminalBeep(1);
-    pause(500);
-    char tag[11];
-    term.ReadTag(kTrackTagParam, kTrackTagDefault, tag);
-    const int got = term.TerminalCardSwipe(7, 0, tag);
-    if (got == 0) {
-        r = "Error串口失败";
-    } else if (got != 1) {
-        r = "Error";
-    } else {
-        term.TerminalBeep(1);
+    const int got = pageSwipe(7, false);
+    if (got == 1) {
         const std::string no = Gbk(trade.ManualCardNo);
         r = MemberCardPrefix(no) ? no : "非本发卡行发行的卡！！";
+    } else {
+        r = got == 0 ? "Error串口失败" : "Error";
     }
     wipeTradeSecrets();
     endTerminalFrame(true);
@@ -140,27 +134,12 @@ std::string CtellixCtrl::GetMagCardNumber() {
 std::string CtellixCtrl::GetCreditCardNumber() {
     std::string r = beginTerminalFrame(kPadFault);
     if (!r.empty()) return r;
-    term.TerminalBeep(1);
-    pause(500);
-    char tag[11];
-    term.ReadTag(kTrackTagParam, kTrackTagDefault, tag);
-    const int got = term.TerminalCardSwipe(0, 0, tag);
-    switch (got) {
-        case 1:
-            term.TerminalBeep(1);
-            r = Gbk(trade.ManualCardNo);
-            break;
-        case 0:
-            r = "Error串口失败";
-            break;
-        case -1:
-            r = "用户取消刷卡！";
-            break;
-        case -2:
-            r = "用户刷卡超时！";
-            break;
-        default:
-            r = "Error";
+    switch (pageSwipe(0, false)) {
+        case 1: r = Gbk(trade.ManualCardNo); break;
+        case 0: r = "Error串口失败"; break;
+        case -1: r = "用户取消刷卡！"; break;
+        case -2: r = "用户刷卡超时！"; break;
+        default: r = "Error";
     }
     wipeTradeSecrets();
     endTerminalFrame(true);

@@ -99,6 +99,8 @@ bool CtellixCtrl::runIcRoad() {
     }
     MarkPortTaken();
     DisplayStop = 0;
+    WriteTerParam(&ParamDb, "for_brisko_card", "");
+    WriteTerParam(&ParamDb, "for_brisko_msg", "");
     DisplayThread = std::thread([this] { DisplayThreadProc(); });
     log("进入ic卡交易流程", "信息");
     const int r = binder->Run();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "runtime_dir.h"
@@ -62,8 +63,14 @@ SharedMemoryError SharedMemory::Open(std::string_view name, std::size_t size) {
     if (!detail::OfdLock(lockFd_, detail::LockKind::Write, kGuard, 1, true))
         return Fail(SharedMemoryError::SystemError, "cannot lock");
 
-    // shm names are one flat namespace for all users: the uid keeps them apart.
-    shmName_ = "/merchant-suite-" + std::to_string(getuid()) + "-" + *file;
+    // shm names are one flat namespace for all users: the uid keeps them apart,
+    // and the runtime folder's hash keeps the block with its lock file (two
+    // folders would otherwise share a block that each thinks it alone uses).
+    std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+    for (unsigned char c : dir) h = (h ^ c) * 1099511628211ull;
+    char folder[20];
+    std::snprintf(folder, sizeof folder, "%016llx", static_cast<unsigned long long>(h));
+    shmName_ = "/merchant-suite-" + std::to_string(getuid()) + "-" + folder + "-" + *file;
     // No other user alive: whatever is left is stale (a crashed process).
     const bool alone = detail::OfdLock(lockFd_, detail::LockKind::Write, kUsers, 1, false);
     if (alone) shm_unlink(shmName_.c_str());

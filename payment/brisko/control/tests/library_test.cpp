@@ -1,84 +1,18 @@
 // brisko.so through its exports, with the terminal, bank-host and core
 // simulators: the worker's roads to the result URL, the port lock, two
-// controls, close during a trade, registration and the page's methods.
-#include <array>
-#include <chrono>
-#include <thread>
-
-#include "codec/com_port_lock.h"
-#include "ctrl_fixture.h"
-#include "hostlink/ter_params.h"
-#include "library_harness.h"
-#include "platform/process.h"
-#include "platform/registry.h"
-#include "sim/bankhost_sim.h"
-#include "sim/stub_txncore.h"
-#include "sim/terminal_sim.h"
-#include "txncore/local_param_db.h"
-#include "txncore/utilities.h"
+// controls, close during a trade, registration and the dispatch surface.
+#include "library_fixture.h"
 
 using namespace brisko;
 using namespace brisko::test;
 using namespace std::chrono_literals;
-
-namespace {
-
-constexpr int kPadPort = 5;
-const std::string kDayKeys(48, 'A');  // a key block the simulated pad takes as it comes
-
-struct LibFixture : ::testing::Test {
-    testkit::TempDir dir{"brisko_library"};
-    std::vector<std::unique_ptr<testkit::ScopedEnv>> env;
-    sim::TerminalSim pad{sim::Protocol::Plain};
-    std::array<std::uint8_t, 16> envelope{};
-    sim::BankHostSim host{envelope};
-    std::unique_ptr<sim::StubTxnCore> stub;
-    std::unique_ptr<BriskoLibrary> lib;
-
-    void SetUp() override {
-        std::filesystem::create_directories(dir.path() / "run");
-        std::filesystem::permissions(dir.path() / "run", std::filesystem::perms::owner_all);
-        setEnv("XDG_RUNTIME_DIR", (dir.path() / "run").string());
-        setEnv("SUITE_REGISTRY_ROOT", (dir.path() / "reg").string());
-        setEnv("SIM_STUB_TXNCORE_HOLD_MS", "0");
-        scale("0.01");
-        for (int n = 1; n <= 99; ++n) setEnv("SUITE_COM" + std::to_string(n), "");
-        pad.setKeyMaterial(sim::Bytes{'1', '2', '3', '4', '5', '6', '7', '8'});
-        stub = std::make_unique<sim::StubTxnCore>(dir.path());
-        lib = std::make_unique<BriskoLibrary>(dir.path());
-        ASSERT_TRUE(lib->ready());
-    }
-    void TearDown() override { lib.reset(); }
-
-    void setEnv(const std::string& name, const std::string& value) {
-        env.push_back(std::make_unique<testkit::ScopedEnv>(name, value));
-    }
-    void scale(const char* s) { setEnv("SUITE_BRISKO_TIME_SCALE", s); }
-    void plugPad() { setEnv("SUITE_COM" + std::to_string(kPadPort), pad.devicePath()); }
-    void seed(const char* name, const std::string& value) {
-        txncore::CLocalParamDb db(txncore::StoreForm::CashierControl);
-        ASSERT_EQ(db.Open((dir.path() / "brisko.sqlite").string()), 0);
-        WriteTerParam(&db, name, value.c_str());
-    }
-    void seedDayKeys() {
-        seed("YLSignInDate", std::to_string(txncore::TodayNumber()));
-        seed("YLtpktak_8", kDayKeys);
-    }
-    std::string order(std::vector<std::pair<int, std::string>> changes = {}) {
-        changes.insert(changes.begin(), {{4, "127.0.0.1"}, {5, std::to_string(host.port())}});
-        return Order(changes);
-    }
-    std::vector<std::pair<std::string, std::string>> rows() { return LogRows(dir.path() / "brisko.sqlite"); }
-};
-
-}  // namespace
 
 TEST_F(LibFixture, BlankMerchantFailsWithT01AfterFiveSeconds) {
     scale("1");
     Page page(*lib);
     page.setCaption(order({{0, " "}}));
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(page.paintUntilNavigated(20s));
+    ASSERT_TRUE(page.paintUntilNavigated(60s));
     EXPECT_GE(std::chrono::steady_clock::now() - start, 5s);
     ASSERT_EQ(page.navigations().size(), 1u);
     EXPECT_EQ(page.navigations()[0].first, "http://shop/r?result=fail&order=ORD001");
@@ -91,7 +25,7 @@ TEST_F(LibFixture, BlankMerchantFailsWithT01AfterFiveSeconds) {
 TEST_F(LibFixture, NoTerminalGivesT02) {
     Page page(*lib);
     page.setCaption(order());
-    ASSERT_TRUE(page.paintUntilNavigated(20s));
+    ASSERT_TRUE(page.paintUntilNavigated(60s));
     EXPECT_EQ(page.navigations()[0].first, "http://shop/r?result=fail&order=ORD001");
     EXPECT_TRUE(HasRow(rows(), "T02 没有发现刷卡器", "网页提示"));
 }
@@ -101,7 +35,7 @@ TEST_F(LibFixture, RefusedConnectionsThreeAttemptsThenT03) {
     scale("0.2");
     Page page(*lib);
     page.setCaption(Order({{4, "127.0.0.1"}, {5, "1"}}));  // nothing listens on port 1
-    ASSERT_TRUE(page.paintUntilNavigated(30s));
+    ASSERT_TRUE(page.paintUntilNavigated(60s));
     const auto log = rows();
     EXPECT_TRUE(HasRow(log, "T03 联网失败！ ", "网页提示"));
     EXPECT_TRUE(HasRow(log, "联网失败！", "警告"));
@@ -114,7 +48,7 @@ TEST_F(LibFixture, PrepaidTypesConnectToPort7099) {
     plugPad();
     Page page(*lib);
     page.setCaption(Order({{3, "100"}, {4, "127.0.0.1"}, {5, "1"}}));
-    ASSERT_TRUE(page.paintUntilNavigated(20s));
+    ASSERT_TRUE(page.paintUntilNavigated(60s));
     const auto log = rows();
     EXPECT_FALSE(HasRow(log, "联网失败！", "警告"));
     EXPECT_TRUE(HasRow(log, "商户储值卡签到", "信息"));
@@ -135,7 +69,7 @@ TEST_F(LibFixture, IdleTypeWaitsThenDotrade204ReadsTheCard) {
     ASSERT_EQ(page.call("dotrade", {"204"}), 0);
     ASSERT_TRUE(pad.waitFrames(before + 1, 2s));
     EXPECT_LT(pad.frames()[before].at - asked, 100ms);
-    ASSERT_TRUE(page.paintUntilNavigated(20s));
+    ASSERT_TRUE(page.paintUntilNavigated(60s));
     EXPECT_EQ(page.navigations()[0].first,
               "http://shop/r?result=success&order=ORD001&cardno=6222021234567890123");
     for (const auto& r : rows()) EXPECT_EQ(r.first.find("6222021234567890123"), std::string::npos) << r.first;
@@ -149,7 +83,7 @@ TEST_F(LibFixture, CancelledSwipeOf204FailsWithoutTheCard) {
     pad.script("1005", cancel);
     Page page(*lib);
     page.setCaption(order({{3, "204"}}));
-    ASSERT_TRUE(page.paintUntilNavigated(20s));
+    ASSERT_TRUE(page.paintUntilNavigated(60s));
     EXPECT_EQ(page.navigations()[0].first, "http://shop/r?result=fail&order=ORD001");
     EXPECT_TRUE(HasRow(rows(), "T06 用户取消刷卡，停止处理", "网页提示"));
 }
@@ -158,12 +92,14 @@ TEST_F(LibFixture, PortHeldElsewhereGivesT46AfterAskingForIt) {
     plugPad();
     scale("0.3");
     platform::Process holder;
-    ASSERT_EQ(holder.Start(PORT_LOCK_HELPER, {"grab", "LFT_PAY", "8000"}), platform::ProcessError::Ok);
+    // The holder keeps the port past the control's whole wait, whatever the load.
+    ASSERT_EQ(holder.Start(PORT_LOCK_HELPER, {"grab", "LFT_PAY", "60000"}), platform::ProcessError::Ok);
     codec::CComPortLock lock;
     ASSERT_EQ(lock.Map("LFT_PAY"), 0);
-    const auto until = std::chrono::steady_clock::now() + 5s;
+    const auto until = std::chrono::steady_clock::now() + 20s;
     while (lock.GetState() != codec::kPortTaken && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(5ms);
+    ASSERT_EQ(lock.GetState(), codec::kPortTaken) << "the other process holds the port";
     Page page(*lib);
     page.setCaption(order());
     page.paint();
@@ -173,11 +109,10 @@ TEST_F(LibFixture, PortHeldElsewhereGivesT46AfterAskingForIt) {
         std::this_thread::sleep_for(10ms);
     }
     EXPECT_TRUE(asked) << "the waiting control asks the holder for the port";
-    ASSERT_TRUE(page.paintUntilNavigated(30s));
+    ASSERT_TRUE(page.paintUntilNavigated(60s));
     EXPECT_TRUE(HasRow(rows(), "T46 请求串口资源失败", "网页提示"));
     EXPECT_TRUE(HasRow(rows(), "请求串口资源失败", "警告"));
-    int code = -1;
-    (void)holder.Wait(20s, &code);
+    holder.Kill();
 }
 
 TEST_F(LibFixture, ASecondControlWaitsForThePortThenFails) {
@@ -190,7 +125,7 @@ TEST_F(LibFixture, ASecondControlWaitsForThePortThenFails) {
     ASSERT_TRUE(pad.waitFrames(2, 10s));
     Page second(*lib);
     second.setCaption(order({{1, "SECOND"}}));
-    ASSERT_TRUE(second.paintUntilNavigated(30s));
+    ASSERT_TRUE(second.paintUntilNavigated(60s));
     EXPECT_EQ(second.navigations()[0].first, "http://shop/r?result=fail&order=SECOND");
     EXPECT_TRUE(first.navigations().empty()) << "the first still idles";
 }

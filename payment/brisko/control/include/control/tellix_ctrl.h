@@ -173,8 +173,12 @@ private:
     // The terminal frame of the card methods: lock, search; "" when ready, else the result text.
     std::string beginTerminalFrame(const char* noPadText);
     void endTerminalFrame(bool closePort);
+    // Beep, pause, read; a second beep for a card read. The command's result.
+    int pageSwipe(int kind, bool ic);
     void setCardNo(const codec::WideString& no);
     void copyCardFromLink();
+    // The order's lines of the picture, handed to the painting thread whole.
+    void publishOrder();
     void wipeTradeSecrets();
 
     CtrlSite site_;
@@ -185,6 +189,9 @@ private:
     std::string CallBackUrl;
     std::string Caption;
     std::string debugmsg;
+    std::string drawnOrderNo_;
+    std::int64_t drawnAmount_ = 0;
+    codec::WideString drawnAccount_;
 
     // The terminal link: the worker from its port claim to its end, or one page method.
     std::timed_mutex linkLock_;
