@@ -47,7 +47,10 @@ void CtellixCtrl::OnClose() {
     term.CloseTerminalPort();
     term.CustDisplayPort.reset();
     CoorPort_Rel();
-    if (workerLink_.owns_lock()) workerLink_.unlock();
+    if (workerLink_) {
+        workerLink_ = false;
+        linkLock_.Release();
+    }
     binder.reset();
     wipeTradeSecrets();
     codec::TraceText("OnClose close");

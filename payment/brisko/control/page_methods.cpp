@@ -52,20 +52,19 @@ constexpr Sample kSampleBatch{"SampleBatchNo", "1000000001"};
 }  // namespace
 
 bool CtellixCtrl::takeWorkerLink() {
-    if (workerLink_.owns_lock()) return true;
-    workerLink_ = std::unique_lock<std::timed_mutex>(linkLock_, std::chrono::milliseconds(ScaledTerminalMs(kPortWaitMs)));
-    return workerLink_.owns_lock();
+    if (!workerLink_) workerLink_ = linkLock_.TryFor(std::chrono::milliseconds(ScaledTerminalMs(kPortWaitMs)));
+    return workerLink_;
 }
 
 std::string CtellixCtrl::beginTerminalFrame(const char* noPadText) {
-    if (!linkLock_.try_lock_for(std::chrono::milliseconds(ScaledTerminalMs(kPortWaitMs)))) return kNoResource;
+    if (!linkLock_.TryFor(std::chrono::milliseconds(ScaledTerminalMs(kPortWaitMs)))) return kNoResource;
     if (CoorPort_Req(kPortWaitMs) != 0) {
-        linkLock_.unlock();
+        linkLock_.Release();
         return kNoResource;
     }
     if (term.findcomport() != 1) {
         CoorPort_Rel();
-        linkLock_.unlock();
+        linkLock_.Release();
         return noPadText;
     }
     MarkPortTaken();
@@ -75,7 +74,7 @@ std::string CtellixCtrl::beginTerminalFrame(const char* noPadText) {
 void CtellixCtrl::endTerminalFrame(bool closePort) {
     if (closePort) term.CloseTerminalPort();
     CoorPort_Rel();
-    linkLock_.unlock();
+    linkLock_.Release();
 }
 
 std::string CtellixCtrl::GetTerminalNumber() {
@@ -189,8 +188,8 @@ void CtellixCtrl::SetCustDisplay(const std::string& mstat, const std::string& mm
 
 void CtellixCtrl::test(std::uint32_t number) {
     // Waits for the link; while a trade holds the port nothing is done.
-    std::unique_lock<std::timed_mutex> l(linkLock_, std::chrono::milliseconds(ScaledTerminalMs(kPortWaitMs)));
-    if (!l.owns_lock() || PortLock.held) return;
+    LinkHold l(linkLock_, std::chrono::milliseconds(ScaledTerminalMs(kPortWaitMs)));
+    if (!l.held() || PortLock.held) return;
     char tag[11];
     switch (number) {
         case 0:
@@ -250,16 +249,16 @@ std::string CtellixCtrl::getmac(const std::string& text) {
     static const std::string kZeros(16, '0');
     const std::string data = text.substr(0, 511);
     if (data.empty()) return kZeros;
-    std::unique_lock<std::timed_mutex> l(linkLock_, std::chrono::milliseconds(ScaledTerminalMs(kPortWaitMs)));
-    if (!l.owns_lock() || PortLock.held) return kZeros;
+    LinkHold l(linkLock_, std::chrono::milliseconds(ScaledTerminalMs(kPortWaitMs)));
+    if (!l.held() || PortLock.held) return kZeros;
     (void)term.TerminalGetMac(reinterpret_cast<const std::uint8_t*>(data.data()), static_cast<int>(data.size()));
     return std::string(trade.MacText, strnlen(trade.MacText, sizeof trade.MacText));
 }
 
 void CtellixCtrl::printbill(const std::string& unused) {
     (void)unused;
-    std::unique_lock<std::timed_mutex> l(linkLock_, std::chrono::milliseconds(ScaledTerminalMs(kPortWaitMs)));
-    if (!l.owns_lock() || PortLock.held) return;
+    LinkHold l(linkLock_, std::chrono::milliseconds(ScaledTerminalMs(kPortWaitMs)));
+    if (!l.held() || PortLock.held) return;
     trade.Amount = 50101;
     auto value = [this](const Sample& s) { return ReadTerParamOr(s.param, s.fallback); };
     std::string card = value(kSampleCard);

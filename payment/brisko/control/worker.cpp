@@ -299,7 +299,10 @@ void CtellixCtrl::MainThreadProc() {
 void CtellixCtrl::endTrade() {
     codec::TraceText("end check");
     CoorPort_Rel();
-    if (workerLink_.owns_lock()) workerLink_.unlock();
+    if (workerLink_) {
+        workerLink_ = false;
+        linkLock_.Release();
+    }
     codec::TraceText("main释放串口资源");
     wipeTradeSecrets();
     if (TradeType == 6) {

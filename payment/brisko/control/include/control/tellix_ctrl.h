@@ -5,6 +5,8 @@
 // the result URL. Texts at its surface are GBK.
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -50,6 +52,47 @@ inline constexpr const char* kTestMasterKeyParam = "SelfTestMasterKey";
 inline constexpr const char* kTestMasterKeyDefault = "SLFTSTK1";
 inline constexpr const char* kTestMacKeyParam = "SelfTestMacKey";
 inline constexpr const char* kTestMacKeyDefault = "SLFTSTK2";
+
+// The terminal link's claim: one holder, others wait a bounded time. (A
+// condition variable rather than a timed mutex: a claim may be given back by
+// close on another thread than the worker that made it.)
+class LinkClaim {
+public:
+    bool TryFor(std::chrono::milliseconds limit) {
+        std::unique_lock<std::mutex> l(m_);
+        if (!cv_.wait_for(l, limit, [this] { return !held_; })) return false;
+        held_ = true;
+        return true;
+    }
+    void Release() {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            held_ = false;
+        }
+        cv_.notify_one();
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool held_ = false;
+};
+
+// Holds a claim for a scope when it was made.
+class LinkHold {
+public:
+    LinkHold(LinkClaim& c, std::chrono::milliseconds limit) : c_(c), held_(c.TryFor(limit)) {}
+    ~LinkHold() {
+        if (held_) c_.Release();
+    }
+    LinkHold(const LinkHold&) = delete;
+    LinkHold& operator=(const LinkHold&) = delete;
+    bool held() const { return held_; }
+
+private:
+    LinkClaim& c_;
+    bool held_;
+};
 
 class CtellixCtrl {
 public:
@@ -194,8 +237,8 @@ private:
     codec::WideString drawnAccount_;
 
     // The terminal link: the worker from its port claim to its end, or one page method.
-    std::timed_mutex linkLock_;
-    std::unique_lock<std::timed_mutex> workerLink_;
+    LinkClaim linkLock_;
+    bool workerLink_ = false;  // the worker's claim, touched by the worker and by close after the join
     std::thread MainThread;
     std::thread DisplayThread;
     std::atomic<bool> closed_{false};
