@@ -468,6 +468,10 @@ bool CPopMenuDlg::OnCommand(unsigned id, unsigned code, ui::Hwnd control) {
     return true;
 }
 
+void CPopMenuDlg::OnCancel() {
+    owner_->CancelSelection();
+}
+
 void CPopMenuDlg::OnPaint() {
     ui::PaintDc dc(this);
     const ui::ColorRef rim = ui::Rgb(160, 160, 160);

@@ -195,6 +195,7 @@ TEST_F(SnapDialog, MenuBarAndEscapeLeaveTheSelection) {
          }, "-"},
         {"bar button 2", [](CSnapreaderDlg& d) { ui::testing::Click(d.bar()->GetDlgItem(2)->GetSafeHwnd(), {5, 5}); }, "-"},
         {"Escape", [](CSnapreaderDlg& d) { ui::testing::PressKey(d.GetSafeHwnd(), 0x1B); }, "-"},
+        {"Escape on the bar", [](CSnapreaderDlg& d) { ui::testing::PressKey(d.bar()->GetSafeHwnd(), 0x1B); }, "-"},
         {"a size text near the top stays out", [](CSnapreaderDlg& d) {
              ui::testing::DoubleClick(d.GetSafeHwnd(), Inside(kNearTop));
          }, "88.00", kNearTop},

@@ -108,7 +108,8 @@ protected:
     bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
     void OnPaint() override;
     void OnOK() override {}
-    void OnCancel() override {}
+    // Escape on the bar is the dialog's cancel, as the system routes it.
+    void OnCancel() override;
 
 private:
     CSnapreaderDlg* owner_;
