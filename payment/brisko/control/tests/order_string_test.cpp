@@ -110,3 +110,23 @@ TEST(UnescapeNewlines, TurnsEachPairIntoOneNewline) {
     EXPECT_STREQ(text, "a\nb\n");
     EXPECT_EQ(text[5], '\0');
 }
+
+TEST_F(CtrlFixture, ResponseCodesA0And93ForgetThePrepaidSignOn) {
+    const char* const kSignOn[] = {"Integrate_sign", "SignInDate", "tpktak_8", "tpktak_16"};
+    const struct {
+        const char* code;
+        bool forgets;
+    } cases[] = {{"00", false}, {"51", false}, {"96", false}, {"A0", true}, {"93", true}, {"A01", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        for (const char* p : kSignOn) WriteTerParam(&ctrl->ParamDb, p, "1");
+        ctrl->LogField39(c.code);
+        for (const char* p : kSignOn) EXPECT_EQ(ReadTerParam(&ctrl->ParamDb, p).empty(), c.forgets) << p;
+        EXPECT_TRUE(HasRow(LogRows(store()), std::string("39域数据为：") + c.code, "信息"));
+    }
+}
+
+TEST(ModuleDirectory, IsTheFolderOfTheCodeNotOfTheProgram) {
+    // The kit is linked into this test program: its folder is the program's.
+    EXPECT_EQ(CtellixCtrl::GetModuleDirectory(), std::filesystem::canonical(SUITE_TEST_DIR));
+}

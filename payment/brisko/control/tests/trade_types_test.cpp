@@ -64,3 +64,28 @@ TEST_F(LibFixture, TerminalIdentificationWithoutADialUpTerminalFails) {
     ASSERT_TRUE(page.paintUntilNavigated(60s));
     EXPECT_EQ(page.navigations()[0].first, "http://shop/r?result=fail");
 }
+
+TEST_F(LibFixture, DialUpBalanceWithoutAMatchingTerminalGivesT25) {
+    sim::TerminalSim dpos{sim::Protocol::Dpos};  // a dial-up terminal of another type
+    setEnv("SUITE_COM7", dpos.devicePath());
+    Page page(*lib);
+    page.setCaption(order({{3, "13"}}));
+    ASSERT_TRUE(page.paintUntilNavigated(60s));
+    EXPECT_EQ(page.navigations()[0].first, "http://shop/r?result=fail&order=ORD001");
+    const auto log = rows();
+    EXPECT_TRUE(HasRow(log, "拨号pos 余额查询没有找到匹配机具或机具没签到", "警告"));
+    EXPECT_TRUE(HasRow(log, "T25 没有找到匹配机具或机具没签到", "网页提示"));
+}
+
+TEST_F(LibFixture, DialUpReprintRunsOnTheMatchingTerminal) {
+    sim::TerminalSim dpos{sim::Protocol::Dpos};
+    sim::TestDpos kind;
+    kind.deviceType = "1000";  // a dial-up terminal: type / 100 is 10
+    dpos.setDpos(kind);
+    setEnv("SUITE_COM7", dpos.devicePath());
+    Page page(*lib);
+    page.setCaption(order({{3, "12"}}));
+    ASSERT_TRUE(page.paintUntilNavigated(60s));
+    EXPECT_TRUE(HasRow(rows(), "拨号pos 重打印", "信息"));
+    EXPECT_GE(dpos.frames().size(), 3u) << "init, beep and the reprint";
+}
