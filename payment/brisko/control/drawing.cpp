@@ -50,12 +50,13 @@ const char* CtellixCtrl::TradeTitle(int type) {
 }
 
 void CtellixCtrl::OnDraw(std::uint32_t* pixels, int width, int height, int strideBytes) {
+    if (closed_) return;  // a closed control neither trades nor sends the page anywhere
     if (trade.m_exit == 1 && m_bThreadAlive == 0) {
         ShowStatusText(u"页面跳转中...");
         NavigateToResult(CallBackUrlNow());
         return;
     }
-    if (webctl != 1 && m_bThreadAlive == 0 && !started_ && !closed_) {
+    if (webctl != 1 && m_bThreadAlive == 0 && !started_) {
         m_bThreadAlive = 1;
         StartMainThread();
     }

@@ -49,6 +49,7 @@ TEST_F(CloseFixture, CloseDuringTheFailureWaitJoinsWithinTwoSeconds) {
     EXPECT_EQ(ctrl->m_bThreadAlive, 0);
     ctrl->OnDraw(px.data(), kCtrlWidth, kCtrlHeight, kCtrlWidth * 4);  // a paint after close starts nothing
     EXPECT_EQ(ctrl->m_bThreadAlive, 0);
+    EXPECT_TRUE(record.seen().empty()) << "nor sends the page anywhere";
 }
 
 TEST_F(CloseFixture, CloseRightAfterTheFirstPaint) {
