@@ -21,6 +21,7 @@ CRemitdeskmaindlg::CRemitdeskmaindlg(ui::Window* parent) : Dialog(parent), busy_
 }
 
 CRemitdeskmaindlg::~CRemitdeskmaindlg() {
+    startup_.RequestStop();
     startup_.Join();
     busy_.DestroyWindow();
     DestroyWindow();
@@ -107,7 +108,8 @@ void CRemitdeskmaindlg::StartUp(const platform::StopFlag& stop) {
         ui::PostMessage(GetSafeHwnd(), WM_REMIT_FILLPICKERS);
         if (!stop.requested()) {
             std::vector<clientdb::PayeeRecord> records;
-            remit::PreloadBooks(dbPath_, records);
+            // The window's end asks the thread to stop between pages.
+            remit::PreloadBooks(dbPath_, records, [&stop] { return stop.requested(); });
             std::lock_guard<std::mutex> hold(recordsLock_);
             records_ = std::move(records);
         }

@@ -128,3 +128,18 @@ TEST_F(RemitFixture, QuietHeadBankDownloadSkipsRowsWithoutCode) {
     store.GetBanks(banks);
     EXPECT_EQ(banks.size(), 2u);
 }
+
+TEST_F(RemitFixture, AStoppedPreloadChangesNothing) {
+    sim::servePayeeBook(fe, {3, 2, false});
+    std::vector<clientdb::PayeeRecord> records;
+    PreloadBooks(db(), records);
+    fe.clearScripts();
+    fe.clearRequests();
+    sim::servePayeeBook(fe, {90, 90, false});
+    int asked = 0;
+    EXPECT_EQ(PreloadBooks(db(), records, [&] { return ++asked > 1; }), 0);
+    EXPECT_EQ(Book(db(), "1").size(), 2u);
+    EXPECT_EQ(Book(db(), "0").size(), 3u);
+    EXPECT_EQ(Pages(fe, "1"), (std::vector<std::string>{"1", "2"}));
+    EXPECT_TRUE(Pages(fe, "0").empty());
+}

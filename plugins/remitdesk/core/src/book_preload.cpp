@@ -85,23 +85,26 @@ int ParsePayeeReply(const Json::Value& reply, const std::string& kind, std::vect
     return std::atoi(PageCount(reply).c_str());
 }
 
-BookLoad LoadBook(const std::string& kind) {
+BookLoad LoadBook(const std::string& kind, const StopAsked& stop) {
     BookLoad book;
     CServerRequest request;
     if (!Request7002(request, kind, 1)) return book;
     book.firstPageOk = true;
     int pages = ParsePayeeReply(request.ParsedReply(), kind, book.rows);
     for (int page = 2; page <= pages && page <= kPageCeiling; ++page) {
+        if (stop && stop()) return {};
         if (!Request7002(request, kind, page)) continue;
         pages = ParsePayeeReply(request.ParsedReply(), kind, book.rows);
     }
     return book;
 }
 
-int PreloadBooks(const std::string& dbPath, std::vector<PayeeRecord>& records) {
+int PreloadBooks(const std::string& dbPath, std::vector<PayeeRecord>& records, const StopAsked& stop) {
     WriteLog("对外付款", "开始获取收付款人的信息");
-    const BookLoad payers = LoadBook(kPayerKind);
-    const BookLoad payees = LoadBook(kPayeeKind);
+    const BookLoad payers = LoadBook(kPayerKind, stop);
+    if (stop && stop()) return 0;
+    const BookLoad payees = LoadBook(kPayeeKind, stop);
+    if (stop && stop()) return 0;
     records = payers.rows;
     records.insert(records.end(), payees.rows.begin(), payees.rows.end());
     WriteLog("对外付款", ("成功获取收付款人信息,总共:" + std::to_string(records.size()) + " 条").c_str());

@@ -30,13 +30,15 @@ struct BookLoad {
     bool firstPageOk = false;
     std::vector<PayeeRecord> rows;
 };
-BookLoad LoadBook(const std::string& kind);
+// `stop` (when given) is asked between pages: a stopped load changes nothing.
+using StopAsked = std::function<bool()>;
+BookLoad LoadBook(const std::string& kind, const StopAsked& stop = {});
 
 // Loads the payers, then the payees, and replaces each book whose first page
 // came back (a book whose download failed stays as it was); one transaction.
 // `records` receives every loaded record, payers first. Returns the number of
 // records loaded.
-int PreloadBooks(const std::string& dbPath, std::vector<PayeeRecord>& records);
+int PreloadBooks(const std::string& dbPath, std::vector<PayeeRecord>& records, const StopAsked& stop = {});
 
 // 7011 without any message: on success FBankInfo is replaced by the head banks
 // of "bankcodeData<i>" that have a bankId; the number stored, or -1 when the
