@@ -98,9 +98,17 @@ std::string GoodsIdOf(const std::string& orderRequest) {
     return orderRequest.substr(at + 13, end == std::string::npos ? std::string::npos : end - at - 13);
 }
 
+std::string ClientIpFallback() {
+    platform::reg::Key key;
+    std::string text;
+    if (key.Open(platform::reg::Root::ClassesRoot, "briskoclient") == platform::reg::kSuccess)
+        (void)key.QueryString("QrClientIp", text);
+    return text.empty() ? "192.168.1.100" : text;
+}
+
 std::string ClientIpAddress() {
     if (auto ip = platform::HostNameFirstIpv4()) return *ip;
-    return "127.0.0.1";
+    return ClientIpFallback();
 }
 
 std::string QrSigningText() {

@@ -569,6 +569,12 @@ bool CStoredValueOwner::HoldsForm() const {
     return m_nBusy != 0 || m_balance.m_nBusy != 0 || m_points.m_nBusy != 0;
 }
 
+void CStoredValueOwner::PaintPage(int x, int y) {
+    PaintDc dc(this);
+    dc.FillSolidRect(GetClientRect(), Rgb(255, 255, 255));
+    PaintBitmapAt(dc, 2100, x, y);
+}
+
 void CStoredValueOwner::HidePage() {
     ShowWindow(SW_HIDE);
     for (CPayPage* p : {static_cast<CPayPage*>(&m_balance), static_cast<CPayPage*>(&m_points)})

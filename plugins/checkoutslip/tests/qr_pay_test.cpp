@@ -14,6 +14,7 @@
 #include "checkoutslip/host_parameters.h"
 #include "checkoutslip/qr_pay_dlg.h"
 #include "checkoutslip/qr_trade.h"
+#include "platform/registry.h"
 #include "platform/ui/app.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/top_level.h"
@@ -34,6 +35,16 @@ std::vector<std::string> StateFields(const std::string& biz, const std::string& 
     std::vector<std::string> f(16);
     f[0] = "00", f[1] = "msg", f[4] = biz, f[6] = "err", f[7] = state, f[8] = text;
     return f;
+}
+
+TEST(QrRules, TheClientAddressStandInIsASetting) {
+    testkit::TempDir registry("registry");
+    testkit::ScopedEnv root("SUITE_REGISTRY_ROOT", registry.str());
+    EXPECT_EQ(ClientIpFallback(), "192.168.1.100");
+    platform::reg::Key key;
+    ASSERT_EQ(key.Create(platform::reg::Root::ClassesRoot, "briskoclient"), platform::reg::kSuccess);
+    ASSERT_EQ(key.SetString("QrClientIp", "10.1.2.3"), platform::reg::kSuccess);
+    EXPECT_EQ(ClientIpFallback(), "10.1.2.3");
 }
 
 TEST(QrRules, AmountsCodesRepliesAndCycles) {

@@ -3,6 +3,10 @@
 
 #include "form_fixture.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "base/background_requests.h"
 #include "base/json_text.h"
 #include "base/order_row_text.h"
@@ -13,6 +17,7 @@
 #include "sim/member_services.h"
 
 using namespace platform::ui;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -356,4 +361,35 @@ TEST_F(StoredValueFixture, TheReceivableIsCheckedBeforeAnythingIsSent) {
     });
     EXPECT_TRUE(OrdersSent().empty());
     EXPECT_TRUE(stub->Calls("do_storedvalue_sale").empty());
+}
+
+// The market page: the login template filled with escaped values, written for
+// the user alone, removed with the page.
+TEST_F(StoredValueFixture, TheMarketPageIsEscapedPrivateAndRemoved) {
+    stub->Script("do_CardIn", 1, kCard);
+    ctx.m_strUserId = "o<p";
+    ctx.m_strPassword = "Tq&7\"x";
+    std::ofstream(dir.path() / "login.html") << R"(<input name="u" value=""><input name="p" value=""><input value="">)";
+    std::string opened, text;
+    fs::perms perms{};
+    CBankCardPayDlg::SetOpenerForTests([&](const std::string& target) {
+        opened = target;
+        std::ifstream in(target);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        perms = fs::status(target).permissions();
+        return true;
+    });
+    RunForm([&](CCertainPayDlg& f) {
+        CPayshczktypedlg* chooser = Chooser(f);
+        chooser->SendMessage(WM_COMMAND, 1100, 0);
+        CStoredValuePayPage& page = chooser->balancePage();
+        ASSERT_TRUE(WaitFor([&] { return page.IsWindowVisible(); }));
+        page.SendMessage(WM_COMMAND, 15012, 0);
+        EXPECT_EQ(page.marketPageFile(), opened);
+    });
+    CBankCardPayDlg::SetOpenerForTests({});
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(text, R"(<input name="u" value="o&lt;p"><input name="p" value="Tq&amp;7&quot;x"><input value="/market/tolist">)");
+    EXPECT_EQ(perms & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+    EXPECT_FALSE(fs::exists(opened));
 }

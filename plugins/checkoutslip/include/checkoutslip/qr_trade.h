@@ -21,6 +21,8 @@ std::string AmountToFenText(const std::string& amount);
 std::string GoodsIdOf(const std::string& orderRequest);
 // The workstation's first IPv4 address, or the configured stand-in.
 std::string ClientIpAddress();
+// The stand-in private address: HKCR\briskoclient QrClientIp (default "192.168.1.100").
+std::string ClientIpFallback();
 // The signing text shared with the front end (the bankgate setting).
 std::string QrSigningText();
 

@@ -105,6 +105,8 @@ protected:
     // The chosen owned page filled and shown at `where`.
     void HandOverToOwned(const platform::ui::Rect& where);
     void CreateOwnedPages();
+    // White, with the pay way's picture at its place.
+    void PaintPage(int x, int y);
 
     CPayshczkfkdlg m_balance;
     CPayshczkzfdlg m_points;
@@ -129,6 +131,7 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnShowWindow(bool show, unsigned status) override;
+    void OnPaint() override { PaintPage(385, 235); }
     void OnOK() override;
     void OnCancel() override;
     void OnDestroy() override;
@@ -160,6 +163,7 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnShowWindow(bool show, unsigned status) override;
+    void OnPaint() override { PaintPage(344, 235); }
     void OnOK() override;
     void OnCancel() override;
     bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
