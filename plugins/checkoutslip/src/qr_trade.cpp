@@ -98,12 +98,19 @@ std::string GoodsIdOf(const std::string& orderRequest) {
     return orderRequest.substr(at + 13, end == std::string::npos ? std::string::npos : end - at - 13);
 }
 
-std::string ClientIpFallback() {
+namespace {
+// A value of HKCR\briskoclient, the default when it is missing or empty.
+std::string ClientSetting(const char* name, const char* fallback) {
     platform::reg::Key key;
     std::string text;
     if (key.Open(platform::reg::Root::ClassesRoot, "briskoclient") == platform::reg::kSuccess)
-        (void)key.QueryString("QrClientIp", text);
-    return text.empty() ? "192.168.1.100" : text;
+        (void)key.QueryString(name, text);
+    return text.empty() ? fallback : text;
+}
+}  // namespace
+
+std::string ClientIpFallback() {
+    return ClientSetting("QrClientIp", "192.168.1.100");
 }
 
 std::string ClientIpAddress() {
@@ -112,11 +119,7 @@ std::string ClientIpAddress() {
 }
 
 std::string QrSigningText() {
-    platform::reg::Key key;
-    std::string text;
-    if (key.Open(platform::reg::Root::ClassesRoot, "briskoclient") == platform::reg::kSuccess)
-        (void)key.QueryString("QrSignText", text);
-    return text.empty() ? "000" : text;
+    return ClientSetting("QrSignText", "000");
 }
 
 int RequestQrCode(QrWallet w, const QrTradeInput& in, QrCodeReply& out) {
