@@ -4,6 +4,7 @@
 #include "checkoutslip/pay_form.h"
 #include "clientdb/client_db.h"
 #include "base/json_text.h"
+#include "base/request_head.h"
 #include "base/order_row_text.h"
 #include "delivered_db.h"
 #include "platform/ui/app.h"
@@ -24,6 +25,7 @@ void FormFixture::SetUp() {
     ctx.m_strSpare11 = "1";  // the agreement is signed
     ctx.m_strMerIsMerchFee = "1";
     ResetParams();
+    g_pubdata = &ctx;  // the form sets it too; calls before a form find this test's record
     stub = std::make_unique<sim::StubTxnCore>(dir.path());
     ASSERT_EQ(core.Load(dir.path() / "txncore.so"), platform::ModuleError::Ok);
     Params().paymentLibrary = core.handle();
@@ -36,6 +38,8 @@ void FormFixture::SetUp() {
 }
 
 void FormFixture::TearDown() {
+    FlushBugInfo();
+    g_pubdata = nullptr;  // never left pointing at this test's record
     SetMessageBoxHook({});
     SetPayFormOpenedHook({});
     core.Free();
