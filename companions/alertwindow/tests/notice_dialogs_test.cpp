@@ -8,6 +8,7 @@
 #include "alertwindow/notice_dialogs.h"
 #include "daily_log_file.h"
 #include "notice_window_fixture.h"
+#include "base/json_text.h"
 #include "base/plugin_abi.h"
 #include "platform/clock.h"
 #include "platform/ui/msgbox.h"
@@ -142,6 +143,14 @@ TEST_F(NoticeDialogs, OrderDocumentDetailsUploadAndHome) {
     dlg->OpenNotice(3, "8");
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(boxes.empty());
+    // 7013 asks by the notice's order with an empty AppHead UserName.
+    const auto detail = fe.waitForTransType("7013", 1s);
+    ASSERT_TRUE(detail);
+    Json::Value m;
+    ASSERT_TRUE(ParseJsonText(detail->message(), m));
+    EXPECT_EQ(m["userData"]["OrderNo"].asString(), "ORD8");
+    EXPECT_TRUE(m["AppHead"].isMember("UserName"));
+    EXPECT_EQ(m["AppHead"]["UserName"].asString(), "");
     EXPECT_TRUE(dlg->store().Find(3, "8")->read);
     // Home: the message window stays hidden and the host was told.
     EXPECT_FALSE(dlg->messageWindow()->IsWindowVisible());
