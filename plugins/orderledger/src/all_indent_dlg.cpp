@@ -145,7 +145,7 @@ void CAllIndentDlg::CreateBars() {
     start_.Create(ui::WS_CHILD | ui::WS_TABSTOP, {326, 5, 400, 29}, this, kStart);
     to_.Create("至", ui::WS_CHILD, {403, 9, 415, 27}, this, kTo);
     end_.Create(ui::WS_CHILD | ui::WS_TABSTOP, {416, 5, 490, 29}, this, kEnd);
-    for (ui::Window* w : std::initializer_list<ui::Window*>{&start_, &end_, &to_}) w->ShowWindow(ui::SW_HIDE);
+    for (ui::Window* w : std::initializer_list<ui::Window*>{&start_, &end_, &to_, &value_}) w->ShowWindow(ui::SW_HIDE);
     const struct {
         CUIButton* button;
         int id;

@@ -1,0 +1,62 @@
+#include "addmain_dlg.h"
+
+#include "base/config_files.h"
+#include "base/public_data.h"
+#include "detail_module.h"
+#include "platform/ui/dc.h"
+
+namespace ui = platform::ui;
+
+CAddmaindlg::CAddmaindlg(ui::Window* parent) : Dialog(parent), base_(&tabs_), goods_(&tabs_) {
+    SetTemplate("岚帆台 - 全能电子交易管理", ui::WS_POPUP | ui::WS_CAPTION | ui::WS_SYSMENU, {760, 420});
+}
+
+CAddmaindlg::~CAddmaindlg() = default;
+
+bool CAddmaindlg::OnInitDialog() {
+    BuildTabs();
+    return true;
+}
+
+void CAddmaindlg::BuildTabs() {
+    try {
+        // The start-up's own pairs go beside the caller's.
+        ReadConfigIni();
+        const PublicTexts texts = GetPublicTexts();
+        DetailModule& m = Module();
+        m.params.Append("CYINSTID", texts.instNo);
+        m.params.Append("CYMERCHID", texts.merchNo);
+        m.params.Append("SOFTVER", "");
+        m.params.Append("HARDVER", "");
+        m.params.Append("USERID", m.ctx ? m.ctx->m_strUserId : std::string());
+
+        const ui::Rect client = GetClientRect();
+        tabs_.Create(this, {client.left + 5, client.top + 5, client.right - 10, client.bottom - 10},
+                     ui::WS_CHILD | ui::WS_VISIBLE);
+        tabs_.SetTabBitmaps(11005, 11006);
+        const std::string flags = m.params.First("FLAGS");
+        base_.CreateModeless();
+        goods_.CreateModeless();
+        tabs_.AddTab(0, &base_, "基本信息");
+        tabs_.AddTab(1, &goods_, "购买商品信息");
+        tabs_.SelectTab(0, 0, 0);
+        const int tab = orderdetail::TabForFlags(flags);
+        if (tab >= 0 && tab < tabs_.GetTabCount()) tabs_.SelectTab(tab, 0, 0);
+        built_ = true;
+        const ui::Rect w = GetWindowRect();
+        MoveWindow(w.left, w.top, w.Width() + 2, w.Height() + 2);
+    } catch (...) {
+    }
+}
+
+void CAddmaindlg::OnSize(unsigned type, int cx, int cy) {
+    Dialog::OnSize(type, cx, cy);
+    if (!built_) return;
+    tabs_.MoveWindow(5, 5, cx - 10, cy - 10);
+    Invalidate();
+}
+
+void CAddmaindlg::OnPaint() {
+    ui::PaintDc dc(this);
+    dc.FillSolidRect(GetClientRect(), ui::Rgb(255, 255, 255));
+}

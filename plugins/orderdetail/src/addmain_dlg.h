@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+#include "detail_pages.h"
+#include "platform/ui/dialog.h"
+#include "widgets/tab_page.h"
+
+// The order detail window: a modal window with a tab strip over the pages of
+// one order.
+class CAddmaindlg : public platform::ui::Dialog {
+public:
+    explicit CAddmaindlg(platform::ui::Window* parent);
+    ~CAddmaindlg() override;
+
+    CUITabpage& Tabs() { return tabs_; }
+    CCBaseinfodlg& BasePage() { return base_; }
+    CGoodinfodlg& GoodsPage() { return goods_; }
+
+protected:
+    bool OnInitDialog() override;
+    void OnPaint() override;
+    void OnSize(unsigned type, int cx, int cy) override;
+
+private:
+    void BuildTabs();
+    CUITabpage tabs_;
+    CCBaseinfodlg base_;
+    CGoodinfodlg goods_;
+    bool built_ = false;
+};

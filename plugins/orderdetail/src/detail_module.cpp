@@ -1,0 +1,6 @@
+#include "detail_module.h"
+
+DetailModule& Module() {
+    static DetailModule module;
+    return module;
+}

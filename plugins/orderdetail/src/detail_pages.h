@@ -1,0 +1,65 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "commonui/ui_button.h"
+#include "orderdetail/detail_rules.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/grid.h"
+
+// A page of the detail window: a child dialog whose "确定" closes the window.
+class CDetailPage : public platform::ui::Dialog {
+public:
+    explicit CDetailPage(platform::ui::Window* parent);
+
+protected:
+    void OnOK() override {}
+    void OnCancel() override {}
+    bool OnEraseBkgnd(platform::ui::Dc& dc) override;
+    std::optional<platform::ui::Brush> OnCtlColor(platform::ui::Dc& dc, platform::ui::Window* child,
+                                                  unsigned ctlColor) override;
+    void CloseDetailWindow();
+    void MakeButton(CUIButton& b, int id, const char* text, const platform::ui::Rect& r, bool shown);
+    std::string StorePath() const;
+};
+
+// "基本信息": the head of the order as the store summarises it.
+class CCBaseinfodlg : public CDetailPage {
+public:
+    explicit CCBaseinfodlg(platform::ui::Window* parent) : CDetailPage(parent) {}
+    const orderdetail::BaseInfo& Info() const { return info_; }
+
+protected:
+    bool OnInitDialog() override;
+    bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
+
+private:
+    orderdetail::BaseInfo info_;
+    std::vector<std::unique_ptr<platform::ui::Static>> texts_;
+    CUIButton ok_;
+};
+
+// "购买商品信息": the goods lines with their totals; in pay mode "确认付款"
+// hands the amounts to the caller's window.
+class CGoodinfodlg : public CDetailPage {
+public:
+    explicit CGoodinfodlg(platform::ui::Window* parent) : CDetailPage(parent) {}
+    platform::ui::Grid& Grid() { return grid_; }
+    double SubtotalSum() const { return subtotalSum_; }
+    // "确认付款": WM_PAY_SAVED_ORDER with d&s&a to the SetHwnd window.
+    void RequestPayment();
+
+protected:
+    bool OnInitDialog() override;
+    bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
+
+private:
+    void Fill(const std::vector<clientdb::OrderLineRecord>& lines, const clientdb::ReceiptTotals& totals);
+    platform::ui::Grid grid_;
+    platform::ui::Static count_, saved_, discount_, total_;
+    CUIButton ok_, reprint_, cancelPay_, confirmPay_;
+    std::string orderNo_, amount_;
+    double subtotalSum_ = 0;
+};

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "addmain_dlg.h"
+#include "base/plugin_abi.h"
+#include "clientdb/client_db.h"
+#include "delivered_db.h"
+#include "detail_module.h"
+#include "platform/ui/app.h"
+#include "platform/ui/messages.h"
+#include "plughost/plug_host.h"
+#include "testkit/message_boxes.h"
+#include "testkit/temp_dir.h"
+
+namespace ui = platform::ui;
+
+namespace {
+
+// The caller's window: keeps each payment request's text.
+class PayWindow : public ui::Window {
+public:
+    std::vector<std::string> requests;
+    ui::LResult WindowProc(const ui::Message& msg) override {
+        if (msg.id == WM_PAY_SAVED_ORDER) {
+            requests.emplace_back(reinterpret_cast<const char*>(msg.wParam));
+            return 0;
+        }
+        return Window::WindowProc(msg);
+    }
+};
+
+struct Viewer : ::testing::Test {
+    testkit::TempDir dir{"orderdetail"};
+    HostContext ctx;
+    PayWindow caller;
+    testkit::MessageBoxes boxes;
+
+    void SetUp() override {
+        ASSERT_EQ(clientdb::fixture::MakeDeliveredDb(dir.path() / "client.db"), "");
+        ctx.m_strAppDir = dir.str() + "/";
+        ctx.m_strUserId = "demo";
+        ASSERT_TRUE(caller.Create("caller", ui::WS_POPUP, {0, 0, 50, 50}, nullptr));
+        Module() = DetailModule{};
+        Module().ctx = &ctx;
+        Module().payWindow = caller.GetSafeHwnd();
+        CClientDb db;
+        ASSERT_TRUE(db.Open(dir.str() + "/client.db"));
+        clientdb::FullOrder o;
+        o.OrderNo = "A100";
+        o.OrderType = "R";
+        o.amount = "100.00";
+        o.TotalNum = "4";
+        o.PayState = "1";
+        o.BuyerName = "(null)";
+        o.OrderCal = "A099";
+        o.TransAdd = "某地";
+        o.PayWay = "2";
+        ASSERT_EQ(db.SaveFullOrder(false, o), 0);
+        for (int i = 1; i <= 2; ++i) {
+            clientdb::OrderGoodsInsert g;
+            g.OrderNo = "A100";
+            g.ID = i;
+            g.GoodsID = "G" + std::to_string(i);
+            g.GoodsName = "商品" + std::to_string(i);
+            g.MarketPrice = "50.00";
+            g.PrePrice = i == 1 ? "" : "40.00";
+            g.num = "1";
+            g.Subtotal = "45.00";
+            ASSERT_EQ(db.InsertOrderGoods(g), 0);
+        }
+    }
+    // Runs the window modally; `check` sees it built, then it closes.
+    void Run(const std::function<void(CAddmaindlg&)>& check) {
+        CAddmaindlg dlg(nullptr);
+        Module().window = &dlg;
+        ui::RunOnUiThread([&] {
+            check(dlg);
+            dlg.EndDialog(ui::IDOK);
+        });
+        dlg.DoModal();
+        Module().window = nullptr;
+    }
+};
+
+}  // namespace
+
+TEST_F(Viewer, FlagsChooseTheFirstTab) {
+    const struct {
+        const char* flags;  // null: not passed
+        int tab;
+    } cases[] = {{"0", 0}, {"1", 1}, {"2", 0}, {nullptr, 0}, {"3", 0}};  // no tracking page yet
+    ui::InitUi();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags ? c.flags : "(none)");
+        Module().params = {};
+        Module().params.Set("ORDERNO", "A100");
+        if (c.flags) Module().params.Set("FLAGS", c.flags);
+        Run([&](CAddmaindlg& dlg) { EXPECT_EQ(dlg.Tabs().GetCurrentTab(), c.tab); });
+    }
+}
+
+TEST_F(Viewer, PagesShowTheOrderAndPayModeAsksTheCaller) {
+    ui::InitUi();
+    Module().params.Set("ORDERNO", "B1");
+    Module().params.Set("ORDERNO", "A100");  // the second holds
+    Module().params.Set("VIEWCHECK", "FALSE");
+    Module().params.Set("FLAGS", "1");
+    Run([&](CAddmaindlg& dlg) {
+        const orderdetail::BaseInfo& b = dlg.BasePage().Info();
+        EXPECT_EQ(b.orderNo, "A100");
+        EXPECT_EQ(b.type, "消费撤销");
+        EXPECT_EQ(b.buyer, "") << "(null) shows empty";
+        EXPECT_EQ(b.payWay, "") << "unpaid: no pay way";
+        EXPECT_EQ(b.transAdd, "");
+        EXPECT_EQ(dlg.BasePage().GetDlgItem(11028)->GetWindowText(), "A099");
+
+        CGoodinfodlg& goods = dlg.GoodsPage();
+        ui::Grid& grid = goods.Grid();
+        EXPECT_EQ(grid.GetRows(), 5) << "TotalNum 4: blank rows below the two lines";
+        EXPECT_EQ(grid.GetTextMatrix(1, grid.FindColumn("优惠价格")), "50.00") << "no PrePrice";
+        EXPECT_EQ(grid.GetTextMatrix(2, grid.FindColumn("优惠价格")), "40.00");
+        EXPECT_EQ(grid.GetTextMatrix(3, 1), "");
+        EXPECT_EQ(goods.GetDlgItem(11028)->GetWindowText(), "合计:100.00元");
+        EXPECT_TRUE(goods.GetDlgItem(11033)->IsWindowVisible());
+        EXPECT_FALSE(goods.GetDlgItem(11030)->IsWindowVisible());
+        goods.SendMessage(ui::WM_COMMAND, ui::MakeWParam(11033, ui::BN_CLICKED), 0);
+    });
+    EXPECT_EQ(caller.requests, (std::vector<std::string>{"10.00&90.00&100.00"}));
+}
+
+TEST_F(Viewer, WithoutViewCheckNoButtonShows) {
+    ui::InitUi();
+    Module().params.Set("ORDERNO", "A100");
+    Run([&](CAddmaindlg& dlg) {
+        for (int id : {11030, 11031, 11032, 11033})
+            EXPECT_FALSE(dlg.GoodsPage().GetDlgItem(id)->IsWindowVisible()) << id;
+    });
+}
+
+TEST(ViewerExports, ShowFormEndsOnCloseAndCloseWithoutWindowIsHarmless) {
+    PlugHost host(SUITE_BIN_DIR "/orderdetail.so");
+    ASSERT_EQ(clientdb::fixture::MakeDeliveredDb(host.programDir() / "client.db"), "");
+    ASSERT_TRUE(host.Load("orderdetail.so"));
+    for (const char* name : {"SetParamList", "SetIsPay", "SetHinstance", "SetHandle", "SetHwnd", "ShowForm", "Close"})
+        ASSERT_NE(host.module().Bind(name), nullptr) << name;
+    auto close = host.module().Get<void (*)(int)>("Close");
+    auto show = host.module().Get<PfnDetailShowForm>("ShowForm");
+    close(0);
+    close(1);  // no window: nothing
+    host.values().orderNo = "A1";
+    host.Configure(kOrderDetailCode);
+    bool inside = false;
+    ui::RunOnUiThread([&] {
+        inside = true;
+        close(0);  // the keys back, the window stays
+        close(1);
+    });
+    show(host.hostWindow(), &host.context(), "0.00", 0, 0, 0, 0);
+    EXPECT_TRUE(inside) << "ShowForm ran until Close(1)";
+}
