@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/fen_text.h"
 #include "orderdetail/detail_rules.h"
 
 using orderdetail::ParamList;
@@ -68,5 +69,5 @@ TEST(DetailGoods, CellsRequestTextAndFen) {
         const char *yuan, *fen;
     } fens[] = {{"12.34", "000000001234"}, {"8", "000000000800"}, {"8.5", "000000000850"},
                 {"0.019", "000000000001"}, {"", "000000000000"}};
-    for (const auto& f : fens) EXPECT_EQ(orderdetail::FenText12(f.yuan), f.fen) << f.yuan;
+    for (const auto& f : fens) EXPECT_EQ(AmountToFen12(f.yuan), f.fen) << f.yuan;
 }

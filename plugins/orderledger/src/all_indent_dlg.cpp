@@ -24,6 +24,7 @@ constexpr int kPayIds[CAllIndentDlg::kRows] = {34790, 34529, 34791, 34775, 34777
 constexpr int kViewIds[CAllIndentDlg::kRows] = {34794, 34773, 34792, 34774, 34776, 34778,
                                                 34780, 34782, 34784, 34786, 34788};
 constexpr ui::ColorRef kLine = ui::Rgb(72, 198, 238);
+constexpr std::uint32_t kPaySavedOrder = 0x403;  // WM_PAY_SAVED_ORDER
 constexpr const char* kCaption = orders::kBoxCaption;
 
 // The grid's columns: header, the page-buffer field shown (-1 none), shown
@@ -88,9 +89,6 @@ CAllIndentDlg::CAllIndentDlg(ui::Window* parent, ui::Hwnd hostWindow, orders::Se
     : Dialog(parent), host_(hostWindow), settings_(std::move(settings)), clock_(clock), views_(clock),
       chooser_(this) {
     SetTemplate("订单处理", ui::WS_CHILD, {871, 409});
-    openOrder = [](const std::string& no, bool pay) {
-        WriteLog("订单管理模块", ((pay ? "付款 " : "查看 ") + no).c_str());
-    };
 }
 
 CAllIndentDlg::~CAllIndentDlg() {
@@ -423,11 +421,23 @@ void CAllIndentDlg::OnGridClick() {
 }
 
 void CAllIndentDlg::OpenOrder(int row, bool pay) {
-    std::string no = webOrder_;
-    if (no.empty() && row >= 0 && row < kRows) no = views_.rows()[row].text[clientdb::kListOrderNo];
-    webOrder_.clear();
-    if (no.empty()) return;
-    if (openOrder) openOrder(no, pay);
+    OrderToOpen order;
+    order.pay = pay;
+    const auto& rows = views_.rows();
+    if (!webOrder_.empty()) {
+        order.orderNo = webOrder_;
+        for (const auto& r : rows)
+            if (r.text[clientdb::kListOrderNo] == order.orderNo) order.note = r.text[clientdb::kListPCAttachNote];
+        webOrder_.clear();
+    } else if (row >= 0 && row < kRows) {
+        order.orderNo = grid_.GetTextMatrix(row + 1, grid_.FindColumn("订单号"));
+        order.typeText = grid_.GetTextMatrix(row + 1, grid_.FindColumn("订单类型"));
+        order.payWayText = grid_.GetTextMatrix(row + 1, grid_.FindColumn("付款方式"));
+        for (const auto& r : rows)
+            if (r.text[clientdb::kListOrderNo] == order.orderNo) order.note = r.text[clientdb::kListPCAttachNote];
+    }
+    if (order.orderNo.empty()) return;
+    if (openOrder) openOrder(order);
     if (pay) {
         views_.Reload(false);
         FillGrid();
@@ -502,6 +512,10 @@ ui::LResult CAllIndentDlg::WindowProc(const ui::Message& msg) {
     if (msg.id == CAllIndentChooseList::WM_ORDERLIST_COLUMNS) {
         if (msg.lParam) ApplyColumns(reinterpret_cast<const int*>(msg.lParam));
         return 1;
+    }
+    if (msg.id == kPaySavedOrder) {
+        if (payOrder && msg.wParam) payOrder(reinterpret_cast<const char*>(msg.wParam), ui::Hwnd(msg.lParam));
+        return 0;
     }
     if (msg.id == ui::WM_NOTIFY && int(msg.wParam) == kGrid && msg.lParam == ui::GRIDN_CLICK) {
         OnGridClick();

@@ -13,6 +13,7 @@
 #include "commonui/ui_label.h"
 #include "orderledger/order_download.h"
 #include "orderledger/order_views.h"
+#include "order_opener.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
@@ -41,9 +42,10 @@ public:
     // page 1 of the view.
     void OpenOrder(int row, bool pay);
     void SetPendingWebOrder(std::string orderNo) { webOrder_ = std::move(orderNo); }
-    // What opening does with the order number; until the viewer is bound it
-    // writes the daily log.
-    std::function<void(const std::string& orderNo, bool pay)> openOrder;
+    // What opening does with the order (the viewer's road, or the host's).
+    std::function<void(const OrderToOpen& order)> openOrder;
+    // WM_PAY_SAVED_ORDER from the viewer: its amounts and its goods page.
+    std::function<void(const std::string& amounts, platform::ui::Hwnd goodsPage)> payOrder;
     // The manual refresh's two dialogs; tests answer them.
     struct RefreshAnswer {
         bool ok = false;

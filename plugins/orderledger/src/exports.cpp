@@ -11,6 +11,7 @@
 #include "base/host_context.h"
 #include "base/plugin_abi.h"
 #include "indent_download_dlg.h"
+#include "order_opener.h"
 #include "platform/ui/window.h"
 
 #define LEDGER_API extern "C" __attribute__((visibility("default")))
@@ -24,6 +25,7 @@ struct ModuleState {
     HostContext* ctx = nullptr;
     PayWayList payWays;
     std::unique_ptr<CAllIndentDlg> list;  // goes with the library: its code lives here
+    std::unique_ptr<OrderOpener> opener;
     ui::Hwnd hostWindow = 0;
     std::string appendValue;
     int checkPos = 0;
@@ -85,14 +87,22 @@ LEDGER_API void ShowOrderLedgerForm(std::uint64_t parent, HostContext* ctx, PayW
                 m.list.reset();
                 return;
             }
-            // Until the order detail viewer is bound the opening is logged
-            // with what it will hand on.
-            m.list->openOrder = [](const std::string& no, bool pay) {
+            m.opener = std::make_unique<OrderOpener>([] {
                 const ModuleState& s = State();
-                const std::string text = std::string(pay ? "付款 " : "查看 ") + no + " CHECKPOS=" +
-                                         std::to_string(s.checkPos) + " LIMITIP=" + std::to_string(s.limitIp);
-                WriteLog("订单管理模块", text.c_str());
-            };
+                OpenerContext c;
+                c.ctx = s.ctx;
+                c.payWays = &s.payWays;
+                c.hostWindow = s.hostWindow;
+                c.listWindow = s.list ? s.list->GetSafeHwnd() : 0;
+                c.appendValue = s.appendValue;
+                c.checkPos = s.checkPos;
+                c.limitIp = s.limitIp;
+                c.txnModule = s.txnModule;
+                c.terminalEvent = s.terminalEvent;
+                return c;
+            });
+            m.list->openOrder = [](const OrderToOpen& order) { State().opener->Open(order); };
+            m.list->payOrder = [](const std::string& amounts, ui::Hwnd page) { State().opener->Pay(amounts, page); };
         }
         orders::Request today;
         if (!m.webNo.empty()) {

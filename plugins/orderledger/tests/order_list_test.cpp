@@ -12,6 +12,7 @@
 #include "clientdb/client_db.h"
 #include "delivered_db.h"
 #include "local_noon.h"
+#include "platform/module.h"
 #include "platform/ui/app.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/msgbox.h"
@@ -28,17 +29,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string LogText(const std::filesystem::path& dir) {
-    std::string all;
-    for (const auto& e : std::filesystem::directory_iterator(dir / "log")) {
-        std::ifstream in(e.path());
-        std::stringstream s;
-        s << in.rdbuf();
-        all += s.str();
-    }
-    return all;
-}
-
 std::size_t Occurrences(const std::string& text, const std::string& part) {
     std::size_t n = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -54,14 +44,31 @@ ui::Window* PageOf(PlugHost& host) {
 
 // ---- the exports, as the host drives them ----
 
+namespace {
+// The recording stand-in of the viewer, kept loaded by the test so that its
+// record outlives each opening.
+struct StubViewer {
+    platform::Module module;
+    explicit StubViewer(const std::filesystem::path& path) { (void)module.Load(path); }
+    std::string Log() {
+        auto log = module.FindAs<int (*)(char*, int)>("StubLog");
+        if (!log) return "(no stub)";
+        std::string text(std::size_t(log(nullptr, 0)) + 1, '\0');
+        log(text.data(), int(text.size()));
+        text.resize(text.size() - 1);
+        return text;
+    }
+};
+}  // namespace
+
 TEST(OrderLedgerExports, HostSequenceWebOrderShowHideAndBack) {
     testkit::MessageBoxes boxes;
     sim::FrontEndServer fe;
     sim::serveOrderBook(fe, {5, 1, -1});
-    PlugHost host(SUITE_BIN_DIR "/orderledger.so");
-    std::filesystem::create_directories(host.programDir() / "log");
+    PlugHost host(SUITE_BIN_DIR "/orderledger.so", {HOST_STUB_DIR "/full/orderdetail.so"});
     ASSERT_EQ(clientdb::fixture::MakeDeliveredDb(host.programDir() / "client.db"), "");
     ASSERT_TRUE(host.Load("orderledger.so"));
+    StubViewer viewer(host.programDir() / "orderdetail.so");
     // Bound only: the settings the host did not pass keep their defaults.
     for (const char* name : {"SetParamdll", "ShowOrHideWindow", "SetParam", "ShowOrderLedgerForm", "DeleteMem"})
         ASSERT_NE(host.module().Bind(name), nullptr) << name;
@@ -82,6 +89,9 @@ TEST(OrderLedgerExports, HostSequenceWebOrderShowHideAndBack) {
     };
     setParam("WEBNO", "A100003");
     open();
+    EXPECT_EQ(boxes.texts.size(), 1u) << "no pay way: the box, no viewer";
+    EXPECT_EQ(boxes.texts.at(0).rfind("您没有开通支付方式,请联系客服:", 0), 0u);
+    EXPECT_EQ(Occurrences(viewer.Log(), "ShowForm"), 0u);
     ui::Window* page = PageOf(host);
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->IsWindowVisible());
@@ -91,15 +101,13 @@ TEST(OrderLedgerExports, HostSequenceWebOrderShowHideAndBack) {
     Json::Value sent;
     ASSERT_TRUE(Json::Reader().parse(fe.requests().back().body, sent));
     EXPECT_EQ(sent["OrderId"].asString(), "A100003");
-    EXPECT_EQ(Occurrences(LogText(host.programDir()), "付款 A100003 CHECKPOS=0 LIMITIP=1"), 1u);
 
     // The next Show downloads and lists only.
-    setParam("LIMITIP", "0");
-    setParam("CHECKPOS", "3");
+    host.context().m_bPayWay[1] = 1;  // cash
     open();
     ASSERT_TRUE(Json::Reader().parse(fe.requests().back().body, sent));
     EXPECT_EQ(sent["OrderId"].asString(), "");
-    EXPECT_EQ(Occurrences(LogText(host.programDir()), "付款 A100003"), 1u);
+    EXPECT_EQ(Occurrences(viewer.Log(), "ShowForm"), 0u);
 
     showOrHide(1);
     EXPECT_TRUE(page->IsWindowVisible()) << "only 0 and 5 count";
@@ -111,7 +119,16 @@ TEST(OrderLedgerExports, HostSequenceWebOrderShowHideAndBack) {
     setParam("WEBNO", "A100004");
     open();
     EXPECT_EQ(PageOf(host), page) << "the same window after DeleteMem";
-    EXPECT_EQ(Occurrences(LogText(host.programDir()), "付款 A100004 CHECKPOS=3 LIMITIP=0"), 1u);
+    std::string log = viewer.Log();
+    EXPECT_EQ(Occurrences(log, "SetParamList ORDERNO=A100004"), 1u);
+    EXPECT_EQ(Occurrences(log, "SetParamList VIEWCHECK=FALSE"), 1u);
+    EXPECT_EQ(Occurrences(log, "SetParamList FLAGS=1"), 1u);
+    EXPECT_EQ(Occurrences(log, "SetParamList CHECKPOS=0"), 1u) << "CHECKPOS not set: 0";
+    EXPECT_EQ(Occurrences(log, "ShowForm amount=0.00"), 1u);
+    setParam("CHECKPOS", "3");
+    setParam("WEBNO", "A100005");
+    open();
+    EXPECT_EQ(Occurrences(viewer.Log(), "SetParamList CHECKPOS=3"), 1u);
 
     host.AnswerLedgerBack(6);
     ui::testing::Click(page->GetDlgItem(14002)->GetSafeHwnd(), {5, 5});
@@ -120,7 +137,7 @@ TEST(OrderLedgerExports, HostSequenceWebOrderShowHideAndBack) {
     bool sawSix = false;
     for (const auto& m : host.received()) sawSix |= m.id == WM_HOST_OPENMODULE && m.wParam == 6 && m.lParam == 0;
     EXPECT_TRUE(sawSix);
-    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_EQ(boxes.texts.size(), 1u);
 }
 
 // ---- the list window ----
@@ -163,7 +180,7 @@ struct OrderList : ::testing::Test {
         s.programDir = dir.str() + "/";
         list = std::make_unique<CAllIndentDlg>(&host, host.GetSafeHwnd(), s, [this] { return now; });
         ASSERT_TRUE(list->CreateModeless());
-        list->openOrder = [this](const std::string& no, bool pay) { opened.emplace_back(no, pay); };
+        list->openOrder = [this](const OrderToOpen& o) { opened.emplace_back(o.orderNo, o.pay); };
         list->MoveWindow(2, 159, 871, 409);
         list->ShowWindow(ui::SW_SHOW);
         ui::PumpMessages();
@@ -467,4 +484,63 @@ TEST(AutoCombo, TypeAheadOfBothModes) {
         EXPECT_EQ(end, int(std::string(c.typed).size())) << "the caret after the text";
         combo.ShowDropDown(false);
     }
+}
+
+// ---- opening an order ----
+
+namespace {
+// The host window: keeps each WM_HOST_OPENMODULE with its order number.
+class HostRecorder : public ui::Window {
+public:
+    std::vector<std::pair<int, std::string>> opened;
+    ui::LResult WindowProc(const ui::Message& msg) override {
+        if (msg.id == WM_HOST_OPENMODULE) {
+            opened.emplace_back(int(msg.wParam), msg.lParam ? reinterpret_cast<const char*>(msg.lParam) : "");
+            return 0;
+        }
+        return Window::WindowProc(msg);
+    }
+};
+}  // namespace
+
+TEST(OrderOpening, HostRoadsPayWaysAndOneLookupPerOrder) {
+    testkit::MessageBoxes boxes;
+    testkit::TempDir dir{"opening"};  // no viewer library in it
+    HostContext ctx;
+    ctx.m_strAppDir = dir.str() + "/";
+    HostRecorder host;
+    ASSERT_TRUE(host.Create("host", ui::WS_POPUP, {0, 0, 50, 50}, nullptr));
+    OrderOpener opener([&] {
+        OpenerContext c;
+        c.ctx = &ctx;
+        c.hostWindow = c.listWindow = host.GetSafeHwnd();
+        return c;
+    });
+    std::vector<std::string> looked;
+    opener.lookupVoucher = [&](const std::string& no) {
+        looked.push_back(no);
+        return true;
+    };
+    const auto open = [&](const char* no, const char* type, const char* payWay, bool pay) {
+        opener.Open({no, type, payWay, "", pay});
+    };
+    open("K1", "对外付款", "", true);
+    open("K2", "对外付款", "", false);
+    open("F1", "资金归集", "", false);
+    EXPECT_EQ(host.opened, (std::vector<std::pair<int, std::string>>{{4, "K1"}, {4, "K2"}, {7, "F1"}}));
+    open("F2", "资金归集", "", true);  // paid like any order: no pay way here
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], "您没有开通支付方式,请联系客服:400-000-0000");
+    EXPECT_EQ(host.opened.size(), 3u);
+
+    open("A1", "柜台收银", "银行卡", false);
+    open("A1", "柜台收银", "银行卡", false);
+    open("A2", "柜台收银", "银行卡", false);
+    open("A1", "柜台收银", "银行卡", false);
+    open("C1", "柜台收银", "现金", false);
+    ctx.m_bPayWay[0] = 1;
+    open("A3", "柜台收银", "", true);  // paying looks nothing up
+    EXPECT_EQ(looked, (std::vector<std::string>{"A1", "A2", "A1"}));
+    ASSERT_EQ(boxes.texts.size(), 2u) << "a missing viewer is named when paying only";
+    EXPECT_NE(boxes.texts[1].find("orderdetail.so"), std::string::npos);
 }

@@ -48,8 +48,4 @@ inline constexpr int kGoodsTwips[] = {480, 1995, 2055, 810, 1110, 1110, 1110, 96
 // s the lines' subtotal sum and d = a - s, both "%.2f".
 std::string PayRequestText(const std::string& amount, double subtotalSum);
 
-// An amount in yuan as a 12-digit fen text: the digits before the point and
-// exactly two after it (missing ones 0), right-aligned with leading zeros.
-std::string FenText12(const std::string& yuan);
-
 }  // namespace orderdetail
