@@ -7,7 +7,7 @@
 
 namespace ui = platform::ui;
 
-CAddmaindlg::CAddmaindlg(ui::Window* parent) : Dialog(parent), base_(&tabs_), goods_(&tabs_) {
+CAddmaindlg::CAddmaindlg(ui::Window* parent) : Dialog(parent), base_(&tabs_), goods_(&tabs_), logistics_(&tabs_), tracking_(&tabs_) {
     SetTemplate("岚帆台 - 全能电子交易管理", ui::WS_POPUP | ui::WS_CAPTION | ui::WS_SYSMENU, {760, 420});
 }
 
@@ -35,10 +35,21 @@ void CAddmaindlg::BuildTabs() {
                      ui::WS_CHILD | ui::WS_VISIBLE);
         tabs_.SetTabBitmaps(11005, 11006);
         const std::string flags = m.params.First("FLAGS");
-        base_.CreateModeless();
-        goods_.CreateModeless();
-        tabs_.AddTab(0, &base_, "基本信息");
-        tabs_.AddTab(1, &goods_, "购买商品信息");
+        const struct {
+            ui::Dialog* page;
+            const char* title;
+        } pages[] = {{&base_, "基本信息"}, {&goods_, "购买商品信息"}, {&logistics_, "物流信息"}, {&tracking_, "订单跟踪"}};
+        int id = 0;
+        for (const auto& p : pages) {
+            p.page->CreateModeless();
+            tabs_.AddTab(id++, p.page, p.title);
+        }
+        const std::string voucherTitle = orderdetail::VoucherTabTitle(m.voucherKind);
+        if (!voucherTitle.empty()) {
+            voucher_ = std::make_unique<CElectronicSignDlg>(&tabs_);
+            voucher_->CreateModeless();
+            tabs_.AddTab(id++, voucher_.get(), voucherTitle);
+        }
         tabs_.SelectTab(0, 0, 0);
         const int tab = orderdetail::TabForFlags(flags);
         if (tab >= 0 && tab < tabs_.GetTabCount()) tabs_.SelectTab(tab, 0, 0);

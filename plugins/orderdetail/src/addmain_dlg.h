@@ -16,6 +16,10 @@ public:
     CUITabpage& Tabs() { return tabs_; }
     CCBaseinfodlg& BasePage() { return base_; }
     CGoodinfodlg& GoodsPage() { return goods_; }
+    CWuliugldlg& LogisticsPage() { return logistics_; }
+    COrdertckdlg& TrackingPage() { return tracking_; }
+    // The fifth tab's page; null without a voucher kind.
+    CElectronicSignDlg* VoucherPage() { return voucher_.get(); }
 
 protected:
     bool OnInitDialog() override;
@@ -27,5 +31,8 @@ private:
     CUITabpage tabs_;
     CCBaseinfodlg base_;
     CGoodinfodlg goods_;
+    CWuliugldlg logistics_;
+    COrdertckdlg tracking_;
+    std::unique_ptr<CElectronicSignDlg> voucher_;
     bool built_ = false;
 };

@@ -1,5 +1,6 @@
 #include "detail_pages.h"
 
+#include "base/daily_log.h"
 #include "clientdb/client_db.h"
 #include "detail_module.h"
 #include "platform/ui/dc.h"
@@ -50,6 +51,22 @@ std::string CDetailPage::StorePath() const {
     return (ctx ? ctx->m_strAppDir : std::string()) + "client.db";
 }
 
+void CDetailPage::AddFields(const std::vector<Field>& fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const Field& f = fields[i];
+        const int x = 10 + int(i / 7) * 360, y = 35 + int(i % 7) * 38;
+        const std::uint32_t style = ui::WS_CHILD | (f.shown ? ui::WS_VISIBLE : 0);
+        for (bool value : {false, true}) {
+            auto text = std::make_unique<ui::Static>();
+            text->Create(value ? f.value : f.label, style,
+                         value ? ui::Rect{x + 96, y + 10, x + 350, y + 30} : ui::Rect{x + 8, y + 10, x + 90, y + 30},
+                         this, value ? f.valueId : f.labelId);
+            if (!f.shown) text->ShowWindow(ui::SW_HIDE);  // stays hidden when the page shows
+            texts_.push_back(std::move(text));
+        }
+    }
+}
+
 // ---- base information ----
 
 bool CCBaseinfodlg::OnInitDialog() {
@@ -62,35 +79,19 @@ bool CCBaseinfodlg::OnInitDialog() {
         }
     }
     info_ = orderdetail::BaseInfoOf(summary);
-    const struct {
-        const char* label;
-        int id;
-        const std::string* value;
-    } fields[] = {{"订单号", 11008, &info_.orderNo},    {"订单类型 ", 11009, &info_.type},
-                  {"下单时间", 11010, &info_.date},     {"审核状态", 11011, &info_.audit},
-                  {"买家姓名", 11012, &info_.buyer},    {"邮   箱", 11013, &info_.email},
-                  {"交易地址", 11014, &info_.transAdd}, {"订单金额", 11022, &info_.amount},
-                  {"付款方式", 11023, &info_.payWay},   {"付款时间", 11024, &info_.payTime},
-                  {"订单状态", 11025, &info_.payState}, {"联系方式", 11026, &info_.contact},
-                  {"原订单号", 11028, &info_.voided}};
-    const std::uint32_t style = ui::WS_CHILD | ui::WS_VISIBLE;
-    for (int i = 0; i < int(std::size(fields)); ++i) {
-        const int col = i < 7 ? 0 : 1, row = i < 7 ? i : i - 7;
-        const int x = 10 + col * 360, y = 35 + row * 38;
-        const bool voided = fields[i].id == 11028;
-        auto label = std::make_unique<ui::Static>();
-        label->Create(fields[i].label, voided && !info_.showVoided ? ui::WS_CHILD : style, {x + 8, y + 10, x + 90, y + 30},
-                      this, voided ? 11027 : 0);
-        auto value = std::make_unique<ui::Static>();
-        value->Create(*fields[i].value, voided && !info_.showVoided ? ui::WS_CHILD : style,
-                      {x + 96, y + 10, x + 350, y + 30}, this, fields[i].id);
-        if (voided && !info_.showVoided) {
-            label->ShowWindow(ui::SW_HIDE);
-            value->ShowWindow(ui::SW_HIDE);
-        }
-        texts_.push_back(std::move(label));
-        texts_.push_back(std::move(value));
-    }
+    AddFields({{"订单号", 0, 11008, info_.orderNo},
+               {"订单类型 ", 0, 11009, info_.type},
+               {"下单时间", 0, 11010, info_.date},
+               {"审核状态", 0, 11011, info_.audit},
+               {"买家姓名", 0, 11012, info_.buyer},
+               {"邮   箱", 0, 11013, info_.email},
+               {"交易地址", 0, 11014, info_.transAdd},
+               {"订单金额", 0, 11022, info_.amount},
+               {"付款方式", 0, 11023, info_.payWay},
+               {"付款时间", 0, 11024, info_.payTime},
+               {"订单状态", 0, 11025, info_.payState},
+               {"联系方式", 0, 11026, info_.contact},
+               {"原订单号", 11027, 11028, info_.voided, info_.showVoided}});
     MakeButton(ok_, kOk, "确定", {320, 300, 420, 330}, true);
     return true;
 }
@@ -175,4 +176,69 @@ bool CGoodinfodlg::OnCommand(unsigned id, unsigned code, ui::Hwnd control) {
         default:
             return CDetailPage::OnCommand(id, code, control);
     }
+}
+
+// ---- logistics, tracking, voucher ----
+
+bool CWuliugldlg::OnInitDialog() {
+    clientdb::OrderDelivery d;
+    {
+        CClientDb db;
+        if (db.Open(StorePath())) {
+            db.GetOrderDelivery(Module().params.First("ORDERNO"));
+            d = db.orderDelivery();
+        }
+    }
+    const auto shown = [](const std::string& s) { return s.find("null") == std::string::npos ? s : std::string(); };
+    AddFields({{"收款人姓名", 0, 11018, shown(d.RecvMan)},
+               {"联系方式", 0, 11023, shown(d.Telephone)},
+               {"详细地址", 0, 11019, shown(d.RecvManAddr)},
+               {"服务费", 0, 11024, shown(d.ServicePay)},
+               {"运费", 0, 11020, shown(d.Carriage)},
+               {"发票信息", 0, 11025, shown(d.InvoiceInfo)},
+               {"送货方式", 0, 11021, shown(d.DeliverWay)},
+               {"指派时间", 0, 11026, ""},
+               {"备注", 0, 11022, shown(d.Remarks)},
+               {"送货时间", 0, 11027, ""}});
+    MakeButton(ok_, kOk, "确定", {320, 300, 420, 330}, true);
+    return true;
+}
+
+bool CWuliugldlg::OnCommand(unsigned id, unsigned code, ui::Hwnd control) {
+    if (int(id) == kOk) return CloseDetailWindow(), true;
+    return CDetailPage::OnCommand(id, code, control);
+}
+
+bool COrdertckdlg::OnInitDialog() {
+    grid_.Create({10, 10, 730, 280}, this, 11018);
+    grid_.SetCols(3);
+    grid_.SetRows(1);
+    const struct {
+        const char* header;
+        int twips;
+    } columns[] = {{"处理时间", 2595}, {"处理信息", 4200}, {"操作员", 2400}};
+    for (int c = 0; c < 3; ++c) {
+        grid_.SetTextMatrix(0, c, columns[c].header);
+        grid_.SetColWidth(c, columns[c].twips / 15);
+        grid_.SetColAlignment(c, ui::DT_CENTER);
+    }
+    MakeButton(ok_, kOk, "确定", {320, 300, 420, 330}, true);
+    MakeButton(second_, 11001, "确定", {430, 300, 530, 330}, false);
+    return true;
+}
+
+bool COrdertckdlg::OnCommand(unsigned id, unsigned code, ui::Hwnd control) {
+    if (int(id) == kOk) return CloseDetailWindow(), true;
+    return CDetailPage::OnCommand(id, code, control);
+}
+
+bool CElectronicSignDlg::OnInitDialog() {
+    WriteLog("CIndexhelpdlg", "初始化界面控件---开始");
+    const HostContext* ctx = Module().ctx;
+    address_ = orderdetail::VoucherPageAddress(ctx ? ctx->m_strStoredvalueUrl : std::string(),
+                                               Module().params.First("ORDERNO"));
+    browser_.Create("", ui::WS_CHILD | ui::WS_VISIBLE, {3, 30, 3 + 740, 30 + 392}, this, 1437);
+    if (!address_.empty()) browser_.Navigate(address_);
+    WriteLog("CIndexhelpdlg", "初始化界面控件---完成");
+    return true;
 }

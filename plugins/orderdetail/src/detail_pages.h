@@ -8,6 +8,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/web_view.h"
 
 // A page of the detail window: a child dialog whose "确定" closes the window.
 class CDetailPage : public platform::ui::Dialog {
@@ -23,6 +24,17 @@ protected:
     void CloseDetailWindow();
     void MakeButton(CUIButton& b, int id, const char* text, const platform::ui::Rect& r, bool shown);
     std::string StorePath() const;
+    // A label and its value in the table's cell n (two columns of seven).
+    struct Field {
+        const char* label;
+        int labelId, valueId;
+        std::string value;
+        bool shown = true;
+    };
+    void AddFields(const std::vector<Field>& fields);
+
+private:
+    std::vector<std::unique_ptr<platform::ui::Static>> texts_;
 };
 
 // "基本信息": the head of the order as the store summarises it.
@@ -37,8 +49,50 @@ protected:
 
 private:
     orderdetail::BaseInfo info_;
-    std::vector<std::unique_ptr<platform::ui::Static>> texts_;
     CUIButton ok_;
+};
+
+// "物流信息": the delivery data of the order.
+class CWuliugldlg : public CDetailPage {
+public:
+    explicit CWuliugldlg(platform::ui::Window* parent) : CDetailPage(parent) {}
+
+protected:
+    bool OnInitDialog() override;
+    bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
+
+private:
+    CUIButton ok_;
+};
+
+// "订单跟踪": the tracking grid, its header only.
+class COrdertckdlg : public CDetailPage {
+public:
+    explicit COrdertckdlg(platform::ui::Window* parent) : CDetailPage(parent) {}
+    platform::ui::Grid& Grid() { return grid_; }
+
+protected:
+    bool OnInitDialog() override;
+    bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
+
+private:
+    platform::ui::Grid grid_;
+    CUIButton ok_, second_;
+};
+
+// The electronic sales voucher: the server's page of the order.
+class CElectronicSignDlg : public CDetailPage {
+public:
+    explicit CElectronicSignDlg(platform::ui::Window* parent) : CDetailPage(parent) {}
+    platform::ui::WebView& Browser() { return browser_; }
+    const std::string& Address() const { return address_; }
+
+protected:
+    bool OnInitDialog() override;
+
+private:
+    platform::ui::WebView browser_;
+    std::string address_;
 };
 
 // "购买商品信息": the goods lines with their totals; in pay mode "确认付款"

@@ -89,7 +89,7 @@ TEST_F(Viewer, FlagsChooseTheFirstTab) {
     const struct {
         const char* flags;  // null: not passed
         int tab;
-    } cases[] = {{"0", 0}, {"1", 1}, {"2", 0}, {nullptr, 0}, {"3", 0}};  // no tracking page yet
+    } cases[] = {{"0", 0}, {"1", 1}, {"2", 0}, {nullptr, 0}, {"3", 3}};
     ui::InitUi();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flags ? c.flags : "(none)");
@@ -127,6 +127,44 @@ TEST_F(Viewer, PagesShowTheOrderAndPayModeAsksTheCaller) {
         goods.SendMessage(ui::WM_COMMAND, ui::MakeWParam(11033, ui::BN_CLICKED), 0);
     });
     EXPECT_EQ(caller.requests, (std::vector<std::string>{"10.00&90.00&100.00"}));
+}
+
+TEST_F(Viewer, LogisticsTrackingAndTheVoucherTab) {
+    ui::InitUi();
+    {
+        CClientDb db;
+        ASSERT_TRUE(db.Open(dir.str() + "/client.db"));
+        ASSERT_EQ(db.UpdateField("orders", "DeliverWay", "(null)", clientdb::sql::Condition::Eq("OrderNo", "A100")), 0);
+        ASSERT_EQ(db.UpdateField("orders", "RecvMan", "王五", clientdb::sql::Condition::Eq("OrderNo", "A100")), 0);
+    }
+    ctx.m_strStoredvalueUrl = "http://127.0.0.1:1/web/";
+    const struct {
+        int kind;
+        int tabs;
+        const char* title;
+    } kinds[] = {{0, 4, ""}, {1, 5, "电子签购单"}, {2, 5, "消费撤销签购单"}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        Module().params = {};
+        Module().params.Set("ORDERNO", "A 100");  // a number that needs encoding
+        Module().params.Set("ORDERNO", "A100");
+        Module().voucherKind = k.kind;
+        Run([&](CAddmaindlg& dlg) {
+            EXPECT_EQ(dlg.Tabs().GetTabCount(), k.tabs);
+            EXPECT_EQ(dlg.LogisticsPage().GetDlgItem(11018)->GetWindowText(), "王五");
+            EXPECT_EQ(dlg.LogisticsPage().GetDlgItem(11021)->GetWindowText(), "") << "(null) delivery way";
+            EXPECT_EQ(dlg.LogisticsPage().GetDlgItem(11026)->GetWindowText(), "");
+            EXPECT_EQ(dlg.TrackingPage().Grid().GetRows(), 1) << "the header only";
+            EXPECT_EQ(dlg.TrackingPage().Grid().GetTextMatrix(0, 1), "处理信息");
+            ASSERT_EQ(dlg.VoucherPage() != nullptr, k.kind != 0);
+            if (dlg.VoucherPage()) {
+                EXPECT_EQ(dlg.VoucherPage()->Address(), "http://127.0.0.1:1/web/PCqgdview.jsp?no=A100");
+            }
+        });
+    }
+    EXPECT_EQ(orderdetail::VoucherPageAddress("https://h/", "12345"), "https://h/PCqgdview.jsp?no=12345");
+    EXPECT_EQ(orderdetail::VoucherPageAddress("https://h/", "A 1&b"), "https://h/PCqgdview.jsp?no=A%201%26b");
+    EXPECT_EQ(orderdetail::VoucherPageAddress("file:///etc/", "1"), "") << "web addresses only";
 }
 
 TEST_F(Viewer, WithoutViewCheckNoButtonShows) {

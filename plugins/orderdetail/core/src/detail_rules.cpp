@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/url_opener.h"
+
 namespace orderdetail {
 
 void ParamList::Set(const std::string& name, const std::string& value) {
@@ -85,6 +87,11 @@ std::string PayRequestText(const std::string& amount, double subtotalSum) {
     char text[128];
     std::snprintf(text, sizeof text, "%.2f&%.2f&", std::atof(amount.c_str()) - subtotalSum, subtotalSum);
     return text + amount;
+}
+
+std::string VoucherPageAddress(const std::string& webAddress, const std::string& orderNo) {
+    if (webAddress.rfind("http://", 0) != 0 && webAddress.rfind("https://", 0) != 0) return {};
+    return webAddress + "PCqgdview.jsp?no=" + PercentEncode(orderNo);
 }
 
 }  // namespace orderdetail

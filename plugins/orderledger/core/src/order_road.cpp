@@ -8,6 +8,7 @@
 #include "base/fen_text.h"
 #include "base/json_text.h"
 #include "base/request_head.h"
+#include "base/url_opener.h"
 
 namespace orders {
 
@@ -86,19 +87,7 @@ std::string T0AfterPayment(const std::string& available, const std::string& mone
 }
 
 std::string VoucherLookupBody(const std::string& orderNo) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string body = "no=";
-    for (unsigned char c : orderNo) {
-        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '_' ||
-            c == '.' || c == '~') {
-            body += char(c);
-        } else {
-            body += '%';
-            body += hex[c >> 4];
-            body += hex[c & 15];
-        }
-    }
-    return body;
+    return "no=" + PercentEncode(orderNo);
 }
 
 }  // namespace orders

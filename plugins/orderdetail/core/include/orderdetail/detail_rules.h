@@ -48,4 +48,8 @@ inline constexpr int kGoodsTwips[] = {480, 1995, 2055, 810, 1110, 1110, 1110, 96
 // s the lines' subtotal sum and d = a - s, both "%.2f".
 std::string PayRequestText(const std::string& amount, double subtotalSum);
 
+// The voucher page "%sPCqgdview.jsp?no=%s" of the web address; only an http
+// or https address, the number percent-encoded; empty otherwise.
+std::string VoucherPageAddress(const std::string& webAddress, const std::string& orderNo);
+
 }  // namespace orderdetail

@@ -1,0 +1,97 @@
+// orderdetail_screens [folder]: the detail window's tabs in view and pay
+// mode over a stored order, into build/screens.
+#include <cstdio>
+#include <filesystem>
+
+#include "addmain_dlg.h"
+#include "clientdb/client_db.h"
+#include "delivered_db.h"
+#include "detail_module.h"
+#include "platform/ui/app.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/resources.h"
+#include "testkit/offscreen.h"
+#include "testkit/screen_shots.h"
+
+namespace fs = std::filesystem;
+namespace ui = platform::ui;
+
+namespace {
+void Skin(const fs::path& out, int id, int w, int h, std::uint32_t top, std::uint32_t bottom) {
+    const std::string name = "detail_skin_" + std::to_string(id) + ".png";
+    testkit::GradientPicture(w, h, top, bottom).SavePng(out / "assets" / name);
+    ui::RegisterResource(ui::ResourceKind::Bitmap, id, "assets/" + name);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    const fs::path out = argc > 1 ? fs::path(argv[1]) : fs::path(SCREENS_DIR);
+    testkit::ScreenShots shots(out, "orderdetail_screens");
+    const fs::path progDir = out / "assets" / "orderdetail";
+    fs::create_directories(progDir);
+    fs::remove(progDir / "client.db");
+    if (!clientdb::fixture::MakeDeliveredDb(progDir / "client.db").empty()) return 1;
+    {
+        CClientDb db;
+        db.Open((progDir / "client.db").string());
+        clientdb::FullOrder o;
+        o.OrderNo = "A100001";
+        o.OrderType = "N";
+        o.amount = "100.00";
+        o.TotalNum = "3";
+        o.PayState = "4";
+        o.PayWay = "2";
+        o.BuyerName = "张三";
+        o.order_date = "2026-12-27 10:00:00";
+        o.trans_date = "2026-12-27 10:05:00";
+        o.RecvMan = "李四";
+        o.RecvManAddr = "测试地址";
+        db.SaveFullOrder(false, o);
+        for (int i = 1; i <= 2; ++i) {
+            clientdb::OrderGoodsInsert g;
+            g.OrderNo = o.OrderNo;
+            g.ID = i;
+            g.GoodsID = "G00" + std::to_string(i);
+            g.GoodsName = "商品" + std::to_string(i);
+            g.MarketPrice = "50.00";
+            g.PrePrice = "45.00";
+            g.num = "1";
+            g.Subtotal = "45.00";
+            db.InsertOrderGoods(g);
+        }
+    }
+    testkit::RenderOffscreen();
+    ui::InitUi();
+    ui::SetMessageBoxHook([](const ui::MessageBoxCall&) { return ui::IDOK; });
+    ui::SetResourceBase(out);
+    Skin(out, 11009, 100, 30, 0xFF5AB4E8, 0xFF2C86C8);  // buttons: normal, hover, pressed, disabled
+    Skin(out, 11008, 100, 30, 0xFF7CC8F0, 0xFF3C96D8);
+    Skin(out, 11010, 100, 30, 0xFF2C86C8, 0xFF1A5E98);
+    Skin(out, 11007, 100, 30, 0xFFC8C8C8, 0xFFA0A0A0);
+    Skin(out, 11005, 95, 31, 0xFFFFFFFF, 0xFFE0E0E0);  // tabs: normal, selected
+    Skin(out, 11006, 95, 31, 0xFFE8F6FF, 0xFF8CC8EE);
+    HostContext ctx;
+    ctx.m_strAppDir = progDir.string() + "/";
+    for (const char* mode : {"TRUE", "FALSE"}) {
+        Module() = DetailModule{};
+        Module().ctx = &ctx;
+        Module().voucherKind = 1;
+        Module().params.Set("ORDERNO", "A100001");
+        Module().params.Set("VIEWCHECK", mode);
+        CAddmaindlg dlg(nullptr);
+        Module().window = &dlg;
+        ui::RunOnUiThread([&] {
+            const std::string prefix = std::string("orderdetail_") + (mode[0] == 'T' ? "view" : "pay") + "_tab";
+            for (int tab = 0; tab < dlg.Tabs().GetTabCount(); ++tab) {
+                dlg.Tabs().SelectTab(tab, 0, 0);
+                ui::PumpMessages();
+                shots.Shot(dlg, prefix + std::to_string(tab));
+            }
+            dlg.EndDialog(ui::IDOK);
+        });
+        dlg.DoModal();
+        Module().window = nullptr;
+    }
+    std::printf("orderdetail_screens: %d pictures in %s\n", shots.written(), out.string().c_str());
+    return shots.written() == 10 ? 0 : 1;
+}
