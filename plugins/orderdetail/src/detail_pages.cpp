@@ -3,6 +3,8 @@
 #include "base/daily_log.h"
 #include "clientdb/client_db.h"
 #include "detail_module.h"
+#include "hotkeys/hotkey_profile.h"
+#include "platform/ui/input_hooks.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/messages.h"
 
@@ -11,10 +13,41 @@ namespace ui = platform::ui;
 namespace {
 constexpr int kOk = 11000;
 constexpr int kGoodsOk = 11030, kReprint = 11031, kCancelPay = 11032, kConfirmPay = 11033;
+constexpr unsigned kEnter = 0x0D, kEscape = 0x1B;
 }  // namespace
 
 CDetailPage::CDetailPage(ui::Window* parent) : Dialog(parent) {
     SetTemplate("", ui::WS_CHILD, {740, 340});
+}
+
+CDetailPage::~CDetailPage() {
+    UnregisterKeys();
+}
+
+void CDetailPage::RegisterKeys() {
+    for (const PageKey& k : keys_)
+        (void)hotkeys::RegisterProfileHotKey(GetSafeHwnd(), "orderdetail", "ADDRESSHOTKY",
+                                             {k.vk, k.sk, k.defaultVk, 0}, k.id);
+}
+
+void CDetailPage::UnregisterKeys() {
+    if (!IsWindow()) return;
+    for (const PageKey& k : keys_) (void)ui::UnregisterHotKey(GetSafeHwnd(), k.id);
+}
+
+void CDetailPage::OnShowWindow(bool show, unsigned status) {
+    Dialog::OnShowWindow(show, status);
+    if (show) RegisterKeys();
+    else UnregisterKeys();
+}
+
+ui::LResult CDetailPage::WindowProc(const ui::Message& msg) {
+    if (msg.id == ui::WM_HOTKEY) {
+        for (const PageKey& k : keys_)
+            if (int(msg.wParam) == k.id && k.action) k.action();
+        return 0;
+    }
+    return Dialog::WindowProc(msg);
 }
 
 bool CDetailPage::OnEraseBkgnd(ui::Dc& dc) {
@@ -93,6 +126,8 @@ bool CCBaseinfodlg::OnInitDialog() {
                {"联系方式", 0, 11026, info_.contact},
                {"原订单号", 11027, 11028, info_.voided, info_.showVoided}});
     MakeButton(ok_, kOk, "确定", {320, 300, 420, 330}, true);
+    keys_ = {{1, "vk1", "sk1", kEnter, [this] { CloseDetailWindow(); }},
+             {2, "vk2", "sk2", kEscape, [this] { CloseDetailWindow(); }}};
     return true;
 }
 
@@ -125,6 +160,11 @@ bool CGoodinfodlg::OnInitDialog() {
     MakeButton(reprint_, kReprint, "重打印", {420, 300, 520, 330}, false);
     MakeButton(cancelPay_, kCancelPay, "取消付款", {420, 300, 520, 330}, pay);
     MakeButton(confirmPay_, kConfirmPay, "确认付款", {220, 300, 320, 330}, pay);
+    if (view)
+        keys_.push_back({5, "vk5", "sk5", kEnter, [this] { CloseDetailWindow(); }});
+    else
+        keys_.push_back({3, "vk3", "sk3", kEnter, [this] { RequestPayment(); }});
+    keys_.push_back({4, "vk4", "sk4", kEscape, [this] { CloseDetailWindow(); }});
     CClientDb db;
     if (!db.Open(StorePath())) return true;
     if (view) reprint_.ShowWindow(db.IsOrderPaidByCard(orderNo_) ? ui::SW_SHOW : ui::SW_HIDE);
@@ -159,6 +199,7 @@ void CGoodinfodlg::Fill(const std::vector<clientdb::OrderLineRecord>& lines, con
 }
 
 void CGoodinfodlg::RequestPayment() {
+    UnregisterKeys();  // the caller's Close(0) gives them back
     const std::string text = orderdetail::PayRequestText(amount_, subtotalSum_);
     if (const ui::Hwnd to = Module().payWindow)
         ui::SendMessage(to, WM_PAY_SAVED_ORDER, ui::WParam(text.c_str()), ui::LParam(GetSafeHwnd()));
@@ -201,6 +242,8 @@ bool CWuliugldlg::OnInitDialog() {
                {"备注", 0, 11022, shown(d.Remarks)},
                {"送货时间", 0, 11027, ""}});
     MakeButton(ok_, kOk, "确定", {320, 300, 420, 330}, true);
+    keys_ = {{9, "vk8", "sk8", kEnter, [this] { CloseDetailWindow(); }},
+             {10, "vk9", "sk9", kEscape, [this] { CloseDetailWindow(); }}};
     return true;
 }
 
@@ -224,6 +267,8 @@ bool COrdertckdlg::OnInitDialog() {
     }
     MakeButton(ok_, kOk, "确定", {320, 300, 420, 330}, true);
     MakeButton(second_, 11001, "确定", {430, 300, 530, 330}, false);
+    keys_ = {{7, "vk6", "sk6", kEnter, [this] { CloseDetailWindow(); }},
+             {8, "vk7", "sk7", kEscape, [this] { CloseDetailWindow(); }}};
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,11 @@
 class CDetailPage : public platform::ui::Dialog {
 public:
     explicit CDetailPage(platform::ui::Window* parent);
+    ~CDetailPage() override;
+    // The page's hot keys, registered while it shows (profile "ADDRESSHOTKY").
+    void RegisterKeys();
+    void UnregisterKeys();
+    platform::ui::LResult WindowProc(const platform::ui::Message& msg) override;
 
 protected:
     void OnOK() override {}
@@ -32,6 +38,15 @@ protected:
         bool shown = true;
     };
     void AddFields(const std::vector<Field>& fields);
+    struct PageKey {
+        int id;
+        const char *vk, *sk;
+        unsigned defaultVk;
+        std::function<void()> action;
+    };
+    std::vector<PageKey> keys_;
+    void OnShowWindow(bool show, unsigned status) override;
+    void OnDestroy() override { UnregisterKeys(); }
 
 private:
     std::vector<std::unique_ptr<platform::ui::Static>> texts_;

@@ -53,4 +53,5 @@ DETAIL_API void Close(int flag) {
     DetailModule& m = Module();
     if (!m.window || !m.window->IsWindow()) return;
     if (flag != 0) m.window->SendMessage(ui::WM_CLOSE);
+    else m.window->GoodsPage().RegisterKeys();  // the keys back after an unpaid attempt
 }

@@ -8,7 +8,9 @@
 #include "delivered_db.h"
 #include "detail_module.h"
 #include "platform/ui/app.h"
+#include "platform/ui/input_hooks.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/testing.h"
 #include "plughost/plug_host.h"
 #include "testkit/message_boxes.h"
 #include "testkit/temp_dir.h"
@@ -167,13 +169,23 @@ TEST_F(Viewer, LogisticsTrackingAndTheVoucherTab) {
     EXPECT_EQ(orderdetail::VoucherPageAddress("file:///etc/", "1"), "") << "web addresses only";
 }
 
-TEST_F(Viewer, WithoutViewCheckNoButtonShows) {
+TEST_F(Viewer, WithoutViewCheckNoButtonShowsYetEnterAsksThePayment) {
     ui::InitUi();
     Module().params.Set("ORDERNO", "A100");
+    Module().params.Set("FLAGS", "1");
     Run([&](CAddmaindlg& dlg) {
         for (int id : {11030, 11031, 11032, 11033})
             EXPECT_FALSE(dlg.GoodsPage().GetDlgItem(id)->IsWindowVisible()) << id;
+        EXPECT_TRUE(ui::testing::PressHotKey(0, 0x0D)) << "hot key 3 of the goods page";
+        ui::PumpMessages();
+        EXPECT_EQ(caller.requests.size(), 1u);
+        EXPECT_FALSE(ui::testing::PressHotKey(0, 0x0D)) << "off while the caller pays";
+        dlg.GoodsPage().RegisterKeys();  // what Close(0) does
+        EXPECT_TRUE(ui::testing::PressHotKey(0, 0x0D));
+        ui::PumpMessages();
     });
+    EXPECT_EQ(caller.requests.size(), 2u);
+    EXPECT_FALSE(ui::testing::PressHotKey(0, 0x1B)) << "no key outlives the window";
 }
 
 TEST(ViewerExports, ShowFormEndsOnCloseAndCloseWithoutWindowIsHarmless) {

@@ -31,10 +31,15 @@ bool WriteProfileInt(const std::string& module, const std::string& section, cons
 }
 
 bool RegisterProfileHotKey(platform::ui::Hwnd hwnd, const std::string& module, const ProfileKey& k, int id) {
+    return RegisterProfileHotKey(hwnd, module, kHotKeySection, k, id);
+}
+
+bool RegisterProfileHotKey(platform::ui::Hwnd hwnd, const std::string& module, const std::string& section,
+                           const ProfileKey& k, int id) {
     auto entry = [&](const char* name, unsigned fallback) {
-        int v = GetProfileInt(module, kHotKeySection, name, 0);
+        int v = GetProfileInt(module, section, name, 0);
         if (v == 0) {
-            (void)WriteProfileInt(module, kHotKeySection, name, int(fallback));
+            (void)WriteProfileInt(module, section, name, int(fallback));
             v = int(fallback);
         }
         return unsigned(v);

@@ -29,5 +29,8 @@ struct ProfileKey {
 // registers the key on `hwnd` under `id`; a refused registration is tried once
 // more after unregistering the id. False when the key could not be had.
 bool RegisterProfileHotKey(platform::ui::Hwnd hwnd, const std::string& module, const ProfileKey& key, int id);
+// The same from another section of the module's profile.
+bool RegisterProfileHotKey(platform::ui::Hwnd hwnd, const std::string& module, const std::string& section,
+                           const ProfileKey& key, int id);
 
 }  // namespace hotkeys
