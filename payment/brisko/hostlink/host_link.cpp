@@ -216,6 +216,33 @@ int DecryptHostReply(TradeState& t) { return pollFrame(t, takeTextFrame); }
 
 int readtcpxdata(TradeState& t) { return pollFrame(t, takeTwoByteFrame); }
 
+bool IsoEnvelopeReady(TradeState& t, bool fresh) {
+    if (fresh) t.pos.reset();
+    return isoEnvelope(t);
+}
+
+IsoSend IsoSendRequest(TradeState& t, const char* msgType, std::chrono::milliseconds period, bool awaitReply) {
+    if (!t.tcp || !t.tcp->connected() || !msgType || !t.pos) return IsoSend::Local;
+    static constexpr std::uint8_t kTpdu[6] = {0x60, 0x22, 0x00, 0x80, 0x00, 0x00};
+    std::uint8_t packed[codec::kEnvelopeMaxBody + 1];
+    std::memcpy(packed, kTpdu, sizeof kTpdu);
+    const int n = t.pos->Request().Pack(false, packed + sizeof kTpdu, sizeof packed - sizeof kTpdu);
+    if (n <= 0) return IsoSend::Local;
+    std::uint8_t frame[codec::kEnvelopePrefix + codec::kEnvelopeHeader + codec::kEnvelopeMaxBody + 8];
+    const std::size_t len = t.pos->Wrap(msgType, packed, n + sizeof kTpdu, true, frame, sizeof frame);
+    // The packed request may hold tracks and PIN blocks.
+    volatile std::uint8_t* wipe = packed;
+    for (std::size_t i = 0; i < sizeof packed; ++i) wipe[i] = 0;
+    if (len == 0) return IsoSend::Local;
+    if (t.tcp->dodatasend(frame, static_cast<int>(len)) != static_cast<int>(len)) return IsoSend::NoReply;
+    if (!awaitReply) return IsoSend::Reply;
+    if (WaitReply(t, period, [&t] { return readtcpxdata(t); }) != HostWait::Reply) return IsoSend::NoReply;
+    std::uint8_t plain[sizeof t.IsoReply];
+    const std::size_t m = t.pos->Unwrap(t.IsoReply, static_cast<std::size_t>(t.IsoReplyLength), plain, sizeof plain);
+    if (m == 0 || !t.pos->Reply().Unpack(plain, m, sizeof kTpdu)) return IsoSend::Unreadable;
+    return IsoSend::Reply;
+}
+
 int IsoExchange(TradeState& t, const char* msgType, std::initializer_list<IsoFieldText> fields,
                 std::chrono::milliseconds period) {
     if (!t.tcp || !t.tcp->connected() || !msgType) return -3;
@@ -224,20 +251,11 @@ int IsoExchange(TradeState& t, const char* msgType, std::initializer_list<IsoFie
     req.ClearRequest();
     req.SetMessageType(msgType);
     for (const IsoFieldText& f : fields) req.SetFieldText(f.field, f.text);
-    static constexpr std::uint8_t kTpdu[6] = {0x60, 0x22, 0x00, 0x80, 0x00, 0x00};
-    std::uint8_t packed[codec::kEnvelopeMaxBody + 1];
-    std::memcpy(packed, kTpdu, sizeof kTpdu);
-    const int n = req.Pack(false, packed + sizeof kTpdu, sizeof packed - sizeof kTpdu);
-    if (n <= 0) return -3;
-    std::uint8_t frame[codec::kEnvelopePrefix + codec::kEnvelopeHeader + codec::kEnvelopeMaxBody + 8];
-    const std::size_t len = t.pos->Wrap(msgType, packed, n + sizeof kTpdu, true, frame, sizeof frame);
-    if (len == 0) return -3;
-    if (t.tcp->dodatasend(frame, static_cast<int>(len)) != static_cast<int>(len)) return -2;
-    if (WaitReply(t, period, [&t] { return readtcpxdata(t); }) != HostWait::Reply) return -2;
-    std::uint8_t plain[sizeof t.IsoReply];
-    const std::size_t m = t.pos->Unwrap(t.IsoReply, static_cast<std::size_t>(t.IsoReplyLength), plain, sizeof plain);
-    if (m == 0 || !t.pos->Reply().Unpack(plain, m, sizeof kTpdu)) return -2;
-    return 0;
+    switch (IsoSendRequest(t, msgType, period, true)) {
+    case IsoSend::Reply: return 0;
+    case IsoSend::Local: return -3;
+    default: return -2;
+    }
 }
 
 HostWait WaitReply(TradeState& t, std::chrono::milliseconds period, const std::function<int()>& reader) {

@@ -52,4 +52,12 @@ struct IsoFieldText {
 int IsoExchange(TradeState& t, const char* msgType, std::initializer_list<IsoFieldText> fields,
                 std::chrono::milliseconds period);
 
+// The pieces of that exchange for messages with byte fields: the envelope
+// (fresh: built anew from the trade's numbers; false when the key is unset),
+// then the request already set on t.pos->Request() packed, sent and, with
+// awaitReply, its reply unpacked.
+enum class IsoSend { Reply, Local, NoReply, Unreadable };
+bool IsoEnvelopeReady(TradeState& t, bool fresh);
+IsoSend IsoSendRequest(TradeState& t, const char* msgType, std::chrono::milliseconds period, bool awaitReply);
+
 }  // namespace brisko
