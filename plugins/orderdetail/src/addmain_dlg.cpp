@@ -4,6 +4,7 @@
 #include "base/public_data.h"
 #include "detail_module.h"
 #include "platform/ui/dc.h"
+#include "platform/ui/window_frame.h"
 
 namespace ui = platform::ui;
 
@@ -14,6 +15,7 @@ CAddmaindlg::CAddmaindlg(ui::Window* parent) : Dialog(parent), base_(&tabs_), go
 CAddmaindlg::~CAddmaindlg() = default;
 
 bool CAddmaindlg::OnInitDialog() {
+    (void)ui::SetWindowIcons(GetSafeHwnd(), 11012, 11012);
     BuildTabs();
     return true;
 }

@@ -4,6 +4,7 @@
 #include "platform/ui/dc.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/window_frame.h"
 
 namespace ui = platform::ui;
 
@@ -21,6 +22,7 @@ CRefreshIndentDlg::CRefreshIndentDlg(ui::Window* parent, std::function<std::time
 }
 
 bool CRefreshIndentDlg::OnInitDialog() {
+    (void)ui::SetWindowIcons(GetSafeHwnd(), 14012, 14012);
     const std::uint32_t child = ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_TABSTOP;
     const char* radioTexts[3] = {"自定义时间段", "自定义日期", "全部订单"};
     for (int i = 0; i < 3; ++i)
