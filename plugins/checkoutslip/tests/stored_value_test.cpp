@@ -11,6 +11,7 @@
 #include "base/json_text.h"
 #include "base/order_row_text.h"
 #include "checkoutslip/host_parameters.h"
+#include "checkoutslip/order_step.h"
 #include "checkoutslip/stored_value.h"
 #include "checkoutslip/stored_value_pages.h"
 #include "platform/ui/app.h"
@@ -392,4 +393,29 @@ TEST_F(StoredValueFixture, TheMarketPageIsEscapedPrivateAndRemoved) {
     EXPECT_EQ(text, R"(<input name="u" value="o&lt;p"><input name="p" value="Tq&amp;7&quot;x"><input value="/market/tolist">)");
     EXPECT_EQ(perms & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
     EXPECT_FALSE(fs::exists(opened));
+}
+
+// A saved order is paid by stored value only with a type of P, Q, N, H or s,
+// and never with a "Z" in its number.
+TEST_F(StoredValueFixture, SavedOrdersOfOtherKindsCannotUseTheLookup) {
+    Params().entryCodeText = "3";
+    const struct {
+        const char* orderNo;
+        const char* type;
+        bool allowed;
+    } cases[] = {{"P201612270000011", "P", true},
+                 {"P201612270000012", "s", true},
+                 {"P201612270000013", "C", false},
+                 {"PZ01612270000014", "P", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.orderNo);
+        ASSERT_TRUE(StoreNewOrder(ctx.m_strAppDir + "client.db", Params().orderRow, c.orderNo, c.type));
+        Params().orderNumber = c.orderNo;
+        RunForm([&](CCertainPayDlg& f) {
+            ASSERT_EQ(f.currentPageId(), kPagePrepaidLookup);
+            CPayPage* lookup = f.PageOf(kPagePrepaidLookup);
+            EXPECT_EQ(lookup->controlText(1366), c.allowed ? "查询结果" : "不能使用该支付方式");
+            for (int id : {IDOK, 15018, 3, IDCANCEL}) EXPECT_EQ(lookup->controlEnabled(id), c.allowed) << id;
+        });
+    }
 }
