@@ -273,7 +273,15 @@ void CUIButton::OnKillFocus(Hwnd) {
 }
 
 void CUIButton::drawCentred(ui::Dc& dc, const ui::Rect& r) {
-    dc.DrawText(caption_, r, kCentred);
+    if (caption_.find('\n') == std::string::npos) {
+        dc.DrawText(caption_, r, kCentred);
+        return;
+    }
+    // A caption of several lines, centred as a block.
+    ui::Rect block = r;
+    dc.DrawText(caption_, block, ui::DT_CENTER | ui::DT_CALCRECT);
+    const ui::Rect lines{r.left, r.top + (r.Height() - block.Height()) / 2, r.right, r.bottom};
+    dc.DrawText(caption_, lines, ui::DT_CENTER);
 }
 
 // Styles 4, 5 and 6: centred, or centred across at the caption offset.

@@ -142,7 +142,11 @@ protected:
     void resizeEvent(QResizeEvent* e) override {
         if (!impl_) return Base::resizeEvent(e);
         if (!impl_->overlay.isNull() && impl_->overlay.size() != e->size()) impl_->overlay = QImage();
-        send(WM_SIZE, 0, MakeLParam(e->size().width(), e->size().height()), [this, e] {
+        const unsigned kind = !this->isWindow()      ? SIZE_RESTORED
+                              : this->isMinimized() ? SIZE_MINIMIZED
+                              : this->isMaximized() ? SIZE_MAXIMIZED
+                                                    : SIZE_RESTORED;
+        send(WM_SIZE, kind, MakeLParam(e->size().width(), e->size().height()), [this, e] {
             Base::resizeEvent(e);
             return LResult(0);
         });
@@ -185,6 +189,14 @@ protected:
                 Base::changeEvent(e);
                 return LResult(0);
             });
+            return;
+        }
+        // Maximised, minimised or restored: WM_SIZE with the new kind, also when
+        // the size itself stays (the toolkit then sends no resize).
+        if (impl_ && e->type() == QEvent::WindowStateChange && this->isWindow()) {
+            Base::changeEvent(e);
+            const unsigned kind = this->isMinimized() ? SIZE_MINIMIZED : this->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
+            send(WM_SIZE, kind, MakeLParam(this->width(), this->height()), [] { return LResult(0); });
             return;
         }
         if (impl_ && e->type() == QEvent::EnabledChange) {

@@ -46,10 +46,15 @@ public:
         return PostMessage(it->second.hwnd, WM_HOTKEY, WParam(it->second.id), LParam(mods | (vk << 16)));
     }
 
+    std::map<Hwnd, PreTranslateHook> inputHooks;  // every input message
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const auto type = event->type();
-        if (type != QEvent::KeyPress && type != QEvent::MouseMove) return false;
+        const bool basic = type == QEvent::KeyPress || type == QEvent::MouseMove;
+        if (!basic && (inputHooks.empty() || (type != QEvent::KeyRelease && type != QEvent::MouseButtonPress &&
+                                              type != QEvent::MouseButtonRelease)))
+            return false;
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget) return false;
         // The same event propagating to a parent was seen at its first widget.
@@ -58,28 +63,40 @@ protected:
         lastWidget_ = widget;
         Message msg;
         msg.hwnd = detail::HandleOf(widget);
-        if (type == QEvent::KeyPress) {
+        if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
             auto* e = static_cast<QKeyEvent*>(event);
             const unsigned vk = detail::VirtualKey(e->key());
-            if (vk && !e->isAutoRepeat() && FireHotKey(ModifiersOf(e->modifiers()), vk)) return true;
-            msg.id = WM_KEYDOWN;
+            if (type == QEvent::KeyPress && vk && !e->isAutoRepeat() && FireHotKey(ModifiersOf(e->modifiers()), vk))
+                return true;
+            msg.id = type == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP;
             msg.wParam = vk;
             msg.lParam = 1;
         } else {
             auto* e = static_cast<QMouseEvent*>(event);
             const QPoint p = e->position().toPoint();
-            msg.id = WM_MOUSEMOVE;
+            const bool right = e->button() == Qt::RightButton;
+            msg.id = type == QEvent::MouseMove            ? WM_MOUSEMOVE
+                     : type == QEvent::MouseButtonPress ? (right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN)
+                                                        : (right ? WM_RBUTTONUP : WM_LBUTTONUP);
             msg.wParam = detail::KeyFlags(e->buttons(), e->modifiers());
             msg.lParam = MakeLParam(p.x(), p.y());
         }
-        if (hooks.empty() || !msg.hwnd) return false;
+        if (!msg.hwnd) return false;
+        // The innermost window with a hook decides; a dialog's hook sees every
+        // input message, the others key-down and mouse-move only.
         for (QWidget* w = widget; w; w = w->parentWidget()) {
             const QVariant h = w->property("platform_ui_hwnd");
             if (!h.isValid()) continue;
-            auto it = hooks.find(Hwnd(h.toULongLong()));
-            if (it == hooks.end()) continue;
-            PreTranslateHook hook = it->second;  // the hook may remove itself
-            return hook(msg);
+            const Hwnd top = Hwnd(h.toULongLong());
+            if (auto it = inputHooks.find(top); it != inputHooks.end()) {
+                PreTranslateHook hook = it->second;  // the hook may remove itself
+                return hook(msg);
+            }
+            if (!basic) continue;
+            if (auto it = hooks.find(top); it != hooks.end()) {
+                PreTranslateHook hook = it->second;
+                return hook(msg);
+            }
         }
         return false;
     }
@@ -109,13 +126,21 @@ bool FailHotKey(int code) {
 
 }  // namespace
 
-void SetPreTranslateHook(Window* top, PreTranslateHook hook) {
+namespace {
+void SetHookIn(std::map<Hwnd, PreTranslateHook> InputFilter::*table, Window* top, PreTranslateHook hook) {
     if (!top || !top->GetSafeHwnd()) return;
-    auto& f = Filter();
+    auto& hooks = Filter().*table;
     if (hook)
-        f.hooks[top->GetSafeHwnd()] = std::move(hook);
+        hooks[top->GetSafeHwnd()] = std::move(hook);
     else
-        f.hooks.erase(top->GetSafeHwnd());
+        hooks.erase(top->GetSafeHwnd());
+}
+}  // namespace
+
+void SetPreTranslateHook(Window* top, PreTranslateHook hook) { SetHookIn(&InputFilter::hooks, top, std::move(hook)); }
+
+void SetInputPreTranslateHook(Window* top, PreTranslateHook hook) {
+    SetHookIn(&InputFilter::inputHooks, top, std::move(hook));
 }
 
 bool RegisterHotKey(Hwnd hwnd, int id, unsigned modifiers, unsigned vk) {

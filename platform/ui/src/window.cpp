@@ -539,8 +539,10 @@ int Window::GetDlgCtrlID() const {
 
 Window* Window::GetDlgItem(int id) const {
     if (!impl_->widget) return nullptr;
-    for (QObject* child : impl_->widget->children()) {
-        auto* cw = qobject_cast<QWidget*>(child);
+    // Topmost first, as the system searches: a control above a panel wins.
+    const QObjectList& children = impl_->widget->children();
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        auto* cw = qobject_cast<QWidget*>(*it);
         if (!cw) continue;
         QVariant v = cw->property("platform_ui_hwnd");
         if (!v.isValid()) continue;
@@ -552,8 +554,10 @@ Window* Window::GetDlgItem(int id) const {
 
 Window* Window::ChildWindowFromPoint(Point pt) const {
     if (!impl_->widget) return nullptr;
-    for (QObject* child : impl_->widget->children()) {
-        auto* cw = qobject_cast<QWidget*>(child);
+    // Topmost first, as the system searches: a control above a panel wins.
+    const QObjectList& children = impl_->widget->children();
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        auto* cw = qobject_cast<QWidget*>(*it);
         if (!cw || !cw->isVisibleTo(impl_->widget) || !cw->geometry().contains(pt.x, pt.y)) continue;
         QVariant v = cw->property("platform_ui_hwnd");
         if (v.isValid())
@@ -631,10 +635,50 @@ void Window::ShowWindow(int cmd) {
         w->hide();
     else if ((cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED) && w->isWindow())
         w->showMinimized();
-    else if ((cmd == SW_RESTORE || cmd == SW_SHOWNORMAL) && w->isWindow() && w->isMinimized())
+    else if (cmd == SW_MAXIMIZE && w->isWindow()) {
+        const QRect normal = w->geometry();
+        w->showMaximized();
+        // Without a window manager (the offscreen platform of tests and
+        // screenshots) the window takes the work area itself.
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+            w->setProperty("platform_ui_normal", normal);
+            if (QScreen* screen = w->screen()) w->setGeometry(screen->availableGeometry());
+        }
+    } else if ((cmd == SW_RESTORE || cmd == SW_SHOWNORMAL) && w->isWindow() && (w->isMinimized() || w->isMaximized())) {
+        const bool zoomed = w->isMaximized();
         w->showNormal();
+        const QVariant normal = w->property("platform_ui_normal");
+        if (zoomed && normal.isValid()) w->setGeometry(normal.toRect());
+    }
     else
         w->show();
+}
+
+bool Window::IsZoomed() const {
+    QWidget* w = impl_->widget;
+    return w && w->isWindow() && w->isMaximized();
+}
+
+bool Window::IsIconic() const {
+    QWidget* w = impl_->widget;
+    return w && w->isWindow() && w->isMinimized();
+}
+
+void Window::SizeFromEdge(unsigned edge, Rect proposed) {
+    QWidget* w = impl_->widget;
+    if (!w || !w->isWindow()) return;
+    SendMessage(WM_SIZING, edge, LParam(reinterpret_cast<std::intptr_t>(&proposed)));
+    // The layer's window rectangle (GetWindowRect) is the rectangle WM_SIZING carries.
+    w->setGeometry(proposed.left, proposed.top, std::max(0, proposed.Width()), std::max(0, proposed.Height()));
+}
+
+void Window::SetOpacity(unsigned char alpha) {
+    if (QWidget* w = impl_->widget; w && w->isWindow()) w->setWindowOpacity(alpha / 255.0);
+}
+
+unsigned char Window::GetOpacity() const {
+    QWidget* w = impl_->widget;
+    return w && w->isWindow() ? static_cast<unsigned char>(w->windowOpacity() * 255.0 + 0.5) : 255;
 }
 
 void Window::SetTopMost(bool topMost) {

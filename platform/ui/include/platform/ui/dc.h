@@ -39,6 +39,7 @@ constexpr unsigned SRCINVERT = 0x00660046;
 // DrawEdge.
 constexpr unsigned EDGE_SUNKEN = 0x000A;
 constexpr unsigned EDGE_RAISED = 0x0005;
+constexpr unsigned EDGE_ETCHED = 0x0006;
 constexpr unsigned BF_RECT = 0x000F;
 constexpr unsigned BF_FLAT = 0x4000;
 

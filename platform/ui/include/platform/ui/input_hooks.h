@@ -14,6 +14,11 @@ namespace platform::ui {
 // window the input is for. One hook per window; an empty hook removes it.
 using PreTranslateHook = std::function<bool(const Message& msg)>;
 PLATFORM_API void SetPreTranslateHook(Window* top, PreTranslateHook hook);
+// A dialog's PreTranslateMessage: every input message of the window and the
+// windows inside it (WM_KEYDOWN, WM_KEYUP, WM_MOUSEMOVE and the button
+// messages, the point in msg.hwnd's client coordinates) passes the hook first;
+// true swallows it. Hot keys are taken before it.
+PLATFORM_API void SetInputPreTranslateHook(Window* top, PreTranslateHook hook);
 
 // Global hot keys with the system's modifier and virtual-key codes (as
 // settings store them). The first registration of a key wins: a key another

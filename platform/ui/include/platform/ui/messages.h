@@ -17,7 +17,23 @@ constexpr std::uint32_t WM_NULL = 0x0000;
 constexpr std::uint32_t WM_CREATE = 0x0001;
 constexpr std::uint32_t WM_DESTROY = 0x0002;
 constexpr std::uint32_t WM_MOVE = 0x0003;
+// wParam the kind (SIZE_*), lParam the client width and height.
 constexpr std::uint32_t WM_SIZE = 0x0005;
+constexpr unsigned SIZE_RESTORED = 0;
+constexpr unsigned SIZE_MINIMIZED = 1;
+constexpr unsigned SIZE_MAXIMIZED = 2;
+// A top-level window's edge is dragged: wParam the edge (WMSZ_*), lParam a
+// Rect* in screen coordinates that the handler may change; the window takes
+// the rectangle as the handler leaves it.
+constexpr std::uint32_t WM_SIZING = 0x0214;
+constexpr unsigned WMSZ_LEFT = 1;
+constexpr unsigned WMSZ_RIGHT = 2;
+constexpr unsigned WMSZ_TOP = 3;
+constexpr unsigned WMSZ_TOPLEFT = 4;
+constexpr unsigned WMSZ_TOPRIGHT = 5;
+constexpr unsigned WMSZ_BOTTOM = 6;
+constexpr unsigned WMSZ_BOTTOMLEFT = 7;
+constexpr unsigned WMSZ_BOTTOMRIGHT = 8;
 constexpr std::uint32_t WM_SETFOCUS = 0x0007;
 constexpr std::uint32_t WM_KILLFOCUS = 0x0008;
 constexpr std::uint32_t WM_ENABLE = 0x000A;

@@ -17,6 +17,7 @@ constexpr unsigned HTCAPTION = 2;
 
 // ShowWindow commands beyond SW_HIDE, SW_SHOWNORMAL and SW_SHOW.
 constexpr int SW_SHOWMINIMIZED = 2;
+constexpr int SW_MAXIMIZE = 3;  // SW_SHOWMAXIMIZED (window_place.h) is the same command
 constexpr int SW_MINIMIZE = 6;
 constexpr int SW_RESTORE = 9;
 

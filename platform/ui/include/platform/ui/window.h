@@ -126,7 +126,17 @@ public:
     }
     void CenterOnScreen();
 
+    // SW_HIDE, SW_SHOW, SW_SHOWNORMAL, SW_MAXIMIZE, SW_MINIMIZE, SW_RESTORE
+    // (a maximised or minimised top-level window back to its normal size).
     void ShowWindow(int cmd);
+    bool IsZoomed() const;
+    bool IsIconic() const;
+    // A drag of a top-level window's edge (WMSZ_*) to `proposed` (screen
+    // coordinates): WM_SIZING may correct the rectangle, which the window takes.
+    void SizeFromEdge(unsigned edge, Rect proposed);
+    // A top-level window's opacity, 0 to 255 (SetLayeredWindowAttributes with LWA_ALPHA).
+    void SetOpacity(unsigned char alpha);
+    unsigned char GetOpacity() const;
     // A top-level window above all others that are not (HWND_TOPMOST), or back.
     void SetTopMost(bool topMost);
     bool IsTopMost() const;
