@@ -30,6 +30,7 @@ PLATFORM_API std::uint8_t GetConnect(int which) noexcept { return ReadConnect(wh
 PLATFORM_API void ShowDlg(std::uint64_t parent, HostContext* ctx, int count, std::uint8_t t0) noexcept {
     try {
         Till().hostContext = ctx;
+        if (ctx) g_pubdata = ctx;  // this module's own: diagnostic rows and request heads read it
         CFastCounterTillUIDlg dlg(platform::ui::FromHandle(parent));
         dlg.m_strAppendValue = Till().appendValue;
         dlg.m_nOpenCount = count;

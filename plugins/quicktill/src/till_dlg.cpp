@@ -10,7 +10,16 @@
 #include "platform/open_url.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/messages.h"
+#include "checkoutslip/bank_web_sign_dlg.h"
+#include "checkoutslip/sign_state.h"
+#include "commonui/waitfor_dlg.h"
+#include "platform/joining_thread.h"
+#include "platform/ui/input_hooks.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/top_level.h"
+#include "quicktill/shortcut_dlg.h"
+#include "quicktill/shortcut_keys.h"
+#include "quicktill_kit/trans_pic_dlg.h"
 #include "quicktill/till_state.h"
 #include "widgets/plugin_helpers.h"
 #include "xml/xml_config.h"
@@ -20,8 +29,19 @@ using namespace platform::ui;
 namespace {
 
 constexpr int kTimerT0 = 10001;
+// The host's T+0 slots, as its sign-in fills them from the T+0 answer.
+constexpr int kT0MaxQuota = 0, kT0Available = 1, kT0State = 2;
+constexpr int kMinWidth = 800, kMinHeight = 600;
+// Column widths (twips) of columns 1 to 4, restored and maximised.
+constexpr std::array<int, 4> kRestoredWidths{2025, 1020, 1455, 2115};
+constexpr std::array<int, 4> kMaximizedWidths{3847, 1836, 2619, 4230};
+constexpr int kPanelTopBar = 5006, kPanelEntryHead = 5008, kPanelEntry = 5010, kPanelTotal = 5011,
+              kPanelPay = 5020, kPanelBottom = 1148;
+constexpr int kPayButtons[] = {1142, 1100, 1101, 1143, 1352, 1356, 5043, 5044};
 constexpr ColorRef kWhite = Rgb(255, 255, 255);
 constexpr ColorRef kRed = Rgb(230, 0, 0);
+constexpr std::uint32_t kMsgCheckContract = WM_USER + 261;
+constexpr std::uint32_t kMsgMaximize = WM_USER + 262;
 constexpr const char* kDemoUrlKey = "DemoUrl";
 constexpr const char* kDemoUrlDefault = "https://www.example.com/demo/quicktill.html";
 
@@ -43,27 +63,23 @@ bool ContractCheckApplies(const HostContext& ctx) {
     return ctx.m_bPayWay[0] != 0;
 }
 
-void CAmountGrid::OnPaint() {
-    PaintDc dc(this);
-    const Rect client = GetClientRect();
-    dc.FillSolidRect(client, kWhite);
-    const int rowHeight = 28;
-    dc.SetBkMode(TRANSPARENT);
-    for (int r = 0; r < m_rows.RowCount(); ++r) {
-        const int top = r * rowHeight;
-        if (top >= client.bottom) break;
-        if (r == 0) dc.FillSolidRect(Rect{0, top, client.right, top + rowHeight}, Rgb(236, 240, 246));
-        else if (r == m_rows.Selected() && !m_rows.Cell(r, "序号").empty())
-            dc.FillSolidRect(Rect{0, top, client.right, top + rowHeight}, Rgb(204, 226, 252));
-        int left = 0;
-        for (int c = 0; c < m_rows.ColumnCount(); ++c) {
-            const int width = TwipsToPixels(m_widths[std::size_t(c)]);
-            dc.DrawText(m_rows.Cell(r, c), Rect{left, top, left + width, top + rowHeight},
-                        DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-            left += width;
-        }
-        dc.FillSolidRect(Rect{0, top + rowHeight - 1, client.right, top + rowHeight}, Rgb(220, 220, 220));
+void CAmountGrid::SetColumnWidths(const std::array<int, 5>& twips) {
+    m_widths = twips;
+    for (int c = 0; c < 5; ++c) SetColWidth(c, TwipsToPixels(m_widths[std::size_t(c)]));
+}
+
+void CAmountGrid::Refresh() {
+    SetRedraw(false);
+    SetCols(m_rows.ColumnCount());
+    SetRows(m_rows.RowCount());
+    for (int c = 0; c < m_rows.ColumnCount(); ++c) {
+        SetColWidth(c, TwipsToPixels(m_widths[std::size_t(c)]));
+        SetColAlignment(c, DT_CENTER);
     }
+    for (int r = 0; r < m_rows.RowCount(); ++r)
+        for (int c = 0; c < m_rows.ColumnCount(); ++c) SetTextMatrix(r, c, m_rows.Cell(r, c));
+    SetSelectedRow(m_rows.Cell(m_rows.Selected(), "序号").empty() ? -1 : m_rows.Selected());
+    SetRedraw(true);
 }
 
 CFastCounterTillUIDlg::CFastCounterTillUIDlg(Window* parent) : Dialog(parent) {
@@ -84,6 +100,12 @@ void CFastCounterTillUIDlg::CreateControls() {
         s.Create(text, child | extra, r, this, id);
     };
     auto button = [&](CUIButton& b, const std::string& text, Rect r, int id) { b.Create(text, child, r, this, id); };
+    // The background panels first, under the controls.
+    const std::pair<int, Rect> panels[] = {{kPanelTopBar, {0, 0, 800, 60}},     {kPanelEntryHead, {0, 60, 260, 96}},
+                                           {kPanelEntry, {0, 96, 260, 470}},    {kPanelTotal, {270, 470, 800, 516}},
+                                           {kPanelPay, {0, 518, 800, 566}},     {kPanelBottom, {0, 568, 800, 600}}};
+    for (std::size_t i = 0; i < m_panels.size(); ++i) label(m_panels[i], "", panels[i].second, panels[i].first);
+
     label(m_lblCashier, "收银员:", {16, 18, 360, 40}, 5007);
     button(m_btnMember, "会员认证(ctrl+h)", {380, 14, 500, 44}, 5001);
     m_btnMember.ShowWindow(SW_HIDE);
@@ -92,24 +114,28 @@ void CFastCounterTillUIDlg::CreateControls() {
     button(m_btnBack, "返回(F5)", {620, 14, 700, 44}, 5004);
     button(m_btnDemo, "功能演示", {710, 14, 790, 44}, 5005);
 
-    label(m_lblEntry, "收银金额(F2)", {16, 76, 250, 100}, 5009);
-    m_editAmount.Create("", child | WS_TABSTOP, {16, 180, 200, 230}, this, 1140);
+    label(m_lblEntry, "收银金额(F2)", {16, 68, 250, 92}, 5009);
+    m_editAmount.Create("", child | WS_TABSTOP, {16, 150, 220, 200}, this, 1140);
     LogFont font;
     font.lfHeight = 40;
     font.lfWeight = 700;
     font.SetFaceName("宋体");
     m_editAmount.SetFont(font);
-    label(m_lblUnit, "元", {206, 195, 250, 225}, 1167);
-    button(m_btnContinue, "继续收银(Enter)", {16, 260, 250, 300}, 34817);
-    const char* const t0[] = {"", "", "", "", ""};
-    for (int i = 0; i < 5; ++i) label(m_lblT0[std::size_t(i)], t0[i], {16, 330 + 24 * i, 250, 352 + 24 * i}, 5028 + i);
+    label(m_lblUnit, "元", {224, 165, 256, 195}, 1167);
+    button(m_btnContinue, "继续收银(Enter)", {16, 230, 250, 270}, 34817);
+    // Above the edit, which moves down as the entry panel grows.
+    const int t0Top[5] = {119, 138, 157, 176, 100};  // 5032 heads the five
+    for (int i = 0; i < 5; ++i)
+        label(m_lblT0[std::size_t(i)], "", {16, t0Top[i], 256, t0Top[i] + 18}, 5028 + i);
 
-    m_grid.Create("", child, {270, 70, 790, 470}, this, 1149);
-    button(m_btnT0, "", {270, 46, 300, 68}, 5041);
+    m_grid.Create(Rect{270, 96, 790, 466}, this, 1149);
+    m_grid.SetColumnWidths(m_grid.ColumnWidths());
+    m_grid.Refresh();
+    button(m_btnT0, "", {270, 68, 298, 92}, 5041);
 
-    label(m_lblTotalCaption, "合计:", {520, 480, 580, 516}, 1157);
-    label(m_lblYuanSign, "￥", {580, 480, 600, 516}, 1163);
-    label(m_lblTotal, "0.00", {600, 480, 790, 516}, 1162);
+    label(m_lblTotalCaption, "合计:", {520, 478, 580, 508}, 1157);
+    label(m_lblYuanSign, "￥", {580, 478, 600, 508}, 1163);
+    label(m_lblTotal, "0.00", {600, 478, 790, 508}, 1162);
 
     button(m_btnBank, "银行卡收银", {10, 524, 100, 562}, 1142);
     button(m_btnCash, "现金收银(F10)", {108, 524, 208, 562}, 1100);
@@ -123,10 +149,150 @@ void CFastCounterTillUIDlg::CreateControls() {
     label(m_lblTips,
           "温馨提示:收款金额(F2)增加数量(+) 减少数量(-) 删除商品(Del)  返回首页(F5) 重新收银(Esc) 向上选择(↑) "
           "向下选择(↓)",
-          {10, 572, 740, 596}, 1164);
-    label(m_picNetwork, "", {756, 570, 782, 596}, 1476, SS_NOTIFY);
-    label(m_picTerminal, "", {726, 570, 752, 596}, 1475, SS_NOTIFY);
+          {10, 574, 740, 594}, 1164);
+    label(m_picNetwork, "", {770, 572, 794, 596}, 1476, SS_NOTIFY);
+    label(m_picTerminal, "", {740, 572, 764, 596}, 1475, SS_NOTIFY);
     m_picTerminal.ShowWindow(SW_HIDE);
+}
+
+Rect CFastCounterTillUIDlg::ChildRect(int id) const {
+    Window* w = GetDlgItem(id);
+    if (!w) return {};
+    Rect r = w->GetWindowRect();
+    ScreenToClient(r);
+    return r;
+}
+
+void CFastCounterTillUIDlg::Place(int id, const Rect& r) {
+    if (Window* w = GetDlgItem(id)) w->MoveWindow(r, false);
+}
+
+// Each control keeps the distances of its row of the layout: to the client
+// edges or to the panel it belongs to. Record measures them; place keeps them.
+void CFastCounterTillUIDlg::LayoutControls(bool record) {
+    const Rect client = GetClientRect();
+    const int W = client.right, H = client.bottom;
+    enum Rule {
+        kStretchTop,       // left and right margins, top
+        kRightBelowBar,    // right margin, distance below the top bar
+        kStretchBottom,    // left and right margins, bottom margin
+        kInTotalPanel,     // from the total panel's left edge and bottom
+        kRightBottom,      // right and bottom margins
+        kInPayPanel,       // from the pay panel's right edge and bottom
+        kLeftOnBottomBar,  // left kept, from the bottom bar's bottom
+        kRightOnBottomBar, // right margin, from the bottom bar's bottom
+        kGrid,             // between the entry panel and the right margin, down to the total panel
+        kByGrid,           // from the grid's left edge, top kept
+    };
+    std::vector<std::pair<int, Rule>> rules = {
+        {kPanelTopBar, kStretchTop},  {5003, kRightBelowBar},       {5004, kRightBelowBar},
+        {5005, kRightBelowBar},       {kPanelTotal, kStretchBottom}, {1157, kInTotalPanel},
+        {1162, kInTotalPanel},        {1163, kInTotalPanel},        {kPanelPay, kRightBottom},
+        {kPanelBottom, kStretchBottom}, {1164, kLeftOnBottomBar},   {1476, kRightOnBottomBar},
+        {1149, kGrid},                {5041, kByGrid}};
+    for (int id : kPayButtons) rules.insert(rules.begin() + 9, {id, kInPayPanel});
+    if (record) m_anchors.clear();
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        const auto [id, rule] = rules[i];
+        Rect r = ChildRect(id);
+        const Rect bar = ChildRect(kPanelTopBar), total = ChildRect(kPanelTotal), pay = ChildRect(kPanelPay),
+                   bottom = ChildRect(kPanelBottom), entry = ChildRect(kPanelEntry), grid = ChildRect(1149);
+        if (record) {
+            Anchor a{id, 0, 0, 0, 0};
+            switch (rule) {
+                case kStretchTop: a = {id, r.left, W - r.right, r.top, 0}; break;
+                case kRightBelowBar: a = {id, W - r.right, r.top - bar.bottom, 0, 0}; break;
+                case kStretchBottom: a = {id, r.left, W - r.right, H - r.bottom, 0}; break;
+                case kInTotalPanel: a = {id, r.left - total.left, total.bottom - r.top, 0, 0}; break;
+                case kRightBottom: a = {id, W - r.right, H - r.bottom, 0, 0}; break;
+                case kInPayPanel: a = {id, pay.right - r.left, pay.bottom - r.top, 0, 0}; break;
+                case kLeftOnBottomBar: a = {id, r.left, bottom.bottom - r.top, 0, 0}; break;
+                case kRightOnBottomBar: a = {id, W - r.right, bottom.bottom - r.top, 0, 0}; break;
+                case kGrid: a = {id, r.left - entry.right, W - r.right, r.top, total.top - r.bottom}; break;
+                case kByGrid: a = {id, r.left - grid.left, r.top, 0, 0}; break;
+            }
+            m_anchors.push_back(a);
+            continue;
+        }
+        if (i >= m_anchors.size()) return;
+        const Anchor& a = m_anchors[i];
+        const int w = r.Width(), h = r.Height();
+        switch (rule) {
+            case kStretchTop: r = {a.a, a.c, W - a.b, a.c + h}; break;
+            case kRightBelowBar: r = {W - a.a - w, bar.bottom + a.b, W - a.a, bar.bottom + a.b + h}; break;
+            case kStretchBottom: r = {a.a, H - a.c - h, W - a.b, H - a.c}; break;
+            case kInTotalPanel: r = {total.left + a.a, total.bottom - a.b, total.left + a.a + w, total.bottom - a.b + h}; break;
+            case kRightBottom: r = {W - a.a - w, H - a.b - h, W - a.a, H - a.b}; break;
+            case kInPayPanel: r = {pay.right - a.a, pay.bottom - a.b, pay.right - a.a + w, pay.bottom - a.b + h}; break;
+            case kLeftOnBottomBar: r = {a.a, bottom.bottom - a.b, a.a + w, bottom.bottom - a.b + h}; break;
+            case kRightOnBottomBar: r = {W - a.a - w, bottom.bottom - a.b, W - a.a, bottom.bottom - a.b + h}; break;
+            case kGrid: r = {entry.right + a.a, a.c, W - a.b, total.top - a.d}; break;
+            case kByGrid: r = {grid.left + a.a, a.b, grid.left + a.a + w, a.b + h}; break;
+        }
+        Place(id, r);
+    }
+}
+
+// The entry panel scales across with the window; heights stay.
+void CFastCounterTillUIDlg::PlaceEntryPanel(int cx) {
+    const int refWidth = m_reference.Width();
+    if (refWidth <= 0) return;
+    auto scaled = [&](const Rect& r) { return Rect{cx * r.left / refWidth, r.top, cx * r.right / refWidth, r.bottom}; };
+    if (m_nEditGap < 0) m_nEditGap = ChildRect(34817).top - ChildRect(1140).bottom;
+    const Rect total = ChildRect(kPanelTotal);
+    Place(kPanelEntryHead, scaled(ChildRect(kPanelEntryHead)));
+    Rect entry = scaled(ChildRect(kPanelEntry));
+    entry.bottom = total.top;
+    Place(kPanelEntry, entry);
+    const int half = ChildRect(kPanelEntry).Height() / 2;
+    Rect edit = scaled(ChildRect(1140));
+    const int editHeight = edit.Height();
+    edit = {edit.left, half + 70, edit.right, half + 70 + editHeight};
+    Place(1140, edit);
+    const Rect button = ChildRect(34817);
+    const int left = cx * button.left / refWidth, top = half + m_nEditGap + editHeight + 50;
+    Place(34817, Rect{left, top, left + button.Width(), top + button.Height()});
+    Rect unit = scaled(ChildRect(1167));
+    Place(1167, Rect{unit.left, half + 75, unit.right, half + 75 + unit.Height()});
+}
+
+void CFastCounterTillUIDlg::OnSize(unsigned type, int cx, int cy) {
+    Dialog::OnSize(type, cx, cy);
+    if (!m_grid.IsWindow()) return;
+    LayoutControls(false);
+    if (cx != 0 && cy != 0) {
+        PlaceEntryPanel(cx);
+        m_reference = GetClientRect();
+    }
+    if (type == SIZE_MAXIMIZED || type == SIZE_RESTORED) {
+        m_bMaximized = type == SIZE_MAXIMIZED;
+        m_rows.SetMaximized(m_bMaximized);
+        std::array<int, 5> widths = m_grid.ColumnWidths();
+        const auto& set = m_bMaximized ? kMaximizedWidths : kRestoredWidths;
+        for (std::size_t c = 0; c < set.size(); ++c) widths[c + 1] = set[c];
+        m_grid.SetColumnWidths(widths);
+        m_grid.Refresh();
+    }
+    LayoutControls(false);
+    Invalidate();
+}
+
+std::optional<Brush> CFastCounterTillUIDlg::OnCtlColor(Dc& dc, Window* child, unsigned ctlColor) {
+    // The two quota figures in red.
+    if (ctlColor == CTLCOLOR_STATIC && child && (child->GetDlgCtrlID() == 5028 || child->GetDlgCtrlID() == 5029))
+        dc.SetTextColor(kRed);
+    return std::nullopt;
+}
+
+void CFastCounterTillUIDlg::OnSizing(unsigned edge, Rect& r) {
+    if (r.Width() < kMinWidth) {
+        if (edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT) r.left = r.right - kMinWidth;
+        else r.right = r.left + kMinWidth;
+    }
+    if (r.Height() < kMinHeight) {
+        if (edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT) r.top = r.bottom - kMinHeight;
+        else r.bottom = r.top + kMinHeight;
+    }
 }
 
 bool CFastCounterTillUIDlg::OnInitDialog() {
@@ -139,12 +305,97 @@ bool CFastCounterTillUIDlg::OnInitDialog() {
     LogBugInfo("efs", "ent", "");
     m_editAmount.SetFocus();
     if (ctx) m_lblCashier.SetWindowText(ctx->m_strRole + ": " + ctx->m_strUserId);
+    m_reference = GetClientRect();
+    LayoutControls(true);
+    LayoutControls(false);
+    ReadWindowState();
     EnablePayButtons();
     ShowT0Labels();
-    m_btnAlipay.SetToolTip("暂不支付该支付类型");
-    if (ctx) m_btnT0.SetToolTip(ctx->m_strT0FeeTip);
+    AddToolTips();
+    ApplyShortcuts();
+    SetInputPreTranslateHook(this, [this](const Message& m) { return PreTranslate(m); });
     SetTimer(kTimerT0, 100);
+    // After the window shows: the e-contract's page is a modal window of its own.
+    PostMessage(kMsgCheckContract);
     return false;  // the focus is set
+}
+
+void CFastCounterTillUIDlg::ReadWindowState() {
+    const HostContext* ctx = Context();
+    const auto remark = ReadRemark(ctx ? ctx->m_strAppDir : std::string());
+    if (!remark) {
+        Hint(std::string("打开文件") + kRemarkFile + "失败,请检查是否有该文件");
+        return;
+    }
+    // Once shown: a window maximised before it first shows keeps its template size.
+    if ((*remark)[2] == '1') PostMessage(kMsgMaximize);
+}
+
+// The saved shortcuts registered on this window and written into its captions,
+// by an explicit step of the settings rather than by their destruction.
+void CFastCounterTillUIDlg::ApplyShortcuts() {
+    const HostContext* ctx = Context();
+    CQuickTillShortCutDlg settings(this, ctx, ctx ? ctx->m_strAppDir : std::string(), Till().limitCode);
+    (void)settings.ApplySaved();
+}
+
+void CFastCounterTillUIDlg::OpenShortcutSettings() {
+    const HostContext* ctx = Context();
+    CQuickTillShortCutDlg settings(this, ctx, ctx ? ctx->m_strAppDir : std::string(), Till().limitCode);
+    settings.DoModal();
+}
+
+void CFastCounterTillUIDlg::AddToolTips() {
+    m_toolTip.SetParent(this);
+    if (const HostContext* ctx = Context(); ctx && !ctx->m_strT0FeeTip.empty())
+        (void)m_toolTip.AddControlInfo(5041, {ctx->m_strT0FeeTip});
+    (void)m_toolTip.AddControlInfo(5044, {"暂不支付该支付类型"});
+}
+
+bool CFastCounterTillUIDlg::PreTranslate(const Message& msg) {
+    Window* from = FromHandle(msg.hwnd);
+    if (!from) return false;
+    Point pt{short(LoWord(std::uint64_t(msg.lParam))), short(HiWord(std::uint64_t(msg.lParam)))};
+    if (msg.id == WM_MOUSEMOVE || msg.id == WM_LBUTTONDOWN || msg.id == WM_LBUTTONUP) {
+        from->ClientToScreen(pt);
+        ScreenToClient(pt);
+    }
+    switch (msg.id) {
+        case WM_MOUSEMOVE: m_toolTip.TrackMouse(pt); break;
+        case WM_KEYDOWN: m_toolTip.EraseToolTip(m_toolTip.CurrentId()); break;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+            if (Window* under = ChildWindowFromPoint(pt)) m_toolTip.EraseToolTip(under->GetDlgCtrlID());
+            break;
+        default: break;
+    }
+    return false;
+}
+
+// The agreement offered on the first three openings after the host started,
+// its state asked once (8014) behind the wait window.
+void CFastCounterTillUIDlg::CheckContract() {
+    HostContext* ctx = Context();
+    if (!ctx || !ContractCheckApplies(*ctx)) return;
+    ++ctx->m_nSpare48;  // the prompt counter
+    if (ctx->m_strSpare47 == "99") {  // the agreement state, not yet asked
+        SignState state;
+        CWaitfordlg wait(this);
+        wait.SetGifPath(ctx->m_strAppDir + "image/checking.gif");
+        platform::JoiningThread query([&](const platform::StopFlag&) {
+            state = QuerySignState(*ctx);
+            wait.EndWait();
+        });
+        wait.DoModal();
+        query.Join();
+        if (!state.found) return;
+        ctx->m_strSpare47 = state.status;
+    }
+    if (ctx->m_strSpare47 != "1" && ctx->m_nSpare48 < 4) {
+        CBankWebSignDlg page(this);
+        page.DoModal();
+        Invalidate();
+    }
 }
 
 void CFastCounterTillUIDlg::EnablePayButtons() {
@@ -167,11 +418,11 @@ void CFastCounterTillUIDlg::EnablePayButtons() {
 
 void CFastCounterTillUIDlg::ShowT0Labels() {
     const HostContext* ctx = Context();
-    const bool show = ctx && ctx->m_bT0Enabled && ctx->m_strT0Info[0] != "02";
+    const bool show = ctx && ctx->m_bT0Enabled && ctx->m_strT0Info[kT0State] != "02";
     if (show) {
         m_lblT0[4].SetWindowText("您今天(23:00前)能实时到账的");
-        m_lblT0[0].SetWindowText("最大额度为￥" + ctx->m_strT0Info[1] + "元");
-        m_lblT0[1].SetWindowText("当前可用额度为￥" + ctx->m_strT0Info[2] + "元");
+        m_lblT0[0].SetWindowText("最大额度为￥" + ctx->m_strT0Info[kT0MaxQuota] + "元");
+        m_lblT0[1].SetWindowText("当前可用额度为￥" + ctx->m_strT0Info[kT0Available] + "元");
         m_lblT0[2].SetWindowText("超过最大额度的交易将在下一个");
         m_lblT0[3].SetWindowText("工作日正常到账，请放心刷卡。");
     }
@@ -219,7 +470,7 @@ void CFastCounterTillUIDlg::OnContinue() {
     m_editAmount.SetWindowText("");
     m_editAmount.SetFocus();
     m_rows.Add(std::atof(text.c_str()));
-    m_grid.Invalidate();
+    m_grid.Refresh();
     RecalcTotal();
 }
 
@@ -237,7 +488,7 @@ void CFastCounterTillUIDlg::RecalcTotal() {
 void CFastCounterTillUIDlg::IncreaseQuantity() {
     if (m_rows.Cell(m_rows.Selected(), "-数量+").empty()) return;
     m_rows.Increase();
-    m_grid.Invalidate();
+    m_grid.Refresh();
     RecalcTotal();
 }
 
@@ -246,7 +497,7 @@ void CFastCounterTillUIDlg::DecreaseQuantity() {
     if (q.empty()) return;
     if (!m_rows.Decrease())
         MessageBox(GetSafeHwnd(), "数量已经为1,不能减少数量!", "岚帆台温馨提示", MB_OK | MB_ICONWARNING);
-    m_grid.Invalidate();
+    m_grid.Refresh();
     RecalcTotal();
 }
 
@@ -256,13 +507,13 @@ void CFastCounterTillUIDlg::DeleteSelectedRow() {
         m_editAmount.SetFocus();
         return;
     }
-    m_grid.Invalidate();
+    m_grid.Refresh();
     RecalcTotal();
 }
 
 void CFastCounterTillUIDlg::ResetRows() {
     m_rows.Reset();
-    m_grid.Invalidate();
+    m_grid.Refresh();
     RecalcTotal();
     m_editAmount.SetFocus();
 }
@@ -271,10 +522,14 @@ void CFastCounterTillUIDlg::OnSetCaption(unsigned id, const std::string& text) {
     switch (id) {
         case 1100: case 1101: case 5001: case 5002: case 5004: case 5043: case 5044: case 34817:
         case 1164: case 5009:
-            if (Window* w = GetDlgItem(int(id))) w->SetWindowText(text);
+            if (Window* w = GetDlgItem(int(id))) {
+                w->SetWindowText(text);
+                if (auto* b = dynamic_cast<CUIButton*>(w)) b->SetCaption(text, 0);  // what it draws
+            }
             break;
         case 1352:  // the visible stored-value button carries the stored-value key
             m_btnStored.SetWindowText(text);
+            m_btnStored.SetCaption(text, 0);
             break;
         default:
             return;
@@ -307,6 +562,7 @@ bool CFastCounterTillUIDlg::OnCommand(unsigned id, unsigned code, Hwnd control) 
         case 5003: SwitchToCounter(); return true;
         case 5004: OnCancel(); return true;
         case 5005: OpenDemo(); return true;
+        case 5002: OpenShortcutSettings(); return true;
         default: return Dialog::OnCommand(id, code, control);
     }
 }
@@ -314,6 +570,9 @@ bool CFastCounterTillUIDlg::OnCommand(unsigned id, unsigned code, Hwnd control) 
 void CFastCounterTillUIDlg::OnCancel() {
     if (m_bClosing) return;
     m_bClosing = true;
+    SetInputPreTranslateHook(this, nullptr);
+    for (const auto& e : kShortcuts) (void)UnregisterHotKey(GetSafeHwnd(), e.hotKeyId);
+    m_rows.Reset();
     LogBugInfo("efs", "lev", "");
     EndDialog(IDCANCEL);
 }
@@ -321,22 +580,39 @@ void CFastCounterTillUIDlg::OnCancel() {
 void CFastCounterTillUIDlg::OnTimer(std::uintptr_t id) {
     if (id != kTimerT0) return Dialog::OnTimer(id);
     KillTimer(kTimerT0);
+    m_bT0Checked = true;
+    const HostContext* ctx = Context();
+    std::error_code ec;
+    if (ctx && ctx->m_bT0Enabled && std::filesystem::exists(ctx->m_strAppDir + "t0flags.ini", ec) &&
+        m_nOpenCount == 1 && m_bT0Enabled) {
+        CTransPicDlg picture(ctx->m_strAppDir, this);
+        picture.DoModal();
+    }
 }
 
 void CFastCounterTillUIDlg::OnPaint() {
     PaintDc dc(this);
     dc.FillSolidRect(GetClientRect(), kWhite);
     if (m_inputBg.IsNull()) return;
-    Rect grid = m_grid.GetWindowRect();
-    ScreenToClient(grid);
-    Rect total = m_lblTotal.GetWindowRect();
-    ScreenToClient(total);
-    dc.DrawImage(m_inputBg, Rect{0, 0, grid.left, grid.bottom});
+    dc.DrawImage(m_inputBg, Rect{0, 0, ChildRect(1149).left, ChildRect(kPanelTotal).top});
 }
 
 LResult CFastCounterTillUIDlg::WindowProc(const Message& msg) {
     if (msg.id == WM_CASHIER_SETCAPTION) {
         OnSetCaption(unsigned(msg.wParam), msg.text);
+        return 0;
+    }
+    if (msg.id == WM_SIZING) {
+        OnSizing(unsigned(msg.wParam), *reinterpret_cast<Rect*>(std::intptr_t(msg.lParam)));
+        return 1;
+    }
+    if (msg.id == kMsgMaximize) {
+        ShowWindow(SW_MAXIMIZE);
+        return 0;
+    }
+    if (msg.id == kMsgCheckContract) {
+        CheckContract();
+        m_bContractChecked = true;
         return 0;
     }
     return Dialog::WindowProc(msg);

@@ -3,32 +3,129 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <thread>
 #include <vector>
 
 #include "clientdb/client_db.h"
 #include "delivered_db.h"
+#include "hotkeys/hotkey_profile.h"
 #include "platform/ui/app.h"
+#include "platform/ui/input_hooks.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/top_level.h"
 #include "plughost/plug_host.h"
+#include "quicktill/shortcut_dlg.h"
+#include "quicktill/till_dlg.h"
+#include "sim/frontend_server.h"
 
 using namespace platform::ui;
+namespace ui_testing = platform::ui::testing;
+
+namespace platform::ui {
+void PrintTo(const Rect& r, std::ostream* os) { *os << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}"; }
+}  // namespace platform::ui
 
 namespace {
+
+// A screen larger than the window, so that maximising changes its size.
+const bool kScreen = [] {
+    const std::string config = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                               "/quicktill-screen-" + std::to_string(::getpid()) + ".json";
+    std::ofstream(config) << R"({"screens":[{"name":"s","x":0,"y":0,"width":1366,"height":768,"logicalDpi":96}]})";
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+    return true;
+}();
+
+// The modal window that runs now: the host's last pop-up, and its own.
+Window* TopModal(Hwnd host) {
+    Hwnd top = host;
+    for (Hwnd next = GetLastActivePopup(top); next && next != top; next = GetLastActivePopup(top)) top = next;
+    return top == host ? nullptr : FromHandle(top);
+}
+
+// Steps run inside whichever modal loop is up: each waits for its window
+// (the predicate on the top modal window), acts, and hands on to the next.
+struct Step {
+    std::function<bool(Window&)> ready;
+    std::function<void(Window&)> act;
+};
+
+class Script {
+public:
+    Script(Hwnd host, std::vector<Step> steps) : host_(host), steps_(std::move(steps)) {
+        thread_ = std::thread([this] { Run(); });
+    }
+    // The host's loop runs until the steps are done, as the UI thread must for them.
+    ~Script() {
+        while (!finished_) PumpMessagesFor(std::chrono::milliseconds(5));
+        thread_.join();
+    }
+
+private:
+    void Run() {
+        for (auto& step : steps_) {
+            bool done = false;
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!done && std::chrono::steady_clock::now() < end) {
+                RunOnUiThreadAndWait([&] {
+                    Window* top = TopModal(host_);
+                    if (top && step.ready(*top)) {
+                        step.act(*top);
+                        done = true;
+                    }
+                });
+                if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (!done) {
+                ADD_FAILURE() << "a step's window never came";
+                break;
+            }
+        }
+        // Whatever is still open closes, so that ShowDlg returns.
+        for (int i = 0; i < 10; ++i) {
+            bool open = false;
+            RunOnUiThreadAndWait([&] {
+                if (Window* top = TopModal(host_)) {
+                    open = true;
+                    top->SendMessage(WM_COMMAND, top->GetDlgItem(5004) ? 5004 : IDCANCEL, 0);
+                }
+            });
+            if (!open) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        finished_ = true;
+    }
+    Hwnd host_;
+    std::atomic<bool> finished_{false};
+    std::vector<Step> steps_;
+    std::thread thread_;
+};
+
+bool IsTill(Window& w) { return w.GetWindowText() == "岚帆台 - 快速收银"; }
 
 struct TillFixture : ::testing::Test {
     PlugHost host{SUITE_BIN_DIR "/quicktill.so"};
     std::vector<MessageBoxCall> boxes;
 
     void SetUp() override {
+        setenv("SUITE_REGISTRY_ROOT", (host.programDir() / "registry").c_str(), 1);
         ASSERT_EQ(clientdb::fixture::MakeDeliveredDb(host.programDir() / "client.db"), "");
         AddPlaceholderGoods("0");
+        WriteRemarkText("100");
         ASSERT_TRUE(host.Load("quicktill.dll"));
         host.Configure(1);
         host.context().m_strRole = "收银员";
         host.context().m_strUserId = "op";
+        host.context().m_strSpare47 = "1";  // the agreement signed: no prompt unless a test asks
         SetMessageBoxHook([this](const MessageBoxCall& c) {
             boxes.push_back(c);
             return IDOK;
@@ -45,19 +142,29 @@ struct TillFixture : ::testing::Test {
         g.GoodsName = "金额商品";
         ASSERT_EQ(db.InsertGoods(g), 0);
     }
+    void WriteRemarkText(const std::string& text) {
+        std::ofstream(host.programDir() / "ShortcutRemark.dat", std::ios::binary | std::ios::trunc) << text;
+    }
+    std::string RemarkText() {
+        std::ifstream in(host.programDir() / "ShortcutRemark.dat", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
 
-    // One opening as the host makes it; `drive` runs inside the window's loop.
-    void Open(int count, const std::function<void(Window& dlg)>& drive) {
+    // One opening as the host makes it; the steps run inside its modal loops.
+    void OpenWith(int count, std::vector<Step> steps, std::uint8_t t0 = 0) {
         host.EveryCall(1);
-        RunOnUiThread([&] {
-            Window* dlg = FromHandle(GetLastActivePopup(host.hostWindow()));
-            ASSERT_NE(dlg, nullptr);
-            ASSERT_NE(dlg->GetSafeHwnd(), host.hostWindow());
-            drive(*dlg);
-            if (IsWindow(dlg->GetSafeHwnd())) dlg->SendMessage(WM_COMMAND, 5004, 0);
-        });
-        host.module().Get<PfnQuickShowDlg>("ShowDlg")(host.hostWindow(), &host.context(), count, 0);
+        {
+            Script script(host.hostWindow(), std::move(steps));
+            host.module().Get<PfnQuickShowDlg>("ShowDlg")(host.hostWindow(), &host.context(), count, t0);
+        }
         PumpMessages();
+    }
+    // The window's own steps, then it closes.
+    void Open(int count, const std::function<void(Window& dlg)>& drive) {
+        OpenWith(count, {{IsTill, [&](Window& dlg) {
+                              drive(dlg);
+                              if (::platform::ui::IsWindow(dlg.GetSafeHwnd())) dlg.SendMessage(WM_COMMAND, 5004, 0);
+                          }}});
     }
     std::uint8_t Connect(int which) { return host.module().Get<PfnGetConnect>("GetConnect")(which); }
     void SetParam(const char* name, const char* value) { host.module().Get<PfnSetParam>("SetParam")(name, value); }
@@ -67,6 +174,15 @@ struct TillFixture : ::testing::Test {
         dlg.GetDlgItem(1140)->SetWindowText("");
         platform::ui::testing::TypeText(dlg.GetDlgItem(1140)->GetSafeHwnd(), amount);
         dlg.SendMessage(WM_COMMAND, 34817, 0);
+    }
+    static Rect Moved(Rect r, int dx, int dy) {
+        r.Offset(dx, dy);
+        return r;
+    }
+    static Rect ChildRect(Window& dlg, int id) {
+        Rect r = dlg.GetDlgItem(id)->GetWindowRect();
+        dlg.ScreenToClient(r);
+        return r;
     }
 };
 
@@ -185,5 +301,340 @@ TEST_F(TillFixture, TwoOpeningsShareTheFirstParameters) {
         Open(count, [&](Window& dlg) { cash = dlg.GetDlgItem(1100)->IsWindowEnabled(); });
         EXPECT_TRUE(cash) << count;
         EXPECT_EQ(Connect(1), 1);
+    }
+}
+
+// "001": maximised with 20 rows and the wide columns; restored: 11 rows and
+// the narrow ones. The first start marks the file.
+TEST_F(TillFixture, MaximisedFromTheRemarkAndRestored) {
+    WriteRemarkText("001");
+    bool zoomed = false, restoredZoom = true;
+    int maxRows = 0, restoredRows = 0, maxWidth = 0, restoredWidth = 0;
+    Rect maxSize{}, restoredSize{};
+    Open(1, [&](Window& dlg) {
+        auto& till = static_cast<CFastCounterTillUIDlg&>(dlg);
+        PumpMessagesUntil([&] { return dlg.IsZoomed() && till.grid().GetRows() == 20; }, std::chrono::seconds(5));
+        zoomed = dlg.IsZoomed();
+        maxSize = dlg.GetClientRect();
+        maxRows = till.grid().GetRows();
+        maxWidth = till.grid().ColumnWidths()[1];
+        dlg.ShowWindow(SW_RESTORE);
+        PumpMessagesUntil([&] { return !dlg.IsZoomed() && till.grid().GetRows() == 11; }, std::chrono::seconds(5));
+        restoredZoom = dlg.IsZoomed();
+        restoredRows = till.grid().GetRows();
+        restoredSize = dlg.GetClientRect();
+        restoredWidth = till.grid().ColumnWidths()[1];
+    });
+    EXPECT_TRUE(zoomed);
+    EXPECT_EQ(maxRows, 20);
+    EXPECT_EQ(maxWidth, 3847);
+    EXPECT_FALSE(restoredZoom);
+    EXPECT_EQ(restoredRows, 11);
+    EXPECT_EQ(restoredWidth, 2025);
+    EXPECT_GT(maxSize.Width(), 800);
+    EXPECT_EQ(restoredSize, (Rect{0, 0, 800, 600}));
+    EXPECT_EQ(RemarkText(), "101");
+    EXPECT_TRUE(boxes.empty());
+}
+
+// Without the file the window warns and keeps its size; the settings' start
+// then writes all three flags.
+TEST_F(TillFixture, AMissingRemarkWarnsAndIsWritten) {
+    std::filesystem::remove(host.programDir() / "ShortcutRemark.dat");
+    bool zoomed = true;
+    Open(1, [&](Window& dlg) { zoomed = dlg.IsZoomed(); });
+    EXPECT_FALSE(zoomed);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "打开文件ShortcutRemark.dat失败,请检查是否有该文件");
+    EXPECT_EQ(RemarkText(), "100");
+}
+
+// Each edge dragged below 800 x 600 widens and lowers the window on that side.
+TEST_F(TillFixture, EdgeDragsKeepTheLeastSize) {
+    struct Case {
+        unsigned edge;
+        int left, top, right, bottom;  // the rectangle kept, relative to the dragged one
+    };
+    // Dragged to 700 x 500 at (300, 150): the side that moved gives way.
+    const Case cases[] = {
+        {WMSZ_LEFT, 200, 150, 1000, 750},       {WMSZ_RIGHT, 300, 150, 1100, 750},
+        {WMSZ_TOP, 300, 50, 1100, 650},         {WMSZ_BOTTOM, 300, 150, 1100, 750},
+        {WMSZ_TOPLEFT, 200, 50, 1000, 650},     {WMSZ_TOPRIGHT, 300, 50, 1100, 650},
+        {WMSZ_BOTTOMLEFT, 200, 150, 1000, 750}, {WMSZ_BOTTOMRIGHT, 300, 150, 1100, 750},
+    };
+    std::vector<Rect> got;
+    Open(1, [&](Window& dlg) {
+        for (const auto& c : cases) {
+            dlg.SizeFromEdge(c.edge, Rect{300, 150, 1000, 650});
+            PumpMessages();
+            got.push_back(dlg.GetWindowRect());
+        }
+    });
+    ASSERT_EQ(got.size(), std::size(cases));
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        const auto& c = cases[i];
+        EXPECT_EQ(got[i], (Rect{c.left, c.top, c.right, c.bottom})) << "edge " << c.edge;
+    }
+}
+
+// A larger window: the anchored controls keep their margins, the grid and the
+// bars stretch, the entry panel scales across.
+TEST_F(TillFixture, LayoutAfterAResize) {
+    std::map<int, Rect> before, after;
+    const int ids[] = {1149, 5044, 1142, 1162, 5004, 1476, 1164, 1140, 34817, 5041};
+    Open(1, [&](Window& dlg) {
+        for (int id : ids) before[id] = ChildRect(dlg, id);
+        const Rect w = dlg.GetWindowRect();
+        dlg.SizeFromEdge(WMSZ_BOTTOMRIGHT, Rect{w.left, w.top, w.left + 1000, w.top + 700});
+        PumpMessages();
+        for (int id : ids) after[id] = ChildRect(dlg, id);
+    });
+    const int dx = 200, dy = 100;
+    for (int id : {5044, 1142, 1476}) EXPECT_EQ(after[id], Moved(before[id], dx, dy)) << id;
+    EXPECT_EQ(after[5004], Moved(before[5004], dx, 0));
+    EXPECT_EQ(after[1164], Moved(before[1164], 0, dy));
+    EXPECT_EQ(after[1162], Moved(before[1162], 0, dy));  // the total panel stretches from the left
+    const Rect g = before[1149], ga = after[1149];
+    EXPECT_EQ(ga.right, g.right + dx);
+    EXPECT_EQ(ga.bottom, g.bottom + dy);
+    EXPECT_EQ(ga.top, g.top);
+    EXPECT_EQ(after[5041].left - ga.left, before[5041].left - g.left);
+    EXPECT_EQ(after[1140].left, 1000 * before[1140].left / 800);
+    EXPECT_EQ(after[1140].Height(), before[1140].Height());
+    EXPECT_EQ(after[34817].Width(), before[34817].Width());
+}
+
+namespace {
+
+int Profile(const char* entry) { return hotkeys::GetProfileInt("quicktill", "HotKey", entry, -1); }
+
+bool IsSettings(Window& w) { return w.GetWindowText() == "快捷键设置"; }
+
+CQuickTillShortCutDlg& Settings(Window& w) { return static_cast<CQuickTillShortCutDlg&>(w); }
+
+}  // namespace
+
+// A first start: "000" becomes "100", the empty profile takes the desktop
+// column and the window's captions the key names.
+TEST_F(TillFixture, FirstStartFillsTheProfileAndTheCaptions) {
+    WriteRemarkText("000");
+    std::string shortcut, tips, bank;
+    host.context().m_bPayWay[0] = 1;
+    Open(1, [&](Window& dlg) {
+        shortcut = dlg.GetDlgItem(5002)->GetWindowText();
+        tips = dlg.GetDlgItem(1164)->GetWindowText();
+        bank = dlg.GetDlgItem(1142)->GetWindowText();
+    });
+    EXPECT_EQ(RemarkText(), "100");
+    EXPECT_EQ(Profile("vk29"), 107);
+    EXPECT_EQ(Profile("vk22"), 75);
+    EXPECT_EQ(Profile("sk22"), 2);
+    EXPECT_EQ(Profile("fastalivk"), 120);
+    EXPECT_EQ(shortcut, "快捷键设置(Ctrl + K)");
+    EXPECT_EQ(bank, "银行卡收银");  // the window takes no caption for 1142
+    EXPECT_EQ(tips, "温馨提示:收款金额(F2)增加数量(Num +)减少数量(Num -)删除商品(Num Del)返回(F5)重新收银(Esc)向上选择(Up)向下选择(Down)");
+}
+
+// The laptop column through the dialog: "110", or "111" with the box ticked,
+// and the quantity keys 187 and 189 registered on the window.
+TEST_F(TillFixture, LaptopKeyboardSavedAndRegistered) {
+    for (bool maximise : {false, true}) {
+        SCOPED_TRACE(maximise);
+        WriteRemarkText("100");
+        bool plus = false, minus = false, numPad = true;
+        OpenWith(1, {{IsTill, [](Window& dlg) { dlg.PostMessage(WM_COMMAND, 5002, 0); }},
+                     {IsSettings,
+                      [&](Window& dlg) {
+                          dlg.SendMessage(WM_COMMAND, 35233, 0);
+                          static_cast<Button*>(dlg.GetDlgItem(35267))->SetCheck(maximise ? 1 : 0);
+                          static_cast<Button*>(dlg.GetDlgItem(35233))->SetCheck(1);
+                          static_cast<Button*>(dlg.GetDlgItem(35232))->SetCheck(0);
+                          dlg.SendMessage(WM_COMMAND, IDOK, 0);
+                      }},
+                     {IsTill, [&](Window& dlg) {
+                          plus = ui_testing::PressHotKey(0, 187);
+                          minus = ui_testing::PressHotKey(0, 189);
+                          numPad = ui_testing::PressHotKey(0, 107);
+                          dlg.SendMessage(WM_COMMAND, 5004, 0);
+                      }}});
+        EXPECT_EQ(RemarkText(), maximise ? "111" : "110");
+        EXPECT_TRUE(plus);
+        EXPECT_TRUE(minus);
+        EXPECT_FALSE(numPad);
+        EXPECT_EQ(Profile("vk29"), 187);
+    }
+}
+
+// In the dialog: the same key for 现金收银 and 银翼速递 is refused naming both
+// and the dialog stays; 支付宝收银 may share 微信收银's key. A letter alone
+// becomes Ctrl and the letter, a 0 stays.
+TEST_F(TillFixture, SettingsChecksAndTheLetterRule) {
+    std::string refusal, qText, zeroText;
+    bool stayed = false;
+    OpenWith(1, {{IsTill, [](Window& dlg) { dlg.PostMessage(WM_COMMAND, 5002, 0); }},
+                 {IsSettings, [&](Window& dlg) {
+                      auto& s = Settings(dlg);
+                      s.SetKey(11, s.Key(9));
+                      dlg.SendMessage(WM_COMMAND, IDOK, 0);
+                      if (!boxes.empty()) refusal = boxes.back().caption + "|" + boxes.back().text;
+                      stayed = dlg.IsWindowVisible();
+                      s.SetKey(11, {122, 0});
+                      Window* field = dlg.GetDlgItem(25510);
+                      ui_testing::SetFocusTo(field->GetSafeHwnd());
+                      ui_testing::PressKey(field->GetSafeHwnd(), 'Q');
+                      qText = static_cast<CHotKeyExt*>(field)->GetKeyText();
+                      ui_testing::PressKey(field->GetSafeHwnd(), '0');
+                      zeroText = static_cast<CHotKeyExt*>(field)->GetKeyText();
+                      s.SetKey(0, {27, 0});
+                      s.SetKey(16, s.Key(15));
+                      boxes.clear();
+                      dlg.SendMessage(WM_COMMAND, IDOK, 0);
+                  }}});
+    EXPECT_EQ(refusal, "快捷键设置失败|现金收银与银翼速递快捷键设置相同,请重新设置!");
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(qText, "Ctrl + Q");
+    EXPECT_EQ(zeroText, "0");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Profile("fastalivk"), 119);
+}
+
+// LIMITIP other than 1: the bank-card and quick-pay keys are saved, not registered.
+TEST_F(TillFixture, TheLimitKeepsTheCardKeysUnregistered) {
+    for (int i = 0; i < 8; ++i) host.context().m_bPayWay[i] = 1;
+    for (const char* limit : {"1", "0"}) {
+        SCOPED_TRACE(limit);
+        SetParam("LIMITIP", limit);
+        bool bank = false, quick = false, cash = false;
+        Open(1, [&](Window&) {
+            bank = ui_testing::PressHotKey(MOD_SHIFT, 13);
+            quick = ui_testing::PressHotKey(0, 122);
+            cash = ui_testing::PressHotKey(0, 121);
+        });
+        EXPECT_EQ(bank, std::string(limit) == "1");
+        EXPECT_EQ(quick, std::string(limit) == "1");
+        EXPECT_TRUE(cash);
+        EXPECT_EQ(Profile("vk26"), 13);
+    }
+}
+
+namespace {
+
+bool IsContract(Window& w) { return w.GetWindowText() == "岚帆台网络收银机网签协议"; }
+bool TillStarted(Window& w) { return IsTill(w) && static_cast<CFastCounterTillUIDlg&>(w).startupDone(); }
+void CloseTill(Window& w) { w.SendMessage(WM_COMMAND, 5004, 0); }
+
+}  // namespace
+
+// The e-contract is offered on the first three openings only, never to a
+// pre-generated merchant not yet used nor without the bank-card pay way.
+TEST_F(TillFixture, TheContractOnTheFirstThreeOpenings) {
+    const struct {
+        const char* preGenerate;
+        const char* preUsed;
+        bool bank;
+        int pages;  // of four openings
+    } cases[] = {{"0", "0", true, 3}, {"1", "0", true, 0}, {"1", "1", true, 3}, {"0", "0", false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.preGenerate) + c.preUsed + (c.bank ? " bank" : ""));
+        auto& ctx = host.context();
+        ctx.m_strMerPreGenerate = c.preGenerate;
+        ctx.m_strMerPreUsed = c.preUsed;
+        ctx.m_bPayWay[0] = c.bank;
+        ctx.m_strSpare47 = "0";
+        ctx.m_nSpare48 = 0;
+        int pages = 0;
+        for (int opening = 1; opening <= 4; ++opening) {
+            const bool expected = c.pages > 0 && opening <= 3;
+            std::vector<Step> steps;
+            if (expected) steps.push_back({IsContract, [&](Window& page) {
+                                               ++pages;
+                                               page.SendMessage(WM_COMMAND, IDCANCEL, 0);
+                                           }});
+            steps.push_back({TillStarted, CloseTill});
+            OpenWith(opening, std::move(steps));
+        }
+        EXPECT_EQ(pages, c.pages);
+    }
+}
+
+// State not yet asked: one 8014 behind the wait window decides; a failed
+// question offers nothing and keeps the state unknown.
+TEST_F(TillFixture, TheUnknownStateIsAskedFirst) {
+    sim::FrontEndServer fe;
+    const struct {
+        const char* reply;  // nullptr: no answer
+        const char* state;
+        bool page;
+    } cases[] = {{R"({"RetCode":"00","ContractData":[{"Flag":"11","Status":"0"}]})", "0", true},
+                 {R"({"RetCode":"00","ContractData":[{"Flag":"11","Status":"1"}]})", "1", false},
+                 {nullptr, "99", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply ? c.reply : "(no answer)");
+        fe.clearScripts();
+        if (c.reply) fe.script("8014", sim::Script{std::string(c.reply), {}, {}, 200, false, false, 1});
+        else fe.script("8014", sim::Script{std::nullopt, {}, {}, 200, true, false, 1});
+        auto& ctx = host.context();
+        ctx.m_strUrl = fe.url();
+        ctx.m_bPayWay[0] = 1;
+        ctx.m_strSpare47 = "99";
+        ctx.m_nSpare48 = 0;
+        bool page = false;
+        std::vector<Step> steps;
+        if (c.page) steps.push_back({IsContract, [&](Window& w) {
+                                         page = true;
+                                         w.SendMessage(WM_COMMAND, IDCANCEL, 0);
+                                     }});
+        steps.push_back({TillStarted, CloseTill});
+        OpenWith(1, std::move(steps));
+        EXPECT_EQ(page, c.page);
+        EXPECT_EQ(ctx.m_strSpare47, c.state);
+    }
+}
+
+// Timer 10001 shows the T+0 picture on the first opening only, with T+0 on
+// and t0flags.ini present.
+TEST_F(TillFixture, TheT0PictureOnTheFirstOpening) {
+    std::ofstream(host.programDir() / "t0flags.ini") << "1";
+    host.context().m_bT0Enabled = 1;
+    int shown = 0;
+    for (int count : {1, 2}) {
+        std::vector<Step> steps;
+        if (count == 1) steps.push_back({[](Window& w) { return w.GetDlgItem(5040) != nullptr; }, [&](Window& w) {
+                                             ++shown;
+                                             w.SendMessage(WM_COMMAND, 5040, 0);
+                                         }});
+        steps.push_back({TillStarted, CloseTill});
+        OpenWith(count, std::move(steps), 1);
+    }
+    EXPECT_EQ(shown, 1);
+}
+
+// The T+0 quota texts, hidden in state "02"; the multi-line tip of 5044 under the mouse.
+TEST_F(TillFixture, T0LabelsAndTheAlipayTip) {
+    auto& ctx = host.context();
+    ctx.m_bT0Enabled = 1;
+    ctx.m_strT0Info[0] = "50000.00";  // the host's slots: quotas, then the state
+    ctx.m_strT0Info[1] = "1200.50";
+    for (const char* state : {"01", "02"}) {
+        SCOPED_TRACE(state);
+        ctx.m_strT0Info[2] = state;
+        std::string quota;
+        bool shown = false;
+        int tipId = 0, tipHeight = 0;
+        Open(1, [&](Window& dlg) {
+            shown = dlg.GetDlgItem(5029)->IsWindowVisible();
+            quota = dlg.GetDlgItem(5029)->GetWindowText();
+            Window* alipay = dlg.GetDlgItem(5044);
+            ui_testing::MouseMove(alipay->GetSafeHwnd(), {5, 5});
+            const auto& tip = static_cast<CFastCounterTillUIDlg&>(dlg).toolTip();
+            tipId = tip.CurrentId();
+            tipHeight = tip.Height();
+        });
+        EXPECT_EQ(shown, std::string(state) == "01");
+        if (shown) {
+            EXPECT_EQ(quota, "当前可用额度为￥1200.50元");
+        }
+        EXPECT_EQ(tipId, 5044);
+        EXPECT_EQ(tipHeight, 25);
     }
 }

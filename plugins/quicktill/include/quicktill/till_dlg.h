@@ -1,12 +1,15 @@
 #pragma once
 
 #include <array>
+#include <vector>
 #include <memory>
 #include <string>
 
 #include "commonui/ui_button.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/grid.h"
+#include "quicktill_kit/mfec_tooltip.h"
 #include "quicktill/amount_rows.h"
 
 struct HostContext;
@@ -15,17 +18,15 @@ struct HostContext;
 // wParam the control id, the GBK caption as the message text.
 constexpr std::uint32_t WM_CASHIER_SETCAPTION = 2027;
 
-// The amount grid (control 1149): draws the rows of its model, the header row
-// fixed, the selected row marked.
-class CAmountGrid : public platform::ui::Window {
+// The amount grid (control 1149): the rows of its model in the layer's grid,
+// the header row fixed, widths in twips.
+class CAmountGrid : public platform::ui::Grid {
 public:
     explicit CAmountGrid(AmountRows& rows) : m_rows(rows) {}
-    // Column widths in twips, one per column.
-    void SetColumnWidths(const std::array<int, 5>& twips) { m_widths = twips; }
+    void SetColumnWidths(const std::array<int, 5>& twips);
     const std::array<int, 5>& ColumnWidths() const { return m_widths; }
-
-protected:
-    void OnPaint() override;
+    // Shows the model's cells and selection.
+    void Refresh();
 
 private:
     AmountRows& m_rows;
@@ -40,6 +41,7 @@ public:
     explicit CFastCounterTillUIDlg(platform::ui::Window* parent);
     ~CFastCounterTillUIDlg() override;
 
+    bool m_bMaximized = false;
     std::string m_strAppendValue;
     std::string m_strGoodsID, m_strGoodsName;  // the placeholder goods of the rows
     int m_nOpenCount = 0;
@@ -54,6 +56,10 @@ public:
     void OnSetCaption(unsigned id, const std::string& text);
 
     const AmountRows& rows() const { return m_rows; }
+    const CAmountGrid& grid() const { return m_grid; }
+    const CMFECToolTip& toolTip() const { return m_toolTip; }
+    // The start-up's later steps (the e-contract check, timer 10001) have run.
+    bool startupDone() const { return m_bContractChecked && m_bT0Checked; }
     std::string totalText() const;
 
     platform::ui::LResult WindowProc(const platform::ui::Message& msg) override;
@@ -64,10 +70,25 @@ protected:
     void OnCancel() override;
     void OnPaint() override;
     void OnTimer(std::uintptr_t id) override;
+    void OnSize(unsigned type, int cx, int cy) override;
+    std::optional<platform::ui::Brush> OnCtlColor(platform::ui::Dc& dc, platform::ui::Window* child,
+                                                  unsigned ctlColor) override;
     bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
 
 private:
     void CreateControls();
+    void ReadWindowState();
+    void ApplyShortcuts();
+    void OpenShortcutSettings();
+    void AddToolTips();
+    void CheckContract();
+    bool PreTranslate(const platform::ui::Message& msg);
+    void OnSizing(unsigned edge, platform::ui::Rect& r);
+    // The anchored controls: distances measured once (record), then kept (place).
+    void LayoutControls(bool record);
+    void PlaceEntryPanel(int cx);
+    platform::ui::Rect ChildRect(int id) const;
+    void Place(int id, const platform::ui::Rect& r);
     void EnablePayButtons();
     void ShowT0Labels();
     void OnAmountChanged();
@@ -85,8 +106,18 @@ private:
     platform::ui::Static m_picNetwork, m_picTerminal;
     CUIButton m_btnContinue, m_btnBank, m_btnCash, m_btnQuickCard, m_btnStored, m_btnStoredCard, m_btnStoredNoCard,
         m_btnWeixin, m_btnAlipay, m_btnMember, m_btnShortcut, m_btnCounter, m_btnBack, m_btnDemo, m_btnT0;
+    std::array<platform::ui::Static, 6> m_panels;  // 5006, 5008, 5010, 5011, 5020, 1148
     platform::ui::Image m_inputBg;
+    CMFECToolTip m_toolTip;
+    platform::ui::Rect m_reference{};  // the client rectangle the entry panel is scaled from
+    struct Anchor {
+        int id;
+        int a, b, c, d;  // the distances kept, by the control's rule
+    };
+    std::vector<Anchor> m_anchors;
+    int m_nEditGap = -1;
     bool m_bFiltering = false;
+    bool m_bContractChecked = false, m_bT0Checked = false;
     bool m_bClosing = false;
 };
 
