@@ -11,11 +11,6 @@
 
 namespace ui = platform::ui;
 
-HomePanelState& HomePanel() {
-    static HomePanelState state;
-    return state;
-}
-
 namespace {
 
 template <typename Panel>

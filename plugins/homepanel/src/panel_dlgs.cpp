@@ -1,11 +1,27 @@
 #include "panel_dlgs.h"
 
+#include <cstdlib>
+
+#include "base/host_context.h"
+#include "homepanel/group_layout.h"
+#include "homepanel_state.h"
 #include "platform/ui/window.h"
 
 namespace ui = platform::ui;
 
 namespace {
 constexpr ui::Size kPanelSize{621, 409};
+constexpr int kHandCursor = 6031;
+
+std::string ImageDir() {
+    const HostContext* ctx = HomePanel().ctx;
+    return (ctx ? ctx->m_strAppDir : std::string()) + "image/";
+}
+}  // namespace
+
+HomePanelState& HomePanel() {
+    static HomePanelState state;
+    return state;
 }
 
 CPanelPage::CPanelPage(ui::Window* parent) : Dialog(parent) {
@@ -13,16 +29,67 @@ CPanelPage::CPanelPage(ui::Window* parent) : Dialog(parent) {
 }
 
 bool CPanelPage::CreateAt(int x, int y, int cx, int cy) {
-    if (!CreateModeless()) return false;
-    ShowWindow(ui::SW_HIDE);  // the host shows one panel at a time
+    m_bCreating = true;
+    const bool made = CreateModeless();
+    if (made) ShowWindow(ui::SW_HIDE);  // the host shows one panel at a time
+    m_bCreating = false;
+    if (!made) return false;
     MoveWindow(x, y, cx, cy, true);
     return true;
 }
 
 CNoticeBoardMidDlg::CNoticeBoardMidDlg(ui::Window* parent) : CPanelPage(parent) {}
 
+void CNoticeBoardMidDlg::OnShowWindow(bool show, unsigned status) {
+    CPanelPage::OnShowWindow(show, status);
+    if (!show || m_bCreating) return;
+    if (HomePanel().params.rebuild || !m_bShown) {
+        for (std::size_t i = 0; i < kPanelGroups.size(); ++i) {
+            const auto& list = HomePanel().params.Buttons(kPanelGroups[i].kind);
+            BuildGroupButtons(kPanelGroups[i].code, list, m_groups[i]);
+        }
+    }
+    m_bShown = true;
+}
+
+void CNoticeBoardMidDlg::BuildGroupButtons(int code, const std::vector<PanelButton>& list, Group& group) {
+    group.buttons.clear();  // their windows go with them
+    group.built = list.size();
+    const std::string dir = ImageDir();
+    const ui::HCursor hand = ui::LoadCursorResource(kHandCursor);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const PanelButton& entry = list[i];
+        const ButtonCell c = CellOf(static_cast<int>(i));
+        auto b = std::make_unique<CUIButton>();
+        // New buttons are hidden: a group shows through SetShowPos only.
+        if (!b->Create("", ui::WS_CHILD, {c.left, c.top, c.right, c.bottom}, this, std::atoi(entry.id.c_str())))
+            continue;
+        b->m_hNotifyWnd = GetSafeHwnd();
+        b->m_strFunctionCode = entry.id;
+        if (hand) b->SetCursors(hand, hand);
+        const ButtonImages img = ButtonImagesFor(dir, code, entry.id);
+        b->SetImages(img.normal, img.hover, img.pressed, img.disabled, false, entry.permitted == 0);
+        group.buttons.push_back(std::move(b));
+    }
+}
+
+bool CNoticeBoardMidDlg::GroupVisible(const Group& group) {
+    return !group.buttons.empty() && group.buttons.front()->IsWindowVisible();
+}
+
+void CNoticeBoardMidDlg::ShowGroupButtons(Group& group, bool show) {
+    for (auto& b : group.buttons) b->ShowWindow(show ? ui::SW_SHOW : ui::SW_HIDE);
+}
+
 void CNoticeBoardMidDlg::ShowGroup(int group) {
     m_nGroup = group;
+    std::size_t chosen = kPanelGroups.size();
+    for (std::size_t i = 0; i < kPanelGroups.size(); ++i)
+        if (kPanelGroups[i].code == group) chosen = i;
+    if (chosen == kPanelGroups.size()) return;
+    for (std::size_t i = 0; i < m_groups.size(); ++i)
+        if (i != chosen && GroupVisible(m_groups[i])) ShowGroupButtons(m_groups[i], false);
+    if (!GroupVisible(m_groups[chosen])) ShowGroupButtons(m_groups[chosen], true);
 }
 
 void CNoticeBoardMidDlg::TrackTip(const MSG& /*msg*/) {}

@@ -13,8 +13,13 @@
 // The button kinds, in the order the host hands them over.
 inline constexpr std::array<const char*, 7> kPanelKinds{
     {"cash", "cashbk", "netshop", "fund", "union", "vip", "fastloan"}};
-// The navigation groups SetShowPos selects.
-inline constexpr std::array<int, 7> kPanelGroups{{1, 8, 14, 23, 30, 37, 53}};
+// The navigation groups by code, in the order the panel builds them.
+struct PanelGroup {
+    int code;
+    const char* kind;
+};
+inline constexpr std::array<PanelGroup, 7> kPanelGroups{
+    {{1, "cash"}, {8, "cashbk"}, {14, "fund"}, {23, "vip"}, {30, "union"}, {37, "netshop"}, {53, "fastloan"}}};
 
 // The list index of a kind (compared exactly, case-sensitively), if it is one.
 std::optional<std::size_t> PanelKindIndex(const char* kind);
