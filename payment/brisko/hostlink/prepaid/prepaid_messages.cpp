@@ -290,20 +290,21 @@ int PrepaidMessages::sendAndRead(Request& rq, bool query) {
     return value;
 }
 
+void PrepaidMessages::tradeTime(const std::string* hms, const std::string* md) {
+    char when[13] = {};
+    if (hms) std::memcpy(when + 6, hms->data(), std::min<std::size_t>(hms->size(), 6));
+    if (md) {
+        std::snprintf(when, 3, "%02u", unsigned(platform::LocalTimeNow().year % 100));
+        std::memcpy(when + 2, md->data(), std::min<std::size_t>(md->size(), 4));
+    }
+    ReplyTradeTime = when;
+}
+
 void PrepaidMessages::captureReply(bool withBalance) {
     const codec::CIso8583Fields& reply = trade.pos->Reply();
     if (reply.Field(37)) ReplyReferenceNo = fieldText(reply, 37).substr(0, 12);
-    char when[13] = {};
-    if (reply.Field(12)) {
-        const std::string hms = fieldText(reply, 12);
-        std::memcpy(when + 6, hms.data(), std::min<std::size_t>(hms.size(), 6));
-    }
-    if (reply.Field(13)) {
-        std::snprintf(when, 3, "%02u", unsigned(platform::LocalTimeNow().year % 100));
-        const std::string md = fieldText(reply, 13);
-        std::memcpy(when + 2, md.data(), std::min<std::size_t>(md.size(), 4));
-    }
-    ReplyTradeTime = when;
+    const std::string hms = fieldText(reply, 12), md = fieldText(reply, 13);
+    tradeTime(reply.Field(12) ? &hms : nullptr, reply.Field(13) ? &md : nullptr);
     if (reply.Field(11)) ReplyTraceNo = fieldText(reply, 11).substr(0, 6);
     if (!withBalance || !reply.Field(54)) return;
     const std::string f54 = fieldText(reply, 54);

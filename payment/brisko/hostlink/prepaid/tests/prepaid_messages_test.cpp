@@ -8,6 +8,7 @@
 #include "card_fixture.h"
 #include "platform/clock.h"
 #include "prepaidlink/prepaid_messages.h"
+#include "sim/logistics_host_sim.h"
 
 namespace brisko::test {
 namespace {
@@ -327,6 +328,130 @@ TEST_F(Prepaid, OrderQueryAndPrintResult) {
     EXPECT_EQ(rq.get(3), bytes({0x90, 0x00, 0x09}));
     EXPECT_EQ(rq.get(61), "no paper");
     EXPECT_EQ(rq.get(56), "PO2026122700017");
+}
+
+// The logistics host's recharge: the stand-in MAC command answers in lower case.
+struct Logistics : Prepaid {
+    sim::LogisticsHostSim lg;
+    int macLength = 0;
+    void SetUp() override {
+        Prepaid::SetUp();
+        trade.tcp = std::make_unique<CHostSocket>();
+        ASSERT_TRUE(trade.tcp->doconnect("127.0.0.1", lg.port()));
+        pp->ReconnectHost = "127.0.0.1";
+        pp->ReconnectPort = lg.port();
+        pp->LogisticsWaitMs = 300;
+        WriteTerParam(&db, "Batch", "000321");
+        std::memcpy(trade.BatchNo, "000320", 6);
+        trade.macCommand = [this](int, const std::uint8_t*, int n) {
+            macLength = n;
+            std::strcpy(trade.MacText, "a1b2c3d4e5f60718");
+            return 1;
+        };
+    }
+};
+
+TEST_F(Logistics, CashAndBankCardRecharges) {
+    trade.PosMode = 3;
+    ASSERT_EQ(pp->LogisticsRechargeRequest(0), 0);
+    ASSERT_EQ(lg.requests().size(), 1u);
+    sim::LogisticsHostRequest rq = lg.requests()[0];
+    EXPECT_EQ(rq.tpdu, bytes({0x60, 0x00, 0x77, 0x00, 0x00}));
+    EXPECT_EQ(rq.header, bytes({0x60, 0x22, 0, 0, 0, 0}));
+    EXPECT_EQ(rq.message.type, "0200");
+    EXPECT_EQ(rq.message.text(2), std::string(19, '0'));
+    EXPECT_EQ(rq.message.text(3), "710000");
+    EXPECT_EQ(rq.message.text(4), "000000002500");
+    EXPECT_EQ(rq.message.text(22), "000");
+    EXPECT_EQ(rq.message.text(60), "6600032000050");
+    EXPECT_EQ(rq.message.text(64), "A1B2C3D4");
+    EXPECT_FALSE(rq.message.text(35));
+    std::string f62 = rq.message.stored.at(62).substr(0, std::size_t(rq.message.lengths.at(62)));
+    ASSERT_EQ(f62.size(), 3u + 119u);
+    EXPECT_EQ(f62.substr(0, 15), "123456789012345");
+    EXPECT_EQ(f62.substr(40, 3), "011");
+    EXPECT_EQ(f62.substr(63, 3), std::string(3, '\0'));
+    EXPECT_STREQ(trade.BatchNo, "000321");
+    char yy[3];
+    std::snprintf(yy, sizeof yy, "%02u", unsigned(platform::LocalTimeNow().year % 100));
+    EXPECT_EQ(pp->ReplyTradeTime, std::string(yy) + "1227093015");
+    EXPECT_EQ(pp->ReplyReferenceNo, "LGS000000077");
+
+    // Bank card: its number masked in field 2 ('*' as 0 nibbles); the member card's tracks in 62.
+    trade.PosMode = 1;
+    std::strcpy(link->UnionPayTrack2, "376611220033445566=3012120000000000999");
+    std::strcpy(link->UnionPayTrack3, "009123456789");
+    std::strcpy(trade.Track2Data, "378800123456789012345=30011200000000777");
+    std::strcpy(trade.Track3Data, "009987654321");
+    std::memcpy(link->UnionPayPinBlock, "\x3C\x11\x22\x33\x44\x55\x66\x77", 8);
+    ASSERT_EQ(pp->LogisticsRechargeRequest(1), 0);
+    rq = lg.requests().back();
+    EXPECT_EQ(rq.message.text(2), "6611220000005566");
+    EXPECT_EQ(pp->CardNumberText, "661122******5566");
+    EXPECT_EQ(rq.message.text(3), "700000");
+    EXPECT_EQ(rq.message.text(22), "021");
+    EXPECT_EQ(rq.message.text(60), "6700032100050");
+    f62 = rq.message.stored.at(62).substr(0, std::size_t(rq.message.lengths.at(62)));
+    EXPECT_EQ(f62.substr(40, 3), "021");
+    EXPECT_EQ(f62.substr(43, 20), std::string("8800123456789012345") + '\0');
+    EXPECT_EQ(f62.substr(63, 2), bytes({0x00, 0x25}));
+    EXPECT_EQ(f62[63 + 2 + 37], '\x09');
+    EXPECT_EQ(f62.size(), 37u + 9u + 3u + 119u);
+    EXPECT_EQ(std::string(rq.message.stored.at(52), 0, 8), "\x3C\x11\x22\x33\x44\x55\x66\x77");
+}
+
+TEST_F(Logistics, AttemptsCodesAndTheMac) {
+    trade.PosMode = 3;
+    struct Case {
+        const char* name;
+        int answerAttempt;
+        std::optional<std::string> code;
+        int result;
+        std::size_t sends;
+    };
+    const Case cases[] = {
+        {"the second attempt answered", 2, "00", 0, 2},
+        {"none answered", 4, "00", -2, 3},
+        {"refused 51", 1, "51", 0x51, 1},
+        {"no field 39", 1, std::nullopt, -1, 1},
+    };
+    std::size_t before = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lg.script(int(before) + c.answerAttempt, c.code);
+        EXPECT_EQ(pp->LogisticsRechargeRequest(0), c.result);
+        const auto seen = lg.requests();
+        ASSERT_EQ(seen.size(), before + c.sends);
+        // A resend is the same frame with the same trace number.
+        EXPECT_EQ(seen.back().message.text(11), seen[before].message.text(11));
+        before = seen.size();
+    }
+    EXPECT_EQ(trade.WaitTimeout, 300);
+
+    trade.macCommand = [](int, const std::uint8_t*, int) { return 0; };
+    EXPECT_EQ(pp->LogisticsRechargeRequest(0), -1);
+    EXPECT_EQ(lg.requests().size(), before);
+}
+
+TEST_F(Logistics, SignOnsGoToTheSignOnHostAndBack) {
+    WriteTerParam(&db, kSignOnHostParam, "127.0.0.1");
+    pp->SignOnBankPort = pp->SignOnKeyPort = host.port();
+    WriteTerParam(&db, "Integrate_sign", "");
+    EXPECT_EQ(pp->SignInLogisticsAndCard(20261227), 1);
+    EXPECT_EQ(param("Integrate_sign"), "1");
+    EXPECT_EQ(param("SignInDate"), "20261227");
+    EXPECT_EQ(param("tpktak_8"), sim::BankHostSim::kIsoWorkingKeys);
+    ASSERT_EQ(host.isoRequests().size(), 1u);
+    // Signed on: no key sign-on, the bank sign-on every time, then the trade's host again.
+    EXPECT_EQ(pp->SignInLogisticsAndCard(20261227), 1);
+    EXPECT_EQ(pp->Logistics_sign(), 1);
+    EXPECT_EQ(host.isoRequests().size(), 1u);
+    EXPECT_EQ(host.requests().back().type, 10);
+    trade.PosMode = 3;
+    EXPECT_EQ(pp->LogisticsRechargeRequest(0), 0);
+    EXPECT_EQ(lg.requests().size(), 1u);
+    WriteTerParam(&db, kSignOnHostParam, "");
+    EXPECT_EQ(pp->Logistics_sign(), -1);
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "codec/conversions.h"
+#include "hostlink/iso8583_new.h"
 #include "terminal/terminal_link.h"
 
 namespace brisko {
@@ -18,6 +20,8 @@ namespace brisko {
 // the separator D first, as agreed with the front end. There is no built-in
 // value: unset, a keyed-card request is refused.
 inline constexpr const char* kKeyedTrackTailParam = "PrepaidKeyedTrackTail";
+// Ter_information row of the logistics road's sign-on host address.
+inline constexpr const char* kSignOnHostParam = "LogisticsSignOnHost";
 
 class PrepaidMessages {
 public:
@@ -61,6 +65,27 @@ public:
     // The print-result notice (900009): no reply awaited, always 0.
     int printresult(const char* text);
 
+    // The logistics host's recharge (0200: 710000 cash with logisticsMode 0,
+    // 700000 from a bank card with 1) on the open client, resent twice over a
+    // new connection to ReconnectHost:ReconnectPort: 0 approved, -1 failure (no
+    // client, a MAC the terminal did not give, a reply that cannot be read or
+    // lacks field 39), -2 no reply to the three attempts, else field 39 as one
+    // hex byte. Each attempt waits LogisticsWaitMs (kept in trade.WaitTimeout).
+    int LogisticsRechargeRequest(int logisticsMode);
+    std::string ReconnectHost;
+    std::uint16_t ReconnectPort = 0;
+    int LogisticsWaitMs = 30000;
+
+    // The logistics road's sign-ons on the sign-on host (kSignOnHostParam):
+    // the prepaid key sign-on (stored keys only) on SignOnKeyPort when
+    // "Integrate_sign" is empty, always 1; the terminal's bank sign-on on
+    // SignOnBankPort, 1 / -1. Each goes back to ReconnectHost:ReconnectPort
+    // when it is done (the bank sign-on only when it worked).
+    int SignInLogisticsAndCard(int signInDay);
+    int Logistics_sign();
+    int LogisticsBankSignOn();
+    std::uint16_t SignOnBankPort = 6768, SignOnKeyPort = 7099;
+
     // Wipes the tracks and every PIN block; the flows call it at the trade's start and end.
     void WipeCardData();
 
@@ -80,6 +105,12 @@ private:
     int sendAndRead(Request& rq, bool query);
     void captureReply(bool withBalance);
     void batchField(Request& rq, bool ownLength);
+    void tradeTime(const std::string* hhmmss, const std::string* mmdd);
+    std::string memberBlock() const;
+    bool reconnect(const std::string& host, std::uint16_t port);
+
+    CISO8583_NEW isonew;
+    std::unique_ptr<IsoTableMessage> isomsg;
 };
 
 // Logs the response code of a prepaid or logistics reply; "A0" and "93"
