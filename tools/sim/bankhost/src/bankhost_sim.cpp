@@ -1,5 +1,7 @@
 #include "sim/bankhost_sim.h"
 
+#include "loopback_listen.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <openssl/evp.h>
@@ -128,18 +130,7 @@ std::string BankHostSim::FullEncryptionReply(const std::array<std::uint8_t, 16>&
 }
 
 BankHostSim::BankHostSim(const std::array<std::uint8_t, 16>& key, std::uint16_t port) : key_(key) {
-    listen_ = socket(AF_INET, SOCK_STREAM, 0);
-    const int one = 1;
-    setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(port);
-    bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(listen_, 8);
-    socklen_t len = sizeof a;
-    getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
+    listen_ = ListenLoopback(port, port_);
     thread_ = std::thread([this] { serve(); });
 }
 

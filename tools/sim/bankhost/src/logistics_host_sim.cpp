@@ -1,5 +1,7 @@
 #include "sim/logistics_host_sim.h"
 
+#include "loopback_listen.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -29,17 +31,7 @@ bool readBytes(int fd, std::string& out, std::size_t n, const std::atomic<bool>&
 }  // namespace
 
 LogisticsHostSim::LogisticsHostSim() {
-    listen_ = socket(AF_INET, SOCK_STREAM, 0);
-    const int one = 1;
-    setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(listen_, 8);
-    socklen_t len = sizeof a;
-    getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
+    listen_ = ListenLoopback(0, port_);
     thread_ = std::thread([this] { serve(); });
 }
 
