@@ -13,26 +13,39 @@ std::mutex& hookLock() {
     static auto* m = new std::mutex;
     return *m;
 }
-std::vector<std::function<void()>>& hooks() {
-    static auto* h = new std::vector<std::function<void()>>;  // never destroyed: used at exit
+using Hooks = std::vector<std::pair<int, std::function<void()>>>;
+Hooks& hooks() {
+    static auto* h = new Hooks;  // never destroyed: used at exit
     return *h;
 }
+int lastId = 0;
 }  // namespace
 
-void AtProcessExit(std::function<void()> hook) {
+int AtProcessExit(std::function<void()> hook) {
     std::lock_guard<std::mutex> hold(hookLock());
-    hooks().push_back(std::move(hook));
+    hooks().emplace_back(++lastId, std::move(hook));
+    return lastId;
+}
+
+void RemoveProcessExitHook(int id) {
+    std::lock_guard<std::mutex> hold(hookLock());
+    auto& h = hooks();
+    for (auto it = h.begin(); it != h.end(); ++it)
+        if (it->first == id) {
+            h.erase(it);
+            return;
+        }
 }
 
 void ExitProcess(int status) {
-    std::vector<std::function<void()>> run;
+    Hooks run;
     {
         std::lock_guard<std::mutex> hold(hookLock());
         run.swap(hooks());
     }
     for (auto it = run.rbegin(); it != run.rend(); ++it) {
         try {
-            (*it)();
+            it->second();
         } catch (...) {
         }
     }

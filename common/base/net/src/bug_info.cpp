@@ -75,8 +75,13 @@ private:
         CClientDb probe;
         probe.SetLockWait(std::chrono::milliseconds(0));
         if (probe.Lock()) probe.Unlock();
-        std::atexit([] { Instance().Stop(); });
-        platform::AtProcessExit([] { Instance().Stop(); });
+        // In a plug-in the atexit handler runs when the library is unloaded: it
+        // takes the exit hook back, since that hook's code goes with the library.
+        exitHook_ = platform::AtProcessExit([] { Instance().Stop(); });
+        std::atexit([] {
+            platform::RemoveProcessExitHook(Instance().exitHook_);
+            Instance().Stop();
+        });
     }
 
     void Run() {
@@ -128,6 +133,7 @@ private:
     std::deque<BugRow> queue_;
     std::uint64_t queued_ = 0, stored_ = 0;
     bool stopping_ = false, stopped_ = false;
+    int exitHook_ = 0;
     std::thread thread_;
 };
 

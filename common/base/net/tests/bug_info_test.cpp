@@ -12,6 +12,7 @@
 #include "base/host_context.h"
 #include "base/request_head.h"
 #include "clientdb/client_db.h"
+#include "platform/exit_process.h"
 #include "platform/module.h"
 #include "testkit/temp_dir.h"
 
@@ -122,6 +123,21 @@ TEST_F(BugRows, ALibraryUnloadsWhileItsWriterFirstStores) {
     const auto stored = rows();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].type, "unl");
+}
+
+// A freed library's row writer leaves no exit hook behind that would call into
+// its unmapped code: ExitProcess afterwards ends with its status.
+TEST_F(BugRows, ExitProcessAfterALibraryWithItsWriterIsFreed) {
+    const std::string dir = host_.m_strAppDir;
+    EXPECT_EXIT(
+        {
+            platform::Module library;
+            if (library.Load(SUITE_TEST_DIR "/net_bug_row_module.so") != platform::ModuleError::Ok) std::_Exit(9);
+            library.FindAs<void (*)(const char*)>("BugRowsLogNow")(dir.c_str());
+            library.Free();
+            platform::ExitProcess(3);
+        },
+        ::testing::ExitedWithCode(3), "");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Test helper: a library with the diagnostic rows compiled in, as a plug-in
 // has them. BugRowsLogAtUnload(dir) makes its unload log a row and wait for it,
-// so its row writer first stores while the loader is unloading the library.
+// so its row writer first stores while the loader is unloading the library;
+// BugRowsLogNow(dir) logs and stores a row at once.
 #include <string>
 
 #include "base/host_context.h"
@@ -15,11 +16,22 @@ struct LogAtUnload {
     }
 };
 
-}  // namespace
-
-extern "C" __attribute__((visibility("default"))) void BugRowsLogAtUnload(const char* dir) {
+HostContext& Host(const char* dir) {
     static HostContext host;
     host.m_strAppDir = dir;
     g_pubdata = &host;
+    return host;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) void BugRowsLogAtUnload(const char* dir) {
+    Host(dir);
     static LogAtUnload atUnload;
+}
+
+extern "C" __attribute__((visibility("default"))) void BugRowsLogNow(const char* dir) {
+    Host(dir);
+    LogBugInfo("now", "lev", "");
+    FlushBugInfo();
 }

@@ -12,7 +12,11 @@ namespace platform {
 [[noreturn]] PLATFORM_API void ExitProcess(int status);
 
 // Work that must happen even on ExitProcess (a socket file to remove). Hooks run
-// in reverse order of registration.
-PLATFORM_API void AtProcessExit(std::function<void()> hook);
+// in reverse order of registration. The number names the hook for removal.
+PLATFORM_API int AtProcessExit(std::function<void()> hook);
+
+// Takes a hook back: a library whose code a hook runs removes it before it is
+// unloaded, so ExitProcess never calls into freed code. Unknown numbers do nothing.
+PLATFORM_API void RemoveProcessExitHook(int id);
 
 }  // namespace platform
