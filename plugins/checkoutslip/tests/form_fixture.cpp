@@ -11,8 +11,14 @@
 
 using namespace platform::ui;
 
+HostContext& FormFixture::ProcessHost() {
+    static auto* host = new HostContext;  // never freed, on purpose
+    return *host;
+}
+
 void FormFixture::SetUp() {
     InitUi();
+    ctx = HostContext{};
     ASSERT_EQ(clientdb::fixture::MakeDeliveredDb(dir.path() / "client.db"), "");
     std::filesystem::create_directories(dir.path() / "log");
     fe = std::make_unique<sim::FrontEndServer>();

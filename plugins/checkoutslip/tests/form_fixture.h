@@ -42,7 +42,10 @@ protected:
     int OrderRows(const std::string& orderNo);
 
     testkit::TempDir dir{"checkoutslip-form"};
-    HostContext ctx;
+    // Lives as long as the process: the row writer may still read g_pubdata
+    // after a test object is gone.
+    static HostContext& ProcessHost();
+    HostContext& ctx = ProcessHost();
     PayWayList payWays;
     std::unique_ptr<sim::StubTxnCore> stub;
     platform::Module core;

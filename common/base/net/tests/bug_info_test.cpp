@@ -107,6 +107,9 @@ TEST_F(BugRows, RowsQueuedAtTheEndOfAProgramAreStored) {
 // A library's first row stored while the library unloads (its writer thread
 // starts late): the unload ends, the row is there.
 TEST_F(BugRows, ALibraryUnloadsWhileItsWriterFirstStores) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "under AddressSanitizer a freed library stays loaded (platform::Module): no unload to race";
+#endif
     platform::Module library;
     ASSERT_EQ(library.Load(SUITE_TEST_DIR "/net_bug_row_module.so"), platform::ModuleError::Ok) << library.lastError();
     library.FindAs<void (*)(const char*)>("BugRowsLogAtUnload")(host_.m_strAppDir.c_str());
