@@ -339,6 +339,11 @@ void CtellixCtrl::runDispatchPass() {
     const int type = TradeType;
     term.voucher.TradeType = type;
     switch (type) {
+        case 0:
+            // The plain sale; the full-encryption one comes with its flow.
+            term.ProcessLargeAmountFeatureCode();
+            if (term.EncryptMode == 0) doconsume();
+            break;
         case 6:
             log("小票打印", "信息");
             printerModePrint();
@@ -406,6 +411,7 @@ void CtellixCtrl::wipeTradeSecrets() {
     WipeSecret(term.PinBlock, sizeof term.PinBlock);
     WipeSecret(term.UnionPayPinBlock, sizeof term.UnionPayPinBlock);
     WipeSecret(term.MacValue, sizeof term.MacValue);
+    bank.WipeCardData();
 }
 
 }  // namespace brisko

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "bankcard/card_messages.h"
 #include "codec/com_port_lock.h"
 #include "codec/conversions.h"
 #include "hostlink/ter_params.h"
@@ -25,6 +26,7 @@
 namespace brisko {
 
 class TxncoreBinder;
+struct CardFlowRows;  // a card flow's Log rows
 
 inline constexpr int kCtrlWidth = 325;
 inline constexpr int kCtrlHeight = 180;
@@ -161,6 +163,8 @@ public:
     // ---- state ----
     TradeState trade;
     TerminalLink term{trade};
+    CardMessages bank{term};
+    int PrintStatusBase = 0;  // 10 once a flow met a paper-out; never reset
     txncore::CLocalParamDb ParamDb{txncore::StoreForm::CashierControl};
     codec::CComPortLock PortLock{codec::PortLockForm::CashierControl};
 
@@ -223,6 +227,17 @@ private:
     // The order's lines of the picture, handed to the painting thread whole.
     void publishOrder();
     void wipeTradeSecrets();
+
+    // The bank-card sale and the steps the other card flows reuse; each call
+    // runs the step workstep names and leaves the next one there.
+    void doconsume();
+    void cardStep(int kind, int cancelStep, const CardFlowRows& rows);
+    void pinStep(int cancelStep, const CardFlowRows& rows);
+    bool identityStep(int step);
+    void hostResult(int r, int approvedStep);
+    void consumePrintStep();
+    void loadBankOrder();
+    char expiry_[5] = {};  // kept from the card read for the voucher
 
     CtrlSite site_;
     std::filesystem::path folder_;
