@@ -91,6 +91,12 @@ TEST_F(SaleFlow, HostRefusalAndSilenceFailWithoutAVoucher) {
         EXPECT_TRUE(pad.framesWith("1019").empty() && pad.framesWith("1015").empty());
         if (c.status) {
             EXPECT_TRUE(HasRow(rows(), c.status, "网页提示"));
+        } else {
+            bool codeShown = false;
+            // The header's code text and message, one blank between.
+            for (const auto& r : rows()) codeShown = codeShown || r.first.rfind("000 SIMULATED HOST", 0) == 0;
+            EXPECT_TRUE(codeShown) << "the reply's code and message on the status line";
+            EXPECT_FALSE(HasRow(rows(), "交易成功，正在打印", "网页提示"));
         }
         pad.clear();
     }
@@ -134,4 +140,36 @@ TEST_F(SaleFlow, APrinterFaultStillCountsTheSaleApproved) {
     scriptPrint("02");
     EXPECT_EQ(sell(), "http://shop/r?result=success&order=ORD001");
     EXPECT_EQ(printStatuses(), std::vector<std::string>{"0002"});
+}
+
+// One test per terminal: the feature codes also mark the pad as an IC one in the store.
+TEST_F(SaleFlow, LargeAmountsAskIdentityWhenTheTerminalAllowsThem) {
+    sim::TestIdentity id;
+    id.long1304 = true;
+    pad.setIdentity(id);
+    pad.setTypedInput("605214");
+    EXPECT_EQ(sell({{25, "7"}}), "http://shop/r?result=success&order=ORD001");
+    EXPECT_EQ(pad.framesWith("1030").size(), 3u);
+    EXPECT_TRUE(ofType(19).empty());
+    const auto sales = ofType(24);
+    ASSERT_EQ(sales.size(), 1u);
+    EXPECT_NE(sales[0].message.find("605214"), std::string::npos) << "the keyed identity goes with the sale";
+}
+
+TEST_F(SaleFlow, LargeAmountsWithoutTheFeatureAreOrdinarySales) {
+    pad.setTypedInput("605214");
+    EXPECT_EQ(sell({{25, "7"}}), "http://shop/r?result=success&order=ORD001");
+    EXPECT_TRUE(pad.framesWith("1030").empty());
+    EXPECT_TRUE(ofType(24).empty());
+    EXPECT_EQ(ofType(19).size(), 1u);
+}
+
+TEST_F(SaleFlow, AFailedIdentityEntryEndsTheTradeUnsent) {
+    sim::TestIdentity id;
+    id.long1304 = true;
+    pad.setIdentity(id);
+    pad.script("1030", Status("04"));
+    EXPECT_EQ(sell({{25, "1"}}), "http://shop/r?result=fail&order=ORD001");
+    EXPECT_EQ(pad.framesWith("1030").size(), 1u);
+    EXPECT_TRUE(ofType(24).empty() && ofType(19).empty());
 }
