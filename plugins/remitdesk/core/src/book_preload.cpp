@@ -69,20 +69,28 @@ int ParsePayeeReply(const Json::Value& reply, const std::string& kind, std::vect
                      [](const Numbered& a, const Numbered& b) { return a.first < b.first; });
     for (const auto& [number, u] : items) {
         (void)number;
-        PayeeRecord p;
-        p.Type = kind;
-        p.ID = Member(*u, "ID");
-        p.Name = Member(*u, "Name");
-        p.Account = Member(*u, "Account");
-        p.Phone = Member(*u, "Phone");
-        p.Bank.ProvId = Member(*u, "ProvId");
-        p.Bank.CityID = Member(*u, "CityId");
-        p.Bank.FBankId = Member(*u, "NomBankId");
-        p.Bank.BankId = Member(*u, "BankId");
-        p.Bank.BankName = Member(*u, "Bankname");
-        rows.push_back(std::move(p));
+        rows.push_back(PayeeFromReply(*u, kind));
     }
     return std::atoi(PageCount(reply).c_str());
+}
+
+std::string ReplyMember(const Json::Value& object, const char* name) {
+    return object.isObject() ? Member(object, name) : std::string();
+}
+
+PayeeRecord PayeeFromReply(const Json::Value& u, const std::string& kind) {
+    PayeeRecord p;
+    p.Type = kind;
+    p.ID = ReplyMember(u, "ID");
+    p.Name = ReplyMember(u, "Name");
+    p.Account = ReplyMember(u, "Account");
+    p.Phone = ReplyMember(u, "Phone");
+    p.Bank.ProvId = ReplyMember(u, "ProvId");
+    p.Bank.CityID = ReplyMember(u, "CityId");
+    p.Bank.FBankId = ReplyMember(u, "NomBankId");
+    p.Bank.BankId = ReplyMember(u, "BankId");
+    p.Bank.BankName = ReplyMember(u, "Bankname");
+    return p;
 }
 
 BookLoad LoadBook(const std::string& kind, const StopAsked& stop) {

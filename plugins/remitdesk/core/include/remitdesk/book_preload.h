@@ -24,6 +24,11 @@ inline constexpr const char* kPayerKind = "1";
 // from the parsed JSON, so no value can pass itself off as another member.
 int ParsePayeeReply(const Json::Value& reply, const std::string& kind, std::vector<PayeeRecord>& rows);
 
+// A member of a reply object as text (integers written out); empty when absent.
+std::string ReplyMember(const Json::Value& object, const char* name);
+// One "UserData..." object as a record of the kind.
+PayeeRecord PayeeFromReply(const Json::Value& object, const std::string& kind);
+
 // One book: whether its first page came back, and every record of the pages
 // that did (a later page that fails is skipped).
 struct BookLoad {
