@@ -1,4 +1,5 @@
 #include "maindlg.h"
+#include "payee_dlg.h"
 
 #include "base/background_requests.h"
 #include "base/config_files.h"
@@ -194,8 +195,11 @@ void CRemitdeskmaindlg::SetBusy(bool idle) {
     busy_.ShowWindow(ui::SW_SHOW);
 }
 
-int CRemitdeskmaindlg::EditPayee(int /*kind*/) {
-    return -1;  // the add / edit dialog of the books is not part of this window yet
+int CRemitdeskmaindlg::EditPayee(int kind) {
+    CRemitdesksfkrgldlg dlg(this);
+    dlg.Init(kind, 0);
+    dlg.DoModal();
+    return dlg.saved() ? 0 : 1;
 }
 
 int CRemitdeskmaindlg::SaveLocalOrder(const clientdb::UsageOrder& order) {

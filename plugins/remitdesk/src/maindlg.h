@@ -37,7 +37,7 @@ public:
     // ---- services for the pages ----
     // false: disable the window and show the overlay; true: the reverse.
     void SetBusy(bool idle);
-    // The add / edit dialog for a new record of the kind; 0 when one was saved.
+    // The add / edit dialog for a new record of the kind; 0 when one was saved, 1 when not.
     int EditPayee(int kind);
     // The orders row of a payout, unpaid; 0 written or already there.
     int SaveLocalOrder(const clientdb::UsageOrder& order);

@@ -8,6 +8,7 @@
 #include "base/public_data.h"
 #include "clientdb/client_db.h"
 #include "maindlg.h"
+#include "payee_dlg.h"
 #include "platform/ui/app.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/msgbox.h"
@@ -18,6 +19,7 @@
 #include "remitdesk/params.h"
 #include "remitdesk_state.h"
 #include "showprint_dlg.h"
+#include "sim/frontend_defaults.h"
 #include "sim/payee_book.h"
 #include "sim/stub_txncore.h"
 #include "small_dlgs.h"
@@ -419,4 +421,134 @@ TEST_F(MainFixture, BankLookupListsTheCityAndKeywordRows) {
     EXPECT_EQ(d.List().GetItemValue(0, "ORDERXH"), "2");
     EXPECT_EQ(d.List().GetItemValue(1, "ORDERXH"), "5");
     EXPECT_EQ(d.List().GetItemValue(1, "Cityname"), "北京市");
+}
+
+// ---- the add / edit and choose dialogs ----
+
+namespace {
+
+struct PayeeDialogFixture : MainFixture {
+    testkit::MessageBoxes boxes;
+    PayeeDialogFixture() {
+        dir.write("config.xml",
+                  "<?xml version=\"1.0\" encoding=\"GB2312\"?><Info><PayoutListPauseMs>0</PayoutListPauseMs></Info>");
+        CClientDb store;
+        EXPECT_TRUE(store.Open(db()));
+        store.InsertProvince("44", "广东省");
+        store.InsertCity({"44", "5820", "珠海市"});
+        store.InsertHeadBank("102", "中国工商银行");
+        store.InsertBankInfo({"44", "5820", "102", "102585000011", "工商银行珠海分行"});
+        store.InsertBankInfo({"44", "5820", "102", "102585000022", "工商银行香洲支行"});
+        remit::FillRegionLists(store);
+        for (const char* t : {"7000", "7001"})
+            fe.script(t, sim::ReplyWith{[t = std::string(t)](const sim::RecordedRequest&, const Json::Value& m) {
+                          Json::Value v = sim::echoReply(m, t + "_00", "交易成功");
+                          if (t == "7001") v["ID"] = "7301";
+                          return v;
+                      }});
+    }
+};
+
+}  // namespace
+
+TEST_F(PayeeDialogFixture, AddDialogMovesOnWithEnterIgnoresEscAndSavesTheRecord) {
+    CRemitdesksfkrgldlg d(parent.get());
+    d.Init(1, 0);
+    ASSERT_TRUE(d.CreateModeless());
+    d.ShowWindow(ui::SW_SHOW);
+    EXPECT_EQ(d.GetWindowText(), "新增付款人");
+    d.Edit(CRemitdesksfkrgldlg::kName).SetWindowText("李四");
+    ui::testing::SetFocusTo(d.Edit(CRemitdesksfkrgldlg::kName).GetSafeHwnd());
+    d.SendMessage(ui::WM_COMMAND, ui::IDOK, 0);
+    EXPECT_TRUE(boxes.texts.empty());  // Enter in the name saves nothing
+    d.SendMessage(ui::WM_COMMAND, ui::IDCANCEL, 0);
+    EXPECT_TRUE(d.IsWindowVisible());
+    EXPECT_EQ(fe.requestCount(), 0u);
+
+    d.SendMessage(ui::WM_COMMAND, CRemitdesksfkrgldlg::kSave, 0);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], "请输入付款人卡（账）号");
+
+    d.Edit(CRemitdesksfkrgldlg::kAccount).SetWindowText("6222020200112233445");
+    d.Bank().SelectByKey("102");
+    d.Province().SelectByKey("44");
+    d.SendMessage(ui::WM_COMMAND, (ui::CBN_SELCHANGE << 16) | CRemitdesksfkrgldlg::kProvince, 0);
+    d.City().SelectByKey("5820");
+    d.SendMessage(ui::WM_COMMAND, (ui::CBN_SELCHANGE << 16) | CRemitdesksfkrgldlg::kCity, 0);
+    ASSERT_EQ(d.Branch().GetCount(), 2);
+    EXPECT_EQ(d.Branch().GetCurSel(), 0);
+    d.SendMessage(ui::WM_COMMAND, CRemitdesksfkrgldlg::kSave, 0);
+    ASSERT_TRUE(d.saved()) << (boxes.texts.empty() ? "" : boxes.texts.back());
+    EXPECT_EQ(d.record().id, "7301");
+    EXPECT_EQ(d.record().branchName, "工商银行珠海分行");
+    EXPECT_EQ(Count(fe, "7000"), 1u);
+    EXPECT_EQ(Count(fe, "7001"), 1u);
+    CClientDb store;
+    ASSERT_TRUE(store.Open(db()));
+    std::vector<clientdb::PayeeRecord> payers;
+    store.GetPayees("1", payers);
+    ASSERT_EQ(payers.size(), 1u);
+    EXPECT_EQ(payers[0].ID, "7301");
+}
+
+TEST_F(PayeeDialogFixture, NumberSearchInAnotherProvinceSetsProvinceAndCity) {
+    CClientDb store;
+    ASSERT_TRUE(store.Open(db()));
+    store.InsertProvince("11", "北京市");
+    store.InsertCity({"11", "1000", "北京市"});
+    store.InsertBankInfo({"11", "1000", "102", "102100099996", "工商银行北京分行"});
+    remit::FillRegionLists(store);
+    CRemitdesksfkrgldlg d(parent.get());
+    d.Init(0, 1);
+    d.SetField("PROVID", "44");
+    d.SetField("CityId", "5820");
+    d.SetField("nombankid", "102");
+    d.SetField("BankId", "102585000022");
+    d.SetField("Name", "王五");
+    d.SetField("other", "x");
+    ASSERT_TRUE(d.CreateModeless());
+    EXPECT_EQ(d.GetWindowText(), "修改收款人");
+    EXPECT_EQ(d.Edit(CRemitdesksfkrgldlg::kName).GetWindowText(), "王五");
+    EXPECT_EQ(d.Branch().GetSelectedKey(), "102585000022");  // edit mode keeps the record's branch
+    d.SendMessage(ui::WM_COMMAND, CRemitdesksfkrgldlg::kNumberMode, 0);
+    d.Edit(CRemitdesksfkrgldlg::kKeyword).SetWindowText("100099");
+    d.SendMessage(ui::WM_COMMAND, CRemitdesksfkrgldlg::kSearch, 0);
+    ASSERT_EQ(d.Branch().GetCount(), 1);
+    EXPECT_EQ(d.Province().GetSelectedKey(), "11");
+    EXPECT_EQ(d.City().GetSelectedKey(), "1000");
+    EXPECT_TRUE(boxes.texts.empty());
+}
+
+TEST_F(PayeeDialogFixture, ChooseListsFilteredRowsWithTheirPlacesAndReturnsSevenFields) {
+    {
+        CClientDb store;
+        ASSERT_TRUE(store.Open(db()));
+        for (int i = 1; i <= 4; ++i)
+            store.InsertPayee({"1", std::to_string(i), "付款人" + std::to_string(i) + (i == 3 ? "珠海" : ""),
+                               "62220000" + std::to_string(i), "",
+                               {"44", "5820", "102", "10258500001" + std::to_string(i), "工商银行"}},
+                              1);
+    }
+    CRemitdeskselectsfkrdlg d(parent.get());
+    ASSERT_TRUE(d.CreateModeless());
+    d.ShowWindow(ui::SW_SHOW);
+    EXPECT_EQ(d.GetWindowText(), "选择付款人");
+    EXPECT_EQ(d.List().GetRowCount(), 4);
+    d.FillList("1", "珠海");
+    ASSERT_EQ(d.List().GetRowCount(), 1);
+    EXPECT_EQ(d.List().GetItemValue(0, "ORDERXH"), "3");
+    d.SendMessage(ui::WM_COMMAND, ui::IDCANCEL, 0);
+    EXPECT_FALSE(d.chosen());
+    d.ChooseRow(-1);
+    EXPECT_FALSE(d.chosen());
+    d.ChooseRow(0);
+    ASSERT_TRUE(d.chosen());
+    const auto& r = d.result();
+    EXPECT_EQ(r.Name, "付款人3珠海");
+    EXPECT_EQ(r.Account, "622200003");
+    EXPECT_EQ(r.Bank.BankId, "102585000013");
+    EXPECT_EQ(r.Bank.BankName, "工商银行");
+    EXPECT_EQ(r.Bank.ProvId, "44");
+    EXPECT_EQ(r.Bank.CityID, "5820");
+    EXPECT_EQ(r.Bank.FBankId, "102");
 }

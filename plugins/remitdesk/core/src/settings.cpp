@@ -35,4 +35,9 @@ Pauses ReadPauses(const std::string& programDir) {
     return p;
 }
 
+std::chrono::milliseconds ChooseListPause(const std::string& programDir) {
+    const std::string v = InfoValue(programDir, "PayoutListPauseMs", "200");
+    return std::chrono::milliseconds(std::max(0L, std::atol(v.c_str())));
+}
+
 }  // namespace remit

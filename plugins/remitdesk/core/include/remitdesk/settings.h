@@ -21,4 +21,7 @@ struct Pauses {
 };
 Pauses ReadPauses(const std::string& programDir);
 
+// The choose dialog's pause before it lists the records (200 ms).
+std::chrono::milliseconds ChooseListPause(const std::string& programDir);
+
 }  // namespace remit

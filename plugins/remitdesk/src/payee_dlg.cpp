@@ -1,0 +1,405 @@
+#include "payee_dlg.h"
+
+#include <algorithm>
+#include <cctype>
+#include <thread>
+
+#include "base/host_context.h"
+#include "widgets/widget_messages.h"
+#include "base/server_request.h"
+#include "clientdb/client_db.h"
+#include "maindlg.h"
+#include "platform/ui/dc.h"
+#include "platform/ui/msgbox.h"
+#include "remitdesk/local_data.h"
+#include "remitdesk/settings.h"
+#include "remitdesk_state.h"
+
+namespace ui = platform::ui;
+
+namespace {
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return s;
+}
+
+std::string DbPath() {
+    return remit::ClientDbPath(RemitProgramDir());
+}
+
+std::string ShownText(const CComboBoxXP& combo) {
+    const int sel = combo.GetCurSel();
+    return sel < 0 ? std::string() : combo.GetLBText(sel);
+}
+
+}  // namespace
+
+// ---- add / edit ----
+
+CRemitdesksfkrgldlg::CRemitdesksfkrgldlg(ui::Window* parent) : Dialog(parent) {
+    SetTemplate("收款人信息", ui::WS_POPUP | ui::WS_CAPTION | ui::WS_SYSMENU, ui::Size{536, 410});
+}
+
+CRemitdesksfkrgldlg::~CRemitdesksfkrgldlg() {
+    DestroyWindow();
+}
+
+void CRemitdesksfkrgldlg::Init(int kind, int mode) {
+    kind_ = kind == 1 ? 1 : 0;
+    mode_ = mode == 1 ? 1 : 0;
+    in_.kind = kind_;
+    in_.mode = mode_;
+}
+
+void CRemitdesksfkrgldlg::SetField(const std::string& key, const std::string& value) {
+    const std::string k = Lower(key);
+    std::string* field = k == "id"          ? &in_.id
+                         : k == "name"      ? &in_.name
+                         : k == "account"   ? &in_.account
+                         : k == "provid"    ? &in_.provId
+                         : k == "cityid"    ? &in_.cityId
+                         : k == "nombankid" ? &in_.bankKind
+                         : k == "bankid"    ? &in_.branchId
+                         : k == "phone"     ? &in_.phone
+                         : k == "remark"    ? &in_.remark
+                                            : nullptr;
+    if (field) *field = value;
+}
+
+CUIEdit& CRemitdesksfkrgldlg::Edit(int id) {
+    switch (id) {
+        case kName: return name_;
+        case kAccount: return account_;
+        case kKeyword: return keyword_;
+        case kPhone: return phone_;
+        default: return remark_;
+    }
+}
+
+bool CRemitdesksfkrgldlg::OnInitDialog() {
+    SetBackgroundColor(ui::Rgb(255, 255, 255));
+    const std::string role = remit::TextsOf(kind_).role;
+    const std::uint32_t child = ui::WS_CHILD | ui::WS_VISIBLE;
+    const std::uint32_t drop = child | ui::CBS_DROPDOWNLIST;
+    nameLabel_.Create("*" + role + "人姓名", child, {10, 14, 140, 30}, this, 8094);
+    name_.Create("", child | ui::WS_BORDER, {145, 10, 400, 30}, this, kName);
+    accountLabel_.Create("*" + role + "人卡（账）号", child, {10, 44, 140, 60}, this, 8095);
+    account_.Create("", child | ui::WS_BORDER, {145, 40, 400, 60}, this, kAccount);
+    account_.m_nMode = 1;
+    bankLabel_.Create("*选择" + role + "行别", child, {10, 80, 140, 96}, this, 8070);
+    bank_.Create(drop, {145, 76, 400, 96}, this, kBank);
+    regionMode_.Create("地区查询", child, {145, 104, 225, 126}, this, kRegionMode);
+    numberModeBtn_.Create("行号查询", child, {230, 104, 310, 126}, this, kNumberMode);
+    provinceLabel_.Create("*请选择省份地区", child, {10, 138, 140, 154}, this, 8079);
+    province_.Create(drop, {145, 134, 270, 154}, this, kProvince);
+    city_.Create(drop, {275, 134, 400, 154}, this, kCity);
+    searchCaption_.Create("*分行关键字", child, {10, 172, 140, 188}, this, kSearchCaption);
+    keyword_.Create("", child | ui::WS_BORDER, {145, 168, 340, 188}, this, kKeyword);
+    search_.Create("搜索", child, {345, 166, 400, 190}, this, kSearch);
+    branchLabel_.Create("*选择" + role + "人开户网点", child, {10, 210, 140, 226}, this, 8096);
+    branch_.Create(drop, {145, 206, 520, 226}, this, kBranch);
+    phoneLabel_.Create(role + "人手机号", child, {10, 250, 140, 266}, this, 8072);
+    phone_.Create("", child | ui::WS_BORDER, {145, 246, 400, 266}, this, kPhone);
+    phone_.m_nMode = 1;
+    remarkLabel_.Create("备注", child, {10, 280, 140, 296}, this, 8059);
+    remark_.Create("", child | ui::WS_BORDER, {145, 276, 520, 330}, this, kRemark);
+    save_.Create("确定", child, {180, 372, 250, 398}, this, kSave);
+    close_.Create("取消", child, {290, 372, 360, 398}, this, kClose);
+    SetWindowText((mode_ == 1 ? "修改" : "新增") + role + "人");
+    SetNumberMode(false);
+    LoadLists();
+    return true;
+}
+
+void CRemitdesksfkrgldlg::LoadLists() {
+    province_.ResetContent();
+    for (const auto& p : remit::Provinces()) province_.AddItem(p.ProvID, p.ProvName);
+    province_.SelectByKey(in_.provId);
+    FillCities(in_.provId);
+    city_.SelectByKey(in_.cityId);
+    bank_.ResetContent();
+    for (const auto& b : remit::HeadBanks()) bank_.AddItem(b.FBankId, b.FBankName);
+    bank_.SelectByKey(in_.bankKind);
+    LoadBranches();
+    if (mode_ == 1) {
+        name_.SetWindowText(in_.name);
+        account_.SetWindowText(in_.account);
+        phone_.SetWindowText(in_.phone);
+        remark_.SetWindowText(in_.remark);
+    }
+}
+
+void CRemitdesksfkrgldlg::FillCities(const std::string& provId) {
+    city_.ResetContent();
+    if (provId.empty()) return;
+    CClientDb db;
+    std::vector<CityRecord> cities;
+    if (db.Open(DbPath())) db.GetCities(cities, provId);
+    for (const auto& c : cities) city_.AddItem(c.CityID, c.CityName);
+}
+
+void CRemitdesksfkrgldlg::LoadBranches() {
+    BankBranchRecord filter;
+    filter.ProvId = province_.GetSelectedKey();
+    filter.CityID = city_.GetSelectedKey();
+    filter.FBankId = bank_.GetSelectedKey();
+    branch_.ResetContent();
+    if (filter.ProvId.empty() || filter.CityID.empty() || filter.FBankId.empty()) return;
+    CClientDb db;
+    const bool open = db.Open(DbPath());
+    std::vector<BankBranchRecord> rows;
+    if (open) db.GetBankBranches(rows, filter);
+    if (rows.empty()) {
+        // Not known here yet: the server's branches, kept for the next time.
+        CServerRequest request;
+        if (request.QueryBankBranches7012(filter.ProvId, filter.CityID, filter.FBankId, rows) != 0) rows.clear();
+        for (auto& b : rows) {
+            if (b.BankId.empty()) continue;
+            branch_.AddItem(b.BankId, b.BankName);
+            if (open) db.InsertBankInfo(b);
+        }
+        if (branch_.GetCount() > 0) branch_.SetCurSel(0);
+        return;
+    }
+    std::string wanted;
+    for (const auto& b : rows) {
+        branch_.AddItem(b.BankId, b.BankName);
+        if (b.BankId == in_.branchId) wanted = b.BankName;
+    }
+    int pos = wanted.empty() ? 0 : branch_.FindString(0, wanted);
+    if (pos < 0) pos = 0;
+    if (branch_.GetCount() > 0) branch_.SetCurSel(mode_ == 1 ? pos : 0);
+}
+
+void CRemitdesksfkrgldlg::BranchChosen() {
+    const std::string key = branch_.GetSelectedKey();
+    for (const auto& r : numberRows_) {
+        if (r.BankId != key) continue;
+        province_.SelectByKey(r.ProvId);
+        FillCities(r.ProvId);
+        city_.SelectByKey(r.CityID);
+        return;
+    }
+}
+
+void CRemitdesksfkrgldlg::SetNumberMode(bool number) {
+    numberMode_ = number;
+    provinceLabel_.ShowWindow(number ? ui::SW_HIDE : ui::SW_SHOW);
+    province_.ShowWindow(number ? ui::SW_HIDE : ui::SW_SHOW);
+    city_.ShowWindow(number ? ui::SW_HIDE : ui::SW_SHOW);
+    searchCaption_.SetWindowText(number ? "*分行行号" : "*分行关键字");
+    keyword_.SetWindowText("");
+    searchCaption_.Invalidate(true);
+}
+
+void CRemitdesksfkrgldlg::SearchBranches() {
+    auto warn = [this](const char* text) { ui::MessageBox(GetSafeHwnd(), text, "提示", ui::MB_ICONERROR); };
+    const std::string keyword = keyword_.GetWindowText();
+    BankBranchRecord filter;
+    filter.FBankId = bank_.GetSelectedKey();
+    branch_.ResetContent();
+    if (filter.FBankId.empty()) return warn("请选择收款行别");
+    CClientDb db;
+    const bool open = db.Open(DbPath());
+    if (numberMode_) {
+        if (keyword.empty()) return warn("分行行号不能为空");
+        filter.BankId = keyword;
+        numberRows_.clear();
+        if (open) db.FindBankBranches(numberRows_, filter);
+        for (const auto& r : numberRows_)
+            if (r.BankId.find(keyword) != std::string::npos) branch_.AddItem(r.BankId, r.BankName);
+        if (!numberRows_.empty() && branch_.GetCount() > 0) {
+            branch_.SetCurSel(0);
+            BranchChosen();
+        }
+        return;
+    }
+    filter.ProvId = province_.GetSelectedKey();
+    filter.CityID = city_.GetSelectedKey();
+    if (filter.ProvId.empty()) return warn("请选择省份");
+    if (filter.CityID.empty()) return warn("请选择城市");
+    std::vector<BankBranchRecord> rows;
+    if (open) db.GetBankBranches(rows, filter);
+    for (const auto& r : rows)
+        if (keyword.empty() || r.BankName.find(keyword) != std::string::npos) branch_.AddItem(r.BankId, r.BankName);
+}
+
+void CRemitdesksfkrgldlg::Save() {
+    saved_ = false;
+    remit::PayeeInput in = in_;
+    in.provId = province_.GetSelectedKey();
+    in.cityId = city_.GetSelectedKey();
+    in.bankKind = bank_.GetSelectedKey();
+    in.branchId = branch_.GetSelectedKey();
+    in.bankKindName = ShownText(bank_);
+    in.branchName = ShownText(branch_);
+    in.name = name_.GetWindowText();
+    in.account = account_.GetWindowText();
+    in.phone = phone_.GetWindowText();
+    in.remark = remark_.GetWindowText();
+    const std::string merch = Remit().ctx ? Remit().ctx->m_strMerchNo : std::string();
+    const remit::SaveResult r = remit::SavePayee(in, merch, DbPath());
+    if (!r.saved) {
+        if (r.checkFailed) {
+            ui::MessageBox(GetSafeHwnd(), r.error, "提示", ui::MB_ICONWARNING);
+            const remit::CheckFailure f = remit::CheckPayeeInput(in);
+            if (f.focus == 1) name_.SetFocus();
+            if (f.focus == 2) account_.SetFocus();
+        } else {
+            ui::MessageBox(GetSafeHwnd(), r.error, "错误", ui::MB_ICONERROR);
+        }
+        return;
+    }
+    in.id = r.id;
+    in_ = in;
+    saved_ = true;
+    EndDialog(ui::IDOK);
+}
+
+void CRemitdesksfkrgldlg::OnOK() {
+    static constexpr int chain[] = {kName, kAccount, kBank, kProvince, kCity, kBranch, kPhone, kRemark};
+    const ui::Hwnd focus = ui::GetFocus();
+    for (std::size_t i = 0; i < std::size(chain); ++i) {
+        ui::Window* w = GetDlgItem(chain[i]);
+        if (!w || w->GetSafeHwnd() != focus) continue;
+        if (chain[i] == kRemark) return Save();
+        if (ui::Window* next = GetDlgItem(chain[i + 1])) next->SetFocus();
+        return;
+    }
+}
+
+bool CRemitdesksfkrgldlg::OnCommand(unsigned id, unsigned code, ui::Hwnd control) {
+    if (code == ui::CBN_SELCHANGE) {
+        if (id == kProvince) {
+            FillCities(province_.GetSelectedKey());
+            LoadBranches();
+        } else if (id == kCity || id == kBank) {
+            LoadBranches();
+        } else if (id == kBranch) {
+            BranchChosen();
+        }
+        return true;
+    }
+    switch (id) {
+        case kRegionMode: SetNumberMode(false); return true;
+        case kNumberMode: SetNumberMode(true); return true;
+        case kSearch: SearchBranches(); return true;
+        case kSave: Save(); return true;
+        case kClose: EndDialog(ui::IDCANCEL); return true;
+        default: return Dialog::OnCommand(id, code, control);
+    }
+}
+
+void CRemitdesksfkrgldlg::OnPaint() {
+    ui::PaintDc dc(this);
+    const ui::Rect rc = GetClientRect();
+    dc.FillSolidRect(rc, ui::Rgb(255, 255, 255));
+    dc.FillSolidRect(ui::Rect{rc.left, rc.bottom - 45, rc.right, rc.bottom}, ui::Rgb(171, 239, 241));
+}
+
+// ---- choose ----
+
+CRemitdeskselectsfkrdlg::CRemitdeskselectsfkrdlg(ui::Window* parent) : Dialog(parent) {
+    SetTemplate("选择付款人", ui::WS_POPUP | ui::WS_CAPTION | ui::WS_SYSMENU, ui::Size{522, 509});
+}
+
+CRemitdeskselectsfkrdlg::~CRemitdeskselectsfkrdlg() {
+    DestroyWindow();
+}
+
+bool CRemitdeskselectsfkrdlg::OnInitDialog() {
+    SetBackgroundColor(ui::Rgb(255, 255, 255));
+    const std::uint32_t child = ui::WS_CHILD | ui::WS_VISIBLE;
+    filter_.Create("", child | ui::WS_BORDER, {10, 10, 376, 32}, this, kFilter);
+    search_.Create("搜索", child, {381, 10, 430, 34}, this, kSearch);
+    add_.Create(m_nKind == 0 ? "新增收款人" : "新增付款人", child, {432, 10, 507, 34}, this, kAdd);
+    list_.Create(this, {10, 41, 511, 498}, kList);
+    list_.SetListRect(10, 41, 501, 457);
+    list_.SetRowHeight(25);
+    list_.AddColumn("Name", "开户名称", 90, kListText, true, true);
+    list_.AddColumn("Account", "开户卡（账）号", 130, kListText, true, true);
+    list_.AddColumn("Bankname", "开户银行", 220, kListText, true, true);
+    list_.AddColumn("NomBankId", "银行行别", 1, kListText, false, true);
+    list_.AddColumn("BankId", "银行行号", 1, kListText, false, true);
+    list_.AddColumn("ProvId", "省份ID", 1, kListText, false, true);
+    list_.AddColumn("CityId", "城市ID", 1, kListText, false, true);
+    list_.ApplyColumns();
+    return true;
+}
+
+void CRemitdeskselectsfkrdlg::FillList(const std::string& kind, const std::string& filter) {
+    list_.DeleteAllRows();
+    std::this_thread::sleep_for(remit::ChooseListPause(RemitProgramDir()));
+    CClientDb db;
+    std::vector<clientdb::PayeeRecord> records;
+    if (db.Open(DbPath())) db.GetPayees(kind, records);
+    list_.SetRedrawOnInsert(false);
+    for (const auto& [n, r] : remit::ChooseRows(records, filter)) {
+        list_.SetPendingValue("ORDERXH", std::to_string(n));
+        list_.SetPendingValue("Name", r.Name);
+        list_.SetPendingValue("Account", r.Account);
+        list_.SetPendingValue("Bankname", r.Bank.BankName);
+        list_.SetPendingValue("BankId", r.Bank.BankId);
+        list_.SetPendingValue("ProvId", r.Bank.ProvId);
+        list_.SetPendingValue("CityId", r.Bank.CityID);
+        list_.SetPendingValue("NomBankId", r.Bank.FBankId);
+        list_.AddRow(0, false);
+    }
+    list_.SetRedrawOnInsert(true);
+    list_.Invalidate(true);
+}
+
+void CRemitdeskselectsfkrdlg::ChooseRow(int row) {
+    if (row < 0 || row >= list_.GetRowCount()) return;
+    result_.Type = std::to_string(m_nKind);
+    result_.Name = list_.GetItemValue(row, "Name");
+    result_.Account = list_.GetItemValue(row, "Account");
+    result_.Bank.BankName = list_.GetItemValue(row, "Bankname");
+    result_.Bank.BankId = list_.GetItemValue(row, "BankId");
+    result_.Bank.ProvId = list_.GetItemValue(row, "ProvId");
+    result_.Bank.CityID = list_.GetItemValue(row, "CityId");
+    result_.Bank.FBankId = list_.GetItemValue(row, "NomBankId");
+    chosen_ = true;
+    EndDialog(ui::IDOK);
+}
+
+void CRemitdeskselectsfkrdlg::OnShowWindow(bool show, unsigned status) {
+    Default();
+    (void)show;
+    (void)status;
+    list_.DeleteAllRows();
+    SetWindowText(m_nKind == 0 ? "选择收款人" : "选择付款人");
+    FillList(m_nKind == 0 ? "0" : "1", "");
+}
+
+void CRemitdeskselectsfkrdlg::OnOK() {
+    if (ui::GetFocus() == filter_.GetSafeHwnd()) FillList(m_nKind == 0 ? "0" : "1", filter_.GetWindowText());
+}
+
+bool CRemitdeskselectsfkrdlg::OnCommand(unsigned id, unsigned code, ui::Hwnd control) {
+    if (id == kSearch) {
+        FillList(m_nKind == 0 ? "0" : "1", filter_.GetWindowText());
+        return true;
+    }
+    if (id == kAdd) {
+        ShowWindow(ui::SW_HIDE);
+        if (m_pMain) m_pMain->EditPayee(m_nKind);
+        ShowWindow(ui::SW_SHOW);
+        return true;
+    }
+    return Dialog::OnCommand(id, code, control);
+}
+
+ui::LResult CRemitdeskselectsfkrdlg::WindowProc(const ui::Message& msg) {
+    if (msg.id == WM_NOTIFY && int(msg.wParam) == kList) {
+        if (msg.lParam == NM_DBLCLK) ChooseRow(list_.HitTestCell(list_.GetLastClickPoint()).first);
+        return 0;
+    }
+    return Dialog::WindowProc(msg);
+}
+
+void CRemitdeskselectsfkrdlg::OnPaint() {
+    ui::PaintDc dc(this);
+    dc.FillSolidRect(GetClientRect(), ui::Rgb(255, 255, 255));
+}
