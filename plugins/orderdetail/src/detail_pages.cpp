@@ -7,6 +7,8 @@
 #include "platform/ui/input_hooks.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/msgbox.h"
+#include "platform/module.h"
 
 namespace ui = platform::ui;
 
@@ -14,6 +16,8 @@ namespace {
 constexpr int kOk = 11000;
 constexpr int kGoodsOk = 11030, kReprint = 11031, kCancelPay = 11032, kConfirmPay = 11033;
 constexpr unsigned kEnter = 0x0D, kEscape = 0x1B;
+constexpr std::uint32_t kReprintDone = ui::WM_USER + 0x131;
+constexpr const char* kTipCaption = "岚帆台温馨提示";
 }  // namespace
 
 CDetailPage::CDetailPage(ui::Window* parent) : Dialog(parent) {
@@ -138,10 +142,23 @@ bool CCBaseinfodlg::OnCommand(unsigned id, unsigned code, ui::Hwnd control) {
 
 // ---- goods ----
 
+CGoodinfodlg::~CGoodinfodlg() {
+    if (worker_.joinable()) worker_.join();
+}
+
 bool CGoodinfodlg::OnInitDialog() {
     const orderdetail::ParamList& p = Module().params;
     orderNo_ = p.Last("ORDERNO");
     const std::string viewCheck = p.Last("VIEWCHECK");
+    if (const HostContext* ctx = Module().ctx) {
+        CClientDb core;
+        if (core.Open(ctx->m_strAppDir + "brisko.sqlite")) {
+            std::string type;
+            core.GetTerminalParam("ApFte_2_8", type);
+            z1_ = type.compare(0, 2, "Z1") == 0;
+            core.Close();
+        }
+    }
     grid_.Create({10, 10, 730, 250}, this, 11024);
     grid_.SetCols(9);
     grid_.SetRows(1);
@@ -168,6 +185,12 @@ bool CGoodinfodlg::OnInitDialog() {
     CClientDb db;
     if (!db.Open(StorePath())) return true;
     if (view) reprint_.ShowWindow(db.IsOrderPaidByCard(orderNo_) ? ui::SW_SHOW : ui::SW_HIDE);
+    if (view && z1_) {
+        clientdb::OrderWithGoods order;
+        int count = 0;
+        db.GetOrderWithGoods(orderNo_, order, count);
+        record_ = orderdetail::MakeReprintRecord(orderNo_, order);
+    }
     std::string flag;
     db.LoadOrderForReceipt(orderNo_, flag);
     const std::vector<clientdb::OrderLineRecord> lines = db.lineList();
@@ -205,8 +228,83 @@ void CGoodinfodlg::RequestPayment() {
         ui::SendMessage(to, WM_PAY_SAVED_ORDER, ui::WParam(text.c_str()), ui::LParam(GetSafeHwnd()));
 }
 
+void CGoodinfodlg::EnableButtons(bool enable) {
+    for (CUIButton* b : {&ok_, &reprint_, &cancelPay_, &confirmPay_})
+        if (b->IsWindow()) b->EnableWindow(enable);
+}
+
+bool CGoodinfodlg::StartReprint() {
+    if (worker_.joinable()) return false;
+    UnregisterKeys();
+    EnableButtons(false);
+    const orderdetail::ParamList& p = Module().params;
+    orderdetail::ReprintJob job;
+    job.z1 = z1_;
+    job.keepAlive = p.Last("QFTPAY") == "true";
+    job.userId = p.Last("USERID");
+    job.url = p.Last("URL");
+    job.orderNo = orderNo_;
+    job.merchId = p.Last("CYMERCHID");
+    if (const HostContext* ctx = Module().ctx) {
+        job.hostUser = ctx->m_strUserId;
+        job.hostUrl = ctx->m_strUrl;
+        job.hostMerch = ctx->m_strMerchNo;
+        job.hostTerm = ctx->m_strTermNo;
+    }
+    {
+        CClientDb db;
+        if (db.Open(StorePath())) {
+            (void)db.NextSerialNo(job.serial);
+            db.Close();
+        }
+    }
+    job.record = record_ ? &*record_ : nullptr;
+    void* const core = Module().txnModule;
+    auto* const terminal = static_cast<platform::Event*>(Module().terminalEvent);
+    const ui::Hwnd self = GetSafeHwnd();
+    worker_ = std::thread([this, job, core, terminal, self] {
+        outcome_ = orderdetail::RunReprint(
+            [core](const char* name) { return platform::FindExport(core, name); }, terminal, job);
+        ui::PostMessage(self, kReprintDone);
+    });
+    return true;
+}
+
+// Back on the window's thread: the worker is done once it has posted.
+void CGoodinfodlg::ReprintDone() {
+    if (!worker_.joinable()) return;
+    worker_.join();
+    using K = orderdetail::ReprintOutcome;
+    switch (outcome_.kind) {
+        case K::Printed:
+            ui::MessageBox(GetSafeHwnd(), "重打印成功!", kTipCaption, ui::MB_OK | ui::MB_ICONWARNING);
+            break;
+        case K::Failed:
+            ui::MessageBox(GetSafeHwnd(), "重打印失败,请重新打印!错误信息为:" + outcome_.text, "重打印",
+                           ui::MB_OK | ui::MB_ICONWARNING);
+            break;
+        case K::MissingExport:
+            ui::MessageBox(GetSafeHwnd(), "重打印失败,支付模块缺少函数" + outcome_.text, "重打印",
+                           ui::MB_OK | ui::MB_ICONWARNING);
+            break;
+        case K::Broken:
+            ui::MessageBox(GetSafeHwnd(), "通讯失败，请重试!", kTipCaption, ui::MB_OK | ui::MB_ICONWARNING);
+            break;
+    }
+    EnableButtons(true);
+    if (IsWindowVisible()) RegisterKeys();
+}
+
+ui::LResult CGoodinfodlg::WindowProc(const ui::Message& msg) {
+    if (msg.id == kReprintDone) return ReprintDone(), 0;
+    return CDetailPage::WindowProc(msg);
+}
+
 bool CGoodinfodlg::OnCommand(unsigned id, unsigned code, ui::Hwnd control) {
     switch (id) {
+        case kReprint:
+            (void)StartReprint();
+            return true;
         case kConfirmPay:
             RequestPayment();
             return true;

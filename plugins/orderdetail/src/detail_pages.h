@@ -1,5 +1,10 @@
 #pragma once
 
+#include <optional>
+#include <thread>
+
+#include "orderdetail/reprint.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -111,24 +116,36 @@ private:
 };
 
 // "购买商品信息": the goods lines with their totals; in pay mode "确认付款"
-// hands the amounts to the caller's window.
+// hands the amounts to the caller's window, in view mode "重打印" prints the
+// card voucher again on a worker the page joins when it posts back.
 class CGoodinfodlg : public CDetailPage {
 public:
     explicit CGoodinfodlg(platform::ui::Window* parent) : CDetailPage(parent) {}
+    ~CGoodinfodlg() override;
     platform::ui::Grid& Grid() { return grid_; }
     double SubtotalSum() const { return subtotalSum_; }
     // "确认付款": WM_PAY_SAVED_ORDER with d&s&a to the SetHwnd window.
     void RequestPayment();
+    // "重打印": false while one already runs.
+    bool StartReprint();
+    bool Reprinting() const { return worker_.joinable(); }
 
 protected:
     bool OnInitDialog() override;
     bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
+    platform::ui::LResult WindowProc(const platform::ui::Message& msg) override;
 
 private:
+    void ReprintDone();
+    void EnableButtons(bool enable);
     void Fill(const std::vector<clientdb::OrderLineRecord>& lines, const clientdb::ReceiptTotals& totals);
     platform::ui::Grid grid_;
     platform::ui::Static count_, saved_, discount_, total_;
     CUIButton ok_, reprint_, cancelPay_, confirmPay_;
     std::string orderNo_, amount_;
     double subtotalSum_ = 0;
+    bool z1_ = false;
+    std::optional<orderdetail::ReprintRecord> record_;  // view mode on a Z1 terminal
+    std::thread worker_;
+    orderdetail::ReprintOutcome outcome_;  // written by the worker before it posts
 };

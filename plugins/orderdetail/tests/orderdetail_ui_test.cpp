@@ -11,7 +11,9 @@
 #include "platform/ui/input_hooks.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/testing.h"
+#include "platform/module.h"
 #include "plughost/plug_host.h"
+#include "sim/stub_txncore.h"
 #include "testkit/message_boxes.h"
 #include "testkit/temp_dir.h"
 
@@ -186,6 +188,51 @@ TEST_F(Viewer, WithoutViewCheckNoButtonShowsYetEnterAsksThePayment) {
     });
     EXPECT_EQ(caller.requests.size(), 2u);
     EXPECT_FALSE(ui::testing::PressHotKey(0, 0x1B)) << "no key outlives the window";
+}
+
+TEST_F(Viewer, ReprintRunsOnAWorkerAndReportsBackOnTheWindow) {
+    ui::InitUi();
+    {
+        CClientDb db;
+        ASSERT_TRUE(db.Open(dir.str() + "/client.db"));
+        clientdb::FullOrder o;
+        o.OrderNo = "A200";
+        o.amount = "12.34";
+        ASSERT_EQ(db.SaveFullOrder(false, o), 0);
+        ASSERT_EQ(db.SetOrderPaid("", "A200", "2", "4", "", "0"), 0);
+    }
+    sim::StubTxnCore stub(dir.path());
+    stub.Script("do_brisko_reprint", 1);
+    platform::Module core;
+    ASSERT_EQ(core.Load(dir.path() / "txncore.so"), platform::ModuleError::Ok) << core.lastError();
+    Module().params.Set("ORDERNO", "A200");
+    Module().params.Set("VIEWCHECK", "TRUE");
+    Module().params.Set("QFTPAY", "true");
+    Module().params.Set("FLAGS", "1");
+    Run([&](CAddmaindlg& dlg) {
+        CGoodinfodlg& goods = dlg.GoodsPage();
+        ASSERT_TRUE(goods.GetDlgItem(11031)->IsWindowVisible()) << "paid by card";
+        // No core handed over: the missing export is named, nothing runs.
+        goods.SendMessage(ui::WM_COMMAND, ui::MakeWParam(11031, ui::BN_CLICKED), 0);
+        EXPECT_TRUE(ui::PumpMessagesUntil([&] { return !goods.Reprinting(); }, std::chrono::seconds(10)));
+        EXPECT_EQ(boxes.texts, (std::vector<std::string>{"重打印失败,支付模块缺少函数do_brisko_reprint"}));
+
+        boxes.texts.clear();
+        Module().txnModule = core.handle();
+        goods.SendMessage(ui::WM_COMMAND, ui::MakeWParam(11031, ui::BN_CLICKED), 0);
+        EXPECT_TRUE(goods.Reprinting());
+        EXPECT_FALSE(goods.GetDlgItem(11030)->IsWindowEnabled()) << "buttons off while it runs";
+        EXPECT_TRUE(ui::PumpMessagesUntil([&] { return !goods.Reprinting(); }, std::chrono::seconds(10)));
+        EXPECT_EQ(boxes.texts, (std::vector<std::string>{"重打印成功!"}));
+        EXPECT_TRUE(goods.GetDlgItem(11030)->IsWindowEnabled());
+    });
+    ASSERT_EQ(stub.Calls("do_brisko_reprint").size(), 1u);
+    const std::string args = stub.Calls("do_brisko_reprint")[0].args;
+    EXPECT_EQ(args.substr(0, 5), "demo|") << "the start-up's user, the last pair";
+    EXPECT_NE(args.find("|00000000||A200|"), std::string::npos) << args;
+    EXPECT_GT(args.find("|00000000"), 3u) << "a serial number from the store";
+    EXPECT_EQ(stub.Calls("StopLitAliv").size(), 1u);
+    EXPECT_EQ(stub.Calls("StartLitAliv").size(), 1u);
 }
 
 TEST(ViewerExports, ShowFormEndsOnCloseAndCloseWithoutWindowIsHarmless) {
