@@ -1,0 +1,412 @@
+#include "host/bridge.h"
+
+#include <json/json.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "control/tellix_api.h"
+#include "platform/module.h"
+#include "platform/registry.h"
+#include "platform/text.h"
+#include "xml/xml_config.h"
+
+namespace briskohost {
+
+namespace {
+
+using platform::net::ConnectionId;
+using platform::reg::Key;
+using platform::reg::Root;
+
+// The browser's two safety questions before it scripts a control and feeds it
+// data: IDispatch for untrusted callers, the property bag for untrusted data.
+constexpr struct {
+    const char* iid;
+    std::uint32_t options;
+} kSafety[] = {
+    {"{00020400-0000-0000-C000-000000000046}", 1},
+    {"{37D84F60-42CB-11CE-8135-00AA004BB851}", 2},
+};
+
+std::string ToUtf8(const std::string& gbk) {
+    auto c = platform::GbkToUtf8(gbk);
+    return c.ok() ? c.text : std::string();
+}
+
+std::string Compact(const Json::Value& v) {
+    Json::StreamWriterBuilder b;
+    b["indentation"] = "";
+    b["emitUTF8"] = true;
+    return Json::writeString(b, v);
+}
+
+// The library's exports, found once per control.
+struct Library {
+    platform::Module mod;
+    decltype(&tellixCreate) create = nullptr;
+    decltype(&tellixGetIDsOfNames) ids = nullptr;
+    decltype(&tellixInvoke) invoke = nullptr;
+    decltype(&tellixDraw) draw = nullptr;
+    decltype(&tellixGetTypeInfo) typeInfo = nullptr;
+    decltype(&tellixSetInterfaceSafetyOptions) setSafety = nullptr;
+    decltype(&tellixClose) close = nullptr;
+    decltype(&tellixDestroy) destroy = nullptr;
+
+    bool Load(const std::string& path) {
+        if (mod.Load(path) != platform::ModuleError::Ok) return false;
+        create = mod.FindAs<decltype(create)>("tellixCreate");
+        ids = mod.FindAs<decltype(ids)>("tellixGetIDsOfNames");
+        invoke = mod.FindAs<decltype(invoke)>("tellixInvoke");
+        draw = mod.FindAs<decltype(draw)>("tellixDraw");
+        typeInfo = mod.FindAs<decltype(typeInfo)>("tellixGetTypeInfo");
+        setSafety = mod.FindAs<decltype(setSafety)>("tellixSetInterfaceSafetyOptions");
+        close = mod.FindAs<decltype(close)>("tellixClose");
+        destroy = mod.FindAs<decltype(destroy)>("tellixDestroy");
+        return create && ids && invoke && draw && typeInfo && setSafety && close && destroy;
+    }
+};
+
+}  // namespace
+
+std::string ResolveClass(const std::string& id, std::string& clsid) {
+    clsid = id;
+    if (id.empty()) return {};
+    if (id.front() != '{') {
+        Key k;
+        if (k.Open(Root::ClassesRoot, id + "\\CLSID") != 0 || k.QueryString("", clsid) != 0) return {};
+    }
+    if (clsid.find_first_of("\\/") != std::string::npos) return {};
+    const std::string braced = clsid.front() == '{' ? clsid : "{" + clsid + "}";
+    Key server;
+    std::string path;
+    for (const std::string& k : {"CLSID\\" + clsid, "CLSID\\" + braced}) {
+        if (server.Open(Root::ClassesRoot, k + "\\InprocServer32") == 0 && server.QueryString("", path) == 0 &&
+            !path.empty())
+            return path;
+    }
+    return {};
+}
+
+Settings ReadSettings(const std::filesystem::path& dir) {
+    Settings s;
+    const std::string path = (dir / kSettingsFile).string();
+    CXmlConfig config;
+    char port[32] = {};
+    if (config.GetValue(path.c_str(), xml::kInfoSection, "Port", port)) {
+        char* end = nullptr;
+        const long v = std::strtol(port, &end, 10);
+        if (end != port && *end == '\0' && v > 0 && v < 65536) s.port = static_cast<std::uint16_t>(v);
+    }
+    char origins[4096] = {};
+    if (config.GetValue(path.c_str(), xml::kInfoSection, "AllowedOrigins", origins)) {
+        std::string list = origins;
+        std::replace_if(list.begin(), list.end(), [](char c) { return c == ',' || c == ';' || c == '\t'; }, ' ');
+        std::istringstream in(list);
+        for (std::string o; in >> o;) {
+            while (!o.empty() && o.back() == '/') o.pop_back();
+            if (!o.empty()) s.allowedOrigins.push_back(o);
+        }
+    }
+    return s;
+}
+
+// One page's control: every call into it on this session's thread.
+class Session {
+public:
+    Session(platform::net::WebSocketServer& server, ConnectionId id, Log log)
+        : server_(server), id_(id), log_(std::move(log)), thread_([this] { Run(); }) {}
+    ~Session() {
+        Stop();
+        thread_.join();
+    }
+    void Post(std::string message) {
+        std::lock_guard<std::mutex> l(m_);
+        inbox_.push_back(std::move(message));
+        cv_.notify_all();
+    }
+    void Stop() {
+        std::lock_guard<std::mutex> l(m_);
+        stop_ = true;
+        cv_.notify_all();
+    }
+
+private:
+    void Run() {
+        for (;;) {
+            std::string message;
+            bool paint = false;
+            {
+                std::unique_lock<std::mutex> l(m_);
+                cv_.wait(l, [this] { return stop_ || !inbox_.empty() || paintWanted_; });
+                if (stop_) break;
+                if (!inbox_.empty()) {
+                    message = std::move(inbox_.front());
+                    inbox_.pop_front();
+                } else {
+                    paint = true;
+                    paintWanted_ = false;
+                }
+            }
+            if (paint)
+                Paint();
+            else
+                Handle(message);
+        }
+        End();
+    }
+
+    void Reply(Json::Value v) { server_.SendText(id_, Compact(v)); }
+    void Fail(const char* op, const std::string& why, long hr = -1) {
+        Json::Value v;
+        v["op"] = op;
+        v["hr"] = static_cast<Json::Int64>(hr);
+        v["error"] = why;
+        Reply(v);
+    }
+
+    void Handle(const std::string& text) {
+        Json::Value m;
+        Json::CharReaderBuilder b;
+        std::string errors;
+        std::istringstream in(text);
+        if (!Json::parseFromStream(b, in, &m, &errors) || !m.isObject()) return Fail("error", "not a JSON object");
+        const std::string op = m.get("op", "").asString();
+        if (op == "create") return Create(m);
+        if (op == "call") return Call(m);
+        if (op == "close") {
+            End();
+            server_.Close(id_);
+            return;
+        }
+        Fail("error", "unknown op");
+    }
+
+    void Create(const Json::Value& m) {
+        if (control_) return Fail("created", "already created");
+        std::string clsid;
+        const std::string path = ResolveClass(m.get("clsid", "").asString(), clsid);
+        if (path.empty()) return Fail("created", "class not registered");
+        if (!lib_.Load(path)) return Fail("created", "library not loadable");
+        site_ = {this, &Session::OnNavigate, &Session::OnInvalidate};
+        control_ = lib_.create(clsid.c_str(), &site_);
+        if (!control_) return Fail("created", "no such class");
+        for (const auto& s : kSafety) {
+            if (const long hr = lib_.setSafety(control_, s.iid, s.options, s.options); hr != 0) {
+                End();
+                return Fail("created", "not safe for scripting", hr);
+            }
+        }
+        if (m.isMember("caption") && Invoke("Caption", TELLIX_INVOKE_PUT, {m["caption"].asString()}, nullptr) != 0)
+            return Fail("created", "Caption refused");
+        if (m.isMember("webctl") && Invoke("webctl", TELLIX_INVOKE_PUT, {m["webctl"].asString()}, nullptr) != 0)
+            return Fail("created", "webctl refused");
+        Json::Value v;
+        v["op"] = "created";
+        v["hr"] = 0;
+        const int need = lib_.typeInfo(nullptr, 0);
+        std::string map(need > 0 ? static_cast<std::size_t>(need) : 1, '\0');
+        lib_.typeInfo(map.data(), static_cast<int>(map.size()));
+        Json::CharReaderBuilder b;
+        std::istringstream in(ToUtf8(map.c_str()));
+        std::string errors;
+        Json::parseFromStream(b, in, &v["dispatch"], &errors);
+        Reply(v);
+        Paint();  // the page shows the control: its first paint starts the work
+    }
+
+    long Invoke(const std::string& name, int kind, const std::vector<std::string>& args, std::string* out) {
+        int dispid = 0;
+        if (const long hr = lib_.ids(name.c_str(), &dispid); hr != 0) return hr;
+        return InvokeId(dispid, kind, args, out);
+    }
+
+    long InvokeId(int dispid, int kind, const std::vector<std::string>& args, std::string* out) {
+        std::vector<std::string> gbk;
+        for (const auto& a : args) {
+            auto c = platform::Utf8ToGbk(a);
+            if (!c.ok()) return -1;
+            gbk.push_back(c.text);
+        }
+        std::vector<const char*> argv;
+        for (const auto& a : gbk) argv.push_back(a.c_str());
+        std::string result(4096, '\0');
+        int needed = 0;
+        long hr = lib_.invoke(control_, dispid, kind, argv.data(), static_cast<int>(argv.size()), result.data(),
+                              static_cast<int>(result.size()), &needed);
+        if (needed > static_cast<int>(result.size())) {
+            result.assign(static_cast<std::size_t>(needed), '\0');
+            hr = lib_.invoke(control_, dispid, kind, argv.data(), static_cast<int>(argv.size()), result.data(),
+                             static_cast<int>(result.size()), &needed);
+        }
+        if (out) *out = ToUtf8(result.c_str());
+        return hr;
+    }
+
+    void Call(const Json::Value& m) {
+        Json::Value v;
+        v["op"] = "result";
+        v["seq"] = m.get("seq", 0);
+        if (!control_) return Fail("result", "no control");
+        const std::string k = m.get("kind", "method").asString();
+        const int kind = k == "get" ? TELLIX_INVOKE_GET : k == "put" ? TELLIX_INVOKE_PUT : TELLIX_INVOKE_METHOD;
+        std::vector<std::string> args;
+        for (const auto& a : m["args"]) args.push_back(a.asString());
+        std::string out;
+        long hr = -1;
+        if (m.isMember("dispid"))
+            hr = InvokeId(m["dispid"].asInt(), kind, args, &out);
+        else
+            hr = Invoke(m.get("name", "").asString(), kind, args, &out);
+        v["hr"] = static_cast<Json::Int64>(hr);
+        v["value"] = out;
+        Reply(v);
+    }
+
+    void Paint() {
+        if (!control_) return;
+        std::vector<std::uint32_t> pixels(TELLIX_WIDTH * TELLIX_HEIGHT);
+        lib_.draw(control_, pixels.data(), TELLIX_WIDTH, TELLIX_HEIGHT, TELLIX_WIDTH * 4);
+        // RGBA bytes, as a canvas's ImageData holds them.
+        std::string rgba(pixels.size() * 4, '\0');
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            const std::uint32_t p = pixels[i];
+            rgba[i * 4] = static_cast<char>(p >> 16);
+            rgba[i * 4 + 1] = static_cast<char>(p >> 8);
+            rgba[i * 4 + 2] = static_cast<char>(p);
+            rgba[i * 4 + 3] = static_cast<char>(0xFF);
+        }
+        server_.SendBinary(id_, rgba);
+    }
+
+    void End() {
+        if (!control_) return;
+        lib_.close(control_);
+        lib_.destroy(control_);
+        control_ = nullptr;
+    }
+
+    static void OnNavigate(void* context, const char* url, int flags) {
+        auto* s = static_cast<Session*>(context);
+        Json::Value v;
+        v["op"] = "navigate";
+        v["url"] = ToUtf8(url ? url : "");
+        v["flags"] = flags;
+        s->Reply(v);
+    }
+    static void OnInvalidate(void* context) {
+        auto* s = static_cast<Session*>(context);
+        std::lock_guard<std::mutex> l(s->m_);
+        s->paintWanted_ = true;
+        s->cv_.notify_all();
+    }
+
+    platform::net::WebSocketServer& server_;
+    const ConnectionId id_;
+    Log log_;
+    Library lib_;
+    tellixSite site_{};
+    tellixControl* control_ = nullptr;
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::deque<std::string> inbox_;
+    bool paintWanted_ = false;
+    bool stop_ = false;
+    std::thread thread_;  // last: starts once the members above exist
+};
+
+Bridge::Bridge(Settings settings, std::filesystem::path webDir, Log log)
+    : settings_(std::move(settings)), webDir_(std::move(webDir)), log_(std::move(log)) {}
+
+Bridge::~Bridge() {
+    std::map<ConnectionId, std::unique_ptr<Session>> live;
+    std::vector<std::unique_ptr<Session>> ended;
+    {
+        std::lock_guard<std::mutex> l(m_);
+        stopping_ = true;
+        live.swap(sessions_);
+        ended.swap(ended_);
+    }
+    // Joined while the server still takes their last messages.
+    live.clear();
+    ended.clear();
+    server_.reset();
+}
+
+const std::string& Bridge::error() const {
+    static const std::string none;
+    return server_ ? server_->error() : none;
+}
+
+bool Bridge::Start() {
+    if (settings_.allowedOrigins.empty())
+        log_("AllowedOrigins in briskohost.xml is empty: no page reaches the control");
+    server_ = std::make_unique<platform::net::WebSocketServer>(platform::net::ServerHandlers{
+        [this](ConnectionId id, const std::string& origin, const std::string&) { return Opened(id, origin); },
+        [this](ConnectionId id, const std::string& text) { Text(id, text); },
+        [this](ConnectionId id) { Closed(id); },
+        [this](const std::string& path, std::string& body, std::string& type) { return File(path, body, type); },
+    });
+    if (!server_->Listen(settings_.port)) {
+        log_("cannot listen on 127.0.0.1:" + std::to_string(settings_.port) + ": " + server_->error());
+        return false;
+    }
+    return true;
+}
+
+bool Bridge::Opened(ConnectionId id, const std::string& origin) {
+    const auto& list = settings_.allowedOrigins;
+    if (std::find(list.begin(), list.end(), origin) == list.end()) {
+        log_(list.empty() ? "page refused: AllowedOrigins is empty"
+                          : "page refused: origin \"" + origin + "\" is not in AllowedOrigins");
+        return false;
+    }
+    std::lock_guard<std::mutex> l(m_);
+    if (stopping_) return false;
+    ended_.clear();  // joins the threads of controls already closed
+    sessions_[id] = std::make_unique<Session>(*server_, id, log_);
+    return true;
+}
+
+void Bridge::Text(ConnectionId id, const std::string& text) {
+    std::lock_guard<std::mutex> l(m_);
+    if (auto it = sessions_.find(id); it != sessions_.end()) it->second->Post(text);
+}
+
+void Bridge::Closed(ConnectionId id) {
+    std::lock_guard<std::mutex> l(m_);
+    if (auto it = sessions_.find(id); it != sessions_.end()) {
+        it->second->Stop();  // the control closes and goes on its own thread
+        ended_.push_back(std::move(it->second));
+        sessions_.erase(it);
+    }
+}
+
+bool Bridge::File(const std::string& path, std::string& body, std::string& type) const {
+    // A fixed list: nothing else under the folder is reachable.
+    static const struct {
+        const char* path;
+        const char* file;
+        const char* type;
+    } kFiles[] = {
+        {"/brisko.js", "brisko.js", "text/javascript; charset=utf-8"},
+        {"/demo.html", "brisko_demo.html", "text/html; charset=utf-8"},
+    };
+    for (const auto& f : kFiles) {
+        if (path != f.path) continue;
+        std::ifstream in(webDir_ / f.file, std::ios::binary);
+        if (!in) return false;
+        body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        type = f.type;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace briskohost

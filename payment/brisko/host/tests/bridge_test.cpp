@@ -1,0 +1,212 @@
+#include "host/bridge.h"
+
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <fstream>
+
+#include "platform/ui/app.h"
+#include "tests/library_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using brisko::test::LibFixture;
+
+constexpr const char* kShop = "http://shop.example:8080";
+
+Json::Value Parse(const std::string& text) {
+    Json::Value v;
+    Json::CharReaderBuilder b;
+    std::istringstream in(text);
+    std::string errors;
+    Json::parseFromStream(b, in, &v, &errors);
+    return v;
+}
+
+std::string Compact(const Json::Value& v) {
+    Json::StreamWriterBuilder b;
+    b["indentation"] = "";
+    return Json::writeString(b, v);
+}
+
+// brisko.so registered in the test's registry; the bridge finds it there.
+struct BridgeFixture : LibFixture {
+    std::vector<std::string> logLines;
+    std::mutex logMutex;
+    std::unique_ptr<briskohost::Bridge> bridge;
+
+    void SetUp() override {
+        platform::ui::InitUi();  // the control draws through the layer's application object
+        LibFixture::SetUp();
+        ASSERT_EQ(lib->reg(), 0);
+    }
+    void TearDown() override {
+        bridge.reset();
+        LibFixture::TearDown();
+    }
+    void start(std::vector<std::string> origins) {
+        briskohost::Settings s;
+        s.port = 0;
+        s.allowedOrigins = std::move(origins);
+        bridge = std::make_unique<briskohost::Bridge>(s, WEB_DIR, [this](const std::string& line) {
+            std::lock_guard<std::mutex> l(logMutex);
+            logLines.push_back(line);
+        });
+        ASSERT_TRUE(bridge->Start()) << bridge->error();
+    }
+    bool logged(const std::string& part) {
+        std::lock_guard<std::mutex> l(logMutex);
+        for (const auto& line : logLines)
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    }
+    // The next message of that op, skipping others; null when none came in time.
+    static Json::Value next(platform::net::WebSocketClient& page, const std::string& op, std::chrono::seconds limit) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        std::string text;
+        while (std::chrono::steady_clock::now() < until) {
+            if (!page.NextText(text, 100ms)) continue;
+            Json::Value v = Parse(text);
+            if (v["op"].asString() == op) return v;
+        }
+        return Json::Value();
+    }
+    static void send(platform::net::WebSocketClient& page, Json::Value v) { ASSERT_TRUE(page.SendText(Compact(v))); }
+    // A page's texts are UTF-8; the control's are GBK.
+    static std::string utf8(const std::string& gbk) { return platform::GbkToUtf8(gbk).text; }
+    Json::Value createMessage(const std::string& clsid, const std::string& caption) {
+        Json::Value m;
+        m["op"] = "create";
+        m["clsid"] = clsid;
+        m["caption"] = utf8(caption);
+        m["webctl"] = 0;  // 1 leaves the start to the page's dotrade
+        return m;
+    }
+};
+
+TEST_F(BridgeFixture, AllowedOriginRunsType204ToTheNavigation) {
+    plugPad();
+    seedDayKeys();
+    start({"http://other.example", kShop});
+    platform::net::WebSocketClient page;
+    ASSERT_TRUE(page.Connect(bridge->port(), "/", kShop, 10s));
+    send(page, createMessage("TELLIX.tellixCtrl.1", order({{3, "204"}})));
+    const Json::Value created = next(page, "created", 20s);
+    ASSERT_EQ(created["hr"].asInt(), 0) << Compact(created);
+    EXPECT_TRUE(created["dispatch"].isArray() || created["dispatch"].isObject());
+
+    // Calls by name and by dispid answer while the trade runs.
+    Json::Value call;
+    call["op"] = "call";
+    call["seq"] = 7;
+    call["name"] = "Caption";
+    call["kind"] = "get";
+    send(page, call);
+    Json::Value answer = next(page, "result", 20s);
+    EXPECT_EQ(answer["seq"].asInt(), 7);
+    EXPECT_EQ(answer["hr"].asInt(), 0);
+    EXPECT_EQ(answer["value"].asString(), utf8(order({{3, "204"}})));
+    call.removeMember("name");
+    call["dispid"] = 6;  // webctl
+    send(page, call);
+    answer = next(page, "result", 20s);
+    EXPECT_EQ(answer["value"].asString(), "0");
+
+    const Json::Value nav = next(page, "navigate", 60s);
+    ASSERT_FALSE(nav.isNull()) << "no navigation after " << page.binaryCount() << " pictures";
+    EXPECT_EQ(nav["url"].asString().rfind("http://shop/r?result=success&order=ORD001", 0), 0u) << nav["url"];
+    EXPECT_EQ(nav["flags"].asInt(), 12);
+    EXPECT_GE(page.binaryCount(), 1u);
+    EXPECT_EQ(page.lastBinary().size(), std::size_t{TELLIX_WIDTH * TELLIX_HEIGHT * 4});
+
+    Json::Value close;
+    close["op"] = "close";
+    send(page, close);
+    for (int i = 0; i < 500 && !page.closed(); ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(page.closed());
+}
+
+TEST_F(BridgeFixture, OtherOriginsAndAnEmptyListReachNoControl) {
+    plugPad();
+    seedDayKeys();
+    struct Case {
+        std::vector<std::string> allowed;
+        std::string origin;
+        std::string logPart;
+    } cases[] = {
+        {{}, kShop, "AllowedOrigins is empty"},
+        {{kShop}, "http://evil.example", "\"http://evil.example\" is not in AllowedOrigins"},
+        {{kShop}, "", "\"\" is not in AllowedOrigins"},
+        {{kShop}, "http://shop.example:8081", "is not in AllowedOrigins"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.origin);
+        bridge.reset();
+        start(c.allowed);
+        platform::net::WebSocketClient page;
+        page.Connect(bridge->port(), "/", c.origin, 10s);
+        page.SendText(Compact(createMessage("TELLIX.tellixCtrl.1", order({{3, "204"}}))));
+        std::string text;
+        EXPECT_FALSE(page.NextText(text, 1s)) << text;
+        EXPECT_TRUE(page.closed());
+        EXPECT_EQ(page.binaryCount(), 0u);
+        EXPECT_TRUE(logged(c.logPart));
+    }
+    EXPECT_TRUE(pad.framesWith("1005").empty()) << "no card read started";
+}
+
+TEST_F(BridgeFixture, UnknownClassesAreRefusedAndTheScriptIsServed) {
+    start({kShop});
+    struct Case {
+        const char* clsid;
+        const char* error;
+    } cases[] = {
+        {"NOT.Registered.1", "class not registered"},
+        {"{00000000-0000-0000-0000-000000000001}", "class not registered"},
+        {"..\\..\\x", "class not registered"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clsid);
+        platform::net::WebSocketClient page;
+        ASSERT_TRUE(page.Connect(bridge->port(), "/", kShop, 10s));
+        send(page, createMessage(c.clsid, ""));
+        const Json::Value created = next(page, "created", 10s);
+        EXPECT_NE(created["hr"].asInt(), 0);
+        EXPECT_EQ(created["error"].asString(), c.error);
+    }
+    std::string body;
+    EXPECT_EQ(platform::net::HttpGet(bridge->port(), "/brisko.js", body, 5s), 200);
+    EXPECT_NE(body.find("TellixControl"), std::string::npos);
+    EXPECT_EQ(platform::net::HttpGet(bridge->port(), "/demo.html", body, 5s), 200);
+    EXPECT_EQ(platform::net::HttpGet(bridge->port(), "/briskohost.xml", body, 5s), 404);
+}
+
+TEST(BridgeSettingsTest, ReadsPortAndOriginsWithDefaults) {
+    testkit::TempDir dir{"briskohost_settings"};
+    EXPECT_EQ(briskohost::ReadSettings(dir.path()).port, briskohost::kDefaultPort);
+    EXPECT_TRUE(briskohost::ReadSettings(dir.path()).allowedOrigins.empty());
+    struct Case {
+        const char* port;
+        const char* origins;
+        std::uint16_t wantPort;
+        std::vector<std::string> want;
+    } cases[] = {
+        {"18080", "http://a.example, https://b.example:8443/;http://c", 18080,
+         {"http://a.example", "https://b.example:8443", "http://c"}},
+        {"0", "", briskohost::kDefaultPort, {}},
+        {"70000", "  http://a  ", briskohost::kDefaultPort, {"http://a"}},
+        {"80x", "", briskohost::kDefaultPort, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.port);
+        std::ofstream(dir.path() / "briskohost.xml")
+            << "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Info>\n<Port>" << c.port << "</Port>\n<AllowedOrigins>"
+            << c.origins << "</AllowedOrigins>\n</Info>\n";
+        const auto s = briskohost::ReadSettings(dir.path());
+        EXPECT_EQ(s.port, c.wantPort);
+        EXPECT_EQ(s.allowedOrigins, c.want);
+    }
+}
+
+}  // namespace
