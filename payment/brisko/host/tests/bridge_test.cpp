@@ -5,6 +5,8 @@
 
 #include <fstream>
 
+#include "platform/named_mutex.h"
+#include "platform/process.h"
 #include "platform/ui/app.h"
 #include "tests/library_fixture.h"
 
@@ -207,6 +209,37 @@ TEST(BridgeSettingsTest, ReadsPortAndOriginsWithDefaults) {
         EXPECT_EQ(s.port, c.wantPort);
         EXPECT_EQ(s.allowedOrigins, c.want);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BriskohostProgramTest, InstallWritesTheAutostartEntryAndASecondInstanceLeaves) {
+    testkit::TempDir dir{"briskohost_program"};
+    std::filesystem::create_directories(dir.path() / "run");
+    std::filesystem::permissions(dir.path() / "run", std::filesystem::perms::owner_all);
+    testkit::ScopedEnv config("XDG_CONFIG_HOME", (dir.path() / "config").string());
+    testkit::ScopedEnv run("XDG_RUNTIME_DIR", (dir.path() / "run").string());
+    int code = -1;
+    platform::Process install;
+    ASSERT_EQ(install.Start(BRISKOHOST, {"--install"}), platform::ProcessError::Ok);
+    ASSERT_EQ(install.Wait(30s, &code), platform::ProcessError::Ok);
+    EXPECT_EQ(code, 0);
+    std::ifstream in(dir.path() / "config" / "autostart" / "briskohost.desktop");
+    const std::string entry((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(entry.find("Exec=\"" + (std::filesystem::path(BRISKOHOST).parent_path() / "briskohost").string()),
+              std::string::npos)
+        << entry;
+
+    // The running one holds the name: another start leaves at once, listening on nothing.
+    platform::NamedMutex first("briskohost");
+    ASSERT_TRUE(first.valid());
+    ASSERT_EQ(first.Wait(0ms), platform::WaitResult::Signaled);
+    platform::Process second;
+    ASSERT_EQ(second.Start(BRISKOHOST, {}), platform::ProcessError::Ok);
+    ASSERT_EQ(second.Wait(30s, &code), platform::ProcessError::Ok);
+    EXPECT_EQ(code, 0);
 }
 
 }  // namespace
