@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "bank_dlg.h"
 #include "base/background_requests.h"
@@ -36,6 +39,17 @@ std::size_t Count(const sim::FrontEndServer& fe, const std::string& type) {
     std::size_t n = 0;
     for (const auto& r : fe.requests()) n += r.transType == type;
     return n;
+}
+
+// Whether a line of the plug-in's daily log in the host's program directory holds `text`.
+bool LogHas(const PlugHost& host, const std::string& text) {
+    std::error_code ec;
+    for (const auto& f : std::filesystem::directory_iterator(host.programDir() / "log", ec)) {
+        std::ifstream in(f.path(), std::ios::binary);
+        const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (all.find(text) != std::string::npos) return true;
+    }
+    return false;
 }
 
 MSG Key(unsigned vk) {
@@ -102,6 +116,10 @@ TEST_F(RemitFixture, HostPanelBindsPassesValuesShowsAndClosesOnlyWhenReady) {
             kinds.push_back((*sim::parseJson(r.message()))["TransData"]["MsgType"].asString());
     EXPECT_EQ(kinds.front(), "1");
     EXPECT_EQ(kinds.back(), "0");
+    // The thread ends with the books stored. A sanitizer build keeps a freed
+    // library mapped, so Free cannot end it there: the test waits for it, lest
+    // it outlive the host's record, program directory and simulator.
+    EXPECT_TRUE(ui::PumpMessagesUntil([&] { return LogHas(host, "完成保存数据信息"); }, 20s));
     host.module().Free();  // the window and its start-up thread go with the library
 }
 

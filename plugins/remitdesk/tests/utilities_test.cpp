@@ -151,7 +151,9 @@ TEST(RemitCardRules, LargeAmountFlagFenBlockAndJson) {
     EXPECT_STREQ(raw + 52, "000000001250");
     EXPECT_STREQ(raw + 66, "000000001250");
     EXPECT_STREQ(raw + 80, "1");
-    EXPECT_EQ(b.goods, 0u);
+    // The packed field is read by value: a reference to it would be misaligned.
+    const std::uint64_t goods = b.goods;
+    EXPECT_EQ(goods, 0u);
 
     std::string text;
     for (int i = 0; i < 17; ++i) text += "f" + std::to_string(i) + "|";
