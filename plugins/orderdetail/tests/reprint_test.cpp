@@ -74,7 +74,8 @@ TEST(Reprint, RecordCarriesEveryAmountAsFenText) {
     EXPECT_STREQ(r.head.totalPrice, "000000001234");
     EXPECT_STREQ(r.head.marketPrice, "000000000800");
     ASSERT_EQ(r.lines.size(), 2u);
-    EXPECT_EQ(r.head.goods, std::uint64_t(reinterpret_cast<std::uintptr_t>(r.lines.data())));
+    const std::uint64_t goods = r.head.goods;  // a packed member: read by value
+    EXPECT_EQ(goods, std::uint64_t(reinterpret_cast<std::uintptr_t>(r.lines.data())));
     EXPECT_STREQ(r.lines[0].GoodsPrice, "000000000450");
     EXPECT_STREQ(r.lines[1].DisCountPrice, "000000000784");
     EXPECT_STREQ(r.lines[1].Price, "000000000000") << "an empty amount is 0";

@@ -27,19 +27,23 @@ PlugHost::PlugHost(const fs::path& library, const std::vector<fs::path>& extraFi
     fs::create_directories(dir_ / "log");
     fs::copy_file(library, dir_ / library.filename(), fs::copy_options::overwrite_existing);
     for (const auto& f : extraFiles) fs::copy_file(f, dir_ / f.filename(), fs::copy_options::overwrite_existing);
-    ctx_.m_strAppDir = dir_.string() + "/";
+    ctx_->m_strAppDir = dir_.string() + "/";
     InitUi();
     window_ = std::make_unique<Window>();
     window_->CreateModeless();
     values_.payWays = &payWays_;
     values_.terminalEvent = &event_;
     values_.mainWindow = window_->GetSafeHwnd();
-    values_.append1 = MakeAppendValue(1, ctx_.m_strMerchNo, kAppendCheckDefault);
-    values_.append2 = MakeAppendValue(2, ctx_.m_strMerchNo, kAppendCheckDefault);
+    values_.append1 = MakeAppendValue(1, ctx_->m_strMerchNo, kAppendCheckDefault);
+    values_.append2 = MakeAppendValue(2, ctx_->m_strMerchNo, kAppendCheckDefault);
 }
 
 PlugHost::~PlugHost() {
     module_.Free();
+    // Where a freed library stays loaded (sanitizer builds) its workers and row
+    // writer may still read the record g_pubdata points at: it is never freed.
+    static auto* retired = new std::vector<std::unique_ptr<HostContext>>;
+    retired->push_back(std::move(ctx_));
     window_.reset();
     std::error_code ec;
     fs::remove_all(dir_, ec);
@@ -50,7 +54,7 @@ Hwnd PlugHost::hostWindow() const {
 }
 
 bool PlugHost::Load(const std::string& file) {
-    return module_.Load(ctx_.m_strAppDir, file);
+    return module_.Load(ctx_->m_strAppDir, file);
 }
 
 void PlugHost::Configure(int code) {

@@ -25,7 +25,7 @@ public:
     PlugHost& operator=(const PlugHost&) = delete;
 
     const std::filesystem::path& programDir() const { return dir_; }
-    HostContext& context() { return ctx_; }
+    HostContext& context() { return *ctx_; }
     HostValues& values() { return values_; }
     PayWayList& payWays() { return payWays_; }
     platform::Event& terminalEvent() { return event_; }
@@ -57,7 +57,8 @@ public:
 private:
     struct Window;
     std::filesystem::path dir_;
-    HostContext ctx_;
+    // Kept for the process when the host goes (see the destructor).
+    std::unique_ptr<HostContext> ctx_ = std::make_unique<HostContext>();
     HostValues values_;
     PayWayList payWays_;
     platform::Event event_{platform::Event::Reset::Manual, true};
