@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/gbk_cut.h"
 #include "clientdb/client_db.h"
 
 namespace orders {
@@ -106,13 +107,7 @@ bool PayButtonEnabled(const clientdb::OrderListRow& row) {
 }
 
 std::size_t FindGbk(const std::string& text, const std::string& needle) {
-    if (needle.empty() || needle.size() > text.size()) return std::string::npos;
-    for (std::size_t at = 0; at + needle.size() <= text.size();) {
-        if (std::memcmp(text.data() + at, needle.data(), needle.size()) == 0) return at;
-        const auto lead = static_cast<unsigned char>(text[at]);
-        at += lead >= 0x81 && lead <= 0xFE && at + 1 < text.size() ? 2 : 1;
-    }
-    return std::string::npos;
+    return FindGbkText(text, needle);
 }
 
 OrderViews::OrderViews(std::function<std::time_t()> clock) : clock_(std::move(clock)) {}
