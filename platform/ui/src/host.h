@@ -9,6 +9,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPaintEvent>
 #include <QResizeEvent>
 #include <QShowEvent>
@@ -72,6 +73,9 @@ public:
 
     // Lets a base's handler run from outside (a Default() of the window).
     void BasePaint(QPaintEvent* e) { Base::paintEvent(e); }
+
+private:
+    bool revertingMove_ = false;
 
 protected:
     LResult send(std::uint32_t id, WParam w, LParam l, std::function<LResult()> def) {
@@ -151,8 +155,27 @@ protected:
             return LResult(0);
         });
     }
+    void moveEvent(QMoveEvent* e) override {
+        if (!impl_ || !this->isWindow() || revertingMove_ || e->pos() == e->oldPos()) return Base::moveEvent(e);
+        WindowPos pos{impl_->hwnd, e->pos().x(), e->pos().y(), this->width(), this->height(), SWP_NOSIZE};
+        send(WM_WINDOWPOSCHANGING, 0, LParam(reinterpret_cast<std::intptr_t>(&pos)), [] { return LResult(0); });
+        if (impl_ && (pos.flags & SWP_NOMOVE)) {
+            // The move has already happened in the toolkit: put the window back.
+            revertingMove_ = true;
+            this->setGeometry(this->geometry().translated(e->oldPos() - e->pos()));
+            revertingMove_ = false;
+            return;
+        }
+        Base::moveEvent(e);
+    }
     void showEvent(QShowEvent* e) override {
         if (!impl_) return Base::showEvent(e);
+        if (this->isWindow() && !e->spontaneous()) {
+            // Showing is a position change too, one that keeps the place.
+            WindowPos pos{impl_->hwnd, this->x(), this->y(), this->width(), this->height(), SWP_NOSIZE | SWP_NOMOVE};
+            send(WM_WINDOWPOSCHANGING, 0, LParam(reinterpret_cast<std::intptr_t>(&pos)), [] { return LResult(0); });
+            if (!impl_) return;
+        }
         send(WM_SHOWWINDOW, 1, 0, [this, e] {
             Base::showEvent(e);
             return LResult(0);

@@ -77,3 +77,40 @@ TEST(WindowPlace, MemorySurfacePixelsAreWrittenInPlace) {
     EXPECT_EQ(out.GetPixel(0, 0), ui::Rgb(1, 2, 3));
     EXPECT_EQ(ui::PrimaryScreenPixelSize(), ui::PrimaryScreenSize()) << "no scaling offscreen";
 }
+
+namespace {
+// Keeps its place once pinned (WM_WINDOWPOSCHANGING); counts what it is asked.
+class PinnedDialog : public ui::Dialog {
+public:
+    int asked = 0;
+    bool pinned = false;
+    ui::LResult WindowProc(const ui::Message& m) override {
+        if (m.id == ui::WM_WINDOWPOSCHANGING) {
+            ++asked;
+            if (pinned) reinterpret_cast<ui::WindowPos*>(m.lParam)->flags |= ui::SWP_NOMOVE;
+            return 0;
+        }
+        return ui::Dialog::WindowProc(m);
+    }
+};
+}  // namespace
+
+TEST(WindowPlace, AHandlerThatAddsNoMoveKeepsTheWindowInPlace) {
+    ui::InitUi();
+    PinnedDialog dlg;
+    dlg.SetTemplate("pinned", ui::WS_POPUP | ui::WS_CAPTION | ui::WS_SYSMENU, {300, 200});
+    ASSERT_TRUE(dlg.CreateModeless());
+    EXPECT_EQ(dlg.asked, 1) << "showing asks too";
+    dlg.MoveWindow(40, 50, 300, 200);
+    ui::PumpMessages();
+    EXPECT_EQ(dlg.GetWindowRect(), (ui::Rect{40, 50, 340, 250}));
+    dlg.pinned = true;
+    dlg.MoveWindow(140, 150, 300, 200);  // as a caption drag would
+    ui::PumpMessages();
+    EXPECT_EQ(dlg.GetWindowRect(), (ui::Rect{40, 50, 340, 250}));
+    dlg.MoveWindow(40, 50, 310, 210);  // the size still changes
+    ui::PumpMessages();
+    EXPECT_EQ(dlg.GetWindowRect(), (ui::Rect{40, 50, 350, 260}));
+    EXPECT_EQ(dlg.asked, 3);
+    dlg.DestroyWindow();
+}

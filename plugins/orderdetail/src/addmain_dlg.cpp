@@ -69,6 +69,15 @@ void CAddmaindlg::OnSize(unsigned type, int cx, int cy) {
     Invalidate();
 }
 
+// Only the first placement moves the window; it cannot be dragged afterwards.
+ui::LResult CAddmaindlg::WindowProc(const ui::Message& msg) {
+    if (msg.id == ui::WM_WINDOWPOSCHANGING) {
+        if (Module().positionChanges++ > 0) reinterpret_cast<ui::WindowPos*>(msg.lParam)->flags |= ui::SWP_NOMOVE;
+        return 0;
+    }
+    return Dialog::WindowProc(msg);
+}
+
 void CAddmaindlg::OnPaint() {
     ui::PaintDc dc(this);
     dc.FillSolidRect(GetClientRect(), ui::Rgb(255, 255, 255));

@@ -22,6 +22,7 @@ public:
     CElectronicSignDlg* VoucherPage() { return voucher_.get(); }
 
 protected:
+    platform::ui::LResult WindowProc(const platform::ui::Message& msg) override;
     bool OnInitDialog() override;
     void OnPaint() override;
     void OnSize(unsigned type, int cx, int cy) override;

@@ -19,6 +19,7 @@ struct DetailModule {
     HostContext* ctx = nullptr;
     std::string amount;
     CAddmaindlg* window = nullptr;
+    int positionChanges = 0;  // the detail window's, for the library's life
 };
 DetailModule& Module();
 

@@ -104,6 +104,17 @@ TEST_F(Viewer, FlagsChooseTheFirstTab) {
     }
 }
 
+TEST_F(Viewer, TheWindowKeepsItsFirstPlace) {
+    ui::InitUi();
+    Module().params.Set("ORDERNO", "A100");
+    Run([&](CAddmaindlg& dlg) {
+        const ui::Rect placed = dlg.GetWindowRect();
+        dlg.MoveWindow(placed.left + 60, placed.top + 40, placed.Width(), placed.Height());  // a caption drag
+        ui::PumpMessages();
+        EXPECT_EQ(dlg.GetWindowRect(), placed);
+    });
+}
+
 TEST_F(Viewer, PagesShowTheOrderAndPayModeAsksTheCaller) {
     ui::InitUi();
     Module().params.Set("ORDERNO", "B1");

@@ -34,6 +34,17 @@ constexpr unsigned WMSZ_TOPRIGHT = 5;
 constexpr unsigned WMSZ_BOTTOM = 6;
 constexpr unsigned WMSZ_BOTTOMLEFT = 7;
 constexpr unsigned WMSZ_BOTTOMRIGHT = 8;
+// A top-level window is about to take a new position (the toolkit's or the
+// user's move): lParam a WindowPos*; a handler that adds SWP_NOMOVE keeps the
+// window where it was.
+constexpr std::uint32_t WM_WINDOWPOSCHANGING = 0x0046;
+constexpr unsigned SWP_NOSIZE = 0x0001;
+constexpr unsigned SWP_NOMOVE = 0x0002;
+struct WindowPos {
+    Hwnd hwnd = 0;
+    int x = 0, y = 0, cx = 0, cy = 0;
+    unsigned flags = 0;
+};
 constexpr std::uint32_t WM_SETFOCUS = 0x0007;
 constexpr std::uint32_t WM_KILLFOCUS = 0x0008;
 constexpr std::uint32_t WM_ENABLE = 0x000A;
