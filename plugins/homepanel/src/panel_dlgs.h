@@ -1,12 +1,19 @@
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "base/plugin_abi.h"
 #include "commonui/ui_button.h"
+#include "commonui/ui_picture.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/types.h"
 
 // The two panels of the home area: child windows on the same rectangle of the
@@ -38,14 +45,45 @@ public:
 
     // Remembers the group and shows only its buttons (known codes only).
     void ShowGroup(int group);
-    // Hover tips follow the mouse moves the host forwards; they come with the
-    // group buttons, until then a move changes nothing.
+    // The tip box draws the tip of the button under the mouse (the host
+    // forwards its mouse moves).
     void TrackTip(const MSG& msg);
+    static constexpr int kTipBoxId = 6003;
+    CUIPicture& TipBox() { return m_tipBox; }
+    // How far the current group is scrolled up, in pixels.
+    int ScrollOffset() const { return m_nScroll; }
+
+    // A button's click (its function code; restricted for lParam 1).
+    void OnFunctionClick(const std::string& code, bool restricted);
+    // The user check of the kind, then its ticket page.
+    void CheckConvenienceUser(const std::string& kind);
+    void OpenTicketPage(const std::string& ticket, const std::string& kind);
+    void OpenOrderLoanPage(const std::string& type);
+    void OnFinancingLoan();
+    // Whether the payout agreement is signed (8014, Flag "12").
+    bool QuerySignState();
+    void ShowGroupMenu(int code);
+    // Whole "|"-closed entries of the rights text; an absent code is granted.
+    bool HasRight(const std::string& code);
+    void OpenLoginPageByKey(int key);
+    void OpenLoginPageWithUrl(const std::string& label, const std::string& address);
+    // The sign-on prefix of the last showing.
+    const std::string& SignOnPrefix() const { return m_strPrefix; }
+    const platform::ui::PopupMenu* LoadedMenu(int resource) const;
+
+    // What the home-panel dialogs answer until they are built: the report
+    // dialog of a code, and the agreement dialog (true once it was signed).
+    static std::function<void(int code)>& ReportDialogOpener();
+    static std::function<bool()>& AgreementDialog();
 
 protected:
     // Builds the buttons at the first showing, and at every showing while
     // the host's rebuild flag is set.
     void OnShowWindow(bool show, unsigned status) override;
+    bool OnInitDialog() override;
+    void OnPaint() override;
+    platform::ui::LResult WindowProc(const platform::ui::Message& msg) override;
+    bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
 
 private:
     struct Group {
@@ -54,6 +92,28 @@ private:
     };
     std::array<Group, 7> m_groups;  // by kPanelGroups
     bool m_bShown = false;
+    std::string m_strPrefix;
+    std::optional<bool> m_bRight14, m_bRight18;  // looked up once for the panel's life
+    std::map<int, platform::ui::PopupMenu> m_menus;  // by resource, loaded once
+    std::string m_strTicket;
+    CUIPicture m_tipBox;
+    int m_nScroll = 0;
+
+    void LoadTips();
+    void LoadUrlTable();
+    // A long group scrolls by the wheel; the other groups keep their places.
+    void ScrollGroup(int wheelDelta);
+    void PlaceGroup(Group& group);
+
+    void ReportUserAction(const char* label);
+    void OpenModule(int code);
+    void OpenPageOfKey(int key);
+    void OpenApplicationPage();
+    void OpenInventoryPage();
+    void OpenFilledLoginPage(const char* templateName, const char* logTag, const std::string& address);
+    // Runs the exchange on a worker behind the wait window; the panel takes no
+    // clicks meanwhile.
+    void RunBehindWait(const std::function<void()>& exchange);
 
     void BuildGroupButtons(int code, const std::vector<PanelButton>& list, Group& group);
     static void ShowGroupButtons(Group& group, bool show);

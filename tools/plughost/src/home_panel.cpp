@@ -54,8 +54,11 @@ void HomePanelHost::MouseMove(int x, int y) {
     msg.hwnd = host_.hostWindow();
     msg.message = ui::WM_MOUSEMOVE;
     msg.lParam = (static_cast<std::int64_t>(y & 0xFFFF) << 16) | (x & 0xFFFF);
-    msg.ptX = x;
-    msg.ptY = y;
+    // The message's point is on the screen, as the system fills it.
+    ui::Point screen{x, y};
+    if (ui::Window* main = ui::FromHandle(host_.hostWindow())) main->ClientToScreen(screen);
+    msg.ptX = screen.x;
+    msg.ptY = screen.y;
     forward(&msg);
 }
 

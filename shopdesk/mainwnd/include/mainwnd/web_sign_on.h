@@ -1,36 +1,15 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "base/host_context.h"
+#include "base/login_cipher.h"
 
 // The portals' single sign-on, without windows: the enciphered reqStr, the
 // addresses built on it, the answers of the user check and of request 0002,
 // and the login templates filled for the browser.
 namespace signon {
-
-// The two-key triple-DES key shared with the portal (32 hexadecimal digits):
-// config.xml Info/"SignOnKey". Never logged.
-inline constexpr const char* kSignOnKeySetting = "SignOnKey";
-inline constexpr const char* kDefaultSignOnKey = "3B9E6C1F5A08D27E4C6B1A93F0E5D82C";
-std::string SignOnKey(const std::string& appDir);
-
-// The longest JSON text a reqStr holds.
-inline constexpr std::size_t kMaxReqStrText = 1023;
-
-std::string HexEncodeUpper(std::string_view bytes);
-// reqStr: the text filled with 0xD0 bytes to the next whole block (a whole
-// block of fill when it is one already), each block enciphered alone, in
-// upper-case hexadecimal. Empty for a text over kMaxReqStrText bytes.
-std::string EncodeReqStr(const std::string& json, const std::string& keyHex);
-
-// jsoncpp's compact form: sorted members, one line feed at the end.
-std::string UserJson(const std::string& userId, const std::string& password);
-// All four members, or the ticket alone for the quick-clear service "SQZ".
-std::string TicketJson(const std::string& ticket, const std::string& termType, const std::string& service,
-                       const std::string& transUrl);
 
 std::string UserLoginAddress(const std::string& portalBase, const std::string& type, const std::string& reqStr);
 std::string TicketPageAddress(const std::string& portalBase, const std::string& service, const std::string& reqStr);
