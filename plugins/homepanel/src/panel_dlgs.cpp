@@ -56,8 +56,10 @@ CNoticeBoardMidDlg::CNoticeBoardMidDlg(ui::Window* parent) : CPanelPage(parent) 
 bool CNoticeBoardMidDlg::OnInitDialog() {
     CPanelPage::OnInitDialog();
     const ui::Rect tip = MapDialogRect({57, 90, 57 + 199, 90 + 53});
-    if (m_tipBox.Create("静态", ui::WS_CHILD, tip, this, kTipBoxId))
+    if (m_tipBox.Create("静态", ui::WS_CHILD, tip, this, kTipBoxId)) {
+        m_tipBox.ShowWindow(ui::SW_HIDE);  // the buttons show it while hovered
         m_tipBox.SetImage(ImageDir() + "border.png", false, true);
+    }
     LoadTips();
     LoadUrlTable();
     ui::EnableMouseWheel(this);
