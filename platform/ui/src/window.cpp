@@ -9,6 +9,7 @@
 #include <QToolTip>
 
 #include <cstdio>
+#include <cstring>
 
 #include "host.h"
 #include "platform/ui/app.h"
@@ -169,9 +170,15 @@ void ApplyParentColors(Window::Impl* impl) {
     if (!parent || !w) return;
     MemoryDc probe(1, 1);
     const ColorRef before = probe.GetTextColor();
+    const LogFont fontBefore = probe.GetCurrentFont().lf;
     Message ask{parent->GetSafeHwnd(), id, WParam(reinterpret_cast<std::uintptr_t>(&probe)),
                 LParam(impl->hwnd),    {}, {}};
     LResult r = WindowAccess::Dispatch(parent->impl(), ask, [] { return LResult(0); });
+    // A font the parent selects is the one the control's text is drawn with.
+    if (std::memcmp(&probe.GetCurrentFont().lf, &fontBefore, sizeof fontBefore) != 0) {
+        const QFont f = ToQFont(probe.GetCurrentFont().lf);
+        if (f != w->font()) w->setFont(f);
+    }
     QPalette pal = w->palette();
     if (probe.GetTextColor() != before) {
         QColor text = ToQColor(probe.GetTextColor());

@@ -265,6 +265,9 @@ TEST(ControlColors, ParentChoosesTextAndBackgroundOfItsControls) {
             if (kind == ui::CTLCOLOR_DLG) return ui::Brush(ui::Rgb(0, 128, 0));
             if (child && child->GetDlgCtrlID() == 7) {
                 dc.SetTextColor(ui::Rgb(255, 0, 0));
+                ui::LogFont big = ui::DefaultLogFont();
+                big.lfHeight = 24;
+                dc.SelectObject(ui::Font(big));  // the control's text takes it
                 return ui::Brush(ui::Rgb(0, 0, 255));
             }
             return std::nullopt;
@@ -273,15 +276,17 @@ TEST(ControlColors, ParentChoosesTextAndBackgroundOfItsControls) {
     dlg.SetTemplate("colours", ui::WS_POPUP, {200, 100});
     ASSERT_TRUE(dlg.CreateModeless());
     ui::Static coloured, plain;
-    ASSERT_TRUE(coloured.Create("红字", ui::WS_CHILD | ui::WS_VISIBLE, {10, 10, 90, 30}, &dlg, 7));
+    ASSERT_TRUE(coloured.Create("红字", ui::WS_CHILD | ui::WS_VISIBLE, {10, 6, 90, 38}, &dlg, 7));
     ASSERT_TRUE(plain.Create("普通", ui::WS_CHILD | ui::WS_VISIBLE, {10, 40, 90, 60}, &dlg, 8));
     ui::Image img = ui::testing::Render(dlg.GetSafeHwnd());
     EXPECT_EQ(img.GetPixel(150, 80), ui::Rgb(0, 128, 0));  // the dialog's own brush
     EXPECT_EQ(img.GetPixel(85, 28), ui::Rgb(0, 0, 255));   // the static's background
-    bool red = false;
-    for (int x = 10; x < 90 && !red; ++x)
-        for (int y = 10; y < 30; ++y) red = red || img.GetPixel(x, y) == ui::Rgb(255, 0, 0);
-    EXPECT_TRUE(red);
+    int top = 99, bottom = -1;
+    for (int x = 10; x < 90; ++x)
+        for (int y = 6; y < 38; ++y)
+            if (img.GetPixel(x, y) == ui::Rgb(255, 0, 0)) top = std::min(top, y), bottom = std::max(bottom, y);
+    ASSERT_GE(bottom, 0) << "no red text";
+    EXPECT_GE(bottom - top, 16) << "drawn in the 24-pixel font the parent chose";
     EXPECT_EQ(img.GetPixel(85, 58), ui::Rgb(0, 128, 0));  // the other static keeps the standard look
     EXPECT_NE(std::find(dlg.asked.begin(), dlg.asked.end(), ui::CTLCOLOR_STATIC), dlg.asked.end());
 }

@@ -6,6 +6,7 @@
 #include "hotkeys/hotkey_profile.h"
 #include "platform/ui/input_hooks.h"
 #include "platform/ui/dc.h"
+#include "platform/ui/image.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/msgbox.h"
 #include "platform/module.h"
@@ -64,6 +65,13 @@ std::optional<ui::Brush> CDetailPage::OnCtlColor(ui::Dc& dc, ui::Window* child, 
     dc.SetBkMode(ui::TRANSPARENT);
     dc.SetTextColor(ui::Rgb(0, 0, 0));
     return ui::Brush::Hollow();
+}
+
+void CDetailPage::OnPaint() {
+    ui::PaintDc dc(this);
+    if (!tableBitmap_) return;
+    ui::Image table;
+    if (table.LoadResource(11011)) dc.DrawImage(table, 10, 35);
 }
 
 void CDetailPage::CloseDetailWindow() {
@@ -144,6 +152,22 @@ bool CCBaseinfodlg::OnCommand(unsigned id, unsigned code, ui::Hwnd control) {
 
 CGoodinfodlg::~CGoodinfodlg() {
     if (worker_.joinable()) worker_.join();
+}
+
+// The page's static texts in red, in the caption font.
+std::optional<ui::Brush> CGoodinfodlg::OnCtlColor(ui::Dc& dc, ui::Window* child, unsigned ctlColor) {
+    if (ctlColor != ui::CTLCOLOR_STATIC || !dynamic_cast<ui::Static*>(child)) return std::nullopt;
+    static const ui::Font caption = [] {
+        ui::LogFont lf;
+        lf.lfHeight = 20;
+        lf.lfWeight = ui::FW_BOLD;
+        lf.SetFaceName("宋体");
+        return ui::Font(lf);
+    }();
+    dc.SetBkMode(ui::TRANSPARENT);
+    dc.SetTextColor(ui::Rgb(255, 0, 0));
+    dc.SelectObject(caption);
+    return ui::Brush::Hollow();
 }
 
 bool CGoodinfodlg::OnInitDialog() {

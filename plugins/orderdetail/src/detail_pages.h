@@ -52,6 +52,8 @@ protected:
     std::vector<PageKey> keys_;
     void OnShowWindow(bool show, unsigned status) override;
     void OnDestroy() override { UnregisterKeys(); }
+    void OnPaint() override;
+    bool tableBitmap_ = false;  // the label and value table 11011 under the fields
 
 private:
     std::vector<std::unique_ptr<platform::ui::Static>> texts_;
@@ -60,7 +62,7 @@ private:
 // "基本信息": the head of the order as the store summarises it.
 class CCBaseinfodlg : public CDetailPage {
 public:
-    explicit CCBaseinfodlg(platform::ui::Window* parent) : CDetailPage(parent) {}
+    explicit CCBaseinfodlg(platform::ui::Window* parent) : CDetailPage(parent) { tableBitmap_ = true; }
     const orderdetail::BaseInfo& Info() const { return info_; }
 
 protected:
@@ -75,7 +77,7 @@ private:
 // "物流信息": the delivery data of the order.
 class CWuliugldlg : public CDetailPage {
 public:
-    explicit CWuliugldlg(platform::ui::Window* parent) : CDetailPage(parent) {}
+    explicit CWuliugldlg(platform::ui::Window* parent) : CDetailPage(parent) { tableBitmap_ = true; }
 
 protected:
     bool OnInitDialog() override;
@@ -134,6 +136,8 @@ protected:
     bool OnInitDialog() override;
     bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
     platform::ui::LResult WindowProc(const platform::ui::Message& msg) override;
+    std::optional<platform::ui::Brush> OnCtlColor(platform::ui::Dc& dc, platform::ui::Window* child,
+                                                  unsigned ctlColor) override;
 
 private:
     void ReprintDone();

@@ -2,12 +2,14 @@
 // mode over a stored order, into build/screens.
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "addmain_dlg.h"
 #include "clientdb/client_db.h"
 #include "delivered_db.h"
 #include "detail_module.h"
 #include "platform/ui/app.h"
+#include "platform/ui/image.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
 #include "testkit/offscreen.h"
@@ -21,6 +23,20 @@ void Skin(const fs::path& out, int id, int w, int h, std::uint32_t top, std::uin
     const std::string name = "detail_skin_" + std::to_string(id) + ".png";
     testkit::GradientPicture(w, h, top, bottom).SavePng(out / "assets" / name);
     ui::RegisterResource(ui::ResourceKind::Bitmap, id, "assets/" + name);
+}
+// The label and value table 11011: two columns of seven rows, 38 pixels
+// each, label cells shaded, under the pages' fields.
+void TableSkin(const fs::path& out) {
+    const int w = 720, h = 272;
+    std::vector<std::uint32_t> px(std::size_t(w) * h, 0xFFFFFFFF);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int cx = x % 360;
+            const bool line = y % 38 == 0 || y == h - 1 || cx == 0 || cx == 92 || x == w - 1;
+            px[std::size_t(y) * w + x] = line ? 0xFFB8C8D8 : cx < 92 ? 0xFFEAF2FA : 0xFFFFFFFF;
+        }
+    ui::Image::FromArgb(w, h, px.data()).SavePng(out / "assets" / "detail_table_11011.png");
+    ui::RegisterResource(ui::ResourceKind::Bitmap, 11011, "assets/detail_table_11011.png");
 }
 }  // namespace
 
@@ -70,6 +86,7 @@ int main(int argc, char** argv) {
     Skin(out, 11007, 100, 30, 0xFFC8C8C8, 0xFFA0A0A0);
     Skin(out, 11005, 95, 31, 0xFFFFFFFF, 0xFFE0E0E0);  // tabs: normal, selected
     Skin(out, 11006, 95, 31, 0xFFE8F6FF, 0xFF8CC8EE);
+    TableSkin(out);
     HostContext ctx;
     ctx.m_strAppDir = progDir.string() + "/";
     for (const char* mode : {"TRUE", "FALSE"}) {

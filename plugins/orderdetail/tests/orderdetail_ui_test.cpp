@@ -8,8 +8,10 @@
 #include "delivered_db.h"
 #include "detail_module.h"
 #include "platform/ui/app.h"
+#include "platform/ui/image.h"
 #include "platform/ui/input_hooks.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/testing.h"
 #include "platform/module.h"
 #include "plughost/plug_host.h"
@@ -113,6 +115,26 @@ TEST_F(Viewer, TheWindowKeepsItsFirstPlace) {
         ui::PumpMessages();
         EXPECT_EQ(dlg.GetWindowRect(), placed);
     });
+}
+
+TEST_F(Viewer, BaseAndLogisticsPagesLieOnTheTableBitmap) {
+    ui::InitUi();
+    const std::uint32_t teal = 0xFF008080;
+    std::vector<std::uint32_t> px(720 * 272, teal);
+    ASSERT_TRUE(ui::Image::FromArgb(720, 272, px.data()).SavePng(dir.path() / "table.png"));
+    ui::SetResourceBase(dir.path());
+    ui::RegisterResource(ui::ResourceKind::Bitmap, 11011, "table.png");
+    Module().params.Set("ORDERNO", "A100");
+    Run([&](CAddmaindlg& dlg) {
+        for (ui::Dialog* page : {static_cast<ui::Dialog*>(&dlg.BasePage()), static_cast<ui::Dialog*>(&dlg.LogisticsPage())}) {
+            const ui::Image shot = ui::testing::Render(page->GetSafeHwnd());
+            EXPECT_EQ(shot.GetPixel(9, 34), ui::Rgb(255, 255, 255));
+            EXPECT_EQ(shot.GetPixel(11, 36), ui::Rgb(0, 128, 128)) << "the table from (10, 35)";
+        }
+        const ui::Image goods = ui::testing::Render(dlg.GoodsPage().GetSafeHwnd());
+        EXPECT_NE(goods.GetPixel(11, 36), ui::Rgb(0, 128, 128)) << "the goods page has no table";
+    });
+    ui::SetResourceBase({});
 }
 
 TEST_F(Viewer, PagesShowTheOrderAndPayModeAsksTheCaller) {
