@@ -15,6 +15,7 @@
 #include "platform/ui/testing.h"
 #include "platform/module.h"
 #include "plughost/plug_host.h"
+#include "sim/portal_server.h"
 #include "sim/stub_txncore.h"
 #include "testkit/message_boxes.h"
 #include "testkit/temp_dir.h"
@@ -199,6 +200,22 @@ TEST_F(Viewer, LogisticsTrackingAndTheVoucherTab) {
             }
         });
     }
+    // The voucher page as the web host serves it.
+    sim::PortalServer web;
+    web.page("web/PCqgdview.jsp", "<html><head><title>签购单</title></head><body>电子签购单 A100 金额 100.00</body></html>");
+    ctx.m_strStoredvalueUrl = web.baseUrl() + "web/";
+    Module().params = {};
+    Module().params.Set("ORDERNO", "A100");
+    Module().voucherKind = 1;
+    Run([&](CAddmaindlg& dlg) {
+        ui::WebView& view = dlg.VoucherPage()->Browser();
+        ASSERT_TRUE(ui::PumpMessagesUntil([&] { return view.LoadedCount() > 0; }, std::chrono::seconds(20)));
+        EXPECT_FALSE(view.LastLoadFailed());
+        EXPECT_NE(view.DocumentText().find("电子签购单 A100"), std::string::npos);
+    });
+    ASSERT_EQ(web.countOf("web/PCqgdview.jsp"), 1u);
+    EXPECT_EQ(web.requests().back().query, "no=A100");
+
     EXPECT_EQ(orderdetail::VoucherPageAddress("https://h/", "12345"), "https://h/PCqgdview.jsp?no=12345");
     EXPECT_EQ(orderdetail::VoucherPageAddress("https://h/", "A 1&b"), "https://h/PCqgdview.jsp?no=A%201%26b");
     EXPECT_EQ(orderdetail::VoucherPageAddress("file:///etc/", "1"), "") << "web addresses only";

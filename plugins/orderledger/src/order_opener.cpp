@@ -37,26 +37,32 @@ void Put(char (&field)[N], const std::string& text) {
 
 }  // namespace
 
-bool OrderOpener::LookUp(const std::string& orderNo) {
-    ++lookups_;
-    if (lookupVoucher) return lookupVoucher(orderNo);
-    const OpenerContext c = context_();
+bool LookUpVoucher(const std::string& webAddress, const std::string& orderNo) {
     LogBugInfo("es", "send", "");
+    const std::string body = orders::VoucherLookupBody(orderNo);
     std::string reply;
-    (void)HttpPostJson((c.ctx ? c.ctx->m_strStoredvalueUrl : std::string()) + "ClientViewServlet?",
-                       orders::VoucherLookupBody(orderNo), reply, nullptr, 30);
-    if (reply.empty()) {
+    (void)HttpPostJson(webAddress + "ClientViewServlet?", body, reply, nullptr, 30);
+    // The transport puts the request before the answer.
+    const std::string answer = reply.size() > body.size() ? reply.substr(body.size()) : std::string();
+    if (answer.empty()) {
         LogBugInfo("es", "rev", "tout");
         WriteLog("查找是否存在电子签购单", "查找失败");
         return false;
     }
-    if (reply[0] == '1') {
+    if (answer[0] == '1') {
         LogBugInfo("es", "rev", "suc|0");
         WriteLog("不存在电子签购单", "");
         return false;
     }
     LogBugInfo("es", "rev", "suc|1");
     return true;
+}
+
+bool OrderOpener::LookUp(const std::string& orderNo) {
+    ++lookups_;
+    if (lookupVoucher) return lookupVoucher(orderNo);
+    const OpenerContext c = context_();
+    return LookUpVoucher(c.ctx ? c.ctx->m_strStoredvalueUrl : std::string(), orderNo);
 }
 
 int OrderOpener::VoucherState(const OrderToOpen& order) {

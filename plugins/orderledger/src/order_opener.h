@@ -26,6 +26,10 @@ struct OpenerContext {
     void* terminalEvent = nullptr;
 };
 
+// POSTs "no=<order>" to the web address's "ClientViewServlet?": true when
+// the answer tells of a voucher (anything but no answer or a leading '1').
+bool LookUpVoucher(const std::string& webAddress, const std::string& orderNo);
+
 // Opens an order: the host's own functions for external payouts and fund
 // collections, else the order detail viewer for the one call; a payment the
 // viewer asks for runs the payment form over it.

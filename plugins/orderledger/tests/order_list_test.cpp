@@ -21,6 +21,7 @@
 #include "refresh_indent_dlg.h"
 #include "sim/frontend_server.h"
 #include "sim/order_book.h"
+#include "sim/portal_server.h"
 #include "testkit/message_boxes.h"
 #include "testkit/temp_dir.h"
 
@@ -502,6 +503,32 @@ public:
     }
 };
 }  // namespace
+
+TEST(OrderOpening, TheVoucherLookupReadsTheAnswerAfterTheEchoedRequest) {
+    sim::PortalServer web;
+    const struct {
+        const char* answer;  // null: no such page (the server's 404 page answers)
+        bool voucher;
+    } cases[] = {{"1", false}, {"1|none", false}, {"0", true}, {"no=", true}, {nullptr, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer ? c.answer : "(404)");
+        web.page("ClientViewServlet", c.answer ? c.answer : "", "text/plain");
+        if (!c.answer) {
+            sim::PortalServer bare;
+            EXPECT_EQ(LookUpVoucher(bare.baseUrl(), "A1"), c.voucher);
+            continue;
+        }
+        EXPECT_EQ(LookUpVoucher(web.baseUrl(), "A 1&b"), c.voucher);
+    }
+    const auto sent = web.requests();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().method, "POST");
+    EXPECT_EQ(sent.back().path, "/ClientViewServlet");
+    EXPECT_EQ(sent.back().body, "no=A%201%26b");
+    web.page("ClientViewServlet", "", "text/plain");
+    EXPECT_FALSE(LookUpVoucher(web.baseUrl(), "A1")) << "an empty answer is no voucher";
+    EXPECT_FALSE(LookUpVoucher("http://127.0.0.1:1/", "A1")) << "no server";
+}
 
 TEST(OrderOpening, HostRoadsPayWaysAndOneLookupPerOrder) {
     testkit::MessageBoxes boxes;
