@@ -22,6 +22,7 @@
 #include "sim/frontend_server.h"
 #include "sim/order_book.h"
 #include "sim/portal_server.h"
+#include "sim/stub_checkoutslip.h"
 #include "testkit/message_boxes.h"
 #include "testkit/temp_dir.h"
 
@@ -528,6 +529,83 @@ TEST(OrderOpening, TheVoucherLookupReadsTheAnswerAfterTheEchoedRequest) {
     web.page("ClientViewServlet", "", "text/plain");
     EXPECT_FALSE(LookUpVoucher(web.baseUrl(), "A1")) << "an empty answer is no voucher";
     EXPECT_FALSE(LookUpVoucher("http://127.0.0.1:1/", "A1")) << "no server";
+}
+
+TEST(OrderOpening, PayingASavedOrderHandsThePaymentFormItsRecordsInOrder) {
+    testkit::MessageBoxes boxes;
+    testkit::TempDir dir{"paying"};  // the stand-in payment form, no viewer
+    ASSERT_EQ(clientdb::fixture::MakeDeliveredDb(dir.path() / "client.db"), "");
+    {
+        CClientDb db;
+        ASSERT_TRUE(db.Open(dir.str() + "/client.db"));
+        clientdb::FullOrder o;
+        o.OrderNo = "A100";
+        o.OrderType = "N";
+        o.OrderSrc = "1";
+        o.GoodsKinds = "2";
+        o.amount = "100";
+        o.MarketPrice = "120.5";
+        o.TotalNum = "2";
+        ASSERT_EQ(db.SaveFullOrder(false, o), 0);
+        clientdb::OrderGoodsInsert g;
+        g.OrderNo = "A100";
+        g.ID = 1;
+        g.GoodsID = "G1";
+        g.GoodsName = "商品";
+        g.MarketPrice = "60.25";
+        g.num = "2";
+        g.Subtotal = "100";
+        ASSERT_EQ(db.InsertOrderGoods(g), 0);
+    }
+    sim::StubCheckoutSlip slip(dir.path());
+    HostContext ctx;
+    ctx.m_strAppDir = dir.str() + "/";
+    ctx.m_strUserId = "demo";
+    ctx.m_strMerchNo = "898440153990001";
+    ctx.m_bPayWay[5] = 1;
+    ctx.m_bT0Enabled = 1;
+    ctx.m_strT0Info[1] = "150.00";
+    ctx.m_strT0Info[3] = "000";
+    OrderOpener opener([&] {
+        OpenerContext c;
+        c.ctx = &ctx;
+        c.appendValue = "追加";
+        return c;
+    });
+    opener.Open({"A100", "柜台收银", "银行卡", "", true});
+    boxes.texts.clear();  // no viewer here: the payment is asked for directly
+
+    slip.ScriptResult(0);
+    opener.Pay("10.00&90.00&100.00", 0);
+    EXPECT_EQ(ctx.m_strT0Info[1], "150.00") << "not paid: the T+0 amount stays";
+    std::vector<std::string> names;
+    for (const auto& call : slip.Calls("SetParam")) names.push_back(call.args.substr(0, call.args.find('=')));
+    EXPECT_EQ(names, (std::vector<std::string>{"SAVEINDENT", "FACT", "SUBMONEY", "MONEY", "JSON", "ORDER", "ENTER",
+                                               "QFTEXISTS", "CHECKPOS", "LIMITIP", "ORDERINFO", "POSPJSON"}));
+    const auto params = slip.Calls("SetParam");
+    ASSERT_EQ(params.size(), 12u);
+    EXPECT_EQ(params[1].args, "FACT=10.00");
+    EXPECT_EQ(params[2].args, "SUBMONEY=90.00");
+    EXPECT_EQ(params[3].args, "MONEY=100.00");
+    EXPECT_EQ(params[7].args, "QFTEXISTS=TRUE");
+    Json::Value info;
+    ASSERT_TRUE(Json::Reader().parse(params[11].args.substr(9), info)) << params[11].args;
+    EXPECT_EQ(info["TotalPrice"].asString(), "000000010000");
+    EXPECT_EQ(info["MarketPrice"].asString(), "000000012050");
+    EXPECT_EQ(info["AddonDomain"].asString(), "追加");
+    EXPECT_EQ(info["good1"]["Price"].asString(), "000000006025");
+    EXPECT_EQ(slip.Calls("SetParamdll").size(), 2u);
+    const auto shown = slip.Calls("ShowPayForm");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].args.substr(0, shown[0].args.find('\n')), "block=A100/N/1/2/000000010000/000000012050/2");
+
+    slip.ClearCalls();
+    slip.ClearScript();
+    slip.ScriptResult(1);
+    opener.Pay("10.00&90.00&100.00", 0);
+    EXPECT_EQ(slip.Calls("ShowPayForm").size(), 1u);
+    EXPECT_EQ(ctx.m_strT0Info[1], "50.00") << "paid: the T+0 amount lowered by MONEY";
+    EXPECT_TRUE(boxes.texts.empty());
 }
 
 TEST(OrderOpening, HostRoadsPayWaysAndOneLookupPerOrder) {
