@@ -338,12 +338,8 @@ std::string CtellixCtrl::resultQuery() const {
 void CtellixCtrl::runDispatchPass() {
     const int type = TradeType;
     term.voucher.TradeType = type;
+    if (runCardPass(type)) return;
     switch (type) {
-        case 0:
-            // The plain sale; the full-encryption one comes with its flow.
-            term.ProcessLargeAmountFeatureCode();
-            if (term.EncryptMode == 0) doconsume();
-            break;
         case 6:
             log("小票打印", "信息");
             printerModePrint();
@@ -364,8 +360,8 @@ void CtellixCtrl::runDispatchPass() {
             GetCardNo();
             break;
         default:
-            // The sale, void, query, dial-up and prepaid flows arrive with
-            // their trades; until then their types idle as 17 does.
+            // The prepaid flows arrive with their trades; until then their
+            // types idle as 17 does.
             break;
     }
 }

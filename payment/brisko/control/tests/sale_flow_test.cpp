@@ -1,7 +1,6 @@
 // The plain bank-card sale end to end: brisko.so, the pad on a
 // pseudo-terminal and the bank host, from the order to the page's result.
-#include "hostlink/host_link.h"
-#include "library_fixture.h"
+#include "card_flow_fixture.h"
 
 using namespace brisko;
 using namespace brisko::test;
@@ -9,45 +8,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct SaleFlow : LibFixture {
-    sim::TestCard card;
-    void SetUp() override {
-        LibFixture::SetUp();
-        card.track2 = "6217009876543210987=27081010000045600";
-        card.pin = "739154";
-        pad.setCard(card);
-        plugPad();
-        seed(kHostEnvelopeKeyParam, std::string(32, '0'));  // the host's envelope key
-    }
-    // The page's result after a sale of the default order, type 0.
-    std::string sell(std::vector<std::pair<int, std::string>> changes = {}) {
-        changes.insert(changes.begin(), {3, "0"});
-        Page page(*lib);
-        page.setCaption(order(changes));
-        if (!page.paintUntilNavigated(90s)) return "(no navigation)";
-        return page.navigations()[0].first;
-    }
-    std::vector<sim::BankHostRequest> ofType(int type) const {
-        std::vector<sim::BankHostRequest> out;
-        for (const auto& r : host.requests())
-            if (r.type == type) out.push_back(r);
-        return out;
-    }
-    // The print statuses uploaded, in order.
-    std::vector<std::string> printStatuses() const {
-        std::vector<std::string> out;
-        for (const auto& r : ofType(18)) out.push_back(r.message.substr(134, 4));
-        return out;
-    }
-    static sim::Script Status(const char* s) {
-        sim::Script x;
-        x.status = s;
-        return x;
-    }
-    void scriptPrint(const char* status) {
-        for (const char* code : {"1015", "1019"}) pad.script(code, Status(status));
-    }
-};
+struct SaleFlow : CardFlow {};
 
 }  // namespace
 

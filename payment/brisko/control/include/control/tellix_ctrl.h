@@ -27,6 +27,9 @@ namespace brisko {
 
 class TxncoreBinder;
 struct CardFlowRows;  // a card flow's Log rows
+struct CardSteps;     // a card flow's card and PIN steps
+struct HostPlan;      // how a card flow takes the host's result
+struct PrintPlan;     // a card flow's voucher and print statuses
 
 inline constexpr int kCtrlWidth = 325;
 inline constexpr int kCtrlHeight = 180;
@@ -231,11 +234,27 @@ private:
     // The bank-card sale and the steps the other card flows reuse; each call
     // runs the step workstep names and leaves the next one there.
     void doconsume();
-    void cardStep(int kind, int cancelStep, const CardFlowRows& rows);
-    void pinStep(int cancelStep, const CardFlowRows& rows);
-    bool identityStep(int step);
-    void hostResult(int r, int approvedStep);
-    void consumePrintStep();
+    void doconsume_Enc();
+    void dovoid();
+    void dovoid_Enc();
+    void doorderquery();
+    void doorderquery_Enc();
+    void dotradequery();
+    void doqueryye();
+    void doqueryye_Enc();
+    void doconsume_dpos();
+    void dovoid_dpos();
+    void doconsume_Qsy();
+    // The bank-card and dial-up rows of the dispatch; false for another type.
+    bool runCardPass(int type);
+    void cardStep(const CardSteps& s);
+    void pinStep(const CardSteps& s);
+    bool identityStep(int step, bool enc);
+    void hostResult(int r, const HostPlan& p);
+    void queryResult(int r);
+    void printStep(const PrintPlan& p);
+    // Step 0 of the dial-up flows: the port claimed, the terminal found; false when not.
+    int dialTerminalStep(bool qsy, const char* lockFailText, std::uint32_t foundPauseMs);
     void loadBankOrder();
     char expiry_[5] = {};  // kept from the card read for the voucher
 

@@ -42,6 +42,7 @@ struct BankHostScript {
     std::string verdict = "00000001";  // 0101: "00000001" permitted, "00000002" refused
     bool echoFault = false;            // 0010, 0101: the echoed numbers come back altered
     std::string result = "000";        // card replies: the body's result code ("051" refused)
+    std::optional<std::string> amount;  // plain sale replies: this amount text instead of the request's
 };
 
 // The voucher values of the card replies.
