@@ -1,0 +1,156 @@
+// The dial-up terminal's sale and void and the 晴收银 trade end to end: the
+// front end's permission, the terminal's own trade, the notice or registration.
+#include "library_fixture.h"
+
+using namespace brisko;
+using namespace brisko::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct DialFlow : LibFixture {
+    static constexpr const char* kSuccess = "http://shop/r?result=success&order=ORD001";
+    static constexpr const char* kFail = "http://shop/r?result=fail&order=ORD001";
+    sim::TerminalSim dpos{sim::Protocol::Dpos};
+    void SetUp() override {
+        LibFixture::SetUp();
+        model("1000");
+    }
+    void model(const char* type) {
+        sim::TestDpos d;
+        d.deviceType = type;
+        dpos.setDpos(d);
+    }
+    // The model, and the status and bank code its trade answers.
+    void terminal(const char* model, const char* status, const char* bank) {
+        sim::TestDpos d;
+        d.deviceType = model;
+        d.responseCode = bank;
+        dpos.setDpos(d);
+        sim::Script s;
+        s.status = status;
+        dpos.script("1203", s);
+    }
+    void onCom() { setEnv("SUITE_COM7", dpos.devicePath()); }
+    std::string run(const char* type) {
+        Page page(*lib);
+        page.setCaption(order({{3, type}}));
+        if (!page.paintUntilNavigated(60s)) return "(no navigation)";
+        return page.navigations()[0].first;
+    }
+    // The front-end requests' types, from the nth on.
+    std::vector<int> hostTypes(std::size_t from = 0) const {
+        std::vector<int> out;
+        const auto all = host.requests();
+        for (std::size_t i = from; i < all.size(); ++i) out.push_back(all[i].type);
+        return out;
+    }
+    std::size_t trades() const { return dpos.framesWith("1203").size(); }
+    bool shown(const std::string& status) { return HasRow(rows(), status, "网页提示"); }
+};
+
+}  // namespace
+
+TEST_F(DialFlow, ComSaleAsksLeaveRunsOnTheTerminalAndTellsTheFrontEnd) {
+    onCom();
+    EXPECT_EQ(run("11"), kSuccess);
+    EXPECT_EQ(hostTypes(), (std::vector<int>{101, 103}));
+    EXPECT_EQ(host.requests()[0].message.substr(65 + 38, 4), "0000");
+    EXPECT_EQ(trades(), 1u);
+    EXPECT_EQ(dpos.framesWith("1017").size(), 1u) << "one beep";
+    EXPECT_TRUE(HasRow(rows(), "拨号pos 消费", "信息"));
+    EXPECT_TRUE(shown("交易成功"));
+}
+
+TEST_F(DialFlow, OnlyADialUpModelTrades) {
+    onCom();
+    struct Case {
+        const char* model;
+        const char* page;
+    };
+    for (const Case& c : {Case{"1001", kSuccess}, Case{"0900", kFail}, Case{"1100", kFail}}) {
+        SCOPED_TRACE(c.model);
+        model(c.model);
+        const std::size_t asked = host.requests().size();
+        EXPECT_EQ(run("11"), c.page);
+        EXPECT_EQ(host.requests().size() > asked, c.page == kSuccess) << "permission asked only of a dial-up model";
+    }
+}
+
+TEST_F(DialFlow, TheFrontEndHearsOfABankRefusalButNotOfACancel) {
+    onCom();
+    struct Case {
+        const char* name;
+        const char* status;
+        const char* bank;
+        std::vector<int> hostTypes;
+    };
+    const Case cases[] = {
+        {"bank refused", "99", "51", {101, 103}},
+        {"card cancelled", "04", "00", {101}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        terminal("1000", c.status, c.bank);
+        const std::size_t before = host.requests().size();
+        EXPECT_EQ(run("11"), kFail);
+        EXPECT_EQ(hostTypes(before), c.hostTypes);
+    }
+    EXPECT_TRUE(shown("交易终止"));
+}
+
+TEST_F(DialFlow, ARefusedPermissionSendsNoTrade) {
+    onCom();
+    sim::BankHostScript refused;
+    refused.verdict = "00000002";
+    refused.echoFault = true;  // told even with a wrong merchant number
+    host.script(101, refused);
+    EXPECT_EQ(run("11"), kFail);
+    EXPECT_EQ(trades(), 0u);
+    EXPECT_TRUE(shown("T36 交易失败：系统拒绝交易"));
+    EXPECT_EQ(hostTypes(), std::vector<int>{101});
+}
+
+TEST_F(DialFlow, VoidApprovedOrRefusedByTheFrontEnd) {
+    onCom();
+    EXPECT_EQ(run("14"), kSuccess);
+    EXPECT_EQ(hostTypes(), (std::vector<int>{101, 103}));
+    EXPECT_EQ(host.requests()[0].message.substr(65 + 38, 4), "0001");
+    ASSERT_EQ(trades(), 1u);
+    EXPECT_EQ(dpos.framesWith("1203").back().bytes[7], '4');
+    EXPECT_TRUE(shown("交易撤销成功"));
+
+    sim::BankHostScript refused;
+    refused.code = "051";
+    host.script(101, refused);
+    EXPECT_EQ(run("14"), kFail);
+    EXPECT_EQ(trades(), 1u);
+    bool told = false;
+    for (const auto& r : rows()) told = told || (r.second == "网页提示" && r.first.rfind("交易失败：SIMULATED", 0) == 0);
+    EXPECT_TRUE(told) << "the status shows the front end's message";
+}
+
+TEST_F(DialFlow, UsbSaleOnTheMakersLibrary) {
+    dpos.setUsbFrames(true);
+    setEnv("SIM_CCOMLIB_DEVICE", dpos.devicePath());
+    setEnv("SIM_CCOMLIB_WAIT_MS", "500");  // the beep has no answer
+    std::filesystem::copy_file(FAKE_CCOMLIB, dir.path() / "CComLib.so",
+                               std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(run("11"), kSuccess);
+    EXPECT_EQ(hostTypes(), (std::vector<int>{101, 103}));
+    EXPECT_EQ(trades(), 1u);
+}
+
+TEST_F(DialFlow, QsyRegistersTheTerminalsTrade) {
+    onCom();
+    EXPECT_EQ(run("16"), kSuccess);
+    EXPECT_EQ(hostTypes(), std::vector<int>{105});
+    EXPECT_EQ(trades(), 1u);
+
+    sim::BankHostScript refused;
+    refused.verdict = "00000002";
+    host.script(105, refused);
+    EXPECT_EQ(run("16"), kFail);
+    EXPECT_TRUE(shown("T26 前置登记失败"));
+    EXPECT_EQ(trades(), 2u);
+}
