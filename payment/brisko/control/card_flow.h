@@ -43,6 +43,7 @@ struct HostPlan {
     const char* localFormat;
     const char* silentStatus;
     bool refusalUserText;  // refusals show the code's user text, not the reply's
+    bool queryAll;         // every result but 0 shows the code's user text and fails
     const char* approvedRow;
     const char* localRow;   // 错误 below
     const char* silentRow;
@@ -68,6 +69,31 @@ struct PrintPlan {
     const char* failedRow;      // 错误, both fail results of the print
     bool detailRows;            // the sale's own rows per result
     const char* refusedTrace;
+};
+
+class CardMessages;
+
+// What follows the host request, whatever its result.
+enum class AfterRequest { Nothing, Beep, PauseThenBeep };
+
+// A card flow's steps by number: card (0) and PIN (1) when it reads a card,
+// the identity steps 2-4, the host step, the print step; any other step ends it.
+struct CardTrade {
+    const CardSteps* steps;  // null: no card read
+    bool identity;
+    bool loadOrder;  // the order's fields for the messages, at step 0
+    int hostStep;
+    int (CardMessages::*request)();
+    const char* hostStatus;
+    bool clearMessage;
+    const char* hostRow;  // before the request
+    AfterRequest after;
+    const char* approvedTrace;
+    const HostPlan* host;
+    int printStep;
+    PrintPlan print;
+    const char* trace;       // at every call
+    const char* printTrace;  // as the print step starts
 };
 
 }  // namespace brisko

@@ -30,9 +30,23 @@ const CardFlowRows kEncVoidRows{nullptr,
                                 "全加密输密密码无效交易失败",
                                 "错误"};
 
-const HostPlan kPlainVoidHost{3,       kVoidDone,          kVoidRefused, "交易成功，正在打印",   ErrorForm::FailMessage,
-                              true,    false,              "本地异常：%s", "T28 银行没有返回信息", false,
-                              nullptr, "交易失败本地异常", "交易失败银行没有返回信息", "交易失败", nullptr};
+// Fields in the order of HostPlan (card_flow.h).
+const HostPlan kPlainVoidHost{3,
+                              kVoidDone,
+                              kVoidRefused,
+                              "交易成功，正在打印",
+                              ErrorForm::FailMessage,
+                              true,
+                              false,
+                              "本地异常：%s",
+                              "T28 银行没有返回信息",
+                              false,
+                              false,
+                              nullptr,
+                              "交易失败本地异常",
+                              "交易失败银行没有返回信息",
+                              "交易失败",
+                              nullptr};
 const HostPlan kEncVoidHost{3,
                             kVoidDone,
                             kVoidRefused,
@@ -43,6 +57,7 @@ const HostPlan kEncVoidHost{3,
                             nullptr,
                             "T28 银行没有返回信息",
                             false,
+                            false,
                             "全加密正在检查交易,请耐心等待",
                             nullptr,
                             "全加密交易失败银行没有返回信息",
@@ -50,17 +65,33 @@ const HostPlan kEncVoidHost{3,
                             "全加密交易失败"};
 
 // The balance queries end at 4 on failures and 5 on refusals; 3 after the display.
-const HostPlan kPlainBalanceHost{3,       4,
-                                 5,       "交易成功，请查看机具显示余额",
-                                 ErrorForm::FailMessage, true,
-                                 false,   "本地异常：%s",
-                                 "T28 银行没有返回信息", true,
-                                 nullptr, "交易失败，本地异常",
-                                 "交易失败，银行没有返回信息", "交易失败",
+const HostPlan kPlainBalanceHost{3,
+                                 4,
+                                 5,
+                                 "交易成功，请查看机具显示余额",
+                                 ErrorForm::FailMessage,
+                                 true,
+                                 false,
+                                 "本地异常：%s",
+                                 "T28 银行没有返回信息",
+                                 true,
+                                 false,
+                                 nullptr,
+                                 "交易失败，本地异常",
+                                 "交易失败，银行没有返回信息",
+                                 "交易失败",
                                  nullptr};
-const HostPlan kEncBalanceHost{3,       4,       5,       "",      ErrorForm::FailMessage, false,   false,
-                               nullptr, "T28 银行没有返回信息", true, nullptr, nullptr, "交易失败，银行没有返回信息",
+const HostPlan kEncBalanceHost{3,     4,       5,       "",      ErrorForm::FailMessage, false, false, nullptr,
+                               "T28 银行没有返回信息", true, false, nullptr, nullptr, "交易失败，银行没有返回信息",
                                "交易失败", nullptr};
+
+// The reprints' order query: every failure shows the code's user text and ends at 3.
+const HostPlan kPlainReprintHost{1,       3,       3,       "交易成功,正在打印", ErrorForm::FailMessage, false, false,
+                                 nullptr, nullptr, false,   true,    "交易成功,正在打印", nullptr, nullptr, nullptr,
+                                 "交易失败"};
+const HostPlan kEncReprintHost{1,       3,       3,     "正在检查交易,请耐心等待", ErrorForm::FailMessage, false,
+                               false,   nullptr, nullptr, false, true, "全加密订单查询交易成功，正在打印", nullptr,
+                               nullptr, nullptr, "全加密订单查询交易失败"};
 
 const CardSteps kPlainBalanceSteps{6, 7, 4, false, &kPlainRows};
 const CardSteps kEncBalanceSteps{6, 7, 4, true, &kPlainRows, "请请输入密码"};
@@ -77,129 +108,74 @@ const PrintCodes kReprintCodes{100, 101, 110, 102, 103};
 void CtellixCtrl::dovoid() {
     static const CardSteps kSteps{5, kVoidCancel, kVoidDone, false, &kPlainRows, "请输入密码",
                                   "T10 密码无效交易失败 "};
-    switch (workstep.load()) {
-        case 0:
-            loadBankOrder();
-            cardStep(kSteps);
-            break;
-        case 1:
-            pinStep(kSteps);
-            break;
-        case 2: {
-            SetStatusText("正在交易，请稍等");
-            std::memset(trade.ReplyMessage, 0, sizeof trade.ReplyMessage);
-            const int r = bank.VoidSale();
-            bank.WipeCardData();
-            if (!pause(1000)) return;
-            term.TerminalBeep(1);
-            hostResult(r, kPlainVoidHost);
-            break;
-        }
-        case 3: {
-            const PrintPlan plan{false,   false,   VoidCodes(PrintStatusBase), "T21 打印失败", kVoidDone, kVoidRefused,
-                                 nullptr, nullptr, nullptr,                    nullptr,        false,     nullptr};
-            printStep(plan);
-            break;
-        }
-        default:
-            trade.m_exit = 1;
-            break;
-    }
+    const PrintPlan print{false,   false,   VoidCodes(PrintStatusBase), "T21 打印失败", kVoidDone, kVoidRefused,
+                          nullptr, nullptr, nullptr,                    nullptr,        false,     nullptr};
+    const CardTrade t{&kSteps, false,           true,    2,      &CardMessages::VoidSale, "正在交易，请稍等", true,
+                      nullptr, AfterRequest::PauseThenBeep, nullptr, &kPlainVoidHost, 3, print, nullptr, nullptr};
+    runCardTrade(t);
 }
 
 void CtellixCtrl::dovoid_Enc() {
     static const CardSteps kSteps{5, kVoidCancel, kVoidDone, true, &kEncVoidRows};
-    codec::TraceText("doconsume_Enc:X全加密消费撤销流程开始");
-    switch (workstep.load()) {
-        case 0:
-            loadBankOrder();
-            cardStep(kSteps);
-            break;
-        case 1:
-            pinStep(kSteps);
-            break;
-        case 2: {
-            SetStatusText("正在交易，请稍等");
-            log("全加密正在交易", "信息");
-            std::memset(trade.ReplyMessage, 0, sizeof trade.ReplyMessage);
-            const int r = bank.VoidSaleEnc();
-            bank.WipeCardData();
-            if (r == 0) codec::TraceText("doconsume_Enc:跳到workstep3");
-            hostResult(r, kEncVoidHost);
-            break;
-        }
-        case 3: {
-            const PrintPlan plan{true,      false,        VoidCodes(PrintStatusBase), "T21 打印失败", kVoidDone,
-                                 kVoidRefused, nullptr,   "全加密打印成功",          "错误",         "全加密打印失败",
-                                 false,     nullptr};
-            printStep(plan);
-            break;
-        }
-        default:
-            trade.m_exit = 1;
-            break;
-    }
+    const PrintPlan print{true,         false,   VoidCodes(PrintStatusBase), "T21 打印失败", kVoidDone,
+                          kVoidRefused, nullptr, "全加密打印成功",          "错误",         "全加密打印失败",
+                          false,        nullptr};
+    const CardTrade t{&kSteps,
+                      false,
+                      true,
+                      2,
+                      &CardMessages::VoidSaleEnc,
+                      "正在交易，请稍等",
+                      true,
+                      "全加密正在交易",
+                      AfterRequest::Nothing,
+                      "doconsume_Enc:跳到workstep3",
+                      &kEncVoidHost,
+                      3,
+                      print,
+                      "doconsume_Enc:X全加密消费撤销流程开始",
+                      nullptr};
+    runCardTrade(t);
 }
 
 void CtellixCtrl::doorderquery() {
-    switch (workstep.load()) {
-        case 0: {
-            SetStatusText("正在查询，请稍等");
-            log("正在查询，请稍等", "信息");
-            const int r = bank.HostQuery();
-            term.TerminalBeep(1);
-            if (r == 0) {
-                SetStatusText("交易成功,正在打印");
-                log("交易成功,正在打印", "信息");
-                workstep = 1;
-            } else {
-                log("交易失败", "错误");
-                queryResult(r);
-                workstep = 3;
-            }
-            break;
-        }
-        case 1: {
-            static const PrintPlan kPlan{false,   false,   kReprintCodes, "T21打印失败", 4,     5,
-                                         nullptr, nullptr, nullptr,       nullptr,      false, nullptr};
-            printStep(kPlan);
-            break;
-        }
-        default:
-            trade.m_exit = 1;
-            break;
-    }
+    static const CardTrade kTrade{nullptr,
+                                  false,
+                                  true,
+                                  0,
+                                  &CardMessages::HostQuery,
+                                  "正在查询，请稍等",
+                                  false,
+                                  "正在查询，请稍等",
+                                  AfterRequest::Beep,
+                                  nullptr,
+                                  &kPlainReprintHost,
+                                  1,
+                                  {false, false, kReprintCodes, "T21打印失败", 4, 5, nullptr, nullptr, nullptr, nullptr,
+                                   false, nullptr},
+                                  nullptr,
+                                  nullptr};
+    runCardTrade(kTrade);
 }
 
 void CtellixCtrl::doorderquery_Enc() {
-    switch (workstep.load()) {
-        case 0: {
-            SetStatusText("正在查询，请稍等");
-            log("全加密订单查询正在查询，请稍等", "信息");
-            loadBankOrder();
-            const int r = bank.doreprint_Enc();
-            term.TerminalBeep(1);
-            if (r == 0) {
-                log("全加密订单查询交易成功，正在打印", "信息");
-                SetStatusText("正在检查交易,请耐心等待");
-                workstep = 1;
-            } else {
-                log("全加密订单查询交易失败", "错误");
-                queryResult(r);
-                workstep = 3;
-            }
-            break;
-        }
-        case 1: {
-            static const PrintPlan kPlan{true,    false,   kReprintCodes, "T21 打印失败", 4,     5,
-                                         nullptr, nullptr, nullptr,       nullptr,        false, "银联错误"};
-            printStep(kPlan);
-            break;
-        }
-        default:
-            trade.m_exit = 1;
-            break;
-    }
+    static const CardTrade kTrade{nullptr,
+                                  false,
+                                  true,
+                                  0,
+                                  &CardMessages::doreprint_Enc,
+                                  "正在查询，请稍等",
+                                  false,
+                                  "全加密订单查询正在查询，请稍等",
+                                  AfterRequest::Beep,
+                                  nullptr,
+                                  &kEncReprintHost,
+                                  1,
+                                  {true, false, kReprintCodes, "T21 打印失败", 4, 5, nullptr, nullptr, nullptr, nullptr,
+                                   false, "银联错误"},
+                                  nullptr,
+                                  nullptr};
+    runCardTrade(kTrade);
 }
 
 void CtellixCtrl::dotradequery() {
@@ -230,76 +206,45 @@ void CtellixCtrl::dotradequery() {
 
 // The balance is seen on the terminal only: the page gets the failure result.
 void CtellixCtrl::doqueryye() {
-    switch (workstep.load()) {
-        case 0:
-            cardStep(kPlainBalanceSteps);
-            break;
-        case 1:
-            pinStep(kPlainBalanceSteps);
-            break;
-        case 2: {
-            SetStatusText("正在交易，请稍等");
-            std::memset(trade.ReplyMessage, 0, sizeof trade.ReplyMessage);
-            const int r = bank.BalanceQuery();
-            bank.WipeCardData();
-            term.TerminalBeep(1);
-            hostResult(r, kPlainBalanceHost);
-            if (r == 0) (void)term.TerminalShowText(kShownSeconds, "余额", term.voucher.BalanceText.c_str(), "", "");
-            break;
-        }
-        default:
-            trade.m_exit = 1;
-            break;
-    }
+    static const CardTrade kTrade{&kPlainBalanceSteps, false, true, 2, &CardMessages::BalanceQuery,
+                                  "正在交易，请稍等", true, nullptr, AfterRequest::Beep, nullptr, &kPlainBalanceHost, -1,
+                                  {}, nullptr, nullptr};
+    const bool asking = workstep == 2;
+    runCardTrade(kTrade);
+    if (asking && workstep == 3)
+        (void)term.TerminalShowText(kShownSeconds, "余额", term.voucher.BalanceText.c_str(), "", "");
 }
 
 void CtellixCtrl::doqueryye_Enc() {
-    switch (workstep.load()) {
-        case 0:
-            loadBankOrder();
-            cardStep(kEncBalanceSteps);
-            break;
-        case 1:
-            pinStep(kEncBalanceSteps);
-            break;
-        case 2: {
-            SetStatusText("正在交易，请稍等");
-            std::memset(trade.ReplyMessage, 0, sizeof trade.ReplyMessage);
-            const int r = bank.BalanceQueryEnc();
-            bank.WipeCardData();
-            term.TerminalBeep(1);
-            hostResult(r, kEncBalanceHost);
-            break;
-        }
-        case 3: {
-            codec::TraceText("doqueryye_Enc:进入case3");
-            int response = 5;
-            const int r = term.sendtip_Enc(kShownSeconds, trade.ReplyLengthField - 88, "可用:|M089101",
-                                           "账面:|M076088", nullptr, nullptr, &response);
-            switch (r) {
-                case 1:
-                    SetStatusText("查询成功，请查看机具");
-                    log("查询成功，请查看机具", "信息");
-                    break;
-                case 0:
-                    SetStatusText("T15 加密显示指令出错");
-                    log("加密显示指令出错", "错误");
-                    break;
-                case -6: SetStatusText("T15 报文校验出错"); break;
-                case -4: SetStatusText("T48 替换码出错"); break;
-                case 99:
-                    queryResult(response);
-                    (void)pause(2000);
-                    break;
-                default: break;
-            }
-            trade.m_exit = 1;
-            break;
-        }
-        default:
-            trade.m_exit = 1;
-            break;
+    static const CardTrade kTrade{&kEncBalanceSteps, false, true, 2, &CardMessages::BalanceQueryEnc,
+                                  "正在交易，请稍等", true, nullptr, AfterRequest::Beep, nullptr, &kEncBalanceHost, -1,
+                                  {}, nullptr, nullptr};
+    if (workstep != 3) {
+        runCardTrade(kTrade);
+        return;
     }
+    codec::TraceText("doqueryye_Enc:进入case3");
+    int response = 5;
+    const int r = term.sendtip_Enc(kShownSeconds, trade.ReplyLengthField - 88, "可用:|M089101", "账面:|M076088", nullptr,
+                                   nullptr, &response);
+    switch (r) {
+        case 1:
+            SetStatusText("查询成功，请查看机具");
+            log("查询成功，请查看机具", "信息");
+            break;
+        case 0:
+            SetStatusText("T15 加密显示指令出错");
+            log("加密显示指令出错", "错误");
+            break;
+        case -6: SetStatusText("T15 报文校验出错"); break;
+        case -4: SetStatusText("T48 替换码出错"); break;
+        case 99:
+            queryResult(response);
+            (void)pause(2000);
+            break;
+        default: break;
+    }
+    trade.m_exit = 1;
 }
 
 bool CtellixCtrl::runCardPass(int type) {

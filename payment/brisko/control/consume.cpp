@@ -37,9 +37,25 @@ const CardFlowRows kEncSaleRows{nullptr,
                                 "银行卡全加密消费输入失败，请重输",
                                 "银行卡全加密消费密码无效交易失败"};
 
-const HostPlan kPlainSaleHost{6,       kStepFailed, kStepRefused, "交易成功，正在打印", ErrorForm::CodeBlankMessage,
-                              true,    false,       "本地异常：%s", "银行没有返回信息", false,
-                              nullptr, "本地异常",  "T28 银行没有返回信息", "交易失败", nullptr};
+// approved, failed, refused step; approved status; -1's form; -3 own, its text
+// shown, its format; -2's status; refusals in user texts; every failure so;
+// Log rows of 0, -3, -2, -1 and refusals.
+const HostPlan kPlainSaleHost{6,
+                              kStepFailed,
+                              kStepRefused,
+                              "交易成功，正在打印",
+                              ErrorForm::CodeBlankMessage,
+                              true,
+                              false,
+                              "本地异常：%s",
+                              "银行没有返回信息",
+                              false,
+                              false,
+                              nullptr,
+                              "本地异常",
+                              "T28 银行没有返回信息",
+                              "交易失败",
+                              nullptr};
 const HostPlan kEncSaleHost{6,
                             kStepFailed,
                             kStepRefused,
@@ -49,6 +65,7 @@ const HostPlan kEncSaleHost{6,
                             true,
                             "交易失败：%s",
                             "T28 银行没有返回信息",
+                            false,
                             false,
                             "银行卡全加密消费向前置发送交易数据成功",
                             "银行卡全加密消费 交易失败 -3",
@@ -221,6 +238,12 @@ void CtellixCtrl::hostResult(int r, const HostPlan& p) {
         workstep = p.approvedStep;
         return;
     }
+    if (p.queryAll) {
+        if (p.refusedRow) log(p.refusedRow, "错误");
+        queryResult(r);
+        workstep = p.refusedStep;
+        return;
+    }
     if (r == -3 && p.localOwn) {
         const char* line2 = p.localShowsText ? bank.LocalErrorText.c_str() : "本地异常";
         (void)term.TerminalShowText(kShownSeconds, "交易失败", line2, "", "");
@@ -390,74 +413,61 @@ void CtellixCtrl::printStep(const PrintPlan& p) {
     workstep = p.doneStep;
 }
 
+void CtellixCtrl::runCardTrade(const CardTrade& t) {
+    if (t.trace) codec::TraceText(t.trace);
+    const int step = workstep;
+    if (t.steps && step == 0) {
+        if (t.loadOrder) loadBankOrder();
+        cardStep(*t.steps);
+    } else if (t.steps && step == 1) {
+        pinStep(*t.steps);
+    } else if (t.identity && step >= 2 && step <= 4) {
+        (void)identityStep(step, t.steps->enc);
+    } else if (step == t.hostStep) {
+        if (t.loadOrder && !t.steps) loadBankOrder();
+        SetStatusText(t.hostStatus);
+        if (t.hostRow) log(t.hostRow, "信息");
+        if (t.clearMessage) std::memset(trade.ReplyMessage, 0, sizeof trade.ReplyMessage);
+        const int r = (bank.*t.request)();
+        bank.WipeCardData();
+        if (t.after == AfterRequest::PauseThenBeep && !pause(1000)) return;
+        if (t.after != AfterRequest::Nothing) term.TerminalBeep(1);
+        if (r == 0 && t.approvedTrace) codec::TraceText(t.approvedTrace);
+        hostResult(r, *t.host);
+    } else if (step == t.printStep) {
+        if (t.printTrace) codec::TraceText(t.printTrace);
+        printStep(t.print);
+    } else {
+        trade.m_exit = 1;
+    }
+}
+
 void CtellixCtrl::doconsume() {
     static const CardSteps kSteps{0, kPlainCancel, kStepFailed, false, &kPlainSaleRows};
-    switch (workstep.load()) {
-        case 0:
-            loadBankOrder();
-            cardStep(kSteps);
-            break;
-        case 1:
-            pinStep(kSteps);
-            break;
-        case 2:
-        case 3:
-        case 4:
-            (void)identityStep(workstep, false);
-            break;
-        case 5: {
-            SetStatusText("正在交易，请稍等");
-            std::memset(trade.ReplyMessage, 0, sizeof trade.ReplyMessage);
-            log("非全加密消费指令", "信息");
-            const int r = term.OldSaleForm == 1 ? bank.sale_old() : bank.sale();
-            term.TerminalBeep(1);
-            bank.WipeCardData();
-            hostResult(r, kPlainSaleHost);
-            break;
-        }
-        case 6:
-            printStep(kPlainSalePrint);
-            break;
-        default:
-            trade.m_exit = 1;
-            break;
-    }
+    const CardTrade t{&kSteps,        true,  true, 5, term.OldSaleForm == 1 ? &CardMessages::sale_old : &CardMessages::sale,
+                      "正在交易，请稍等", true,  "非全加密消费指令", AfterRequest::Beep, nullptr,
+                      &kPlainSaleHost, 6,     kPlainSalePrint, nullptr, nullptr};
+    runCardTrade(t);
 }
 
 void CtellixCtrl::doconsume_Enc() {
     static const CardSteps kSteps{0, kEncCancel, kStepFailed, true, &kEncSaleRows};
-    codec::TraceText("doconsume_Enc:X全加密消费流程开始");
-    switch (workstep.load()) {
-        case 0:
-            loadBankOrder();
-            cardStep(kSteps);
-            break;
-        case 1:
-            pinStep(kSteps);
-            break;
-        case 2:
-        case 3:
-        case 4:
-            (void)identityStep(workstep, true);
-            break;
-        case 5: {
-            SetStatusText("正在交易，请稍等");
-            std::memset(trade.ReplyMessage, 0, sizeof trade.ReplyMessage);
-            log("银行卡全加密消费向前置发送交易数据", "信息");
-            const int r = bank.sale_Enc();
-            bank.WipeCardData();
-            if (r == 0) codec::TraceText("doconsume_Enc:跳到workstep3");
-            hostResult(r, kEncSaleHost);
-            break;
-        }
-        case 6:
-            codec::TraceText("doconsume_Enc:workstep3");
-            printStep(kEncSalePrint);
-            break;
-        default:
-            trade.m_exit = 1;
-            break;
-    }
+    static const CardTrade kTrade{&kSteps,
+                                  true,
+                                  true,
+                                  5,
+                                  &CardMessages::sale_Enc,
+                                  "正在交易，请稍等",
+                                  true,
+                                  "银行卡全加密消费向前置发送交易数据",
+                                  AfterRequest::Nothing,
+                                  "doconsume_Enc:跳到workstep3",
+                                  &kEncSaleHost,
+                                  6,
+                                  kEncSalePrint,
+                                  "doconsume_Enc:X全加密消费流程开始",
+                                  "doconsume_Enc:workstep3"};
+    runCardTrade(kTrade);
 }
 
 }  // namespace brisko

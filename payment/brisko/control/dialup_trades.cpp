@@ -1,6 +1,7 @@
 // The dial-up terminal's sale and void and the 晴收银 trade: the front end
 // permits, the terminal runs the whole card trade itself, the front end is
 // told. These flows claim the port and find their terminal themselves.
+#include <cstddef>
 #include <cstdio>
 
 #include "control/tellix_ctrl.h"
@@ -33,7 +34,57 @@ int CtellixCtrl::dialTerminalStep(bool qsy, const char* lockFailText, std::uint3
 
 namespace {
 
-void ShowRefusalOnDialTerminal(TerminalLink& term, const char* message) {
+// A result, its debug trace and the next step.
+struct Outcome {
+    int result;
+    const char* trace;
+    int next;
+};
+
+template <std::size_t N>
+int NextStep(const Outcome (&table)[N], int r, const Outcome& other) {
+    const Outcome* o = &other;
+    for (const Outcome& t : table)
+        if (t.result == r) o = &t;
+    codec::TraceText(o->trace);
+    return o->next;
+}
+
+struct DialCommands {
+    void (TerminalLink::*beepCom)(int);
+    int (TerminalLink::*com)();
+    int (TerminalLink::*usb)();
+    const char* comTrace;
+    const char* usbTrace;
+    const char* noLinkTrace;
+};
+
+// Pause, one beep, pause, then the trade on the terminal by its link (-1 on
+// none); false when the trade stopped meanwhile.
+bool RunOnDialTerminal(TerminalLink& term, const DialCommands& c, int& r) {
+    if (!term.Pause(500)) return false;
+    if (term.DialLink == 0) {
+        if (c.comTrace) codec::TraceText(c.comTrace);
+        (term.*c.beepCom)(1);
+    } else if (term.DialLink == 1) {
+        if (c.usbTrace) codec::TraceText(c.usbTrace);
+        term.DialTerminalBeep(1);
+    }
+    if (!term.Pause(1000)) return false;
+    r = -1;
+    if (term.DialLink == 0) r = (term.*c.com)();
+    else if (term.DialLink == 1) r = (term.*c.usb)();
+    else if (c.noLinkTrace) codec::TraceText(c.noLinkTrace);
+    return true;
+}
+
+// The front end's refusal on the control's status line and on the terminal.
+void ShowDialRefusal(CtellixCtrl& c) {
+    TerminalLink& term = c.term;
+    const char* message = c.trade.ReplyMessage;
+    char status[64];
+    std::snprintf(status, sizeof status, "交易失败：%s", message);
+    c.SetStatusText(status);
     if (term.DialLink == 0) (void)term.DialShowTextCom(kShownSeconds, "交易失败", message, "", "");
     else if (term.DialLink == 1) (void)term.DialShowTextUsb(kShownSeconds, "交易失败", message, "", "");
 }
@@ -41,7 +92,6 @@ void ShowRefusalOnDialTerminal(TerminalLink& term, const char* message) {
 }  // namespace
 
 void CtellixCtrl::doconsume_dpos() {
-    char status[64];
     switch (workstep.load()) {
         case 0: {
             const int r = dialTerminalStep(false, "T46 请求串口资源失败  ", 0);
@@ -50,53 +100,28 @@ void CtellixCtrl::doconsume_dpos() {
         }
         case 1: {
             codec::TraceText("向前置请求交易");
-            const int r = bank.sale_dpos();
-            if (r == 0) {
-                codec::TraceText("前置请求成功");
-                workstep = 3;
-            } else if (r == -1) {
-                codec::TraceText("前置请求拒绝");
-                workstep = kRefused;
-            } else if (r == -4) {
-                codec::TraceText("返回-4");
-                workstep = kTerminalError;
-            } else {
-                codec::TraceText("返回-2");
-                workstep = kStopped;
-            }
+            static const Outcome kPermission[] = {
+                {0, "前置请求成功", 3}, {-1, "前置请求拒绝", kRefused}, {-4, "返回-4", kTerminalError}};
+            workstep = NextStep(kPermission, bank.sale_dpos(), {0, "返回-2", kStopped});
             return;
         }
         case 3: {
             SetStatusText("机具开始交易");
-            if (!pause(500)) return;
-            if (term.DialLink == 0) {
-                codec::TraceText("com通讯模式sendbeep_com_dpos2");
-                term.DialBeepCom2(1);
-            } else if (term.DialLink == 1) {
-                codec::TraceText("动态链接库模式sendbeep_dpos");
-                term.DialTerminalBeep(1);
-            }
-            if (!pause(1000)) return;
-            int r = -1;
-            if (term.DialLink == 0) r = term.sendtranscmd_com_dpos();
-            else if (term.DialLink == 1) r = term.sendtranscmd_dpos();
-            else codec::TraceText("default-1");
+            static const DialCommands kSale{&TerminalLink::DialBeepCom2,     &TerminalLink::sendtranscmd_com_dpos,
+                                            &TerminalLink::sendtranscmd_dpos, "com通讯模式sendbeep_com_dpos2",
+                                            "动态链接库模式sendbeep_dpos",    "default-1"};
+            int r;
+            if (!RunOnDialTerminal(term, kSale, r)) return;
+            // A cancel or a check error is not told to the front end.
+            static const Outcome kTrade[] = {{0, "交易成功并成功打印", kApproved},
+                                             {-2, "交易失败,银联错误", kStopped},
+                                             {-1, "交易失败，用户取消刷卡", kStopped},
+                                             {-4, "检查异常", kTerminalError}};
             if (r == 0 || r == -2) {
-                codec::TraceText(r == 0 ? "交易成功并成功打印" : "交易失败,银联错误");
                 SetStatusText("交易结果上传中");
                 (void)bank.NotifyDialTradeResult();
-                workstep = r == 0 ? kApproved : kStopped;
-            } else if (r == -1) {
-                // A cancel is not told to the front end.
-                codec::TraceText("交易失败，用户取消刷卡");
-                workstep = kStopped;
-            } else if (r == -4) {
-                codec::TraceText("检查异常");
-                workstep = kTerminalError;
-            } else {
-                codec::TraceText("workstep=-2");
-                workstep = kStopped;
             }
+            workstep = NextStep(kTrade, r, {0, "workstep=-2", kStopped});
             return;
         }
         case kApproved:
@@ -104,9 +129,7 @@ void CtellixCtrl::doconsume_dpos() {
             term.TradeSucceeded = 1;
             break;
         case kRefused:
-            std::snprintf(status, sizeof status, "交易失败：%s", trade.ReplyMessage);
-            SetStatusText(status);
-            ShowRefusalOnDialTerminal(term, trade.ReplyMessage);
+            ShowDialRefusal(*this);
             (void)pause(1000);
             break;
         case kStopped:
@@ -131,7 +154,6 @@ void CtellixCtrl::doconsume_dpos() {
 }
 
 void CtellixCtrl::dovoid_dpos() {
-    char status[64];
     switch (workstep.load()) {
         case 0: {
             const int r = dialTerminalStep(false, "T46 请求串口资源失败", 1000);
@@ -146,13 +168,11 @@ void CtellixCtrl::dovoid_dpos() {
         }
         case 3: {
             SetStatusText("机具交易撤销开始");
-            if (!pause(500)) return;
-            if (term.DialLink == 0) term.DialBeepCom(1);
-            else if (term.DialLink == 1) term.DialTerminalBeep(1);
-            if (!pause(1000)) return;
-            int r = -1;
-            if (term.DialLink == 0) r = term.DialVoidTradeCom();
-            else if (term.DialLink == 1) r = term.DialVoidTradeUsb();
+            static const DialCommands kVoid{&TerminalLink::DialBeepCom,      &TerminalLink::DialVoidTradeCom,
+                                            &TerminalLink::DialVoidTradeUsb, nullptr,
+                                            nullptr,                         nullptr};
+            int r;
+            if (!RunOnDialTerminal(term, kVoid, r)) return;
             workstep = r == 0 ? kApproved : kStopped;
             return;
         }
@@ -162,9 +182,7 @@ void CtellixCtrl::dovoid_dpos() {
             term.TradeSucceeded = 1;
             break;
         case kRefused:
-            std::snprintf(status, sizeof status, "交易失败：%s", trade.ReplyMessage);
-            SetStatusText(status);
-            ShowRefusalOnDialTerminal(term, trade.ReplyMessage);
+            ShowDialRefusal(*this);
             (void)pause(2000);
             break;
         case kStopped:

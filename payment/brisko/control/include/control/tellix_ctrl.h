@@ -30,6 +30,7 @@ struct CardFlowRows;  // a card flow's Log rows
 struct CardSteps;     // a card flow's card and PIN steps
 struct HostPlan;      // how a card flow takes the host's result
 struct PrintPlan;     // a card flow's voucher and print statuses
+struct CardTrade;     // a card flow's steps
 
 inline constexpr int kCtrlWidth = 325;
 inline constexpr int kCtrlHeight = 180;
@@ -247,6 +248,8 @@ private:
     void doconsume_Qsy();
     // The bank-card and dial-up rows of the dispatch; false for another type.
     bool runCardPass(int type);
+    // One step of a card flow: card, PIN, identity, host or print.
+    void runCardTrade(const CardTrade& t);
     void cardStep(const CardSteps& s);
     void pinStep(const CardSteps& s);
     bool identityStep(int step, bool enc);
