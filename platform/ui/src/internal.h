@@ -25,6 +25,8 @@
 #include "platform/ui/image.h"
 #include "platform/ui/window.h"
 
+class QTextDocument;
+
 namespace platform::ui::detail {
 
 QString FromGbk(std::string_view gbk);
@@ -44,6 +46,10 @@ inline Rect FromQRect(const QRect& r) {
 }
 
 QFont ToQFont(const LogFont& lf);
+
+// Prints a copy of the document on the default printer (page_printer.cpp);
+// false when there is none.
+bool PrintTextDocument(const QTextDocument& document, const std::string& docName);
 
 // The application object and the UI thread's message dispatcher.
 void EnsureApp();

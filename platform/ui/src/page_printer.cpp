@@ -5,6 +5,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTextDocument>
 
 #include <atomic>
 #include <filesystem>
@@ -66,12 +67,12 @@ std::string PagePrinter::LastPdfFile() {
     return g_lastPdf;
 }
 
-bool PagePrinter::StartDoc(const std::string& name) {
-    if (impl_->started || !HasDefaultPrinter()) return false;
-    detail::EnsureApp();
+namespace {
+// A4 portrait on the default printer (or the next PDF beside a file printer).
+std::unique_ptr<QPrinter> MakeDefaultPrinter(const std::string& docName) {
     const std::string target = platform::DefaultPrinter();
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setDocName(detail::FromGbk(name));
+    printer->setDocName(detail::FromGbk(docName));
     printer->setPageSize(QPageSize(QPageSize::A4));
     printer->setPageOrientation(QPageLayout::Portrait);
     if (IsFilePrinter(target)) {
@@ -83,7 +84,24 @@ bool PagePrinter::StartDoc(const std::string& name) {
     } else {
         printer->setPrinterName(QString::fromStdString(target));
     }
-    impl_->printer = std::move(printer);
+    return printer;
+}
+}  // namespace
+
+namespace detail {
+bool PrintTextDocument(const QTextDocument& document, const std::string& docName) {
+    if (!PagePrinter::HasDefaultPrinter()) return false;
+    std::unique_ptr<QPrinter> printer = MakeDefaultPrinter(docName);
+    std::unique_ptr<QTextDocument> copy(document.clone());
+    copy->print(printer.get());
+    return true;
+}
+}  // namespace detail
+
+bool PagePrinter::StartDoc(const std::string& name) {
+    if (impl_->started || !HasDefaultPrinter()) return false;
+    detail::EnsureApp();
+    impl_->printer = MakeDefaultPrinter(name);
     impl_->firstPage = true;
     impl_->started = true;
     return true;

@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include "internal.h"
+#include "platform/ui/page_printer.h"
 #include "platform/text.h"
 
 namespace platform::ui {
@@ -154,6 +155,11 @@ bool WebView::Navigate(const std::string& address) {
                     reply->url(), true);
     });
     return true;
+}
+
+bool WebView::Print() {
+    if (!state_->browser || !RunPrintDialog(GetSafeHwnd())) return false;
+    return detail::PrintTextDocument(*state_->browser->document(), DocumentTitle());
 }
 
 void WebView::Stop() {

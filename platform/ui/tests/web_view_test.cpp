@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "platform/ui/app.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/page_printer.h"
 #include "platform/ui/web_view.h"
 #include "sim/portal_server.h"
 #include "testkit/temp_dir.h"
@@ -44,6 +46,26 @@ TEST(WebView, ShowsALocalGbkPageWithItsStyleSheetBeside) {
     EXPECT_FALSE(h.view.Navigate("javascript:alert(1)"));
     EXPECT_FALSE(h.view.Navigate("ftp://127.0.0.1/x"));
     EXPECT_EQ(h.view.NavigationCount(), 2);
+}
+
+TEST(WebView, PrintsTheShownPageAfterThePrintDialog) {
+    testkit::TempDir dir("webprint");
+    std::ofstream(dir.path() / "voucher.html") << "<html><head><title>签购单</title></head><body><p>金额 100.00</p></body></html>";
+    testkit::ScopedEnv printer("SUITE_PRINTER", dir.str() + "/lp");
+    Host h;
+    ASSERT_TRUE(h.view.Navigate((dir.path() / "voucher.html").string()));
+    SetPrintDialogHook([] { return false; });
+    EXPECT_FALSE(h.view.Print()) << "cancelled in the dialog";
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "lp.1.pdf"));
+    SetPrintDialogHook([] { return true; });
+    EXPECT_TRUE(h.view.Print());
+    EXPECT_EQ(PagePrinter::LastPdfFile(), dir.str() + "/lp.1.pdf");
+    EXPECT_GT(std::filesystem::file_size(dir.path() / "lp.1.pdf"), 500u);
+    {
+        testkit::ScopedEnv none("SUITE_PRINTER", dir.str() + "/missing/lp");
+        EXPECT_FALSE(h.view.Print()) << "no printer";
+    }
+    SetPrintDialogHook(nullptr);
 }
 
 TEST(WebView, FetchesWebPagesByTheirCharsetAndShowsAnErrorPageWithoutAServer) {

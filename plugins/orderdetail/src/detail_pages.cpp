@@ -405,7 +405,20 @@ bool CElectronicSignDlg::OnInitDialog() {
     address_ = orderdetail::VoucherPageAddress(ctx ? ctx->m_strStoredvalueUrl : std::string(),
                                                Module().params.First("ORDERNO"));
     browser_.Create("", ui::WS_CHILD | ui::WS_VISIBLE, {3, 30, 3 + 740, 30 + 392}, this, 1437);
+    print_.Create("打印签购单", ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_TABSTOP, {650, 2, 650 + 80, 2 + 20}, this, 11032);
+    print_.SetBitmaps(11017, 11018, 11018, 11018, false);
+    print_.SetCaption("打印签购单", 0);
+    print_.SetTextColor(ui::Rgb(0, 0, 0));
+    print_.SetFontHeight(13);
     if (!address_.empty()) browser_.Navigate(address_);
     WriteLog("CIndexhelpdlg", "初始化界面控件---完成");
     return true;
+}
+
+bool CElectronicSignDlg::OnCommand(unsigned id, unsigned code, ui::Hwnd control) {
+    if (id == 11032 && code == ui::BN_CLICKED) {
+        (void)browser_.Print();
+        return true;
+    }
+    return CDetailPage::OnCommand(id, code, control);
 }

@@ -111,9 +111,12 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    // "打印签购单": the browser's print command.
+    bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
 
 private:
     platform::ui::WebView browser_;
+    CUIButton print_;
     std::string address_;
 };
 

@@ -87,6 +87,8 @@ int main(int argc, char** argv) {
     Skin(out, 11005, 95, 31, 0xFFFFFFFF, 0xFFE0E0E0);  // tabs: normal, selected
     Skin(out, 11006, 95, 31, 0xFFE8F6FF, 0xFF8CC8EE);
     TableSkin(out);
+    Skin(out, 11017, 80, 20, 0xFFF4F4F4, 0xFFD8D8D8);  // 打印签购单: normal, the others
+    Skin(out, 11018, 80, 20, 0xFFFFE9A8, 0xFFF2C14E);
     HostContext ctx;
     ctx.m_strAppDir = progDir.string() + "/";
     for (const char* mode : {"TRUE", "FALSE"}) {

@@ -11,6 +11,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/input_hooks.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/page_printer.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/testing.h"
 #include "platform/module.h"
@@ -212,6 +213,11 @@ TEST_F(Viewer, LogisticsTrackingAndTheVoucherTab) {
         ASSERT_TRUE(ui::PumpMessagesUntil([&] { return view.LoadedCount() > 0; }, std::chrono::seconds(20)));
         EXPECT_FALSE(view.LastLoadFailed());
         EXPECT_NE(view.DocumentText().find("电子签购单 A100"), std::string::npos);
+        testkit::ScopedEnv printer("SUITE_PRINTER", dir.str() + "/lp");
+        ui::SetPrintDialogHook([] { return true; });
+        dlg.VoucherPage()->SendMessage(ui::WM_COMMAND, ui::MakeWParam(11032, ui::BN_CLICKED), 0);  // 打印签购单
+        ui::SetPrintDialogHook(nullptr);
+        EXPECT_TRUE(std::filesystem::exists(dir.path() / "lp.1.pdf"));
     });
     ASSERT_EQ(web.countOf("web/PCqgdview.jsp"), 1u);
     EXPECT_EQ(web.requests().back().query, "no=A100");

@@ -23,6 +23,10 @@ public:
     // later (see LoadedCount). False, nothing started, for another scheme.
     bool Navigate(const std::string& address);
     void Stop();
+    // The browser's print command with its default options: the print dialog
+    // (RunPrintDialog), then the page as shown on the default printer. False
+    // when the user cancels or there is no printer.
+    bool Print();
 
     // The address of the last navigation, and what the view holds now.
     std::string LocationUrl() const;
