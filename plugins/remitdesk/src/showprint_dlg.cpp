@@ -11,8 +11,10 @@
 
 namespace ui = platform::ui;
 
-CShowprintdlg::CShowprintdlg(ui::Window* parent) : Dialog(parent) {
-    SetTemplate("网络Pos支付", ui::WS_POPUP | ui::WS_CAPTION | ui::WS_SYSMENU, ui::Size{420, 380});
+CShowprintdlg::CShowprintdlg(ui::Window* parent) : CShowprintdlg("网络Pos支付", parent) {}
+
+CShowprintdlg::CShowprintdlg(const std::string& title, ui::Window* parent) : Dialog(parent) {
+    SetTemplate(title, ui::WS_POPUP | ui::WS_CAPTION | ui::WS_SYSMENU, ui::Size{420, 380});
 }
 
 CShowprintdlg::~CShowprintdlg() {
@@ -76,6 +78,7 @@ bool CShowprintdlg::OnInitDialog() {
     static const HostContext empty;
     job_ =
         std::make_unique<remit::CardJob>(s.ctx ? *s.ctx : empty, s.terminal, hooks, remit::ReadPauses(dir));
+    job_->SetSaleOnly(saleOnly_);
     job_->SetOrder(orderNo_, orderText_, amount_);
     job_->SetLabelWindows(status_.GetSafeHwnd(), result_.GetSafeHwnd());
     return true;

@@ -20,11 +20,15 @@ public:
                                    kJobWaiting = platform::ui::WM_USER + 0x3C2;
 
     explicit CShowprintdlg(platform::ui::Window* parent);
+    // With the caller's title (the other plug-ins that carry the dialog).
+    CShowprintdlg(const std::string& title, platform::ui::Window* parent);
     ~CShowprintdlg() override;
 
     void SetData(const std::string& orderNo, const std::string& orderText, const std::string& amount,
                  int mode);
     void SetAutoClose(bool on) { autoClose_ = on; }
+    // Before DoModal: the bank-card sale only (see CardJob::SetSaleOnly).
+    void SetSaleOnly(bool on) { saleOnly_ = on; }
     bool m_bAutoStart = false;
     bool m_bPaid = false;
 
@@ -60,6 +64,7 @@ private:
     std::string orderNo_, orderText_, amount_;
     int mode_ = 1;
     bool autoClose_ = true;
+    bool saleOnly_ = false;
     bool running_ = false;
     bool waiting_ = false;
     int lastResult_ = 0;

@@ -95,3 +95,7 @@ int GetIpAndAddress(std::string& ip, std::string& address) {
     (void)address;
     return 1;
 }
+
+int LookupClientAddress(std::string& ip, std::string& address) {
+    return GetIpAndAddress(ip, address);
+}

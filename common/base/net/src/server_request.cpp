@@ -1,6 +1,7 @@
 #include "base/server_request.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -17,6 +18,14 @@ namespace {
 constexpr const char* kNoConnection = "连接失败,请检查本地网络或者稍候再试!";
 constexpr const char* kNoConnectionFullWidth = "连接失败,请检查本地网络或者稍候再试！";
 constexpr int kPostTimeoutSeconds = 30;
+
+std::atomic<RequestTransport> g_transport{nullptr};
+std::atomic<const char*> g_noConnection{nullptr};
+
+const char* noConnectionText() {
+    const char* text = g_noConnection.load();
+    return text ? text : kNoConnection;
+}
 
 void copyCut(char* buffer, std::size_t capacity, const std::string& value) {
     if (!buffer || capacity == 0) return;
@@ -87,6 +96,11 @@ void addOrReplace(std::vector<RequestField>& list, int section, const std::strin
 }
 
 }  // namespace
+
+void SetRequestTransport(RequestTransport transport, const char* noConnectionText) {
+    g_transport = transport;
+    g_noConnection = noConnectionText;
+}
 
 CServerRequest::CServerRequest() {
     if (g_pubdata && !trimmed(g_pubdata->m_strUrl).empty())
@@ -253,16 +267,17 @@ int CServerRequest::exchange(Form form, char* message) {
     const std::string body = composeBody(form);
     std::string posted;
     char error[kHttpErrorTextSize] = {};
-    HttpPostJson(url_, body, posted, error, kPostTimeoutSeconds);
+    const RequestTransport transport = g_transport.load();
+    (transport ? transport : &HttpPostJson)(url_, body, posted, error, kPostTimeoutSeconds);
     const std::string sent(body.c_str());
     if (posted.size() <= sent.size()) {
-        if (form == Form::Plain) WriteLog(kNoConnection);
-        TraceText(kNoConnection);
+        if (form == Form::Plain) WriteLog(noConnectionText());
+        TraceText(noConnectionText());
         TraceText(error);
         if (form == Form::WithItems)
             copyCut(message, kRequestMessageSize, kNoConnectionFullWidth);
         else if (form != Form::Flat)
-            copyCut(message, kRequestMessageSize, kNoConnection);
+            copyCut(message, kRequestMessageSize, noConnectionText());
         return -1;
     }
     std::string raw = posted.substr(sent.size(), kReplyMax);

@@ -98,14 +98,14 @@ void CardJob::ReadTerminalKind() {
 }
 
 int CardJob::Run(int mode) {
-    ReadTerminalKind();
+    if (!saleOnly_) ReadTerminalKind();
     return mode == 2 ? Reprint() : Pay();
 }
 
 // Waits for the host's terminal event without a time limit, but shows the
 // wait and lets the user give up; takes the event when it comes.
 bool CardJob::TakeTerminal() {
-    if (!terminal_) return false;
+    if (!terminal_) return saleOnly_;
     bool shown = false;
     while (terminal_->Wait(std::chrono::milliseconds(100)) != platform::WaitResult::Signaled) {
         if (!shown && hooks_.waiting) hooks_.waiting(true);
@@ -140,7 +140,7 @@ int CardJob::Pay() {
         init.messageWindow = resultWnd_;
         if (auto f = core.FindAs<PfnInit>("init_brisko")) (void)f(&init);
         auto pospSale = core.FindAs<PfnPospSale>("POSP_Sale");
-        if (!pospSale) {
+        if (!pospSale && !saleOnly_) {
             WriteLog("对外付款打印调用payment", "获取POSP_Sale失败");
             return 1;
         }
@@ -161,7 +161,7 @@ int CardJob::Pay() {
         Sleep(pauses_.settle);
         if (orderJson_.empty()) {
             const double amount = std::atof(amount_.c_str());
-            large_ = LargeAmountFlag(ctx_.m_dLargeAmountLimit, amount);
+            large_ = saleOnly_ ? 0 : LargeAmountFlag(ctx_.m_dLargeAmountLimit, amount);
             if (large_) WriteLog("快速收银界面银行卡付款", "大额支付需要验证身份信息");
             fen_ = FenText(amount);
             block_ = MakeOrderBlock(orderNo_, fen_);
@@ -186,7 +186,7 @@ int CardJob::Pay() {
         }
         WriteLog("对外付款打印调用payment",
                  ("退出打印模块,开始释放payment，打印返回码：" + std::to_string(result)).c_str());
-        terminal_->Set();
+        if (terminal_) terminal_->Set();
         taken = false;
         if (result == 1) {
             if (hooks_.setLabel) hooks_.setLabel(kResultLabel, "交易成功！");
@@ -232,7 +232,7 @@ int CardJob::Reprint() {
         auto stop = core.FindAs<PfnNoArgs>("StopLitAliv");
         auto start = core.FindAs<PfnNoArgs>("StartLitAliv");
         auto pospReprint = core.FindAs<PfnPospReprint>("POSP_RePrint");
-        if (!pospReprint) {
+        if (!pospReprint && !saleOnly_) {
             WriteLog("对外付款重打印", "获取POSP_RePrint失败");
             return 1;
         }
@@ -264,7 +264,7 @@ int CardJob::Reprint() {
                                    orderNo_.size() < sizeof order ? order : orderNo_.c_str(), merch, code,
                                    &codeLength);
         }
-        terminal_->Set();
+        if (terminal_) terminal_->Set();
         taken = false;
         if (qr && start) start();
         WriteLog("对外付款打印调用payment",

@@ -31,3 +31,6 @@ bool HasElevenCharacters(const std::string& text);
 
 // Kept for its callers: fills neither text (the reports send both empty); returns 1.
 int GetIpAndAddress(std::string& ip, std::string& address);
+// The workstation's IP and address for the address report: leaves both texts as
+// the caller set them (normally empty); returns 1.
+int LookupClientAddress(std::string& ip, std::string& address);

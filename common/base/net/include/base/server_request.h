@@ -29,6 +29,14 @@ inline constexpr std::size_t kRequestMessageSize = 1024;
 // Longest raw reply kept; a longer one is cut.
 inline constexpr std::size_t kReplyMax = 829290;
 
+// How this module's requests reach the front end: HttpPostJson's contract (the
+// reply is the body followed by what arrived; 0 when performed). A plug-in with a
+// transport of its own sets it once, with its own connection-failure text; a null
+// transport or text keeps the foundations' own.
+using RequestTransport = int (*)(const std::string& url, std::string body, std::string& reply, char* errorText,
+                                 int timeoutSeconds);
+void SetRequestTransport(RequestTransport transport, const char* noConnectionText);
+
 // Process-wide values of the merchant-account request 7014.
 struct MerchantAccounts {
     std::string FeePayFlag;

@@ -38,6 +38,9 @@ public:
     // Ends a wait for the terminal (not a sale under way).
     void Cancel() { cancel_ = true; }
     void ResetCancel() { cancel_ = false; }
+    // The bank-card sale alone, as another plug-in carries it: no pass-through
+    // road, no large-amount check, and without a terminal event no wait for one.
+    void SetSaleOnly(bool on) { saleOnly_ = on; }
 
     // Reads the terminal type from brisko.sqlite, then pays (mode 1) or reprints (2).
     int Run(int mode);
@@ -61,6 +64,7 @@ private:
     std::uint64_t statusWnd_ = 0, resultWnd_ = 0;
     std::atomic<bool> cancel_{false};
     bool passThrough_ = false;
+    bool saleOnly_ = false;
     // Computed once per dialog, by the first payment attempt.
     std::string orderJson_, fen_;
     int large_ = 0;

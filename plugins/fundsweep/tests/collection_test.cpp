@@ -1,0 +1,109 @@
+#include "fund_fixture.h"
+#include "fundsweep/collection.h"
+
+using namespace fund;
+
+TEST_F(FundFixture, AccountThenFeeCarriesTheFormInItsFieldsAndQuotesTradAmount) {
+    MerchantAccountInfo account;
+    std::string error;
+    ASSERT_EQ(LoadMerchantAccount(account, error), 0) << error;
+    EXPECT_EQ(account.MerbailBank, "测试归集银行");
+    EXPECT_EQ(account.PayBankAcc, "6222000000000000001");
+    EXPECT_EQ(account.Phone, "13900000001");
+    EXPECT_EQ(account.FeePayFlag, "1");
+
+    // SMS off: IsSend "0", the number still sent.
+    const CollectionForm form{"100", "资金归集", "备注", "13900000009", false};
+    FeeQuote quote;
+    ASSERT_EQ(RequestFee7015(form, account, quote, error), 0) << error;
+    const Json::Value u = LastRequest("7015")["userData"];
+    EXPECT_EQ(u["IsSend"], "0");
+    EXPECT_EQ(u["PayAcc"], "6222000000000000001");
+    EXPECT_EQ(u["Amount"], "100");
+    EXPECT_EQ(u["Note"], "备注");
+    EXPECT_EQ(u["Mphone"], "13900000009");
+    EXPECT_EQ(u["Useage"], "资金归集");
+    EXPECT_EQ(u["FeePayFlag"], "1");
+    EXPECT_EQ(quote.rate, "2.00");
+    EXPECT_EQ(quote.tradAmount, "102.00");
+    EXPECT_EQ(ShownFee(quote, account), "2.00");
+    account.FeePayFlag = "2";
+    EXPECT_EQ(ShownFee(quote, account), "0.00");
+
+    ledger.knobs().refuseFee = true;
+    EXPECT_NE(RequestFee7015(form, account, quote, error), 0);
+    EXPECT_EQ(error, "手续费查询失败");
+}
+
+TEST(FundRules, FormChecksAndTheLimitOnTradAmount) {
+    struct Case {
+        CollectionForm form;
+        const char* refusal;
+    } cases[] = {
+        {{"", "", "", "", false}, "付款金额最小是10.00元"},
+        {{"9.99", "", "", "", false}, "付款金额必须在10.00-50000.00元之间"},
+        {{"10", "", "", "", false}, ""},
+        {{"60000", "", "", "", false}, ""},  // the form has no upper bound
+        {{"10", "", "", "", true}, "输入手机号码错误，请输入正确的号码！"},
+        {{"10", "", "", "13900000001", true}, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CheckForm(c.form), c.refusal) << c.form.amount;
+    EXPECT_FALSE(OverLimit("49999.99"));
+    EXPECT_TRUE(OverLimit("50000.00"));
+    EXPECT_TRUE(OverLimit("50000"));
+    EXPECT_NE(OverLimitText("400-1").find("客服电话：400-1"), std::string::npos);
+}
+
+TEST_F(FundFixture, OrderGoesAsOrderDataAndIsRefusedWhenTheCardDialogCannotHoldIt) {
+    CollectionOrder order;
+    std::string error;
+    ASSERT_EQ(CreateOrder7017("102.00", "2.00", "", order, error), 0) << error;
+    const Json::Value m = LastRequest("7017");
+    EXPECT_FALSE(m.isMember("userData"));
+    EXPECT_EQ(m["OrderData"]["Amount"], "102.00");
+    EXPECT_EQ(m["OrderData"]["Rate"], "2.00");
+    EXPECT_EQ(m["OrderData"]["Phone"], "");
+    EXPECT_EQ(order.orderNo.size(), 15u);
+    EXPECT_EQ(order.printData, "资金归集|" + order.orderNo + "|102.00");
+
+    ledger.knobs().refuseOrder = true;
+    EXPECT_NE(CreateOrder7017("102.00", "2.00", "", order, error), 0);
+    EXPECT_EQ(error, "订单生成失败");
+    ledger.knobs().refuseOrder = false;
+    ledger.knobs().nullPrintData = true;
+    EXPECT_EQ(CreateOrder7017("102.00", "2.00", "", order, error), -3);
+    EXPECT_FALSE(error.empty());
+    ledger.knobs().nullPrintData = false;
+    ledger.knobs().longOrderNo = true;
+    EXPECT_EQ(CreateOrder7017("102.00", "2.00", "", order, error), -3);
+    ledger.knobs().longOrderNo = false;
+    EXPECT_EQ(CreateOrder7017("12345678901234567.00", "2.00", "", order, error), -3);
+}
+
+TEST_F(FundFixture, PaidCollectionIsRecordedWithItsTradAmount) {
+    ASSERT_EQ(RecordCollection(ctx, "F202612270001", "102.00"), 0);
+    EXPECT_EQ(OrderRow("F202612270001"), "F|4|1|102.00|898440153990001|00000000|1|C|156");
+    ctx.m_strAppDir = dir.str() + "/missing/";
+    EXPECT_EQ(RecordCollection(ctx, "F202612270002", "10.00"), -2);
+}
+
+TEST_F(FundFixture, DetailReadsTheTopLevelUserDataAndLogsTheCardMasked) {
+    CollectionOrder order;
+    std::string error;
+    ASSERT_EQ(CreateOrder7017("102.00", "2.00", "", order, error), 0);
+    OrderDetail detail;
+    ASSERT_EQ(QueryDetail7013(order.orderNo, detail, error), 0) << error;
+    EXPECT_EQ(detail.cardNo, sim::FundLedger::kCardNo);
+    EXPECT_EQ(detail.payer, sim::FundLedger::kPayer);
+    EXPECT_EQ(LastRequest("7013")["userData"]["OrderNo"], order.orderNo);
+    const std::string log = Log();
+    EXPECT_EQ(log.find(sim::FundLedger::kCardNo), std::string::npos);
+    EXPECT_NE(log.find("621700*********3445"), std::string::npos);
+
+    ledger.knobs().noUserData = true;
+    EXPECT_EQ(QueryDetail7013(order.orderNo, detail, error), 1);
+    ledger.knobs().noUserData = false;
+    ledger.knobs().refuseDetail = true;
+    EXPECT_NE(QueryDetail7013(order.orderNo, detail, error), 0);
+    EXPECT_EQ(error, "订单查询失败");
+}
