@@ -1,6 +1,8 @@
 #include "fund_fixture.h"
 #include "fundsweep/collection.h"
 
+#include "fundsweep/pager.h"
+
 using namespace fund;
 
 TEST_F(FundFixture, AccountThenFeeCarriesTheFormInItsFieldsAndQuotesTradAmount) {
@@ -106,4 +108,20 @@ TEST_F(FundFixture, DetailReadsTheTopLevelUserDataAndLogsTheCardMasked) {
     ledger.knobs().refuseDetail = true;
     EXPECT_NE(QueryDetail7013(order.orderNo, detail, error), 0);
     EXPECT_EQ(error, "订单查询失败");
+}
+
+TEST(FundRules, PagerTable) {
+    using B = PagerButtons;
+    const B off{}, lastPage{true, true, false, false, true}, firstPage{false, false, true, true, true},
+        middle{true, true, true, true, true};
+    struct Case {
+        bool enable;
+        int page, count;
+        std::optional<B> want;
+    } cases[] = {
+        {false, 2, 5, off},      {true, 1, 1, off},         {true, 3, 3, lastPage}, {true, 5, 3, lastPage},
+        {true, 1, 4, firstPage}, {true, 2, 4, middle},      {true, 1, 0, std::nullopt},
+        {true, 0, 0, std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PagerFor(c.enable, c.page, c.count), c.want) << c.page << "/" << c.count;
 }

@@ -34,6 +34,7 @@ FundLedger::FundLedger(FrontEndServer& server) {
 
 Json::Value FundLedger::reply7014(const Json::Value& m) {
     std::lock_guard<std::mutex> hold(lock_);
+    if (knobs_.refuseAccount) return echoReply(m, "7014_01", "商户账号不存在");
     Json::Value v = echoReply(m, "7014_00", "交易成功");
     Json::Value& u = v["userData"];
     u["FeePayFlag"] = knobs_.feePayFlag;

@@ -25,6 +25,7 @@ public:
         std::string phone = "13900000001";
         std::string feePayFlag = "1";
         std::string tradAmount;  // when set, every fee reply's TradAmount
+        bool refuseAccount = false;
         bool refuseFee = false;
         bool refuseOrder = false;
         bool nullPrintData = false;

@@ -1,0 +1,217 @@
+#include "maindlg.h"
+
+#include "base/background_requests.h"
+#include "base/daily_log.h"
+#include "base/helpers.h"
+#include "base/url_opener.h"
+#include "fundsweep/transport.h"
+#include "platform/ui/dc.h"
+#include "platform/ui/messages.h"
+#include "remitdesk/params.h"
+#include "remitdesk/settings.h"
+#include "remitdesk_state.h"
+#include "widgets/widget_messages.h"
+
+namespace ui = platform::ui;
+
+namespace {
+constexpr const char* kTag = "资金归集";
+}
+
+CFundsweepmaindlg::CFundsweepmaindlg(ui::Window* parent) : Dialog(parent), busy_(this) {
+    SetTemplate("", ui::WS_CHILD, ui::Size{880, 560});
+}
+
+CFundsweepmaindlg::~CFundsweepmaindlg() {
+    startup_.Join();
+    if (entry_) entry_->JoinCollection();
+    busy_.DestroyWindow();
+    DestroyWindow();
+}
+
+HostContext* CFundsweepmaindlg::context() const {
+    return Remit().ctx;
+}
+
+bool CFundsweepmaindlg::OnInitDialog() {
+    SetBackgroundColor(ui::Rgb(255, 255, 255));
+    return true;
+}
+
+void CFundsweepmaindlg::OnShowWindow(bool show, unsigned status) {
+    Default();
+    if (show && !built_) InitAllCtrl();
+}
+
+void CFundsweepmaindlg::InitAllCtrl() {
+    built_ = true;
+    dir_ = RemitProgramDir();
+    try {
+        WriteLog(kTag, "进入资金归集界面,正在初始化");
+        const ui::Rect rc = GetClientRect();
+        tabs_.SetAutoSelect(-1);
+        tabs_.Create(this, {5, 5, rc.right - 5, rc.bottom - 5}, ui::WS_CHILD | ui::WS_VISIBLE);
+        tabs_.SetTabBitmaps(13007, 13008);
+        tabs_.ShowWindow(ui::SW_SHOW);
+        busy_.SetGifPath(dir_ + "image/loading.gif");
+        busy_.CreateModeless();
+        busy_.ShowWindow(ui::SW_HIDE);
+        const std::uint32_t child = ui::WS_CHILD | ui::WS_VISIBLE;
+        back_.Create("返回首页(F5)", child, {0, 0, 90, 22}, this, kBack);
+        back_.SetBitmaps(13038, 13037, 13035, 13036, false);
+        back_.SetCaption("返回首页(F5)", 0);
+        guide_.Create("", child, {0, 0, 95, 22}, this, kGuide);
+        guide_.SetBitmaps(13083, 13082, 13081, 13083, false);
+
+        entry_ = std::make_unique<CFundsweepskfkdlg>(this);
+        entry_->CreateModeless();
+        tabs_.AddTab(0, entry_.get(), "付款制单");
+        popup_ = std::make_unique<CFundsweepskfkdlg1>(this);
+        result_ = std::make_unique<CFundsweepskfkdlg2>(this);
+        result_->CreateModeless();
+        tabs_.AddTab(0, result_.get(), "付款制单");
+        query_ = std::make_unique<CFundsweepskfkcxdlg>(this);
+        query_->CreateModeless();
+        tabs_.AddTab(1, query_.get(), "付款查询");
+        detail_ = std::make_unique<CFundsweepskfkmxdlg>(this);
+        detail_->CreateModeless();
+        tabs_.AddTab(1, detail_.get(), "付款查询");
+        tabs_.SelectTab(0, 0, 0);
+        WriteLog(kTag, "进入资金归集界面成功。");
+
+        MoveWindow(0, 0, rc.Width() + 2, rc.Height() + 2, true);
+        remit::SetParam("READY", "1");
+        initState_ = 1;
+        startup_ = platform::JoiningThread([this](const platform::StopFlag&) {
+            LoadMerchantAccount();
+            ui::PostMessage(GetSafeHwnd(), kAccountShown, 1);
+            initState_ = 2;
+        });
+        Remit().mainWindow = GetSafeHwnd();
+    } catch (...) {
+        WriteLog(kTag, "CFundsweepmaindlg::InitAllCtrl出现异常");
+    }
+}
+
+void CFundsweepmaindlg::LoadMerchantAccount() {
+    try {
+        fund::MerchantAccountInfo a;
+        std::string error;
+        if (fund::LoadMerchantAccount(a, error) != 0) {
+            if (entry_) entry_->SetAccountError(error);
+            WriteLog(kTag, "获取商户对应的账号出现异常！");
+        } else {
+            std::lock_guard<std::mutex> hold(accountLock_);
+            account_ = a;
+        }
+    } catch (...) {
+        WriteLog(kTag, "请求7014，获取商户对应账号出现异常！");
+    }
+    ui::PostMessage(GetSafeHwnd(), kAccountShown);
+}
+
+fund::MerchantAccountInfo CFundsweepmaindlg::Account() const {
+    std::lock_guard<std::mutex> hold(accountLock_);
+    return account_;
+}
+
+void CFundsweepmaindlg::ResetPages() {
+    if (!entry_) return;
+    tabs_.SelectTab(0, 0, 1);
+    query_->ClearOrderNo();
+    entry_->ResetForm();
+}
+
+void CFundsweepmaindlg::Action(int kind, const std::string& text) {
+    if (kind != 0 || !query_) return;
+    tabs_.SelectTab(1, 0, 1);
+    query_->ShowOrder(text);
+}
+
+int CFundsweepmaindlg::RouteKey(const MSG& msg) {
+    if (!entry_) return 0;
+    const int tab = tabs_.GetCurrentTab();
+    if (tab == 0) {
+        const int page = tabs_.GetActivePage(0);
+        return page == 0 ? entry_->OnKeyDown(msg) : page;
+    }
+    if (tab == 1) return query_->OnKeyDown(msg);
+    return tab;
+}
+
+void CFundsweepmaindlg::EnableFrame(bool enable) {
+    if (enable) {
+        EnableWindow(true);
+        busy_.ShowWindow(ui::SW_HIDE);
+        return;
+    }
+    EnableWindow(false);
+    const ui::Rect rc = GetClientRect();
+    ui::Point at{(rc.Width() - 274) / 2, (rc.Height() - 86) / 2};
+    ClientToScreen(at);
+    busy_.MoveWindow(at.x, at.y, 274, 86, true);
+    busy_.ShowWindow(ui::SW_SHOW);
+}
+
+void CFundsweepmaindlg::OnTabChanged(int from, int to) {
+    if (!entry_) return;
+    if (from == 1 && to == 0) {
+        tabs_.SelectTab(0, 0, 0);
+        entry_->ResetForm();
+    } else if (from == 0 && to == 1) {
+        query_->ClearOrderNo();
+    }
+}
+
+void CFundsweepmaindlg::OnAddressReport(const std::string& orderNo) {
+    std::string ip, address;
+    LookupClientAddress(ip, address);
+    if (!reported_.insert({ip, address}).second) return;
+    // Sent on the foundations' queue, which keeps this module loaded meanwhile.
+    StartDllWorker(orderNo, true);
+}
+
+ui::LResult CFundsweepmaindlg::WindowProc(const ui::Message& msg) {
+    switch (msg.id) {
+        case WM_TAB_CHANGED:
+            OnTabChanged(int(msg.wParam), int(msg.lParam));
+            return 0;
+        case WM_REMIT_ADDRESSREPORT:
+            if (msg.wParam == 1002) OnAddressReport(msg.text);
+            return 0;
+        case kAccountShown:
+            if (entry_) entry_->ShowMerchantAccount();
+            if (msg.wParam == 1 && entry_) entry_->LoadTodaySummary();
+            return 0;
+        default:
+            return Dialog::WindowProc(msg);
+    }
+}
+
+void CFundsweepmaindlg::OnSize(unsigned type, int cx, int cy) {
+    Default();
+    if (!entry_) return;
+    tabs_.MoveWindow(5, 5, cx - 10, cy - 10, true);
+    guide_.MoveWindow(cx - 105, 2, 95, 22, true);
+    back_.MoveWindow(cx - 205, 2, 90, 22, true);
+    Invalidate(true);
+}
+
+void CFundsweepmaindlg::OnPaint() {
+    ui::PaintDc dc(this);
+    dc.FillSolidRect(GetClientRect(), ui::Rgb(255, 255, 255));
+}
+
+bool CFundsweepmaindlg::OnCommand(unsigned id, unsigned code, ui::Hwnd control) {
+    if (id == kBack) {
+        if (remit::HasParam("READY"))
+            if (ui::Window* panel = GetParent()) panel->PostMessage(ui::WM_CLOSE);
+        return true;
+    }
+    if (id == kGuide) {
+        const std::string url = remit::InfoValue(dir_, "FundGuideUrl", "");
+        if (!url.empty()) OpenWebAddress(url);
+        return true;
+    }
+    return Dialog::OnCommand(id, code, control);
+}

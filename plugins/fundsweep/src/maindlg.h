@@ -1,0 +1,88 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "base/plugin_abi.h"
+#include "commonui/ui_button.h"
+#include "fundsweep/collection.h"
+#include "pages.h"
+#include "platform/joining_thread.h"
+#include "platform/ui/dialog.h"
+#include "widgets/plugin_helpers.h"
+#include "widgets/tab_page.h"
+
+// The fund-collection window in the host's panel: two tabs of work pages, the
+// pay-info pop-up, the busy overlay, 返回首页(F5) and the guide; at its first
+// showing it builds the pages and looks the merchant's account up.
+class CFundsweepmaindlg : public platform::ui::Dialog {
+public:
+    enum : int { kBack = 13033, kGuide = 13076 };
+    static constexpr std::uint32_t kAccountShown = platform::ui::WM_USER + 0x3D0;
+
+    explicit CFundsweepmaindlg(platform::ui::Window* parent);
+    ~CFundsweepmaindlg() override;
+
+    // ---- what the exports call ----
+    void ResetPages();
+    void Action(int kind, const std::string& text);
+    int RouteKey(const MSG& msg);
+
+    // ---- services for the pages ----
+    // false: disable the window and show the overlay; true: the reverse. UI thread.
+    void EnableFrame(bool enable);
+    // 7014 on the calling thread; the entry page shows the result.
+    void LoadMerchantAccount();
+    fund::MerchantAccountInfo Account() const;
+    int initState() const { return initState_; }
+    const std::string& programDir() const { return dir_; }
+    HostContext* context() const;
+
+    CUITabpage& Tabs() { return tabs_; }
+    CFundsweepskfkdlg* Entry() const { return entry_.get(); }
+    CFundsweepskfkdlg1* Popup() const { return popup_.get(); }
+    CFundsweepskfkdlg2* Result() const { return result_.get(); }
+    CFundsweepskfkcxdlg* Query() const { return query_.get(); }
+    CFundsweepskfkmxdlg* Detail() const { return detail_.get(); }
+    CPluginWaitfordlg& Overlay() { return busy_; }
+    CUIButton& BackButton() { return back_; }
+    std::size_t ReportedAddresses() const { return reported_.size(); }
+    // Waits for the start-up lookup (tests).
+    void JoinStartUp() { startup_.Join(); }
+
+    platform::ui::LResult WindowProc(const platform::ui::Message& msg) override;
+
+protected:
+    bool OnInitDialog() override;
+    void OnShowWindow(bool show, unsigned status) override;
+    void OnSize(unsigned type, int cx, int cy) override;
+    void OnPaint() override;
+    bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
+    void OnOK() override {}
+    void OnCancel() override {}
+
+private:
+    void InitAllCtrl();
+    void OnTabChanged(int from, int to);
+    void OnAddressReport(const std::string& orderNo);
+
+    std::string dir_;
+    CUITabpage tabs_;
+    std::unique_ptr<CFundsweepskfkdlg> entry_;
+    std::unique_ptr<CFundsweepskfkdlg2> result_;
+    std::unique_ptr<CFundsweepskfkcxdlg> query_;
+    std::unique_ptr<CFundsweepskfkmxdlg> detail_;
+    std::unique_ptr<CFundsweepskfkdlg1> popup_;
+    CPluginWaitfordlg busy_;
+    CUIButton back_, guide_;
+    std::atomic<int> initState_{0};
+    bool built_ = false;
+    std::set<std::pair<std::string, std::string>> reported_;
+    mutable std::mutex accountLock_;
+    fund::MerchantAccountInfo account_;
+    platform::JoiningThread startup_;  // last: joined before the windows go
+};

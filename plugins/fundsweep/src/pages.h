@@ -1,0 +1,151 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "base/plugin_abi.h"
+#include "base_dlg.h"
+#include "commonui/ui_button.h"
+#include "commonui/ui_edit.h"
+#include "commonui/ui_label.h"
+#include "fundsweep/collection.h"
+#include "platform/joining_thread.h"
+#include "platform/ui/controls.h"
+
+class CFundsweepmaindlg;
+
+// The pay-info pop-up: what the fee reply gives, confirmed or not.
+class CFundsweepskfkdlg1 : public platform::ui::Dialog {
+public:
+    enum : int { kOk = 13066, kBack = 13077 };
+    explicit CFundsweepskfkdlg1(CFundsweepmaindlg* main);
+
+    // Clears the confirmed flag, then keeps the value of a known key (any case).
+    void SetValue(const std::string& key, const std::string& value);
+    std::string Value(const std::string& key) const;
+    bool confirmed() const { return confirmed_; }
+
+protected:
+    bool OnInitDialog() override;
+    void OnPaint() override;
+    bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
+    void OnOK() override {}
+    void OnCancel() override { EndDialog(platform::ui::IDCANCEL); }
+
+private:
+    CFundsweepmaindlg* main_;
+    std::string message_, receiver_, amount_, useage_, remark_, mphone_, rate_;
+    bool confirmed_ = false;
+    CUILabel title_, account_, amountText_, useageText_, remarkText_, phoneText_, smsCaption_, smsText_, rateText_;
+    CUIButton ok_, back_;
+};
+
+// Page 0 of "付款制单": the collection form (left half) and the summary panel's place.
+class CFundsweepskfkdlg : public CFundsweepbasedlg {
+public:
+    enum : int {
+        kAmount = 13007, kYuan = 13015, kUseage = 13008, kNote = 13009, kSms = 13014, kPhone = 13023,
+        kAccount = 13017, kNext = 13016, kSteps = 13129
+    };
+    explicit CFundsweepskfkdlg(CFundsweepmaindlg* main);
+    ~CFundsweepskfkdlg() override;
+
+    void ResetForm();
+    void ShowMerchantAccount();
+    void SetAccountError(const std::string& text);
+    void OnNext();
+    int OnKeyDown(const MSG& msg);
+    // The start-up seam of the summary panel (today's totals); nothing yet.
+    void LoadTodaySummary() {}
+    // Waits for a running collection (tests, the window's end).
+    void JoinCollection() { worker_.Join(); }
+    bool collecting() const { return collecting_; }
+
+    CUIEdit& AmountEdit() { return amount_; }
+    platform::ui::Edit& UseageEdit() { return useage_; }
+    platform::ui::Edit& NoteEdit() { return note_; }
+    platform::ui::Edit& PhoneEdit() { return phone_; }
+    CUILabel& SmsCheck() { return sms_; }
+    CUIButton& NextButton() { return next_; }
+    std::string AccountText() const { return accountText_; }
+
+protected:
+    bool OnInitDialog() override;
+    void OnPaint() override;
+    bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
+
+private:
+    void RequestFee();
+    void PayAndRecord(const fund::CollectionForm& form, const fund::FeeQuote& quote);
+    // A "提示" warning box over the page, from any thread.
+    void Box(const std::string& text, unsigned icon);
+
+    CFundsweepmaindlg* main_;
+    CUIEdit amount_;
+    platform::ui::Edit useage_, note_, phone_;
+    CUILabel yuan_, account_, sms_, steps_, notes_[4];
+    CUIButton next_;
+    std::string accountError_, accountText_;
+    fund::FeeQuote quote_;
+    std::atomic<bool> collecting_{false};
+    platform::JoiningThread worker_;  // last: joined before the controls go
+};
+
+// Page 1 of "付款制单": the collection's result, voucher reprint and receipt.
+class CFundsweepskfkdlg2 : public CFundsweepbasedlg {
+public:
+    enum : int {
+        kLink = 8124, kAmount = 13027, kTime = 13028, kReprint = 13024, kBack = 13033, kZoom = 13025, kSteps = 13129
+    };
+    explicit CFundsweepskfkdlg2(CFundsweepmaindlg* main);
+
+    void SetResult(const std::string& name, const std::string& value);
+    // 7013 of the order on the calling thread; the card number (empty on failure).
+    std::string QueryDetail(const std::string& orderNo);
+
+    void OnReprint();
+    void OnBack();
+    void OnOrderLink();
+    const std::string& orderNo() const { return orderNo_; }
+    const std::string& amount() const { return amount_; }
+    std::string cardNo() const { return cardNo_; }
+    std::string payer() const { return payer_; }
+    std::string AmountText() const { return amountText_.GetWindowText(); }
+    std::string TimeText() const { return timeText_.GetWindowText(); }
+    CUIButton& Link() { return link_; }
+
+protected:
+    bool OnInitDialog() override;
+    void OnPaint() override;
+    bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
+
+private:
+    CFundsweepmaindlg* main_;
+    std::string orderNo_, amount_, cardNo_, payer_;
+    CUILabel steps_, tips_[3];
+    platform::ui::Static amountText_, timeText_;
+    CUIButton link_, reprint_, back_, zoom_;
+};
+
+// The pages of "付款查询" until the query issue fills them: the query page
+// keeps the order-number filter and the key handler's place.
+class CFundsweepskfkcxdlg : public CFundsweepbasedlg {
+public:
+    enum : int { kOrderNo = 13055 };
+    explicit CFundsweepskfkcxdlg(CFundsweepmaindlg* main);
+    void ClearOrderNo();
+    void ShowOrder(const std::string& orderNo);
+    int OnKeyDown(const MSG& msg);
+    std::string OrderNoText() const { return orderNo_.GetWindowText(); }
+
+protected:
+    bool OnInitDialog() override;
+
+private:
+    platform::ui::Edit orderNo_;
+};
+
+class CFundsweepskfkmxdlg : public CFundsweepbasedlg {
+public:
+    explicit CFundsweepskfkmxdlg(CFundsweepmaindlg* main);
+};

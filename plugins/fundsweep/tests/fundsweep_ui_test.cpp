@@ -1,0 +1,407 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "base/background_requests.h"
+#include "base/plugin_abi.h"
+#include "fund_fixture.h"
+#include "fundsweep/transport.h"
+#include "maindlg.h"
+#include "platform/ui/app.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/testing.h"
+#include "platform/ui/top_level.h"
+#include "plughost/payout_panel.h"
+#include "remitdesk/params.h"
+#include "remitdesk_state.h"
+#include "sim/stub_txncore.h"
+#include "testkit/message_boxes.h"
+#include "widgets/tab_page.h"
+
+namespace ui = platform::ui;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Runs `step` on the UI thread every 20 ms from a helper thread, so that it
+// also runs inside the modal dialogs a collection opens.
+struct OnUiEvery {
+    std::atomic<bool> stop{false}, ended{false};
+    std::thread thread;
+    explicit OnUiEvery(std::function<void()> step)
+        : thread([this, step] {
+              while (!stop) {
+                  ui::RunOnUiThreadAndWait(step);
+                  std::this_thread::sleep_for(20ms);
+              }
+              ended = true;
+          }) {}
+    ~OnUiEvery() {
+        stop = true;
+        while (!ended) ui::PumpMessagesFor(10ms);
+        thread.join();
+    }
+};
+
+MSG Key(unsigned vk) {
+    return MSG{0, ui::WM_KEYDOWN, 0, vk, 0, 0, 0, 0};
+}
+
+// The host's panel and main window in one: counts closes, keeps what the
+// plug-in sends the host.
+struct HostPanel : ui::Dialog {
+    int closes = 0;
+    std::vector<std::string> shownOrders;
+    std::vector<std::string> notices;
+    HostPanel() { SetTemplate("", ui::WS_POPUP, ui::Size{880, 560}); }
+    ~HostPanel() override { DestroyWindow(); }
+    ui::LResult WindowProc(const ui::Message& msg) override {
+        if (msg.id == ui::WM_CLOSE) return ++closes, 0;
+        if (msg.id == 0x820) shownOrders.push_back(msg.text + "," + std::to_string(msg.lParam));
+        if (msg.id == WM_REMIT_NOTICE) notices.push_back(std::to_string(msg.wParam) + "," + std::to_string(msg.lParam));
+        return Dialog::WindowProc(msg);
+    }
+};
+
+struct FundUi : FundFixture {
+    sim::StubTxnCore stub{dir.path()};
+    testkit::MessageBoxes boxes;
+    HostPanel panel;
+    std::unique_ptr<CFundsweepmaindlg> main;
+
+    FundUi() {
+        dir.write("config.xml",
+                  "<?xml version=\"1.0\" encoding=\"GB2312\"?><Info><PayoutSettleMs>0</PayoutSettleMs>"
+                  "<PayoutShownMs>0</PayoutShownMs><PayoutCloseMs>0</PayoutCloseMs>"
+                  "<ServiceTel>400-800-1234</ServiceTel></Info>");
+        fund::InstallTransport(ctx.m_strAppDir);
+        remit::SetParam("YHKFK", "1");
+        remit::SetParam("LIMITIP", "1");
+        panel.CreateModeless();
+        panel.ShowWindow(ui::SW_SHOW);
+        Remit() = RemitState{};
+        Remit().ctx = &ctx;
+        Remit().hostMain = panel.GetSafeHwnd();
+        stub.Script("do_brisko_sale", 1);
+        stub.Script("do_brisko_reprint", 1);
+    }
+    ~FundUi() override {
+        if (main) {
+            main->Entry()->JoinCollection();
+            main->JoinStartUp();
+        }
+        WaitForBackgroundRequests();
+        main.reset();
+    }
+    void Open() {
+        main = std::make_unique<CFundsweepmaindlg>(&panel);
+        ASSERT_TRUE(main->CreateModeless());
+        main->ShowWindow(ui::SW_SHOW);
+        main->ResetPages();
+        ASSERT_TRUE(ui::PumpMessagesUntil([&] { return main->initState() == 2; }, 10s));
+        ui::PumpMessages();
+    }
+    CFundsweepskfkdlg& Entry() { return *main->Entry(); }
+    void Fill(const std::string& amount, bool sms = false, const std::string& phone = "") {
+        Entry().AmountEdit().SetWindowText(amount);
+        if (sms != Entry().SmsCheck().IsTicked()) Entry().SmsCheck().SetCheck(sms);
+        if (!phone.empty() || sms) Entry().PhoneEdit().SetWindowText(phone);
+    }
+    // Presses 下一步 and answers the pop-up (confirm or go back) and the card
+    // dialog (pay), until the collection has ended.
+    void Collect(bool confirm, bool pay = true) {
+        Entry().OnNext();
+        bool answeredPopup = false, answeredCard = false;
+        {
+            OnUiEvery answer([&] {
+                if (!answeredPopup && main->Popup()->GetSafeHwnd() && main->Popup()->IsWindowVisible()) {
+                    answeredPopup = true;
+                    main->Popup()->PostMessage(ui::WM_COMMAND, confirm ? CFundsweepskfkdlg1::kOk
+                                                                         : CFundsweepskfkdlg1::kBack);
+                }
+                if (!answeredCard)
+                    if (const ui::Hwnd card = ui::FindWindow("资金归集刷卡付款")) {
+                        answeredCard = true;
+                        ui::PostMessage(card, ui::WM_COMMAND, pay ? 8116 : 8117);
+                    }
+            });
+            ASSERT_TRUE(ui::PumpMessagesUntil([&] { return !Entry().collecting(); }, 20s));
+        }
+        ui::PumpMessages();
+    }
+};
+
+}  // namespace
+
+TEST_F(FundUi, StartUpLooksTheAccountUpAndShowsIt) {
+    Open();
+    EXPECT_EQ(Count("7014"), 1u);
+    EXPECT_EQ(Entry().AccountText(), "测试归集银行");
+    EXPECT_EQ(Entry().PhoneEdit().GetWindowText(), "13900000001");
+    EXPECT_FALSE(Entry().PhoneEdit().IsWindowEnabled());
+    EXPECT_EQ(Entry().UseageEdit().GetWindowText(), "资金归集");
+    char ready[kParamValueCapacity] = {};
+    EXPECT_EQ(remit::CopyParam("READY", ready, sizeof ready), 1);
+    EXPECT_STREQ(ready, "1");
+}
+
+TEST_F(FundUi, CollectionPaysTradAmountRecordsItAndShowsTheResult) {
+    Open();
+    Fill("10.00");
+    Collect(true);
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    const auto orders = ledger.orders();
+    ASSERT_EQ(orders.size(), 1u);
+    const std::string no = orders.begin()->first;
+    EXPECT_EQ(orders.begin()->second, "12.00");  // TradAmount: 10.00 and the fee 2.00
+    EXPECT_EQ(LastRequest("7017")["OrderData"]["Phone"], "");
+    EXPECT_EQ(OrderRow(no), "F|4|1|12.00|898440153990001|00000000|1|C|156");
+    // The card was charged through the core with the order's print data.
+    const auto sales = stub.Calls("do_brisko_sale");
+    ASSERT_EQ(sales.size(), 1u);
+    EXPECT_NE(sales[0].args.find("资金归集|" + no + "|12.00"), std::string::npos);
+    // The result page: link, amount, and the card and payer of the order.
+    CFundsweepskfkdlg2& result = *main->Result();
+    EXPECT_EQ(main->Tabs().GetActivePage(0), 1);
+    EXPECT_TRUE(result.Link().IsWindowVisible());
+    EXPECT_EQ(result.orderNo(), no);
+    EXPECT_EQ(result.AmountText(), " ￥12.00");
+    EXPECT_EQ(result.cardNo(), sim::FundLedger::kCardNo);
+    EXPECT_EQ(result.payer(), sim::FundLedger::kPayer);
+    EXPECT_EQ(LastRequest("7013")["userData"]["OrderNo"], no);
+    // One address report for this workstation.
+    ASSERT_TRUE(ui::PumpMessagesUntil([&] { return Count("7018") == 1; }, 10s));
+    EXPECT_EQ(LastRequest("7018")["UserData"]["OrderNo"], no);
+
+    // The link asks the host to show the order; reprint goes to the core in mode 2.
+    result.OnOrderLink();
+    ui::PumpMessages();
+    ASSERT_EQ(panel.shownOrders.size(), 1u);
+    EXPECT_EQ(panel.shownOrders[0], no + ",0");
+    {
+        bool pressed = false;
+        OnUiEvery answer([&] {
+            const ui::Hwnd d = ui::FindWindow("资金归集重打签购单");
+            if (!d) return;
+            if (!pressed) {
+                pressed = true;
+                ui::PostMessage(d, ui::WM_COMMAND, 8116);
+            } else if (stub.Calls("do_brisko_reprint").size() == 1) {
+                ui::PostMessage(d, ui::WM_CLOSE);
+            }
+        });
+        ui::RunOnUiThread([&] { result.OnReprint(); });
+        ASSERT_TRUE(ui::PumpMessagesUntil(
+            [&] { return stub.Calls("do_brisko_reprint").size() == 1 && !ui::FindWindow("资金归集重打签购单"); },
+            10s));
+    }
+
+    // A second payment: still one address report.
+    result.OnBack();
+    EXPECT_EQ(main->Tabs().GetActivePage(0), 0);
+    EXPECT_EQ(Entry().AmountEdit().GetWindowText(), "");
+    Fill("20");
+    Collect(true);
+    EXPECT_EQ(ledger.orders().size(), 2u);
+    WaitForBackgroundRequests();
+    EXPECT_EQ(Count("7018"), 1u);
+    EXPECT_EQ(main->ReportedAddresses(), 1u);
+}
+
+TEST_F(FundUi, BackInThePopupOrAnUnpaidCardLeaveNoOrderRow) {
+    Open();
+    Fill("100", true, "13900000009");
+    Collect(false);
+    EXPECT_EQ(Count("7017"), 0u);
+    EXPECT_EQ(Entry().AmountEdit().GetWindowText(), "100");
+    // The pop-up showed the SMS text and the fee; FeePayFlag "2" shows 0.00.
+    EXPECT_EQ(main->Popup()->Value("message"), "您有一笔100.00元的资金归集");
+    EXPECT_EQ(main->Popup()->Value("rate"), "2.00");
+    EXPECT_FALSE(main->Popup()->confirmed());
+
+    Collect(true, false);  // the card dialog is cancelled
+    EXPECT_EQ(Count("7017"), 1u);
+    EXPECT_EQ(LastRequest("7017")["OrderData"]["Phone"], "13900000009");
+    EXPECT_EQ(OrderRow(ledger.orders().begin()->first), "");
+    EXPECT_EQ(Entry().AmountEdit().GetWindowText(), "");
+    EXPECT_EQ(main->Tabs().GetActivePage(0), 0);
+    EXPECT_TRUE(Entry().NextButton().IsWindowEnabled());
+}
+
+TEST_F(FundUi, RefusalsAreShownAndNothingIsCharged) {
+    Open();
+    struct Case {
+        const char* amount;
+        bool sms;
+        const char* phone;
+        const char* box;
+    } cases[] = {
+        {"", false, "", "付款金额最小是10.00元"},
+        {"9.99", false, "", "付款金额必须在10.00-50000.00元之间"},
+        {"10", true, "", "输入手机号码错误，请输入正确的号码！"},
+    };
+    for (const Case& c : cases) {
+        boxes.texts.clear();
+        Fill(c.amount, c.sms, c.phone);
+        Collect(true);
+        ASSERT_EQ(boxes.texts.size(), 1u) << c.amount;
+        EXPECT_EQ(boxes.texts[0], c.box);
+    }
+    EXPECT_EQ(Count("7015"), 0u);
+
+    auto refused = [&](const char* want) {
+        ASSERT_FALSE(boxes.texts.empty());
+        EXPECT_NE(boxes.texts.back().find(want), std::string::npos) << boxes.texts.back();
+        EXPECT_TRUE(stub.Calls("do_brisko_sale").empty());
+        EXPECT_TRUE(Entry().NextButton().IsWindowEnabled());
+        boxes.texts.clear();
+    };
+    Fill("49990", false);
+    ledger.knobs().tradAmount = "50000.00";
+    Collect(true);
+    refused("不能完成交易，若有疑问，请致客服电话：400-800-1234");
+    ledger.knobs().tradAmount.clear();
+
+    Fill("100", false);
+    ledger.knobs().refuseFee = true;
+    Collect(true);
+    refused("手续费查询失败");
+    ledger.knobs().refuseFee = false;
+
+    ledger.knobs().refuseOrder = true;
+    Collect(true);
+    refused("订单生成失败");
+    ledger.knobs().refuseOrder = false;
+    ledger.knobs().nullPrintData = true;
+    Collect(true);
+    refused("订单数据不完整");
+    ledger.knobs().nullPrintData = false;
+    ledger.knobs().longOrderNo = true;
+    Collect(true);
+    refused("订单数据过长");
+    EXPECT_EQ(Entry().AmountEdit().GetWindowText(), "100");
+
+    // No right: nothing asked.
+    remit::SetParam("YHKFK", "0");
+    const std::size_t before = fe.requestCount();
+    Entry().OnNext();
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], "对不起，您无权限进行付款交易。");
+    EXPECT_EQ(fe.requestCount(), before);
+}
+
+TEST_F(FundUi, AccountMissingIsLookedUpAgainThenRefused) {
+    ledger.knobs().refuseAccount = true;
+    Open();
+    Fill("10");
+    Collect(true);
+    EXPECT_EQ(Count("7014"), 2u);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], "商户账号不存在");
+    EXPECT_EQ(Count("7015"), 0u);
+}
+
+TEST_F(FundUi, KeysTabsActionsAndTheBackButton) {
+    Open();
+    // Enter and Tab move along the form; Enter in the number starts the next step.
+    ui::testing::SetFocusTo(Entry().AmountEdit().GetSafeHwnd());
+    ui::PumpMessages();
+    ASSERT_TRUE(Entry().AmountEdit().IsWindowVisible());
+    ASSERT_EQ(ui::GetFocus(), Entry().AmountEdit().GetSafeHwnd());
+    MSG tab = Key(9), enter = Key(13);
+    EXPECT_EQ(main->RouteKey(tab), 1);
+    EXPECT_EQ(ui::GetFocus(), Entry().UseageEdit().GetSafeHwnd());
+    EXPECT_EQ(main->RouteKey(enter), 1);
+    EXPECT_EQ(ui::GetFocus(), Entry().NoteEdit().GetSafeHwnd());
+    EXPECT_EQ(main->RouteKey(tab), 1);  // the note goes nowhere
+    EXPECT_EQ(ui::GetFocus(), Entry().NoteEdit().GetSafeHwnd());
+
+    // The result page visible: the key comes back as its index.
+    main->Tabs().SelectTab(0, 1, 0);
+    EXPECT_EQ(main->RouteKey(enter), 1);
+    main->Tabs().SelectTab(0, 0, 0);
+
+    // SetAction (0, n) goes to the query tab with the number; (1, ...) does nothing.
+    main->Action(1, "X");
+    EXPECT_EQ(main->Tabs().GetCurrentTab(), 0);
+    main->Action(0, "F20261227000001");
+    ui::PumpMessages();
+    EXPECT_EQ(main->Tabs().GetCurrentTab(), 1);
+    EXPECT_EQ(main->RouteKey(enter), 1);
+    // Back on tab 0 the form is reset; ShowForm's reset clears the filter.
+    Entry().AmountEdit().SetWindowText("33");
+    main->Tabs().SelectTab(0, 0, 1);
+    ui::PumpMessages();
+    EXPECT_EQ(Entry().AmountEdit().GetWindowText(), "");
+    main->ResetPages();
+    EXPECT_EQ(main->Query()->OrderNoText(), "");
+
+    main->BackButton().SendMessage(ui::WM_COMMAND, 0, 0);
+    main->SendMessage(ui::WM_COMMAND, CFundsweepmaindlg::kBack, 0);
+    ui::PumpMessages();
+    EXPECT_EQ(panel.closes, 1);
+}
+
+// ---- the library as the host drives it ----
+
+TEST_F(FundFixture, HostPanelReadyOnlyAfterShowFormAndTheFirstContextKept) {
+    PlugHost host(std::filesystem::path(SUITE_BIN_DIR) / "fundsweep.so");
+    ASSERT_TRUE(host.Load("fundsweep.so"));
+    HostContext& c = host.context();
+    c.m_strUrl = fe.url();
+    c.m_strMerchNo = "898440153990009";
+    c.m_strUserId = "cashier";
+    PayoutPanel panel(host);
+    EXPECT_EQ(panel.Bind(), "SetParamHandle");
+    auto get = host.module().Get<PfnGetParamlist>("GetParamlist");
+    auto set = host.module().Get<PfnSetParamList>("SetParamList");
+    char value[kParamValueCapacity] = "x";
+    EXPECT_EQ(get("READY", value), 0);
+    EXPECT_STREQ(value, "x");
+    panel.Resize(600, 500);  // Formsize before ShowForm: nothing to move
+    EXPECT_TRUE(panel.Key(116));
+    EXPECT_EQ(panel.closeRequests(), 0);
+
+    set("URL", fe.url().c_str());
+    set("CYINSTID", "00000000");
+    const std::uint64_t page = panel.Show("1", "1");
+    ASSERT_NE(page, 0u);
+    EXPECT_EQ(get("READY", value), 1);
+    EXPECT_STREQ(value, "1");
+    ui::Rect rc;
+    ASSERT_TRUE(ui::GetWindowRect(page, rc));
+    EXPECT_EQ(rc.Width(), 600);  // the panel's client size, as the host passes it
+    EXPECT_NE(ui::GetDlgItem(page, CUITabpage::kControlId), 0u);
+
+    // A second ShowForm with another record: the same window, the first record.
+    HostContext other = c;
+    other.m_strMerchNo = "898440153990002";
+    auto show = host.module().Get<PfnPayoutShowForm>("ShowForm");
+    EXPECT_EQ(show(panel.panel()->GetSafeHwnd(), &other, 10, 20, 510, 420), page);
+    ASSERT_TRUE(ui::GetWindowRect(page, rc));
+    EXPECT_EQ(rc.Width(), 500);
+    panel.Resize(700, 500);
+    ASSERT_TRUE(ui::GetWindowRect(page, rc));
+    EXPECT_EQ(rc.Width(), 700);
+
+    // Keys go to the entry page; F5 closes once ready.
+    auto keyDown = reinterpret_cast<int (*)(MSG*)>(host.module().Bound("SetKeyDown"));
+    MSG enter = Key(13);
+    EXPECT_EQ(keyDown(&enter), 1);
+    panel.Action(1, "x");
+    panel.Action(0, "F20261227000001");
+    EXPECT_EQ(keyDown(&enter), 1);
+    EXPECT_TRUE(panel.Key(116));
+    EXPECT_EQ(panel.closeRequests(), 1);
+
+    ASSERT_TRUE(ui::PumpMessagesUntil([&] { return Count("7014") >= 1; }, 10s));
+    EXPECT_EQ(LastRequest("7014")["TransData"]["CYMerchNo"], "898440153990009");
+    // The start-up thread ends before the library goes (a sanitizer build keeps it mapped).
+    ui::PumpMessagesUntil([&] { return fe.waitForReply(0, 0ms).has_value(); }, 10s);
+    ui::PumpMessagesFor(200ms);
+    host.module().Free();
+}
