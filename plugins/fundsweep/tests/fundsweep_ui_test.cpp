@@ -106,6 +106,12 @@ struct FundUi : FundFixture {
         ui::PumpMessages();
     }
     CFundsweepskfkdlg& Entry() { return *main->Entry(); }
+    // The card dialog running now: the host window's modal dialog other than
+    // the pop-up (in this process: tests run side by side).
+    ui::Hwnd CardDialog() {
+        const ui::Hwnd d = ui::GetLastActivePopup(panel.GetSafeHwnd());
+        return d != panel.GetSafeHwnd() && d != main->Popup()->GetSafeHwnd() ? d : 0;
+    }
     void Fill(const std::string& amount, bool sms = false, const std::string& phone = "") {
         Entry().AmountEdit().SetWindowText(amount);
         if (sms != Entry().SmsCheck().IsTicked()) Entry().SmsCheck().SetCheck(sms);
@@ -124,7 +130,7 @@ struct FundUi : FundFixture {
                                                                          : CFundsweepskfkdlg1::kBack);
                 }
                 if (!answeredCard)
-                    if (const ui::Hwnd card = ui::FindWindow("资金归集刷卡付款")) {
+                    if (const ui::Hwnd card = CardDialog()) {
                         answeredCard = true;
                         ui::PostMessage(card, ui::WM_COMMAND, pay ? 8116 : 8117);
                     }
@@ -185,7 +191,7 @@ TEST_F(FundUi, CollectionPaysTradAmountRecordsItAndShowsTheResult) {
     {
         bool pressed = false;
         OnUiEvery answer([&] {
-            const ui::Hwnd d = ui::FindWindow("资金归集重打签购单");
+            const ui::Hwnd d = CardDialog();
             if (!d) return;
             if (!pressed) {
                 pressed = true;
@@ -196,7 +202,7 @@ TEST_F(FundUi, CollectionPaysTradAmountRecordsItAndShowsTheResult) {
         });
         ui::RunOnUiThread([&] { result.OnReprint(); });
         ASSERT_TRUE(ui::PumpMessagesUntil(
-            [&] { return stub.Calls("do_brisko_reprint").size() == 1 && !ui::FindWindow("资金归集重打签购单"); },
+            [&] { return stub.Calls("do_brisko_reprint").size() == 1 && !CardDialog(); },
             10s));
     }
 
