@@ -4,7 +4,8 @@
 // frontend_sim) a ledger (the order ledger, code 5, over a delivered
 // client.db; the procurement ledger, code 8) is shown as the main window shows
 // it, until its "<<返回" asks the host to take the page back; the payout
-// plug-in (code 1001) is shown in its panel until 返回(F5) closes it.
+// plug-in (code 1001) and the fund-collection plug-in (code 1002) are shown in
+// the payout panel until 返回(F5) closes it.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot load %s: %s\n", argv[1], host.module().file().c_str());
         return 1;
     }
-    if (code == 1001) {
+    if (code == 1001 || code == 1002) {
         PayoutPanel panel(host);
         const std::string missing = panel.Bind();
         std::printf("missing exports: %s\n", missing.empty() ? "none" : missing.c_str());
@@ -40,6 +41,10 @@ int main(int argc, char** argv) {
             ctx.m_strUserId = "demo";
             if (!clientdb::fixture::MakeDeliveredDb(host.programDir() / "client.db").empty()) return 1;
             platform::ui::FromHandle(host.hostWindow())->ShowWindow(platform::ui::SW_SHOW);
+            if (auto set = host.module().Get<PfnSetParamList>("SetParamList")) {
+                set("URL", argv[4]);
+                set("CYINSTID", "00000000");
+            }
             if (!panel.Show()) return 1;
             while (panel.closeRequests() == 0) platform::ui::PumpMessagesFor(std::chrono::milliseconds(50));
             std::printf("panel closed\n");

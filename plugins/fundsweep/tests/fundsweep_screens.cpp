@@ -1,0 +1,110 @@
+// fundsweep_screens [folder]: pictures of the fund-collection window's entry
+// page, its pay-info pop-up, the busy overlay and the result page, into build/screens.
+#include <filesystem>
+#include <fstream>
+
+#include "base/background_requests.h"
+#include "base/host_context.h"
+#include "base/public_data.h"
+#include "delivered_db.h"
+#include "fundsweep/transport.h"
+#include "maindlg.h"
+#include "platform/ui/app.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/resources.h"
+#include "remitdesk/params.h"
+#include "remitdesk_state.h"
+#include "sim/frontend_server.h"
+#include "sim/fund_ledger.h"
+#include "testkit/offscreen.h"
+#include "testkit/screen_shots.h"
+
+namespace fs = std::filesystem;
+namespace ui = platform::ui;
+using namespace std::chrono_literals;
+
+namespace {
+void Skin(const fs::path& out, int id, int w, int h, std::uint32_t top, std::uint32_t bottom) {
+    const std::string name = "fund_skin_" + std::to_string(id) + ".png";
+    testkit::GradientPicture(w, h, top, bottom).SavePng(out / "assets" / name);
+    ui::RegisterResource(ui::ResourceKind::Bitmap, id, "assets/" + name);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    const fs::path out = argc > 1 ? fs::path(argv[1]) : fs::path(SCREENS_DIR);
+    testkit::ScreenShots shots(out, "fundsweep_screens");
+    fs::create_directories(out / "assets");
+    const fs::path progDir = out / "assets" / "fundsweep";
+    fs::remove_all(progDir);
+    fs::create_directories(progDir / "log");
+    clientdb::fixture::MakeDeliveredDb(progDir / "client.db");
+    testkit::RenderOffscreen();
+    ui::InitUi();
+    ui::SetResourceBase(out);
+    ui::SetMessageBoxHook([](const ui::MessageBoxCall&) { return ui::IDOK; });
+    Skin(out, 13008, 95, 31, 0xFFFFFFFF, 0xFF8CC8EE);  // tab, selected
+    Skin(out, 13007, 95, 31, 0xFFF4F4F4, 0xFFD8D8D8);  // tab
+    for (int id : {13035, 13036, 13037, 13038}) Skin(out, id, 90, 22, 0xFFFFFFFF, 0xFFB3D9F0);
+    for (int id : {13081, 13082, 13083}) Skin(out, id, 95, 22, 0xFFFFF4D0, 0xFFF0C060);
+    for (int id : {13027, 13028, 13029, 13030}) Skin(out, id, 120, 32, 0xFF5AB0F0, 0xFF2A7CC8);
+    Skin(out, 13022, 330, 230, 0xFFFAFCFF, 0xFFEAF2FA);  // the form's background
+    Skin(out, 13021, 40, 40, 0xFF8CC8EE, 0xFF2A7CC8);
+    Skin(out, 13031, 330, 90, 0xFFEFF8EF, 0xFFCCE8CC);
+    Skin(out, 13034, 260, 120, 0xFFFFFFF0, 0xFFF0F0D0);
+
+    sim::FrontEndServer fe;
+    sim::FundLedger ledger(fe);
+    HostContext ctx;
+    ctx.m_strAppDir = progDir.string() + "/";
+    ctx.m_strUrl = fe.url();
+    ctx.m_strMerchNo = "898440153990001";
+    ctx.m_strUserId = "cashier";
+    g_pubdata = &ctx;
+    Remit().ctx = &ctx;
+    fund::InstallTransport(ctx.m_strAppDir);
+    remit::SetParam("YHKFK", "1");
+
+    ui::Window panel;
+    panel.Create("panel", ui::WS_POPUP | ui::WS_VISIBLE, {0, 0, 795, 600}, nullptr);
+    {
+        CFundsweepmaindlg main(&panel);
+        main.CreateModeless();
+        main.ShowWindow(ui::SW_SHOW);
+        main.MoveWindow(0, 0, 795, 600, true);
+        main.ResetPages();
+        ui::PumpMessagesUntil([&] { return main.initState() == 2; }, 20s);
+        ui::PumpMessages();
+        main.Entry()->AmountEdit().SetWindowText("100.00");
+        main.Entry()->NoteEdit().SetWindowText("十二月货款");
+        shots.Shot(main, "fund_entry");
+
+        main.EnableFrame(false);
+        ui::PumpMessages();
+        shots.Shot(main.Overlay(), "fund_busy_overlay");
+        main.EnableFrame(true);
+
+        CFundsweepskfkdlg1& pop = *main.Popup();
+        pop.SetValue("Message", "您有一笔100.00元的资金归集");
+        pop.SetValue("Amount", "102.00");
+        pop.SetValue("useage", "资金归集");
+        pop.SetValue("Remark", "十二月货款");
+        pop.SetValue("Mphone", "13900000001");
+        pop.SetValue("Rate", "2.00");
+        pop.CreateModeless();
+        pop.ShowWindow(ui::SW_SHOW);
+        ui::PumpMessages();
+        shots.Shot(pop, "fund_pay_info");
+        pop.DestroyWindow();
+
+        main.Tabs().SelectTab(0, 1, 0);
+        main.Result()->SetResult("orderid", "F202612270001");
+        main.Result()->SetResult("amount", "102.00");
+        ui::PumpMessages();
+        shots.Shot(main, "fund_result");
+        main.JoinStartUp();
+    }
+    WaitForBackgroundRequests();
+    return shots.written() == 4 ? 0 : 1;
+}
