@@ -30,6 +30,7 @@ CDetailPage::~CDetailPage() {
 }
 
 void CDetailPage::RegisterKeys() {
+    if (KeysHeld()) return;
     for (const PageKey& k : keys_)
         (void)hotkeys::RegisterProfileHotKey(GetSafeHwnd(), "orderdetail", "ADDRESSHOTKY",
                                              {k.vk, k.sk, k.defaultVk, 0}, k.id);
@@ -291,6 +292,9 @@ bool CGoodinfodlg::StartReprint() {
             [core](const char* name) { return platform::FindExport(core, name); }, terminal, job);
         ui::PostMessage(self, kReprintDone);
     });
+    wait_ = std::make_unique<CWaitfordlg>(this);
+    if (const HostContext* ctx = Module().ctx) wait_->SetGifPath(ctx->m_strAppDir + "image/loading.gif");
+    wait_->CreateModeless();
     return true;
 }
 
@@ -298,6 +302,11 @@ bool CGoodinfodlg::StartReprint() {
 void CGoodinfodlg::ReprintDone() {
     if (!worker_.joinable()) return;
     worker_.join();
+    if (wait_) {
+        wait_->EndWait();
+        wait_->DestroyWindow();
+        wait_.reset();
+    }
     using K = orderdetail::ReprintOutcome;
     switch (outcome_.kind) {
         case K::Printed:

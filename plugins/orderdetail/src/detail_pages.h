@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "commonui/ui_button.h"
+#include "commonui/waitfor_dlg.h"
 #include "orderdetail/detail_rules.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
@@ -53,6 +55,8 @@ protected:
     void OnShowWindow(bool show, unsigned status) override;
     void OnDestroy() override { UnregisterKeys(); }
     void OnPaint() override;
+    // While true the page's keys stay off, also when its tab comes back.
+    virtual bool KeysHeld() const { return false; }
     bool tableBitmap_ = false;  // the label and value table 11011 under the fields
 
 private:
@@ -134,6 +138,8 @@ public:
     // "重打印": false while one already runs.
     bool StartReprint();
     bool Reprinting() const { return worker_.joinable(); }
+    // The wait window shown while a reprint runs; null otherwise.
+    CWaitfordlg* WaitWindow() { return wait_.get(); }
 
 protected:
     bool OnInitDialog() override;
@@ -141,6 +147,7 @@ protected:
     platform::ui::LResult WindowProc(const platform::ui::Message& msg) override;
     std::optional<platform::ui::Brush> OnCtlColor(platform::ui::Dc& dc, platform::ui::Window* child,
                                                   unsigned ctlColor) override;
+    bool KeysHeld() const override { return worker_.joinable(); }
 
 private:
     void ReprintDone();
@@ -154,5 +161,6 @@ private:
     bool z1_ = false;
     std::optional<orderdetail::ReprintRecord> record_;  // view mode on a Z1 terminal
     std::thread worker_;
+    std::unique_ptr<CWaitfordlg> wait_;
     orderdetail::ReprintOutcome outcome_;  // written by the worker before it posts
 };

@@ -1,9 +1,12 @@
 // orderdetail_screens [folder]: the detail window's tabs in view and pay
 // mode over a stored order, into build/screens.
 #include <cstdio>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
+#include "../../../common/ui/tests/gif_maker.h"
 #include "addmain_dlg.h"
 #include "clientdb/client_db.h"
 #include "delivered_db.h"
@@ -11,7 +14,9 @@
 #include "platform/ui/app.h"
 #include "platform/ui/image.h"
 #include "platform/ui/msgbox.h"
+#include "platform/module.h"
 #include "platform/ui/resources.h"
+#include "sim/stub_txncore.h"
 #include "testkit/offscreen.h"
 #include "testkit/screen_shots.h"
 
@@ -37,6 +42,23 @@ void TableSkin(const fs::path& out) {
         }
     ui::Image::FromArgb(w, h, px.data()).SavePng(out / "assets" / "detail_table_11011.png");
     ui::RegisterResource(ui::ResourceKind::Bitmap, 11011, "assets/detail_table_11011.png");
+}
+// A small two-frame busy picture for the wait window.
+void LoadingGif(const fs::path& file) {
+    std::vector<giftest::FrameLayout> frames(2);
+    for (int i = 0; i < 2; ++i) {
+        frames[i].width = 274;
+        frames[i].height = 56;
+        frames[i].pixels.resize(274 * 56);
+        for (int y = 0; y < 56; ++y)
+            for (int x = 0; x < 274; ++x)
+                frames[i].pixels[std::size_t(y) * 274 + x] = std::uint8_t((y > 22 && y < 34 && (x / 20 + i) % 2) ? 1 : 0);
+        frames[i].control = true;
+        frames[i].delay = 10;
+    }
+    const auto bytes = giftest::makeGif(274, 56, {{255, 255, 255}, {44, 134, 200}}, frames);
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 }  // namespace
 
@@ -91,10 +113,21 @@ int main(int argc, char** argv) {
     Skin(out, 11018, 80, 20, 0xFFFFE9A8, 0xFFF2C14E);
     HostContext ctx;
     ctx.m_strAppDir = progDir.string() + "/";
+    LoadingGif(progDir / "image" / "loading.gif");
+    {
+        CClientDb db;
+        db.Open((progDir / "client.db").string());
+        db.SetOrderPaid("", "A100001", "2", "4", "", "0");  // by card: 重打印 shows
+    }
+    sim::StubTxnCore core(progDir);
+    core.Script("do_brisko_reprint", 1);
+    platform::Module coreModule;
+    if (coreModule.Load(progDir / "txncore.so") != platform::ModuleError::Ok) return 1;
     for (const char* mode : {"TRUE", "FALSE"}) {
         Module() = DetailModule{};
         Module().ctx = &ctx;
         Module().voucherKind = 1;
+        Module().txnModule = coreModule.handle();
         Module().params.Set("ORDERNO", "A100001");
         Module().params.Set("VIEWCHECK", mode);
         CAddmaindlg dlg(nullptr);
@@ -106,11 +139,19 @@ int main(int argc, char** argv) {
                 ui::PumpMessages();
                 shots.Shot(dlg, prefix + std::to_string(tab));
             }
+            if (mode[0] == 'T') {  // a reprint while the core works
+                CGoodinfodlg& goods = dlg.GoodsPage();
+                dlg.Tabs().SelectTab(1, 0, 0);
+                goods.SendMessage(ui::WM_COMMAND, ui::MakeWParam(11031, ui::BN_CLICKED), 0);
+                ui::PumpMessagesFor(std::chrono::milliseconds(150));
+                if (goods.WaitWindow()) shots.Shot(*goods.WaitWindow(), "orderdetail_reprint_waiting");
+                ui::PumpMessagesUntil([&] { return !goods.Reprinting(); }, std::chrono::seconds(10));
+            }
             dlg.EndDialog(ui::IDOK);
         });
         dlg.DoModal();
         Module().window = nullptr;
     }
     std::printf("orderdetail_screens: %d pictures in %s\n", shots.written(), out.string().c_str());
-    return shots.written() == 10 ? 0 : 1;
+    return shots.written() == 11 ? 0 : 1;
 }

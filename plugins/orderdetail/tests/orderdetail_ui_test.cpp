@@ -278,7 +278,13 @@ TEST_F(Viewer, ReprintRunsOnAWorkerAndReportsBackOnTheWindow) {
         goods.SendMessage(ui::WM_COMMAND, ui::MakeWParam(11031, ui::BN_CLICKED), 0);
         EXPECT_TRUE(goods.Reprinting());
         EXPECT_FALSE(goods.GetDlgItem(11030)->IsWindowEnabled()) << "buttons off while it runs";
+        ASSERT_NE(goods.WaitWindow(), nullptr);
+        EXPECT_TRUE(goods.WaitWindow()->IsWindowVisible());
+        dlg.Tabs().SelectTab(0, 0, 0);  // another tab and back: the keys stay off
+        dlg.Tabs().SelectTab(1, 0, 0);
+        EXPECT_FALSE(ui::UnregisterHotKey(goods.GetSafeHwnd(), 5)) << "not registered while it runs";
         EXPECT_TRUE(ui::PumpMessagesUntil([&] { return !goods.Reprinting(); }, std::chrono::seconds(10)));
+        EXPECT_EQ(goods.WaitWindow(), nullptr);
         EXPECT_EQ(boxes.texts, (std::vector<std::string>{"重打印成功!"}));
         EXPECT_TRUE(goods.GetDlgItem(11030)->IsWindowEnabled());
     });
