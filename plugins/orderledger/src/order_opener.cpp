@@ -9,9 +9,11 @@
 #include "base/http_transport.h"
 #include "base/request_head.h"
 #include "clientdb/client_db.h"
+#include "commonui/waitfor_dlg.h"
 #include "orderledger/order_download.h"
 #include "orderledger/order_road.h"
 #include "orderledger/order_views.h"
+#include "platform/joining_thread.h"
 #include "platform/module.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/window.h"
@@ -62,7 +64,18 @@ bool OrderOpener::LookUp(const std::string& orderNo) {
     ++lookups_;
     if (lookupVoucher) return lookupVoucher(orderNo);
     const OpenerContext c = context_();
-    return LookUpVoucher(c.ctx ? c.ctx->m_strStoredvalueUrl : std::string(), orderNo);
+    const std::string web = c.ctx ? c.ctx->m_strStoredvalueUrl : std::string();
+    // Up to 30 s: on a worker behind the wait window, not on the list's thread.
+    bool found = false;
+    CWaitfordlg wait(ui::FromHandle(c.listWindow));
+    if (c.ctx) wait.SetGifPath(c.ctx->m_strAppDir + "image/loading.gif");
+    platform::JoiningThread worker([&](const platform::StopFlag&) {
+        found = LookUpVoucher(web, orderNo);
+        wait.EndWait();
+    });
+    wait.DoModal();
+    worker.Join();
+    return found;
 }
 
 int OrderOpener::VoucherState(const OrderToOpen& order) {

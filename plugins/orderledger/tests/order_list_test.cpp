@@ -529,6 +529,24 @@ TEST(OrderOpening, TheVoucherLookupReadsTheAnswerAfterTheEchoedRequest) {
     web.page("ClientViewServlet", "", "text/plain");
     EXPECT_FALSE(LookUpVoucher(web.baseUrl(), "A1")) << "an empty answer is no voucher";
     EXPECT_FALSE(LookUpVoucher("http://127.0.0.1:1/", "A1")) << "no server";
+
+    // Viewing an order asks once, on a worker behind the wait window.
+    testkit::MessageBoxes boxes;
+    testkit::TempDir dir{"lookup"};  // no viewer library in it
+    HostContext ctx;
+    ctx.m_strAppDir = dir.str() + "/";
+    ctx.m_strStoredvalueUrl = web.baseUrl();
+    OrderOpener opener([&] {
+        OpenerContext c;
+        c.ctx = &ctx;
+        return c;
+    });
+    web.page("ClientViewServlet", "0", "text/plain");
+    const std::size_t before = web.countOf("ClientViewServlet");
+    opener.Open({"V1", "柜台收银", "银行卡", "", false});
+    opener.Open({"V1", "柜台收银", "银行卡", "", false});
+    EXPECT_EQ(web.countOf("ClientViewServlet"), before + 1);
+    EXPECT_EQ(opener.lookups(), 1);
 }
 
 TEST(OrderOpening, PayingASavedOrderHandsThePaymentFormItsRecordsInOrder) {
