@@ -1,5 +1,7 @@
 #include "base_dlg.h"
 
+#include <algorithm>
+
 #include "base/debug_out.h"
 #include "remitdesk/paging.h"
 
@@ -97,7 +99,7 @@ bool CRemitdeskbaseDlg::OnCommand(unsigned id, unsigned code, ui::Hwnd control) 
                 ++m_nCurrentPage;
                 RunQuery();
             } else {
-                m_nCurrentPage = m_nPageCount;
+                m_nCurrentPage = std::max(1, m_nPageCount);  // never page 0
             }
             break;
         case kLast:

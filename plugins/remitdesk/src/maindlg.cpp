@@ -1,5 +1,6 @@
 #include "maindlg.h"
 #include "payee_dlg.h"
+#include "book_page.h"
 
 #include "base/background_requests.h"
 #include "base/config_files.h"
@@ -70,8 +71,10 @@ void CRemitdeskmaindlg::Initialise() {
     voucher_ = make(K::Voucher, 8018, "付款凭证");
     entry_ = make(K::Entry, 8013, "付款制单");
     confirm_ = make(K::Confirm, 8022, "付款确认");
-    payees_ = make(K::PayeeBook, 8016, "收款人管理");
-    payers_ = make(K::PayerBook, 8017, "付款人管理");
+    payees_ = std::make_unique<CRemitdeskskrgldlg>(this);
+    payees_->CreateModeless();
+    payers_ = std::make_unique<CRemitdeskfkrgldlg>(this);
+    payers_->CreateModeless();
     tabs_.AddTab(0, query_.get(), "付款查询");
     tabs_.AddTab(0, voucher_.get(), "付款查询");
     tabs_.AddTab(1, entry_.get(), "付款制单");

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/plugin_abi.h"
 #include "base_dlg.h"
@@ -30,7 +32,7 @@ public:
     const std::string& name() const { return name_; }
 
     // The tab became the current one (message 0x60C).
-    void OnTabEntered();
+    virtual void OnTabEntered();
     // The entry page empties its form.
     void ClearForm() { ++clears_; }
     // The entry page fills its purpose, province and head-bank pickers (0x6DC).
@@ -38,7 +40,11 @@ public:
     // The query page searches an order number (SetAction kind 0).
     void SearchOrder(const std::string& orderNo);
     // A key the host handed on; nonzero when the page used it.
-    int OnKey(const MSG& msg);
+    virtual int OnKey(const MSG& msg);
+    // The entry page takes a payee handed over from the payee book, one pair at a time.
+    virtual void SetPayeeField(const std::string& key, const std::string& value) {
+        payeeFields_.emplace_back(key, value);
+    }
 
     // What the main window asked of the page, for tests and the demo.
     int clears() const { return clears_; }
@@ -48,16 +54,19 @@ public:
     int keys() const { return keys_; }
     const std::string& lastOrderSearch() const { return orderSearch_; }
     bool hasRows() const { return rows_ > 0; }
+    const std::vector<std::pair<std::string, std::string>>& payeeFields() const { return payeeFields_; }
 
 protected:
     bool OnInitDialog() override;
     void OnPaint() override;
 
+    int clears_ = 0, firstQueries_ = 0, searchClears_ = 0, pickerFills_ = 0, keys_ = 0;
+
 private:
     Kind kind_;
     int templateId_;
     std::string name_;
-    int clears_ = 0, firstQueries_ = 0, searchClears_ = 0, pickerFills_ = 0, keys_ = 0;
+    std::vector<std::pair<std::string, std::string>> payeeFields_;
     int rows_ = 0;
     bool searched_ = false;
     std::string orderSearch_;

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "bank_dlg.h"
+#include "book_page.h"
 #include "base/background_requests.h"
 #include "base/plugin_abi.h"
 #include "base/public_data.h"
@@ -108,12 +109,18 @@ TEST_F(RemitFixture, HostPanelBindsPassesValuesShowsAndClosesOnlyWhenReady) {
     EXPECT_EQ(panel.closeRequests(), 1);
 
     // The start-up thread: head banks once the store has none, then payers before payees.
-    ASSERT_TRUE(ui::PumpMessagesUntil([&] { return Count(fe, "7002") >= 3; }, 20s));
-    const auto requests = fe.requests();
+    // (The preload asks 30 a page; the payee book shown by ShowForm asks its own 15.)
     std::vector<std::string> kinds;
-    for (const auto& r : requests)
-        if (r.transType == "7002")
-            kinds.push_back((*sim::parseJson(r.message()))["TransData"]["MsgType"].asString());
+    auto preloadKinds = [&] {
+        kinds.clear();
+        for (const auto& r : fe.requests()) {
+            if (r.transType != "7002") continue;
+            const Json::Value m = *sim::parseJson(r.message());
+            if (m["TransData"]["PageSize"].asString() == "30") kinds.push_back(m["TransData"]["MsgType"].asString());
+        }
+        return kinds.size() >= 3;
+    };
+    ASSERT_TRUE(ui::PumpMessagesUntil(preloadKinds, 20s));
     EXPECT_EQ(kinds.front(), "1");
     EXPECT_EQ(kinds.back(), "0");
     // The thread ends with the books stored. A sanitizer build keeps a freed
@@ -569,4 +576,271 @@ TEST_F(PayeeDialogFixture, ChooseListsFilteredRowsWithTheirPlacesAndReturnsSeven
     EXPECT_EQ(r.Bank.ProvId, "44");
     EXPECT_EQ(r.Bank.CityID, "5820");
     EXPECT_EQ(r.Bank.FBankId, "102");
+}
+
+// ---- the payee and payer books ----
+
+namespace {
+
+struct BookFixture : PayeeDialogFixture {
+    sim::PayeeBook book{20, 4, true};
+    int answer = ui::IDYES;  // what the delete question is answered
+    std::vector<ui::MessageBoxCall> asked;
+    ui::MessageBoxHook previous;
+    BookFixture() {
+        previous = ui::SetMessageBoxHook([this](const ui::MessageBoxCall& c) {
+            asked.push_back(c);
+            return (c.flags & ui::MB_YESNO) ? answer : ui::IDOK;
+        });
+        {
+            CClientDb store;
+            EXPECT_TRUE(store.Open(db()));
+            store.InsertProvince("11", "北京市");
+            store.InsertCity({"11", "1100", "北京"});
+        }
+        std::filesystem::create_directories(dir.path() / "log");
+        ServeBook();
+    }
+    // The book by 7002, and 7001 / 7000 answered with `code` (refusals "_01").
+    void ServeBook(const std::string& code = "00", const std::string& text = "交易成功") {
+        fe.clearScripts();
+        fe.script("7002", sim::ReplyWith{[this](const sim::RecordedRequest&, const Json::Value& m) {
+                      return sim::payeePageReply(m, book);
+                  }});
+        for (const char* t : {"7000", "7001"})
+            fe.script(t, sim::ReplyWith{[t = std::string(t), code, text](const sim::RecordedRequest&,
+                                                                         const Json::Value& m) {
+                          return sim::echoReply(m, t + "_" + code, text);
+                      }});
+    }
+    ~BookFixture() override { ui::SetMessageBoxHook(previous); }
+    CRemitdeskBookPage& Book(int kind) {
+        return *static_cast<CRemitdeskBookPage*>(P(kind == 1 ? CRemitdeskPage::PayerBook : CRemitdeskPage::PayeeBook));
+    }
+    bool Idle(CRemitdeskBookPage& b) {
+        return ui::PumpMessagesUntil([&] { return !b.busy(); }, 10s) && main->IsWindowEnabled();
+    }
+    void Press(CRemitdeskBookPage& b, int id) {
+        b.SendMessage(ui::WM_COMMAND, id, 0);
+        ASSERT_TRUE(Idle(b));
+    }
+    // The last request of a type from the pages (the start-up preload asks 30 a page).
+    Json::Value Last(const std::string& type) {
+        Json::Value last;
+        for (const auto& r : fe.requests()) {
+            if (r.transType != type) continue;
+            Json::Value m = *sim::parseJson(r.message());
+            if (m["TransData"]["PageSize"].asString() != "30") last = m;
+        }
+        return last;
+    }
+};
+
+}  // namespace
+
+TEST_F(BookFixture, ActivationQueriesQuietlyAndRowsSkipRecordsWithoutId) {
+    Open();
+    CRemitdeskBookPage& payees = Book(0);
+    ASSERT_TRUE(Idle(payees));
+    // Record 2 has no ID: 15 records give 14 rows, numbered without a gap.
+    ASSERT_EQ(payees.List().GetRowCount(), 14);
+    EXPECT_EQ(payees.List().GetItemValue(1, "ORDERXH"), "2");
+    EXPECT_EQ(payees.List().GetItemValue(1, "ID"), "100003");
+    EXPECT_EQ(payees.List().GetItemValue(0, "areaname"), "北京市北京");
+    EXPECT_EQ(payees.List().GetItemValue(0, "OPBUTTON"), "编辑/汇款/删除");
+    EXPECT_EQ(payees.PageLabel().GetWindowText(), "第 1 页 共 2 页 |每页 15 条 共 20 条");
+    const Json::Value q = Last("7002");
+    EXPECT_EQ(q["TransData"]["MsgType"].asString(), "0");
+    EXPECT_EQ(q["TransData"]["PageSize"].asString(), "15");
+    EXPECT_EQ(q["userData"]["Name"].asString(), "");
+
+    // The payer book: its own texts; a refused query on activation says nothing.
+    fe.clearScripts();
+    fe.script("7002", sim::ReplyWith{[](const sim::RecordedRequest&, const Json::Value& m) {
+                  return sim::echoReply(m, "7002_01", "查询失败");
+              }});
+    CRemitdeskBookPage& payers = Book(1);
+    main->SendMessage(WM_TAB_CHANGED, 1, 3);
+    ASSERT_TRUE(Idle(payers));
+    EXPECT_EQ(payers.List().GetRowCount(), 0);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(payers.m_nPageCount, 0);
+    // Enter from the host searches and shows the refusal.
+    EXPECT_EQ(payers.OnKey(Key(13)), 1);
+    ASSERT_TRUE(Idle(payers));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].caption, "错误");
+    EXPECT_NE(asked[0].text.find("查询失败"), std::string::npos);
+    // No pages: 下一页 stays on page 1 and 尾页 asks nothing.
+    const std::size_t sent = Count(fe, "7002");
+    payers.SendMessage(ui::WM_COMMAND, CRemitdeskbaseDlg::kNext, 0);
+    payers.SendMessage(ui::WM_COMMAND, CRemitdeskbaseDlg::kLast, 0);
+    EXPECT_EQ(payers.m_nCurrentPage, 1);
+    EXPECT_EQ(Count(fe, "7002"), sent);
+}
+
+TEST_F(BookFixture, SearchTextStaysForPagingAcrossTabSwitchesAndGoTakesOnlyOtherPages) {
+    book.payees = 40;
+    Open();
+    CRemitdeskBookPage& payees = Book(0);
+    ASSERT_TRUE(Idle(payees));
+    payees.SearchEdit().SetWindowText("收款人");
+    Press(payees, CRemitdeskBookPage::kSearch);
+    EXPECT_EQ(payees.searchText(), "收款人");
+    EXPECT_EQ(payees.m_nPageCount, 3);
+    // Back to the tab: the edit is cleared, rows and stored text stay, no query.
+    const std::size_t sent = Count(fe, "7002");
+    main->SendMessage(WM_TAB_CHANGED, 1, 2);
+    EXPECT_EQ(payees.SearchEdit().GetWindowText(), "");
+    EXPECT_EQ(Count(fe, "7002"), sent);
+    Press(payees, CRemitdeskbaseDlg::kNext);
+    EXPECT_EQ(Last("7002")["userData"]["Name"].asString(), "收款人");
+    EXPECT_EQ(Last("7002")["TransData"]["CurPage"].asString(), "2");
+    EXPECT_EQ(payees.List().GetRowCount(), 15);
+
+    const struct {
+        const char* box;
+        bool asks;
+    } goes[] = {{"", false}, {"2", false}, {"4", false}, {"0", false}, {"3", true}};
+    for (const auto& g : goes) {
+        SCOPED_TRACE(g.box);
+        const std::size_t before = Count(fe, "7002");
+        payees.PageBox().SetWindowText(g.box);
+        Press(payees, CRemitdeskbaseDlg::kGo);
+        EXPECT_EQ(Count(fe, "7002"), before + (g.asks ? 1 : 0));
+    }
+    EXPECT_EQ(payees.m_nCurrentPage, 3);
+    EXPECT_EQ(payees.List().GetRowCount(), 10);
+    // 尾页 in the payee book leaves 首页 and 上一页 on, 下一页 and 尾页 off.
+    Press(payees, CRemitdeskbaseDlg::kLast);
+    EXPECT_TRUE(payees.Button(CRemitdeskbaseDlg::kFirst).IsWindowEnabled());
+    EXPECT_TRUE(payees.Button(CRemitdeskbaseDlg::kPrev).IsWindowEnabled());
+    EXPECT_FALSE(payees.Button(CRemitdeskbaseDlg::kNext).IsWindowEnabled());
+    EXPECT_FALSE(payees.Button(CRemitdeskbaseDlg::kLast).IsWindowEnabled());
+    EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(BookFixture, DeleteAsksThenRemovesTheRowAndItsLocalCopyAndARefusalKeepsIt) {
+    book.payers = 1;
+    {
+        CClientDb store;
+        ASSERT_TRUE(store.Open(db()));
+        store.InsertPayee({"1", "500001", "付款人1", "6200", "", {"11", "1100", "100", "3011", "x"}}, 1);
+    }
+    Open();
+    CRemitdeskBookPage& payers = Book(1);
+    main->SendMessage(WM_TAB_CHANGED, 1, 3);
+    ASSERT_TRUE(Idle(payers));
+    ASSERT_EQ(payers.List().GetRowCount(), 1);
+    EXPECT_EQ(payers.List().GetItemValue(0, "OPBUTTON"), "编辑/删除");
+    const std::string label = payers.PageLabel().GetWindowText();
+
+    answer = ui::IDNO;
+    payers.RowButton(0, 2);
+    EXPECT_EQ(Count(fe, "7001"), 0u);
+    payers.RowButton(0, 3);  // the payer book has two buttons
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, "确定要删除选中的记录吗？");
+
+    ServeBook("01", "记录不存在");
+    answer = ui::IDYES;
+    payers.RowButton(0, 2);
+    ASSERT_TRUE(Idle(payers));
+    EXPECT_EQ(payers.List().GetRowCount(), 1);
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[2].caption, "错误");
+
+    ServeBook();
+    payers.RowButton(0, 2);
+    ASSERT_TRUE(Idle(payers));
+    EXPECT_EQ(payers.List().GetRowCount(), 0);
+    EXPECT_EQ(payers.PageLabel().GetWindowText(), label);
+    const Json::Value d = Last("7001");
+    EXPECT_EQ(d["TransData"]["MsgType"].asString(), "1");
+    EXPECT_EQ(d["TransData"]["oprType"].asString(), "3");
+    EXPECT_EQ(d["userData"]["ID"].asString(), "500001");
+    CClientDb store;
+    ASSERT_TRUE(store.Open(db()));
+    std::vector<clientdb::PayeeRecord> left;
+    store.GetPayees("1", left);
+    EXPECT_TRUE(left.empty());
+}
+
+TEST_F(BookFixture, RemitHandsThePayeeToTheEntryPageWithoutTheTabNotice) {
+    Open();
+    CRemitdeskBookPage& payees = Book(0);
+    ASSERT_TRUE(Idle(payees));
+    main->Tabs().SelectTab(2, 0, 0);
+    const int clears = P(CRemitdeskPage::Entry)->clears();
+    payees.RowButton(0, 2);
+    EXPECT_EQ(main->Tabs().GetCurrentTab(), 1);
+    EXPECT_EQ(P(CRemitdeskPage::Entry)->clears(), clears);
+    const auto& f = P(CRemitdeskPage::Entry)->payeeFields();
+    const std::vector<std::string> keys{"Name", "Account", "ProvId", "CityId", "NomBankId", "BankId", "Phone"};
+    ASSERT_EQ(f.size(), keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(f[i].first, keys[i]);
+        EXPECT_EQ(f[i].second, payees.List().GetItemValue(0, keys[i]));
+    }
+}
+
+TEST_F(BookFixture, AnEditUpdatesItsRowKeepsTheRegionAndLogsBothAccountsMasked) {
+    {
+        CClientDb store;
+        ASSERT_TRUE(store.Open(db()));
+        store.InsertHeadBank("101", "测试行");
+        store.InsertBankInfo({"11", "1100", "101", "301100010001", "测试银行第1支行"});
+    }
+    Open();
+    CRemitdeskBookPage& payees = Book(0);
+    ASSERT_TRUE(Idle(payees));
+    const std::string oldAccount = payees.List().GetItemValue(0, "Account");
+    const std::string area = payees.List().GetItemValue(0, "areaname");
+    const std::string newAccount = "6228480011223344556";
+    ui::RunOnUiThread([&] {
+        CRemitdesksfkrgldlg* d = payees.editing();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->Edit(CRemitdesksfkrgldlg::kName).GetWindowText(), "收款人1");
+        d->Edit(CRemitdesksfkrgldlg::kAccount).SetWindowText(newAccount);
+        d->Edit(CRemitdesksfkrgldlg::kPhone).SetWindowText("13900000000");
+        d->SendMessage(ui::WM_COMMAND, CRemitdesksfkrgldlg::kSave, 0);
+    });
+    payees.RowButton(0, 1);
+    EXPECT_EQ(payees.List().GetItemValue(0, "Account"), newAccount);
+    EXPECT_EQ(payees.List().GetItemValue(0, "Phone"), "13900000000");
+    EXPECT_EQ(payees.List().GetItemValue(0, "areaname"), area);
+    EXPECT_EQ(Last("7001")["TransData"]["oprType"].asString(), "1");
+    EXPECT_EQ(Last("7001")["userData"]["ID"].asString(), "100001");
+    std::string log;
+    std::error_code ec;
+    for (const auto& f : std::filesystem::directory_iterator(dir.path() / "log", ec)) {
+        std::ifstream in(f.path(), std::ios::binary);
+        log.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    EXPECT_NE(log.find("收款人修改成功,修改账号 " + remit::MaskAccount(oldAccount) + "-->" +
+                       remit::MaskAccount(newAccount)),
+              std::string::npos);
+    EXPECT_EQ(log.find(newAccount), std::string::npos);
+    EXPECT_EQ(log.find(oldAccount), std::string::npos);
+}
+
+TEST_F(BookFixture, TheColumnChooserSetsTheVisibleColumns) {
+    Open();
+    CRemitdeskBookPage& payees = Book(0);
+    ASSERT_TRUE(Idle(payees));
+    main->Tabs().SelectTab(2, 0, 0);
+    payees.SendMessage(ui::WM_COMMAND, CRemitdeskbaseDlg::kColumns, 0);
+    CSelectcolumn* chooser = payees.Chooser();
+    ASSERT_TRUE(chooser->IsWindowVisible());
+    ASSERT_NE(chooser->Box(0), nullptr);
+    EXPECT_EQ(chooser->Offered()[1].key, "Name");
+    chooser->Box(1)->SetCheck(false);
+    payees.SendMessage(WM_REMIT_COLUMNS);
+    bool nameShown = true, numberShown = false;
+    for (const auto& c : payees.List().Columns()) {
+        if (c.key == "Name") nameShown = c.visible;
+        if (c.key == "ORDERXH") numberShown = c.visible;
+    }
+    EXPECT_FALSE(nameShown);
+    EXPECT_TRUE(numberShown);
 }
