@@ -89,6 +89,14 @@ void CRemitdeskBookPage::OnSize(unsigned type, int cx, int cy) {
     if (initialised_) list_.SetListRect(10, 70, 760, 438);
 }
 
+void CRemitdeskBookPage::OnShowWindow(bool show, unsigned status) {
+    Default();
+    (void)status;
+    // The list hides its frame when it is hidden with the page, and the frame
+    // does not come back by itself.
+    if (show && initialised_) list_.Frame().ShowWindow(ui::SW_SHOW);
+}
+
 void CRemitdeskBookPage::OnPaint() {
     ui::PaintDc dc(this);
     dc.FillSolidRect(GetClientRect(), ui::Rgb(255, 255, 255));

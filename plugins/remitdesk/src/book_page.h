@@ -54,6 +54,7 @@ protected:
     bool OnInitDialog() override;
     void OnPaint() override;
     void OnSize(unsigned type, int cx, int cy) override;
+    void OnShowWindow(bool show, unsigned status) override;
     bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
     void OnOK() override;
     void EmptyList() override;

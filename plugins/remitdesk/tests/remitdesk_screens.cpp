@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
     for (int id : {8092, 8093, 8094}) Skin(out, id, 85, 22, 0xFFFFFFFF, 0xFFB3D9F0);
     for (int id : {8005, 8006, 8007, 8008}) Skin(out, id, 50, 22, 0xFFFFFFFF, 0xFFD0E8F8);
     for (int id : {8009, 8010, 8011, 8057, 8050, 8051, 8052}) Skin(out, id, 65, 22, 0xFFFFFFFF, 0xFFD0E8F8);
+    for (int id : {8023, 8025, 8026}) Skin(out, id, 50, 22, 0xFFFFFFFF, 0xFFB3D9F0);
     for (int id : {8027, 8028, 8029, 8030}) Skin(out, id, 75, 22, 0xFFFFFFFF, 0xFFB3D9F0);
     for (int id : {8031, 8032, 8033, 8034}) Skin(out, id, 90, 30, 0xFF5AB0F0, 0xFF2A7CC8);
 
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
         const char* names[] = {"remit_tab_query", "remit_tab_entry", "remit_tab_payees", "remit_tab_payers"};
         for (int tab : {0, 1, 2, 3}) {
             main.Tabs().SelectTab(tab, 0, 1);
+            ui::PumpMessagesUntil([&] { return main.IsWindowEnabled(); }, 10s);  // a book's first page
             ui::PumpMessages();
             shots.Shot(main, names[tab]);
         }

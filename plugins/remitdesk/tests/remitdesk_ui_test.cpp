@@ -832,6 +832,7 @@ TEST_F(BookFixture, TheColumnChooserSetsTheVisibleColumns) {
     payees.SendMessage(ui::WM_COMMAND, CRemitdeskbaseDlg::kColumns, 0);
     CSelectcolumn* chooser = payees.Chooser();
     ASSERT_TRUE(chooser->IsWindowVisible());
+    EXPECT_TRUE(payees.List().IsWindowVisible());
     ASSERT_NE(chooser->Box(0), nullptr);
     EXPECT_EQ(chooser->Offered()[1].key, "Name");
     chooser->Box(1)->SetCheck(false);
