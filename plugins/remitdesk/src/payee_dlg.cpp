@@ -37,11 +37,12 @@ std::string ShownText(const CComboBoxXP& combo) {
 
 // ---- add / edit ----
 
-CRemitdesksfkrgldlg::CRemitdesksfkrgldlg(ui::Window* parent) : Dialog(parent) {
-    SetTemplate("收款人信息", ui::WS_POPUP | ui::WS_CAPTION | ui::WS_SYSMENU, ui::Size{536, 410});
+CRemitdesksfkrgldlg::CRemitdesksfkrgldlg(ui::Window* parent) : Dialog(parent), progress_(this) {
+    SetTemplate("收款人信息", ui::WS_POPUP | ui::WS_CAPTION | ui::WS_SYSMENU, ui::Size{536, 460});
 }
 
 CRemitdesksfkrgldlg::~CRemitdesksfkrgldlg() {
+    sync_.Join();
     DestroyWindow();
 }
 
@@ -104,8 +105,22 @@ bool CRemitdesksfkrgldlg::OnInitDialog() {
     phone_.m_nMode = 1;
     remarkLabel_.Create("备注", child, {10, 280, 140, 296}, this, 8059);
     remark_.Create("", child | ui::WS_BORDER, {145, 276, 520, 330}, this, kRemark);
-    save_.Create("确定", child, {180, 372, 250, 398}, this, kSave);
-    close_.Create("取消", child, {290, 372, 360, 398}, this, kClose);
+    const struct {
+        CUILabel* hint;
+        CUIButton* link;
+        std::string text;
+        int id, y;
+    } links[] = {{&bankHint_, &bankLink_, "如果没有找到收款行别信息，请点", kBankLink, 338},
+                 {&cityHint_, &cityLink_, "如果没有找到省份所对应的城市信息，请点", kCityLink, 358},
+                 {&branchHint_, &branchLink_, "如果没有找到开户网点信息，请点", kBranchLink, 378}};
+    for (const auto& l : links) {
+        l.hint->Create(l.text, child, {145, l.y, 400, l.y + 16}, this, 0);
+        l.link->Create("这里", child, {400, l.y, 432, l.y + 16}, this, l.id);
+        l.link->SetTextStyle(false, true, 8083, ui::Rgb(66, 66, 255), ui::Rgb(0, 0, 255), ui::Rgb(255, 0, 0),
+                             ui::Rgb(0, 0, 0));
+    }
+    save_.Create("确定", child, {180, 418, 250, 444}, this, kSave);
+    close_.Create("取消", child, {290, 418, 360, 444}, this, kClose);
     SetWindowText((mode_ == 1 ? "修改" : "新增") + role + "人");
     SetNumberMode(false);
     LoadLists();
@@ -286,7 +301,10 @@ bool CRemitdesksfkrgldlg::OnCommand(unsigned id, unsigned code, ui::Hwnd control
         case kNumberMode: SetNumberMode(true); return true;
         case kSearch: SearchBranches(); return true;
         case kSave: Save(); return true;
-        case kClose: EndDialog(ui::IDCANCEL); return true;
+        case kClose: Close(); return true;
+        case kBankLink: StartSync(0); return true;
+        case kCityLink: StartSync(1); return true;
+        case kBranchLink: StartSync(2); return true;
         default: return Dialog::OnCommand(id, code, control);
     }
 }
@@ -296,6 +314,88 @@ void CRemitdesksfkrgldlg::OnPaint() {
     const ui::Rect rc = GetClientRect();
     dc.FillSolidRect(rc, ui::Rgb(255, 255, 255));
     dc.FillSolidRect(ui::Rect{rc.left, rc.bottom - 45, rc.right, rc.bottom}, ui::Rgb(171, 239, 241));
+}
+
+// ---- downloads of bank data ----
+
+bool CRemitdesksfkrgldlg::AskSync(const std::string& word) {
+    CMessagedlg hint(word, this);
+    return hint.DoModal() == ui::IDOK;
+}
+
+void CRemitdesksfkrgldlg::StartSync(int kind) {
+    if (syncRunning_) return;
+    auto warn = [this](const char* text) { ui::MessageBox(GetSafeHwnd(), text, "提示", ui::MB_ICONWARNING); };
+    const std::string provId = province_.GetSelectedKey(), cityId = city_.GetSelectedKey(),
+                      bankId = bank_.GetSelectedKey();
+    if (kind == 1 && provId.empty()) return warn("省份不能为空");
+    if (kind == 2 && (provId.empty() || bankId.empty() || cityId.empty()))
+        return warn("请确定收款行别和省份地区不能为空");
+    if (!AskSync(kind == 0 ? "收款行别" : kind == 1 ? "城市" : "开户网点")) return;
+    sync_.Join();
+    syncKind_ = kind;
+    syncRunning_ = true;
+    const remit::SyncWaits waits = remit::SyncWaitsFor(kind, RemitProgramDir());
+    const std::string dbPath = DbPath();
+    const ui::Hwnd self = GetSafeHwnd();
+    CProgressdlg* progress = &progress_;
+    sync_ = platform::JoiningThread([=](const platform::StopFlag& stop) {
+        std::this_thread::sleep_for(waits.before);
+        progress->SetText(remit::kSyncText);
+        const remit::SyncProgress steps{[progress](int n) { progress->SetRange(n); },
+                                        [progress](int n) { progress->SetPos(n); }};
+        remit::SyncResult result;
+        try {
+            result = kind == 0   ? remit::SyncHeadBanks(dbPath, steps)
+                     : kind == 1 ? remit::SyncCities(provId, dbPath, steps)
+                                 : remit::SyncBranches(provId, cityId, bankId, dbPath, steps);
+        } catch (...) {
+            result.ok = false;
+            result.error = "同步数据时出现异常";
+        }
+        if (!stop.requested()) std::this_thread::sleep_for(waits.after);
+        {
+            std::lock_guard<std::mutex> hold(syncLock_);
+            syncResult_ = std::move(result);
+        }
+        ui::PostMessage(self, kSyncDone);
+    });
+    if (syncRunning_) progress_.RunModal();  // unless the worker has already ended
+}
+
+// On the UI thread, after the worker: the combo takes what was stored.
+void CRemitdesksfkrgldlg::SyncDone() {
+    sync_.Join();
+    syncRunning_ = false;
+    remit::SyncResult r;
+    {
+        std::lock_guard<std::mutex> hold(syncLock_);
+        r = std::move(syncResult_);
+    }
+    progress_.SendMessage(ui::WM_CLOSE);
+    if (!r.ok) {
+        ui::MessageBox(GetSafeHwnd(), "同步数据失败：" + r.error, "错误", ui::MB_ICONERROR);
+        return;
+    }
+    CComboBoxXP* combo = syncKind_ == 0 ? &bank_ : syncKind_ == 1 ? &city_ : &branch_;
+    if (syncKind_ == 2 && r.items.empty()) return;  // nothing came: the branches stay
+    combo->ResetContent();
+    if (syncKind_ == 1) branch_.ResetContent();
+    for (const auto& [code, name] : r.items) combo->AddItem(code, name);
+    if (combo->GetCount() > 0) combo->SetCurSel(0);
+}
+
+void CRemitdesksfkrgldlg::Close() {
+    sync_.Join();  // a download still running finishes before the dialog goes
+    EndDialog(ui::IDCANCEL);
+}
+
+ui::LResult CRemitdesksfkrgldlg::WindowProc(const ui::Message& msg) {
+    if (msg.id == kSyncDone) {
+        SyncDone();
+        return 0;
+    }
+    return Dialog::WindowProc(msg);
 }
 
 // ---- choose ----

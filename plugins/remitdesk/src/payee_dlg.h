@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -8,8 +9,11 @@
 #include "commonui/ui_edit.h"
 #include "commonui/ui_label.h"
 #include "flatcombo/combo_box_xp.h"
+#include "platform/joining_thread.h"
 #include "platform/ui/dialog.h"
+#include "remitdesk/bank_sync.h"
 #include "remitdesk/books.h"
+#include "small_dlgs.h"
 #include "widgets/ui_list_ctrl.h"
 
 class CRemitdeskmaindlg;
@@ -21,7 +25,9 @@ class CRemitdesksfkrgldlg : public platform::ui::Dialog {
 public:
     static constexpr int kName = 8013, kAccount = 8014, kBank = 8090, kProvince = 8092, kCity = 8093,
                          kKeyword = 8018, kBranch = 8091, kPhone = 8016, kRemark = 8015, kRegionMode = 8031,
-                         kNumberMode = 8025, kSearch = 8005, kSave = 8024, kClose = 8027, kSearchCaption = 8080;
+                         kNumberMode = 8025, kSearch = 8005, kSave = 8024, kClose = 8027, kSearchCaption = 8080,
+                         kBankLink = 8146, kCityLink = 8141, kBranchLink = 8140;
+    static constexpr std::uint32_t kSyncDone = platform::ui::WM_USER + 0x3C8;
 
     explicit CRemitdesksfkrgldlg(platform::ui::Window* parent);
     ~CRemitdesksfkrgldlg() override;
@@ -38,6 +44,11 @@ public:
     void SearchBranches();
     void Save();
     void SetNumberMode(bool number);
+    // A 这里 link: 0 head banks, 1 the province's cities, 2 the branches. Asks
+    // first, then downloads on a worker under the progress dialog.
+    void StartSync(int kind);
+    bool syncing() const { return sync_.joinable() && syncRunning_; }
+    CProgressdlg& Progress() { return progress_; }
 
     CComboBoxXP& Province() { return province_; }
     CComboBoxXP& City() { return city_; }
@@ -52,9 +63,14 @@ protected:
     // Enter moves along the fields (saves in the remark); Esc does nothing.
     void OnOK() override;
     void OnCancel() override {}
-    void OnClose() override { EndDialog(platform::ui::IDCANCEL); }
+    void OnClose() override { Close(); }
+    // The hint dialog's answer for a download of `word`.
+    virtual bool AskSync(const std::string& word);
+    platform::ui::LResult WindowProc(const platform::ui::Message& msg) override;
 
 private:
+    void Close();
+    void SyncDone();
     void LoadLists();
     void FillCities(const std::string& provId);
     void BranchChosen();
@@ -67,7 +83,16 @@ private:
     CComboBoxXP bank_, province_, city_, branch_;
     CUIButton regionMode_, numberModeBtn_, search_, save_, close_;
     CUILabel nameLabel_, accountLabel_, bankLabel_, branchLabel_, phoneLabel_, remarkLabel_, provinceLabel_,
-        searchCaption_;
+        searchCaption_, bankHint_, cityHint_, branchHint_;
+    CUIButton bankLink_, cityLink_, branchLink_;
+    CProgressdlg progress_;
+
+    // What the download worker hands back.
+    std::mutex syncLock_;
+    remit::SyncResult syncResult_;
+    int syncKind_ = 0;
+    bool syncRunning_ = false;
+    platform::JoiningThread sync_;  // last: joined before the combos go
 };
 
 // The modal choice of a payee or payer from the local books; a double-click

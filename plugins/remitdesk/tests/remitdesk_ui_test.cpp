@@ -845,3 +845,87 @@ TEST_F(BookFixture, TheColumnChooserSetsTheVisibleColumns) {
     EXPECT_FALSE(nameShown);
     EXPECT_TRUE(numberShown);
 }
+
+// ---- downloads of bank data from the add / edit dialog ----
+
+namespace {
+
+// The hint dialog answered by the test.
+struct SyncingDialog : CRemitdesksfkrgldlg {
+    using CRemitdesksfkrgldlg::CRemitdesksfkrgldlg;
+    std::vector<std::string> asked;
+    bool answer = true;
+    bool AskSync(const std::string& word) override {
+        asked.push_back(word);
+        return answer;
+    }
+};
+
+}  // namespace
+
+TEST_F(PayeeDialogFixture, LinksCheckFirstAskThenDownloadIntoTheCombos) {
+    dir.write("config.xml",
+              "<?xml version=\"1.0\" encoding=\"GB2312\"?><Info><PayoutListPauseMs>0</PayoutListPauseMs>"
+              "<PayoutSyncPausePercent>0</PayoutSyncPausePercent></Info>");
+    SyncingDialog d(parent.get());
+    d.Init(0, 0);
+    ASSERT_TRUE(d.CreateModeless());
+    d.ShowWindow(ui::SW_SHOW);
+    d.SendMessage(ui::WM_COMMAND, CRemitdesksfkrgldlg::kCityLink, 0);
+    d.SendMessage(ui::WM_COMMAND, CRemitdesksfkrgldlg::kBranchLink, 0);
+    EXPECT_EQ(boxes.texts, (std::vector<std::string>{"省份不能为空", "请确定收款行别和省份地区不能为空"}));
+    d.answer = false;
+    d.SendMessage(ui::WM_COMMAND, CRemitdesksfkrgldlg::kBankLink, 0);
+    EXPECT_EQ(d.asked, std::vector<std::string>{"收款行别"});
+    EXPECT_EQ(Count(fe, "7011"), 0u);
+
+    // Head banks: three, one without a code; the progress closes by itself.
+    d.answer = true;
+    sim::serveHeadBanks(fe, {3, true});
+    d.StartSync(0);
+    EXPECT_FALSE(d.syncing());
+    EXPECT_FALSE(d.Progress().IsWindowVisible());
+    ASSERT_EQ(d.Bank().GetCount(), 2);
+    EXPECT_EQ(d.Bank().GetSelectedKey(), "102");
+
+    // Cities: none on the server empties the city and branch combos.
+    d.Province().SelectByKey("44");
+    d.SendMessage(ui::WM_COMMAND, (ui::CBN_SELCHANGE << 16) | CRemitdesksfkrgldlg::kProvince, 0);
+    ASSERT_GT(d.City().GetCount(), 0);
+    sim::serveBankCatalogue(fe, {0, 2, false});
+    d.StartSync(1);
+    EXPECT_EQ(d.City().GetCount(), 0);
+    EXPECT_EQ(d.Branch().GetCount(), 0);
+    EXPECT_EQ(d.asked.back(), "城市");
+
+    // A refused city download says why and changes nothing.
+    fe.clearScripts();
+    fe.script("7012", sim::ReplyWith{[](const sim::RecordedRequest&, const Json::Value& m) {
+                  return sim::echoReply(m, "7012_01", "省份不存在");
+              }});
+    {
+        CClientDb store;
+        ASSERT_TRUE(store.Open(db()));
+        store.InsertCity({"44", "5820", "珠海市"});
+    }
+    d.SendMessage(ui::WM_COMMAND, (ui::CBN_SELCHANGE << 16) | CRemitdesksfkrgldlg::kProvince, 0);
+    ASSERT_EQ(d.City().GetCount(), 1);
+    const std::size_t shown = boxes.texts.size();
+    d.StartSync(1);
+    EXPECT_EQ(d.City().GetCount(), 1);
+    ASSERT_EQ(boxes.texts.size(), shown + 1);
+    EXPECT_NE(boxes.texts.back().find("省份不存在"), std::string::npos);
+
+    // Branches: two come down and are chosen from; none keeps them.
+    fe.clearScripts();
+    sim::serveBankCatalogue(fe, {0, 2, false});
+    d.City().SelectByKey("5820");
+    d.StartSync(2);
+    ASSERT_EQ(d.Branch().GetCount(), 2);
+    EXPECT_EQ(d.Branch().GetCurSel(), 0);
+    fe.clearScripts();
+    sim::serveBankCatalogue(fe, {0, 0, false});
+    d.StartSync(2);
+    EXPECT_EQ(d.Branch().GetCount(), 2);
+    EXPECT_EQ(d.asked.size(), 6u);
+}

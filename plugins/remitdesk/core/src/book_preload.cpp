@@ -9,6 +9,7 @@
 #include "base/helpers.h"
 #include "base/server_request.h"
 #include "clientdb/client_db.h"
+#include "remitdesk/bank_sync.h"
 
 namespace remit {
 
@@ -149,25 +150,8 @@ int PreloadBooks(const std::string& dbPath, std::vector<PayeeRecord>& records, c
 }
 
 int SyncHeadBanksQuiet(const std::string& dbPath) {
-    CServerRequest request;
-    request.FillHeadFromConfig("7011", GetTimeHHMMSS(), 1);
-    char message[kRequestMessageSize] = {};
-    if (request.SendAndUnpack(message) != 0) return -1;
-    const Json::Value& reply = request.ParsedReply();
-    const int n = std::atoi(Member(reply, "ThisBankBatchTotal").c_str());
-    std::vector<HeadBankRecord> banks;
-    for (int i = 0; i < n && i < kPageCeiling; ++i) {
-        const Json::Value& o = reply["bankcodeData" + std::to_string(i)];
-        if (!o.isObject()) continue;
-        HeadBankRecord b{Member(o, "bankId"), Member(o, "bankName")};
-        if (!b.FBankId.empty()) banks.push_back(std::move(b));
-    }
-    CClientDb db;
-    if (!db.Open(dbPath)) return -1;
-    StoreBatch batch(db);
-    db.ClearTable(4);
-    for (const auto& b : banks) db.InsertHeadBank(b.FBankId, b.FBankName);
-    return batch.Commit() == 0 ? int(banks.size()) : -1;
+    const SyncResult r = SyncHeadBanks(dbPath);
+    return r.ok ? int(r.items.size()) : -1;
 }
 
 }  // namespace remit

@@ -8,6 +8,7 @@
 #include "base/server_request.h"
 #include "clientdb/client_db.h"
 #include "remitdesk/book_preload.h"
+#include "remitdesk/utilities.h"
 
 namespace remit {
 
@@ -23,8 +24,7 @@ const BookTexts kTexts[2] = {
 };
 
 std::string ErrorText(const char* message, int rc) {
-    if (message[0]) return message;
-    return rc == -1 ? "服务器无响应" : "请求失败";
+    return RequestErrorText(message, rc);
 }
 
 // The store answers an unknown code with the code itself; the region shows nothing for it.

@@ -32,4 +32,9 @@ std::vector<platform::ui::ColorRef> GradientRows(int red, int green, int blue, i
     return rows;
 }
 
+std::string RequestErrorText(const char* message, int rc) {
+    if (message[0]) return message;
+    return rc == -1 ? "服务器无响应" : "请求失败";
+}
+
 }  // namespace remit

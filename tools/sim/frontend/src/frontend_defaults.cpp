@@ -1,5 +1,7 @@
 #include "sim/frontend_defaults.h"
 
+#include "sim/payee_book.h"
+
 #include "sim/agreement_replies.h"
 #include "sim/terminal_login_replies.h"
 
@@ -11,6 +13,7 @@
 
 #include "sim/frontend_cipher.h"
 #include "sim/passthrough_replies.h"
+#include "sim/payee_book.h"
 #include "sim/prepaid_replies.h"
 
 namespace sim {
@@ -611,6 +614,8 @@ std::vector<DefaultReply> makeTable() {
         {"1009", "user-action report", [](R, M m, E) { return plainOk(m); }},
         {"1010", "merchant number of a user", [](R, M m, E) { return reply1010(m); }},
         {"1013", "large-amount limit", [](R, M m, E) { return reply1013(m); }},
+        {"7000", "account fits its head bank", [](R, M m, E) { return accountCheckReply(m); }},
+        {"7001", "payee or payer record saved", [](R, M m, E) { return bookRecordReply(m); }},
         {"7012", "cities or bank branches", [](R, M m, E) { return reply7012(m); }},
         {"7014", "merchant accounts", [](R, M m, E) { return reply7014(m); }},
         {"7018", "address report", [](R, M m, E) { return plainOk(m); }},

@@ -1,6 +1,7 @@
 #include "sim/payee_book.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 #include "sim/frontend_defaults.h"
@@ -77,6 +78,45 @@ void serveHeadBanks(FrontEndServer& server, const HeadBankList& list) {
     server.script("7011", ReplyWith{[list](const RecordedRequest&, const Json::Value& m) {
                       return headBankReply(m, list);
                   }});
+}
+
+Json::Value bankCatalogueReply(const Json::Value& m, const BankCatalogue& catalogue) {
+    const Json::Value& t = m["TransData"];
+    const bool branches = Text(t["Type"]) == "2";
+    Json::Value v = echoReply(m, "7012_00", "交易成功");
+    const int n = branches ? catalogue.branches : catalogue.cities;
+    v["ThisBatchTotal"] = std::to_string(n);
+    for (int i = 0; i < n; ++i) {
+        Json::Value row(Json::objectValue);
+        const std::string code = catalogue.emptyCode && i == 1 ? std::string() : std::to_string(i + 1);
+        if (branches) {
+            row["bankId"] = code.empty() ? code : Text(t["bankId"]) + Text(t["cityId"]) + std::to_string(100000 + i);
+            row["bankName"] = "测试银行" + Text(t["cityId"]) + "第" + std::to_string(i + 1) + "支行";
+            v["bankData" + std::to_string(i)] = row;
+        } else {
+            row["cityId"] = code.empty() ? code : Text(t["provId"]) + std::to_string(100 + i);
+            row["cityName"] = "测试城市" + std::to_string(i + 1);
+            v["cityData" + std::to_string(i)] = row;
+        }
+    }
+    return v;
+}
+
+void serveBankCatalogue(FrontEndServer& server, const BankCatalogue& catalogue) {
+    server.script("7012", ReplyWith{[catalogue](const RecordedRequest&, const Json::Value& m) {
+                      return bankCatalogueReply(m, catalogue);
+                  }});
+}
+
+Json::Value accountCheckReply(const Json::Value& m) {
+    return echoReply(m, "7000_00", "交易成功");
+}
+
+Json::Value bookRecordReply(const Json::Value& m) {
+    Json::Value v = echoReply(m, "7001_00", "交易成功");
+    static std::atomic<long> next{900001};
+    if (Text(m["TransData"]["oprType"]) == "0") v["ID"] = std::to_string(next++);
+    return v;
 }
 
 }  // namespace sim

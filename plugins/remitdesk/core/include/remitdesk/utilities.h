@@ -28,4 +28,8 @@ bool HasPhoneLength(const std::string& text);
 // brightens by one a row, at most `height` rows, ending once white is reached.
 std::vector<platform::ui::ColorRef> GradientRows(int red, int green, int blue, int height);
 
+// What to show for a failed exchange: the server's or the transport's text,
+// else a word for the result code.
+std::string RequestErrorText(const char* message, int rc);
+
 }  // namespace remit

@@ -32,4 +32,21 @@ struct HeadBankList {
 Json::Value headBankReply(const Json::Value& message, const HeadBankList& list);
 void serveHeadBanks(FrontEndServer& server, const HeadBankList& list);
 
+// 7012: the cities of a province (Type "1": "cityData<i>" with cityId,
+// cityName) and the branches of a head bank in a city (Type "2": "bankData<i>"
+// with bankId, bankName), "ThisBatchTotal" each. With `emptyCode` the second
+// row has no code.
+struct BankCatalogue {
+    int cities = 3;
+    int branches = 3;
+    bool emptyCode = false;
+};
+Json::Value bankCatalogueReply(const Json::Value& message, const BankCatalogue& catalogue);
+void serveBankCatalogue(FrontEndServer& server, const BankCatalogue& catalogue);
+
+// The default answers to 7000 (the account fits its bank) and 7001 (a record
+// saved; an added one gets a new "ID" of its own).
+Json::Value accountCheckReply(const Json::Value& message);
+Json::Value bookRecordReply(const Json::Value& message);
+
 }  // namespace sim
