@@ -6,6 +6,7 @@
 #include "base/helpers.h"
 #include "base/server_request.h"
 #include "clientdb/client_db.h"
+#include "remitdesk/book_preload.h"
 #include "remitdesk/settings.h"
 #include "remitdesk/utilities.h"
 
@@ -16,12 +17,7 @@ namespace {
 // More rows than a reply can sensibly hold are not asked for.
 constexpr int kRowCeiling = 1000000;
 
-std::string Member(const Json::Value& object, const char* name) {
-    const Json::Value& v = object[name];
-    if (v.isString()) return v.asString();
-    if (v.isIntegral()) return std::to_string(v.asLargestInt());
-    return {};
-}
+using Rows = std::vector<std::pair<std::string, std::string>>;
 
 void Report(const std::function<void(int)>& f, int n) {
     if (f) f(n);
@@ -37,27 +33,45 @@ bool Exchange(CServerRequest& request, SyncResult& out) {
 }
 
 // The reply's records "<prefix><i>" for i below its count, as (code, name).
-std::vector<std::pair<std::string, std::string>> Rows(const Json::Value& reply, const char* countField,
-                                                      const char* prefix, const char* code, const char* name,
-                                                      int& total) {
-    total = std::clamp(std::atoi(Member(reply, countField).c_str()), 0, kRowCeiling);
-    std::vector<std::pair<std::string, std::string>> rows;
+Rows ReplyRows(const Json::Value& reply, const char* countField, const char* prefix, const char* code,
+               const char* name, int& total) {
+    total = std::clamp(std::atoi(ReplyMember(reply, countField).c_str()), 0, kRowCeiling);
+    Rows rows;
     for (int i = 0; i < total; ++i) {
         const Json::Value& o = reply[prefix + std::to_string(i)];
         if (!o.isObject()) continue;
-        std::string c = Member(o, code);
+        std::string c = ReplyMember(o, code);
         if (c.empty()) continue;  // a row without its code cannot be chosen or found again
-        rows.emplace_back(std::move(c), Member(o, name));
+        rows.emplace_back(std::move(c), ReplyMember(o, name));
     }
     return rows;
 }
 
-int Store(const std::string& dbPath, const std::function<void(CClientDb&)>& writes) {
+// The rows written in one transaction (`clear` first, then `insert` for each),
+// the progress told; on success they become the result's items.
+void StoreRows(const std::string& dbPath, Rows rows, const SyncProgress& progress, SyncResult& out,
+               const std::function<void(CClientDb&)>& clear,
+               const std::function<void(CClientDb&, const std::pair<std::string, std::string>&)>& insert) {
+    Report(progress.range, out.total);
     CClientDb db;
-    if (!db.Open(dbPath)) return -1;
-    StoreBatch batch(db);
-    writes(db);
-    return batch.Commit();
+    int stored = -1;
+    if (db.Open(dbPath)) {
+        StoreBatch batch(db);
+        clear(db);
+        int i = 0;
+        for (const auto& row : rows) {
+            insert(db, row);
+            Report(progress.pos, i++);
+        }
+        stored = batch.Commit();
+    }
+    if (stored != 0) {
+        out.error = "保存数据失败";
+        return;
+    }
+    out.items = std::move(rows);
+    out.ok = true;
+    Report(progress.pos, out.total);
 }
 
 }  // namespace
@@ -67,23 +81,9 @@ SyncResult SyncHeadBanks(const std::string& dbPath, const SyncProgress& progress
     CServerRequest request;
     request.FillHeadFromConfig("7011", GetTimeHHMMSS(), 1);
     if (!Exchange(request, out)) return out;
-    auto rows = Rows(request.ParsedReply(), "ThisBankBatchTotal", "bankcodeData", "bankId", "bankName", out.total);
-    Report(progress.range, out.total);
-    const int stored = Store(dbPath, [&](CClientDb& db) {
-        db.ClearTable(4);
-        int i = 0;
-        for (const auto& [id, name] : rows) {
-            db.InsertHeadBank(id, name);
-            Report(progress.pos, i++);
-        }
-    });
-    if (stored != 0) {
-        out.error = "保存数据失败";
-        return out;
-    }
-    out.items = std::move(rows);
-    out.ok = true;
-    Report(progress.pos, out.total);
+    Rows rows = ReplyRows(request.ParsedReply(), "ThisBankBatchTotal", "bankcodeData", "bankId", "bankName", out.total);
+    StoreRows(dbPath, std::move(rows), progress, out, [](CClientDb& db) { db.ClearTable(4); },
+              [](CClientDb& db, const auto& row) { db.InsertHeadBank(row.first, row.second); });
     return out;
 }
 
@@ -94,23 +94,9 @@ SyncResult SyncCities(const std::string& provId, const std::string& dbPath, cons
     request.AddRequestField(2, "Type", "1");
     request.AddRequestField(2, "provId", provId);
     if (!Exchange(request, out)) return out;
-    auto rows = Rows(request.ParsedReply(), "ThisBatchTotal", "cityData", "cityId", "cityName", out.total);
-    Report(progress.range, out.total);
-    const int stored = Store(dbPath, [&](CClientDb& db) {
-        db.DeleteCitiesOfProvince(provId);
-        int i = 0;
-        for (const auto& [id, name] : rows) {
-            db.InsertCity({provId, id, name});
-            Report(progress.pos, i++);
-        }
-    });
-    if (stored != 0) {
-        out.error = "保存数据失败";
-        return out;
-    }
-    out.items = std::move(rows);
-    out.ok = true;
-    Report(progress.pos, out.total);
+    Rows rows = ReplyRows(request.ParsedReply(), "ThisBatchTotal", "cityData", "cityId", "cityName", out.total);
+    StoreRows(dbPath, std::move(rows), progress, out, [&provId](CClientDb& db) { db.DeleteCitiesOfProvince(provId); },
+              [&provId](CClientDb& db, const auto& row) { db.InsertCity({provId, row.first, row.second}); });
     return out;
 }
 
@@ -122,24 +108,21 @@ SyncResult SyncBranches(const std::string& provId, const std::string& cityId, co
     out.total = std::max(0, request.QueryBankBranches7012(provId, cityId, bankId, rows));
     rows.erase(std::remove_if(rows.begin(), rows.end(), [](const BankBranchRecord& b) { return b.BankId.empty(); }),
                rows.end());
-    out.ok = true;
-    if (rows.empty()) return out;
-    Report(progress.range, out.total);
-    const int stored = Store(dbPath, [&](CClientDb& db) {
-        int i = 0;
-        for (const auto& b : rows) {
-            db.DeleteBankBranch(b);
-            db.InsertBankInfo(b);
-            Report(progress.pos, i++);
-        }
-    });
-    if (stored != 0) {
-        out.ok = false;
-        out.error = "保存数据失败";
+    if (rows.empty()) {
+        out.ok = true;  // nothing came: nothing changes
         return out;
     }
-    for (auto& b : rows) out.items.emplace_back(std::move(b.BankId), std::move(b.BankName));
-    Report(progress.pos, out.total);
+    Rows items;
+    for (auto& b : rows) items.emplace_back(std::move(b.BankId), std::move(b.BankName));
+    const BankBranchRecord where{provId, cityId, bankId, "", ""};
+    StoreRows(dbPath, std::move(items), progress, out, [](CClientDb&) {},
+              [&where](CClientDb& db, const auto& row) {
+                  BankBranchRecord b = where;
+                  b.BankId = row.first;
+                  b.BankName = row.second;
+                  db.DeleteBankBranch(b);
+                  db.InsertBankInfo(b);
+              });
     return out;
 }
 
