@@ -20,10 +20,32 @@ int main(int argc, char** argv) {
     sim::Protocol p = sim::Protocol::Plain;
     bool long1304 = false;
     std::string pathFile;
+    sim::Bytes fullKey, keyMaterial;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--path-file" && i + 1 < argc) {
             pathFile = argv[++i];
+            continue;
+        }
+        if (a == "--key-material" && i + 1 < argc) {
+            // The 8 bytes the card and input keys come from (the control's terminal number).
+            const std::string m = argv[++i];
+            if (m.size() != 8) {
+                std::fprintf(stderr, "--key-material takes 8 characters\n");
+                return 2;
+            }
+            keyMaterial.assign(m.begin(), m.end());
+            continue;
+        }
+        if (a == "--full-key" && i + 1 < argc) {
+            // The full-encryption key shared with the front end, 32 hex digits.
+            const std::string h = argv[++i];
+            if (h.size() != 32 || h.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+                std::fprintf(stderr, "--full-key takes 32 hex digits\n");
+                return 2;
+            }
+            for (std::size_t k = 0; k < 16; ++k)
+                fullKey.push_back(static_cast<std::uint8_t>(std::stoi(h.substr(2 * k, 2), nullptr, 16)));
             continue;
         }
         if (a == "--landi")
@@ -39,7 +61,8 @@ int main(int argc, char** argv) {
         else {
             std::fprintf(
                 stderr,
-                "usage: terminal_sim [--plain|--landi|--dpos|--display] [--features] [--path-file FILE]\n");
+                "usage: terminal_sim [--plain|--landi|--dpos|--display] [--features] [--key-material TEXT8] [--full-key HEX32]"
+                " [--path-file FILE]\n");
             return 2;
         }
     }
@@ -49,6 +72,8 @@ int main(int argc, char** argv) {
     sim::TestIdentity id;
     id.long1304 = long1304;
     t.setIdentity(id);
+    if (!fullKey.empty()) t.setFullEncryptionKey(fullKey);
+    if (!keyMaterial.empty()) t.setKeyMaterial(keyMaterial);
     std::printf("%s\n", t.devicePath().c_str());
     std::fflush(stdout);
     if (!pathFile.empty()) {
