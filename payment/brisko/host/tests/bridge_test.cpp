@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "hostlink/host_link.h"
 #include "platform/named_mutex.h"
 #include "platform/process.h"
 #include "platform/ui/app.h"
@@ -243,3 +244,33 @@ TEST(BriskohostProgramTest, InstallWritesTheAutostartEntryAndASecondInstanceLeav
 }
 
 }  // namespace
+
+TEST_F(BridgeFixture, APlainSaleFromThePageRunsToItsResult) {
+    sim::TestCard card;
+    card.track2 = "6217005544332211009=28011010000045600";
+    card.pin = "591827";
+    pad.setCard(card);
+    plugPad();
+    seed(brisko::kHostEnvelopeKeyParam, std::string(32, '0'));
+    start({kShop});
+    platform::net::WebSocketClient page;
+    ASSERT_TRUE(page.Connect(bridge->port(), "/", kShop, 10s));
+    send(page, createMessage("TELLIX.tellixCtrl.1", order({{3, "0"}})));
+    ASSERT_EQ(next(page, "created", 20s)["hr"].asInt(), 0);
+    const Json::Value nav = next(page, "navigate", 90s);
+    ASSERT_FALSE(nav.isNull());
+    EXPECT_EQ(nav["url"].asString(), "http://shop/r?result=success&order=ORD001");
+    int sales = 0;
+    std::string printStatus;
+    for (const auto& r : host.requests()) {
+        if (r.type == 19) {
+            ++sales;
+            EXPECT_EQ(r.macValid, true);
+            EXPECT_EQ(r.pin, card.pin);
+        }
+        if (r.type == 18) printStatus = r.message.substr(134, 4);
+    }
+    EXPECT_EQ(sales, 1);
+    EXPECT_EQ(printStatus, "0000");
+    EXPECT_EQ(pad.printed().size(), 1u);
+}
