@@ -192,14 +192,19 @@ TEST_F(CardTrades, FullEncryptionTradesPrintTheHostsValues) {
     EXPECT_TRUE(HasRow(rows(), "全加密打印成功", "错误"));
 }
 
-TEST_F(CardTrades, FullEncryptionRefusalAndLargeAmount) {
+TEST_F(CardTrades, FullEncryptionRefusalsAndLargeAmount) {
     fullEncryption();
     sim::BankHostScript refused;
     refused.code = "051";
     host.script(112, refused);
-    EXPECT_EQ(run("0", {{21, kOrderMac}}), kFail);
-    EXPECT_TRUE(pad.framesWith("1113").empty());
+    host.script(114, refused);
+    for (const char* type : {"0", "2"}) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(run(type, {{21, kOrderMac}}), kFail);
+        EXPECT_TRUE(pad.framesWith("1113").empty());
+    }
     EXPECT_TRUE(printStatuses().empty());
+    EXPECT_TRUE(HasRow(rows(), "全加密订单查询交易失败", "错误"));
 
     sim::TestIdentity id;
     id.long1304 = true;

@@ -154,3 +154,18 @@ TEST_F(DialFlow, QsyRegistersTheTerminalsTrade) {
     EXPECT_TRUE(shown("T26 前置登记失败"));
     EXPECT_EQ(trades(), 2u);
 }
+
+TEST_F(DialFlow, APortHeldElsewhereEndsTheSaleUnsearched) {
+    onCom();
+    scale("0.3");
+    platform::Process holder;
+    codec::CComPortLock lock;
+    holdPortElsewhere(PORT_LOCK_HELPER, holder, lock);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(run("11"), kFail);
+    EXPECT_TRUE(shown("T46 请求串口资源失败  "));
+    EXPECT_TRUE(shown("T25 没有找到机具或机具没有签到"));
+    EXPECT_TRUE(dpos.frames().empty()) << "the terminal is not searched";
+    EXPECT_TRUE(host.requests().empty());
+    holder.Kill();
+}

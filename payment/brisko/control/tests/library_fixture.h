@@ -68,6 +68,15 @@ struct LibFixture : ::testing::Test {
         return Order(changes);
     }
     std::vector<std::pair<std::string, std::string>> rows() { return LogRows(dir.path() / "brisko.sqlite"); }
+    // Another process takes the port and keeps it past the control's whole wait, whatever the load.
+    void holdPortElsewhere(const char* helper, platform::Process& holder, codec::CComPortLock& lock) {
+        ASSERT_EQ(holder.Start(helper, {"grab", "LFT_PAY", "60000"}), platform::ProcessError::Ok);
+        ASSERT_EQ(lock.Map("LFT_PAY"), 0);
+        const auto until = std::chrono::steady_clock::now() + 20s;
+        while (lock.GetState() != codec::kPortTaken && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(5ms);
+        ASSERT_EQ(lock.GetState(), codec::kPortTaken) << "the other process holds the port";
+    }
 };
 
 }  // namespace brisko::test

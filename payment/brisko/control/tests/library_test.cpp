@@ -92,14 +92,9 @@ TEST_F(LibFixture, PortHeldElsewhereGivesT46AfterAskingForIt) {
     plugPad();
     scale("0.3");
     platform::Process holder;
-    // The holder keeps the port past the control's whole wait, whatever the load.
-    ASSERT_EQ(holder.Start(PORT_LOCK_HELPER, {"grab", "LFT_PAY", "60000"}), platform::ProcessError::Ok);
     codec::CComPortLock lock;
-    ASSERT_EQ(lock.Map("LFT_PAY"), 0);
-    const auto until = std::chrono::steady_clock::now() + 20s;
-    while (lock.GetState() != codec::kPortTaken && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(5ms);
-    ASSERT_EQ(lock.GetState(), codec::kPortTaken) << "the other process holds the port";
+    holdPortElsewhere(PORT_LOCK_HELPER, holder, lock);
+    if (HasFatalFailure()) return;
     Page page(*lib);
     page.setCaption(order());
     page.paint();

@@ -134,3 +134,29 @@ TEST_F(SaleFlow, AFailedIdentityEntryEndsTheTradeUnsent) {
     EXPECT_EQ(pad.framesWith("1030").size(), 1u);
     EXPECT_TRUE(ofType(24).empty() && ofType(19).empty());
 }
+
+TEST_F(SaleFlow, LocalErrorsShowTheirTextAndPrintNothing) {
+    struct Case {
+        const char* status;
+        sim::BankHostScript script;
+    };
+    sim::BankHostScript echo, amount, type;
+    echo.echoFault = true;
+    amount.amount = "000000099999";
+    type.replyType = 21;
+    const Case cases[] = {
+        {"本地异常：返回非当前订单号", echo}, {"本地异常：返回今额有误", amount}, {"本地异常：消费返回码错误", type}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        host.script(19, c.script);
+        EXPECT_EQ(sell(), "http://shop/r?result=fail&order=ORD001");
+        EXPECT_TRUE(HasRow(rows(), c.status, "网页提示"));
+        EXPECT_TRUE(pad.printed().empty());
+        bool shown = false;
+        for (const auto& f : pad.framesWith("1013"))
+            shown = shown || std::string(f.bytes.begin(), f.bytes.end()).find("本地异常") != std::string::npos;
+        EXPECT_TRUE(shown) << "the terminal shows the local failure";
+        pad.clear();
+    }
+    EXPECT_TRUE(printStatuses().empty());
+}
