@@ -1,0 +1,92 @@
+// homepanel_screens [folder]: the navigation panel with each of its seven
+// groups (stand-in pictures), a restricted button and the tip box over a
+// hovered button, into build/screens.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "homepanel/group_layout.h"
+#include "homepanel/panel_state.h"
+#include "platform/ui/app.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/testing.h"
+#include "plughost/home_panel.h"
+#include "plughost/plug_host.h"
+#include "testkit/offscreen.h"
+#include "testkit/screen_shots.h"
+
+namespace fs = std::filesystem;
+namespace ui = platform::ui;
+
+namespace {
+
+// The ids of each group in the host's kind order (cash, cashbk, netshop,
+// fund, union, vip, fastloan) and their group codes.
+struct Sample {
+    int code;
+    std::vector<const char*> ids;
+};
+const Sample kSamples[] = {
+    {1, {"2", "3", "4", "5", "6", "7"}},
+    {8, {"9", "10", "11", "12", "13", "50", "100"}},
+    {37, {"38", "39", "40", "41", "42", "43"}},
+    {14, {"15", "16", "17", "18", "19", "20", "21", "22", "51"}},
+    {30, {"31", "32", "33", "34", "35", "36", "49"}},
+    {23, {"24", "25", "26", "27", "28", "29", "52"}},
+    {53, {"54", "55", "56", "57", "58", "59", "104"}},
+};
+
+void WritePictures(const fs::path& image) {
+    fs::create_directories(image);
+    testkit::GradientPicture(621, 409, 0xF4F8FF, 0xDDE8F8).SavePng(image / "noticeboardmid_bg.png");
+    testkit::GradientPicture(132, 135, 0xFFE9B0, 0xF5C060).SavePng(image / "submenu_hoverbg.png");
+    testkit::GradientPicture(348, 86, 0xFFFFFF, 0xF0F0F0, 230).SavePng(image / "border.png");
+    std::uint32_t shade = 0x3A7BD5;
+    for (const Sample& s : kSamples)
+        for (const char* id : s.ids) {
+            const std::string key = ImageKey(s.code, id);
+            testkit::GradientPicture(132, 135, 0xFFFFFF, shade).SavePng(image / (key + ".png"));
+            testkit::GradientPicture(132, 135, 0xF0F0F0, 0xB0B0B0).SavePng(image / (key + "_dis.png"));
+            shade = (shade + 0x1F2D07) & 0xFFFFFF;
+        }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const fs::path out = argc > 1 ? fs::path(argv[1]) : fs::path(SCREENS_DIR);
+    testkit::ScreenShots shots(out, "homepanel_screens");
+    testkit::RenderOffscreen();
+    ui::InitUi();
+    ui::SetMessageBoxHook([](const ui::MessageBoxCall&) { return ui::IDOK; });
+    PlugHost host{SUITE_BIN_DIR "/homepanel.so"};
+    host.context().m_strAppDir = host.programDir().string() + "/";
+    WritePictures(host.programDir() / "image");
+    std::ofstream(host.programDir() / "tooltip.xml")
+        << std::string(u8"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tips>"
+                       u8"<string id=\"3\">快速收银：输入金额后选择收款方式，一键完成收款。</string></tips>");
+    if (!host.Load("homepanel.dll")) return 2;
+    HomePanelHost panel{host};
+    if (!panel.Bind().empty()) return 3;
+    HomePanelHost::Lists lists;
+    for (std::size_t i = 0; i < lists.size(); ++i)
+        for (const char* id : kSamples[i].ids) lists[i].emplace_back().id = id;
+    lists[0][2].permitted = 0;  // "4": the restricted picture
+    ui::Window* nav = ui::FromHandle(panel.Open(lists, "", false));
+    ui::Window* main = ui::FromHandle(host.hostWindow());
+    if (!nav || !main) return 4;
+    main->MoveWindow(0, 0, 625, 573, true);
+    panel.ShowOrHide(2);
+    const char* names[] = {"cash", "cashbk", "netshop", "fund", "union", "vip", "fastloan"};
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        panel.SetShowPos(kSamples[i].code);
+        ui::PumpMessages();
+        shots.Shot(*nav, std::string("homepanel_group_") + names[i]);
+    }
+    panel.SetShowPos(1);
+    ui::Window* quick = nav->GetDlgItem(3);
+    ui::testing::MouseMove(quick->GetSafeHwnd(), {30, 30});
+    ui::PumpMessages();
+    shots.Shot(*nav, "homepanel_tip");
+    return shots.written() == 8 ? 0 : 1;
+}
