@@ -2,8 +2,6 @@
 // pages through the sign-on prefix, the portals' sign-ons and log-in pages.
 
 #include <cstdlib>
-#include <filesystem>
-#include <mutex>
 
 #include "base/background_requests.h"
 #include "base/daily_log.h"
@@ -17,11 +15,11 @@
 #include "base/url_opener.h"
 #include "commonui/html_template.h"
 #include "commonui/ui_messages.h"
+#include "homepanel/login_pages.h"
 #include "homepanel/nav_actions.h"
 #include "homepanel_state.h"
 #include "panel_dlgs.h"
 #include "platform/joining_thread.h"
-#include "platform/private_file.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/wheel.h"
 #include "platform/ui/window.h"
@@ -50,44 +48,6 @@ std::string InfoValue(const char* key) {
 std::string AnswerAfter(const std::string& reply, const std::string& body, std::size_t limit) {
     if (reply.size() <= body.size() || reply.compare(0, body.size(), body) != 0) return {};
     return reply.substr(body.size(), limit);
-}
-
-// Filled log-in pages hold the password for the browser: owner-only files in
-// the user's runtime folder, removed after a while and when the library goes.
-class LoginPages {
-public:
-    ~LoginPages() {
-        std::lock_guard<std::mutex> hold(lock_);
-        for (const auto& p : pages_) platform::RemovePrivateFile(p.path);
-    }
-    bool Show(const std::string& html) {
-        std::lock_guard<std::mutex> hold(lock_);
-        const auto now = std::chrono::steady_clock::now();
-        for (auto it = pages_.begin(); it != pages_.end();) {
-            if (now - it->made < std::chrono::seconds(30)) {
-                ++it;
-                continue;
-            }
-            platform::RemovePrivateFile(it->path);
-            it = pages_.erase(it);
-        }
-        const auto file = platform::WritePrivateFile("temp", ".html", html);
-        if (!file) return false;
-        pages_.push_back({*file, now});
-        return OpenPrivatePage(file->string());
-    }
-
-private:
-    struct Page {
-        std::filesystem::path path;
-        std::chrono::steady_clock::time_point made;
-    };
-    std::mutex lock_;
-    std::vector<Page> pages_;
-};
-LoginPages& Pages() {
-    static LoginPages pages;
-    return pages;
 }
 
 }  // namespace
@@ -367,7 +327,7 @@ void CNoticeBoardMidDlg::OpenFilledLoginPage(const char* templateName, const cha
     if (page.ReplaceHtmlValue(c.m_strUserId) == 1) return WriteLog(logTag, "读取文件失败或者没有打开文件");
     if (page.ReplaceHtmlValue(c.m_strPassword) == 2) return WriteLog(logTag, "没有找到关键字");
     if (page.ReplaceHtmlValue(address) == 3) return WriteLog(logTag, "文件有误");
-    if (!Pages().Show(page.PageText())) WriteLog(logTag, "页面写入失败");
+    if (!ShowLoginPage(page.PageText())) WriteLog(logTag, "页面写入失败");
 }
 
 void CNoticeBoardMidDlg::OpenLoginPageByKey(int key) {

@@ -22,6 +22,7 @@
 #include "platform/ui/window.h"
 #include "plughost/home_panel.h"
 #include "plughost/plug_host.h"
+#include "plughost/recording_opener.h"
 #include "sim/frontend_server.h"
 #include "sim/portal_server.h"
 #include "testkit/message_boxes.h"
@@ -41,8 +42,7 @@ struct Navigation : ::testing::Test {
     HomePanelHost panel{host};
     HomePanelHost::Lists lists;
     Window* nav = nullptr;
-    std::string oldPath;
-    fs::path openLog;
+    RecordingOpener opener{host.programDir()};
 
     void SetUp() override {
         ASSERT_EQ(clientdb::fixture::MakeDeliveredDb(host.programDir() / "client.db"), "");
@@ -54,7 +54,6 @@ struct Navigation : ::testing::Test {
                                     "insert into UrlInfo values(37,'trade/history.do')"})
                 ASSERT_EQ(sqlite3_exec(db.handle(), row, nullptr, nullptr, nullptr), 0) << row;
         }
-        InstallOpener();
         HostContext& c = host.context();
         c.m_strAppDir = host.programDir().string() + "/";
         c.m_strUrl = fe.url();
@@ -80,33 +79,9 @@ struct Navigation : ::testing::Test {
         panel.ShowOrHide(2);
         panel.SetShowPos(1);
     }
-    void TearDown() override {
-        setenv("PATH", oldPath.c_str(), 1);
-        fe.clearScripts();
-    }
-    // A stand-in for the desktop's opener that writes down what it is given.
-    void InstallOpener() {
-        oldPath = std::getenv("PATH");
-        const fs::path bin = host.programDir() / "bin";
-        fs::create_directories(bin);
-        openLog = host.programDir() / "opened.txt";
-        const fs::path script = bin / "xdg-open";
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << openLog.string() << "'\n";
-        fs::permissions(script, fs::perms::owner_all);
-        setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
-    }
-    std::vector<std::string> Opened(std::size_t atLeast) {
-        std::vector<std::string> lines;
-        for (int i = 0; i < 200; ++i) {
-            lines.clear();
-            std::ifstream in(openLog);
-            for (std::string l; std::getline(in, l);) lines.push_back(l);
-            if (lines.size() >= atLeast) break;
-            PumpMessagesFor(std::chrono::milliseconds(20));
-        }
-        return lines;
-    }
-    void ClearOpened() { fs::remove(openLog); }
+    void TearDown() override { fe.clearScripts(); }
+    std::vector<std::string> Opened(std::size_t atLeast) { return opener.Opened(atLeast); }
+    void ClearOpened() { opener.Clear(); }
     std::vector<std::string> Labels(std::size_t atLeast) {
         std::vector<std::string> labels;
         for (int i = 0; i < 200; ++i) {
@@ -129,9 +104,6 @@ struct Navigation : ::testing::Test {
     }
     void Click(const std::string& code, bool restricted = false) {
         SendTextMessage(nav->GetSafeHwnd(), WM_HOST_OPENFUNCTION, code, 0, restricted ? 1 : 0);
-    }
-    static fs::path LocalPath(const std::string& opened) {
-        return opened.rfind("file://", 0) == 0 ? opened.substr(7) : opened;
     }
     std::string Prefix() const {
         return portal.baseUrl() + "mobile/payment.do?method=pcLogin&username=cashier%2001&address=" + portal.baseUrl();
@@ -310,7 +282,7 @@ TEST_F(Navigation, LogInPagesArePrivateEscapedAndFilledInOrder) {
     Click("52");  // key 0: an empty address
     auto opened = Opened(1);
     ASSERT_EQ(opened.size(), 1u);
-    const fs::path page = LocalPath(opened[0]);
+    const fs::path page = RecordingOpener::LocalPath(opened[0]);
     EXPECT_NE(page.parent_path(), host.programDir());
     struct stat st {};
     ASSERT_EQ(stat(page.c_str(), &st), 0);
@@ -326,7 +298,7 @@ TEST_F(Navigation, LogInPagesArePrivateEscapedAndFilledInOrder) {
     SetPopupMenuHook(old);
     opened = Opened(1);
     ASSERT_EQ(opened.size(), 1u);
-    std::ifstream in2(LocalPath(opened[0]));
+    std::ifstream in2(RecordingOpener::LocalPath(opened[0]));
     const std::string two((std::istreambuf_iterator<char>(in2)), std::istreambuf_iterator<char>());
     EXPECT_EQ(two, R"(<input value="cashier 01"><input value="pw&lt;1&gt;">)");
     EXPECT_EQ(Labels(2), (std::vector<std::string>{"客户管理-会员卡管理", "客户管理-制卡商登录"}));
