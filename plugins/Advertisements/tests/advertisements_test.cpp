@@ -13,6 +13,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/window.h"
+#include "plughost/action_reports.h"
 #include "plughost/plug_host.h"
 #include "plughost/recording_opener.h"
 #include "sim/frontend_server.h"
@@ -82,19 +83,7 @@ struct Adverts : ::testing::Test {
         return "?";
     }
     void Tick(int id) { window->SendMessage(WM_TIMER, static_cast<WParam>(id), 0); }
-    std::vector<std::string> Labels(std::size_t atLeast) {
-        std::vector<std::string> labels;
-        PumpMessagesUntil(
-            [&] {
-                labels.clear();
-                for (const auto& r : fe.requests())
-                    if (r.transType == "1009")
-                        if (auto m = sim::parseJson(r.message())) labels.push_back((*m)["UserData"]["name"].asString());
-                return labels.size() >= atLeast;
-            },
-            std::chrono::seconds(5));
-        return labels;
-    }
+    std::vector<std::string> Labels(std::size_t atLeast) { return ReportedActions(fe, atLeast); }
 };
 
 TEST_F(Adverts, TheLargeFormRotatesAlongItsChain) {

@@ -21,6 +21,7 @@
 #include "platform/ui/wheel.h"
 #include "platform/ui/window.h"
 #include "plughost/home_panel.h"
+#include "plughost/action_reports.h"
 #include "plughost/plug_host.h"
 #include "plughost/recording_opener.h"
 #include "sim/frontend_server.h"
@@ -82,20 +83,7 @@ struct Navigation : ::testing::Test {
     void TearDown() override { fe.clearScripts(); }
     std::vector<std::string> Opened(std::size_t atLeast) { return opener.Opened(atLeast); }
     void ClearOpened() { opener.Clear(); }
-    std::vector<std::string> Labels(std::size_t atLeast) {
-        std::vector<std::string> labels;
-        for (int i = 0; i < 200; ++i) {
-            labels.clear();
-            for (const auto& r : fe.requests()) {
-                if (r.transType != "1009") continue;
-                auto m = sim::parseJson(r.message());
-                if (m) labels.push_back((*m)["UserData"]["name"].asString());
-            }
-            if (labels.size() >= atLeast) break;
-            PumpMessagesFor(std::chrono::milliseconds(20));
-        }
-        return labels;
-    }
+    std::vector<std::string> Labels(std::size_t atLeast) { return ReportedActions(fe, atLeast); }
     std::vector<int> HostCodes() const {
         std::vector<int> codes;
         for (const auto& m : host.received())

@@ -6,6 +6,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
+#include "plughost/action_reports.h"
 #include "plughost/plug_host.h"
 #include "sim/frontend_server.h"
 
@@ -33,19 +34,7 @@ struct NoticeBoard : ::testing::Test {
     Window* Open(int x = 646, int y = 160, int cx = 303, int cy = 409) {
         return FromHandle(show(host.hostWindow(), &host.context(), x, y, cx, cy));
     }
-    std::vector<std::string> Labels(std::size_t atLeast) {
-        std::vector<std::string> labels;
-        PumpMessagesUntil(
-            [&] {
-                labels.clear();
-                for (const auto& r : fe.requests())
-                    if (r.transType == "1009")
-                        if (auto m = sim::parseJson(r.message())) labels.push_back((*m)["UserData"]["name"].asString());
-                return labels.size() >= atLeast;
-            },
-            std::chrono::seconds(5));
-        return labels;
-    }
+    std::vector<std::string> Labels(std::size_t atLeast) { return ReportedActions(fe, atLeast); }
 };
 
 TEST_F(NoticeBoard, ShownOnceMovedLaterAndShownOrHiddenByCode) {
