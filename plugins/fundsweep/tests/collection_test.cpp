@@ -66,7 +66,7 @@ TEST_F(FundFixture, OrderGoesAsOrderDataAndIsRefusedWhenTheCardDialogCannotHoldI
     EXPECT_EQ(m["OrderData"]["Rate"], "2.00");
     EXPECT_EQ(m["OrderData"]["Phone"], "");
     EXPECT_EQ(order.orderNo.size(), 15u);
-    EXPECT_EQ(order.printData, "资金归集|" + order.orderNo + "|102.00");
+    EXPECT_EQ(order.printData.rfind("898440153990001|" + order.orderNo + "|10200|0|", 0), 0u);
 
     ledger.knobs().refuseOrder = true;
     EXPECT_NE(CreateOrder7017("102.00", "2.00", "", order, error), 0);

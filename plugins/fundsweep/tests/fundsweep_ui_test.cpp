@@ -169,7 +169,7 @@ TEST_F(FundUi, CollectionPaysTradAmountRecordsItAndShowsTheResult) {
     // The card was charged through the core with the order's print data.
     const auto sales = stub.Calls("do_brisko_sale");
     ASSERT_EQ(sales.size(), 1u);
-    EXPECT_NE(sales[0].args.find("资金归集|" + no + "|12.00"), std::string::npos);
+    EXPECT_NE(sales[0].args.find("|" + no + "|1200|0|"), std::string::npos);
     // The result page: link, amount, and the card and payer of the order.
     CFundsweepskfkdlg2& result = *main->Result();
     EXPECT_EQ(main->Tabs().GetActivePage(0), 1);

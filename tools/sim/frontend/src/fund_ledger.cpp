@@ -69,7 +69,14 @@ Json::Value FundLedger::reply7017(const Json::Value& m) {
     orders_[orderNo] = amount;
     Json::Value v = echoReply(m, "7017_00", "交易成功");
     v["OrderNo"] = orderNo;
-    v["PrintData"] = knobs_.nullPrintData ? "null" : "资金归集|" + orderNo + "|" + amount;
+    // The sale text the payment core reads: merchant, order, fen, kind, then
+    // the fixed fields of a collection.
+    const long fen = std::lround(std::atof(amount.c_str()) * 100);
+    v["PrintData"] = knobs_.nullPrintData ? std::string("null")
+                                          : Text(m["TransData"]["CYMerchNo"]) + "|" + orderNo + "|" +
+                                                std::to_string(fen) +
+                                                "|0|127.0.0.1|9080|http://127.0.0.1/|商户|305440157220105|"
+                                                "03055800|0| |0021| | | | |0|0| | |00000000|";
     return v;
 }
 
