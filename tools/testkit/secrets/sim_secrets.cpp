@@ -11,6 +11,7 @@
 #include "sim/frontend_cipher.h"
 #include "sim/frontend_defaults.h"
 #include "sim/frontend_server.h"
+#include "sim/fund_ledger.h"
 #include "sim/kiosk_sim.h"
 #include "sim/terminal_login_replies.h"
 #include "terminal_card.h"
@@ -77,6 +78,8 @@ int main() {
     print("kiosk master key", "text", sim::KioskKeys::kMasterKey);
     print("kiosk MAC key", "text", sim::KioskKeys::kTak);
     print("kiosk PIN key", "text", sim::KioskKeys::kTpk);
+    // The fund ledger's payer card: logged only masked.
+    print("card number", "text", sim::FundLedger::kCardNo);
     // The cashier control's front-end host: the sign-on keys it hands out.
     print("bank host sign-on keys", "text", sim::BankHostSim::kSignOnKeys24, kKeyBlockStore);
     print("bank host sign-on keys", "text", sim::BankHostSim::SignOnKeys48(), kKeyBlockStore);

@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <string>
 
 #include "platform/terminal_text.h"
 #include "sim/frontend_server.h"
+#include "sim/fund_ledger.h"
 #include "sim/goods_catalogue.h"
 #include "sim/order_book.h"
 #include "sim/payee_book.h"
@@ -18,7 +20,7 @@
 namespace {
 
 void usage() {
-    std::fprintf(stderr, "usage: frontend_sim [--port N] [--key HEX32] [--goods N] [--procurement N] [--orders N] [--payees N]\n");
+    std::fprintf(stderr, "usage: frontend_sim [--port N] [--key HEX32] [--goods N] [--procurement N] [--orders N] [--payees N] [--funds]\n");
 }
 
 }  // namespace
@@ -30,6 +32,7 @@ int main(int argc, char** argv) {
     long procurement = -1;  // -1: no procurement book
     long orders = -1;       // -1: no order book
     long payees = -1;       // -1: no payee and payer books
+    bool funds = false;     // the fund-collection ledger
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--port" && i + 1 < argc) {
@@ -40,6 +43,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.port = static_cast<int>(port);
+        } else if (arg == "--funds") {
+            funds = true;
         } else if (arg == "--key" && i + 1 < argc) {
             options.envelopeKeyHex = argv[++i];
         } else if ((arg == "--orders" || arg == "--procurement" || arg == "--goods" || arg == "--payees") && i + 1 < argc) {
@@ -88,6 +93,8 @@ int main(int argc, char** argv) {
             sim::serveProcurementBook(server, {procurement, false});
             sim::serveProcurementHandling(server, {});
         }
+        std::unique_ptr<sim::FundLedger> ledger;
+        if (funds) ledger = std::make_unique<sim::FundLedger>(server);
         {
             std::lock_guard<std::mutex> lock(out);
             std::printf("frontend_sim listening on %s\n", server.url().c_str());
