@@ -318,3 +318,44 @@ TEST(ViewerExports, ShowFormEndsOnCloseAndCloseWithoutWindowIsHarmless) {
     show(host.hostWindow(), &host.context(), "0.00", 0, 0, 0, 0);
     EXPECT_TRUE(inside) << "ShowForm ran until Close(1)";
 }
+
+// The counter cashier's save-order dialog as the caller: pay mode without
+// QFTPAY or SetIsPay; it answers the payment request with Close(1), which ends
+// ShowForm from within the viewer's own loop.
+TEST(ViewerExports, ACounterCashierStandInClosesTheViewerFromItsPaymentAnswer) {
+    PlugHost host(SUITE_BIN_DIR "/orderdetail.so");
+    ASSERT_EQ(clientdb::fixture::MakeDeliveredDb(host.programDir() / "client.db"), "");
+    ASSERT_TRUE(host.Load("orderdetail.so"));
+    for (const char* name : {"SetParamList", "SetHwnd", "ShowForm", "Close"}) host.module().Bind(name);
+    auto set = host.module().Get<void (*)(const char*, const char*)>("SetParamList");
+    auto setHwnd = host.module().Get<void (*)(std::uint64_t)>("SetHwnd");
+    auto show = host.module().Get<PfnDetailShowForm>("ShowForm");
+    static void (*close)(int) = nullptr;
+    close = host.module().Get<void (*)(int)>("Close");
+    ASSERT_TRUE(set && setHwnd && show && close);
+    struct SaveOrderDialog : ui::Window {
+        std::vector<std::string> requests;
+        ui::LResult WindowProc(const ui::Message& msg) override {
+            if (msg.id == WM_PAY_SAVED_ORDER) {
+                requests.emplace_back(reinterpret_cast<const char*>(msg.wParam));
+                close(1);  // the counter cashier closes the viewer whatever the result
+                return 0;
+            }
+            return Window::WindowProc(msg);
+        }
+    } saveOrder;
+    ASSERT_TRUE(saveOrder.Create("save", ui::WS_POPUP, {0, 0, 50, 50}, nullptr));
+    for (const auto& [name, value] : {std::pair{"USERID", "demo"}, {"URL", "http://127.0.0.1:1/"}, {"CYINSTID", "1"},
+                                      {"CYMERCHID", "898440153990001"}, {"ORDERNO", "S1"}, {"VIEWCHECK", "FALSE"},
+                                      {"FLAGS", "1"}})
+        set(name, value);
+    setHwnd(saveOrder.GetSafeHwnd());
+    ui::RunOnUiThread([&] {
+        EXPECT_TRUE(ui::PumpMessagesUntil([] { return ui::testing::PressHotKey(0, 0x0D); }, std::chrono::seconds(10)))
+            << "确认付款's hot key once the goods page shows";
+    });
+    show(host.hostWindow(), &host.context(), "1.50", 0, 0, 0, 0);
+    EXPECT_EQ(saveOrder.requests, (std::vector<std::string>{"0.00&0.00&"})) << "no stored order: empty amounts";
+    saveOrder.DestroyWindow();
+}
+
