@@ -234,3 +234,12 @@ TEST_F(CardTrades, FullEncryptionBalanceShowsTheEncipheredAmounts) {
     EXPECT_EQ(run("5", {{21, kOrderMac}}), kFail);
     EXPECT_TRUE(shown("T15 报文校验出错"));
 }
+
+TEST_F(CardTrades, CloseDuringThePaperOutPauseEndsAtOnce) {
+    scale("1");  // the 15 s pause at its own length
+    for (int i = 0; i < 3; ++i) pad.script("1019", Status("01"));
+    const auto took = closeWhen(
+        order({{3, "0"}}), [&] { return !ofType(18).empty() && shown("T18 打印机缺纸，打印失败"); }, 60s);
+    EXPECT_LT(took, 2s);
+    EXPECT_EQ(printStatuses(), std::vector<std::string>{"0010"});
+}

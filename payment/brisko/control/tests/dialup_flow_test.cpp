@@ -169,3 +169,13 @@ TEST_F(DialFlow, APortHeldElsewhereEndsTheSaleUnsearched) {
     EXPECT_TRUE(host.requests().empty());
     holder.Kill();
 }
+
+TEST_F(DialFlow, CloseWhileTheTerminalTradesEndsAtOnce) {
+    onCom();
+    sim::Script silent;
+    silent.silent = true;
+    dpos.script("1203", silent);  // the terminal's trade may take minutes
+    const auto took = closeWhen(order({{3, "11"}}), [&] { return trades() == 1; }, 30s);
+    EXPECT_LT(took, 2s);
+    EXPECT_EQ(hostTypes(), std::vector<int>{101}) << "nothing told of a trade that never ended";
+}

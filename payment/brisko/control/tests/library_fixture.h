@@ -4,6 +4,7 @@
 // bank host; the runtime and registry folders are the test's own.
 #include <array>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "codec/com_port_lock.h"
@@ -68,6 +69,20 @@ struct LibFixture : ::testing::Test {
         return Order(changes);
     }
     std::vector<std::pair<std::string, std::string>> rows() { return LogRows(dir.path() / "brisko.sqlite"); }
+    // Starts the order's trade, closes the page once `ready` holds (checked every
+    // 10 ms for at most `limit`) and gives how long the close took; an hour when never ready.
+    std::chrono::steady_clock::duration closeWhen(const std::string& caption, const std::function<bool()>& ready,
+                                                  std::chrono::seconds limit) {
+        Page page(*lib);
+        page.setCaption(caption);
+        page.paint();
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (!ready() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
+        if (!ready()) return std::chrono::hours(1);
+        const auto start = std::chrono::steady_clock::now();
+        page.destroy();
+        return std::chrono::steady_clock::now() - start;
+    }
     // Another process takes the port and keeps it past the control's whole wait, whatever the load.
     void holdPortElsewhere(const char* helper, platform::Process& holder, codec::CComPortLock& lock) {
         ASSERT_EQ(holder.Start(helper, {"grab", "LFT_PAY", "60000"}), platform::ProcessError::Ok);
