@@ -179,3 +179,30 @@ TEST_F(DialFlow, CloseWhileTheTerminalTradesEndsAtOnce) {
     EXPECT_LT(took, 2s);
     EXPECT_EQ(hostTypes(), std::vector<int>{101}) << "nothing told of a trade that never ended";
 }
+
+namespace brisko {
+
+// Reaches one step of the dial-up sale directly: a terminal found with no link
+// cannot be reached through the harness.
+class CtrlWorker {
+public:
+    static void saleStep(CtellixCtrl& c) { c.doconsume_dpos(); }
+};
+
+}  // namespace brisko
+
+TEST_F(DialFlow, ATerminalWithoutALinkIsNeverAskedToTrade) {
+    SetTerminalTimeScale(0.01);
+    CtellixCtrl ctrl({}, dir.path());
+    ctrl.term.DialLink = -1;
+    ctrl.workstep = 3;
+    CtrlWorker::saleStep(ctrl);
+    EXPECT_EQ(ctrl.workstep.load(), -2);
+    EXPECT_EQ(ctrl.trade.m_exit.load(), 0);
+    CtrlWorker::saleStep(ctrl);
+    EXPECT_EQ(ctrl.StatusTextNow(), u"交易终止");
+    EXPECT_EQ(ctrl.trade.m_exit.load(), 1);
+    EXPECT_TRUE(host.requests().empty()) << "the front end is not told";
+    ctrl.OnClose();
+    SetTerminalTimeScale(1);
+}
