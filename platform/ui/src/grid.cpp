@@ -182,6 +182,16 @@ void Grid::OnLButtonDblClk(unsigned, Point pt) {
     if (Hwnd parent = GetParentHwnd()) ::platform::ui::PostMessage(parent, WM_NOTIFY, WParam(GetDlgCtrlID()), GRIDN_DBLCLICK);
 }
 
+void Grid::OnKeyDown(unsigned vk, unsigned repeat, unsigned flags) {
+    constexpr unsigned kUp = 0x26, kDown = 0x28;
+    const int rows = GetRows();
+    if ((vk != kUp && vk != kDown) || rows <= fixedRows_) return Window::OnKeyDown(vk, repeat, flags);
+    int row = selectedRow_ < fixedRows_ ? fixedRows_ : selectedRow_ + (vk == kUp ? -1 : 1);
+    if (row < fixedRows_) row = fixedRows_;
+    if (row >= rows) row = rows - 1;
+    SetSelectedRow(row);
+}
+
 void Grid::OnPaint() {
     PaintDc dc(this);
     if (!redraw_) return;

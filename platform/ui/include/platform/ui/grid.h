@@ -79,6 +79,8 @@ protected:
     bool OnEraseBkgnd(Dc&) override { return true; }
     void OnLButtonDown(unsigned flags, Point pt) override;
     void OnLButtonDblClk(unsigned flags, Point pt) override;
+    // Up and Down move the selected row within the rows below the header.
+    void OnKeyDown(unsigned vk, unsigned repeat, unsigned flags) override;
 
 private:
     struct CellData {
