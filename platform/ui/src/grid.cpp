@@ -163,6 +163,7 @@ Rect Grid::CheckBoxRect(const Rect& cell) {
 
 void Grid::OnLButtonDown(unsigned, Point pt) {
     Default();
+    if (focusOnClick_) SetFocus();
     click_ = HitTest(pt);
     if (click_.row < 0) return;
     if (click_.row >= fixedRows_) SetSelectedRow(click_.row);

@@ -32,6 +32,7 @@ constexpr ColorRef kSilver = Rgb(192, 192, 192);
 constexpr int kMinWidth = 800, kMinHeight = 600;
 constexpr unsigned kVkDown = 0x28, kVkUp = 0x26;
 constexpr int kT0MaxQuota = 0, kT0Available = 1, kT0State = 2;
+constexpr std::uint32_t kMsgMaximise = WM_USER + 311;
 const std::vector<int> kListTwips{465, 1905, 2580}, kSelectedTwips{465, 1905, 2580, 1920};
 const std::vector<int> kListTwipsMax{465, 3371, 4566}, kSelectedTwipsMax{465, 3371, 4566, 3456};
 
@@ -133,6 +134,7 @@ void CTanyishou::CreateControls() {
     m_gridSelected.Create(du(223, 65, 306, 181), this, 1184, child | WS_TABSTOP);
     m_gridList.SetWidths(kListTwips);
     m_gridSelected.SetWidths(kSelectedTwips);
+    for (CBoothGrid* g : {&m_gridList, &m_gridSelected}) g->SetFocusOnClick(true);  // as the list controls did
 
     const int t0Ids[3] = {8007, 8009, 8008};
     const Rect t0Rects[3] = {du(1, 249, 500, 15), du(118, 267, 184, 15), du(1, 285, 528, 15)};
@@ -235,8 +237,11 @@ bool CTanyishou::OnInitDialog() {
     ShowT0Texts();
     FillBoothList();
     if (m_ctx) m_lblUser.SetWindowText(m_ctx->m_strRole + ": " + m_ctx->m_strUserId);
+    m_gridSelected.Refresh();
     m_bStarted = true;
-    if (RemarkMaximises(remark)) ShowWindow(SW_MAXIMIZE);
+    // Maximised once shown; until then the window counts as starting.
+    if (RemarkMaximises(remark)) PostMessage(kMsgMaximise);
+    else m_bReady = true;
     return true;
 }
 
@@ -533,6 +538,7 @@ void CTanyishou::OnSize(unsigned type, int cx, int cy) {
     }
     ApplyAnchors();
     if (type == SIZE_MAXIMIZED) {
+        m_bReady = true;
         m_lists.Maximise();
         m_gridList.SetWidths(kListTwipsMax);
         m_gridSelected.SetWidths(kSelectedTwipsMax);
@@ -595,6 +601,10 @@ void CTanyishou::OnCancel() {
 
 LResult CTanyishou::WindowProc(const Message& msg) {
     switch (msg.id) {
+        case kMsgMaximise:
+            ShowWindow(SW_MAXIMIZE);
+            m_bReady = m_lists.maximised;  // else once the maximised size arrives
+            return 0;
         case WM_SHORTCUT_CAPTION:
             SetCaptionOf(unsigned(msg.wParam), msg.text);
             return 0;

@@ -75,6 +75,8 @@ public:
     CSearchEdit& searchEdit() { return m_editSearch; }
     std::string totalText() const { return m_lblTotal.GetCaption(); }
     bool hintMode() const { return m_bHintMode; }
+    // The start-up is over, the window at its first size.
+    bool ready() const { return m_bReady; }
     const OrderDocuments& documents() const { return m_docs; }
     const PayOutcome& lastPayment() const { return m_lastPay; }
     platform::ui::Rect ChildRect(int id) const;
@@ -116,6 +118,7 @@ private:
     bool m_bSettingSearch = false;
     bool m_bClosing = false;
     bool m_bStarted = false;
+    bool m_bReady = false;
     OrderDocuments m_docs;
     PayOutcome m_lastPay;
     platform::ui::Rect m_client{};

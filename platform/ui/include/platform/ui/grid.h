@@ -50,6 +50,8 @@ public:
     // Whether a click on a cell's box turns it (on by default); off, the
     // owner decides on the click it is told of.
     void SetChecksFollowClicks(bool follow) { checksFollowClicks_ = follow; }
+    // Whether a click gives the grid the keyboard focus (off by default).
+    void SetFocusOnClick(bool take) { focusOnClick_ = take; }
     void SetCellTextColor(int row, int col, ColorRef color);
 
     // The first column whose header (row 0) text equals `text`; -1 when none.
@@ -104,6 +106,7 @@ private:
     int selectedRow_ = -1;
     bool redraw_ = true;
     bool checksFollowClicks_ = true;
+    bool focusOnClick_ = false;
     int paints_ = 0;
     Cell click_;
     LogFont font_;
