@@ -89,8 +89,9 @@ struct ExpoFixture : ::testing::Test {
         std::ofstream(host.programDir() / "ShortcutRemark.dat", std::ios::binary | std::ios::trunc) << bytes;
     }
     void InstallPayForm(const std::string& answerText) {
+        // Copied once: writing over a library that may still be mapped would corrupt it.
         std::filesystem::copy_file(PAYFORM_STANDIN, host.programDir() / "checkoutslip.so",
-                                   std::filesystem::copy_options::overwrite_existing);
+                                   std::filesystem::copy_options::skip_existing);
         std::ofstream(host.programDir() / "payform_answer.txt") << answerText;
     }
     std::vector<std::string> PayFormCalls() {
