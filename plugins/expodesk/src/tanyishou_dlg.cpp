@@ -15,10 +15,11 @@
 #include "platform/ui/dc.h"
 #include "platform/ui/input_hooks.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/size_limits.h"
 #include "platform/ui/top_level.h"
 #include "quicktill_kit/fee_query.h"
 #include "widgets/plugin_helpers.h"
-#include "xml/xml_config.h"
+#include "xml/info_setting.h"
 
 using namespace platform::ui;
 
@@ -39,12 +40,7 @@ const std::vector<int> kListTwipsMax{465, 3371, 4566}, kSelectedTwipsMax{465, 33
 int TwipsToPixels(int twips) { return twips * 96 / 1440; }
 
 std::string InfoSetting(const HostContext* ctx, const char* key, const std::string& fallback) {
-    if (!ctx) return fallback;
-    char buffer[512] = {};
-    CXmlConfig config;
-    const std::string path = ctx->m_strAppDir + xml::kConfigXml;
-    if (!config.GetValue(path.c_str(), xml::kInfoSection, key, buffer) || !buffer[0]) return fallback;
-    return buffer;
+    return ctx ? xml::InfoSetting(ctx->m_strAppDir, key, fallback) : fallback;
 }
 
 std::string ServiceTel(const HostContext* ctx) { return InfoSetting(ctx, "ServiceTel", "400-000-0000"); }
@@ -514,16 +510,7 @@ void CTanyishou::SetCaptionOf(unsigned id, const std::string& text) {
     InvalidateRect(&r);
 }
 
-void CTanyishou::OnSizing(unsigned edge, Rect& r) {
-    if (r.Width() < kMinWidth) {
-        if (edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT) r.left = r.right - kMinWidth;
-        else r.right = r.left + kMinWidth;
-    }
-    if (r.Height() < kMinHeight) {
-        if (edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT) r.top = r.bottom - kMinHeight;
-        else r.bottom = r.top + kMinHeight;
-    }
-}
+void CTanyishou::OnSizing(unsigned edge, Rect& r) { KeepLeastTrackSize(edge, r, kMinWidth, kMinHeight); }
 
 void CTanyishou::OnSize(unsigned type, int cx, int cy) {
     Dialog::OnSize(type, cx, cy);
