@@ -27,6 +27,7 @@
 #include "plughost/plug_host.h"
 #include "sim/booth_catalogue.h"
 #include "sim/frontend_server.h"
+#include "sim/stub_checkoutslip.h"
 
 using namespace platform::ui;
 namespace ui_testing = platform::ui::testing;
@@ -55,6 +56,7 @@ struct ExpoFixture : ::testing::Test {
     PlugHost host{SUITE_BIN_DIR "/expodesk.so"};
     std::vector<MessageBoxCall> boxes;
     int answer = IDYES;  // to the Yes/No questions
+    std::unique_ptr<sim::StubCheckoutSlip> slip;
 
     void SetUp() override {
         setenv("SUITE_REGISTRY_ROOT", (host.programDir() / "registry").c_str(), 1);
@@ -88,18 +90,17 @@ struct ExpoFixture : ::testing::Test {
     void WriteRemark(const std::string& bytes) {
         std::ofstream(host.programDir() / "ShortcutRemark.dat", std::ios::binary | std::ios::trunc) << bytes;
     }
-    void InstallPayForm(const std::string& answerText) {
-        // Copied once: writing over a library that may still be mapped would corrupt it.
-        std::filesystem::copy_file(PAYFORM_STANDIN, host.programDir() / "checkoutslip.so",
-                                   std::filesystem::copy_options::skip_existing);
-        std::ofstream(host.programDir() / "payform_answer.txt") << answerText;
+    // The stand-in form, put into the program folder once (a library still
+    // mapped must not be written over), scripted per payment.
+    sim::StubCheckoutSlip& PayForm() {
+        if (!slip) slip = std::make_unique<sim::StubCheckoutSlip>(host.programDir());
+        return *slip;
     }
-    std::vector<std::string> PayFormCalls() {
-        std::ifstream in(host.programDir() / "payform_calls.txt");
-        std::vector<std::string> lines;
-        for (std::string l; std::getline(in, l);)
-            if (!l.empty()) lines.push_back(l);  // the order message's own line feed
-        return lines;
+    std::vector<std::string> SetParams() {
+        std::vector<std::string> out;
+        for (const auto& c : PayForm().Calls())
+            if (c.exportName == "SetParam" || c.exportName == "SetParamdll") out.push_back(c.args);
+        return out;
     }
 
     // One ShowDlg as the host makes it; the steps run inside its modal loops.
@@ -320,7 +321,7 @@ TEST_F(ExpoFixture, LayoutAnchorsAndGridsOnMaximiseAndRestore) {
 }
 
 TEST_F(ExpoFixture, PaymentHandsThePairsInOrderAndAPaidOneClears) {
-    InstallPayForm("1 0");
+    PayForm().ScriptResult(1, 0);
     host.context().m_bT0Enabled = 1;
     host.context().m_strT0Info[1] = "180.00";
     host.context().m_bPayWay[5] = 1;
@@ -332,32 +333,31 @@ TEST_F(ExpoFixture, PaymentHandsThePairsInOrderAndAPaidOneClears) {
                   EXPECT_EQ(c.lists().nextSelectedRow, 1);
                   c.SendMessage(WM_COMMAND, 1174, 0);
               })});
-    const auto calls = PayFormCalls();
-    ASSERT_EQ(calls.size(), 14u);
+    const auto p = SetParams();
+    ASSERT_EQ(p.size(), 13u);
     std::vector<std::string> names;
-    for (const auto& l : calls) names.push_back(l.substr(0, l.find_first_of("= ")));
+    for (const auto& l : p) names.push_back(l.substr(0, l.find('=')));
     EXPECT_EQ(names, (std::vector<std::string>{"FACT", "SUBMONEY", "MONEY", "JSON", "SQL", "ENTER", "QFTEXISTS", "CHECKPOS",
-                                                "LIMITIP", "ORDERINFO", "POSPJSON", "DLL", "EVENT", "ShowPayForm"}));
-    EXPECT_EQ(calls[0], "FACT=0.00");
-    EXPECT_EQ(calls[1], "SUBMONEY=100.00");
-    EXPECT_EQ(calls[2], "MONEY=100.00");
-    EXPECT_NE(calls[3].find("\"TotalPrice\":\"000000010000\""), std::string::npos);
-    EXPECT_NE(calls[3].find("\"Id\":\"BID2\""), std::string::npos);
-    EXPECT_NE(calls[4].find("\"amount\":\"100.00\""), std::string::npos);
-    {
-        std::ifstream raw(host.programDir() / "payform_calls.txt");
-        const std::string text((std::istreambuf_iterator<char>(raw)), {});
-        EXPECT_NE(text.find("}\n\nSQL="), std::string::npos);  // the message ends with its line feed
-    }
-    EXPECT_EQ(calls[5], "ENTER=4");
-    EXPECT_EQ(calls[6], "QFTEXISTS=TRUE");
-    EXPECT_EQ(calls[7], "CHECKPOS=0");  // "checkpos" reads as 0
-    EXPECT_EQ(calls[8], "LIMITIP=1");
-    EXPECT_EQ(calls[9].substr(0, 10 + 84), "ORDERINFO=" + std::string(64, '0') + "42000000004300000000");
-    EXPECT_NE(calls[10].find("\"AddonDomain\":\"abc\""), std::string::npos);
-    EXPECT_EQ(calls[11], "DLL=null");
-    EXPECT_EQ(calls[12], "EVENT=set");
-    EXPECT_EQ(calls[13], "ShowPayForm parent=set ways=0");
+                                                "LIMITIP", "ORDERINFO", "POSPJSON", "DLL", "EVENT"}));
+    EXPECT_EQ(p[0], "FACT=0.00");
+    EXPECT_EQ(p[1], "SUBMONEY=100.00");
+    EXPECT_EQ(p[2], "MONEY=100.00");
+    EXPECT_NE(p[3].find("\"TotalPrice\":\"000000010000\""), std::string::npos);
+    EXPECT_NE(p[3].find("\"Id\":\"BID2\""), std::string::npos);
+    EXPECT_EQ(p[3].back(), '\n');  // the message ends with its line feed
+    EXPECT_NE(p[4].find("\"amount\":\"100.00\""), std::string::npos);
+    EXPECT_EQ(p[5], "ENTER=4");
+    EXPECT_EQ(p[6], "QFTEXISTS=TRUE");
+    EXPECT_EQ(p[7], "CHECKPOS=0");  // "checkpos" reads as 0
+    EXPECT_EQ(p[8], "LIMITIP=1");
+    EXPECT_EQ(p[9], "ORDERINFO=/B/C/2/000000010000//2");
+    EXPECT_NE(p[10].find("\"AddonDomain\":\"abc\""), std::string::npos);
+    EXPECT_EQ(p[11], "DLL=null");
+    EXPECT_EQ(p[12], "EVENT=set");
+    const auto shown = PayForm().Calls("ShowPayForm");
+    ASSERT_EQ(shown.size(), 1u);
+    // The goods records the block points at live while the form shows.
+    EXPECT_NE(shown[0].args.find("goods=A2/展位2号/000000004000/1/000000004000///"), std::string::npos);
     EXPECT_EQ(totalAfter, "0.00");
     EXPECT_EQ(host.context().m_strT0Info[1], "80.00");
     CClientDb db;
@@ -370,14 +370,14 @@ TEST_F(ExpoFixture, FeeByTheFrontEndWhenTheCardholderPays) {
     sim::serveFeeRule(fe, 0.006);
     host.context().m_strUrl = fe.url();
     host.context().m_strMerIsMerchFee = "0";
-    InstallPayForm("0");
+    PayForm().ScriptResult(0);
     OpenWith({Choose(1), Amount("100"), Then([&](CTanyishou& c) {
                   c.SendMessage(WM_HOTKEY, 6, 0);
                   EXPECT_EQ(c.lists().nextSelectedRow, 2);  // not paid: the booths stay
                   EXPECT_NE(c.documents().pospJson.find("\"TotalPrice\":\"000000010060\""), std::string::npos);
                   c.SendMessage(WM_COMMAND, 1174, 0);
               })});
-    const auto calls = PayFormCalls();
+    const auto calls = SetParams();
     ASSERT_GE(calls.size(), 3u);
     EXPECT_EQ(calls[0], "FACT=0.60");
     EXPECT_EQ(calls[1], "SUBMONEY=100.00");
@@ -385,23 +385,24 @@ TEST_F(ExpoFixture, FeeByTheFrontEndWhenTheCardholderPays) {
     // A refused fee query stops before the form.
     fe.clearScripts();
     fe.script("3005", sim::Reply{R"({"RetCode":"01","RetMessage":"商户费率未配置"})"});
-    std::filesystem::remove(host.programDir() / "payform_calls.txt");
+    PayForm().ClearCalls();
     OpenWith({Choose(1), Amount("100"), Then([&](CTanyishou& c) {
                   c.SendMessage(WM_HOTKEY, 6, 0);
                   c.SendMessage(WM_COMMAND, 1174, 0);
               })});
-    EXPECT_TRUE(PayFormCalls().empty());
+    EXPECT_TRUE(PayForm().Calls().empty());
     EXPECT_EQ(boxes.back().text, "获取手续费失败：商户费率未配置");
 }
 
 TEST_F(ExpoFixture, T0WriteBackByPayWay) {
     const struct {
-        const char* answer;
+        int paid, payWay;
         const char* available;
-    } cases[] = {{"1 0", "0.00"}, {"1 5", "0.00"}, {"1 1", "80.00"}, {"0", "80.00"}};
+    } cases[] = {{1, 0, "0.00"}, {1, 5, "0.00"}, {1, 1, "80.00"}, {0, 0, "80.00"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.answer);
-        InstallPayForm(c.answer);
+        SCOPED_TRACE(c.payWay);
+        PayForm().ClearScript();
+        PayForm().ScriptResult(c.paid, c.payWay);
         host.context().m_bT0Enabled = 1;
         host.context().m_strT0Info[1] = "80.00";
         OpenWith({Choose(1), Amount("100"), Then([&](CTanyishou& w) {
