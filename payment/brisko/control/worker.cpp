@@ -135,12 +135,6 @@ bool CtellixCtrl::connectFrontEnd() {
     return false;
 }
 
-// The prepaid host's sign-on arrives with the prepaid trades; until then a
-// day without stored keys cannot sign on.
-static int PrepaidSignOnMissing() {
-    return -2;
-}
-
 bool CtellixCtrl::signOn() {
     const int type = TradeType;
     SetStatusText("正在签到");
@@ -171,8 +165,7 @@ bool CtellixCtrl::signOn() {
     }
     if (PrepaidFamily(type)) {
         if (SignInSymbol == 1) {
-            log("商户储值卡签到", "信息");
-            const int r = PrepaidSignOnMissing();
+            const int r = prepaidSignOn();
             if (r != 1) {
                 log("商户储值卡签到失败", "警告");
                 codec::WideString longText, shortText;
@@ -207,8 +200,7 @@ bool CtellixCtrl::signOn() {
         WipeSecret(keys, sizeof keys);
         return ok;
     }
-    // The logistics road's sign-on comes with its trades.
-    return type != 300 && type != 301;
+    return (type != 300 && type != 301) || logisticsSignOn();
 }
 
 void CtellixCtrl::MainThreadProc() {
@@ -360,8 +352,9 @@ void CtellixCtrl::runDispatchPass() {
             GetCardNo();
             break;
         default:
-            // The prepaid flows arrive with their trades; until then their
-            // types idle as 17 does.
+            // The merchant prepaid card's and the logistics road's rows;
+            // other types idle as 17 does.
+            (void)runPrepaidPass(type);
             break;
     }
 }
@@ -408,6 +401,7 @@ void CtellixCtrl::wipeTradeSecrets() {
     WipeSecret(term.UnionPayPinBlock, sizeof term.UnionPayPinBlock);
     WipeSecret(term.MacValue, sizeof term.MacValue);
     bank.WipeCardData();
+    prepaid.WipeCardData();
 }
 
 }  // namespace brisko

@@ -20,6 +20,7 @@
 #include "codec/conversions.h"
 #include "hostlink/ter_params.h"
 #include "hostlink/trade_state.h"
+#include "prepaidlink/prepaid_messages.h"
 #include "terminal/terminal_link.h"
 #include "txncore/local_param_db.h"
 
@@ -168,6 +169,7 @@ public:
     TradeState trade;
     TerminalLink term{trade};
     CardMessages bank{term};
+    PrepaidMessages prepaid{term};
     int PrintStatusBase = 0;  // 10 once a flow met a paper-out; never reset
     txncore::CLocalParamDb ParamDb{txncore::StoreForm::CashierControl};
     codec::CComPortLock PortLock{codec::PortLockForm::CashierControl};
@@ -260,6 +262,31 @@ private:
     int dialTerminalStep(bool qsy, const char* lockFailText, std::uint32_t foundPauseMs);
     void loadBankOrder();
     char expiry_[5] = {};  // kept from the card read for the voucher
+
+    // The merchant prepaid card's flows (one step per call, as above) and the
+    // logistics host's recharge; false when the type is none of theirs.
+    bool runPrepaidPass(int type);
+    int prepaidSignOn();
+    void doeconsume(bool ic, bool enc);
+    void doeunsale(bool enc);
+    void doereprint();
+    void doequery();
+    void doebalance(bool ic, bool enc, bool activate);
+    void doechangepwd(bool ic, bool enc, bool reset);
+    void LogisticsTop();
+    bool logisticsSignOn();
+    // Card and PIN attempts of those flows: 1 done, -1 cancelled, 0 failed three times.
+    int prepaidCard(int kind, int (TerminalLink::*read)(int, std::int64_t, const char*), const char* prompt,
+                    const char* cancelText, std::uint32_t pauseMs, const char* tagParam = kTrackTagParam,
+                    const char* tagDefault = kTrackTagDefault);
+    int prepaidPin(int (TerminalLink::*entry)(), const char* prompt, const char* cancelText, const char* retryText,
+                   std::uint32_t pauseMs);
+    // errorFormat null: every result by its response-code text.
+    void prepaidFailure(int r, const char* title, const char* errorFormat, const char* line3 = "",
+                        const char* line4 = "");
+    void logisticsPrintStep();
+    void prepaidPrintStep(bool reprint, std::uint32_t afterMs);
+    void showBalances();
 
     CtrlSite site_;
     std::filesystem::path folder_;

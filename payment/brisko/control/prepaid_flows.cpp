@@ -1,0 +1,525 @@
+// The merchant prepaid card's flows: purchase, recharge and points purchase,
+// void, reprint, query, balance, activation and the password's change and
+// reset. Each call runs the step workstep names and leaves the next one there.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "control/tellix_ctrl.h"
+#include "ctrl_text.h"
+#include "hostlink/resp_code.h"
+
+namespace brisko {
+
+namespace {
+
+constexpr int kAttempts = 3;
+constexpr int kShownSeconds = 60;
+constexpr int kBalanceSeconds = 30;
+constexpr const char* kFiveBlanks = "     ";
+
+using CardRead = int (TerminalLink::*)(int, std::int64_t, const char*);
+
+// The card command's trade kind of a purchase-family type.
+int SaleKind(int type) {
+    switch (type) {
+        case 105: return 8;
+        case 106: return 9;
+        case 107:
+        case 113: return 10;
+        case 108:
+        case 114: return 11;
+        default: return 3;
+    }
+}
+
+// Log rows of the dispatch: the full-encryption flow's, then the plain one's.
+struct PrepaidRow {
+    int type;
+    int kind;  // StoredValueKind, -1 unchanged
+    const char* enc;
+    const char* plain;
+};
+
+const PrepaidRow kRows[] = {
+    {100, 0, "商户储值卡全加密消费", "商户储值卡非全加密消费"},
+    {101, 0, "商户储值卡全加密消费撤销", "商户储值卡消费撤销"},
+    {102, -1, "商户储值卡重打印", "商户储值卡重打印"},
+    {103, -1, "商户储值卡全加密余额查询", "商户储值卡非全加密余额查询"},
+    {104, -1, "商户储值卡全加密激活", "商户储值卡非全加密激活"},
+    {105, 2, "商户储值卡全加密金额充值", "商户储值卡非全加密金额充值"},
+    {106, 3, "商户储值卡全加密积分充值", "商户储值卡非全加密积分充值"},
+    {107, 1, "商户储值卡全加密私有积分帐户消费", "商户储值卡非全加密私有积分帐户消费"},
+    {108, 1, "商户储值卡全加密通用积分消费", "商户储值卡非全加密通用积分消费"},
+    {109, 1, "商户储值卡全加密积分消费撤销", "商户储值卡积分消费撤销"},
+    {110, -1, "商户储值卡查询", "商户储值卡查询"},
+    {112, 0, "商户储值卡全加密IC消费", "商户储值卡非全加密IC消费"},
+    {113, 1, "商户储值卡IC全加密积分消费", "商户储值卡IC非全加密积分消费"},
+    {114, 1, "商户储值卡IC全加密岑越积分消费", "商户储值卡IC非全加密岑越积分消费"},
+    {115, 0, "商户储值卡IC全加密余额查询", "商户储值卡IC非全加密余额查询"},
+    {116, 0, "商户储值卡全加密重置密码", "商户储值卡重置密码"},
+    {117, 0, "商户储值卡IC卡全加密重置密码", "商户储值卡IC卡重置密码"},
+    {202, -1, "商户储值卡IC全加密改密", "商户储值卡IC非全加密改密"},
+    {203, -1, "商户储值卡全加密改密", "商户储值卡非全加密改密"},
+};
+
+}  // namespace
+
+bool CtellixCtrl::runPrepaidPass(int type) {
+    if (type == 300 || type == 301) {
+        LogisticsMode = type == 300 ? 0 : 1;
+        LogisticsTop();
+        return true;
+    }
+    const PrepaidRow* row = nullptr;
+    for (const PrepaidRow& r : kRows)
+        if (r.type == type) row = &r;
+    if (!row) return false;
+    const bool enc = term.EncryptMode == 1;
+    if (row->kind >= 0) StoredValueKind = row->kind;
+    if (workstep == 0) log(enc ? row->enc : row->plain, "信息");
+    prepaid.TradeType = type;
+    prepaid.OrigOrderNo = Wide(OrigOrderNo);
+    prepaid.OrigTraceNo = Wide(OrigTraceNo);
+    switch (type) {
+        case 101:
+        case 109: doeunsale(enc); break;
+        case 102: doereprint(); break;
+        case 103: doebalance(false, enc, false); break;
+        case 115: doebalance(true, enc, false); break;
+        case 104: doebalance(false, enc, true); break;
+        case 110: doequery(); break;
+        case 116: doechangepwd(false, enc, true); break;
+        case 117: doechangepwd(true, enc, true); break;
+        case 202: doechangepwd(true, enc, false); break;
+        case 203: doechangepwd(false, enc, false); break;
+        default: doeconsume(type >= 112, enc); break;
+    }
+    return true;
+}
+
+// The day's prepaid sign-on: 1 signed on, else the result to explain.
+int CtellixCtrl::prepaidSignOn() {
+    log("商户储值卡签到", "信息");
+    const int r = prepaid.Integrate_sign();
+    if (r == 1) {
+        SetStatusText("签到成功");
+        log("商户储值卡签到成功", "信息");
+    }
+    return r;
+}
+
+int CtellixCtrl::prepaidCard(int kind, CardRead read, const char* prompt, const char* cancelText,
+                             std::uint32_t pauseMs, const char* tagParam, const char* tagDefault) {
+    SetStatusText(prompt);
+    char tag[11];
+    term.ReadTag(tagParam, tagDefault, tag);
+    for (int attempt = 0; attempt < kAttempts && trade.m_exit == 0 && !closed_; ++attempt) {
+        term.TerminalBeep(1);
+        const int r = (term.*read)(kind, trade.Amount, tag);
+        if (pauseMs) (void)pause(pauseMs);
+        if (r == 1) return 1;
+        if (r == -1) {
+            SetStatusText(cancelText);
+            return -1;
+        }
+        SetStatusText("T07 刷卡失败，请重刷");
+    }
+    SetStatusText("T08 刷卡无效交易失败");
+    return 0;
+}
+
+int CtellixCtrl::prepaidPin(int (TerminalLink::*entry)(), const char* prompt, const char* cancelText,
+                            const char* retryText, std::uint32_t pauseMs) {
+    SetStatusText(prompt);
+    for (int attempt = 0; attempt < kAttempts && trade.m_exit == 0 && !closed_; ++attempt) {
+        term.TerminalBeep(1);
+        const int r = (term.*entry)();
+        if (pauseMs) (void)pause(pauseMs);
+        if (r == 1) return 1;
+        if (r == -1) {
+            SetStatusText(cancelText);
+            return -1;
+        }
+        SetStatusText(retryText);
+    }
+    SetStatusText("T10 密码无效交易失败");
+    return 0;
+}
+
+// The terminal's and the status line's texts of a failed request.
+void CtellixCtrl::prepaidFailure(int r, const char* title, const char* errorFormat, const char* line3,
+                                 const char* line4) {
+    if (errorFormat && r == -2) {
+        (void)term.TerminalShowText(kShownSeconds, title, "银行没有返回信息", line3, line4);
+        SetStatusText("T28 银行没有返回信息");
+        return;
+    }
+    if (errorFormat && r == -1) {
+        char status[128];
+        std::snprintf(status, sizeof status, errorFormat, trade.ReplyMessage);
+        (void)term.TerminalShowText(kShownSeconds, title, trade.ReplyMessage, line3, line4);
+        SetStatusText(status);
+        return;
+    }
+    codec::WideString longText, shortText;
+    (void)getactionbyrespcode(r, longText, shortText);
+    const std::string text = Gbk(shortText);
+    (void)term.TerminalShowText(kShownSeconds, title, text.c_str(), line3, line4);
+    SetStatusText(text.c_str());
+}
+
+void CtellixCtrl::showBalances() {
+    char lines[3][96];
+    const std::string* values[3] = {&prepaid.BalanceText, &prepaid.PointsText, &prepaid.MakerPointsText};
+    const char* formats[3] = {"余额:%s", "积分:%s", "岑越积分:%s"};
+    for (int i = 0; i < 3; ++i) {
+        if (values[i]->empty()) std::snprintf(lines[i], sizeof lines[i], "%s", kFiveBlanks);
+        else std::snprintf(lines[i], sizeof lines[i], formats[i], values[i]->c_str());
+    }
+    (void)term.TerminalShowText(kBalanceSeconds, lines[0], lines[1], lines[2], "");
+}
+
+// The voucher of the trade the host approved (reprint: of the queried one);
+// the print result is told to the host and the trade ends here whatever it was.
+void CtellixCtrl::prepaidPrintStep(bool reprint, std::uint32_t afterMs) {
+    if (!pause(1000)) return;
+    const std::string merchant = Gbk(trade.Account).substr(0, 63);
+    char card[64] = {};
+    std::memcpy(card, prepaid.CardNumberText.data(), std::min(prepaid.CardNumberText.size(), sizeof card - 1));
+    char expiry[5] = {};
+    if (!reprint) ExpiryFromTrack2(trade.Track2Data, expiry);
+    char amount[24] = {};
+    codec::Int64ToDigits(trade.Amount, amount, 12);
+    const std::string header = Gbk(PrintHeader);
+    const char* time = prepaid.ReplyTradeTime.c_str();
+    const char* order = term.OrderNo.c_str();
+    const char* refer = prepaid.ReplyReferenceNo.c_str();
+    const char* traceNo = prepaid.ReplyTraceNo.c_str();
+    // The templates get the queried trade's processing code and field 57 on a reprint.
+    const char* extra = nullptr;
+    if (reprint) {
+        term.voucher.TradeType = prepaid.OrigProcessingCode;
+        extra = prepaid.ReplyField57Text.c_str();
+    }
+    const int pos = term.postype;
+    int r;
+    if (pos == 1) {
+        r = term.sendprint(99, merchant.c_str(), "01", card, expiry, time, order, refer, traceNo, amount, 0,
+                           header.c_str());
+    } else if (pos <= 2) {
+        r = term.sendprint2(99, merchant.c_str(), "01", card, expiry, time, order, refer, traceNo, amount, nullptr);
+    } else if (pos == 3) {
+        r = term.TerminalPrintTemplate(99, merchant.c_str(), "01", card, expiry, time, order, refer, traceNo, amount,
+                                       extra, 1, 0);
+    } else {
+        r = term.TerminalPrintTemplate(99, merchant.c_str(), "01", card, expiry, time, order, refer, traceNo, amount,
+                                       extra, PrintWay / 10000, (PrintWay % 10000) / 100);
+    }
+    WipeSecret(card, sizeof card);
+    term.TradeSucceeded = 1;
+    const char* result;
+    switch (r) {
+        case 1:
+        case 0:
+            SetStatusText(r == 1 ? "打印成功" : "T21 打印失败");
+            result = r == 1 ? "print success" : "print fail";
+            term.TerminalIdleScreen();
+            (void)pause(1000);
+            workstep = 4;
+            break;
+        case -3:
+            SetStatusText("T20 取消打印，打印失败");
+            result = "print cancel";
+            workstep = 4;
+            break;
+        case -1:
+            SetStatusText("T18 打印机缺纸，打印失败");
+            result = "no paper";
+            (void)pause(15000);
+            break;
+        default:
+            SetStatusText("T19 打印机故障，打印失败");
+            result = "printer fault";
+            workstep = 4;
+            break;
+    }
+    (void)prepaid.printresult(result);
+    (void)pause(afterMs);
+    showBalances();
+    trade.m_exit = 1;
+}
+
+void CtellixCtrl::doeconsume(bool ic, bool enc) {
+    const int mode = trade.PosMode;
+    switch (workstep.load()) {
+        case 0: {
+            if (mode == 2 || mode == 3) {
+                workstep = 1;
+                break;
+            }
+            const char* cancel = !ic && !enc ? "T06 用户取消刷卡，停止交易 " : "T06 用户取消刷卡，停止交易";
+            const int r = prepaidCard(SaleKind(TradeType), ic ? &TerminalLink::TerminalReadIcTrack
+                                                              : &TerminalLink::TerminalCardSwipe,
+                                      "请刷卡", cancel, 0);
+            workstep = r == 1 ? (mode == 1 ? 2 : 1) : r == -1 ? 7 : 4;
+            break;
+        }
+        case 1: {
+            if (mode == 3) {
+                workstep = 2;
+                break;
+            }
+            const int r = prepaidPin(enc ? &TerminalLink::sendgetpin_Enc_new : &TerminalLink::TerminalGetPin,
+                                     "请输入密码", "T09 用户取消输入密码，停止交易", "T11 输入失败，请重输 ",
+                                     enc && !ic ? 1000 : 0);
+            workstep = r == 1 ? 2 : r == -1 ? 7 : 4;
+            break;
+        }
+        case 2: {
+            SetStatusText("正在交易，请稍等");
+            std::memset(trade.ReplyMessage, 0, sizeof trade.ReplyMessage);
+            const int r = prepaid.HostSale(StoredValueKind, enc ? 1 : 0);
+            term.TerminalBeep(1);
+            if (r == 0) {
+                SetStatusText("交易成功，正在打印");
+                workstep = 3;
+                break;
+            }
+            prepaidFailure(r, "交易失败", "交易失败：%s");
+            workstep = r == -1 || r == -2 ? 4 : 5;
+            break;
+        }
+        case 3:
+            prepaidPrintStep(false, ic ? 10000 : 2000);
+            break;
+        default:
+            trade.m_exit = 1;
+            break;
+    }
+}
+
+void CtellixCtrl::doeunsale(bool enc) {
+    const int mode = trade.PosMode;
+    switch (workstep.load()) {
+        case 0: {
+            if (mode == 2 || mode == 3) {
+                workstep = 1;
+                break;
+            }
+            const int r = prepaidCard(TradeType == 109 ? 12 : 4, &TerminalLink::TerminalCardSwipe, "请刷卡",
+                                      "T06 用户取消刷卡，停止交易", 0);
+            workstep = r == 1 ? (mode == 1 ? 2 : 1) : r == -1 ? 7 : 4;
+            break;
+        }
+        case 1: {
+            if (mode == 3) {
+                workstep = 2;
+                break;
+            }
+            const int r = prepaidPin(enc ? &TerminalLink::sendgetpin_Enc_new : &TerminalLink::TerminalGetPin,
+                                     "请输入密码", "T09 用户取消输入密码，停止交易", "T11 输入失败，请重输 ", 0);
+            workstep = r == 1 ? 2 : r == -1 ? 7 : 4;
+            break;
+        }
+        case 2: {
+            SetStatusText("正在撤销交易，请稍等");
+            std::memset(trade.ReplyMessage, 0, sizeof trade.ReplyMessage);
+            const int r = prepaid.eunsale(StoredValueKind, enc ? 1 : 0);
+            term.TerminalBeep(1);
+            if (r == 0) {
+                SetStatusText("撤销交易成功，正在打印");
+                log("撤销交易成功，正在打印", "信息");
+                workstep = 3;
+                break;
+            }
+            prepaidFailure(r, "撤销交易失败", "撤销交易失败：%s");
+            log(r == -2 ? "撤销交易失败银行没有返回信息" : r == -1 ? "撤销交易失败-1" : "撤销交易失败", "错误");
+            workstep = r == -1 || r == -2 ? 4 : 5;
+            break;
+        }
+        case 3:
+            prepaidPrintStep(false, 10000);
+            break;
+        default:
+            trade.m_exit = 1;
+            break;
+    }
+}
+
+void CtellixCtrl::doereprint() {
+    if (workstep == 1) {
+        prepaidPrintStep(true, 2000);
+        return;
+    }
+    if (workstep != 0) {
+        trade.m_exit = 1;
+        return;
+    }
+    SetStatusText("正在查询，请稍等");
+    const int r = prepaid.equery();
+    term.TerminalBeep(1);
+    if (r == 0) {
+        log("查询成功", "信息");
+        SetStatusText("查询成功");
+        workstep = 1;
+        return;
+    }
+    log("交易失败", "错误");
+    prepaidFailure(r, "交易失败", nullptr);
+    workstep = 3;
+    term.TradeSucceeded = 0;
+    trade.m_exit = 1;
+}
+
+void CtellixCtrl::doequery() {
+    if (workstep == 0) {
+        SetStatusText("正在查询，请稍等 ");
+        const int r = prepaid.equery();
+        term.TerminalBeep(1);
+        if (r != 0) {
+            prepaidFailure(r, "交易失败", nullptr);
+            workstep = 3;
+            term.TradeSucceeded = 0;
+            trade.m_exit = 1;
+            return;
+        }
+        SetStatusText("交易成功");
+        term.TradeSucceeded = 1;
+        workstep = 2;
+        return;
+    }
+    SetStatusText("交易成功");
+    if (workstep == 2) term.TradeSucceeded = 1;
+    trade.m_exit = 1;
+}
+
+void CtellixCtrl::doebalance(bool ic, bool enc, bool activate) {
+    const int mode = trade.PosMode;
+    switch (workstep.load()) {
+        case 0: {
+            if (mode == 2 || mode == 3) {
+                workstep = 1;
+                break;
+            }
+            const int r = prepaidCard(activate ? 7 : 6, ic ? &TerminalLink::TerminalReadIcTrack
+                                                           : &TerminalLink::TerminalCardSwipe,
+                                      "请刷卡", "T06 用户取消刷卡，停止交易", 0);
+            workstep = r == 1 ? (mode == 1 ? 2 : 1) : r == -1 ? 7 : 4;
+            break;
+        }
+        case 1: {
+            if (mode == 3) {
+                workstep = 2;
+                break;
+            }
+            const int r = prepaidPin(enc ? &TerminalLink::sendgetpin_Enc_new : &TerminalLink::TerminalGetPin,
+                                     "请输入密码", "T09 用户取消输入密码，停止交易", "T11 输入失败，请重输 ", 0);
+            workstep = r == 1 ? 2 : r == -1 ? 7 : 4;
+            break;
+        }
+        case 2: {
+            SetStatusText(activate ? "正在激活，请稍等" : "正在查询，请稍等");
+            std::memset(trade.ReplyMessage, 0, sizeof trade.ReplyMessage);
+            const int r = activate ? prepaid.CardActivationRequest(enc ? 1 : 0) : prepaid.echaxun(enc ? 1 : 0);
+            term.TerminalBeep(1);
+            if (r == 0) {
+                SetStatusText(activate ? "激活成功，请看终端信息显示" : "查询成功,请看终端信息显示");
+                workstep = 3;
+                break;
+            }
+            prepaidFailure(r, activate ? "激活失败" : "查询失败", activate ? "激活失败：%s" : "查询失败：%s");
+            workstep = r == -1 || r == -2 ? 4 : 5;
+            break;
+        }
+        case 3:
+            showBalances();
+            workstep = 4;
+            break;
+        default:
+            trade.m_exit = 1;
+            break;
+    }
+}
+
+// The change asks the old password, the new one twice, then the host; the
+// reset is the same without the old password (its steps one lower).
+void CtellixCtrl::doechangepwd(bool ic, bool enc, bool reset) {
+    const int mode = trade.PosMode;
+    const int shift = reset ? 1 : 0;
+    const int step = workstep >= 1 && workstep <= 3 ? workstep + shift : workstep.load();
+    auto go = [&](int logical) { workstep = logical >= 1 && logical <= 4 ? logical - shift : logical; };
+    auto pinEntry = enc ? &TerminalLink::sendgetpin_Enc_new : &TerminalLink::TerminalGetPin;
+    const char* cancelPin = "T09 用户取消输入密码，停止处理";
+    switch (step) {
+        case 0: {
+            const int afterRead = reset || mode != 0 ? 2 : 1;
+            if (mode == 2 || mode == 3) {
+                go(reset ? 2 : 1);
+                break;
+            }
+            const int r = prepaidCard(15, ic ? &TerminalLink::TerminalReadIcTrack : &TerminalLink::TerminalCardSwipe,
+                                      "请刷卡", "T06 用户取消刷卡，停止处理", ic && !reset ? 600 : 0);
+            if (r == 1) go(afterRead);
+            else workstep = 7;
+            break;
+        }
+        case 1: {
+            const char* retry = enc && !ic ? "T11输入旧密码失败，请重输 " : "T11 输入旧密码失败，请重输 ";
+            const int r = prepaidPin(pinEntry, "请输入旧密码", cancelPin, retry, 0);
+            if (r == 1) {
+                std::memcpy(prepaid.OldPinBlock, term.PinBlock, sizeof prepaid.OldPinBlock);
+                go(2);
+            } else {
+                workstep = 7;
+            }
+            break;
+        }
+        case 2: {
+            const char* prompt = reset && !ic && !enc ? "请输入新密码 " : "请输入新密码";
+            const int r = prepaidPin(pinEntry, prompt, cancelPin, "T11 输入新密码失败，请重输 ", 0);
+            if (r == 1) {
+                std::memcpy(prepaid.NewPinBlock, term.PinBlock, sizeof prepaid.NewPinBlock);
+                go(3);
+            } else {
+                workstep = 7;
+            }
+            break;
+        }
+        case 3: {
+            const int r = prepaidPin(pinEntry, "再输一次新密码", cancelPin, "T11 输入失败，请重输 ", 0);
+            if (r != 1) {
+                workstep = 7;
+                break;
+            }
+            if (std::memcmp(term.PinBlock, prepaid.NewPinBlock, sizeof prepaid.NewPinBlock) == 0) {
+                go(4);
+                break;
+            }
+            SetStatusText(ic && !reset ? "T49 两次输入新密码不同，停止处理" : "T49两次输入新密码不同，停止处理");
+            workstep = 7;
+            break;
+        }
+        case 4: {
+            SetStatusText("正在修改密码，请稍等");
+            if (reset) std::memcpy(prepaid.OldPinBlock, "+FFFFFFF", sizeof prepaid.OldPinBlock);
+            std::memset(trade.ReplyMessage, 0, sizeof trade.ReplyMessage);
+            const int r = prepaid.echangepassword(enc ? 1 : 0);
+            term.TerminalBeep(1);
+            if (r == 0) {
+                term.TradeSucceeded = 1;
+                SetStatusText("修改密码成功");
+                workstep = 8;
+                break;
+            }
+            prepaidFailure(r, "修改密码失败", "修改密码失败：%s");
+            workstep = 7;
+            break;
+        }
+        default:
+            trade.m_exit = 1;
+            break;
+    }
+}
+
+}  // namespace brisko
