@@ -2,6 +2,7 @@
 // bank card (301): its sign-ons before the trade, then member card, member
 // PIN, bank card, bank PIN, the host and the voucher, one step per call.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "control/tellix_ctrl.h"
@@ -14,6 +15,9 @@ namespace {
 // Ter_information row of the card reads' key tag on this road.
 constexpr const char* kLogisticsTagParam = "LogisticsTrackKey";
 constexpr const char* kLogisticsTagDefault = "TK00000000";
+// Ter_information row of each attempt's wait for the host's reply (ms).
+constexpr const char* kLogisticsWaitParam = "LogisticsWaitMs";
+constexpr const char* kLogisticsWaitDefault = "30000";
 
 constexpr const char* kSwipeCancel = "T06 用户取消刷卡，停止交易 ";
 constexpr const char* kPinCancel = "T09 用户取消输入密码，停止交易";
@@ -26,6 +30,8 @@ constexpr int kCancelled = 7;
 bool CtellixCtrl::logisticsSignOn() {
     prepaid.ReconnectHost = ip;
     prepaid.ReconnectPort = Port;
+    const int wait = std::atoi(ReadTerParamOr(kLogisticsWaitParam, kLogisticsWaitDefault).c_str());
+    prepaid.LogisticsWaitMs = wait > 0 ? wait : std::atoi(kLogisticsWaitDefault);
     (void)prepaid.SignInLogisticsAndCard(SignInDay);
     if (prepaid.Logistics_sign() != 1) {
         codec::TraceText("签到出错");
@@ -45,8 +51,8 @@ void CtellixCtrl::LogisticsTop() {
                 workstep = 1;
                 break;
             }
-            next(prepaidCard(8, &TerminalLink::TerminalCardSwipe, "请刷会员卡", kSwipeCancel, 0, kLogisticsTagParam,
-                             kLogisticsTagDefault),
+            next(prepaidCard(8, &TerminalLink::TerminalCardSwipe, "请刷会员卡", kSwipeCancel, 0,
+                             kLogisticsTagParam, kLogisticsTagDefault),
                  mode == 1 ? 2 : 1);
             break;
         case 1:
@@ -56,8 +62,8 @@ void CtellixCtrl::LogisticsTop() {
                 workstep = 2;
                 break;
             }
-            next(prepaidPin(enc ? &TerminalLink::sendgetpin_Enc_new : &TerminalLink::TerminalGetPin, "请输入会员卡密码",
-                            kPinCancel, kPinRetry, 0),
+            next(prepaidPin(enc ? &TerminalLink::sendgetpin_Enc_new : &TerminalLink::TerminalGetPin,
+                            "请输入会员卡密码", kPinCancel, kPinRetry, 0),
                  2);
             break;
         case 2:
@@ -73,7 +79,8 @@ void CtellixCtrl::LogisticsTop() {
             break;
         case 3:
             codec::TraceText("第四步，输银行卡密码");
-            next(prepaidPin(enc ? &TerminalLink::TerminalGetPinEncNewUnionPay : &TerminalLink::TerminalGetPinUnionPay,
+            next(prepaidPin(enc ? &TerminalLink::TerminalGetPinEncNewUnionPay
+                                : &TerminalLink::TerminalGetPinUnionPay,
                             "请输入银行卡密码", kPinCancel, kPinRetry, 0),
                  4);
             break;
@@ -116,7 +123,8 @@ void CtellixCtrl::logisticsPrintStep() {
         order.clear();
     }
     char card[64] = {};
-    std::memcpy(card, prepaid.CardNumberText.data(), std::min(prepaid.CardNumberText.size(), sizeof card - 1));
+    std::memcpy(card, prepaid.CardNumberText.data(),
+                std::min(prepaid.CardNumberText.size(), sizeof card - 1));
     char amount[24] = {};
     codec::Int64ToDigits(trade.Amount, amount, 12);
     const std::string header = Gbk(PrintHeader);
@@ -127,15 +135,16 @@ void CtellixCtrl::logisticsPrintStep() {
     const int pos = term.postype;
     int r;
     if (pos == 1) {
-        r = term.sendprint(99, merchant.c_str(), "01", card, expiry, time, order.c_str(), refer, traceNo, amount, 0,
-                           header.c_str());
+        r = term.sendprint(99, merchant.c_str(), "01", card, expiry, time, order.c_str(), refer, traceNo,
+                           amount, 0, header.c_str());
     } else if (pos < 3) {
-        r = term.sendprint2(99, merchant.c_str(), "01", card, expiry, time, order.c_str(), refer, traceNo, amount,
-                            nullptr);
+        r = term.sendprint2(99, merchant.c_str(), "01", card, expiry, time, order.c_str(), refer, traceNo,
+                            amount, nullptr);
     } else {
-        const int layout1 = pos == 3 ? 1 : PrintWay / 10000, layout2 = pos == 3 ? 0 : (PrintWay % 10000) / 100;
-        r = term.TerminalPrintTemplate(99, merchant.c_str(), "01", card, expiry, time, order.c_str(), refer, traceNo,
-                                       amount, nullptr, layout1, layout2);
+        const int layout1 = pos == 3 ? 1 : PrintWay / 10000,
+                  layout2 = pos == 3 ? 0 : (PrintWay % 10000) / 100;
+        r = term.TerminalPrintTemplate(99, merchant.c_str(), "01", card, expiry, time, order.c_str(), refer,
+                                       traceNo, amount, nullptr, layout1, layout2);
     }
     WipeSecret(card, sizeof card);
     term.TradeSucceeded = 1;

@@ -23,13 +23,18 @@ using CardRead = int (TerminalLink::*)(int, std::int64_t, const char*);
 // The card command's trade kind of a purchase-family type.
 int SaleKind(int type) {
     switch (type) {
-        case 105: return 8;
-        case 106: return 9;
+        case 105:
+            return 8;
+        case 106:
+            return 9;
         case 107:
-        case 113: return 10;
+        case 113:
+            return 10;
         case 108:
-        case 114: return 11;
-        default: return 3;
+        case 114:
+            return 11;
+        default:
+            return 3;
     }
 }
 
@@ -83,17 +88,39 @@ bool CtellixCtrl::runPrepaidPass(int type) {
     prepaid.OrigTraceNo = Wide(OrigTraceNo);
     switch (type) {
         case 101:
-        case 109: doeunsale(enc); break;
-        case 102: doereprint(); break;
-        case 103: doebalance(false, enc, false); break;
-        case 115: doebalance(true, enc, false); break;
-        case 104: doebalance(false, enc, true); break;
-        case 110: doequery(); break;
-        case 116: doechangepwd(false, enc, true); break;
-        case 117: doechangepwd(true, enc, true); break;
-        case 202: doechangepwd(true, enc, false); break;
-        case 203: doechangepwd(false, enc, false); break;
-        default: doeconsume(type >= 112, enc); break;
+        case 109:
+            doeunsale(enc);
+            break;
+        case 102:
+            doereprint();
+            break;
+        case 103:
+            doebalance(false, enc, false);
+            break;
+        case 115:
+            doebalance(true, enc, false);
+            break;
+        case 104:
+            doebalance(false, enc, true);
+            break;
+        case 110:
+            doequery();
+            break;
+        case 116:
+            doechangepwd(false, enc, true);
+            break;
+        case 117:
+            doechangepwd(true, enc, true);
+            break;
+        case 202:
+            doechangepwd(true, enc, false);
+            break;
+        case 203:
+            doechangepwd(false, enc, false);
+            break;
+        default:
+            doeconsume(type >= 112, enc);
+            break;
     }
     return true;
 }
@@ -174,8 +201,10 @@ void CtellixCtrl::showBalances() {
     const std::string* values[3] = {&prepaid.BalanceText, &prepaid.PointsText, &prepaid.MakerPointsText};
     const char* formats[3] = {"余额:%s", "积分:%s", "岑越积分:%s"};
     for (int i = 0; i < 3; ++i) {
-        if (values[i]->empty()) std::snprintf(lines[i], sizeof lines[i], "%s", kFiveBlanks);
-        else std::snprintf(lines[i], sizeof lines[i], formats[i], values[i]->c_str());
+        if (values[i]->empty())
+            std::snprintf(lines[i], sizeof lines[i], "%s", kFiveBlanks);
+        else
+            std::snprintf(lines[i], sizeof lines[i], formats[i], values[i]->c_str());
     }
     (void)term.TerminalShowText(kBalanceSeconds, lines[0], lines[1], lines[2], "");
 }
@@ -186,7 +215,8 @@ void CtellixCtrl::prepaidPrintStep(bool reprint, std::uint32_t afterMs) {
     if (!pause(1000)) return;
     const std::string merchant = Gbk(trade.Account).substr(0, 63);
     char card[64] = {};
-    std::memcpy(card, prepaid.CardNumberText.data(), std::min(prepaid.CardNumberText.size(), sizeof card - 1));
+    std::memcpy(card, prepaid.CardNumberText.data(),
+                std::min(prepaid.CardNumberText.size(), sizeof card - 1));
     char expiry[5] = {};
     if (!reprint) ExpiryFromTrack2(trade.Track2Data, expiry);
     char amount[24] = {};
@@ -208,13 +238,14 @@ void CtellixCtrl::prepaidPrintStep(bool reprint, std::uint32_t afterMs) {
         r = term.sendprint(99, merchant.c_str(), "01", card, expiry, time, order, refer, traceNo, amount, 0,
                            header.c_str());
     } else if (pos <= 2) {
-        r = term.sendprint2(99, merchant.c_str(), "01", card, expiry, time, order, refer, traceNo, amount, nullptr);
+        r = term.sendprint2(99, merchant.c_str(), "01", card, expiry, time, order, refer, traceNo, amount,
+                            nullptr);
     } else if (pos == 3) {
-        r = term.TerminalPrintTemplate(99, merchant.c_str(), "01", card, expiry, time, order, refer, traceNo, amount,
-                                       extra, 1, 0);
+        r = term.TerminalPrintTemplate(99, merchant.c_str(), "01", card, expiry, time, order, refer, traceNo,
+                                       amount, extra, 1, 0);
     } else {
-        r = term.TerminalPrintTemplate(99, merchant.c_str(), "01", card, expiry, time, order, refer, traceNo, amount,
-                                       extra, PrintWay / 10000, (PrintWay % 10000) / 100);
+        r = term.TerminalPrintTemplate(99, merchant.c_str(), "01", card, expiry, time, order, refer, traceNo,
+                                       amount, extra, PrintWay / 10000, (PrintWay % 10000) / 100);
     }
     WipeSecret(card, sizeof card);
     term.TradeSucceeded = 1;
@@ -259,9 +290,10 @@ void CtellixCtrl::doeconsume(bool ic, bool enc) {
                 break;
             }
             const char* cancel = !ic && !enc ? "T06 用户取消刷卡，停止交易 " : "T06 用户取消刷卡，停止交易";
-            const int r = prepaidCard(SaleKind(TradeType), ic ? &TerminalLink::TerminalReadIcTrack
-                                                              : &TerminalLink::TerminalCardSwipe,
-                                      "请刷卡", cancel, 0);
+            const int r =
+                prepaidCard(SaleKind(TradeType),
+                            ic ? &TerminalLink::TerminalReadIcTrack : &TerminalLink::TerminalCardSwipe,
+                            "请刷卡", cancel, 0);
             workstep = r == 1 ? (mode == 1 ? 2 : 1) : r == -1 ? 7 : 4;
             break;
         }
@@ -317,8 +349,9 @@ void CtellixCtrl::doeunsale(bool enc) {
                 workstep = 2;
                 break;
             }
-            const int r = prepaidPin(enc ? &TerminalLink::sendgetpin_Enc_new : &TerminalLink::TerminalGetPin,
-                                     "请输入密码", "T09 用户取消输入密码，停止交易", "T11 输入失败，请重输 ", 0);
+            const int r =
+                prepaidPin(enc ? &TerminalLink::sendgetpin_Enc_new : &TerminalLink::TerminalGetPin,
+                           "请输入密码", "T09 用户取消输入密码，停止交易", "T11 输入失败，请重输 ", 0);
             workstep = r == 1 ? 2 : r == -1 ? 7 : 4;
             break;
         }
@@ -334,7 +367,10 @@ void CtellixCtrl::doeunsale(bool enc) {
                 break;
             }
             prepaidFailure(r, "撤销交易失败", "撤销交易失败：%s");
-            log(r == -2 ? "撤销交易失败银行没有返回信息" : r == -1 ? "撤销交易失败-1" : "撤销交易失败", "错误");
+            log(r == -2   ? "撤销交易失败银行没有返回信息"
+                : r == -1 ? "撤销交易失败-1"
+                          : "撤销交易失败",
+                "错误");
             workstep = r == -1 || r == -2 ? 4 : 5;
             break;
         }
@@ -402,9 +438,9 @@ void CtellixCtrl::doebalance(bool ic, bool enc, bool activate) {
                 workstep = 1;
                 break;
             }
-            const int r = prepaidCard(activate ? 7 : 6, ic ? &TerminalLink::TerminalReadIcTrack
-                                                           : &TerminalLink::TerminalCardSwipe,
-                                      "请刷卡", "T06 用户取消刷卡，停止交易", 0);
+            const int r = prepaidCard(
+                activate ? 7 : 6, ic ? &TerminalLink::TerminalReadIcTrack : &TerminalLink::TerminalCardSwipe,
+                "请刷卡", "T06 用户取消刷卡，停止交易", 0);
             workstep = r == 1 ? (mode == 1 ? 2 : 1) : r == -1 ? 7 : 4;
             break;
         }
@@ -413,15 +449,17 @@ void CtellixCtrl::doebalance(bool ic, bool enc, bool activate) {
                 workstep = 2;
                 break;
             }
-            const int r = prepaidPin(enc ? &TerminalLink::sendgetpin_Enc_new : &TerminalLink::TerminalGetPin,
-                                     "请输入密码", "T09 用户取消输入密码，停止交易", "T11 输入失败，请重输 ", 0);
+            const int r =
+                prepaidPin(enc ? &TerminalLink::sendgetpin_Enc_new : &TerminalLink::TerminalGetPin,
+                           "请输入密码", "T09 用户取消输入密码，停止交易", "T11 输入失败，请重输 ", 0);
             workstep = r == 1 ? 2 : r == -1 ? 7 : 4;
             break;
         }
         case 2: {
             SetStatusText(activate ? "正在激活，请稍等" : "正在查询，请稍等");
             std::memset(trade.ReplyMessage, 0, sizeof trade.ReplyMessage);
-            const int r = activate ? prepaid.CardActivationRequest(enc ? 1 : 0) : prepaid.echaxun(enc ? 1 : 0);
+            const int r =
+                activate ? prepaid.CardActivationRequest(enc ? 1 : 0) : prepaid.echaxun(enc ? 1 : 0);
             term.TerminalBeep(1);
             if (r == 0) {
                 SetStatusText(activate ? "激活成功，请看终端信息显示" : "查询成功,请看终端信息显示");
@@ -458,10 +496,13 @@ void CtellixCtrl::doechangepwd(bool ic, bool enc, bool reset) {
                 go(reset ? 2 : 1);
                 break;
             }
-            const int r = prepaidCard(15, ic ? &TerminalLink::TerminalReadIcTrack : &TerminalLink::TerminalCardSwipe,
-                                      "请刷卡", "T06 用户取消刷卡，停止处理", ic && !reset ? 600 : 0);
-            if (r == 1) go(afterRead);
-            else workstep = 7;
+            const int r =
+                prepaidCard(15, ic ? &TerminalLink::TerminalReadIcTrack : &TerminalLink::TerminalCardSwipe,
+                            "请刷卡", "T06 用户取消刷卡，停止处理", ic && !reset ? 600 : 0);
+            if (r == 1)
+                go(afterRead);
+            else
+                workstep = 7;
             break;
         }
         case 1: {
@@ -496,7 +537,8 @@ void CtellixCtrl::doechangepwd(bool ic, bool enc, bool reset) {
                 go(4);
                 break;
             }
-            SetStatusText(ic && !reset ? "T49 两次输入新密码不同，停止处理" : "T49两次输入新密码不同，停止处理");
+            SetStatusText(ic && !reset ? "T49 两次输入新密码不同，停止处理"
+                                       : "T49两次输入新密码不同，停止处理");
             workstep = 7;
             break;
         }

@@ -180,7 +180,7 @@ bool CtellixCtrl::signOn() {
         std::uint8_t keys[48] = {};
         bool ok = true;
         if (!ReadTerParam(&ParamDb, "tpktak_8").empty()) {
-            ok = term.ReadTerParamHex("tpktak_8", keys, 48) == 1 && term.sendsavetpktak(keys) == 1;
+            ok = term.ReadTerParamHex("tpktak_8", keys, 48) == 24 && term.sendsavetpktak(keys) == 1;
             if (!ok) {
                 WriteTerParam(&ParamDb, "tpktak_8", "");
                 WriteTerParam(&ParamDb, "SignInDate", "");
@@ -189,7 +189,7 @@ bool CtellixCtrl::signOn() {
             WriteTerParam(&ParamDb, "SignInDate", "");
             ok = false;
         } else {
-            ok = term.ReadTerParamHex("tpktak_16", keys, 96) == 1 && term.sendsavetpktak_Enc(keys) == 1;
+            ok = term.ReadTerParamHex("tpktak_16", keys, 96) == 48 && term.sendsavetpktak_Enc(keys) == 1;
             if (!ok) {
                 WriteTerParam(&ParamDb, "tpktak_16", "");
                 WriteTerParam(&ParamDb, "SignInDate", "");

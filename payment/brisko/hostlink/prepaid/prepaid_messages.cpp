@@ -385,7 +385,9 @@ int PrepaidMessages::eunsale(int kind, int macMode) {
 }
 
 int PrepaidMessages::echaxun(int macMode) {
-    const Shape s{"0100", "920000", false, true, "01", check_MAC_data_noFLD4, check_MAC_data_noFLD4, false};
+    // A keyed card has no track to MAC: the keyed form without an amount, as the activation's.
+    const Shape s{"0100", "920000", false, true, "01", check_MAC_data_noFLD4, check_MAC_data_noCard_changepassworld,
+                  false};
     return cardRequest(s, macMode, false, nullptr);
 }
 

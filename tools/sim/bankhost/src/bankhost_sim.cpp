@@ -129,8 +129,9 @@ std::string BankHostSim::FullEncryptionReply(const std::array<std::uint8_t, 16>&
     return Crypt3Des(key, padded + MacX99(mak, padded), true);
 }
 
-BankHostSim::BankHostSim(const std::array<std::uint8_t, 16>& key, std::uint16_t port) : key_(key) {
-    listen_ = ListenLoopback(port, port_);
+BankHostSim::BankHostSim(const std::array<std::uint8_t, 16>& key, std::uint16_t port, const char* address)
+    : key_(key) {
+    listen_ = ListenLoopback(port, port_, address);
     thread_ = std::thread([this] { serve(); });
 }
 

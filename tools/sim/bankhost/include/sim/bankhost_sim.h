@@ -92,7 +92,9 @@ public:
     static constexpr const char* kIsoWorkingKeys = "0123456789ABCDEFFEDCBA98765432100011223344556677";
     static constexpr const char* kPermitCode = "PERMIT01";
 
-    explicit BankHostSim(const std::array<std::uint8_t, 16>& key, std::uint16_t port = 0);
+    // address: another loopback address than 127.0.0.1 (a fixed port per test that way).
+    explicit BankHostSim(const std::array<std::uint8_t, 16>& key, std::uint16_t port = 0,
+                         const char* address = nullptr);
     ~BankHostSim();
     BankHostSim(const BankHostSim&) = delete;
     BankHostSim& operator=(const BankHostSim&) = delete;
