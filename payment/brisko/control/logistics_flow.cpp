@@ -85,10 +85,8 @@ void CtellixCtrl::LogisticsTop() {
                  4);
             break;
         case 4: {
-            SetStatusText("正在交易，请稍等");
-            std::memset(trade.ReplyMessage, 0, sizeof trade.ReplyMessage);
-            const int r = prepaid.LogisticsRechargeRequest(LogisticsMode);
-            term.TerminalBeep(1);
+            const int r = prepaidHostCall("正在交易，请稍等",
+                                          [this] { return prepaid.LogisticsRechargeRequest(LogisticsMode); });
             if (r == 0) {
                 SetStatusText("交易成功，正在打印");
                 workstep = 5;
@@ -114,7 +112,6 @@ void CtellixCtrl::LogisticsTop() {
 
 void CtellixCtrl::logisticsPrintStep() {
     if (!pause(1000)) return;
-    const std::string merchant = Gbk(trade.Account).substr(0, 63);
     char expiry[5] = {};
     ExpiryFromTrack2(trade.Track2Data, expiry);
     std::string order = term.OrderNo;
@@ -122,53 +119,8 @@ void CtellixCtrl::logisticsPrintStep() {
         prepaid.CardNumberText = "0000000000000000";
         order.clear();
     }
-    char card[64] = {};
-    std::memcpy(card, prepaid.CardNumberText.data(),
-                std::min(prepaid.CardNumberText.size(), sizeof card - 1));
-    char amount[24] = {};
-    codec::Int64ToDigits(trade.Amount, amount, 12);
-    const std::string header = Gbk(PrintHeader);
-    const char* time = prepaid.ReplyTradeTime.c_str();
-    const char* refer = prepaid.ReplyReferenceNo.c_str();
-    const char* traceNo = prepaid.ReplyTraceNo.c_str();
     codec::TraceText("选择打印方式");
-    const int pos = term.postype;
-    int r;
-    if (pos == 1) {
-        r = term.sendprint(99, merchant.c_str(), "01", card, expiry, time, order.c_str(), refer, traceNo,
-                           amount, 0, header.c_str());
-    } else if (pos < 3) {
-        r = term.sendprint2(99, merchant.c_str(), "01", card, expiry, time, order.c_str(), refer, traceNo,
-                            amount, nullptr);
-    } else {
-        const int layout1 = pos == 3 ? 1 : PrintWay / 10000,
-                  layout2 = pos == 3 ? 0 : (PrintWay % 10000) / 100;
-        r = term.TerminalPrintTemplate(99, merchant.c_str(), "01", card, expiry, time, order.c_str(), refer,
-                                       traceNo, amount, nullptr, layout1, layout2);
-    }
-    WipeSecret(card, sizeof card);
-    term.TradeSucceeded = 1;
-    switch (r) {
-        case 1:
-        case 0:
-            SetStatusText(r == 1 ? "打印成功" : "T21 打印失败");
-            term.TerminalIdleScreen();
-            (void)pause(1000);
-            workstep = 6;
-            break;
-        case -1:
-            SetStatusText("T18 打印机缺纸，打印失败");
-            (void)pause(15000);
-            break;
-        case -3:
-            SetStatusText("T20 取消打印，打印失败");
-            workstep = 6;
-            break;
-        default:
-            SetStatusText("T19 打印机故障，打印失败");
-            workstep = 6;
-            break;
-    }
+    (void)prepaidPrintOutcome(prepaidVoucher(expiry, order.c_str(), nullptr), 6);
     (void)pause(500);
     term.TerminalIdleScreen();
     trade.m_exit = 1;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "control/tellix_ctrl.h"
 #include "ctrl_text.h"
@@ -38,34 +39,38 @@ int SaleKind(int type) {
     }
 }
 
-// Log rows of the dispatch: the full-encryption flow's, then the plain one's.
+// The dispatch rows: the flow, IC or magnetic, StoredValueKind (-1 left as
+// it is) and the Log rows of the full-encryption flow and of the plain one.
+enum class Flow { Sale, Void, Reprint, Query, Balance, Activate, Change, Reset };
 struct PrepaidRow {
     int type;
-    int kind;  // StoredValueKind, -1 unchanged
+    Flow flow;
+    bool ic;
+    int kind;
     const char* enc;
     const char* plain;
 };
 
 const PrepaidRow kRows[] = {
-    {100, 0, "商户储值卡全加密消费", "商户储值卡非全加密消费"},
-    {101, 0, "商户储值卡全加密消费撤销", "商户储值卡消费撤销"},
-    {102, -1, "商户储值卡重打印", "商户储值卡重打印"},
-    {103, -1, "商户储值卡全加密余额查询", "商户储值卡非全加密余额查询"},
-    {104, -1, "商户储值卡全加密激活", "商户储值卡非全加密激活"},
-    {105, 2, "商户储值卡全加密金额充值", "商户储值卡非全加密金额充值"},
-    {106, 3, "商户储值卡全加密积分充值", "商户储值卡非全加密积分充值"},
-    {107, 1, "商户储值卡全加密私有积分帐户消费", "商户储值卡非全加密私有积分帐户消费"},
-    {108, 1, "商户储值卡全加密通用积分消费", "商户储值卡非全加密通用积分消费"},
-    {109, 1, "商户储值卡全加密积分消费撤销", "商户储值卡积分消费撤销"},
-    {110, -1, "商户储值卡查询", "商户储值卡查询"},
-    {112, 0, "商户储值卡全加密IC消费", "商户储值卡非全加密IC消费"},
-    {113, 1, "商户储值卡IC全加密积分消费", "商户储值卡IC非全加密积分消费"},
-    {114, 1, "商户储值卡IC全加密岑越积分消费", "商户储值卡IC非全加密岑越积分消费"},
-    {115, 0, "商户储值卡IC全加密余额查询", "商户储值卡IC非全加密余额查询"},
-    {116, 0, "商户储值卡全加密重置密码", "商户储值卡重置密码"},
-    {117, 0, "商户储值卡IC卡全加密重置密码", "商户储值卡IC卡重置密码"},
-    {202, -1, "商户储值卡IC全加密改密", "商户储值卡IC非全加密改密"},
-    {203, -1, "商户储值卡全加密改密", "商户储值卡非全加密改密"},
+    {100, Flow::Sale, false, 0, "商户储值卡全加密消费", "商户储值卡非全加密消费"},
+    {101, Flow::Void, false, 0, "商户储值卡全加密消费撤销", "商户储值卡消费撤销"},
+    {102, Flow::Reprint, false, -1, "商户储值卡重打印", "商户储值卡重打印"},
+    {103, Flow::Balance, false, -1, "商户储值卡全加密余额查询", "商户储值卡非全加密余额查询"},
+    {104, Flow::Activate, false, -1, "商户储值卡全加密激活", "商户储值卡非全加密激活"},
+    {105, Flow::Sale, false, 2, "商户储值卡全加密金额充值", "商户储值卡非全加密金额充值"},
+    {106, Flow::Sale, false, 3, "商户储值卡全加密积分充值", "商户储值卡非全加密积分充值"},
+    {107, Flow::Sale, false, 1, "商户储值卡全加密私有积分帐户消费", "商户储值卡非全加密私有积分帐户消费"},
+    {108, Flow::Sale, false, 1, "商户储值卡全加密通用积分消费", "商户储值卡非全加密通用积分消费"},
+    {109, Flow::Void, false, 1, "商户储值卡全加密积分消费撤销", "商户储值卡积分消费撤销"},
+    {110, Flow::Query, false, -1, "商户储值卡查询", "商户储值卡查询"},
+    {112, Flow::Sale, true, 0, "商户储值卡全加密IC消费", "商户储值卡非全加密IC消费"},
+    {113, Flow::Sale, true, 1, "商户储值卡IC全加密积分消费", "商户储值卡IC非全加密积分消费"},
+    {114, Flow::Sale, true, 1, "商户储值卡IC全加密岑越积分消费", "商户储值卡IC非全加密岑越积分消费"},
+    {115, Flow::Balance, true, 0, "商户储值卡IC全加密余额查询", "商户储值卡IC非全加密余额查询"},
+    {116, Flow::Reset, false, 0, "商户储值卡全加密重置密码", "商户储值卡重置密码"},
+    {117, Flow::Reset, true, 0, "商户储值卡IC卡全加密重置密码", "商户储值卡IC卡重置密码"},
+    {202, Flow::Change, true, -1, "商户储值卡IC全加密改密", "商户储值卡IC非全加密改密"},
+    {203, Flow::Change, false, -1, "商户储值卡全加密改密", "商户储值卡非全加密改密"},
 };
 
 }  // namespace
@@ -86,40 +91,26 @@ bool CtellixCtrl::runPrepaidPass(int type) {
     prepaid.TradeType = type;
     prepaid.OrigOrderNo = Wide(OrigOrderNo);
     prepaid.OrigTraceNo = Wide(OrigTraceNo);
-    switch (type) {
-        case 101:
-        case 109:
+    switch (row->flow) {
+        case Flow::Sale:
+            doeconsume(row->ic, enc);
+            break;
+        case Flow::Void:
             doeunsale(enc);
             break;
-        case 102:
+        case Flow::Reprint:
             doereprint();
             break;
-        case 103:
-            doebalance(false, enc, false);
-            break;
-        case 115:
-            doebalance(true, enc, false);
-            break;
-        case 104:
-            doebalance(false, enc, true);
-            break;
-        case 110:
+        case Flow::Query:
             doequery();
             break;
-        case 116:
-            doechangepwd(false, enc, true);
+        case Flow::Balance:
+        case Flow::Activate:
+            doebalance(row->ic, enc, row->flow == Flow::Activate);
             break;
-        case 117:
-            doechangepwd(true, enc, true);
-            break;
-        case 202:
-            doechangepwd(true, enc, false);
-            break;
-        case 203:
-            doechangepwd(false, enc, false);
-            break;
-        default:
-            doeconsume(type >= 112, enc);
+        case Flow::Change:
+        case Flow::Reset:
+            doechangepwd(row->ic, enc, row->flow == Flow::Reset);
             break;
     }
     return true;
@@ -209,29 +200,19 @@ void CtellixCtrl::showBalances() {
     (void)term.TerminalShowText(kBalanceSeconds, lines[0], lines[1], lines[2], "");
 }
 
-// The voucher of the trade the host approved (reprint: of the queried one);
-// the print result is told to the host and the trade ends here whatever it was.
-void CtellixCtrl::prepaidPrintStep(bool reprint, std::uint32_t afterMs) {
-    if (!pause(1000)) return;
+// The voucher by postype, from the members the host's reply filled; the
+// trade counts as succeeded whatever the printer answers. The command's result.
+int CtellixCtrl::prepaidVoucher(const char* expiry, const char* order, const char* extra) {
     const std::string merchant = Gbk(trade.Account).substr(0, 63);
     char card[64] = {};
     std::memcpy(card, prepaid.CardNumberText.data(),
                 std::min(prepaid.CardNumberText.size(), sizeof card - 1));
-    char expiry[5] = {};
-    if (!reprint) ExpiryFromTrack2(trade.Track2Data, expiry);
     char amount[24] = {};
     codec::Int64ToDigits(trade.Amount, amount, 12);
     const std::string header = Gbk(PrintHeader);
     const char* time = prepaid.ReplyTradeTime.c_str();
-    const char* order = term.OrderNo.c_str();
     const char* refer = prepaid.ReplyReferenceNo.c_str();
     const char* traceNo = prepaid.ReplyTraceNo.c_str();
-    // The templates get the queried trade's processing code and field 57 on a reprint.
-    const char* extra = nullptr;
-    if (reprint) {
-        term.voucher.TradeType = prepaid.OrigProcessingCode;
-        extra = prepaid.ReplyField57Text.c_str();
-    }
     const int pos = term.postype;
     int r;
     if (pos == 1) {
@@ -240,79 +221,109 @@ void CtellixCtrl::prepaidPrintStep(bool reprint, std::uint32_t afterMs) {
     } else if (pos <= 2) {
         r = term.sendprint2(99, merchant.c_str(), "01", card, expiry, time, order, refer, traceNo, amount,
                             nullptr);
-    } else if (pos == 3) {
-        r = term.TerminalPrintTemplate(99, merchant.c_str(), "01", card, expiry, time, order, refer, traceNo,
-                                       amount, extra, 1, 0);
     } else {
+        const int layout1 = pos == 3 ? 1 : PrintWay / 10000,
+                  layout2 = pos == 3 ? 0 : (PrintWay % 10000) / 100;
         r = term.TerminalPrintTemplate(99, merchant.c_str(), "01", card, expiry, time, order, refer, traceNo,
-                                       amount, extra, PrintWay / 10000, (PrintWay % 10000) / 100);
+                                       amount, extra, layout1, layout2);
     }
     WipeSecret(card, sizeof card);
     term.TradeSucceeded = 1;
-    const char* result;
+    return r;
+}
+
+// The status line of a print result; a printed or failed voucher goes back
+// to the idle screen. The print-result text the host is told.
+const char* CtellixCtrl::prepaidPrintOutcome(int r, int doneStep) {
     switch (r) {
         case 1:
         case 0:
             SetStatusText(r == 1 ? "打印成功" : "T21 打印失败");
-            result = r == 1 ? "print success" : "print fail";
             term.TerminalIdleScreen();
             (void)pause(1000);
-            workstep = 4;
-            break;
+            workstep = doneStep;
+            return r == 1 ? "print success" : "print fail";
         case -3:
             SetStatusText("T20 取消打印，打印失败");
-            result = "print cancel";
-            workstep = 4;
-            break;
+            workstep = doneStep;
+            return "print cancel";
         case -1:
+            // Not printed again: the trade ends after the pause.
             SetStatusText("T18 打印机缺纸，打印失败");
-            result = "no paper";
             (void)pause(15000);
-            break;
+            return "no paper";
         default:
             SetStatusText("T19 打印机故障，打印失败");
-            result = "printer fault";
-            workstep = 4;
-            break;
+            workstep = doneStep;
+            return "printer fault";
     }
-    (void)prepaid.printresult(result);
+}
+
+// The voucher of the trade the host approved (reprint: of the queried one);
+// the print result is told to the host and the trade ends here whatever it was.
+void CtellixCtrl::prepaidPrintStep(bool reprint, std::uint32_t afterMs) {
+    if (!pause(1000)) return;
+    char expiry[5] = {};
+    if (!reprint) ExpiryFromTrack2(trade.Track2Data, expiry);
+    // The templates get the queried trade's processing code and field 57 on a reprint.
+    const char* extra = nullptr;
+    if (reprint) {
+        term.voucher.TradeType = prepaid.OrigProcessingCode;
+        extra = prepaid.ReplyField57Text.c_str();
+    }
+    const int r = prepaidVoucher(expiry, term.OrderNo.c_str(), extra);
+    (void)prepaid.printresult(prepaidPrintOutcome(r, 4));
     (void)pause(afterMs);
     showBalances();
     trade.m_exit = 1;
 }
 
-void CtellixCtrl::doeconsume(bool ic, bool enc) {
+// Step 0 of the card flows: the card read, none for a keyed number; then the
+// PIN, or the host when the mode asks none.
+void CtellixCtrl::prepaidCardStep(int kind, CardRead read, const char* cancelText) {
     const int mode = trade.PosMode;
+    if (mode == 2 || mode == 3) {
+        workstep = 1;
+        return;
+    }
+    const int r = prepaidCard(kind, read, "请刷卡", cancelText, 0);
+    workstep = r == 1 ? (mode == 1 ? 2 : 1) : r == -1 ? 7 : 4;
+}
+
+// Step 1: the PIN unless the mode asks none.
+void CtellixCtrl::prepaidPinStep(bool enc, std::uint32_t pauseMs) {
+    if (trade.PosMode == 3) {
+        workstep = 2;
+        return;
+    }
+    const int r =
+        prepaidPin(enc ? &TerminalLink::sendgetpin_Enc_new : &TerminalLink::TerminalGetPin, "请输入密码",
+                   "T09 用户取消输入密码，停止交易", "T11 输入失败，请重输 ", pauseMs);
+    workstep = r == 1 ? 2 : r == -1 ? 7 : 4;
+}
+
+// The request with the busy text shown and the response text cleared; one beep after it.
+int CtellixCtrl::prepaidHostCall(const char* busyText, const std::function<int()>& request) {
+    SetStatusText(busyText);
+    std::memset(trade.ReplyMessage, 0, sizeof trade.ReplyMessage);
+    const int r = request();
+    term.TerminalBeep(1);
+    return r;
+}
+
+void CtellixCtrl::doeconsume(bool ic, bool enc) {
     switch (workstep.load()) {
-        case 0: {
-            if (mode == 2 || mode == 3) {
-                workstep = 1;
-                break;
-            }
-            const char* cancel = !ic && !enc ? "T06 用户取消刷卡，停止交易 " : "T06 用户取消刷卡，停止交易";
-            const int r =
-                prepaidCard(SaleKind(TradeType),
+        case 0:
+            prepaidCardStep(SaleKind(TradeType),
                             ic ? &TerminalLink::TerminalReadIcTrack : &TerminalLink::TerminalCardSwipe,
-                            "请刷卡", cancel, 0);
-            workstep = r == 1 ? (mode == 1 ? 2 : 1) : r == -1 ? 7 : 4;
+                            !ic && !enc ? "T06 用户取消刷卡，停止交易 " : "T06 用户取消刷卡，停止交易");
             break;
-        }
-        case 1: {
-            if (mode == 3) {
-                workstep = 2;
-                break;
-            }
-            const int r = prepaidPin(enc ? &TerminalLink::sendgetpin_Enc_new : &TerminalLink::TerminalGetPin,
-                                     "请输入密码", "T09 用户取消输入密码，停止交易", "T11 输入失败，请重输 ",
-                                     enc && !ic ? 1000 : 0);
-            workstep = r == 1 ? 2 : r == -1 ? 7 : 4;
+        case 1:
+            prepaidPinStep(enc, enc && !ic ? 1000 : 0);
             break;
-        }
         case 2: {
-            SetStatusText("正在交易，请稍等");
-            std::memset(trade.ReplyMessage, 0, sizeof trade.ReplyMessage);
-            const int r = prepaid.HostSale(StoredValueKind, enc ? 1 : 0);
-            term.TerminalBeep(1);
+            const int r = prepaidHostCall("正在交易，请稍等",
+                                          [&] { return prepaid.HostSale(StoredValueKind, enc ? 1 : 0); });
             if (r == 0) {
                 SetStatusText("交易成功，正在打印");
                 workstep = 3;
@@ -332,34 +343,17 @@ void CtellixCtrl::doeconsume(bool ic, bool enc) {
 }
 
 void CtellixCtrl::doeunsale(bool enc) {
-    const int mode = trade.PosMode;
     switch (workstep.load()) {
-        case 0: {
-            if (mode == 2 || mode == 3) {
-                workstep = 1;
-                break;
-            }
-            const int r = prepaidCard(TradeType == 109 ? 12 : 4, &TerminalLink::TerminalCardSwipe, "请刷卡",
-                                      "T06 用户取消刷卡，停止交易", 0);
-            workstep = r == 1 ? (mode == 1 ? 2 : 1) : r == -1 ? 7 : 4;
+        case 0:
+            prepaidCardStep(TradeType == 109 ? 12 : 4, &TerminalLink::TerminalCardSwipe,
+                            "T06 用户取消刷卡，停止交易");
             break;
-        }
-        case 1: {
-            if (mode == 3) {
-                workstep = 2;
-                break;
-            }
-            const int r =
-                prepaidPin(enc ? &TerminalLink::sendgetpin_Enc_new : &TerminalLink::TerminalGetPin,
-                           "请输入密码", "T09 用户取消输入密码，停止交易", "T11 输入失败，请重输 ", 0);
-            workstep = r == 1 ? 2 : r == -1 ? 7 : 4;
+        case 1:
+            prepaidPinStep(enc, 0);
             break;
-        }
         case 2: {
-            SetStatusText("正在撤销交易，请稍等");
-            std::memset(trade.ReplyMessage, 0, sizeof trade.ReplyMessage);
-            const int r = prepaid.eunsale(StoredValueKind, enc ? 1 : 0);
-            term.TerminalBeep(1);
+            const int r = prepaidHostCall("正在撤销交易，请稍等",
+                                          [&] { return prepaid.eunsale(StoredValueKind, enc ? 1 : 0); });
             if (r == 0) {
                 SetStatusText("撤销交易成功，正在打印");
                 log("撤销交易成功，正在打印", "信息");
@@ -392,9 +386,7 @@ void CtellixCtrl::doereprint() {
         trade.m_exit = 1;
         return;
     }
-    SetStatusText("正在查询，请稍等");
-    const int r = prepaid.equery();
-    term.TerminalBeep(1);
+    const int r = prepaidHostCall("正在查询，请稍等", [this] { return prepaid.equery(); });
     if (r == 0) {
         log("查询成功", "信息");
         SetStatusText("查询成功");
@@ -410,9 +402,7 @@ void CtellixCtrl::doereprint() {
 
 void CtellixCtrl::doequery() {
     if (workstep == 0) {
-        SetStatusText("正在查询，请稍等 ");
-        const int r = prepaid.equery();
-        term.TerminalBeep(1);
+        const int r = prepaidHostCall("正在查询，请稍等 ", [this] { return prepaid.equery(); });
         if (r != 0) {
             prepaidFailure(r, "交易失败", nullptr);
             workstep = 3;
@@ -431,36 +421,19 @@ void CtellixCtrl::doequery() {
 }
 
 void CtellixCtrl::doebalance(bool ic, bool enc, bool activate) {
-    const int mode = trade.PosMode;
     switch (workstep.load()) {
-        case 0: {
-            if (mode == 2 || mode == 3) {
-                workstep = 1;
-                break;
-            }
-            const int r = prepaidCard(
-                activate ? 7 : 6, ic ? &TerminalLink::TerminalReadIcTrack : &TerminalLink::TerminalCardSwipe,
-                "请刷卡", "T06 用户取消刷卡，停止交易", 0);
-            workstep = r == 1 ? (mode == 1 ? 2 : 1) : r == -1 ? 7 : 4;
+        case 0:
+            prepaidCardStep(activate ? 7 : 6,
+                            ic ? &TerminalLink::TerminalReadIcTrack : &TerminalLink::TerminalCardSwipe,
+                            "T06 用户取消刷卡，停止交易");
             break;
-        }
-        case 1: {
-            if (mode == 3) {
-                workstep = 2;
-                break;
-            }
-            const int r =
-                prepaidPin(enc ? &TerminalLink::sendgetpin_Enc_new : &TerminalLink::TerminalGetPin,
-                           "请输入密码", "T09 用户取消输入密码，停止交易", "T11 输入失败，请重输 ", 0);
-            workstep = r == 1 ? 2 : r == -1 ? 7 : 4;
+        case 1:
+            prepaidPinStep(enc, 0);
             break;
-        }
         case 2: {
-            SetStatusText(activate ? "正在激活，请稍等" : "正在查询，请稍等");
-            std::memset(trade.ReplyMessage, 0, sizeof trade.ReplyMessage);
-            const int r =
-                activate ? prepaid.CardActivationRequest(enc ? 1 : 0) : prepaid.echaxun(enc ? 1 : 0);
-            term.TerminalBeep(1);
+            const int r = prepaidHostCall(activate ? "正在激活，请稍等" : "正在查询，请稍等", [&] {
+                return activate ? prepaid.CardActivationRequest(enc ? 1 : 0) : prepaid.echaxun(enc ? 1 : 0);
+            });
             if (r == 0) {
                 SetStatusText(activate ? "激活成功，请看终端信息显示" : "查询成功,请看终端信息显示");
                 workstep = 3;
@@ -489,6 +462,15 @@ void CtellixCtrl::doechangepwd(bool ic, bool enc, bool reset) {
     auto go = [&](int logical) { workstep = logical >= 1 && logical <= 4 ? logical - shift : logical; };
     auto pinEntry = enc ? &TerminalLink::sendgetpin_Enc_new : &TerminalLink::TerminalGetPin;
     const char* cancelPin = "T09 用户取消输入密码，停止处理";
+    // An entry kept in `keep` (8 bytes), then the step `next`; else the end.
+    auto enter = [&](const char* prompt, const char* retry, std::uint8_t* keep, int next) {
+        if (prepaidPin(pinEntry, prompt, cancelPin, retry, 0) != 1) {
+            workstep = 7;
+            return;
+        }
+        std::memcpy(keep, term.PinBlock, 8);
+        go(next);
+    };
     switch (step) {
         case 0: {
             const int afterRead = reset || mode != 0 ? 2 : 1;
@@ -505,28 +487,14 @@ void CtellixCtrl::doechangepwd(bool ic, bool enc, bool reset) {
                 workstep = 7;
             break;
         }
-        case 1: {
-            const char* retry = enc && !ic ? "T11输入旧密码失败，请重输 " : "T11 输入旧密码失败，请重输 ";
-            const int r = prepaidPin(pinEntry, "请输入旧密码", cancelPin, retry, 0);
-            if (r == 1) {
-                std::memcpy(prepaid.OldPinBlock, term.PinBlock, sizeof prepaid.OldPinBlock);
-                go(2);
-            } else {
-                workstep = 7;
-            }
+        case 1:
+            enter("请输入旧密码", enc && !ic ? "T11输入旧密码失败，请重输 " : "T11 输入旧密码失败，请重输 ",
+                  prepaid.OldPinBlock, 2);
             break;
-        }
-        case 2: {
-            const char* prompt = reset && !ic && !enc ? "请输入新密码 " : "请输入新密码";
-            const int r = prepaidPin(pinEntry, prompt, cancelPin, "T11 输入新密码失败，请重输 ", 0);
-            if (r == 1) {
-                std::memcpy(prepaid.NewPinBlock, term.PinBlock, sizeof prepaid.NewPinBlock);
-                go(3);
-            } else {
-                workstep = 7;
-            }
+        case 2:
+            enter(reset && !ic && !enc ? "请输入新密码 " : "请输入新密码", "T11 输入新密码失败，请重输 ",
+                  prepaid.NewPinBlock, 3);
             break;
-        }
         case 3: {
             const int r = prepaidPin(pinEntry, "再输一次新密码", cancelPin, "T11 输入失败，请重输 ", 0);
             if (r != 1) {
@@ -543,11 +511,9 @@ void CtellixCtrl::doechangepwd(bool ic, bool enc, bool reset) {
             break;
         }
         case 4: {
-            SetStatusText("正在修改密码，请稍等");
             if (reset) std::memcpy(prepaid.OldPinBlock, "+FFFFFFF", sizeof prepaid.OldPinBlock);
-            std::memset(trade.ReplyMessage, 0, sizeof trade.ReplyMessage);
-            const int r = prepaid.echangepassword(enc ? 1 : 0);
-            term.TerminalBeep(1);
+            const int r =
+                prepaidHostCall("正在修改密码，请稍等", [&] { return prepaid.echangepassword(enc ? 1 : 0); });
             if (r == 0) {
                 term.TradeSucceeded = 1;
                 SetStatusText("修改密码成功");

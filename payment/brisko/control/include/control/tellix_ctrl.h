@@ -279,13 +279,19 @@ private:
     int prepaidCard(int kind, int (TerminalLink::*read)(int, std::int64_t, const char*), const char* prompt,
                     const char* cancelText, std::uint32_t pauseMs, const char* tagParam = kTrackTagParam,
                     const char* tagDefault = kTrackTagDefault);
-    int prepaidPin(int (TerminalLink::*entry)(), const char* prompt, const char* cancelText, const char* retryText,
-                   std::uint32_t pauseMs);
+    int prepaidPin(int (TerminalLink::*entry)(), const char* prompt, const char* cancelText,
+                   const char* retryText, std::uint32_t pauseMs);
     // errorFormat null: every result by its response-code text.
     void prepaidFailure(int r, const char* title, const char* errorFormat, const char* line3 = "",
                         const char* line4 = "");
     void logisticsPrintStep();
     void prepaidPrintStep(bool reprint, std::uint32_t afterMs);
+    void prepaidCardStep(int kind, int (TerminalLink::*read)(int, std::int64_t, const char*),
+                         const char* cancelText);
+    void prepaidPinStep(bool enc, std::uint32_t pauseMs);
+    int prepaidHostCall(const char* busyText, const std::function<int()>& request);
+    int prepaidVoucher(const char* expiry, const char* order, const char* extra);
+    const char* prepaidPrintOutcome(int r, int doneStep);
     void showBalances();
 
     CtrlSite site_;
