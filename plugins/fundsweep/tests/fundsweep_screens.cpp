@@ -1,11 +1,13 @@
 // fundsweep_screens [folder]: pictures of the fund-collection window's entry
-// page, its pay-info pop-up, the busy overlay and the result page, into build/screens.
+// page, its pay-info pop-up, the busy overlay, the result page and the period
+// picker, into build/screens.
 #include <filesystem>
 #include <fstream>
 
 #include "base/background_requests.h"
 #include "base/host_context.h"
 #include "base/public_data.h"
+#include "date_dlg.h"
 #include "delivered_db.h"
 #include "fundsweep/transport.h"
 #include "maindlg.h"
@@ -103,8 +105,16 @@ int main(int argc, char** argv) {
         main.Result()->SetResult("amount", "102.00");
         ui::PumpMessages();
         shots.Shot(main, "fund_result");
+
+        CSelectdatedlg picker(&main);
+        picker.m_nPreset = 1;
+        picker.CreateModeless();
+        picker.ShowWindow(ui::SW_SHOW);
+        ui::PumpMessages();
+        shots.Shot(picker, "fund_date_picker");
+        picker.DestroyWindow();
         main.JoinStartUp();
     }
     WaitForBackgroundRequests();
-    return shots.written() == 4 ? 0 : 1;
+    return shots.written() == 5 ? 0 : 1;
 }
