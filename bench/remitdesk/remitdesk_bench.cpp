@@ -13,7 +13,10 @@
 #include "platform/module.h"
 #include "platform/ui/app.h"
 #include "platform/ui/messages.h"
+#include "base/server_request.h"
+#include "remitdesk/bank_sync.h"
 #include "remitdesk/book_preload.h"
+#include "remitdesk/books.h"
 #include "remitdesk/card_job.h"
 #include "remitdesk/card_rules.h"
 #include "remitdesk/paging.h"
@@ -53,8 +56,67 @@ void BM_PreloadTwoBooksOf5000(benchmark::State& state) {
 }
 BENCHMARK(BM_PreloadTwoBooksOf5000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A front end, a program folder with the delivered store, and the host record.
+struct SimHost {
+    sim::FrontEndServer fe;
+    testkit::TempDir dir{"remit-bench"};
+    HostContext ctx;
+    SimHost() {
+        clientdb::fixture::MakeDeliveredDb(dir.path() / "client.db");
+        ctx.m_strAppDir = dir.str() + "/";
+        ctx.m_strUrl = fe.url();
+        g_pubdata = &ctx;
+    }
+    ~SimHost() { g_pubdata = nullptr; }
+    std::string db() const { return dir.str() + "/client.db"; }
+};
+
+// A download of 5,000 branches of one city, without the waits: the reply
+// read, every row replaced in one transaction.
+void BM_BranchSyncOf5000(benchmark::State& state) {
+    SimHost host;
+    sim::serveBankCatalogue(host.fe, {0, 5000, false});
+    for (auto _ : state) {
+        const remit::SyncResult r = remit::SyncBranches("11", "1100", "102", host.db());
+        if (r.items.size() != 5000) state.SkipWithError("short download");
+        host.fe.clearRequests();
+    }
+}
+BENCHMARK(BM_BranchSyncOf5000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A book page against the raw 7002 exchange it is made of.
+void BookPage(benchmark::State& state, bool raw) {
+    SimHost host;
+    sim::servePayeeBook(host.fe, {5000, 0, false});
+    for (auto _ : state) {
+        if (raw) {
+            CServerRequest request;
+            request.FillHeadFromConfig("7002", "101010", 3);
+            request.AddRequestField(2, "MsgType", "0");
+            request.AddRequestField(2, "CurPage", "7");
+            request.AddRequestField(2, "PageSize", "15");
+            request.AddRequestField(3, "Name", "");
+            char message[kRequestMessageSize] = {};
+            if (request.SendAndUnpack(message) != 0) state.SkipWithError("refused");
+        } else {
+            const remit::BookPage page = remit::QueryBookPage(0, 7, "", host.db());
+            if (page.rows.size() != 15) state.SkipWithError("short page");
+        }
+        host.fe.clearRequests();
+    }
+}
+void BM_BookPageRaw7002(benchmark::State& state) {
+    BookPage(state, true);
+}
+void BM_BookPage(benchmark::State& state) {
+    BookPage(state, false);
+}
+BENCHMARK(BM_BookPageRaw7002)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BookPage)->Unit(benchmark::kMillisecond);
+
 // One search of the lookup: the branches of a city and head bank read with
 // their city names, narrowed by a keyword, in a store of 150,000 branches.
+
 void BM_BankLookupOver150000(benchmark::State& state) {
     testkit::TempDir dir{"remit-bench"};
     const std::string path = dir.str() + "/client.db";

@@ -1,6 +1,7 @@
 #include "maindlg.h"
 #include "payee_dlg.h"
 #include "book_page.h"
+#include "entry_page.h"
 
 #include "base/background_requests.h"
 #include "base/config_files.h"
@@ -69,8 +70,13 @@ void CRemitdeskmaindlg::Initialise() {
     };
     query_ = make(K::Query, 8012, "付款查询");
     voucher_ = make(K::Voucher, 8018, "付款凭证");
-    entry_ = make(K::Entry, 8013, "付款制单");
-    confirm_ = make(K::Confirm, 8022, "付款确认");
+    auto entry = std::make_unique<CRemitdeskfkzddlg>(this);
+    entry->CreateModeless();
+    auto confirm = std::make_unique<CRemitdeskfkzddlg1>(this, entry.get());
+    confirm->CreateModeless();
+    entry->SetConfirmPage(confirm.get());
+    entry_ = std::move(entry);
+    confirm_ = std::move(confirm);
     payees_ = std::make_unique<CRemitdeskskrgldlg>(this);
     payees_->CreateModeless();
     payers_ = std::make_unique<CRemitdeskfkrgldlg>(this);

@@ -34,9 +34,9 @@ public:
     // The tab became the current one (message 0x60C).
     virtual void OnTabEntered();
     // The entry page empties its form.
-    void ClearForm() { ++clears_; }
+    virtual void ClearForm() { ++clears_; }
     // The entry page fills its purpose, province and head-bank pickers (0x6DC).
-    void FillPickers() { ++pickerFills_; }
+    virtual void FillPickers() { ++pickerFills_; }
     // The query page searches an order number (SetAction kind 0).
     void SearchOrder(const std::string& orderNo);
     // A key the host handed on; nonzero when the page used it.

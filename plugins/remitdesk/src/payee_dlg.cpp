@@ -37,12 +37,16 @@ std::string ShownText(const CComboBoxXP& combo) {
 
 // ---- add / edit ----
 
-CRemitdesksfkrgldlg::CRemitdesksfkrgldlg(ui::Window* parent) : Dialog(parent), progress_(this) {
+CRemitdesksfkrgldlg::CRemitdesksfkrgldlg(ui::Window* parent)
+    : Dialog(parent),
+      progress_(this),
+      pickers_({this, &bank_, &province_, &city_, &branch_, &keyword_, &searchCaption_, &provinceLabel_, &progress_}) {
+    pickers_.ask = [this](const std::string& word) { return AskSync(word); };
     SetTemplate("收款人信息", ui::WS_POPUP | ui::WS_CAPTION | ui::WS_SYSMENU, ui::Size{536, 460});
 }
 
 CRemitdesksfkrgldlg::~CRemitdesksfkrgldlg() {
-    sync_.Join();
+    pickers_.Join();
     DestroyWindow();
 }
 
@@ -122,7 +126,7 @@ bool CRemitdesksfkrgldlg::OnInitDialog() {
     save_.Create("确定", child, {180, 418, 250, 444}, this, kSave);
     close_.Create("取消", child, {290, 418, 360, 444}, this, kClose);
     SetWindowText((mode_ == 1 ? "修改" : "新增") + role + "人");
-    SetNumberMode(false);
+    pickers_.SetNumberMode(false);
     LoadLists();
     return true;
 }
@@ -131,7 +135,7 @@ void CRemitdesksfkrgldlg::LoadLists() {
     province_.ResetContent();
     for (const auto& p : remit::Provinces()) province_.AddItem(p.ProvID, p.ProvName);
     province_.SelectByKey(in_.provId);
-    FillCities(in_.provId);
+    pickers_.FillCities(in_.provId);
     city_.SelectByKey(in_.cityId);
     bank_.ResetContent();
     for (const auto& b : remit::HeadBanks()) bank_.AddItem(b.FBankId, b.FBankName);
@@ -145,100 +149,14 @@ void CRemitdesksfkrgldlg::LoadLists() {
     }
 }
 
-void CRemitdesksfkrgldlg::FillCities(const std::string& provId) {
-    city_.ResetContent();
-    if (provId.empty()) return;
-    CClientDb db;
-    std::vector<CityRecord> cities;
-    if (db.Open(DbPath())) db.GetCities(cities, provId);
-    for (const auto& c : cities) city_.AddItem(c.CityID, c.CityName);
-}
 
 void CRemitdesksfkrgldlg::LoadBranches() {
-    BankBranchRecord filter;
-    filter.ProvId = province_.GetSelectedKey();
-    filter.CityID = city_.GetSelectedKey();
-    filter.FBankId = bank_.GetSelectedKey();
-    branch_.ResetContent();
-    if (filter.ProvId.empty() || filter.CityID.empty() || filter.FBankId.empty()) return;
-    CClientDb db;
-    const bool open = db.Open(DbPath());
-    std::vector<BankBranchRecord> rows;
-    if (open) db.GetBankBranches(rows, filter);
-    if (rows.empty()) {
-        // Not known here yet: the server's branches, kept for the next time.
-        CServerRequest request;
-        if (request.QueryBankBranches7012(filter.ProvId, filter.CityID, filter.FBankId, rows) != 0) rows.clear();
-        for (auto& b : rows) {
-            if (b.BankId.empty()) continue;
-            branch_.AddItem(b.BankId, b.BankName);
-            if (open) db.InsertBankInfo(b);
-        }
-        if (branch_.GetCount() > 0) branch_.SetCurSel(0);
-        return;
-    }
-    std::string wanted;
-    for (const auto& b : rows) {
-        branch_.AddItem(b.BankId, b.BankName);
-        if (b.BankId == in_.branchId) wanted = b.BankName;
-    }
-    int pos = wanted.empty() ? 0 : branch_.FindString(0, wanted);
-    if (pos < 0) pos = 0;
-    if (branch_.GetCount() > 0) branch_.SetCurSel(mode_ == 1 ? pos : 0);
+    // Edit mode keeps the record's branch; a new record takes the first.
+    pickers_.LoadBranches(mode_ == 1 ? in_.branchId : std::string());
 }
 
-void CRemitdesksfkrgldlg::BranchChosen() {
-    const std::string key = branch_.GetSelectedKey();
-    for (const auto& r : numberRows_) {
-        if (r.BankId != key) continue;
-        province_.SelectByKey(r.ProvId);
-        FillCities(r.ProvId);
-        city_.SelectByKey(r.CityID);
-        return;
-    }
-}
 
-void CRemitdesksfkrgldlg::SetNumberMode(bool number) {
-    numberMode_ = number;
-    provinceLabel_.ShowWindow(number ? ui::SW_HIDE : ui::SW_SHOW);
-    province_.ShowWindow(number ? ui::SW_HIDE : ui::SW_SHOW);
-    city_.ShowWindow(number ? ui::SW_HIDE : ui::SW_SHOW);
-    searchCaption_.SetWindowText(number ? "*分行行号" : "*分行关键字");
-    keyword_.SetWindowText("");
-    searchCaption_.Invalidate(true);
-}
 
-void CRemitdesksfkrgldlg::SearchBranches() {
-    auto warn = [this](const char* text) { ui::MessageBox(GetSafeHwnd(), text, "提示", ui::MB_ICONERROR); };
-    const std::string keyword = keyword_.GetWindowText();
-    BankBranchRecord filter;
-    filter.FBankId = bank_.GetSelectedKey();
-    branch_.ResetContent();
-    if (filter.FBankId.empty()) return warn("请选择收款行别");
-    CClientDb db;
-    const bool open = db.Open(DbPath());
-    if (numberMode_) {
-        if (keyword.empty()) return warn("分行行号不能为空");
-        filter.BankId = keyword;
-        numberRows_.clear();
-        if (open) db.FindBankBranches(numberRows_, filter);
-        for (const auto& r : numberRows_)
-            if (r.BankId.find(keyword) != std::string::npos) branch_.AddItem(r.BankId, r.BankName);
-        if (!numberRows_.empty() && branch_.GetCount() > 0) {
-            branch_.SetCurSel(0);
-            BranchChosen();
-        }
-        return;
-    }
-    filter.ProvId = province_.GetSelectedKey();
-    filter.CityID = city_.GetSelectedKey();
-    if (filter.ProvId.empty()) return warn("请选择省份");
-    if (filter.CityID.empty()) return warn("请选择城市");
-    std::vector<BankBranchRecord> rows;
-    if (open) db.GetBankBranches(rows, filter);
-    for (const auto& r : rows)
-        if (keyword.empty() || r.BankName.find(keyword) != std::string::npos) branch_.AddItem(r.BankId, r.BankName);
-}
 
 void CRemitdesksfkrgldlg::Save() {
     saved_ = false;
@@ -287,24 +205,24 @@ void CRemitdesksfkrgldlg::OnOK() {
 bool CRemitdesksfkrgldlg::OnCommand(unsigned id, unsigned code, ui::Hwnd control) {
     if (code == ui::CBN_SELCHANGE) {
         if (id == kProvince) {
-            FillCities(province_.GetSelectedKey());
+            pickers_.FillCities(province_.GetSelectedKey());
             LoadBranches();
         } else if (id == kCity || id == kBank) {
             LoadBranches();
         } else if (id == kBranch) {
-            BranchChosen();
+            pickers_.BranchChosen();
         }
         return true;
     }
     switch (id) {
-        case kRegionMode: SetNumberMode(false); return true;
-        case kNumberMode: SetNumberMode(true); return true;
-        case kSearch: SearchBranches(); return true;
+        case kRegionMode: pickers_.SetNumberMode(false); return true;
+        case kNumberMode: pickers_.SetNumberMode(true); return true;
+        case kSearch: pickers_.SearchBranches(); return true;
         case kSave: Save(); return true;
         case kClose: Close(); return true;
-        case kBankLink: StartSync(0); return true;
-        case kCityLink: StartSync(1); return true;
-        case kBranchLink: StartSync(2); return true;
+        case kBankLink: pickers_.StartSync(0); return true;
+        case kCityLink: pickers_.StartSync(1); return true;
+        case kBranchLink: pickers_.StartSync(2); return true;
         default: return Dialog::OnCommand(id, code, control);
     }
 }
@@ -323,76 +241,16 @@ bool CRemitdesksfkrgldlg::AskSync(const std::string& word) {
     return hint.DoModal() == ui::IDOK;
 }
 
-void CRemitdesksfkrgldlg::StartSync(int kind) {
-    if (syncRunning_) return;
-    auto warn = [this](const char* text) { ui::MessageBox(GetSafeHwnd(), text, "提示", ui::MB_ICONWARNING); };
-    const std::string provId = province_.GetSelectedKey(), cityId = city_.GetSelectedKey(),
-                      bankId = bank_.GetSelectedKey();
-    if (kind == 1 && provId.empty()) return warn("省份不能为空");
-    if (kind == 2 && (provId.empty() || bankId.empty() || cityId.empty()))
-        return warn("请确定收款行别和省份地区不能为空");
-    if (!AskSync(kind == 0 ? "收款行别" : kind == 1 ? "城市" : "开户网点")) return;
-    sync_.Join();
-    syncKind_ = kind;
-    syncRunning_ = true;
-    const remit::SyncWaits waits = remit::SyncWaitsFor(kind, RemitProgramDir());
-    const std::string dbPath = DbPath();
-    const ui::Hwnd self = GetSafeHwnd();
-    CProgressdlg* progress = &progress_;
-    sync_ = platform::JoiningThread([=](const platform::StopFlag& stop) {
-        std::this_thread::sleep_for(waits.before);
-        progress->SetText(remit::kSyncText);
-        const remit::SyncProgress steps{[progress](int n) { progress->SetRange(n); },
-                                        [progress](int n) { progress->SetPos(n); }};
-        remit::SyncResult result;
-        try {
-            result = kind == 0   ? remit::SyncHeadBanks(dbPath, steps)
-                     : kind == 1 ? remit::SyncCities(provId, dbPath, steps)
-                                 : remit::SyncBranches(provId, cityId, bankId, dbPath, steps);
-        } catch (...) {
-            result.ok = false;
-            result.error = "同步数据时出现异常";
-        }
-        if (!stop.requested()) std::this_thread::sleep_for(waits.after);
-        {
-            std::lock_guard<std::mutex> hold(syncLock_);
-            syncResult_ = std::move(result);
-        }
-        ui::PostMessage(self, kSyncDone);
-    });
-    if (syncRunning_) progress_.RunModal();  // unless the worker has already ended
-}
 
-// On the UI thread, after the worker: the combo takes what was stored.
-void CRemitdesksfkrgldlg::SyncDone() {
-    sync_.Join();
-    syncRunning_ = false;
-    remit::SyncResult r;
-    {
-        std::lock_guard<std::mutex> hold(syncLock_);
-        r = std::move(syncResult_);
-    }
-    progress_.SendMessage(ui::WM_CLOSE);
-    if (!r.ok) {
-        ui::MessageBox(GetSafeHwnd(), "同步数据失败：" + r.error, "错误", ui::MB_ICONERROR);
-        return;
-    }
-    CComboBoxXP* combo = syncKind_ == 0 ? &bank_ : syncKind_ == 1 ? &city_ : &branch_;
-    if (syncKind_ == 2 && r.items.empty()) return;  // nothing came: the branches stay
-    combo->ResetContent();
-    if (syncKind_ == 1) branch_.ResetContent();
-    for (const auto& [code, name] : r.items) combo->AddItem(code, name);
-    if (combo->GetCount() > 0) combo->SetCurSel(0);
-}
 
 void CRemitdesksfkrgldlg::Close() {
-    sync_.Join();  // a download still running finishes before the dialog goes
+    pickers_.Join();  // a download still running finishes before the dialog goes
     EndDialog(ui::IDCANCEL);
 }
 
 ui::LResult CRemitdesksfkrgldlg::WindowProc(const ui::Message& msg) {
-    if (msg.id == kSyncDone) {
-        SyncDone();
+    if (msg.id == CBankPickers::kSyncDone) {
+        pickers_.SyncDone();
         return 0;
     }
     return Dialog::WindowProc(msg);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -9,10 +8,9 @@
 #include "commonui/ui_edit.h"
 #include "commonui/ui_label.h"
 #include "flatcombo/combo_box_xp.h"
-#include "platform/joining_thread.h"
 #include "platform/ui/dialog.h"
-#include "remitdesk/bank_sync.h"
 #include "remitdesk/books.h"
+#include "bank_pickers.h"
 #include "small_dlgs.h"
 #include "widgets/ui_list_ctrl.h"
 
@@ -27,7 +25,6 @@ public:
                          kKeyword = 8018, kBranch = 8091, kPhone = 8016, kRemark = 8015, kRegionMode = 8031,
                          kNumberMode = 8025, kSearch = 8005, kSave = 8024, kClose = 8027, kSearchCaption = 8080,
                          kBankLink = 8146, kCityLink = 8141, kBranchLink = 8140;
-    static constexpr std::uint32_t kSyncDone = platform::ui::WM_USER + 0x3C8;
 
     explicit CRemitdesksfkrgldlg(platform::ui::Window* parent);
     ~CRemitdesksfkrgldlg() override;
@@ -41,13 +38,13 @@ public:
     const remit::PayeeInput& record() const { return in_; }
 
     void LoadBranches();
-    void SearchBranches();
+    void SearchBranches() { pickers_.SearchBranches(); }
     void Save();
-    void SetNumberMode(bool number);
+    void SetNumberMode(bool number) { pickers_.SetNumberMode(number); }
     // A 这里 link: 0 head banks, 1 the province's cities, 2 the branches. Asks
     // first, then downloads on a worker under the progress dialog.
-    void StartSync(int kind);
-    bool syncing() const { return sync_.joinable() && syncRunning_; }
+    void StartSync(int kind) { pickers_.StartSync(kind); }
+    bool syncing() const { return pickers_.syncing(); }
     CProgressdlg& Progress() { return progress_; }
 
     CComboBoxXP& Province() { return province_; }
@@ -72,13 +69,10 @@ private:
     void Close();
     void SyncDone();
     void LoadLists();
-    void FillCities(const std::string& provId);
-    void BranchChosen();
 
     int kind_ = 0, mode_ = 0;
-    bool saved_ = false, numberMode_ = false;
+    bool saved_ = false;
     remit::PayeeInput in_;
-    std::vector<BankBranchRecord> numberRows_;
     CUIEdit name_, account_, keyword_, phone_, remark_;
     CComboBoxXP bank_, province_, city_, branch_;
     CUIButton regionMode_, numberModeBtn_, search_, save_, close_;
@@ -86,13 +80,7 @@ private:
         searchCaption_, bankHint_, cityHint_, branchHint_;
     CUIButton bankLink_, cityLink_, branchLink_;
     CProgressdlg progress_;
-
-    // What the download worker hands back.
-    std::mutex syncLock_;
-    remit::SyncResult syncResult_;
-    int syncKind_ = 0;
-    bool syncRunning_ = false;
-    platform::JoiningThread sync_;  // last: joined before the combos go
+    CBankPickers pickers_;  // last: its download ends before the combos go
 };
 
 // The modal choice of a payee or payer from the local books; a double-click

@@ -34,6 +34,7 @@ public:
 
     // ---- for tests and the demo ----
     int mode() const { return mode_; }
+    const std::string& amount() const { return amount_; }
     bool running() const { return running_; }
     int lastResult() const { return lastResult_; }
     int jobs() const { return jobs_; }

@@ -125,6 +125,7 @@ TEST_F(BankSync, WaitsByKindScaledByTheSetting) {
     EXPECT_EQ(SyncWaitsFor(1, ctx.m_strAppDir).after, milliseconds(1000));
     EXPECT_EQ(SyncWaitsFor(2, ctx.m_strAppDir).before, milliseconds(1000));
     EXPECT_EQ(SyncWaitsFor(2, ctx.m_strAppDir).after, milliseconds(500));
+    EXPECT_EQ(SyncWaitsFor(3, ctx.m_strAppDir).before, milliseconds(2000));  // from the entry page
     dir.write("config.xml",
               "<?xml version=\"1.0\" encoding=\"GB2312\"?><Info><PayoutSyncPausePercent>0</PayoutSyncPausePercent></Info>");
     EXPECT_EQ(SyncWaitsFor(0, ctx.m_strAppDir).before, milliseconds(0));

@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "bank_dlg.h"
+#include "entry_page.h"
+#include "payee_dlg.h"
 #include "base/background_requests.h"
 #include "base/host_context.h"
 #include "clientdb/client_db.h"
@@ -66,7 +68,8 @@ int main(int argc, char** argv) {
     clientdb::fixture::MakeParamStore(progDir / "brisko.sqlite", {{"ApFte_2_8", "Z1"}});
     std::ofstream(progDir / "config.xml")
         << "<?xml version=\"1.0\" encoding=\"GB2312\"?><Info><PayoutSettleMs>0</PayoutSettleMs>"
-           "<PayoutShownMs>0</PayoutShownMs><PayoutCloseMs>0</PayoutCloseMs></Info>";
+           "<PayoutShownMs>0</PayoutShownMs><PayoutCloseMs>0</PayoutCloseMs><PayoutListPauseMs>0</PayoutListPauseMs>"
+           "</Info>";
     testkit::RenderOffscreen();
     ui::InitUi();
     ui::SetResourceBase(out);
@@ -198,6 +201,57 @@ int main(int argc, char** argv) {
             d.CreateModeless();
             d.ShowWindow(ui::SW_SHOW);
             shots.Shot(d, "remit_sync_hint");
+        }
+        {
+            // The entry page in region mode, then the bill it hands on, before and after payment.
+            auto& entry = *static_cast<CRemitdeskfkzddlg*>(main.Page(CRemitdeskPage::Entry));
+            auto& bill = *static_cast<CRemitdeskfkzddlg1*>(main.Page(CRemitdeskPage::Confirm));
+            main.Tabs().SelectTab(1, 0, 0);
+            entry.SendMessage(ui::WM_COMMAND, CRemitdeskfkzddlg::kRegionMode, 0);
+            ui::PumpMessages();
+            shots.Shot(main, "remit_entry_region_mode");
+            bill.ResetPage();
+            const std::pair<const char*, const char*> fields[] = {
+                {"ReceiveName", "张三"},       {"ReceiveAcc", "6222020200112233445"}, {"ReceiveBank", "中国工商银行北京朝阳支行0"},
+                {"Amount", "100"},             {"Rate", "2.00"},                      {"SmsRate", "0.20"},
+                {"tradeamount", "102.20"},     {"payName", "李四"},                   {"payAcc", "6217000000000000001"},
+                {"payBank", "测试银行第1支行"}, {"Type", "付款"},                      {"Useage", "货款"},
+                {"Note", "十二月"},            {"UserName", "cashier"}};
+            for (const auto& [k, v] : fields) bill.SetField(k, v);
+            main.Tabs().SelectTab(1, 1, 0);
+            ui::PumpMessages();
+            shots.Shot(main, "remit_confirm_bill");
+            bill.Label(CRemitdeskfkzddlg1::kStatus).SetWindowText("已受理");
+            bill.ConfirmButton().SetCaption("重打印", 0);
+            bill.BackButton().SetCaption("返回", 0);
+            ui::PumpMessages();
+            shots.Shot(main, "remit_confirm_paid");
+            main.Tabs().SelectTab(1, 0, 0);
+        }
+        const struct {
+            int kind, mode;
+            const char* name;
+        } dialogs[] = {{0, 0, "remit_payee_add"}, {0, 1, "remit_payee_edit"}, {1, 0, "remit_payer_add"},
+                       {1, 1, "remit_payer_edit"}};
+        for (const auto& dl : dialogs) {
+            CRemitdesksfkrgldlg d(&main);
+            d.Init(dl.kind, dl.mode);
+            for (const auto& [k, v] : {std::pair{"name", "王五"}, std::pair{"account", "6222020200112233445"},
+                                       std::pair{"provid", "11"}, std::pair{"cityid", "1100"},
+                                       std::pair{"nombankid", "102"}, std::pair{"bankid", "102100001001"}})
+                if (dl.mode == 1) d.SetField(k, v);
+            d.CreateModeless();
+            d.ShowWindow(ui::SW_SHOW);
+            ui::PumpMessages();
+            shots.Shot(d, dl.name);
+        }
+        {
+            CRemitdeskselectsfkrdlg d(&main);
+            d.m_nKind = 0;
+            d.CreateModeless();
+            d.ShowWindow(ui::SW_SHOW);
+            ui::PumpMessages();
+            shots.Shot(d, "remit_choose_payee");
         }
     }
     WaitForBackgroundRequests();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,7 @@
 
 #include "bank_dlg.h"
 #include "book_page.h"
+#include "entry_page.h"
 #include "base/background_requests.h"
 #include "base/plugin_abi.h"
 #include "base/public_data.h"
@@ -452,19 +454,24 @@ TEST_F(MainFixture, BankLookupListsTheCityAndKeywordRows) {
 
 namespace {
 
+// One province, city and head bank with two branches, in the store and the lists.
+void SeedZhuhai(const std::string& path) {
+    CClientDb store;
+    EXPECT_TRUE(store.Open(path));
+    store.InsertProvince("44", "广东省");
+    store.InsertCity({"44", "5820", "珠海市"});
+    store.InsertHeadBank("102", "中国工商银行");
+    store.InsertBankInfo({"44", "5820", "102", "102585000011", "工商银行珠海分行"});
+    store.InsertBankInfo({"44", "5820", "102", "102585000022", "工商银行香洲支行"});
+    remit::FillRegionLists(store);
+}
+
 struct PayeeDialogFixture : MainFixture {
     testkit::MessageBoxes boxes;
     PayeeDialogFixture() {
         dir.write("config.xml",
                   "<?xml version=\"1.0\" encoding=\"GB2312\"?><Info><PayoutListPauseMs>0</PayoutListPauseMs></Info>");
-        CClientDb store;
-        EXPECT_TRUE(store.Open(db()));
-        store.InsertProvince("44", "广东省");
-        store.InsertCity({"44", "5820", "珠海市"});
-        store.InsertHeadBank("102", "中国工商银行");
-        store.InsertBankInfo({"44", "5820", "102", "102585000011", "工商银行珠海分行"});
-        store.InsertBankInfo({"44", "5820", "102", "102585000022", "工商银行香洲支行"});
-        remit::FillRegionLists(store);
+        SeedZhuhai(db());
         for (const char* t : {"7000", "7001"})
             fe.script(t, sim::ReplyWith{[t = std::string(t)](const sim::RecordedRequest&, const Json::Value& m) {
                           Json::Value v = sim::echoReply(m, t + "_00", "交易成功");
@@ -928,4 +935,215 @@ TEST_F(PayeeDialogFixture, LinksCheckFirstAskThenDownloadIntoTheCombos) {
     d.StartSync(2);
     EXPECT_EQ(d.Branch().GetCount(), 2);
     EXPECT_EQ(d.asked.size(), 6u);
+}
+
+// ---- a single payout: entry, confirm, pay ----
+
+namespace {
+
+struct PayoutFixture : CardDialogFixture {
+    std::string trade = "100.50";
+    int confirmRefusals = 0;  // 7009 refused this many times first
+    std::atomic<int> orders{0};
+    PayoutFixture() {
+        dir.write("config.xml",
+                  "<?xml version=\"1.0\" encoding=\"GB2312\"?><Info><PayoutSettleMs>0</PayoutSettleMs>"
+                  "<PayoutShownMs>0</PayoutShownMs><PayoutCloseMs>0</PayoutCloseMs>"
+                  "<PayoutListPauseMs>0</PayoutListPauseMs><PayoutSyncPausePercent>0</PayoutSyncPausePercent></Info>");
+        SeedZhuhai(db());
+        fe.script("7006", sim::ReplyWith{[this](const sim::RecordedRequest&, const Json::Value& m) {
+                      Json::Value v = sim::echoReply(m, "7006_00", "交易成功");
+                      v["Rate"] = "2.00";
+                      v["TradeAmount"] = trade;
+                      return v;
+                  }});
+        fe.script("7003", sim::ReplyWith{[this](const sim::RecordedRequest&, const Json::Value& m) {
+                      Json::Value v = sim::echoReply(m, "7003_00", "交易成功");
+                      v["OrderNo"] = "K2026122700000000" + std::to_string(101 + orders++);
+                      return v;
+                  }});
+        fe.script("7009", sim::ReplyWith{[this](const sim::RecordedRequest&, const Json::Value& m) {
+                      if (confirmRefusals > 0) {
+                          --confirmRefusals;
+                          return sim::echoReply(m, "7009_01", "订单状态异常");
+                      }
+                      Json::Value v = sim::echoReply(m, "7009_00", "交易成功");
+                      v["PrintData"] = "898440153990001|K1|10070|";
+                      return v;
+                  }});
+    }
+    CRemitdeskfkzddlg& Entry() { return *static_cast<CRemitdeskfkzddlg*>(P(CRemitdeskPage::Entry)); }
+    CRemitdeskfkzddlg1& Bill() { return *static_cast<CRemitdeskfkzddlg1*>(P(CRemitdeskPage::Confirm)); }
+    void Submit() { Entry().SendMessage(ui::WM_COMMAND, CRemitdeskfkzddlg::kSubmit, 0); }
+    void Choose(int id, const std::string& key) {
+        Entry().Combo(id).SelectByKey(key);
+        Entry().SendMessage(ui::WM_COMMAND, (ui::CBN_SELCHANGE << 16) | id, 0);
+    }
+    // A form that passes every check.
+    void Fill() {
+        using E = CRemitdeskfkzddlg;
+        Entry().Edit(E::kName).SetWindowText("张三");
+        Entry().Edit(E::kAccount).SetWindowText("6222020200112233445");
+        Choose(E::kBank, "102");
+        Choose(E::kProvince, "44");
+        Choose(E::kCity, "5820");
+        Entry().Edit(E::kAmount).SetWindowText("100");
+        Entry().Combo(E::kPurpose).SetWindowText("货款");
+        Entry().SetPayer({"李四", "6217000000000000001", "301100010001", "测试银行第1支行"});
+    }
+    Json::Value Last(const std::string& type) {
+        Json::Value last;
+        for (const auto& r : fe.requests())
+            if (r.transType == type) last = *sim::parseJson(r.message());
+        return last;
+    }
+    bool Settled() {
+        return ui::PumpMessagesUntil([&] { return !Bill().busy(); }, 10s);
+    }
+};
+
+}  // namespace
+
+TEST_F(PayoutFixture, SubmitChecksTheFormThenHandsTheBillToTheConfirmPage) {
+    using E = CRemitdeskfkzddlg;
+    Open();
+    EXPECT_GT(Entry().Combo(E::kProvince).GetCount(), 0);
+    Submit();
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], "请输入收款人姓名");
+    Fill();
+    ASSERT_EQ(Entry().Combo(E::kBranch).GetCount(), 2);
+    EXPECT_EQ(Entry().Combo(E::kBranch).GetCurSel(), 0);
+    Entry().SetPayer({});
+    Submit();
+    EXPECT_EQ(boxes.texts.back(), "请选择付款人");
+    EXPECT_TRUE(Entry().Combo(E::kPurpose).HasText("货款"));  // a new purpose joins the list
+    Fill();
+    Entry().Edit(E::kAmount).SetWindowText("0.99");
+    Submit();
+    EXPECT_EQ(boxes.texts.back(), "您好,单笔交易金额不得小于1元");
+    EXPECT_EQ(Count(fe, "7006"), 0u);
+
+    Entry().Edit(E::kAmount).SetWindowText("100");
+    Entry().Label(E::kSms).SetCheck(true);
+    Entry().SendMessage(ui::WM_COMMAND, E::kSms, 0);
+    Entry().Edit(E::kMobile).SetWindowText("13800000000");
+    const std::size_t shown = boxes.texts.size();
+    Submit();
+    ASSERT_EQ(boxes.texts.size(), shown) << boxes.texts.back();
+    EXPECT_EQ(Last("7000")["userData"]["ReceiveBank"].asString(), "中国工商银行");
+    EXPECT_EQ(Last("7006")["TransData"]["Amount"].asString(), "100.00");
+    EXPECT_EQ(main->Tabs().GetActivePage(1), 1);
+    EXPECT_EQ(Bill().Label(CRemitdeskfkzddlg1::kTotal).GetWindowText(), "￥100.70");
+    EXPECT_EQ(Bill().Label(CRemitdeskfkzddlg1::kPayeeName).GetWindowText(), "张三");
+    EXPECT_EQ(Entry().billQuote().total, "100.70");
+    EXPECT_FALSE(Bill().Label(CRemitdeskfkzddlg1::kOrderNo).IsWindowVisible());
+}
+
+TEST_F(PayoutFixture, ConfirmCreatesOneOrderRetriesOnlyTheConfirmationThenPaysAndReprints) {
+    using B = CRemitdeskfkzddlg1;
+    Open();
+    Fill();
+    Entry().Label(CRemitdeskfkzddlg::kAddToBook).SetCheck(true);
+    Submit();
+    ASSERT_EQ(main->Tabs().GetActivePage(1), 1) << (boxes.texts.empty() ? "" : boxes.texts.back());
+    remit::SetParam("YHKFK", "0");
+    Bill().OnConfirm();
+    EXPECT_EQ(boxes.texts.back(), "对不起，您无权限进行付款交易。");
+    EXPECT_EQ(Count(fe, "7003"), 0u);
+
+    remit::SetParam("YHKFK", "1");
+    remit::SetParam("LIMITIP", "1");
+    stub.Script("POSP_Sale", 1);
+    confirmRefusals = 1;
+    Bill().OnConfirm();
+    Bill().OnConfirm();  // a second press while the first runs does nothing
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(Count(fe, "7003"), 1u);
+    EXPECT_EQ(Count(fe, "7009"), 1u);
+    EXPECT_EQ(boxes.texts.back(), "订单状态异常");
+    const std::string orderNo = Bill().orderNo();
+    ASSERT_FALSE(orderNo.empty());
+    EXPECT_TRUE(Bill().ConfirmButton().IsWindowEnabled());
+    CClientDb store;
+    ASSERT_TRUE(store.Open(db()));
+    namespace sql = clientdb::sql;
+    const auto where = sql::Condition::Eq("OrderNo", orderNo);
+    EXPECT_EQ(store.SelectRowColumns("orders", where)["PayState"], "1");
+
+    int cards = 0;
+    Bill().runCard = [&](CShowprintdlg& d) {
+        ++cards;
+        d.m_bAutoStart = true;
+        d.SetAutoClose(true);
+        d.DoModal();
+        return d.m_bPaid;
+    };
+    Bill().OnConfirm();
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(Count(fe, "7003"), 1u);  // the retry confirms the same order
+    EXPECT_EQ(Count(fe, "7009"), 2u);
+    EXPECT_EQ(Last("7009")["OrderData"]["OrderNo"].asString(), orderNo);
+    EXPECT_EQ(cards, 1);
+    EXPECT_EQ(Bill().state(), 2);
+    EXPECT_EQ(Bill().Label(B::kStatus).GetWindowText(), "已受理");
+    EXPECT_EQ(Bill().ConfirmButton().GetWindowText(), "重打印");
+    EXPECT_EQ(Bill().BackButton().GetWindowText(), "返回");
+    EXPECT_EQ(store.SelectRowColumns("orders", where)["PayState"], "4");
+    EXPECT_EQ(store.CountRows("orders", where), 1);
+    EXPECT_EQ(Entry().Edit(CRemitdeskfkzddlg::kName).GetWindowText(), "");
+    ASSERT_TRUE(ui::PumpMessagesUntil([&] { return Count(fe, "7001") == 1; }, 10s));
+    EXPECT_EQ(Last("7001")["userData"]["Name"].asString(), "张三");
+
+    // Reprint: the card dialog in mode 2 with the total, nothing sent.
+    int mode = 0;
+    std::string amount;
+    Bill().runCard = [&](CShowprintdlg& d) {
+        mode = d.mode();
+        amount = d.amount();
+        return true;
+    };
+    Bill().OnConfirm();
+    EXPECT_EQ(mode, 2);
+    EXPECT_EQ(amount, "100.50");
+    EXPECT_EQ(Count(fe, "7009"), 2u);
+    Bill().OnBack();
+    EXPECT_EQ(main->Tabs().GetActivePage(1), 0);
+}
+
+TEST_F(PayoutFixture, PickersSearchByNumberAtFirstThenByRegionAndFetchAnUnknownCitysBranches) {
+    using E = CRemitdeskfkzddlg;
+    Open();
+    CRemitdeskfkzddlg& e = Entry();
+    EXPECT_TRUE(e.Pickers().numberMode());  // the caption still reads 分行行号
+    EXPECT_TRUE(e.Combo(E::kProvince).IsWindowVisible());
+    Choose(E::kBank, "102");
+    e.Edit(E::kKeyword).SetWindowText("585000022");
+    e.SendMessage(ui::WM_COMMAND, E::kSearch, 0);
+    ASSERT_EQ(e.Combo(E::kBranch).GetCount(), 1);
+    EXPECT_EQ(e.Combo(E::kProvince).GetSelectedKey(), "44");
+    EXPECT_EQ(e.Combo(E::kCity).GetSelectedKey(), "5820");
+
+    e.SendMessage(ui::WM_COMMAND, E::kRegionMode, 0);
+    EXPECT_EQ(e.Label(E::kCaption).GetWindowText(), "*分行关键字");
+    e.SendMessage(ui::WM_COMMAND, E::kSearch, 0);
+    EXPECT_EQ(e.Combo(E::kBranch).GetCount(), 2);
+    EXPECT_EQ(e.Combo(E::kBranch).GetCurSel(), -1);
+
+    // A city with no stored branches: fetched at once and kept, none chosen;
+    // the next time they come from the store with the first chosen.
+    {
+        CClientDb store;
+        ASSERT_TRUE(store.Open(db()));
+        store.InsertCity({"44", "5840", "中山市"});
+    }
+    sim::serveBankCatalogue(fe, {0, 2, false});
+    Choose(E::kProvince, "44");
+    Choose(E::kCity, "5840");
+    ASSERT_EQ(e.Combo(E::kBranch).GetCount(), 2);
+    EXPECT_EQ(e.Combo(E::kBranch).GetCurSel(), -1);
+    EXPECT_EQ(Count(fe, "7012"), 1u);
+    Choose(E::kCity, "5840");
+    EXPECT_EQ(e.Combo(E::kBranch).GetCurSel(), 0);
+    EXPECT_EQ(Count(fe, "7012"), 1u);
 }

@@ -128,7 +128,7 @@ SyncResult SyncBranches(const std::string& provId, const std::string& cityId, co
 
 SyncWaits SyncWaitsFor(int kind, const std::string& programDir) {
     const long percent = std::clamp(std::atol(InfoValue(programDir, "PayoutSyncPausePercent", "100").c_str()), 0L, 1000L);
-    const long before = kind == 2 ? 1000 : 2000, after = kind == 2 ? 500 : 1000;
+    const long before = kind == 2 ? 1000 : 2000, after = kind >= 2 ? 500 : 1000;
     return {std::chrono::milliseconds(before * percent / 100), std::chrono::milliseconds(after * percent / 100)};
 }
 

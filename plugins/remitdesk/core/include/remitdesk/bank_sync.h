@@ -37,7 +37,8 @@ SyncResult SyncBranches(const std::string& provId, const std::string& cityId, co
                         const std::string& dbPath, const SyncProgress& progress = {});
 
 // The waits around a download (before its first step, before its end), by
-// kind: 0 head banks, 1 cities, 2 branches; scaled by the setting
+// kind: 0 head banks, 1 cities, 2 branches, 3 branches from the entry page
+// (the longer wait before); scaled by the setting
 // PayoutSyncPausePercent (100; 0 drops them).
 struct SyncWaits {
     std::chrono::milliseconds before, after;

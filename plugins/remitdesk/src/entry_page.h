@@ -1,0 +1,151 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+#include <string>
+
+#include "bank_pickers.h"
+#include "commonui/ui_button.h"
+#include "commonui/ui_edit.h"
+#include "commonui/ui_label.h"
+#include "flatcombo/combo_box_xp.h"
+#include "pages.h"
+#include "platform/joining_thread.h"
+#include "remitdesk/single_payout.h"
+#include "small_dlgs.h"
+
+class CRemitdeskmaindlg;
+class CRemitdeskfkzddlg1;
+
+// The single payout form: payee with its bank pickers, amount, purpose, note
+// and payer; 提交 checks it, has the account checked and the fee quoted, and
+// hands the bill to the confirm page.
+class CRemitdeskfkzddlg : public CRemitdeskPage {
+public:
+    static constexpr int kName = 8013, kAccount = 8015, kBank = 8081, kProvince = 8084, kCity = 8085,
+                         kBranch = 8082, kKeyword = 8018, kCaption = 8080, kProvinceLabel = 8079, kRegionMode = 8031,
+                         kNumberMode = 8032, kSearch = 8033, kBranchLink = 8140, kCityLink = 8141,
+                         kBankLink = 8144, kSms = 8073, kMobile = 8014, kAddToBook = 8074, kAmount = 8016,
+                         kCapitals = 8087, kPurpose = 8083, kNote = 8017, kChoosePayer = 8037, kAddPayer = 8086,
+                         kChoosePayee = 8024, kPayerTitle = 8028, kPayerName = 8029, kPayerAccount = 8076,
+                         kPayerBank = 8088, kSubmit = 8025;
+
+    explicit CRemitdeskfkzddlg(CRemitdeskmaindlg* main);
+    ~CRemitdeskfkzddlg() override;
+
+    void SetConfirmPage(CRemitdeskfkzddlg1* confirm) { confirm_ = confirm; }
+
+    void ClearForm() override;
+    void FillPickers() override;
+    void FillPurposes();
+    void OnTabEntered() override { ClearForm(); }
+    int OnKey(const MSG& msg) override;
+    void SetPayeeField(const std::string& key, const std::string& value) override;
+
+    void Submit();
+    // The payer chosen (as the choose dialog returns it).
+    void SetPayer(const remit::PayoutPayer& payer);
+    // The form as it stands, and the bill of the last quote.
+    remit::PayoutForm ReadForm() const;
+    const remit::PayoutForm& billForm() const { return bill_; }
+    const remit::Quote& billQuote() const { return quote_; }
+
+    CUIEdit& Edit(int id);
+    CComboBoxXP& Combo(int id);
+    CUILabel& Label(int id);
+    CBankPickers& Pickers() { return pickers_; }
+    CProgressdlg& Progress() { return progress_; }
+
+    platform::ui::LResult WindowProc(const platform::ui::Message& msg) override;
+
+protected:
+    bool OnInitDialog() override;
+    void OnPaint() override;
+    bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
+    void OnOK() override {}
+
+private:
+    void ChoosePayer();
+    void ChoosePayee();
+    void Refuse(const remit::Refusal& r);
+    void MoveFocus();
+
+    CRemitdeskmaindlg* main_;
+    CRemitdeskfkzddlg1* confirm_ = nullptr;
+    remit::PayoutPayer payer_;
+    remit::PayoutForm bill_;
+    remit::Quote quote_;
+    CUIEdit name_, account_, keyword_, mobile_, amount_, note_;
+    CComboBoxXP bank_, province_, city_, branch_, purpose_;
+    CUILabel caption_, provinceLabel_, sms_, addToBook_, capitals_, payerTitle_, payerName_, payerAccount_,
+        payerBank_, bankHint_, cityHint_, branchHint_;
+    std::vector<std::unique_ptr<CUILabel>> texts_;
+    CUIButton regionMode_, numberMode_, search_, bankLink_, cityLink_, branchLink_, choosePayer_, addPayer_,
+        choosePayee_, submit_;
+    CProgressdlg progress_;
+    CBankPickers pickers_;  // last: its download ends before the pickers go
+};
+
+// The bill of one payout: 确定 creates the order (7003) and confirms it (7009)
+// on a worker, then the card dialog pays the total; after payment the same
+// button reprints.
+class CRemitdeskfkzddlg1 : public CRemitdeskPage {
+public:
+    static constexpr int kTitle = 8126, kPayeeName = 8051, kPayeeAccount = 8046, kPayeeBank = 8049,
+                         kAmount = 8019, kFee = 8020, kTotal = 8057, kSmsFee = 8139, kDate = 8058,
+                         kPayerName = 8052, kPayerAccount = 8053, kPayerBank = 8054, kType = 8055,
+                         kPurpose = 8056, kNote = 8059, kUser = 8060, kBookDate = 8061, kOrderNo = 8062,
+                         kStatus = 8063, kConfirm = 8024, kBack = 8017;
+    static constexpr std::uint32_t kStepDone = platform::ui::WM_USER + 0x3D0;
+
+    CRemitdeskfkzddlg1(CRemitdeskmaindlg* main, CRemitdeskfkzddlg* entry);
+    ~CRemitdeskfkzddlg1() override;
+
+    void ResetPage();
+    // Keys without regard to case.
+    void SetField(const std::string& key, const std::string& value);
+    void OnConfirm();
+    void OnBack();
+
+    int state() const { return state_; }
+    const std::string& orderNo() const { return orderNo_; }
+    bool busy() const { return inFlight_; }
+    CUILabel& Label(int id);
+    CUIButton& ConfirmButton() { return confirm_; }
+    CUIButton& BackButton() { return back_; }
+    // The card dialog's run, for tests: it gets the dialog set up and returns
+    // whether it paid. Empty: the dialog runs modally.
+    std::function<bool(class CShowprintdlg&)> runCard;
+
+    platform::ui::LResult WindowProc(const platform::ui::Message& msg) override;
+
+protected:
+    bool OnInitDialog() override;
+    void OnPaint() override;
+    bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
+    void OnOK() override {}
+
+private:
+    void StepDone();
+    bool RunCard(const std::string& printData, int mode);
+    void Money(CUILabel& label, const std::string& value, bool asTyped);
+
+    CRemitdeskmaindlg* main_;
+    CRemitdeskfkzddlg* entry_;
+    int state_ = 1;
+    std::string orderNo_, total_;
+    bool inFlight_ = false;
+    CUILabel title_, payeeName_, payeeAccount_, payeeBank_, amount_, fee_, total8057_, smsFee_, date_, payerName_,
+        payerAccount_, payerBank_, type_, purpose_, note_, user_, bookDate_, orderLabel_, status_;
+    std::vector<std::unique_ptr<CUILabel>> texts_;
+    CUIButton confirm_, back_;
+
+    // What the worker hands back.
+    std::mutex lock_;
+    remit::OrderResult created_;
+    remit::ConfirmResult confirmed_;
+    bool triedCreate_ = false;
+    platform::JoiningThread worker_;  // last
+};
