@@ -71,10 +71,8 @@ public:
     const std::string& SignOnPrefix() const { return m_strPrefix; }
     const platform::ui::PopupMenu* LoadedMenu(int resource) const;
 
-    // What the home-panel dialogs answer until they are built: the report
-    // dialog of a code, and the agreement dialog (true once it was signed).
+    // Opens the report-download dialog of a code (none are built here yet).
     static std::function<void(int code)>& ReportDialogOpener();
-    static std::function<bool()>& AgreementDialog();
 
 protected:
     // Builds the buttons at the first showing, and at every showing while
@@ -111,9 +109,6 @@ private:
     void OpenApplicationPage();
     void OpenInventoryPage();
     void OpenFilledLoginPage(const char* templateName, const char* logTag, const std::string& address);
-    // Runs the exchange on a worker behind the wait window; the panel takes no
-    // clicks meanwhile.
-    void RunBehindWait(const std::function<void()>& exchange);
 
     void BuildGroupButtons(int code, const std::vector<PanelButton>& list, Group& group);
     static void ShowGroupButtons(Group& group, bool show);

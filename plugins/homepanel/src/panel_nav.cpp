@@ -18,9 +18,10 @@
 #include "homepanel/login_pages.h"
 #include "homepanel/nav_actions.h"
 #include "homepanel_state.h"
+#include "behind_wait.h"
 #include "panel_dlgs.h"
-#include "platform/joining_thread.h"
 #include "platform/ui/resources.h"
+#include "remit_sign_dlg.h"
 #include "platform/ui/wheel.h"
 #include "platform/ui/window.h"
 #include "widgets/plugin_helpers.h"
@@ -30,7 +31,6 @@ namespace ui = platform::ui;
 namespace {
 
 constexpr const char* kInventoryHostSetting = "InventoryHost";
-constexpr const char* kWaitGif = "image/checking.gif";
 
 const HostContext& Ctx() {
     static const HostContext empty;
@@ -55,11 +55,6 @@ std::string AnswerAfter(const std::string& reply, const std::string& body, std::
 std::function<void(int)>& CNoticeBoardMidDlg::ReportDialogOpener() {
     static std::function<void(int)> opener;
     return opener;
-}
-
-std::function<bool()>& CNoticeBoardMidDlg::AgreementDialog() {
-    static std::function<bool()> dialog;
-    return dialog;
 }
 
 ui::LResult CNoticeBoardMidDlg::WindowProc(const ui::Message& msg) {
@@ -104,8 +99,9 @@ void CNoticeBoardMidDlg::OnFunctionClick(const std::string& codeText, bool restr
     const NavStep step = NavStepFor(code, restricted);
     if (step.action == NavAction::PayoutGate) {
         if (!QuerySignState()) {
-            auto& dialog = AgreementDialog();
-            if (!dialog || !dialog()) return;
+            CRemitdeskWebSignDlg agreement(this);
+            agreement.DoModal();
+            if (!agreement.m_bSigned) return;
         }
         ReportUserAction(step.label);
         return OpenModule(step.number);
@@ -150,17 +146,6 @@ void CNoticeBoardMidDlg::OnFunctionClick(const std::string& codeText, bool restr
     }
 }
 
-void CNoticeBoardMidDlg::RunBehindWait(const std::function<void()>& exchange) {
-    CPluginWaitfordlg wait(this);
-    wait.SetGifPath(Ctx().m_strAppDir + kWaitGif);
-    platform::JoiningThread worker([&](const platform::StopFlag&) {
-        exchange();
-        wait.EndWait();
-    });
-    wait.DoModal();
-    worker.Join();
-}
-
 void CNoticeBoardMidDlg::CheckConvenienceUser(const std::string& kind) {
     const HostContext& c = Ctx();
     const std::string body =
@@ -172,7 +157,7 @@ void CNoticeBoardMidDlg::CheckConvenienceUser(const std::string& kind) {
     if (c.m_strGuideUrl.compare(0, 8, "https://") != 0) WriteLog("邻里坊", "引导地址不是https地址");
     LogBugInfo("nbh", "send", "");
     std::string answer;
-    RunBehindWait([&] {
+    RunBehindWait(this, [&] {
         std::string reply;
         char error[kHttpErrorTextSize] = {};
         HttpPostJson(c.m_strGuideUrl + "userCheck.action", body, reply, error, 30);
@@ -246,7 +231,7 @@ bool CNoticeBoardMidDlg::QuerySignState() {
     const HostContext& c = Ctx();
     const std::string body = SignStateRequest(c);
     std::string answer;
-    RunBehindWait([&] {
+    RunBehindWait(this, [&] {
         std::string reply;
         char error[kHttpErrorTextSize] = {};
         HttpPostJson(c.m_strUrl, body, reply, error, 30);

@@ -1,15 +1,18 @@
 // homepanel_screens [folder]: the navigation panel with each of its seven
-// groups (stand-in pictures), a restricted button and the tip box over a
-// hovered button, into build/screens.
+// groups (stand-in pictures), a restricted button, the tip box over a
+// hovered button and the payout agreement, into build/screens.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "homepanel/group_layout.h"
 #include "homepanel/panel_state.h"
 #include "platform/ui/app.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/testing.h"
+#include "platform/ui/top_level.h"
 #include "plughost/home_panel.h"
 #include "plughost/plug_host.h"
 #include "testkit/offscreen.h"
@@ -88,5 +91,18 @@ int main(int argc, char** argv) {
     ui::testing::MouseMove(quick->GetSafeHwnd(), {30, 30});
     ui::PumpMessages();
     shots.Shot(*nav, "homepanel_tip");
-    return shots.written() == 8 ? 0 : 1;
+    // The payout agreement, offered while the sign state is unknown (no front end here).
+    std::function<void(int)> whenShown = [&](int tries) {
+        ui::RunOnUiThread([&, tries] {
+            if (ui::Window* dlg = ui::FromHandle(ui::FindWindow("对外付款服务协议"))) {
+                shots.Shot(*dlg, "homepanel_payout_agreement");
+                dlg->SendMessage(ui::WM_COMMAND, 5049, 0);
+            } else if (tries > 0) {
+                whenShown(tries - 1);
+            }
+        });
+    };
+    whenShown(2000);
+    ui::SendTextMessage(nav->GetSafeHwnd(), 0x7D6F, "17");
+    return shots.written() == 9 ? 0 : 1;
 }

@@ -204,4 +204,19 @@ TEST(WebReplies, SignState) {
     EXPECT_NE(request.find("\"Flag\":\"\""), std::string::npos);
     EXPECT_NE(request.find("\"CYMerchNo\":\"898100000000001\""), std::string::npos);
     EXPECT_NE(request.find("\"TransType\":\"8014\""), std::string::npos);
+    const std::string sign = SignChangeRequest(ctx);
+    EXPECT_NE(sign.find("\"Flag\":\"12\""), std::string::npos);
+    EXPECT_NE(sign.find("\"TransType\":\"8013\""), std::string::npos);
+    EXPECT_EQ(sign.find("UserData"), std::string::npos);  // beside AppHead, no body object
+}
+
+TEST(WebReplies, SignChange) {
+    const std::pair<const char*, SignChangeResult> cases[] = {
+        {R"({"RetCode":"00"})", SignChangeResult::Signed},
+        {R"({"RetCode":"8013_00"})", SignChangeResult::Refused},
+        {R"({"RetCode":"01","RetMessage":"no"})", SignChangeResult::Refused},
+        {R"({"RetMessage":"none"})", SignChangeResult::NoRetCode},
+        {"<html>", SignChangeResult::NotJson},
+    };
+    for (const auto& [answer, result] : cases) EXPECT_EQ(ReadSignChangeReply(answer), result) << answer;
 }

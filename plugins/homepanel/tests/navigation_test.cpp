@@ -18,6 +18,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/testing.h"
+#include "platform/ui/top_level.h"
 #include "platform/ui/wheel.h"
 #include "platform/ui/window.h"
 #include "plughost/home_panel.h"
@@ -98,6 +99,14 @@ struct Navigation : ::testing::Test {
     }
 };
 
+// Runs `steps` once the window of the title is shown (inside its modal loop).
+void WhenShown(const std::string& title, std::function<void(Window&)> steps, int tries = 2000) {
+    RunOnUiThread([=] {
+        if (Window* w = FromHandle(FindWindow(title))) return steps(*w);
+        if (tries > 0) WhenShown(title, steps, tries - 1);
+    });
+}
+
 TEST_F(Navigation, CodesReportOpenTheHostsFeaturesAndPages) {
     struct Case {
         const char* code;
@@ -157,7 +166,7 @@ TEST_F(Navigation, RestrictedButtonsOpenTheApplicationPageOrWarn) {
 }
 
 TEST_F(Navigation, ThePayoutGateAsksTheSignState) {
-    // Until the agreement can be signed here, only a signed merchant gets on.
+    // The agreement dialog, shown to the unsigned, is closed unsigned here.
     struct Case {
         const char* reply;  // 8014
         bool opens;
@@ -173,6 +182,12 @@ TEST_F(Navigation, ThePayoutGateAsksTheSignState) {
         SCOPED_TRACE(c.reply);
         fe.clearRequests();
         fe.script("8014", sim::Reply{c.reply}, sim::Times{1});
+        bool offered = false;
+        if (!c.opens)
+            WhenShown("对外付款服务协议", [&](Window& dlg) {
+                offered = true;
+                dlg.SendMessage(WM_COMMAND, 5049, 0);
+            });
         const std::size_t before = HostCodes().size();
         Click("17");
         EXPECT_EQ(HostCodes().size(), before + (c.opens ? 1 : 0));
@@ -180,6 +195,51 @@ TEST_F(Navigation, ThePayoutGateAsksTheSignState) {
             EXPECT_EQ(HostCodes().back(), 4);
         }
         ASSERT_TRUE(fe.waitForTransType("8014", std::chrono::seconds(5)));
+        PumpMessagesFor(std::chrono::milliseconds(100));
+        EXPECT_EQ(Labels(0), c.opens ? std::vector<std::string>{"资金服务-对外付款"} : std::vector<std::string>{});
+        EXPECT_EQ(offered, !c.opens);
+    }
+}
+
+TEST_F(Navigation, AnUnsignedMerchantSignsInTheAgreementFirst) {
+    const char* unsigned8014 = R"({"RetCode":"00","ContractData":[{"Flag":"12","Status":"0"}]})";
+    struct Case {
+        std::vector<const char*> replies;  // 8013, one per press of 同意
+        bool opens;
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {
+        {{R"({"RetCode":"00"})"}, true, {}},
+        {{R"({"RetCode":"8013_00"})", R"({"RetCode":"00"})"}, true, {"前置返回数据错误"}},  // 同意 again sends again
+        {{R"({"RetCode":"96","RetMessage":"x"})"}, false, {"前置返回数据错误"}},  // then 取消
+        {{R"({"RetMessage":"none"})", "garbage"}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.replies.front());
+        testkit::MessageBoxes boxes;
+        fe.clearRequests();
+        fe.script("8014", sim::Reply{unsigned8014}, sim::Times{1});
+        for (const char* r : c.replies) fe.script("8013", sim::Reply{r}, sim::Times{1});
+        bool stayedOpen = true;
+        WhenShown("对外付款服务协议", [&](Window& dlg) {
+            for (std::size_t i = 0; i < c.replies.size(); ++i) {
+                dlg.SendMessage(WM_COMMAND, 5048, 0);
+                if (!dlg.IsWindowVisible()) stayedOpen = false;
+            }
+            if (dlg.IsWindowVisible()) dlg.SendMessage(WM_COMMAND, 5049, 0);
+        });
+        const std::size_t before = HostCodes().size();
+        Click("17");
+        EXPECT_EQ(HostCodes().size(), before + (c.opens ? 1 : 0));
+        EXPECT_EQ(stayedOpen, !c.opens);
+        std::size_t signs = 0;
+        for (const auto& r : fe.requests())
+            if (r.transType == "8013") {
+                ++signs;
+                EXPECT_NE(r.message().find("\"Flag\":\"12\""), std::string::npos);
+            }
+        EXPECT_EQ(signs, c.replies.size());
+        EXPECT_EQ(boxes.texts, c.boxes);
         PumpMessagesFor(std::chrono::milliseconds(100));
         EXPECT_EQ(Labels(0), c.opens ? std::vector<std::string>{"资金服务-对外付款"} : std::vector<std::string>{});
     }

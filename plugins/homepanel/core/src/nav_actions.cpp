@@ -175,13 +175,31 @@ UserCheckReply ReadUserCheckReply(const std::string& answer) {
     return r;
 }
 
-std::string SignStateRequest(const HostContext& ctx) {
+namespace {
+// The agreement messages: the merchant beside AppHead, no body object.
+std::string AgreementMessage(const char* transType, const HostContext& ctx, const char* flag) {
     Json::Value m(Json::objectValue);
-    m["AppHead"] = FillAppHead("8014");
+    m["AppHead"] = FillAppHead(transType);
     m["CYMerchNo"] = ctx.m_strMerchNo;
     m["UserName"] = ctx.m_strUserId;
-    m["Flag"] = "";
+    m["Flag"] = flag;
     return WriteJsonCompact(m);
+}
+}  // namespace
+
+std::string SignStateRequest(const HostContext& ctx) {
+    return AgreementMessage("8014", ctx, "");
+}
+
+std::string SignChangeRequest(const HostContext& ctx) {
+    return AgreementMessage("8013", ctx, "12");
+}
+
+SignChangeResult ReadSignChangeReply(const std::string& answer) {
+    Json::Value v;
+    if (!ParseJsonText(answer, v) || !v.isObject()) return SignChangeResult::NotJson;
+    if (!v.isMember("RetCode")) return SignChangeResult::NoRetCode;
+    return JsonMemberText(v, "RetCode") == "00" ? SignChangeResult::Signed : SignChangeResult::Refused;
 }
 
 SignStateReply ReadSignStateReply(const std::string& answer) {

@@ -95,3 +95,9 @@ struct SignStateReply {
 // The first ContractData entry whose trimmed Flag is "12" decides; a reply
 // without RetCode goes on.
 SignStateReply ReadSignStateReply(const std::string& answer);
+
+// 8013 with Flag "12": the payout agreement signed.
+std::string SignChangeRequest(const HostContext& ctx);
+enum class SignChangeResult { Signed, NotJson, NoRetCode, Refused };
+// Only a RetCode of exactly "00" signs.
+SignChangeResult ReadSignChangeReply(const std::string& answer);
