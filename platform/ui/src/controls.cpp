@@ -8,8 +8,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QValidator>
 
 #include "host.h"
@@ -109,16 +111,44 @@ public:
         if ((impl->style & 0x3) == CBS_DROPDOWN) {
             setEditable(true);
             setCompleter(nullptr);  // the system's combo completes nothing by itself
+            setInsertPolicy(QComboBox::NoInsert);  // nor takes the typed text into its list
             // Typing only: the combo's own answers (text put back, a
             // selection) do not come round again.
             QObject::connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
+                notifyParent(impl_, CBN_EDITUPDATE);
                 if (impl_)
                     SendMessage(impl_->hwnd, WM_COMMAND, MakeWParam(unsigned(kComboEditId), EN_CHANGE), 0);
             });
         }
-        QObject::connect(this, qOverload<int>(&QComboBox::activated), this,
-                         [this](int) { notifyParent(impl_, CBN_SELCHANGE); });
+        QObject::connect(this, qOverload<int>(&QComboBox::activated), this, [this](int) {
+            chosen_ = true;
+            notifyParent(impl_, CBN_SELCHANGE);
+            notifyParent(impl_, CBN_SELENDOK);
+        });
     }
+    int droppedWidth = 0;
+
+    void showPopup() override {
+        notifyParent(impl_, CBN_DROPDOWN);
+        if (droppedWidth > 0 && view()) view()->setMinimumWidth(droppedWidth);
+        QComboBox::showPopup();
+    }
+    // The toolkit closes the list before it reports the chosen item: the end
+    // without a choice is told once that report could have come.
+    void hidePopup() override {
+        const bool wasShown = view() && view()->isVisible();
+        QComboBox::hidePopup();
+        if (!wasShown) return;
+        chosen_ = false;
+        notifyParent(impl_, CBN_CLOSEUP);
+        QPointer<ComboHost> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self && !self->chosen_) notifyParent(self->impl_, CBN_SELENDCANCEL);
+        });
+    }
+
+private:
+    bool chosen_ = false;
 };
 
 class ProgressHost : public Host<QProgressBar> {
@@ -443,6 +473,24 @@ int ComboBox::FindString(int after, const std::string& prefix) const {
         if (c->itemText(i).startsWith(p, Qt::CaseInsensitive)) return i;
     }
     return CB_ERR;
+}
+
+void ComboBox::SetDroppedWidth(int width) {
+    if (auto* c = dynamic_cast<detail::ComboHost*>(impl() ? impl()->widget.data() : nullptr)) c->droppedWidth = width;
+}
+
+int ComboBox::GetDroppedWidth() const {
+    auto* c = dynamic_cast<detail::ComboHost*>(impl() ? impl()->widget.data() : nullptr);
+    return c ? c->droppedWidth : 0;
+}
+
+void ComboBox::SetFont(const LogFont& font) {
+    if (auto* c = widgetAs<QComboBox>(impl())) c->setFont(detail::ToQFont(font));
+}
+
+void ComboBox::ClearEditSel() {
+    auto* c = widgetAs<QComboBox>(impl());
+    if (c && c->lineEdit() && c->lineEdit()->hasSelectedText()) c->lineEdit()->del();
 }
 
 bool ComboBox::OnCommand(unsigned id, unsigned code, Hwnd) {

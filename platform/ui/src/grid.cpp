@@ -34,6 +34,7 @@ void Grid::SetCols(int cols) {
     cols_ = std::max(0, cols);
     for (auto& row : cells_) row.resize(std::size_t(cols_));
     widths_.resize(std::size_t(cols_), kDefaultWidth);
+    hidden_.resize(std::size_t(cols_), false);
     align_.resize(std::size_t(cols_), DT_LEFT);
     Redraw();
 }
@@ -47,6 +48,16 @@ void Grid::SetColWidth(int col, int width) {
 int Grid::GetColWidth(int col) const {
     return col >= 0 && col < cols_ ? widths_[std::size_t(col)] : 0;
 }
+
+void Grid::SetColHidden(int col, bool hidden) {
+    if (col < 0 || col >= cols_ || hidden_[std::size_t(col)] == hidden) return;
+    hidden_[std::size_t(col)] = hidden;
+    Redraw();
+}
+
+bool Grid::GetColHidden(int col) const { return col >= 0 && col < cols_ && hidden_[std::size_t(col)]; }
+
+int Grid::ShownWidth(int col) const { return hidden_[std::size_t(col)] ? 0 : widths_[std::size_t(col)]; }
 
 void Grid::SetRowHeight(int height) {
     rowHeight_ = std::max(1, height);
@@ -138,8 +149,8 @@ void Grid::Redraw() {
 bool Grid::GetCellRect(int row, int col, Rect& rc) const {
     if (!At(row, col)) return false;
     int left = 0;
-    for (int c = 0; c < col; ++c) left += widths_[std::size_t(c)];
-    rc = Rect{left, row * rowHeight_, left + widths_[std::size_t(col)], (row + 1) * rowHeight_};
+    for (int c = 0; c < col; ++c) left += ShownWidth(c);
+    rc = Rect{left, row * rowHeight_, left + ShownWidth(col), (row + 1) * rowHeight_};
     return true;
 }
 
@@ -149,7 +160,7 @@ Grid::Cell Grid::HitTest(Point pt) const {
     if (row >= GetRows()) return {};
     int left = 0;
     for (int col = 0; col < cols_; ++col) {
-        const int right = left + widths_[std::size_t(col)];
+        const int right = left + ShownWidth(col);
         if (pt.x < right) return {row, col};
         left = right;
     }
@@ -206,7 +217,7 @@ void Grid::OnPaint() {
         for (int col = 0; col < cols_; ++col) {
             Rect cell;
             GetCellRect(row, col, cell);
-            if (cell.left >= client.right || cell.top >= client.bottom) continue;
+            if (cell.left >= client.right || cell.top >= client.bottom || hidden_[std::size_t(col)]) continue;
             const CellData& c = cells_[std::size_t(row)][std::size_t(col)];
             if (row < fixedRows_) dc.FillSolidRect(cell, kFixed);
             else if (row == selectedRow_) dc.FillSolidRect(cell, kSelected);

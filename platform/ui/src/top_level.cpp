@@ -181,6 +181,15 @@ bool SetForegroundWindow(Hwnd hwnd) {
     return Run(Foreground, hwnd).value_or(0) != 0;
 }
 
+Hwnd GetForegroundWindow() {
+    detail::EnsureApp();
+    Hwnd h = 0;
+    RunOnUiThreadAndWait([&] {
+        if (QWidget* w = QApplication::activeWindow()) h = detail::HandleOf(w);
+    });
+    return h;
+}
+
 Hwnd GetDlgItem(Hwnd parent, int id) {
     return Hwnd(Run(ChildById, parent, WParam(id)).value_or(0));
 }

@@ -173,16 +173,15 @@ void CClientDb::GetFirstGoods(std::string& GoodsID, std::string& GoodsName) {
 int CClientDb::SearchGoods(std::string_view text, GoodsSearchPage& rows) {
     for (auto& row : rows) row = GoodsSearchRow{};
     if (!db_) return -2;
-    const std::string pattern = detail::Wild(AnsiToUtf8(text));
+    const std::string pattern = detail::LiteralWild(AnsiToUtf8(text));
     Guard guard(*this, "SearchGoods");
     if (!guard) return -1;
     Result r;
     Run(db_,
         "select "
         "ID,GoodsID,GoodsName,StoreNum,MarketPrice,MemberPrice,PrePrice,Discount,Subtotal,KindsName,BarCode,"
-        "VipPrice,CostPrice,FreightFee,StoreWarn  from goodsdata where id='1' and (GoodsID like ? or "
-        "GoodsName like "
-        "?) order by GoodsID asc limit 10;",
+        "VipPrice,CostPrice,FreightFee,StoreWarn  from goodsdata where id='1' and (GoodsID like ? escape '\\' or "
+        "GoodsName like ? escape '\\') order by GoodsID asc limit 10;",
         {pattern, pattern}, &r);
     if (r.rc == SQLITE_OK) {
         for (std::size_t k = 0; k < r.rows.size() && k < rows.size(); ++k) {

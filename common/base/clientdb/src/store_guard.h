@@ -99,6 +99,18 @@ inline std::string Wild(std::string_view text) {
     return s;
 }
 
+// A "contains" pattern in which the text's own "%", "_" and "\\" stand for
+// themselves (with `escape '\\'` in the statement).
+inline std::string LiteralWild(std::string_view text) {
+    std::string s = "%";
+    for (char c : text) {
+        if (c == '%' || c == '_' || c == '\\') s.push_back('\\');
+        s.push_back(c);
+    }
+    s.push_back('%');
+    return s;
+}
+
 // Runs a one-column select and leaves the value of the last row in `out`
 // (unchanged when there is no row or the statement fails); SQLite's code.
 inline int LastValue(sqlite3* db, std::string_view sql, std::initializer_list<Param> params, std::string& out,

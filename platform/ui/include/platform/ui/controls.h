@@ -81,6 +81,14 @@ public:
 constexpr std::uint32_t CBS_DROPDOWN = 0x0002;
 constexpr int kComboEditId = 1001;
 constexpr unsigned CBN_EDITCHANGE = 5;
+// Further notices of an editable combo to its parent: the typed text about to
+// be shown (before the combo's own EN_CHANGE), the list dropped down and
+// closed, and how a drop-down ended (an item chosen, or closed without one).
+constexpr unsigned CBN_EDITUPDATE = 6;
+constexpr unsigned CBN_DROPDOWN = 7;
+constexpr unsigned CBN_CLOSEUP = 8;
+constexpr unsigned CBN_SELENDOK = 9;
+constexpr unsigned CBN_SELENDCANCEL = 10;
 constexpr std::uint32_t CBS_DROPDOWNLIST = 0x0003;
 constexpr int CB_ERR = -1;
 class PLATFORM_API ComboBox : public Window {
@@ -111,6 +119,13 @@ public:
     // text begins with `prefix`, letters of either case alike, wrapping
     // round; CB_ERR when none.
     int FindString(int after, const std::string& prefix) const;
+    // The drop-down list's least width in pixels (CB_SETDROPPEDWIDTH).
+    void SetDroppedWidth(int width);
+    int GetDroppedWidth() const;
+    // The edit field's selected text removed (WM_CLEAR to the edit).
+    void ClearEditSel();
+    // The font of the edit field and the list (WM_SETFONT).
+    void SetFont(const LogFont& font);
 
 protected:
     bool OnCommand(unsigned id, unsigned code, Hwnd control) override;

@@ -34,6 +34,9 @@ public:
     int GetFixedRows() const { return fixedRows_; }
     void SetColWidth(int col, int width);
     int GetColWidth(int col) const;
+    // A hidden column keeps its width and cells but takes no room.
+    void SetColHidden(int col, bool hidden);
+    bool GetColHidden(int col) const;
     void SetRowHeight(int height);
     int GetRowHeight() const { return rowHeight_; }
     // DT_LEFT, DT_CENTER or DT_RIGHT for a column's cells.
@@ -96,9 +99,11 @@ private:
     CellData* At(int row, int col);
     void Redraw();
     static Rect CheckBoxRect(const Rect& cell);
+    int ShownWidth(int col) const;
 
     std::vector<std::vector<CellData>> cells_;
     std::vector<int> widths_;
+    std::vector<bool> hidden_;
     std::vector<unsigned> align_;
     int cols_ = 0;
     int fixedRows_ = 1;

@@ -45,6 +45,8 @@ PLATFORM_API void SetToolWindow(Hwnd hwnd);
 PLATFORM_API bool IsToolWindow(Hwnd hwnd);  // in this or another process
 // Raises the window (its top-level window) and gives it the input.
 PLATFORM_API bool SetForegroundWindow(Hwnd hwnd);
+// The top-level window of this process that has the input now; 0 when none has.
+PLATFORM_API Hwnd GetForegroundWindow();
 // The child window with the control id (any window, not only top-level ones); 0 when none.
 PLATFORM_API Hwnd GetDlgItem(Hwnd parent, int id);
 // The window's rectangle in screen coordinates; false when there is no such window.

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// client.db for the counter cashier: the delivered tables, the placeholder
+// goods (ID '0') and these goods (ID '1'), prices in fen as stored:
+//   A001 "ABC" stock 0, A002 "Green Tea" stock 3 (PrePrice 8.00 of 10.00),
+//   A003 "绿茶饮料" stock 10 (PrePrice empty, 5.50), "B/7" "100%果汁" stock 10 (bar code A002),
+//   C004 twenty Chinese characters, stock 12345.
+// Returns an empty text or what went wrong.
+std::string MakeCounterGoodsDb(const std::filesystem::path& path, bool withPlaceholder = true);
+// `count` more goods G000000... ("商品000000"...), in one transaction.
+std::string AddGeneratedGoods(const std::filesystem::path& path, int count);
