@@ -209,11 +209,13 @@ TEST_F(ControlsTest, EditableComboReportsTypingKeepsItsTextAndFindsPrefixes) {
     EXPECT_EQ(c.GetWindowText(), "");
     ui::testing::TypeText(c.GetSafeHwnd(), "ap");
     ui::PumpMessages();
-    ASSERT_EQ(host.commands.size(), 2u);
+    // Per character: the update before the change.
+    ASSERT_EQ(host.commands.size(), 4u);
     EXPECT_EQ(host.commands[0].id, 4003u);
-    EXPECT_EQ(host.commands[0].code, ui::CBN_EDITCHANGE);
+    EXPECT_EQ(host.commands[0].code, ui::CBN_EDITUPDATE);
+    EXPECT_EQ(host.commands[1].code, ui::CBN_EDITCHANGE);
     c.SetWindowText("苹果x");
-    EXPECT_EQ(host.commands.size(), 2u) << "the program's own text is no typing";
+    EXPECT_EQ(host.commands.size(), 4u) << "the program's own text is no typing";
     c.SetEditSel(2, 4);  // GBK bytes: the second character
     int start = -1, end = -1;
     c.GetEditSel(start, end);
@@ -234,7 +236,23 @@ TEST_F(ControlsTest, EditableComboReportsTypingKeepsItsTextAndFindsPrefixes) {
     ui::testing::TypeText(own.GetSafeHwnd(), "a");
     ui::PumpMessages();
     EXPECT_EQ(own.changes, 1);
-    EXPECT_EQ(host.commands.size(), 2u) << "handled by the combo: the parent hears nothing";
+    ASSERT_EQ(host.commands.size(), 5u) << "handled by the combo: the parent hears only the update";
+    EXPECT_EQ(host.commands[4].code, ui::CBN_EDITUPDATE);
+
+    // The list dropped and closed without a choice, then with one.
+    host.commands.clear();
+    c.SetDroppedWidth(320);
+    EXPECT_EQ(c.GetDroppedWidth(), 320);
+    c.ShowDropDown(true);
+    c.ShowDropDown(false);
+    ui::PumpMessages();
+    std::vector<unsigned> codes;
+    for (const auto& m : host.commands) codes.push_back(m.code);
+    EXPECT_EQ(codes, (std::vector<unsigned>{ui::CBN_DROPDOWN, ui::CBN_CLOSEUP, ui::CBN_SELENDCANCEL}));
+    c.SetWindowText("abc");
+    c.SetEditSel(1, 2);
+    c.ClearEditSel();
+    EXPECT_EQ(c.GetWindowText(), "ac");
 }
 
 TEST_F(ControlsTest, CaptureAndFocusFollowTheWindow) {

@@ -47,6 +47,13 @@ TEST_F(GridFixture, CellsHeadersAndRectangles) {
     EXPECT_EQ(grid.HitTest({150, 45}).row, 2);
     EXPECT_EQ(grid.HitTest({150, 45}).col, 1);
     EXPECT_EQ(grid.HitTest({350, 45}).col, -1) << "right of the last column";
+    // A hidden column takes no room and keeps its width for when it shows again.
+    grid.SetColHidden(1, true);
+    EXPECT_TRUE(grid.GetColHidden(1));
+    EXPECT_EQ(grid.GetColWidth(1), 100);
+    EXPECT_EQ(grid.HitTest({150, 45}).col, 2);
+    grid.SetColHidden(1, false);
+    EXPECT_EQ(grid.HitTest({150, 45}).col, 1);
     grid.SetRows(3);
     EXPECT_EQ(grid.GetTextMatrix(2, 1), "可乐") << "rows kept when shrinking past them";
 }

@@ -7,13 +7,10 @@
 #include "base/daily_log.h"
 #include "base/host_context.h"
 #include "base/plugin_abi.h"
-#include "checkoutslip/bank_web_sign_dlg.h"
-#include "checkoutslip/sign_state.h"
-#include "commonui/waitfor_dlg.h"
+#include "checkoutslip/contract_offer.h"
 #include "countertill/goods_search.h"
 #include "countertill/hot_keys.h"
 #include "countertill/no_goods_dlg.h"
-#include "platform/joining_thread.h"
 #include "platform/open_url.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/input_hooks.h"
@@ -21,6 +18,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/top_level.h"
 #include "platform/ui/window_frame.h"
+#include "platform/ui/window_place.h"
 #include "quicktill_kit/trans_pic_dlg.h"
 #include "xml/xml_config.h"
 
@@ -40,12 +38,7 @@ constexpr std::uint32_t kMsgCheckContract = WM_USER + 272;
 constexpr unsigned VK_RETURN_KEY = 13, VK_ESCAPE_KEY = 27, VK_TAB_KEY = 9, VK_UP_KEY = 38, VK_DOWN_KEY = 40;
 
 std::string InfoSetting(const HostContext* ctx, const char* key, const std::string& fallback) {
-    if (!ctx) return fallback;
-    char buffer[512] = {};
-    CXmlConfig config;
-    const std::string path = ctx->m_strAppDir + xml::kConfigXml;
-    if (!config.GetValue(path.c_str(), xml::kInfoSection, key, buffer) || !buffer[0]) return fallback;
-    return buffer;
+    return ctx ? xml::InfoSettingOr(ctx->m_strAppDir, key, fallback) : fallback;
 }
 
 int TwipsToPixels(int twips) { return twips * 96 / 1440; }
@@ -117,11 +110,6 @@ LogFont MakeFont(int height, bool bold) {
 }
 
 }  // namespace
-
-bool CounterContractApplies(const HostContext& ctx) {
-    if (ctx.m_strMerPreGenerate == "1" && ctx.m_strMerPreUsed == "0") return false;
-    return ctx.m_bPayWay[0] == 1;
-}
 
 void RunCounterForm(Window* parent, HostContext* ctx, const PayWayList* list, int count, bool t0Tip,
                     const std::function<void(CCounterTillUIDlg&)>& prepare) {
@@ -323,32 +311,9 @@ void CCounterTillUIDlg::RefreshT0Labels() {
     Invalidate();
 }
 
-// The agreement offered on the first three openings after the host started,
-// its state asked once (8014) on a worker behind the wait window.
 void CCounterTillUIDlg::CheckContract() {
-    HostContext* ctx = Context();
-    if (!ctx || !CounterContractApplies(*ctx)) return;
-    ++ctx->m_nSpare48;  // the prompt counter, shared with the quick cashier
-    if (ctx->m_strSpare47 == "99") {  // the agreement state, not yet asked
-        SignState state;
-        CWaitfordlg wait(this);
-        wait.SetGifPath(ctx->m_strAppDir + "image/checking.gif");
-        platform::JoiningThread query([&](const platform::StopFlag&) {
-            state = QuerySignState(*ctx);
-            wait.EndWait();
-        });
-        wait.DoModal();
-        query.Join();
-        if (!state.found) return;
-        ctx->m_strSpare47 = state.status.substr(0, 2);
-    }
-    if (ctx->m_strSpare47 != "1" && ctx->m_nSpare48 < 4) {
-        UnregisterHotKeys();
-        CBankWebSignDlg page(this);
-        page.DoModal();
-        RegisterHotKeys();
-        Invalidate();
-    }
+    if (HostContext* ctx = Context())
+        OfferBankContract(this, *ctx, [this](bool before) { before ? UnregisterHotKeys() : RegisterHotKeys(); });
 }
 
 Rect CCounterTillUIDlg::ChildRect(int id) const {
@@ -408,16 +373,7 @@ void CCounterTillUIDlg::OnSize(unsigned type, int cx, int cy) {
     if (m_grid.IsWindow() && !m_anchors.empty()) LayoutControls(false);
 }
 
-void CCounterTillUIDlg::OnSizing(unsigned edge, Rect& r) {
-    if (r.Width() < kMinWidth) {
-        if (edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT) r.left = r.right - kMinWidth;
-        else r.right = r.left + kMinWidth;
-    }
-    if (r.Height() < kMinHeight) {
-        if (edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT) r.top = r.bottom - kMinHeight;
-        else r.bottom = r.top + kMinHeight;
-    }
-}
+void CCounterTillUIDlg::OnSizing(unsigned edge, Rect& r) { KeepMinimumSize(edge, r, kMinWidth, kMinHeight); }
 
 void CCounterTillUIDlg::OnPaint() {
     PaintDc dc(this);

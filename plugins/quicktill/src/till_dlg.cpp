@@ -10,13 +10,13 @@
 #include "platform/open_url.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/messages.h"
-#include "checkoutslip/bank_web_sign_dlg.h"
-#include "checkoutslip/sign_state.h"
+#include "checkoutslip/contract_offer.h"
 #include "commonui/waitfor_dlg.h"
 #include "platform/joining_thread.h"
 #include "platform/ui/input_hooks.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/top_level.h"
+#include "platform/ui/window_place.h"
 #include "quicktill/shortcut_dlg.h"
 #include "quicktill/shortcut_keys.h"
 #include "quicktill_kit/trans_pic_dlg.h"
@@ -46,22 +46,14 @@ constexpr const char* kDemoUrlKey = "DemoUrl";
 constexpr const char* kDemoUrlDefault = "https://www.example.com/demo/quicktill.html";
 
 std::string InfoSetting(const HostContext* ctx, const char* key, const std::string& fallback) {
-    if (!ctx) return fallback;
-    char buffer[512] = {};
-    CXmlConfig config;
-    const std::string path = ctx->m_strAppDir + xml::kConfigXml;
-    if (!config.GetValue(path.c_str(), xml::kInfoSection, key, buffer) || !buffer[0]) return fallback;
-    return buffer;
+    return ctx ? xml::InfoSettingOr(ctx->m_strAppDir, key, fallback) : fallback;
 }
 
 int TwipsToPixels(int twips) { return twips * 96 / 1440; }
 
 }  // namespace
 
-bool ContractCheckApplies(const HostContext& ctx) {
-    if (ctx.m_strMerPreGenerate == "1" && ctx.m_strMerPreUsed == "0") return false;
-    return ctx.m_bPayWay[0] != 0;
-}
+bool ContractCheckApplies(const HostContext& ctx) { return BankContractApplies(ctx); }
 
 void CAmountGrid::SetColumnWidths(const std::array<int, 5>& twips) {
     m_widths = twips;
@@ -284,16 +276,7 @@ std::optional<Brush> CFastCounterTillUIDlg::OnCtlColor(Dc& dc, Window* child, un
     return std::nullopt;
 }
 
-void CFastCounterTillUIDlg::OnSizing(unsigned edge, Rect& r) {
-    if (r.Width() < kMinWidth) {
-        if (edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT) r.left = r.right - kMinWidth;
-        else r.right = r.left + kMinWidth;
-    }
-    if (r.Height() < kMinHeight) {
-        if (edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT) r.top = r.bottom - kMinHeight;
-        else r.bottom = r.top + kMinHeight;
-    }
-}
+void CFastCounterTillUIDlg::OnSizing(unsigned edge, Rect& r) { KeepMinimumSize(edge, r, kMinWidth, kMinHeight); }
 
 bool CFastCounterTillUIDlg::OnInitDialog() {
     CreateControls();
@@ -375,27 +358,7 @@ bool CFastCounterTillUIDlg::PreTranslate(const Message& msg) {
 // The agreement offered on the first three openings after the host started,
 // its state asked once (8014) behind the wait window.
 void CFastCounterTillUIDlg::CheckContract() {
-    HostContext* ctx = Context();
-    if (!ctx || !ContractCheckApplies(*ctx)) return;
-    ++ctx->m_nSpare48;  // the prompt counter
-    if (ctx->m_strSpare47 == "99") {  // the agreement state, not yet asked
-        SignState state;
-        CWaitfordlg wait(this);
-        wait.SetGifPath(ctx->m_strAppDir + "image/checking.gif");
-        platform::JoiningThread query([&](const platform::StopFlag&) {
-            state = QuerySignState(*ctx);
-            wait.EndWait();
-        });
-        wait.DoModal();
-        query.Join();
-        if (!state.found) return;
-        ctx->m_strSpare47 = state.status;
-    }
-    if (ctx->m_strSpare47 != "1" && ctx->m_nSpare48 < 4) {
-        CBankWebSignDlg page(this);
-        page.DoModal();
-        Invalidate();
-    }
+    if (HostContext* ctx = Context()) OfferBankContract(this, *ctx);
 }
 
 void CFastCounterTillUIDlg::EnablePayButtons() {

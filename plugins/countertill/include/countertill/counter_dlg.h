@@ -140,7 +140,3 @@ private:
 // before it runs.
 void RunCounterForm(platform::ui::Window* parent, HostContext* ctx, const PayWayList* list, int count,
                     bool t0Tip, const std::function<void(CCounterTillUIDlg&)>& prepare = {});
-
-// Whether the start-up offers the bank-card e-contract: not for a
-// pre-generated merchant not yet used, nor without the bank-card pay way.
-bool CounterContractApplies(const HostContext& ctx);
