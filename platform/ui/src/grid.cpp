@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/controls.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/messages.h"
 
@@ -14,10 +15,77 @@ constexpr ColorRef kFixed = Rgb(236, 236, 236);
 constexpr ColorRef kSelected = Rgb(204, 232, 255);
 }  // namespace
 
+// The edit box of an open cell: its characters go past the grid's key
+// press first; Enter ends the edit with the text, Esc without it.
+class GridCellEdit : public Edit {
+public:
+    explicit GridCellEdit(Grid& grid) : grid_(grid) {}
+    LResult WindowProc(const Message& msg) override {
+        if (msg.id == WM_KEYDOWN && msg.wParam == 0x1B) {
+            grid_.CancelEdit();
+            return 0;
+        }
+        if (msg.id == WM_KILLFOCUS && grid_.IsEditing()) {
+            grid_.CommitEdit();
+            return 0;
+        }
+        if (msg.id != WM_CHAR) return Edit::WindowProc(msg);
+        unsigned key = unsigned(msg.wParam);
+        const unsigned typed = key;
+        if (grid_.editEvents_.keyPress) grid_.editEvents_.keyPress(grid_.editCell_.row, grid_.editCell_.col, key);
+        if (key == 0) return 0;
+        if (key == 0x0D) {
+            grid_.CommitEdit();
+            return 0;
+        }
+        if (key == typed) return Edit::WindowProc(msg);
+        ReplaceSel(std::string(1, char(key)));
+        return 0;
+    }
+
+private:
+    Grid& grid_;
+};
+
 Grid::Grid() {
     font_.lfHeight = 12;
     font_.lfWeight = FW_NORMAL;
     font_.SetFaceName("宋体");
+}
+
+Grid::~Grid() = default;
+
+bool Grid::StartEdit(int row, int col) {
+    if (editor_ || row < fixedRows_ || !At(row, col) || !IsWindow()) return false;
+    bool cancel = false;
+    if (editEvents_.beforeEdit) editEvents_.beforeEdit(row, col, cancel);
+    Rect rc;
+    if (cancel || !GetCellRect(row, col, rc)) return false;
+    editCell_ = {row, col};
+    auto editor = std::make_unique<GridCellEdit>(*this);
+    if (!editor->Create(GetTextMatrix(row, col), WS_CHILD | WS_VISIBLE, rc, this, 1)) return false;
+    editor_ = std::move(editor);
+    editor_->SetSel(0, -1);
+    editor_->SetFocus();
+    return true;
+}
+
+void Grid::CommitEdit() {
+    if (!editor_) return;
+    const Cell cell = editCell_;
+    SetTextMatrix(cell.row, cell.col, editor_->GetWindowText());
+    // Closed before the owner hears of it: its handler may open a message box.
+    std::unique_ptr<Edit> closing = std::move(editor_);
+    closing->DestroyWindow();
+    editCell_ = {};
+    if (editEvents_.afterEdit) editEvents_.afterEdit(cell.row, cell.col);
+}
+
+void Grid::CancelEdit() {
+    if (!editor_) return;
+    std::unique_ptr<Edit> closing = std::move(editor_);
+    closing->DestroyWindow();
+    editCell_ = {};
 }
 
 bool Grid::Create(const Rect& rect, Window* parent, int id, std::uint32_t style) {
@@ -192,6 +260,7 @@ void Grid::OnLButtonDblClk(unsigned, Point pt) {
     click_ = HitTest(pt);
     if (click_.row < 0) return;
     if (Hwnd parent = GetParentHwnd()) ::platform::ui::PostMessage(parent, WM_NOTIFY, WParam(GetDlgCtrlID()), GRIDN_DBLCLICK);
+    if (editEvents_.beforeEdit || editEvents_.afterEdit) (void)StartEdit(click_.row, click_.col);
 }
 
 void Grid::OnKeyDown(unsigned vk, unsigned repeat, unsigned flags) {

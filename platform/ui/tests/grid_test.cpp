@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/app.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/testing.h"
@@ -97,4 +98,41 @@ TEST_F(GridFixture, SuspendedRedrawPaintsOnceOnResume) {
     const ui::Image shot = ui::testing::Render(grid.GetSafeHwnd());
     EXPECT_GT(grid.PaintCount(), before);
     EXPECT_EQ(shot.GetPixel(50, 5), ui::Rgb(236, 236, 236)) << "the header shaded";
+}
+
+TEST_F(GridFixture, CellEditingAsksFiltersKeysAndReports) {
+    std::vector<std::string> told;
+    grid.SetTextMatrix(2, 1, "3");
+    grid.SetEditEvents({[&](int row, int col, bool& cancel) {
+                            told.push_back("before " + std::to_string(row) + "," + std::to_string(col));
+                            cancel = col != 1;
+                        },
+                        [&](int, int, unsigned& key) {
+                            if (key == 'x') key = '9';                                 // changed
+                            else if (key != 0x0D && (key < '0' || key > '9')) key = 0;  // dropped
+                        },
+                        [&](int row, int col) { told.push_back("after " + grid.GetTextMatrix(row, col)); }});
+    EXPECT_FALSE(grid.StartEdit(0, 1)) << "the header row";
+    EXPECT_FALSE(grid.StartEdit(2, 2)) << "refused by the owner";
+    ui::Rect rc;
+    grid.GetCellRect(2, 1, rc);
+    ui::testing::DoubleClick(grid.GetSafeHwnd(), {rc.left + 5, rc.top + 5});
+    ui::PumpMessages();
+    ASSERT_TRUE(grid.IsEditing());
+    EXPECT_EQ(grid.Editor()->GetWindowText(), "3");
+    ui::testing::TypeText(grid.Editor()->GetSafeHwnd(), "4a x");
+    ui::PumpMessages();
+    EXPECT_EQ(grid.Editor()->GetWindowText(), "49");
+    ui::testing::PressKey(grid.Editor()->GetSafeHwnd(), 0x0D);
+    ui::PumpMessages();
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_EQ(grid.GetTextMatrix(2, 1), "49");
+    // Esc closes it unchanged, without a report.
+    ASSERT_TRUE(grid.StartEdit(3, 1));
+    ui::testing::TypeText(grid.Editor()->GetSafeHwnd(), "5");
+    ui::testing::PressKey(grid.Editor()->GetSafeHwnd(), 0x1B);
+    ui::PumpMessages();
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_EQ(grid.GetTextMatrix(3, 1), "");
+    EXPECT_EQ(told, (std::vector<std::string>{"before 2,2", "before 2,1", "after 49", "before 3,1"}));
 }

@@ -189,6 +189,7 @@ void CCounterTillUIDlg::CreateControls() {
                 break;
             }
         }
+        if (s.hidden) w->ShowWindow(SW_HIDE);  // skinned controls show themselves on creation
         m_controls.push_back(std::move(w));
         if (s.id == kSearchPanel) {
             // The search box and the grid sit on the search panel.
@@ -536,8 +537,9 @@ void CCounterTillUIDlg::OnWholeOrderDiscount() {
     UnregisterHotKeys();
     if (!m_cart.IsLine(1)) {
         Ask("尚未选中有效商品信息，请重新进行选择操作", "岚帆台温馨提示", MB_OK | MB_ICONWARNING);
+        RegisterHotKeys();  // back on every way out, not only at the next activation
         FocusSearch();
-        return;  // the keys come back with the next activation
+        return;
     }
     if (m_wholeDiscountDialog && m_wholeDiscountDialog()) {
         m_cart.RecalcSavings();
@@ -659,6 +661,7 @@ bool CCounterTillUIDlg::OnCommand(unsigned id, unsigned code, Hwnd control) {
         case 25509:
             UnregisterHotKeys();
             if (m_shortcutDialog) m_shortcutDialog();
+            RegisterHotKeys();  // with the keys as the dialog left them
             FocusSearch();
             return true;
         case 25484: OnReturn(); return true;

@@ -64,3 +64,12 @@ struct PrivateRuntime {
 } g_runtime;
 
 }  // namespace
+
+CounterFolder::CounterFolder(int extraGoods) {
+    ctx.m_strAppDir = dir.str() + "/";
+    ctx.m_strRole = "收银员";
+    ctx.m_strUserId = "op";
+    ctx.m_strSpare47 = "1";
+    (void)MakeCounterGoodsDb(dir.path() / "client.db");
+    if (extraGoods > 0) (void)AddGeneratedGoods(dir.path() / "client.db", extraGoods);
+}

@@ -12,3 +12,15 @@
 std::string MakeCounterGoodsDb(const std::filesystem::path& path, bool withPlaceholder = true);
 // `count` more goods G000000... ("商品000000"...), in one transaction.
 std::string AddGeneratedGoods(const std::filesystem::path& path, int count);
+
+#include "base/host_context.h"
+#include "testkit/temp_dir.h"
+
+// A program folder for the window outside the test host: the goods above
+// (and `extraGoods` generated ones), a profile of its own, a host context on it.
+struct CounterFolder {
+    testkit::TempDir dir{"countertill"};
+    testkit::ScopedEnv registry{"SUITE_REGISTRY_ROOT", (dir.path() / "registry").string()};
+    HostContext ctx;
+    explicit CounterFolder(int extraGoods = 0);
+};

@@ -283,8 +283,7 @@ TEST_F(CounterFixture, HotKeysFromAnEmptySectionAndTheirActions) {
           [this](Window& w) {
               CCounterTillUIDlg& d = Dlg(w);
               EXPECT_EQ(settings, 1);
-              EXPECT_FALSE(d.HotKeysOn());  // back at the next activation
-              d.RegisterHotKeys();
+              EXPECT_TRUE(d.HotKeysOn());  // back as the dialog returned
               EXPECT_TRUE(Press(0, 13));  // Enter pays, the window stays
           }},
          {any,
@@ -301,6 +300,10 @@ TEST_F(CounterFixture, HotKeysFromAnEmptySectionAndTheirActions) {
          {any, [this](Window& w) {
               CCounterTillUIDlg& d = Dlg(w);
               EXPECT_EQ(d.cart().LineCount(), 0);
+              // The whole-order discount of an empty cart warns and gives the keys back.
+              d.SendMessage(WM_COMMAND, 25483, 0);
+              EXPECT_EQ(boxes.back(), "岚帆台温馨提示|尚未选中有效商品信息，请重新进行选择操作");
+              EXPECT_TRUE(d.HotKeysOn());
               // The dialog's own Enter and Esc do nothing either.
               d.SendMessage(WM_COMMAND, IDOK, 0);
               d.SendMessage(WM_COMMAND, IDCANCEL, 0);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,17 @@
 #include "platform/ui/window.h"
 
 namespace platform::ui {
+
+class Edit;
+
+// Cell editing, as the flex grid's edit events: asked before a cell opens
+// (set `cancel` to keep it shut), told each typed character (change `key`,
+// or set it to 0 to drop it), told once the cell took the new text.
+struct GridEditEvents {
+    std::function<void(int row, int col, bool& cancel)> beforeEdit;
+    std::function<void(int row, int col, unsigned& key)> keyPress;
+    std::function<void(int row, int col)> afterEdit;
+};
 
 // The grid's click to its parent: WM_NOTIFY with the grid's id in wParam and
 // this code in lParam; GetClickCell() gives the cell.
@@ -24,6 +37,7 @@ constexpr std::int64_t GRIDN_DBLCLICK = -1101;
 class PLATFORM_API Grid : public Window {
 public:
     Grid();
+    ~Grid() override;
     bool Create(const Rect& rect, Window* parent, int id, std::uint32_t style = WS_CHILD | WS_VISIBLE);
 
     void SetRows(int rows);
@@ -79,6 +93,17 @@ public:
     // The cell of the last click or double click.
     Cell GetClickCell() const { return click_; }
 
+    // With edit events set, a double click opens the cell in an edit box over
+    // it: Enter (after its key press) or a focus loss puts the text into the
+    // cell, Esc closes it unchanged.
+    void SetEditEvents(GridEditEvents events) { editEvents_ = std::move(events); }
+    bool StartEdit(int row, int col);
+    bool IsEditing() const { return editor_ != nullptr; }
+    Cell EditCell() const { return editCell_; }
+    Edit* Editor() const { return editor_.get(); }
+    void CommitEdit();
+    void CancelEdit();
+
 protected:
     void OnPaint() override;
     bool OnEraseBkgnd(Dc&) override { return true; }
@@ -115,6 +140,10 @@ private:
     int paints_ = 0;
     Cell click_;
     LogFont font_;
+    GridEditEvents editEvents_;
+    std::unique_ptr<Edit> editor_;
+    Cell editCell_;
+    friend class GridCellEdit;
 };
 
 }  // namespace platform::ui
