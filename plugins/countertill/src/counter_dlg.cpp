@@ -18,9 +18,9 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/top_level.h"
 #include "platform/ui/window_frame.h"
-#include "platform/ui/window_place.h"
+#include "platform/ui/size_limits.h"
 #include "quicktill_kit/trans_pic_dlg.h"
-#include "xml/xml_config.h"
+#include "xml/info_setting.h"
 
 using namespace platform::ui;
 
@@ -38,7 +38,7 @@ constexpr std::uint32_t kMsgCheckContract = WM_USER + 272;
 constexpr unsigned VK_RETURN_KEY = 13, VK_ESCAPE_KEY = 27, VK_TAB_KEY = 9, VK_UP_KEY = 38, VK_DOWN_KEY = 40;
 
 std::string InfoSetting(const HostContext* ctx, const char* key, const std::string& fallback) {
-    return ctx ? xml::InfoSettingOr(ctx->m_strAppDir, key, fallback) : fallback;
+    return ctx ? xml::InfoSetting(ctx->m_strAppDir, key, fallback) : fallback;
 }
 
 int TwipsToPixels(int twips) { return twips * 96 / 1440; }
@@ -374,7 +374,7 @@ void CCounterTillUIDlg::OnSize(unsigned type, int cx, int cy) {
     if (m_grid.IsWindow() && !m_anchors.empty()) LayoutControls(false);
 }
 
-void CCounterTillUIDlg::OnSizing(unsigned edge, Rect& r) { KeepMinimumSize(edge, r, kMinWidth, kMinHeight); }
+void CCounterTillUIDlg::OnSizing(unsigned edge, Rect& r) { KeepLeastTrackSize(edge, r, kMinWidth, kMinHeight); }
 
 void CCounterTillUIDlg::OnPaint() {
     PaintDc dc(this);

@@ -16,13 +16,13 @@
 #include "platform/ui/input_hooks.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/top_level.h"
-#include "platform/ui/window_place.h"
+#include "platform/ui/size_limits.h"
 #include "quicktill/shortcut_dlg.h"
 #include "quicktill/shortcut_keys.h"
 #include "quicktill_kit/trans_pic_dlg.h"
 #include "quicktill/till_state.h"
 #include "widgets/plugin_helpers.h"
-#include "xml/xml_config.h"
+#include "xml/info_setting.h"
 
 using namespace platform::ui;
 
@@ -46,7 +46,7 @@ constexpr const char* kDemoUrlKey = "DemoUrl";
 constexpr const char* kDemoUrlDefault = "https://www.example.com/demo/quicktill.html";
 
 std::string InfoSetting(const HostContext* ctx, const char* key, const std::string& fallback) {
-    return ctx ? xml::InfoSettingOr(ctx->m_strAppDir, key, fallback) : fallback;
+    return ctx ? xml::InfoSetting(ctx->m_strAppDir, key, fallback) : fallback;
 }
 
 int TwipsToPixels(int twips) { return twips * 96 / 1440; }
@@ -276,7 +276,7 @@ std::optional<Brush> CFastCounterTillUIDlg::OnCtlColor(Dc& dc, Window* child, un
     return std::nullopt;
 }
 
-void CFastCounterTillUIDlg::OnSizing(unsigned edge, Rect& r) { KeepMinimumSize(edge, r, kMinWidth, kMinHeight); }
+void CFastCounterTillUIDlg::OnSizing(unsigned edge, Rect& r) { KeepLeastTrackSize(edge, r, kMinWidth, kMinHeight); }
 
 bool CFastCounterTillUIDlg::OnInitDialog() {
     CreateControls();

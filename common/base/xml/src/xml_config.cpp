@@ -11,14 +11,6 @@ std::string SettingsPath(const char* name) {
     return platform::JoinPath(platform::ProgramDir(), name).string();
 }
 
-std::string InfoSettingOr(const std::string& programDir, const char* key, const std::string& fallback) {
-    char buffer[512] = {};
-    CXmlConfig config;
-    const std::string path = programDir + xml::kConfigXml;
-    if (!config.GetValue(path.c_str(), xml::kInfoSection, key, buffer) || !buffer[0]) return fallback;
-    return buffer;
-}
-
 }  // namespace xml
 
 bool CXmlConfig::OpenSection(const char* path, const char* section) {

@@ -18,9 +18,6 @@ inline constexpr const char* kInfoSection = "Info";
 
 // Full path of a settings document under the program directory.
 std::string SettingsPath(const char* name);
-// The program folder's config.xml Info/<key> (the folder with its trailing
-// separator); `fallback` when the file or the key is missing or the value empty.
-std::string InfoSettingOr(const std::string& programDir, const char* key, const std::string& fallback);
 }  // namespace xml
 
 // The settings holder: each operation loads its file afresh, finds a key by

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/ui/messages.h"
 #include "platform/ui/top_level.h"
 #include "platform/ui/window.h"
 
@@ -33,19 +32,5 @@ PLATFORM_API bool IsCoveringPrimaryScreen(const Window& w);
 // HWND_TOPMOST / HWND_NOTOPMOST with SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE:
 // the input stays where it is.
 PLATFORM_API void SetTopMostNoActivate(Window& w, bool topMost);
-
-// WM_SIZING's rule for a least size: a rectangle too narrow or too low grows
-// at the edge being dragged when that is the left or the top one, else at the
-// right or the bottom, so the opposite edge stays where it is.
-inline void KeepMinimumSize(unsigned edge, Rect& r, int minWidth, int minHeight) {
-    if (r.Width() < minWidth) {
-        if (edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT) r.left = r.right - minWidth;
-        else r.right = r.left + minWidth;
-    }
-    if (r.Height() < minHeight) {
-        if (edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT) r.top = r.bottom - minHeight;
-        else r.bottom = r.top + minHeight;
-    }
-}
 
 }  // namespace platform::ui
