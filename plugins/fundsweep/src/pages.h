@@ -104,6 +104,7 @@ public:
     std::string QueryDetail(const std::string& orderNo);
 
     void OnReprint();
+    void OnZoom();
     void OnBack();
     void OnOrderLink();
     const std::string& orderNo() const { return orderNo_; }

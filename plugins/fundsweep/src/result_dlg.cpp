@@ -2,6 +2,7 @@
 #include "fundsweep/collection.h"
 #include "maindlg.h"
 #include "pages.h"
+#include "receipt_dlg.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/msgbox.h"
@@ -90,6 +91,14 @@ void CFundsweepskfkdlg2::OnReprint() {
     dlg.DoModal();
 }
 
+void CFundsweepskfkdlg2::OnZoom() {
+    CFundsweephdfddlg dlg(main_, this);
+    const CFundsweepskfkdlg1& pop = *main_->Popup();
+    dlg.m_input = {amount_, pop.Value("rate"), pop.Value("useage"), pop.Value("remark"),
+                   orderNo_, "", cardNo_, payer_};
+    dlg.DoModal();
+}
+
 void CFundsweepskfkdlg2::OnBack() {
     main_->Entry()->ResetForm();
     main_->Tabs().SelectTab(0, 0, 0);
@@ -139,7 +148,8 @@ bool CFundsweepskfkdlg2::OnCommand(unsigned id, unsigned code, ui::Hwnd control)
             OnOrderLink();
             return true;
         case kZoom:
-            return true;  // the receipt comes with the query pages
+            OnZoom();
+            return true;
         default:
             return CFundsweepbasedlg::OnCommand(id, code, control);
     }

@@ -1,6 +1,6 @@
 // fundsweep_screens [folder]: pictures of the fund-collection window's entry
-// page, its pay-info pop-up, the busy overlay, the result page and the period
-// picker, into build/screens.
+// page, its pay-info pop-up, the busy overlay, the result page, the period
+// picker and the electronic receipt, into build/screens.
 #include <filesystem>
 #include <fstream>
 
@@ -9,6 +9,7 @@
 #include "base/public_data.h"
 #include "date_dlg.h"
 #include "delivered_db.h"
+#include "receipt_dlg.h"
 #include "fundsweep/transport.h"
 #include "maindlg.h"
 #include "platform/ui/app.h"
@@ -113,8 +114,17 @@ int main(int argc, char** argv) {
         ui::PumpMessages();
         shots.Shot(picker, "fund_date_picker");
         picker.DestroyWindow();
+
+        CFundsweephdfddlg receipt(&main, &main);
+        receipt.m_input = {"102.00", "2.00", "资金归集", "十二月货款", "F202612270001", "某银行",
+                           "6217003300112233445", "归集付款人"};
+        receipt.CreateModeless();
+        receipt.ShowWindow(ui::SW_SHOW);
+        ui::PumpMessages();
+        shots.Shot(receipt, "fund_receipt");
+        receipt.DestroyWindow();
         main.JoinStartUp();
     }
     WaitForBackgroundRequests();
-    return shots.written() == 5 ? 0 : 1;
+    return shots.written() == 6 ? 0 : 1;
 }

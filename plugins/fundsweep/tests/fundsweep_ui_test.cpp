@@ -11,6 +11,8 @@
 #include "fund_fixture.h"
 #include "fundsweep/transport.h"
 #include "maindlg.h"
+#include "platform/ui/file_dialog.h"
+#include "receipt_dlg.h"
 #include "platform/ui/app.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/testing.h"
@@ -204,6 +206,29 @@ TEST_F(FundUi, CollectionPaysTradAmountRecordsItAndShowsTheResult) {
         ASSERT_TRUE(ui::PumpMessagesUntil(
             [&] { return stub.Calls("do_brisko_reprint").size() == 1 && !CardDialog(); },
             10s));
+    }
+
+    // The receipt: the collection's values; saved as a page.
+    {
+        CFundsweephdfddlg receipt(main.get(), &result);
+        receipt.m_input = {result.amount(), "2.00", "资金归集", "", no, "", result.cardNo(), result.payer()};
+        ASSERT_TRUE(receipt.CreateModeless());
+        EXPECT_EQ(receipt.FieldText(13006), no);
+        EXPECT_EQ(receipt.FieldText(13086), "621700*********3445");
+        EXPECT_EQ(receipt.FieldText(13092), "测试归集银行");
+        EXPECT_EQ(receipt.FieldText(13088).substr(receipt.FieldText(13088).size() - 8), " ￥10.00");
+        EXPECT_EQ(receipt.FieldText(13096), "cashier");
+        const std::string saved = dir.str() + "/回单";
+        ui::SetSaveFileHook([&](const ui::SaveFileRequest& r) {
+            EXPECT_EQ(r.filter, "Html文件(*.html)|*.html|");
+            return saved;
+        });
+        receipt.SendMessage(ui::WM_COMMAND, CFundsweephdfddlg::kSave, 0);
+        ui::SetSaveFileHook({});
+        std::ifstream page(saved + ".html", std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("订单号：" + no), std::string::npos) << text.size();
+        EXPECT_EQ(text.find(sim::FundLedger::kCardNo), std::string::npos);
     }
 
     // A second payment: still one address report.
