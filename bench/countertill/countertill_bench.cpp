@@ -3,7 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "clientdb/client_db.h"
 #include "countertill/counter_dlg.h"
+#include "countertill/goods_search.h"
 #include "countertill/till_state.h"
 #include "counter_goods.h"
 #include "platform/ui/app.h"
@@ -91,5 +93,23 @@ void BM_QuantityChangeRecomputed(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_QuantityChangeRecomputed)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// The store's part of a keystroke without a match: opened, queried and closed
+// (Arg 1), or queried on a store kept open (Arg 0).
+void BM_NoMatchQuery(benchmark::State& state) {
+    OpenCounter& w = Window();
+    clientdb::GoodsSearchPage page;
+    clientdb::CClientDb kept;
+    (void)kept.Open(w.folder.ctx.m_strAppDir + "client.db");
+    for (auto _ : state) {
+        if (state.range(0) == 1) benchmark::DoNotOptimize(SearchGoodsByText(w.folder.ctx.m_strAppDir, "zzzz", page));
+        else benchmark::DoNotOptimize(kept.SearchGoods("zzzz", page));
+    }
+}
+BENCHMARK(BM_NoMatchQuery)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
