@@ -17,12 +17,14 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/testing.h"
+#include "platform/ui/top_level.h"
 #include "plughost/plug_host.h"
 #include "refresh_indent_dlg.h"
 #include "sim/frontend_server.h"
 #include "sim/order_book.h"
 #include "sim/portal_server.h"
 #include "sim/stub_checkoutslip.h"
+#include "sim/stub_txncore.h"
 #include "testkit/message_boxes.h"
 #include "testkit/temp_dir.h"
 
@@ -624,6 +626,68 @@ TEST(OrderOpening, PayingASavedOrderHandsThePaymentFormItsRecordsInOrder) {
     EXPECT_EQ(slip.Calls("ShowPayForm").size(), 1u);
     EXPECT_EQ(ctx.m_strT0Info[1], "50.00") << "paid: the T+0 amount lowered by MONEY";
     EXPECT_TRUE(boxes.texts.empty());
+}
+
+// The same road through the real payment form, paid in cash on its first page.
+TEST(OrderOpening, ASavedOrderPaidInCashThroughTheRealPaymentForm) {
+    PlugHost host(SUITE_BIN_DIR "/checkoutslip.so");
+    sim::StubTxnCore stub(host.programDir());
+    stub.Script("do_briskodpos_printticket", 1);
+    sim::FrontEndServer fe;
+    ASSERT_EQ(clientdb::fixture::MakeDeliveredDb(host.programDir() / "client.db"), "");
+    {
+        CClientDb db;
+        ASSERT_TRUE(db.Open((host.programDir() / "client.db").string()));
+        db.SetPayExists("CashPay", "1");
+        clientdb::FullOrder o;
+        o.OrderNo = "A300";
+        o.OrderType = "N";
+        o.amount = "12.50";
+        o.TotalNum = "1";
+        ASSERT_EQ(db.SaveFullOrder(false, o), 0);
+    }
+    platform::Module core;
+    ASSERT_EQ(core.Load(host.programDir() / "txncore.so"), platform::ModuleError::Ok);
+    HostContext& ctx = host.context();
+    ctx.m_strUrl = fe.url();
+    ctx.m_strMerchNo = "898000000000001";
+    ctx.m_strUserId = "op";
+    ctx.m_bPayWay[1] = 1;
+    ctx.m_bT0Enabled = 1;
+    ctx.m_strT0Info[1] = "80.00";
+    ctx.m_strT0Info[3] = "000";
+    testkit::MessageBoxes boxes;
+    OrderOpener opener([&] {
+        OpenerContext c;
+        c.ctx = &ctx;
+        c.payWays = &host.payWays();
+        c.hostWindow = c.listWindow = host.hostWindow();
+        c.txnModule = core.handle();
+        c.terminalEvent = &host.terminalEvent();
+        return c;
+    });
+    opener.Open({"A300", "柜台收银", "现金", "", true});  // no viewer in the folder: the order becomes current
+    bool shown = false;
+    ui::RunOnUiThread([&] {
+        ui::Window* form = ui::FromHandle(ui::GetLastActivePopup(host.hostWindow()));
+        ASSERT_NE(form, nullptr);
+        shown = form->IsWindowVisible();
+        ui::Window* tabs = form->GetDlgItem(2003);
+        ui::Window* cash = tabs ? tabs->GetDlgItem(2070) : nullptr;
+        ASSERT_NE(cash, nullptr);
+        cash->SendMessage(ui::WM_COMMAND, ui::IDOK, 0);
+        cash->SendMessage(ui::WM_COMMAND, ui::IDCANCEL, 0);
+        if (ui::IsWindow(form->GetSafeHwnd())) form->SendMessage(ui::WM_COMMAND, ui::IDCANCEL, 0);
+    });
+    opener.Pay("0.00&12.50&12.50", host.hostWindow());
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(stub.Calls("do_briskodpos_printticket").size(), 1u);
+    EXPECT_EQ(ctx.m_strT0Info[1], "67.50") << "paid: 80.00 - 12.50";
+    // The form's result upload (its worker may outlive the form's library).
+    const auto upload = fe.waitForTransType("1004", std::chrono::seconds(5));
+    ASSERT_TRUE(upload.has_value());
+    const std::string sent = upload->enveloped ? upload->opened : upload->body;
+    EXPECT_NE(sent.find("A300"), std::string::npos) << "the saved order's number";
 }
 
 TEST(OrderOpening, HostRoadsPayWaysAndOneLookupPerOrder) {
