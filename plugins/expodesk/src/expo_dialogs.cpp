@@ -295,13 +295,16 @@ LResult CZWDownLoad::WindowProc(const Message& msg) {
         const int percent = int(msg.wParam);
         m_progress.SetPos(percent);
         m_lblPercent.SetWindowText(std::to_string(percent) + "%");
+        m_lblPercent.SetLabelText(std::to_string(percent) + "%", "");
         m_lblPercent.Invalidate();
         return 0;
     }
     if (msg.id == kMsgComplete) {
         m_progress.SetPos(100);
         m_lblPercent.SetWindowText("100%");
+        m_lblPercent.SetLabelText("100%", "");
         m_lblStatus.SetWindowText("展位下载完成");
+        m_lblStatus.SetLabelText("展位下载完成", "");
         Invalidate();
         return 0;
     }
