@@ -152,20 +152,17 @@ OrderDocuments BuildOrderDocuments(const OrderInputs& in) {
     return d;
 }
 
-std::string PrepareOrderStore(const std::string& storePath, std::string& serialNo) {
+std::string BuildOrderWithStore(const std::string& storePath, OrderInputs& in, OrderDocuments& out) {
     CClientDb db;
     if (!db.Open(storePath)) return "打开数据库失败";
+    // One transaction, one file sync: a failed step leaves the store as it was.
+    clientdb::StoreBatch unit(db);
+    if (!unit.ok()) return "打开数据库失败";
     if (db.ClearTempGoods() != 0) return "清空临时商品表失败";
-    if (db.NextSerialNo(serialNo) != 0) return "获取流水号失败";
-    return "";
-}
-
-std::string WriteGoodsRows(const std::string& storePath, const std::vector<clientdb::TempGoodsLine>& rows) {
-    CClientDb db;
-    if (!db.Open(storePath)) return "打开数据库失败";
-    clientdb::StoreBatch batch(db);
-    for (const auto& row : rows)
+    if (db.NextSerialNo(in.serialNo) != 0) return "获取流水号失败";
+    out = BuildOrderDocuments(in);
+    for (const auto& row : out.goodsRows)
         if (db.InsertTempGoods(row) != 0) return "写入临时商品表失败";
-    if (batch.ok() && batch.Commit() != 0) return "写入临时商品表失败";
+    if (unit.Commit() != 0) return "写入临时商品表失败";
     return "";
 }

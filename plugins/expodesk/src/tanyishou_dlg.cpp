@@ -415,11 +415,7 @@ void CTanyishou::Pay() {
     in.userName = ctx->m_strUserId;
     in.appendValue = Expo().appendValue;
     in.time = NowLocal();
-    std::string failed = PrepareOrderStore(StorePath(), in.serialNo);
-    if (failed.empty()) {
-        m_docs = BuildOrderDocuments(in);
-        failed = WriteGoodsRows(StorePath(), m_docs.goodsRows);
-    }
+    const std::string failed = BuildOrderWithStore(StorePath(), in, m_docs);
     if (!failed.empty()) {
         WriteLog("摊易收订单", failed.c_str());
         MessageBox(GetSafeHwnd(), failed + ",请重新付款", kHintCaption, MB_OK | MB_ICONWARNING);

@@ -13,6 +13,7 @@
 #include "base/order_row_text.h"
 #include "base/request_head.h"
 #include "clientdb/client_db.h"
+#include "clientdb/sqlite.h"
 #include "delivered_db.h"
 #include "expodesk/order_documents.h"
 #include "testkit/temp_dir.h"
@@ -154,16 +155,28 @@ TEST(OrderDocuments, StoreStepsReplaceTheTemporaryRowsAndTakeTheSerial) {
     const std::string path = (dir.path() / "client.db").string();
     ASSERT_EQ(clientdb::fixture::MakeDeliveredDb(path), "");
     Clock clock;
-    std::string first, second;
-    ASSERT_EQ(PrepareOrderStore(path, first), "");
-    ASSERT_EQ(WriteGoodsRows(path, BuildOrderDocuments(OneBooth()).goodsRows), "");
-    ASSERT_EQ(PrepareOrderStore(path, second), "");  // the earlier rows go
-    EXPECT_EQ(std::stol(second), std::stol(first) + 1);
-    OrderInputs two = OneBooth();
+    OrderInputs one = OneBooth(), two = OneBooth();
     two.booths.push_back({"A-02", "二", "2.00", ""});
-    ASSERT_EQ(WriteGoodsRows(path, BuildOrderDocuments(two).goodsRows), "");
-    CClientDb db;
-    ASSERT_TRUE(db.Open(path));
-    EXPECT_EQ(db.CountRows("ordergoodst"), 2);
-    EXPECT_EQ(PrepareOrderStore((dir.path() / "none" / "client.db").string(), first), "打开数据库失败");
+    OrderDocuments d;
+    ASSERT_EQ(BuildOrderWithStore(path, one, d), "");
+    ASSERT_EQ(BuildOrderWithStore(path, two, d), "");  // the earlier rows go
+    EXPECT_EQ(std::stol(two.serialNo), std::stol(one.serialNo) + 1);
+    clientdb::OfflineOrderHead head;
+    ASSERT_TRUE(ReadOrderRowText(d.orderRow, head));
+    EXPECT_EQ(head.term_seq, two.serialNo);
+    {
+        CClientDb db;
+        ASSERT_TRUE(db.Open(path));
+        EXPECT_EQ(db.CountRows("ordergoodst"), 2);
+    }
+    // A store without the goods table fails at its step and keeps the serial number.
+    {
+        CClientDb db;
+        ASSERT_TRUE(db.Open(path));
+        ASSERT_EQ(sqlite3_exec(db.handle(), "drop table ordergoodst", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    OrderInputs three = OneBooth();
+    EXPECT_EQ(BuildOrderWithStore(path, three, d), "清空临时商品表失败");
+    OrderInputs four = OneBooth();
+    EXPECT_EQ(BuildOrderWithStore((dir.path() / "none" / "client.db").string(), four, d), "打开数据库失败");
 }

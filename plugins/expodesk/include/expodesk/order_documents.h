@@ -39,7 +39,7 @@ inline constexpr std::size_t kBoothNumberBytes = 31, kBoothNameBytes = 127;
 // Everything but the store's part (no database here).
 OrderDocuments BuildOrderDocuments(const OrderInputs& in);
 
-// The store's part: the temporary goods rows replaced and the serial number
-// taken. Empty on success, else the step that failed.
-std::string PrepareOrderStore(const std::string& storePath, std::string& serialNo);
-std::string WriteGoodsRows(const std::string& storePath, const std::vector<clientdb::TempGoodsLine>& rows);
+// With the store, as one unit: the temporary goods rows emptied, the next
+// serial number taken into `in`, the documents built and their goods rows
+// written. Empty on success, else the step that failed (nothing is kept then).
+std::string BuildOrderWithStore(const std::string& storePath, OrderInputs& in, OrderDocuments& out);
