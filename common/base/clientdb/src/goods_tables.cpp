@@ -232,7 +232,8 @@ int CClientDb::GetBooths(std::vector<BoothRow>& list, const std::optional<std::s
     }
     if (r.rc == SQLITE_OK)
         for (auto& row : r.rows)
-            list.push_back({std::move(row[0]), std::move(row[1]), FromUtf8(std::move(row[2]))});
+            // Both texts were stored as UTF-8: the booth number comes back in GBK too.
+            list.push_back({std::move(row[0]), FromUtf8(std::move(row[1])), FromUtf8(std::move(row[2]))});
     return CodeResult(db_, r.rc, "GetBooths");
 }
 

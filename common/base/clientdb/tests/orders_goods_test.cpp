@@ -342,6 +342,10 @@ TEST_F(ClientDbCatalogue, Booths) {
     EXPECT_EQ(list[0].boothbID, "B02");
     EXPECT_EQ(db.GetBooths(list, std::string("A0")), 0);
     EXPECT_EQ(list.size(), 1u);
+    ASSERT_EQ(db.InsertBooth("3", "东厅", "东-03"), 0);  // a booth number in Chinese reads back as stored
+    EXPECT_EQ(db.GetBooths(list, std::string("东-")), 0);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].boothbID, "东-03");
     EXPECT_EQ(db.ClearBooths(), 0);
     EXPECT_EQ(db.GetBooths(list), 0);
     EXPECT_TRUE(list.empty());
