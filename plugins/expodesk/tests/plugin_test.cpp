@@ -28,6 +28,8 @@
 #include "sim/booth_catalogue.h"
 #include "sim/frontend_server.h"
 #include "sim/stub_checkoutslip.h"
+#include "sim/stub_txncore.h"
+#include "platform/module.h"
 
 using namespace platform::ui;
 namespace ui_testing = platform::ui::testing;
@@ -453,4 +455,42 @@ TEST_F(ExpoFixture, DownloadRefillsTheListWhateverTheSearch) {
               })});
     EXPECT_EQ(rows, 25);
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ExpoFixture, ACashPaymentThroughTheRealPaymentForm) {
+    sim::FrontEndServer fe;
+    sim::StubTxnCore core(host.programDir());
+    core.Script("do_briskodpos_printticket", 1);
+    platform::Module txn;
+    ASSERT_EQ(txn.Load(host.programDir() / "txncore.so"), platform::ModuleError::Ok);
+    std::filesystem::copy_file(SUITE_BIN_DIR "/checkoutslip.so", host.programDir() / "checkoutslip.so");
+    {
+        CClientDb db;
+        ASSERT_TRUE(db.Open(Store()));
+        db.SetPayExists("CashPay", "1");
+    }
+    host.context().m_strUrl = fe.url();
+    host.values().txnModule = txn.handle();
+    bool formShown = false, cleared = false;
+    OpenWith({Choose(3), Amount("88.80"), Then([](CTanyishou& c) { c.PostMessage(WM_HOTKEY, 6, 0); }),
+              {[](Window& w) { return w.GetDlgItem(2003) != nullptr; },
+               [&](Window& form) {
+                   formShown = true;
+                   Window* cash = form.GetDlgItem(2003)->GetDlgItem(2070);
+                   ASSERT_NE(cash, nullptr);
+                   cash->SendMessage(WM_COMMAND, IDOK, 0);
+                   cash->SendMessage(WM_COMMAND, IDCANCEL, 0);
+               }},
+              Then([&](CTanyishou& c) {
+                  cleared = c.lists().selected.RowEmpty(1) && c.totalText() == "0.00";
+                  c.SendMessage(WM_COMMAND, 1174, 0);
+              })});
+    EXPECT_TRUE(formShown);
+    EXPECT_TRUE(cleared);
+    CClientDb db;
+    ASSERT_TRUE(db.Open(Store()));
+    std::string orderNo;  // the form recorded the order with the cashier's row
+    ASSERT_EQ(db.GetOrderNosOfMerchant("898000000000777", orderNo), 0);
+    EXPECT_FALSE(orderNo.empty());
+    EXPECT_EQ(db.CountRows("ordergoods"), 1);
 }
