@@ -46,7 +46,7 @@ PLATFORM_API std::uint64_t ShowDlg(std::uint64_t parent, HostContext* ctx, int x
         ui::Window* host = ui::FromHandle(parent);
         if (!host) return 0;
         if (Ensure(s.navigation, host, x, y, cx, cy)) s.navigation->m_hHostWnd = parent;
-        Ensure(s.home, host, x, y, cx, cy);
+        if (Ensure(s.home, host, x, y, cx, cy)) s.home->m_hHostWnd = parent;
         return Exists(s.navigation) ? s.navigation->GetSafeHwnd() : 0;
     } catch (...) {
         return 0;

@@ -170,4 +170,3 @@ void CNoticeBoardMidDlg::ScrollGroup(int wheelDelta) {
     PlaceGroup(*shown);
 }
 
-CHomeMidDlg::CHomeMidDlg(ui::Window* parent) : CPanelPage(parent) {}

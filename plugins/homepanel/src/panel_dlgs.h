@@ -11,6 +11,7 @@
 
 #include "base/plugin_abi.h"
 #include "commonui/ui_button.h"
+#include "commonui/ui_label.h"
 #include "commonui/ui_picture.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
@@ -115,9 +116,27 @@ private:
     static bool GroupVisible(const Group& group);
 };
 
-// The home panel (template 6002).
+// The home panel (template 6002): the greeting, the quick cashier, the
+// credit line with its disbursement link, and the advertisement strip.
 class CHomeMidDlg : public CPanelPage {
 public:
     static constexpr int kTemplateId = 6002;
+    static constexpr int kQuickCash = 1100, kGreeting = 1378, kCredit = 6007, kCreditLink = 6008;
     explicit CHomeMidDlg(platform::ui::Window* parent);
+
+    // The host's main window: where the quick cashier is asked for.
+    platform::ui::Hwnd m_hHostWnd = 0;
+
+protected:
+    bool OnInitDialog() override;
+    void OnPaint() override;
+    bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
+
+private:
+    CUIButton m_btnQuickCash;
+    CUILabel m_greeting, m_credit, m_creditLink;
+
+    void LoadAdvertStrip();
+    void OnQuickCashClicked();
+    void OnCreditLinkClicked();
 };

@@ -1,6 +1,7 @@
-// homepanel_screens [folder]: the navigation panel with each of its seven
-// groups (stand-in pictures), a restricted button, the tip box over a
-// hovered button and the payout agreement, into build/screens.
+// homepanel_screens [folder]: the home panel with its credit line and the
+// advertisement strip, the navigation panel with each of its seven groups
+// (stand-in pictures), a restricted button, the tip box over a hovered
+// button and the payout agreement, into build/screens.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +45,10 @@ void WritePictures(const fs::path& image) {
     testkit::GradientPicture(621, 409, 0xF4F8FF, 0xDDE8F8).SavePng(image / "noticeboardmid_bg.png");
     testkit::GradientPicture(132, 135, 0xFFE9B0, 0xF5C060).SavePng(image / "submenu_hoverbg.png");
     testkit::GradientPicture(348, 86, 0xFFFFFF, 0xF0F0F0, 230).SavePng(image / "border.png");
+    testkit::GradientPicture(90, 110, 0xFFD8B0, 0xC08050, 200).SavePng(image / "role.png");
+    testkit::GradientPicture(173, 65, 0x50A0F0, 0x2060C0).SavePng(image / "quicktill.png");
+    testkit::GradientPicture(173, 65, 0x70C0FF, 0x3080E0).SavePng(image / "quicktill_hover.png");
+    testkit::GradientPicture(615, 118, 0xFFF0C0, 0xF0A030).SavePng(image / "ggindex_small1.png");
     std::uint32_t shade = 0x3A7BD5;
     for (const Sample& s : kSamples)
         for (const char* id : s.ids) {
@@ -62,8 +67,10 @@ int main(int argc, char** argv) {
     testkit::RenderOffscreen();
     ui::InitUi();
     ui::SetMessageBoxHook([](const ui::MessageBoxCall&) { return ui::IDOK; });
-    PlugHost host{SUITE_BIN_DIR "/homepanel.so"};
+    PlugHost host{SUITE_BIN_DIR "/homepanel.so", {SUITE_BIN_DIR "/Advertisements.so"}};
     host.context().m_strAppDir = host.programDir().string() + "/";
+    host.context().m_strFinIsView = "1";
+    host.context().m_strFinFacility = "5000.00";
     WritePictures(host.programDir() / "image");
     std::ofstream(host.programDir() / "tooltip.xml")
         << std::string(u8"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tips>"
@@ -79,6 +86,10 @@ int main(int argc, char** argv) {
     ui::Window* main = ui::FromHandle(host.hostWindow());
     if (!nav || !main) return 4;
     main->MoveWindow(0, 0, 625, 573, true);
+    if (ui::Window* home = panel.VisiblePanel()) {
+        ui::PumpMessages();
+        shots.Shot(*home, "homepanel_home_credit_strip");
+    }
     panel.ShowOrHide(2);
     const char* names[] = {"cash", "cashbk", "netshop", "fund", "union", "vip", "fastloan"};
     for (std::size_t i = 0; i < lists.size(); ++i) {
@@ -104,5 +115,5 @@ int main(int argc, char** argv) {
     };
     whenShown(2000);
     ui::SendTextMessage(nav->GetSafeHwnd(), 0x7D6F, "17");
-    return shots.written() == 9 ? 0 : 1;
+    return shots.written() == 10 ? 0 : 1;
 }

@@ -220,3 +220,12 @@ TEST(WebReplies, SignChange) {
     };
     for (const auto& [answer, result] : cases) EXPECT_EQ(ReadSignChangeReply(answer), result) << answer;
 }
+
+TEST(HomeGreeting, ByTheHour) {
+    const std::pair<int, const char*> cases[] = {{0, "晚上好"},  {1, "上午好"},  {11, "上午好"}, {12, "下午好"},
+                                                 {17, "下午好"}, {18, "晚上好"}, {23, "晚上好"}};
+    for (const auto& [hour, word] : cases)
+        EXPECT_EQ(GreetingFor(hour), std::string("老板") + word + ",岚帆台管家竭诚为您服务!") << hour;
+    for (const char* flag : {"0", "", " 1", "1 ", "true"}) EXPECT_FALSE(ShowsCreditLine(flag)) << flag;
+    EXPECT_TRUE(ShowsCreditLine("1"));
+}

@@ -43,34 +43,6 @@ UserCheckAnswer ReadUserCheck(const std::string& answer) {
     return a;
 }
 
-std::string Build0002(const HostContext& ctx) {
-    Json::Value v(Json::objectValue);
-    v["AppHead"] = FillAppHead("0002");
-    Json::Value data(Json::objectValue);
-    data["MerchNo"] = ctx.m_strMerchNo;
-    data["UserName"] = ctx.m_strUserId;
-    v["UserData"] = data;
-    return WriteJsonCompact(v);
-}
-
-FinancingAnswer Read0002(const std::string& answer) {
-    FinancingAnswer a;
-    Json::Value v;
-    if (!ParseJsonText(answer, v) || !v.isObject()) return a;
-    if (JsonMemberText(v, "RetCode") != "0002_00") {
-        a.kind = Financing::Refused;
-        a.message = JsonMemberText(v, "RetMessage");
-        return a;
-    }
-    a.kind = Financing::Ticket;
-    a.ticket = JsonMemberText(v, "Resons");
-    return a;
-}
-
-std::string FinancingAddress(const std::string& financingBase, const std::string& ticket) {
-    return financingBase + "merchLogin!jump?loginTicket=" + PercentEncode(ticket);
-}
-
 int FillTemplateValues(std::string& page, const std::vector<std::string>& values) {
     static const std::string kMarker = "value=";
     std::size_t scan = 0;

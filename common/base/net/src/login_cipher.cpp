@@ -2,7 +2,10 @@
 
 #include <json/value.h>
 
+#include "base/host_context.h"
 #include "base/json_text.h"
+#include "base/request_head.h"
+#include "base/url_opener.h"
 #include "crypto/des.h"
 #include "platform/paths.h"
 #include "xml/xml_config.h"
@@ -63,6 +66,34 @@ std::string TicketJson(const std::string& ticket, const std::string& termType, c
         v["transUrl"] = transUrl;
     }
     return WriteJsonCompact(v);
+}
+
+std::string Build0002(const HostContext& ctx) {
+    Json::Value v(Json::objectValue);
+    v["AppHead"] = FillAppHead("0002");
+    Json::Value data(Json::objectValue);
+    data["MerchNo"] = ctx.m_strMerchNo;
+    data["UserName"] = ctx.m_strUserId;
+    v["UserData"] = data;
+    return WriteJsonCompact(v);
+}
+
+FinancingAnswer Read0002(const std::string& answer) {
+    FinancingAnswer a;
+    Json::Value v;
+    if (!ParseJsonText(answer, v) || !v.isObject()) return a;
+    if (JsonMemberText(v, "RetCode") != "0002_00") {
+        a.kind = Financing::Refused;
+        a.message = JsonMemberText(v, "RetMessage");
+        return a;
+    }
+    a.kind = Financing::Ticket;
+    a.ticket = JsonMemberText(v, "Resons");
+    return a;
+}
+
+std::string FinancingAddress(const std::string& financingBase, const std::string& ticket) {
+    return financingBase + "merchLogin!jump?loginTicket=" + PercentEncode(ticket);
 }
 
 }  // namespace signon

@@ -221,3 +221,8 @@ SignStateReply ReadSignStateReply(const std::string& answer) {
     }
     return r;
 }
+
+std::string GreetingFor(int hour) {
+    const char* part = hour >= 1 && hour <= 11 ? "上午好" : hour >= 12 && hour <= 17 ? "下午好" : "晚上好";
+    return std::string("老板") + part + ",岚帆台管家竭诚为您服务!";
+}

@@ -22,17 +22,6 @@ struct UserCheckAnswer {
 };
 UserCheckAnswer ReadUserCheck(const std::string& answer);
 
-// Request 0002: AppHead "0002" and UserData MerchNo, UserName.
-std::string Build0002(const HostContext& ctx);
-enum class Financing { Ticket, NotJson, Refused };
-struct FinancingAnswer {
-    Financing kind = Financing::NotJson;
-    std::string message;  // RetMessage of a refusal
-    std::string ticket;   // "Resons"
-};
-FinancingAnswer Read0002(const std::string& answer);
-std::string FinancingAddress(const std::string& financingBase, const std::string& ticket);
-
 // A login template's text as read: at most 2047 bytes.
 inline constexpr std::size_t kMaxTemplateBytes = 2047;
 // Puts the values, HTML-escaped, between the quotes after each next "value="

@@ -4,9 +4,12 @@
 #include <string>
 #include <string_view>
 
-// The portals' sign-on cipher, shared by the main window and the plug-ins that
-// sign the operator in on the provider's web pages: the key setting and the
-// enciphered "reqStr" texts with the JSON they carry.
+struct HostContext;
+
+// The portals' sign-on, shared by the main window and the plug-ins that sign
+// the operator in on the provider's web pages: the key setting, the
+// enciphered "reqStr" texts with the JSON they carry, and the financing
+// partner's ticket (request 0002).
 namespace signon {
 
 // The two-key triple-DES key shared with the portal (32 hexadecimal digits):
@@ -29,5 +32,16 @@ std::string UserJson(const std::string& userId, const std::string& password);
 // All four members, or the ticket alone for the quick-clear service "SQZ".
 std::string TicketJson(const std::string& ticket, const std::string& termType, const std::string& service,
                        const std::string& transUrl);
+
+// Request 0002: AppHead "0002" and UserData MerchNo, UserName.
+std::string Build0002(const HostContext& ctx);
+enum class Financing { Ticket, NotJson, Refused };
+struct FinancingAnswer {
+    Financing kind = Financing::NotJson;
+    std::string message;  // RetMessage of a refusal
+    std::string ticket;   // "Resons"
+};
+FinancingAnswer Read0002(const std::string& answer);
+std::string FinancingAddress(const std::string& financingBase, const std::string& ticket);
 
 }  // namespace signon

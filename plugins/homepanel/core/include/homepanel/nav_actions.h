@@ -101,3 +101,9 @@ std::string SignChangeRequest(const HostContext& ctx);
 enum class SignChangeResult { Signed, NotJson, NoRetCode, Refused };
 // Only a RetCode of exactly "00" signs.
 SignChangeResult ReadSignChangeReply(const std::string& answer);
+
+// The home panel's greeting for the local hour: 上午好 for 1 to 11, 下午好
+// for 12 to 17, 晚上好 for 18 to 23 and 0.
+std::string GreetingFor(int hour);
+// The credit line shows only for the display flag exactly "1".
+inline bool ShowsCreditLine(const std::string& flag) { return flag == "1"; }
