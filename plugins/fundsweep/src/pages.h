@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <map>
 #include <string>
 
 #include "base/plugin_abi.h"
@@ -143,10 +144,33 @@ protected:
     bool OnInitDialog() override;
 
 private:
+    CFundsweepmaindlg* main_;
     platform::ui::Edit orderNo_;
 };
 
+// Page 1 of "付款查询": one order as the front end records it.
 class CFundsweepskfkmxdlg : public CFundsweepbasedlg {
 public:
+    enum : int { kReprint = 13060, kReceipt = 13076, kBack = 13033 };
     explicit CFundsweepskfkmxdlg(CFundsweepmaindlg* main);
+
+    // 7013 of the order behind the busy overlay; 0 shown, 1 not (a box only with showErrors).
+    int ShowDetail(const std::string& orderNo, bool showErrors);
+    void OnReprint();
+    void OnMakeReceipt();
+    void OnBack();
+    // The text a value static shows (by its id).
+    std::string ValueText(int id) const;
+    const std::string& bankName() const { return bankName_; }
+
+protected:
+    bool OnInitDialog() override;
+    void OnPaint() override;
+    bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
+
+private:
+    CFundsweepmaindlg* main_;
+    std::string orderNo_, amount_, rate_, payer_, bankName_, cardNo_;
+    std::map<int, platform::ui::Static> labels_, values_;
+    CUIButton reprint_, receipt_, back_;
 };

@@ -72,11 +72,11 @@ std::string CFundsweepskfkdlg2::QueryDetail(const std::string& orderNo) {
     fund::OrderDetail detail;
     std::string error;
     const int rc = fund::QueryDetail7013(orderNo, detail, error);
-    if (rc != 0 && rc != 1) {
+    if (rc != 0 && rc != fund::kNoUserData) {
         ui::RunOnUiThreadAndWait([&] { ui::MessageBox(GetSafeHwnd(), error, "提示", ui::MB_OK | ui::MB_ICONERROR); });
         return {};
     }
-    if (rc == 1) return {};
+    if (rc == fund::kNoUserData) return {};
     ui::RunOnUiThreadAndWait([&] {
         cardNo_ = detail.cardNo;
         payer_ = detail.payer;
@@ -157,7 +157,7 @@ bool CFundsweepskfkdlg2::OnCommand(unsigned id, unsigned code, ui::Hwnd control)
 
 // ---- the query pages' places ----
 
-CFundsweepskfkcxdlg::CFundsweepskfkcxdlg(CFundsweepmaindlg* main) : CFundsweepbasedlg(main, "付款查询") {}
+CFundsweepskfkcxdlg::CFundsweepskfkcxdlg(CFundsweepmaindlg* main) : CFundsweepbasedlg(main, "付款查询"), main_(main) {}
 
 bool CFundsweepskfkcxdlg::OnInitDialog() {
     SetBackgroundColor(ui::Rgb(255, 255, 255));
@@ -172,10 +172,10 @@ void CFundsweepskfkcxdlg::ClearOrderNo() {
 
 void CFundsweepskfkcxdlg::ShowOrder(const std::string& orderNo) {
     orderNo_.SetWindowText(orderNo);
+    // Found, the order shows on the detail page; else this page stays.
+    if (main_->Detail()->ShowDetail(orderNo, false) == 0) main_->Tabs().SelectTab(1, 1, 0);
 }
 
 int CFundsweepskfkcxdlg::OnKeyDown(const MSG&) {
     return 1;
 }
-
-CFundsweepskfkmxdlg::CFundsweepskfkmxdlg(CFundsweepmaindlg* main) : CFundsweepbasedlg(main, "付款明细") {}

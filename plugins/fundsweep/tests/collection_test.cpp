@@ -103,7 +103,7 @@ TEST_F(FundFixture, DetailReadsTheTopLevelUserDataAndLogsTheCardMasked) {
     EXPECT_NE(log.find("621700*********3445"), std::string::npos);
 
     ledger.knobs().noUserData = true;
-    EXPECT_EQ(QueryDetail7013(order.orderNo, detail, error), 1);
+    EXPECT_EQ(QueryDetail7013(order.orderNo, detail, error), kNoUserData);
     ledger.knobs().noUserData = false;
     ledger.knobs().refuseDetail = true;
     EXPECT_NE(QueryDetail7013(order.orderNo, detail, error), 0);
@@ -124,4 +124,28 @@ TEST(FundRules, PagerTable) {
         {true, 0, 0, std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(PagerFor(c.enable, c.page, c.count), c.want) << c.page << "/" << c.count;
+}
+
+TEST(FundRules, DetailCodesTranslateInTheirOrder) {
+    struct Case {
+        const char *transType, *type, *respCode, *procCode;
+        const char *wantTrans, *wantType, *wantResp, *wantProc;
+    } cases[] = {
+        {"y", "F", "00", "", "已结算", "资金归集", "成功 ", "未处理"},
+        {"x", "f", "05", "000000", "X", "资金归集", "05", "000000"},
+        {"P", "k", "", "1", "已划付", "对外付款", "", "1"},
+        {"w", "z", "00", "", "未达账", "Z", "成功 ", "未处理"},
+    };
+    for (const Case& c : cases) {
+        OrderDetail d;
+        d.transType = c.transType;
+        d.type = c.type;
+        d.respCode = c.respCode;
+        d.procCode = c.procCode;
+        TranslateCodes(d);
+        EXPECT_EQ(d.transType, c.wantTrans) << c.transType;
+        EXPECT_EQ(d.type, c.wantType) << c.type;
+        EXPECT_EQ(d.respCode, c.wantResp);
+        EXPECT_EQ(d.procCode, c.wantProc);
+    }
 }

@@ -1,6 +1,6 @@
 // fundsweep_screens [folder]: pictures of the fund-collection window's entry
-// page, its pay-info pop-up, the busy overlay, the result page, the period
-// picker and the electronic receipt, into build/screens.
+// page, its pay-info pop-up, the busy overlay, the result page, the order's
+// detail page, the period picker and the electronic receipt, into build/screens.
 #include <filesystem>
 #include <fstream>
 
@@ -107,6 +107,15 @@ int main(int argc, char** argv) {
         ui::PumpMessages();
         shots.Shot(main, "fund_result");
 
+        fund::CollectionOrder order;
+        std::string error;
+        fund::CreateOrder7017("102.00", "2.00", "", order, error);
+        main.Tabs().SelectTab(1, 0, 1);
+        ui::PumpMessages();
+        if (main.Detail()->ShowDetail(order.orderNo, false) == 0) main.Tabs().SelectTab(1, 1, 0);
+        ui::PumpMessages();
+        shots.Shot(main, "fund_detail");
+
         CSelectdatedlg picker(&main);
         picker.m_nPreset = 1;
         picker.CreateModeless();
@@ -126,5 +135,5 @@ int main(int argc, char** argv) {
         main.JoinStartUp();
     }
     WaitForBackgroundRequests();
-    return shots.written() == 6 ? 0 : 1;
+    return shots.written() == 7 ? 0 : 1;
 }

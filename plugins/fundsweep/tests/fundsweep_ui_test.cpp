@@ -336,6 +336,44 @@ TEST_F(FundUi, AccountMissingIsLookedUpAgainThenRefused) {
     EXPECT_EQ(Count("7015"), 0u);
 }
 
+TEST_F(FundUi, DetailPageShowsAnOrderAndAFailedQueryKeepsItsValues) {
+    Open();
+    fund::CollectionOrder order;
+    std::string error;
+    ASSERT_EQ(fund::CreateOrder7017("102.00", "2.00", "", order, error), 0);
+    // SetAction with the number: the detail page of tab 1.
+    main->Action(0, order.orderNo);
+    ui::PumpMessages();
+    EXPECT_EQ(main->Tabs().GetCurrentTab(), 1);
+    EXPECT_EQ(main->Tabs().GetActivePage(1), 1);
+    CFundsweepskfkmxdlg& d = *main->Detail();
+    EXPECT_EQ(d.ValueText(13007), order.orderNo);
+    EXPECT_EQ(d.ValueText(13052), "102.00");
+    EXPECT_EQ(d.ValueText(13050), "资金归集");
+    EXPECT_EQ(d.ValueText(13061), "621700*********3445");
+    EXPECT_EQ(d.ValueText(13065), "银行卡");
+    EXPECT_EQ(d.ValueText(13053), "未处理");
+    EXPECT_TRUE(main->IsWindowEnabled());  // the overlay has gone
+    // A failed query after it: told only when asked, values kept, bank name cleared.
+    ledger.knobs().refuseDetail = true;
+    EXPECT_EQ(d.ShowDetail(order.orderNo, false), 1);
+    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_EQ(d.ShowDetail(order.orderNo, true), 1);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], "订单查询失败");
+    EXPECT_EQ(d.ValueText(13007), order.orderNo);
+    EXPECT_EQ(d.bankName(), "");
+    // An unknown number through SetAction leaves the query page.
+    ledger.knobs().refuseDetail = false;
+    ledger.knobs().noUserData = true;
+    main->Tabs().SelectTab(0, 0, 1);
+    ui::PumpMessages();
+    main->Action(0, "F000");
+    ui::PumpMessages();
+    EXPECT_EQ(main->Tabs().GetCurrentTab(), 1);
+    EXPECT_EQ(main->Tabs().GetActivePage(1), 0);
+}
+
 TEST_F(FundUi, KeysTabsActionsAndTheBackButton) {
     Open();
     // Enter and Tab move along the form; Enter in the number starts the next step.

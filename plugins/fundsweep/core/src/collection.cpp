@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "base/daily_log.h"
 #include "base/helpers.h"
@@ -174,11 +175,47 @@ int QueryDetail7013(const std::string& orderNo, OrderDetail& out, std::string& e
         return rc;
     }
     const Json::Value& user = r.ParsedReply()["userData"];
-    if (!user.isObject()) return 1;
+    if (!user.isObject()) return kNoUserData;
     out.cardNo = Member(user, "CardNo");
     out.payer = Member(user, "PayMerchName");
+    const std::pair<std::string OrderDetail::*, const char*> fields[] = {
+        {&OrderDetail::orderNo, "OrderNo"},     {&OrderDetail::termNo, "TermNo"},
+        {&OrderDetail::amount, "Amount"},       {&OrderDetail::transDate, "TransDate"},
+        {&OrderDetail::transTime, "TransTime"}, {&OrderDetail::type, "Type"},
+        {&OrderDetail::merchNo, "MerchNo"},     {&OrderDetail::setDay, "SetDay"},
+        {&OrderDetail::procCode, "ProcCode"},   {&OrderDetail::transType, "TransType"},
+        {&OrderDetail::respCode, "RespCode"},   {&OrderDetail::operatorName, "Operator"},
+        {&OrderDetail::sysrefNo, "SysrefNo"},   {&OrderDetail::bankName, "BankName"},
+        {&OrderDetail::traceNo, "TraceNo"},     {&OrderDetail::merchName, "MerchName"},
+        {&OrderDetail::rate, "Rate"}};
+    for (const auto& [member, name] : fields) out.*member = Member(user, name);
     WriteLog("资金归集查询明细", ("7013 OrderNo:" + orderNo + ",CardNo:" + clientdb::MaskCardNo(out.cardNo)).c_str());
     return 0;
+}
+
+void TranslateCodes(OrderDetail& d) {
+    auto upper = [](std::string& s) {  // ASCII letters only, never inside a double-byte character
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            if (static_cast<unsigned char>(s[i]) >= 0x81) {
+                ++i;
+                continue;
+            }
+            if (s[i] >= 'a' && s[i] <= 'z') s[i] = char(s[i] - 'a' + 'A');
+        }
+    };
+    if (d.type == "F") d.type = "资金归集";
+    if (d.respCode == "00") d.respCode = "成功 ";
+    upper(d.transType);
+    static const std::pair<const char*, const char*> settle[] = {
+        {"Y", "已结算"}, {"N", "未结算"}, {"A", "已达账"}, {"W", "未达账"}, {"P", "已划付"}};
+    for (const auto& [code, text] : settle)
+        if (d.transType == code) d.transType = text;
+    upper(d.type);
+    static const std::pair<const char*, const char*> kinds[] = {
+        {"N", "消费"}, {"D", "商户储值卡充值"}, {"K", "对外付款"}, {"F", "资金归集"}};
+    for (const auto& [code, text] : kinds)
+        if (d.type == code) d.type = text;
+    if (d.procCode.empty()) d.procCode = "未处理";
 }
 
 }  // namespace fund

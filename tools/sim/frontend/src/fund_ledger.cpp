@@ -92,7 +92,16 @@ Json::Value FundLedger::reply7013(const Json::Value& m) {
     u["Amount"] = it == orders_.end() ? "" : it->second;
     u["CardNo"] = it == orders_.end() ? "" : kCardNo;
     u["PayMerchName"] = it == orders_.end() ? "" : kPayer;
-    u["TransType"] = "F";
+    u["MerchNo"] = Text(m["TransData"]["CYMerchNo"]);
+    u["TermNo"] = "10000001";
+    u["Type"] = "F";
+    u["TransType"] = "n";
+    u["RespCode"] = "00";
+    u["ProcCode"] = "";
+    u["TransDate"] = "20261227";
+    u["TransTime"] = "101500";
+    u["Rate"] = "2.00";
+    u["BankName"] = "测试发卡银行";
     return v;
 }
 

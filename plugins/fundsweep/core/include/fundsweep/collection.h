@@ -65,12 +65,18 @@ int CreateOrder7017(const std::string& tradAmount, const std::string& rate, cons
 // under the store mutex; 0 written, -2 the store did not open, -1 refused.
 int RecordCollection(const HostContext& ctx, const std::string& orderNo, const std::string& tradAmount);
 
-// 7013 of an order: the top-level "userData"'s CardNo and PayMerchName. 0 and
-// both (either may be empty), 1 a reply without userData, else the result and
-// the reason. The reply is logged with the card number masked.
+// 7013 of an order: the fields of the top-level "userData" ("null" reads as
+// empty). 0 and the fields, kNoUserData for a reply without userData, else
+// the request's result and the reason. The reply is logged with the card number masked.
 struct OrderDetail {
-    std::string cardNo, payer;
+    std::string cardNo, payer;  // CardNo, PayMerchName
+    std::string orderNo, termNo, amount, transDate, transTime, type, merchNo, setDay, procCode, transType,
+        respCode, operatorName, sysrefNo, bankName, traceNo, merchName, rate;
 };
+inline constexpr int kNoUserData = 2;
 int QueryDetail7013(const std::string& orderNo, OrderDetail& out, std::string& error);
+// The detail page's code texts, in the table's order: Type "F", RespCode "00",
+// TransType and Type upper-cased in place then named, an empty ProcCode.
+void TranslateCodes(OrderDetail& d);
 
 }  // namespace fund

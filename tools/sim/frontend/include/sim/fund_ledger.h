@@ -14,7 +14,7 @@ namespace sim {
 // made: 7014 (the merchant's account), 7015 (the fee: 0.3% of the amount, at
 // least 2.00, added to it as TradAmount), 7017 (an order with its print data:
 // the sale text of the payment core, the amount in fen),
-// 7013 (an order's card and payer) and 7018 (recorded, answered plainly). The
+// 7013 (an order's detail: card, payer, codes, dates) and 7018 (recorded, answered plainly). The
 // knobs change the next replies; the server's record keeps every request.
 class FundLedger {
 public:
