@@ -1,10 +1,12 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "homepanel/group_layout.h"
 #include "platform/ui/app.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/testing.h"
 #include "plughost/home_panel.h"
@@ -28,6 +30,8 @@ struct Panel {
 
     Panel() {
         host.context().m_strAppDir = host.programDir().string() + "/";
+        host.context().m_strFinIsView = "1";
+        host.context().m_strFinFacility = "5000.00";
         const fs::path image = host.programDir() / "image";
         fs::create_directories(image);
         const int codes[] = {1, 8, 37, 14, 30, 23, 53};
@@ -96,5 +100,42 @@ void BM_TrackTipPerMouseMove(benchmark::State& state) {
     for (auto _ : state) p.panel->MouseMove(HomePanelHost::kX + 30 + (++x % 60), HomePanelHost::kY + 40);
 }
 BENCHMARK(BM_TrackTipPerMouseMove)->Unit(benchmark::kMicrosecond);
+
+// The home panel drawn with its credit line (pictures cached after the first).
+void BM_HomePanelPaint(benchmark::State& state) {
+    Panel& p = Shared();
+    p.panel->ShowOrHide(1);
+    ui::Window* home = p.panel->VisiblePanel();
+    if (!home) return state.SkipWithError("no home panel");
+    for (auto _ : state) benchmark::DoNotOptimize(ui::testing::Render(home->GetSafeHwnd()));
+    p.panel->ShowOrHide(2);
+}
+BENCHMARK(BM_HomePanelPaint)->Unit(benchmark::kMillisecond);
+
+// One rotation tick of the small strip: the successor's picture decoded once,
+// then stretched over 615 x 118 at every tick.
+void BM_AdvertRotationTick(benchmark::State& state) {
+    PlugHost host{ADVERTISEMENTS_LIBRARY};
+    const fs::path image = host.programDir() / "image";
+    fs::create_directories(image);
+    testkit::GradientPicture(1230, 236, 0xFFF0C0, 0xF0A030).SavePng(image / "s1.png");
+    testkit::GradientPicture(1230, 236, 0xC0F0FF, 0x3080E0).SavePng(image / "s2.png");
+    std::ofstream(host.programDir() / "advertiseList.xml")
+        << R"(<list><string timer="1" loitering="600000" next_timer="2" type="s" imageName="s1.png" url=""/>)"
+           R"(<string timer="2" loitering="600000" next_timer="1" type="s" imageName="s2.png" url=""/></list>)";
+    if (!host.Load("Advertisements.dll") || !host.module().Bind("SetWindType") || !host.module().Bind("ShowAdvertForm"))
+        return state.SkipWithError("no library");
+    host.module().Get<int (*)(const char*, const char*)>("SetWindType")("WINDOW_SIZE", "SMALL");
+    ui::Window* strip = ui::FromHandle(host.module().Get<std::uint64_t (*)(std::uint64_t, HostContext*, int, int, int, int)>(
+        "ShowAdvertForm")(host.hostWindow(), &host.context(), 3, 290, 615, 118));
+    if (!strip) return state.SkipWithError("no window");
+    int id = 1;
+    for (auto _ : state) {
+        strip->SendMessage(ui::WM_TIMER, static_cast<ui::WParam>(id), 0);
+        id = 3 - id;
+        benchmark::DoNotOptimize(ui::testing::Render(strip->GetSafeHwnd()));
+    }
+}
+BENCHMARK(BM_AdvertRotationTick)->Unit(benchmark::kMillisecond);
 
 }  // namespace
