@@ -8,6 +8,7 @@
 #include "base/host_context.h"
 #include "base/plugin_abi.h"
 #include "checkoutslip/contract_offer.h"
+#include "countertill/discount_dlg.h"
 #include "countertill/goods_search.h"
 #include "countertill/hot_keys.h"
 #include "countertill/no_goods_dlg.h"
@@ -519,8 +520,15 @@ void CCounterTillUIDlg::OnItemDiscount() {
     g_strItemMarketPrice = m_cart.Cell(r, "市场价");
     g_strItemPrice = m_cart.Cell(r, "优惠价格");
     UnregisterHotKeys();
-    if (m_itemDiscountDialog && m_itemDiscountDialog()) {
-        m_cart.SetCell(r, "优惠价格", g_strItemPrice);
+    const bool ok = m_itemDiscountDialog ? m_itemDiscountDialog() : [this] {
+        CPerDiscountDlg dlg(this);
+        dlg.m_strMarketPrice = g_strItemMarketPrice;
+        dlg.m_strPrice = g_strItemPrice;
+        return dlg.DoModal() == IDOK;
+    }();
+    if (ok) {
+        // The price as typed ("7.5") is written with two decimals.
+        m_cart.SetCell(r, "优惠价格", FormatCartAmount(std::atof(g_strItemPrice.c_str())));
         const double market = std::atof(g_strItemMarketPrice.c_str());
         char rate[64];
         std::snprintf(rate, sizeof rate, "%.1lf%%", market == 0 ? 100.0 : std::atof(g_strItemPrice.c_str()) / market * 100);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "countertill/discount_dlg.h"
 #include "countertill/goods_search.h"
 #include "countertill/hot_keys.h"
 #include "countertill/no_goods_dlg.h"
@@ -96,6 +97,26 @@ TEST(CounterAmount, BoxRules) {
         const NoGoodsAmount r = FilterNoGoodsAmount(c.typed);
         EXPECT_EQ(r.text, c.stands) << c.typed;
         EXPECT_EQ(r.formatWarning, c.warned) << c.typed;
+    }
+}
+
+TEST(CounterDiscountBox, RulesOfTheTwoBoxes) {
+    using K = DiscountBoxCheck;
+    const struct {
+        const char* typed;
+        K::Kind kind;
+        const char* text;
+        bool emptied;
+    } cases[] = {{"90", K::kAccept, "90", false},      {"9.5.", K::kRewrite, "9.5", false},
+                 {"9.5.1", K::kRewrite, "9.51", false}, {"0012", K::kRewrite, "12", false},
+                 {"00", K::kAccept, "00", false},       {"9a5", K::kRewrite, "95", false},
+                 {"120", K::kOverLimit, "", false},     {"100", K::kAccept, "100", false},
+                 {"a120", K::kOverLimit, "", true},     {"", K::kAccept, "", false}};
+    for (const auto& c : cases) {
+        const DiscountBoxCheck r = CheckDiscountBox(c.typed, 100);
+        EXPECT_EQ(r.kind, c.kind) << c.typed;
+        EXPECT_EQ(r.text, c.text) << c.typed;
+        EXPECT_EQ(r.emptied, c.emptied) << c.typed;
     }
 }
 

@@ -312,6 +312,47 @@ TEST_F(CounterFixture, HotKeysFromAnEmptySectionAndTheirActions) {
           }}});
 }
 
+TEST_F(CounterFixture, ItemDiscountFollowsTheBoxesAndWritesTheLine) {
+    const auto isDiscount = [](Window& w) { return w.GetWindowText() == "单品打折"; };
+    auto text = [](Window& w, int id) { return w.GetDlgItem(id)->GetWindowText(); };
+    Run({{Ready,
+          [](Window& w) {
+              CCounterTillUIDlg& d = Dlg(w);
+              d.SendMessage(WM_COMMAND, 25567, 0);  // no line chosen
+              Type(d, "Green");
+              Choose(d);
+              ASSERT_TRUE(Press(0, 111));  // numeric-pad /
+          }},
+         {isDiscount,
+          [&](Window& w) {
+              EXPECT_EQ(text(w, 34514), "80.00");
+              EXPECT_EQ(text(w, 34515), "8.00");
+              w.GetDlgItem(34514)->SetWindowText("50");
+              EXPECT_EQ(text(w, 34515), "5.00");
+              w.GetDlgItem(34515)->SetWindowText("100.01");
+              EXPECT_EQ(boxes.back(), "岚帆台温馨提示|输入的折扣金额超过了市场价的10倍,请检查输入是否正确.");
+              EXPECT_EQ(text(w, 34515), "5.00");
+              w.GetDlgItem(34514)->SetWindowText("120");
+              EXPECT_EQ(text(w, 34514), "50.00");  // as the restored amount gave it
+              EXPECT_EQ(text(w, 34515), "5.00") << "the amount is not touched";
+              w.GetDlgItem(34515)->SetWindowText("");
+              w.SendMessage(WM_COMMAND, 25579, 0);
+              EXPECT_EQ(boxes.back(), "岚帆台温馨提示|折扣金额不能为空或0,请重新输入");
+              EXPECT_TRUE(w.IsWindowVisible());
+              w.GetDlgItem(34515)->SetWindowText("7.5");
+              w.SendMessage(WM_COMMAND, 25579, 0);
+          }},
+         {Ready, [this](Window& w) {
+              CCounterTillUIDlg& d = Dlg(w);
+              EXPECT_EQ(boxes.front(), "岚帆台温馨提示|尚未选中相关商品信息，请重新操作");
+              EXPECT_EQ(g_strItemPrice, "7.5");  // as typed
+              EXPECT_EQ(d.cart().Cell(1, "优惠价格"), "7.50");
+              EXPECT_EQ(d.cart().Cell(1, "折扣(/)"), "75.0%");
+              EXPECT_EQ(d.cart().Cell(1, "小计"), "7.50");
+              EXPECT_TRUE(d.HotKeysOn());
+          }}});
+}
+
 TEST_F(CounterFixture, ChooserForgetsOnEscAndHidesOnOk) {
     Run({{Ready, [](Window& w) {
               CCounterTillUIDlg& d = Dlg(w);
