@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
 #include "base/helpers.h"
 #include "base/server_request.h"
@@ -115,14 +116,31 @@ SyncResult SyncBranches(const std::string& provId, const std::string& cityId, co
     Rows items;
     for (auto& b : rows) items.emplace_back(std::move(b.BankId), std::move(b.BankName));
     const BankBranchRecord where{provId, cityId, bankId, "", ""};
-    StoreRows(dbPath, std::move(items), progress, out, [](CClientDb&) {},
-              [&where](CClientDb& db, const auto& row) {
-                  BankBranchRecord b = where;
-                  b.BankId = row.first;
-                  b.BankName = row.second;
-                  db.DeleteBankBranch(b);
-                  db.InsertBankInfo(b);
-              });
+    // The stored branches of that city and bank, read once: a row stored once
+    // with the same name stays as it is (replacing it would change nothing),
+    // so a download does not scan the table once a row.
+    std::map<std::string, std::pair<std::string, int>> stored;  // number -> (name, rows)
+    StoreRows(
+        dbPath, std::move(items), progress, out,
+        [&](CClientDb& db) {
+            std::vector<BankBranchRecord> rows;
+            db.GetBankBranches(rows, where);
+            for (const auto& r : rows) {
+                auto& s = stored[r.BankId];
+                s.first = r.BankName;
+                ++s.second;
+            }
+        },
+        [&](CClientDb& db, const auto& row) {
+            const auto at = stored.find(row.first);
+            if (at != stored.end() && at->second.second == 1 && at->second.first == row.second) return;
+            BankBranchRecord b = where;
+            b.BankId = row.first;
+            b.BankName = row.second;
+            if (at != stored.end()) db.DeleteBankBranch(b);
+            db.InsertBankInfo(b);
+            stored[row.first] = {row.second, 1};
+        });
     return out;
 }
 

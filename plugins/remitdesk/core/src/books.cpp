@@ -1,6 +1,7 @@
 #include "remitdesk/books.h"
 
 #include <cstdio>
+#include <map>
 #include <cstdlib>
 
 #include "base/daily_log.h"
@@ -50,13 +51,19 @@ BookPage ParseBookPage(const Json::Value& reply, int page, const std::string& db
     out.label = label;
     CClientDb db;
     const bool names = db.Open(dbPath);
+    std::map<std::pair<std::string, std::string>, std::string> regions;  // a page mostly repeats a few
     for (int i = 0; i < n && i < kLookupPages; ++i) {
         const Json::Value& u = reply["UserData" + std::to_string(i)];
         BookRow row;
         row.record = PayeeFromReply(u, {});
         if (row.record.ID.empty()) continue;
         row.remark = ReplyMember(u, "Remark");
-        if (names) row.areaname = RegionName(db, row.record.Bank.ProvId, row.record.Bank.CityID);
+        if (names) {
+            const auto key = std::make_pair(row.record.Bank.ProvId, row.record.Bank.CityID);
+            auto at = regions.find(key);
+            if (at == regions.end()) at = regions.emplace(key, RegionName(db, key.first, key.second)).first;
+            row.areaname = at->second;
+        }
         row.number = int(out.rows.size()) + 1;
         out.rows.push_back(std::move(row));
     }
