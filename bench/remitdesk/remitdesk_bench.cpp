@@ -10,6 +10,7 @@
 #include "clientdb/client_db.h"
 #include "delivered_db.h"
 #include "maindlg.h"
+#include "payee_dlg.h"
 #include "platform/module.h"
 #include "platform/ui/app.h"
 #include "platform/ui/messages.h"
@@ -19,6 +20,7 @@
 #include "remitdesk/books.h"
 #include "remitdesk/card_job.h"
 #include "remitdesk/card_rules.h"
+#include "remitdesk/local_data.h"
 #include "remitdesk/paging.h"
 #include "remitdesk/params.h"
 #include "remitdesk_state.h"
@@ -191,6 +193,53 @@ void BM_FirstShowFormToTabs(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FirstShowFormToTabs)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The add / edit dialog's pickers over a store of 150,000 branches (300
+// cities, five head banks): the branches of one city and bank loaded into the
+// branch picker, and a search by branch number.
+void Pickers(benchmark::State& state, bool byNumber) {
+    Folder f;
+    {
+        CClientDb db;
+        db.Open(f.dir.str() + "/client.db");
+        StoreBatch batch(db);
+        db.ClearTable(3);
+        db.InsertProvince("11", "北京");
+        db.InsertHeadBank("102", "中国工商银行");
+        for (int c = 0; c < 300; ++c) db.InsertCity({"11", "C" + std::to_string(c), "城市" + std::to_string(c)});
+        for (int i = 0; i < 150000; ++i)
+            db.InsertBankInfo({"11", "C" + std::to_string(i % 300), "10" + std::to_string(i % 5),
+                               std::to_string(301100000000L + i), "测试银行第" + std::to_string(i) + "支行"});
+        batch.Commit();
+        remit::FillRegionLists(db);
+    }
+    CRemitdesksfkrgldlg d(nullptr);
+    d.Init(0, 0);
+    d.CreateModeless();
+    d.Province().SelectByKey("11");
+    d.City().ResetContent();
+    d.City().AddItem("C7", "城市7");
+    d.City().SelectByKey("C7");
+    d.Bank().SelectByKey("102");
+    d.SetNumberMode(byNumber);
+    for (auto _ : state) {
+        if (byNumber) {
+            d.Edit(CRemitdesksfkrgldlg::kKeyword).SetWindowText("30110000100");
+            d.SearchBranches();
+        } else {
+            d.LoadBranches();
+        }
+        if (d.Branch().GetCount() == 0) state.SkipWithError("no branches");
+    }
+}
+void BM_LoadBranchesOver150000(benchmark::State& state) {
+    Pickers(state, false);
+}
+void BM_NumberSearchOver150000(benchmark::State& state) {
+    Pickers(state, true);
+}
+BENCHMARK(BM_LoadBranchesOver150000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NumberSearchOver150000)->Unit(benchmark::kMillisecond);
 
 // A pass-through payment through the dialog (worker, messages, the core
 // loaded per job) against the stub's export called directly.
