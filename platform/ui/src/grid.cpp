@@ -1,4 +1,5 @@
 #include "platform/ui/grid.h"
+#include "platform/ui/wheel.h"
 
 #include <algorithm>
 
@@ -89,7 +90,9 @@ void Grid::CancelEdit() {
 }
 
 bool Grid::Create(const Rect& rect, Window* parent, int id, std::uint32_t style) {
-    return Window::Create("", style, rect, parent, id);
+    if (!Window::Create("", style, rect, parent, id)) return false;
+    EnableMouseWheel(this);
+    return true;
 }
 
 void Grid::SetRows(int rows) {
@@ -201,7 +204,42 @@ int Grid::FindColumn(const std::string& headerText) const {
 
 void Grid::SetSelectedRow(int row) {
     selectedRow_ = row >= fixedRows_ && row < GetRows() ? row : -1;
+    if (selectedRow_ >= 0) {
+        const int top = GetTopRow(), shown = std::max(1, VisibleBodyRows());
+        if (selectedRow_ < top) SetTopRow(selectedRow_);
+        else if (selectedRow_ >= top + shown) SetTopRow(selectedRow_ - shown + 1);
+    }
     Redraw();
+}
+
+int Grid::VisibleBodyRows() const {
+    if (rowHeight_ <= 0 || !IsWindow()) return GetRows();
+    return GetClientRect().Height() / rowHeight_ - fixedRows_;
+}
+
+int Grid::GetTopRow() const {
+    // Never further than the rows there are now let it be.
+    const int last = std::max(fixedRows_, GetRows() - std::max(1, VisibleBodyRows()));
+    return std::clamp(topRow_, fixedRows_, last);
+}
+
+void Grid::SetTopRow(int row) {
+    topRow_ = row;
+    topRow_ = GetTopRow();
+    Redraw();
+}
+
+int Grid::RowTop(int row) const {
+    return row < fixedRows_ ? row * rowHeight_ : (fixedRows_ + row - GetTopRow()) * rowHeight_;
+}
+
+LResult Grid::WindowProc(const Message& msg) {
+    if (msg.id == WM_MOUSEWHEEL) {
+        const int delta = static_cast<std::int16_t>((msg.wParam >> 16) & 0xFFFF);
+        SetTopRow(GetTopRow() - 3 * delta / WHEEL_DELTA);
+        return 0;
+    }
+    return Window::WindowProc(msg);
 }
 
 void Grid::SetRedraw(bool redraw) {
@@ -218,13 +256,14 @@ bool Grid::GetCellRect(int row, int col, Rect& rc) const {
     if (!At(row, col)) return false;
     int left = 0;
     for (int c = 0; c < col; ++c) left += ShownWidth(c);
-    rc = Rect{left, row * rowHeight_, left + ShownWidth(col), (row + 1) * rowHeight_};
+    rc = Rect{left, RowTop(row), left + ShownWidth(col), RowTop(row) + rowHeight_};
     return true;
 }
 
 Grid::Cell Grid::HitTest(Point pt) const {
     if (pt.x < 0 || pt.y < 0 || rowHeight_ <= 0) return {};
-    const int row = pt.y / rowHeight_;
+    const int line = pt.y / rowHeight_;
+    const int row = line < fixedRows_ ? line : line - fixedRows_ + GetTopRow();
     if (row >= GetRows()) return {};
     int left = 0;
     for (int col = 0; col < cols_; ++col) {
@@ -283,10 +322,13 @@ void Grid::OnPaint() {
     dc.SetBkMode(TRANSPARENT);
     dc.SelectObject(Pen(PS_SOLID, 1, kLine));
     for (int row = 0; row < GetRows(); ++row) {
+        if (row == fixedRows_) row = std::max(row, GetTopRow());
+        if (row >= fixedRows_ && RowTop(row) >= client.bottom) break;
         for (int col = 0; col < cols_; ++col) {
             Rect cell;
             GetCellRect(row, col, cell);
             if (cell.left >= client.right || cell.top >= client.bottom || hidden_[std::size_t(col)]) continue;
+            if (row >= fixedRows_ && row < GetTopRow()) continue;  // scrolled away
             const CellData& c = cells_[std::size_t(row)][std::size_t(col)];
             if (row < fixedRows_) dc.FillSolidRect(cell, kFixed);
             else if (row == selectedRow_) dc.FillSolidRect(cell, kSelected);

@@ -5,6 +5,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/testing.h"
+#include "platform/ui/wheel.h"
 
 namespace ui = platform::ui;
 
@@ -57,6 +58,27 @@ TEST_F(GridFixture, CellsHeadersAndRectangles) {
     EXPECT_EQ(grid.HitTest({150, 45}).col, 1);
     grid.SetRows(3);
     EXPECT_EQ(grid.GetTextMatrix(2, 1), "可乐") << "rows kept when shrinking past them";
+}
+
+TEST_F(GridFixture, RowsThatDoNotFitScrollUnderTheHeader) {
+    grid.SetRows(40);  // 14 rows below the header fit
+    grid.SetTextMatrix(30, 0, "30");
+    EXPECT_EQ(grid.GetTopRow(), 1);
+    grid.SetSelectedRow(30);
+    EXPECT_EQ(grid.GetTopRow(), 17);
+    ui::Rect rc;
+    ASSERT_TRUE(grid.GetCellRect(30, 0, rc));
+    EXPECT_EQ(rc, (ui::Rect{0, 280, 100, 300}));
+    EXPECT_EQ(grid.HitTest({10, 285}).row, 30);
+    EXPECT_EQ(grid.HitTest({10, 5}).row, 0) << "the header stays";
+    grid.SendMessage(ui::WM_MOUSEWHEEL, ui::WParam(120) << 16, 0);
+    EXPECT_EQ(grid.GetTopRow(), 14);
+    grid.SetTopRow(100);
+    EXPECT_EQ(grid.GetTopRow(), 26) << "no further than the last row";
+    grid.SetSelectedRow(2);
+    EXPECT_EQ(grid.GetTopRow(), 2);
+    grid.SetRows(5);
+    EXPECT_EQ(grid.GetTopRow(), 1) << "all rows fit again";
 }
 
 TEST_F(GridFixture, ClicksCarryTheirCellAndTickBoxes) {

@@ -74,8 +74,13 @@ public:
     // The first column whose header (row 0) text equals `text`; -1 when none.
     int FindColumn(const std::string& headerText) const;
 
+    // Selecting a row scrolls it into view.
     void SetSelectedRow(int row);
     int GetSelectedRow() const { return selectedRow_; }
+    // The first row below the header that shows: rows that do not fit scroll
+    // (the wheel, Up and Down, a selected row); the header stays.
+    int GetTopRow() const;
+    void SetTopRow(int row);
 
     // While suspended the grid does not repaint; resuming paints once.
     void SetRedraw(bool redraw);
@@ -111,6 +116,7 @@ protected:
     void OnLButtonDblClk(unsigned flags, Point pt) override;
     // Up and Down move the selected row within the rows below the header.
     void OnKeyDown(unsigned vk, unsigned repeat, unsigned flags) override;
+    LResult WindowProc(const Message& msg) override;
 
 private:
     struct CellData {
@@ -137,6 +143,10 @@ private:
     bool redraw_ = true;
     bool checksFollowClicks_ = true;
     bool focusOnClick_ = false;
+    int topRow_ = 0;
+    int VisibleBodyRows() const;
+    // The row's top in client coordinates; rows scrolled away above are above 0.
+    int RowTop(int row) const;
     int paints_ = 0;
     Cell click_;
     LogFont font_;
