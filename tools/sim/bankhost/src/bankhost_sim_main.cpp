@@ -11,8 +11,15 @@
 #include <string>
 
 #include "sim/bankhost_sim.h"
+#include "sim/logistics_host_sim.h"
 
 int main(int argc, char** argv) {
+    if (argc == 2 && !std::strcmp(argv[1], "--logistics")) {
+        sim::LogisticsHostSim host;
+        std::printf("bankhost_sim on 127.0.0.1:%u\n", unsigned(host.port()));
+        std::fflush(stdout);
+        for (;;) pause();
+    }
     int port = 0;
     std::string keys, isoKey, fullKey, portFile;
     for (int i = 1; i + 1 < argc; i += 2) {
