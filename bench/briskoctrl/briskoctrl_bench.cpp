@@ -1,4 +1,4 @@
-// The cashier control's start and stop, and one call through the exports.
+// The cashier control's start and stop, and one call through the exports and one through briskohost.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "control/tellix_api.h"
+#include "host/bridge.h"
+#include "platform/web_socket.h"
 #include "control/tellix_ctrl.h"
 #include "platform/module.h"
 #include "platform/ui/app.h"
@@ -58,16 +60,20 @@ void CloseToJoined(benchmark::State& state) {
 }
 BENCHMARK(CloseToJoined)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// brisko.so copied into the folder and loaded from there.
+bool LoadCopy(const Folder& f, platform::Module& lib, benchmark::State& state) {
+    std::filesystem::copy_file(BRISKO_SO, f.dir.path() / "brisko.so");
+    if (lib.Load(f.dir.path() / "brisko.so") == platform::ModuleError::Ok) return true;
+    state.SkipWithError(lib.lastError().c_str());
+    return false;
+}
+
 // One call through the exports that touches no terminal (the Caption read).
 void CallWithoutTerminalWork(benchmark::State& state) {
     Folder f;
     (void)platform::ui::IsUiThread();
-    std::filesystem::copy_file(BRISKO_SO, f.dir.path() / "brisko.so");
     platform::Module lib;
-    if (lib.Load(f.dir.path() / "brisko.so") != platform::ModuleError::Ok) {
-        state.SkipWithError(lib.lastError().c_str());
-        return;
-    }
+    if (!LoadCopy(f, lib, state)) return;
     auto create = lib.FindAs<decltype(&tellixCreate)>("tellixCreate");
     auto invoke = lib.FindAs<decltype(&tellixInvoke)>("tellixInvoke");
     auto destroy = lib.FindAs<decltype(&tellixDestroy)>("tellixDestroy");
@@ -80,5 +86,51 @@ void CallWithoutTerminalWork(benchmark::State& state) {
     destroy(c);
 }
 BENCHMARK(CallWithoutTerminalWork)->Unit(benchmark::kMicrosecond);
+
+// One call by name through briskohost's WebSocket (page to control and back),
+// the control created from the registry as a page would, its worker not started.
+void BridgeCallThroughTheSocket(benchmark::State& state) {
+    Folder f;
+    testkit::ScopedEnv registry("SUITE_REGISTRY_ROOT", (f.dir.path() / "reg").string());
+    platform::ui::InitUi();
+    platform::Module lib;
+    if (!LoadCopy(f, lib, state)) return;
+    auto reg = lib.FindAs<decltype(&DllRegisterServer)>("DllRegisterServer");
+    if (!reg || reg() != 0) {
+        state.SkipWithError("brisko.so did not register");
+        return;
+    }
+    const std::string origin = "http://bench.example";
+    briskohost::Settings settings;
+    settings.port = 0;
+    settings.allowedOrigins = {origin};
+    briskohost::Bridge bridge(settings, f.dir.path(), [](const std::string&) {});
+    platform::net::WebSocketClient page;
+    if (!bridge.Start() || !page.Connect(bridge.port(), "/", origin, std::chrono::seconds(10))) {
+        state.SkipWithError("no bridge");
+        return;
+    }
+    // The order as the control's UTF-8 page text: it has no CJK.
+    const std::string create = std::string(R"({"op":"create","clsid":"TELLIX.tellixCtrl.1","webctl":1,"caption":")") +
+                               kBadOrder + "\"}";
+    std::string text;
+    page.SendText(create);
+    while (page.NextText(text, std::chrono::seconds(20)) && text.find("\"created\"") == std::string::npos) {
+    }
+    int seq = 0;
+    for (auto _ : state) {
+        const std::string tag = "\"seq\":" + std::to_string(++seq) + ",";
+        page.SendText("{\"op\":\"call\"," + tag + "\"name\":\"Caption\",\"kind\":\"get\"}");
+        bool answered = false;
+        while (!answered && page.NextText(text, std::chrono::seconds(10)))
+            answered = text.find("\"result\"") != std::string::npos && text.find(tag) != std::string::npos;
+        if (!answered) {
+            state.SkipWithError("no answer");
+            break;
+        }
+    }
+    page.SendText(R"({"op":"close"})");
+}
+BENCHMARK(BridgeCallThroughTheSocket)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
