@@ -201,6 +201,25 @@ TEST_F(PrepaidFlow, ARefusalA0AndARefusedKeyLoadMakeTheNextTradeSignOn) {
     EXPECT_EQ(iso("0800").size(), 3u);
 }
 
+TEST_F(PrepaidFlow, ThirtyTwoByteKeysRunTheFullEncryptionFlows) {
+    sim::BankHostIsoScript keys;
+    for (int i = 0; i < 32; ++i) keys.set[62] += static_cast<char>(0x52 + i);
+    front->scriptIso("0800", keys);
+    for (int trade = 0; trade < 2; ++trade) {
+        SCOPED_TRACE(trade);
+        pad.clear();
+        EXPECT_EQ(run(100), kSaleUrl + kMemberNo);
+        EXPECT_EQ(pad.framesWith("1103").size(), 1u) << "the 48-byte block: signed on, then stored";
+        EXPECT_EQ(pad.framesWith("1117").size(), 1u);
+        EXPECT_TRUE(pad.framesWith("1007").empty());
+        EXPECT_FALSE(pad.framesWith("1119").empty()) << "the MAC in its full-encryption form";
+        EXPECT_TRUE(lastRequest().has(52));
+    }
+    EXPECT_EQ(param("tpktak_16").size(), 96u);
+    EXPECT_EQ(iso("0800").size(), 1u);
+    EXPECT_TRUE(HasRow(rows(), "商户储值卡全加密消费", "信息"));
+}
+
 TEST_F(PrepaidFlow, HostFailuresAndPrintResults) {
     struct Case {
         const char* name;
