@@ -176,7 +176,7 @@ void CHomeMidDlg::OnCreditLinkClicked() {
         case signon::Financing::Ticket:
             LogBugInfo("tzj", "rev", "suc");
             if (c.m_strFinUrl.compare(0, 8, "https://") != 0) WriteLog("通资捷", "合作方地址不是https地址");
-            OpenUrlInDefaultBrowser("", signon::FinancingAddress(c.m_strFinUrl, a.ticket), 2);
+            signon::OpenSignedAddress(signon::FinancingAddress(c.m_strFinUrl, a.ticket));
             break;
     }
 }

@@ -206,7 +206,7 @@ void CNoticeBoardMidDlg::OpenTicketPage(const std::string& ticket, const std::st
     const HostContext& c = Ctx();
     const std::string reqStr = EncryptLoginText(TicketText(ticket, kind), signon::SignOnKey(c.m_strAppDir));
     if (reqStr.empty()) return ShowHintMessage(m_hHostWnd, "后台服务器返回数据有误!", 2);
-    OpenUrlInDefaultBrowser("", TicketPageAddress(c.m_strGuideUrl, kind, reqStr), 2);
+    signon::OpenSignedAddress(TicketPageAddress(c.m_strGuideUrl, kind, reqStr));
 }
 
 void CNoticeBoardMidDlg::OpenOrderLoanPage(const std::string& type) {
@@ -214,7 +214,7 @@ void CNoticeBoardMidDlg::OpenOrderLoanPage(const std::string& type) {
     const std::string reqStr =
         EncryptLoginText(signon::UserJson(c.m_strUserId, c.m_strPassword), signon::SignOnKey(c.m_strAppDir));
     if (reqStr.empty()) return ShowHintMessage(m_hHostWnd, "后台服务器返回数据有误!", 2);
-    OpenUrlInDefaultBrowser("", OrderLoanAddress(c.m_strGuideUrl, type, reqStr), 2);
+    signon::OpenSignedAddress(OrderLoanAddress(c.m_strGuideUrl, type, reqStr));
 }
 
 void CNoticeBoardMidDlg::OnFinancingLoan() {
@@ -224,7 +224,7 @@ void CNoticeBoardMidDlg::OnFinancingLoan() {
     if (reqStr.empty()) return ShowHintMessage(m_hHostWnd, "后台服务器返回数据有误!", 2);
     if (c.m_strElecRequestUrl.compare(0, 8, "https://") != 0) WriteLog("通资捷", "电子请求地址不是https地址");
     LogBugInfo("loan", "send", "");
-    OpenUrlInDefaultBrowser("", c.m_strElecRequestUrl + reqStr, 2);
+    signon::OpenSignedAddress(c.m_strElecRequestUrl + reqStr);
 }
 
 bool CNoticeBoardMidDlg::QuerySignState() {

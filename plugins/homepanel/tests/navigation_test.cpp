@@ -301,6 +301,14 @@ TEST_F(Navigation, FinancingAndOrderLoanPagesCarryTheEncipheredCredentials) {
     // "cashier 01|pw<1>": 16 bytes, two blocks and a block of fill.
     EXPECT_EQ(opened[0].size(), std::string("https://loan.test/req?s=").size() + 48);
     EXPECT_EQ(opened[1].rfind(portal.baseUrl() + "/userLogin/login.action?type=operationGuide&reqStr=", 0), 0u);
+    // The enciphered credentials never reach the daily log.
+    std::string log;
+    for (const auto& e : fs::directory_iterator(host.programDir() / "log")) {
+        std::ifstream in(e.path());
+        log.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    EXPECT_EQ(log.find(opened[0].substr(opened[0].find("s=") + 2)), std::string::npos);
+    EXPECT_EQ(log.find("pw<1>"), std::string::npos);
 }
 
 TEST_F(Navigation, MenusGreyByRightsLookedUpOnceAndOpenTheirPages) {

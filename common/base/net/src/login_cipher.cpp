@@ -2,6 +2,7 @@
 
 #include <json/value.h>
 
+#include "base/daily_log.h"
 #include "base/host_context.h"
 #include "base/json_text.h"
 #include "base/request_head.h"
@@ -94,6 +95,14 @@ FinancingAnswer Read0002(const std::string& answer) {
 
 std::string FinancingAddress(const std::string& financingBase, const std::string& ticket) {
     return financingBase + "merchLogin!jump?loginTicket=" + PercentEncode(ticket);
+}
+
+bool OpenSignedAddress(const std::string& address) {
+    if (!IsWebAddress(address)) {
+        WriteLog("单点登录", "refused: not a web address");
+        return false;
+    }
+    return OpenWebAddress(address);
 }
 
 }  // namespace signon

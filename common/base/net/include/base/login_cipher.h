@@ -44,4 +44,8 @@ struct FinancingAnswer {
 FinancingAnswer Read0002(const std::string& answer);
 std::string FinancingAddress(const std::string& financingBase, const std::string& ticket);
 
+// Opens an address that carries credentials or a ticket: never written to
+// a log or the debug output, not even when it is refused.
+bool OpenSignedAddress(const std::string& address);
+
 }  // namespace signon
