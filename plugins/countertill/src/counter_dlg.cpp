@@ -549,11 +549,11 @@ void CCounterTillUIDlg::OnWholeOrderDiscount() {
         FocusSearch();
         return;
     }
-    if (m_wholeDiscountDialog && m_wholeDiscountDialog()) {
-        m_cart.RecalcSavings();
-        m_cart.rateText = g_strOrderRate + "%";
-        ShowCart();
-    }
+    const bool ok = m_wholeDiscountDialog ? m_wholeDiscountDialog() : [this] {
+        CAlldiscountDlg dlg(this, m_cart);
+        return dlg.DoModal() == IDOK;
+    }();
+    if (ok) ShowCart();  // the dialog wrote the total, savings and rate
     RegisterHotKeys();
     FocusSearch();
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "countertill/cart.h"
 #include "countertill/till_state.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/msgbox.h"
@@ -41,13 +42,19 @@ DiscountBoxCheck CheckDiscountBox(const std::string& t, double limit) {
     return {DiscountBoxCheck::kAccept, t};
 }
 
-CPerDiscountDlg::CPerDiscountDlg(Window* parent) : Dialog(parent) {
-    SetTemplate("单品打折", WS_POPUP | WS_CAPTION | WS_SYSMENU, Size{320, 190});
+CDiscountBoxesDlg::CDiscountBoxesDlg(Window* parent, const char* title, double amountLimitTimes,
+                                     const char* amountWarning)
+    : Dialog(parent), m_strTitle(title), m_dAmountLimitTimes(amountLimitTimes), m_strAmountWarning(amountWarning) {
+    SetTemplate(title, WS_POPUP | WS_CAPTION | WS_SYSMENU, Size{320, 190});
 }
 
-bool CPerDiscountDlg::OnInitDialog() {
+std::string CDiscountBoxesDlg::RateText(double rate, double nearHundred) {
+    return Formatted(std::fabs(rate - 100) < nearHundred ? "%.0lf" : "%.2lf", rate);
+}
+
+bool CDiscountBoxesDlg::OnInitDialog() {
     const std::uint32_t child = WS_CHILD | WS_VISIBLE;
-    m_lblTitle.Create("单品打折", child, {20, 12, 300, 34}, this, 34520);
+    m_lblTitle.Create(m_strTitle, child, {20, 12, 300, 34}, this, 34520);
     m_lblRate.Create("折扣率:", child, {20, 50, 100, 74}, this, 34521);
     m_editRate.Create("", child | WS_TABSTOP, {105, 48, 250, 76}, this, 34514);
     m_lblPercent.Create("%", child, {255, 50, 280, 74}, this, 34522);
@@ -60,25 +67,24 @@ bool CPerDiscountDlg::OnInitDialog() {
         b->SetBitmaps(12024, 12021, 12025, 12024, false);
         b->SetFontHeight(13);
     }
-    m_dMarketPrice = std::atof(m_strMarketPrice.c_str());
-    m_editAmount.SetWindowText(m_strPrice);
-    m_strLastAmount = m_strPrice;
-    const double rate = m_dMarketPrice == 0 ? 100 : std::atof(m_strPrice.c_str()) / m_dMarketPrice * 100;
-    const std::string rateText = Formatted(std::fabs(rate - 100) < 1e-7 ? "%.0lf" : "%.2lf", rate);
-    m_editRate.SetWindowText(rateText);
-    m_strLastRate = rateText;
+    OpenBoxes();
     m_editRate.SetFocus();
     m_editRate.SetSel(0, -1);
     return false;
 }
 
-void CPerDiscountDlg::Restore(Edit& box, const std::string& text) {
+void CDiscountBoxesDlg::Restore(Edit& box, const std::string& text) {
     box.SetWindowText(text);
     box.SetSel(int(text.size()), int(text.size()));
     box.SetFocus();
 }
 
-void CPerDiscountDlg::OnRateChanged() {
+void CDiscountBoxesDlg::SetAmountQuietly(const std::string& text) {
+    m_bAmountDrivesRate = false;
+    m_editAmount.SetWindowText(text);
+}
+
+void CDiscountBoxesDlg::OnRateChanged() {
     const std::string t = m_editRate.GetWindowText();
     const DiscountBoxCheck c = CheckDiscountBox(t, 100);
     switch (c.kind) {
@@ -94,59 +100,46 @@ void CPerDiscountDlg::OnRateChanged() {
                 m_editRate.SetFocus();
             } else {
                 Restore(m_editRate, m_strLastRate);
+                AfterRateRefused();
             }
             return;
         case DiscountBoxCheck::kAccept: break;
     }
-    if (m_bRateDrivesAmount) {
-        m_bAmountDrivesRate = false;
-        m_editAmount.SetWindowText(Formatted("%.2lf", m_dMarketPrice * std::atof(t.c_str()) / 100));
-    }
+    if (m_bRateDrivesAmount) SetAmountQuietly(Formatted("%.2lf", m_dBase * std::atof(t.c_str()) / 100));
     m_bRateDrivesAmount = true;
     m_strLastRate = m_editRate.GetWindowText();
 }
 
-void CPerDiscountDlg::OnAmountChanged() {
+void CDiscountBoxesDlg::OnAmountChanged() {
     const std::string t = m_editAmount.GetWindowText();
-    const DiscountBoxCheck c = CheckDiscountBox(t, m_dMarketPrice * 10);
+    const DiscountBoxCheck c = CheckDiscountBox(t, m_dBase * m_dAmountLimitTimes);
     switch (c.kind) {
         case DiscountBoxCheck::kRewrite:
             m_strLastAmount = c.text;
             m_editAmount.SetWindowText(c.text);
             return;
         case DiscountBoxCheck::kOverLimit:
-            MessageBox(GetSafeHwnd(), "输入的折扣金额超过了市场价的10倍,请检查输入是否正确.", "岚帆台温馨提示",
-                       MB_OK | MB_ICONQUESTION);
+            MessageBox(GetSafeHwnd(), m_strAmountWarning, "岚帆台温馨提示", MB_OK | MB_ICONQUESTION);
             if (c.emptied) m_editAmount.SetWindowText("");
             else Restore(m_editAmount, m_strLastAmount);
             return;
         case DiscountBoxCheck::kAccept: break;
     }
-    if (m_bAmountDrivesRate && m_dMarketPrice != 0) {
+    if (m_bAmountDrivesRate && m_dBase != 0) {
         m_bRateDrivesAmount = false;
-        m_editRate.SetWindowText(Formatted("%.2lf", std::atof(t.c_str()) / m_dMarketPrice * 100));
+        m_editRate.SetWindowText(Formatted("%.2lf", std::atof(t.c_str()) / m_dBase * 100));
     }
     m_bAmountDrivesRate = true;
     m_strLastAmount = m_editAmount.GetWindowText();
 }
 
-bool CPerDiscountDlg::OnConfirm() {
-    const std::string amount = m_editAmount.GetWindowText();
-    if (amount.empty() || std::atof(amount.c_str()) == 0) {
-        MessageBox(GetSafeHwnd(), "折扣金额不能为空或0,请重新输入", "岚帆台温馨提示", MB_OK | MB_ICONQUESTION);
-        return false;
-    }
-    g_strItemPrice = amount;
-    return true;
-}
-
 // Enter: the confirmation, then closed with OK whatever it said.
-void CPerDiscountDlg::OnOK() {
+void CDiscountBoxesDlg::OnOK() {
     (void)OnConfirm();
     EndDialog(IDOK);
 }
 
-bool CPerDiscountDlg::OnCommand(unsigned id, unsigned code, Hwnd control) {
+bool CDiscountBoxesDlg::OnCommand(unsigned id, unsigned code, Hwnd control) {
     switch (id) {
         case 34514:
             if (code == EN_CHANGE) OnRateChanged();
@@ -162,14 +155,71 @@ bool CPerDiscountDlg::OnCommand(unsigned id, unsigned code, Hwnd control) {
     }
 }
 
-std::optional<Brush> CPerDiscountDlg::OnCtlColor(Dc& dc, Window*, unsigned ctlColor) {
+std::optional<Brush> CDiscountBoxesDlg::OnCtlColor(Dc& dc, Window*, unsigned ctlColor) {
     if (ctlColor == CTLCOLOR_DLG) return Brush(Rgb(255, 255, 255));
     if (ctlColor != CTLCOLOR_STATIC) return std::nullopt;
     dc.SetBkMode(TRANSPARENT);
     return Brush::Hollow();
 }
 
-LResult CPerDiscountDlg::WindowProc(const Message& msg) {
+LResult CDiscountBoxesDlg::WindowProc(const Message& msg) {
     if (msg.id == WM_HELP) return 1;
     return Dialog::WindowProc(msg);
+}
+
+CPerDiscountDlg::CPerDiscountDlg(Window* parent)
+    : CDiscountBoxesDlg(parent, "单品打折", 10, "输入的折扣金额超过了市场价的10倍,请检查输入是否正确.") {}
+
+void CPerDiscountDlg::OpenBoxes() {
+    m_dBase = std::atof(m_strMarketPrice.c_str());
+    m_editAmount.SetWindowText(m_strPrice);
+    m_strLastAmount = m_strPrice;
+    const double rate = m_dBase == 0 ? 100 : std::atof(m_strPrice.c_str()) / m_dBase * 100;
+    m_strLastRate = RateText(rate, 1e-7);
+    m_editRate.SetWindowText(m_strLastRate);
+}
+
+bool CPerDiscountDlg::OnConfirm() {
+    const std::string amount = m_editAmount.GetWindowText();
+    if (amount.empty() || std::atof(amount.c_str()) == 0) {
+        MessageBox(GetSafeHwnd(), "折扣金额不能为空或0,请重新输入", "岚帆台温馨提示", MB_OK | MB_ICONQUESTION);
+        return false;
+    }
+    g_strItemPrice = amount;
+    return true;
+}
+
+CAlldiscountDlg::CAlldiscountDlg(Window* parent, CartGrid& cart)
+    : CDiscountBoxesDlg(parent, "整单打折", 100, "输入的合计金额超过了原合计金额的100倍,请检查输入是否正确."),
+      m_cart(cart) {}
+
+void CAlldiscountDlg::OpenBoxes() {
+    m_dBase = std::atof(g_strGoodsSum.c_str());
+    m_editAmount.SetWindowText(g_strGoodsSum);
+    m_editRate.SetWindowText(RateText(std::atof(g_strOrderRate.c_str()), 1e-7));
+}
+
+// The amount of the rate given back, in whole yuan.
+void CAlldiscountDlg::AfterRateRefused() {
+    SetAmountQuietly(Formatted("%.0lf", std::atof(m_strLastRate.c_str()) * std::atof(g_strGoodsSum.c_str()) / 100));
+}
+
+// Nothing is written before the amount is accepted: a later Cancel leaves
+// the rate as it was.
+bool CAlldiscountDlg::OnConfirm() {
+    const double sum = std::atof(g_strGoodsSum.c_str());
+    const double rate = std::atof(m_editRate.GetWindowText().c_str());
+    const std::string amount = m_editAmount.GetWindowText();
+    if (amount.empty() || std::atof(amount.c_str()) == 0) {
+        MessageBox(GetSafeHwnd(), "合计金额不能为空或0,请重新输入", "岚帆台温馨提示", MB_OK | MB_ICONQUESTION);
+        return false;
+    }
+    g_strOrderRate = RateText(rate, 0.1);
+    m_cart.rateText = g_strOrderRate + "%";
+    const double a = std::atof(amount.c_str());
+    const double total = a > sum ? sum * rate / 100 : a;
+    const double old = std::atof(m_cart.totalText.c_str());
+    m_cart.totalText = Formatted("%.2lf", total);
+    m_cart.savingsText = Formatted("%.2lf", std::atof(m_cart.savingsText.c_str()) + (old - total));
+    return true;
 }

@@ -14,6 +14,7 @@
 #include "commonui/ui_label.h"
 #include "countertill/counter_dlg.h"
 #include "countertill/hot_keys.h"
+#include "countertill/no_goods_dlg.h"
 #include "countertill/till_state.h"
 #include "counter_goods.h"
 #include "hotkeys/hotkey_profile.h"
@@ -350,6 +351,54 @@ TEST_F(CounterFixture, ItemDiscountFollowsTheBoxesAndWritesTheLine) {
               EXPECT_EQ(d.cart().Cell(1, "折扣(/)"), "75.0%");
               EXPECT_EQ(d.cart().Cell(1, "小计"), "7.50");
               EXPECT_TRUE(d.HotKeysOn());
+          }}});
+}
+
+TEST_F(CounterFixture, WholeOrderDiscountWritesOnlyWhenConfirmed) {
+    const auto isDiscount = [](Window& w) { return w.GetWindowText() == "整单打折"; };
+    auto text = [](Window& w, int id) { return w.GetDlgItem(id)->GetWindowText(); };
+    auto set = [](Window& w, int id, const char* t) { w.GetDlgItem(id)->SetWindowText(t); };
+    Run({{Ready,
+          [](Window& w) {
+              NoGoodsLine line{"N0", "无商品", "200"};
+              w.SendMessage(WM_CASHIER_ADDLINE, 0, LParam(reinterpret_cast<std::intptr_t>(&line)));
+              ASSERT_TRUE(Press(MOD_CONTROL, 111));
+          }},
+         {isDiscount,
+          [&](Window& w) {
+              EXPECT_EQ(text(w, 34514), "100");
+              EXPECT_EQ(text(w, 34515), "200.00");
+              set(w, 34514, "90");
+              EXPECT_EQ(text(w, 34515), "180.00");
+              set(w, 34515, "150.00");
+              EXPECT_EQ(text(w, 34514), "75.00");
+              set(w, 34514, "120");
+              EXPECT_EQ(boxes.back(), "岚帆台温馨提示|折扣率不能超过100,请检查输入是否正确");
+              EXPECT_EQ(text(w, 34514), "75.00");
+              EXPECT_EQ(text(w, 34515), "150");
+              set(w, 34515, "");
+              w.SendMessage(WM_COMMAND, 25579, 0);
+              EXPECT_EQ(boxes.back(), "岚帆台温馨提示|合计金额不能为空或0,请重新输入");
+              EXPECT_EQ(g_strOrderRate, "100") << "nothing written before a confirm";
+              w.SendMessage(WM_COMMAND, 25560, 0);
+          }},
+         {Ready,
+          [](Window& w) {
+              EXPECT_EQ(g_strOrderRate, "100");
+              EXPECT_EQ(w.GetDlgItem(34514)->GetWindowText(), "100%");
+              ASSERT_TRUE(Press(MOD_CONTROL, 111));
+          }},
+         {isDiscount,
+          [&](Window& w) {
+              set(w, 34514, "99.95");
+              EXPECT_EQ(text(w, 34515), "199.90");
+              w.SendMessage(WM_COMMAND, 25579, 0);
+          }},
+         {Ready, [](Window& w) {
+              EXPECT_EQ(g_strOrderRate, "100");  // within 0.1 of 100
+              EXPECT_EQ(w.GetDlgItem(34514)->GetWindowText(), "100%");
+              EXPECT_EQ(w.GetDlgItem(34513)->GetWindowText(), "199.90");
+              EXPECT_EQ(w.GetDlgItem(34511)->GetWindowText(), "0.10");
           }}});
 }
 

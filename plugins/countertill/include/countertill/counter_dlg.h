@@ -48,8 +48,8 @@ public:
     std::string m_strSearchText;
 
     // The dialogs and roads that other parts of the plug-in supply; each
-    // returns true for OK. Unset, the item discount runs CPerDiscountDlg and
-    // the others show nothing and change nothing.
+    // returns true for OK. Unset, the discounts run their dialogs and the
+    // others show nothing and change nothing.
     std::function<bool()> m_itemDiscountDialog;   // g_strItemMarketPrice / g_strItemPrice in and out
     std::function<bool()> m_wholeDiscountDialog;  // reads g_strGoodsSum, sets g_strOrderRate
     std::function<void()> m_payRoad, m_saveRoad, m_downloadDialog, m_shortcutDialog;

@@ -17,15 +17,15 @@ struct DiscountBoxCheck {
 };
 DiscountBoxCheck CheckDiscountBox(const std::string& text, double limit);
 
-// One line's discount: a rate of its market price or its new price, each box
-// following the other; OK leaves the price as typed in g_strItemPrice.
-class CPerDiscountDlg : public platform::ui::Dialog {
+class CartGrid;
+
+// The two boxes of the discount dialogs: a rate in per cent of a base (the
+// line's market price, the cart's sum) and an amount, each following the
+// other through the two guard flags.
+class CDiscountBoxesDlg : public platform::ui::Dialog {
 public:
-    static constexpr int kTemplateId = 33638;
-    explicit CPerDiscountDlg(platform::ui::Window* parent);
-
-    std::string m_strMarketPrice, m_strPrice;
-
+    CDiscountBoxesDlg(platform::ui::Window* parent, const char* title, double amountLimitTimes,
+                      const char* amountWarning);
     void OnOK() override;
 
 protected:
@@ -34,17 +34,55 @@ protected:
     std::optional<platform::ui::Brush> OnCtlColor(platform::ui::Dc& dc, platform::ui::Window* child,
                                                   unsigned ctlColor) override;
     platform::ui::LResult WindowProc(const platform::ui::Message& msg) override;
+    // The base, and the boxes' first texts (amount, then rate).
+    virtual void OpenBoxes() = 0;
+    // A rate above 100 was refused: the last rate is back in its box.
+    virtual void AfterRateRefused() {}
+    virtual bool OnConfirm() = 0;
+    void SetAmountQuietly(const std::string& text);
+    static std::string RateText(double rate, double nearHundred);
+
+    double m_dBase = 0;
+    platform::ui::Edit m_editRate, m_editAmount;
+    std::string m_strLastRate, m_strLastAmount;
+    bool m_bRateDrivesAmount = true, m_bAmountDrivesRate = true;
 
 private:
     void OnRateChanged();
     void OnAmountChanged();
-    bool OnConfirm();
     void Restore(platform::ui::Edit& box, const std::string& text);
 
-    double m_dMarketPrice = 0;
+    std::string m_strTitle;
+    double m_dAmountLimitTimes;
+    std::string m_strAmountWarning;
     platform::ui::Static m_lblTitle, m_lblRate, m_lblPercent, m_lblAmount, m_lblYuan;
-    platform::ui::Edit m_editRate, m_editAmount;
     CUIButton m_btnOk, m_btnCancel;
-    std::string m_strLastRate, m_strLastAmount;
-    bool m_bRateDrivesAmount = true, m_bAmountDrivesRate = true;
+};
+
+// One line's discount; OK leaves the price as typed in g_strItemPrice.
+class CPerDiscountDlg : public CDiscountBoxesDlg {
+public:
+    static constexpr int kTemplateId = 33638;
+    explicit CPerDiscountDlg(platform::ui::Window* parent);
+    std::string m_strMarketPrice, m_strPrice;
+
+protected:
+    void OpenBoxes() override;
+    bool OnConfirm() override;
+};
+
+// The whole order's discount over g_strGoodsSum: a confirmed rate goes into
+// g_strOrderRate and the cart's total, savings and rate texts.
+class CAlldiscountDlg : public CDiscountBoxesDlg {
+public:
+    static constexpr int kTemplateId = 33637;
+    CAlldiscountDlg(platform::ui::Window* parent, CartGrid& cart);
+
+protected:
+    void OpenBoxes() override;
+    void AfterRateRefused() override;
+    bool OnConfirm() override;
+
+private:
+    CartGrid& m_cart;
 };
