@@ -295,8 +295,10 @@ TEST_F(Navigation, UserCheckOpensTheTicketPageOrSaysWhy) {
 TEST_F(Navigation, FinancingAndOrderLoanPagesCarryTheEncipheredCredentials) {
     Click("22");
     Click("104");
-    const auto opened = Opened(2);
+    auto opened = Opened(2);
     ASSERT_EQ(opened.size(), 2u);
+    // Each page goes to a browser process of its own: either may be recorded first.
+    if (opened[0].rfind("https://loan.test/", 0) != 0) std::swap(opened[0], opened[1]);
     EXPECT_EQ(opened[0].rfind("https://loan.test/req?s=", 0), 0u);
     // "cashier 01|pw<1>": 16 bytes, two blocks and a block of fill.
     EXPECT_EQ(opened[0].size(), std::string("https://loan.test/req?s=").size() + 48);
