@@ -19,14 +19,18 @@
 #include "counter_goods.h"
 #include "hotkeys/hotkey_profile.h"
 #include "mainwnd/setter_table.h"
+#include "platform/ui/app.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/input_hooks.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/testing.h"
-#include "plughost/modal_script.h"
+#include "platform/ui/top_level.h"
+#include "platform/ui/window.h"
+#include "plughost/modal_steps.h"
 #include "plughost/plug_host.h"
 
 using namespace platform::ui;
-using plughost::Step;
+using Step = ModalStep;
 
 namespace {
 
@@ -74,12 +78,11 @@ struct CounterFixture : ::testing::Test {
     }
     // Opens the window and runs the steps in it; the return button closes it.
     void Run(std::vector<Step> steps, bool t0Tip = false, const PayWayList& ways = {"BankPay"}) {
-        plughost::ModalScript script(host.hostWindow(), std::move(steps), kReturn);
+        ModalSteps script(host.hostWindow(), std::move(steps), kReturn);  // waits for its steps as it goes
         RunCounterForm(FromHandle(host.hostWindow()), &host.context(), &ways, 1, t0Tip, [this](CCounterTillUIDlg& d) {
             d.m_payRoad = [this] { ++pays; };
             d.m_shortcutDialog = [this] { ++settings; };
         });
-        script.Wait();
     }
     // As typing tells them: the window's edit update, then the box's own change.
     static void Type(CCounterTillUIDlg& d, const std::string& text) {

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "platform/ui/app.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/top_level.h"
 #include "platform/ui/window.h"
@@ -51,7 +52,9 @@ void ModalSteps::Run() {
         RunOnUiThreadAndWait([&] {
             if (Window* top = TopModal(host_)) {
                 open = true;
-                top->SendMessage(WM_COMMAND, closeId_, 0);
+                // The window's own close button where it has one, else Esc.
+                const bool own = closeId_ != IDCANCEL && top->GetDlgItem(int(closeId_));
+                top->SendMessage(WM_COMMAND, own ? closeId_ : unsigned(IDCANCEL), 0);
             }
         });
         if (!open) break;

@@ -15,7 +15,8 @@ class Window;
 // window: each waits for its window (the predicate on the topmost modal
 // window), acts on it on the UI thread and hands on to the next. When the
 // steps are done (or one never came, a test failure), whatever is still
-// open gets WM_COMMAND `closeId`, so that the plug-in's call returns.
+// open gets WM_COMMAND `closeId` when it has that control, else IDCANCEL, so
+// that the plug-in's call returns.
 struct ModalStep {
     std::function<bool(platform::ui::Window&)> ready;
     std::function<void(platform::ui::Window&)> act;
