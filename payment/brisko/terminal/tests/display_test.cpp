@@ -27,6 +27,10 @@ sim::Bytes line(const std::string& text, bool blanks = false) {
 }  // namespace
 
 TEST_F(TerminalFixture, TheCustomerDisplayGetsItsLampThenItsAmount) {
+    // Each write first drops what the display has not read yet, as the port's
+    // purge does: the pauses between the commands must be long enough for the
+    // simulator's thread to read, also on a loaded machine.
+    SetTerminalTimeScale(2.0);
     sim::TerminalSim display{sim::Protocol::Display};
     link->SetCustomerDisplayAmount(2, "8.00");  // before any open: nothing
     mapPort(8, display.devicePath());
