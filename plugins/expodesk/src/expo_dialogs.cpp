@@ -7,6 +7,7 @@
 #include "platform/ui/dc.h"
 #include "platform/ui/input_hooks.h"
 #include "platform/ui/msgbox.h"
+#include "quicktill_kit/paint_bitmap.h"
 #include "widgets/plugin_helpers.h"
 
 using namespace platform::ui;
@@ -236,7 +237,7 @@ void CTYSShortcutDlg::OnPaint() {
     dc.FillSolidRect(Rect{116, 34, 596, 35}, kRule);
     dc.FillSolidRect(Rect{116, 189, 596, 190}, kRule);
     // The header pictures at the module's left edge, each at its own size.
-    for (const auto& [id, y] : {std::pair<int, int>{8027, 45}, {8028, 206}, {8026, 340}}) (void)DrawBitmapAt(dc, id, 1, y);
+    for (const auto& [id, y] : {std::pair<int, int>{8027, 45}, {8028, 206}, {8026, 340}}) (void)PaintBitmapPlugin(dc, id, y);
 }
 
 std::optional<Brush> CTYSShortcutDlg::OnCtlColor(Dc& dc, Window* child, unsigned ctlColor) {
