@@ -1,8 +1,6 @@
 #include "sim/stub_checkoutslip.h"
 
 #include <fstream>
-#include <sstream>
-#include <stdexcept>
 
 #include "stub_files.h"
 #include "stub_script.h"
@@ -24,22 +22,16 @@ StubCheckoutSlip::StubCheckoutSlip(fs::path programDir, Form form) : dir_(std::m
 }
 
 void StubCheckoutSlip::ScriptResult(int paid, int payWay) {
-    std::ofstream f(dir_ / stub::kSlipScriptFile, std::ios::binary | std::ios::app);
-    f << stub::FormatScriptLine({"GetPayResult", paid, std::to_string(payWay)});
-    if (!f) throw std::runtime_error("cannot write the stub's script");
+    stub::AppendScriptFile((dir_ / stub::kSlipScriptFile).string(), {"GetPayResult", paid, std::to_string(payWay)});
 }
 
 void StubCheckoutSlip::ClearScript() {
-    std::error_code ec;
-    fs::remove(dir_ / stub::kSlipScriptFile, ec);
+    stub::RemoveStubFile((dir_ / stub::kSlipScriptFile).string());
 }
 
 std::vector<StubCheckoutSlip::Call> StubCheckoutSlip::Calls() const {
-    std::ifstream f(dir_ / stub::kSlipCallsFile, std::ios::binary);
-    std::stringstream text;
-    text << f.rdbuf();
     std::vector<Call> out;
-    for (auto& c : stub::ParseCalls(text.str())) out.push_back({c.exportName, c.args});
+    for (auto& c : stub::ReadCallsFile((dir_ / stub::kSlipCallsFile).string())) out.push_back({c.exportName, c.args});
     return out;
 }
 
@@ -51,8 +43,7 @@ std::vector<StubCheckoutSlip::Call> StubCheckoutSlip::Calls(const std::string& e
 }
 
 void StubCheckoutSlip::ClearCalls() {
-    std::error_code ec;
-    fs::remove(dir_ / stub::kSlipCallsFile, ec);
+    stub::RemoveStubFile((dir_ / stub::kSlipCallsFile).string());
 }
 
 }  // namespace sim

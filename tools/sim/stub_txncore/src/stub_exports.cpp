@@ -104,12 +104,14 @@ TXNCORE_API int StopLitAliv() {
     return Result(Call("StopLitAliv", ""));
 }
 
+#ifndef STUB_WITHOUT_DO_CHECK
 // Out-text: the value written into the flag, in decimal (none: left alone).
 TXNCORE_API int do_Check(const char* kind, int* flag) {
     auto s = Call("do_Check", Text(kind));
     if (s && flag && !s->out.empty()) *flag = std::atoi(s->out.c_str());
     return Result(s);
 }
+#endif
 
 TXNCORE_API int do_CDSetMoney(int lamp, const char* amount) {
     return Result(Call("do_CDSetMoney", std::to_string(lamp) + "|" + Text(amount)));

@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <stdexcept>
 
 namespace sim::stub {
 
@@ -187,6 +188,27 @@ bool HasScriptLine(const void* anchor, const char* scriptFile, const char* expor
     for (const auto& s : ParseScript(text.str()))
         if (s.exportName == exportName) return true;
     return false;
+}
+
+}  // namespace sim::stub
+
+namespace sim::stub {
+
+void AppendScriptFile(const std::string& path, const ScriptLine& line) {
+    std::ofstream f(path, std::ios::binary | std::ios::app);
+    f << FormatScriptLine(line);
+    if (!f) throw std::runtime_error("cannot write the stub's script");
+}
+
+std::vector<CallLine> ReadCallsFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream text;
+    text << f.rdbuf();
+    return ParseCalls(text.str());
+}
+
+void RemoveStubFile(const std::string& path) {
+    std::remove(path.c_str());
 }
 
 }  // namespace sim::stub

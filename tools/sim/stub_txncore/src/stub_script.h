@@ -43,6 +43,12 @@ std::string FormatCallLine(const CallLine& line);
 std::optional<ScriptLine> RecordCall(const void* anchor, const char* scriptFile, const char* callsFile,
                                      const char* exportName, const std::string& args);
 
+// The test side's file work: a script line appended (throws when it cannot
+// be written), the calls file read back, a file removed if it is there.
+void AppendScriptFile(const std::string& path, const ScriptLine& line);
+std::vector<CallLine> ReadCallsFile(const std::string& path);
+void RemoveStubFile(const std::string& path);
+
 // Whether the script beside the library has a line for `exportName` (an
 // option a test switches on by scripting a name no export has). Records nothing.
 bool HasScriptLine(const void* anchor, const char* scriptFile, const char* exportName);

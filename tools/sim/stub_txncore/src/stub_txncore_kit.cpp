@@ -1,9 +1,5 @@
 #include "sim/stub_txncore.h"
 
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
-
 #include "stub_script.h"
 
 namespace sim {
@@ -22,22 +18,16 @@ StubTxnCore::StubTxnCore(fs::path programDir) : dir_(std::move(programDir)) {
 }
 
 void StubTxnCore::Script(const std::string& exportName, int result, const std::string& out) {
-    std::ofstream f(dir_ / stub::kScriptFile, std::ios::binary | std::ios::app);
-    f << stub::FormatScriptLine({exportName, result, out});
-    if (!f) throw std::runtime_error("cannot write the stub's script");
+    stub::AppendScriptFile((dir_ / stub::kScriptFile).string(), {exportName, result, out});
 }
 
 void StubTxnCore::ClearScript() {
-    std::error_code ec;
-    fs::remove(dir_ / stub::kScriptFile, ec);
+    stub::RemoveStubFile((dir_ / stub::kScriptFile).string());
 }
 
 std::vector<StubTxnCore::Call> StubTxnCore::Calls() const {
-    std::ifstream f(dir_ / stub::kCallsFile, std::ios::binary);
-    std::stringstream text;
-    text << f.rdbuf();
     std::vector<Call> out;
-    for (auto& c : stub::ParseCalls(text.str())) out.push_back({c.exportName, c.args});
+    for (auto& c : stub::ReadCallsFile((dir_ / stub::kCallsFile).string())) out.push_back({c.exportName, c.args});
     return out;
 }
 
@@ -49,8 +39,7 @@ std::vector<StubTxnCore::Call> StubTxnCore::Calls(const std::string& exportName)
 }
 
 void StubTxnCore::ClearCalls() {
-    std::error_code ec;
-    fs::remove(dir_ / stub::kCallsFile, ec);
+    stub::RemoveStubFile((dir_ / stub::kCallsFile).string());
 }
 
 }  // namespace sim
