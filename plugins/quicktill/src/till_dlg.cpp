@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "base/daily_log.h"
 #include "base/host_context.h"
 #include "base/plugin_abi.h"
 #include "base/request_head.h"
@@ -19,6 +20,13 @@
 #include "platform/ui/size_limits.h"
 #include "quicktill/shortcut_dlg.h"
 #include "quicktill/shortcut_keys.h"
+#include "quicktill_kit/cashier_checks.h"
+#include "quicktill_kit/fee_query.h"
+#include "quicktill_kit/order_builder.h"
+#include "quicktill_kit/payment_form_road.h"
+#include "quicktill_kit/wait_job.h"
+#include "base/order_row_text.h"
+#include "base/local_time.h"
 #include "quicktill_kit/trans_pic_dlg.h"
 #include "quicktill/till_state.h"
 #include "widgets/plugin_helpers.h"
@@ -526,6 +534,12 @@ bool CFastCounterTillUIDlg::OnCommand(unsigned id, unsigned code, Hwnd control) 
         case 5004: OnCancel(); return true;
         case 5005: OpenDemo(); return true;
         case 5002: OpenShortcutSettings(); return true;
+        case 1476:
+            if (code == STN_CLICKED) CheckNetwork();
+            return true;
+        case 1475:
+            if (code == STN_CLICKED) CheckTerminal();
+            return true;
         default: return Dialog::OnCommand(id, code, control);
     }
 }
@@ -556,8 +570,146 @@ void CFastCounterTillUIDlg::OnTimer(std::uintptr_t id) {
 void CFastCounterTillUIDlg::OnPaint() {
     PaintDc dc(this);
     dc.FillSolidRect(GetClientRect(), kWhite);
+    if (!m_networkImage.IsNull()) dc.DrawImage(m_networkImage, ChildRect(1476));
+    if (!m_terminalImage.IsNull() && m_picTerminal.IsWindowVisible()) dc.DrawImage(m_terminalImage, ChildRect(1475));
     if (m_inputBg.IsNull()) return;
     dc.DrawImage(m_inputBg, Rect{0, 0, ChildRect(1149).left, ChildRect(kPanelTotal).top});
+}
+
+void CFastCounterTillUIDlg::CheckNetwork() { RunCheck(true); }
+void CFastCounterTillUIDlg::CheckTerminal() { RunCheck(false); }
+
+void CFastCounterTillUIDlg::RunCheck(bool network) {
+    HostContext* ctx = Context();
+    CWaitfordlg wait(this);
+    std::string picture;  // written by the worker, read once it is joined
+    CashierCheckTarget t;
+    t.paymentLibrary = Till().paymentLibrary;
+    t.programDir = ctx ? ctx->m_strAppDir : std::string();
+    t.siblingProduct = ctx && ctx->m_bPayWay[5];
+    t.hostMainWindow = Till().mainWindow;
+    t.networkFlag = &Till().network.value;
+    t.terminalFlag = &Till().terminal.value;
+    t.showPicture = [&picture](const std::string& p) { picture = p; };
+    t.wait = &wait;
+    wait.SetGifPath(t.programDir + "image/checking.gif");
+    {
+        platform::JoiningThread check([&](const platform::StopFlag&) {
+            if (network)
+                CheckNetworkState(t);
+            else
+                CheckTerminalState(t);
+        });
+        wait.DoModal();
+        check.Join();
+    }
+    if (!picture.empty()) {
+        (network ? m_strNetworkPicture : m_strTerminalPicture) = picture;
+        (void)(network ? m_networkImage : m_terminalImage).Load(std::filesystem::path(picture));
+    }
+    if (network) {
+        const Rect area = ChildRect(1476);
+        InvalidateRect(&area);
+    } else {
+        Invalidate();
+    }
+}
+
+bool CFastCounterTillUIDlg::BuildOrder() {
+    const HostContext* ctx = Context();
+    OrderInput in;
+    for (int row = 1; row < m_rows.RowCount() && !m_rows.Cell(row, "序号").empty(); ++row)
+        in.rows.push_back({m_rows.Cell(row, "价格"), m_rows.Cell(row, "-数量+"), m_rows.Cell(row, "小计")});
+    in.total = totalText();
+    in.fee = m_strFee;
+    in.cardholderPaysFee = ctx && ctx->m_strMerIsMerchFee == "0" && m_bCardholderPaysFee;
+    in.goodsId = m_strGoodsID;
+    in.goodsName = m_strGoodsName;
+    in.appendValue = m_strAppendValue;
+    if (ctx) {
+        in.merchantNo = ctx->m_strMerchNo;
+        in.userId = ctx->m_strUserId;
+        in.terminalNo = ctx->m_strTermNo;
+    }
+    in.now = NowLocal();
+    auto order = std::make_unique<BuiltOrder>();
+    BuildOrderTexts(in, *order);
+    const std::string failure = StoreOrderScratch(ctx ? ctx->m_strAppDir : std::string(), *order);
+    m_order = std::move(order);
+    if (failure.empty()) return true;
+    WriteLog("快速收银", failure.c_str());
+    MessageBox(GetSafeHwnd(), failure + "，不能完成交易", "岚帆台温馨提示", MB_OK | MB_ICONWARNING);
+    return false;
+}
+
+int CFastCounterTillUIDlg::PayThroughPaymentForm(int payWay) {
+    HostContext* ctx = Context();
+    if (!ctx) return -1;
+    if (ctx->m_strSpare47 != "1") {  // the agreement state
+        CBankWebSignDlg page(this);
+        page.DoModal();
+        if (!page.signedAgreement()) return -1;
+    }
+    const std::string amount = totalText();
+    std::string total = amount;
+    if (ctx->m_strMerIsMerchFee == "0") {
+        int rc = -1;
+        std::string withFee, error;
+        const std::string isT0 = ctx->m_bT0Enabled ? "1" : "0";
+        RunBehindWaitDialog(this, ctx->m_strAppDir + "image/checking.gif", [&] {
+            rc = QueryFeeInfo(isT0, withFee, ctx->m_strUrl, ctx->m_strMerchNo, amount, error);
+        });
+        if (rc != 0) {
+            MessageBox(GetSafeHwnd(), "获取手续费失败：" + error, "岚帆台温馨提示", MB_OK | MB_ICONWARNING);
+            WriteLog("获取手续费失败", error.c_str());
+            return -1;
+        }
+        WriteLog("快速收银--返回总金额:", withFee.c_str());
+        m_strFee = FormatAmount(std::atof(withFee.c_str()) - std::atof(amount.c_str()));
+        total = withFee;
+    } else {
+        m_strFee = "0.00";
+    }
+    auto refuse = [&](const std::string& text) {
+        MessageBox(GetSafeHwnd(), text, "岚帆台温馨提示", MB_OK | MB_ICONWARNING);
+        m_editAmount.SetFocus();
+        m_bCardholderPaysFee = false;
+        return -1;
+    };
+    if (std::atof(total.c_str()) > kMaxAmount)
+        return refuse("尊敬的商户，您好！此次交易金额合计已超过50万元人民币，不能完成交易。\n如有疑问，请致电客服热线：" +
+                      InfoSetting(ctx, "ServiceTel", "400-000-0000"));
+    if (m_rows.Cell(1, "序号").empty())
+        return refuse("还没有输入金额，请输入大于0小于或等于500000的数字（单笔交易限额最高不超过50万元人民币）");
+    if (!BuildOrder()) return -1;
+
+    PaymentFormCall call;
+    call.programDir = ctx->m_strAppDir;
+    call.params = {{"FACT", m_strFee},
+                   {"SUBMONEY", amount},
+                   {"MONEY", amount},
+                   {"JSON", m_order->orderJson},
+                   {"SQL", WriteOrderRowText(m_order->head)},
+                   {"ENTER", "1"},
+                   {"QFTEXISTS", ctx->m_bPayWay[5] ? "TRUE" : "FALSE"},
+                   {"CHECKPOS", std::to_string(Till().checkPos % 10)},
+                   {"LIMITIP", std::to_string(Till().limitCode % 10)},
+                   {"SETSELPAYWAY", std::to_string(payWay)},
+                   {"ORDERINFO", ""},
+                   {"POSPJSON", m_order->pospJson}};
+    call.block = &m_order->block;
+    call.paymentLibrary = Till().paymentLibrary;
+    call.terminalEvent = Till().terminalEvent;
+    call.parent = GetSafeHwnd();
+    call.ctx = ctx;
+    call.payWays = &Till().payWays;
+    const PaymentFormOutcome outcome = RunPaymentForm(call);
+    if (!outcome.warning.empty()) MessageBox(GetSafeHwnd(), outcome.warning, "岚帆台温馨提示", MB_OK | MB_ICONWARNING);
+    if (outcome.paid) ResetRows();
+    // The goods records go with the form's run.
+    m_order->goods.clear();
+    m_order->block.goods = 0;
+    return 0;
 }
 
 LResult CFastCounterTillUIDlg::WindowProc(const Message& msg) {

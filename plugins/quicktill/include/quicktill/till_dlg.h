@@ -10,6 +10,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
 #include "quicktill_kit/mfec_tooltip.h"
+#include "quicktill_kit/order_builder.h"
 #include "quicktill/amount_rows.h"
 
 struct HostContext;
@@ -54,6 +55,22 @@ public:
     void ResetRows();
     void RecalcTotal();
     void OnSetCaption(unsigned id, const std::string& text);
+    // A click on the network (1476) or terminal (1475) picture: the check on a
+    // worker behind the modal wait dialog, then the picture repainted.
+    void CheckNetwork();
+    void CheckTerminal();
+    // The order of the rows (texts, block, goods records, scratch rows); false
+    // with a message when the store refused the scratch rows or the serial.
+    bool BuildOrder();
+    // The collection through the payment form with the pay way preselected:
+    // 0 when the form was reached, -1 when it was refused before.
+    int PayThroughPaymentForm(int payWay);
+    const BuiltOrder* order() const { return m_order.get(); }
+    std::string m_strFee = "0.00";
+    bool m_bCardholderPaysFee = false;
+
+    const std::string& networkPicture() const { return m_strNetworkPicture; }
+    const std::string& terminalPicture() const { return m_strTerminalPicture; }
 
     const AmountRows& rows() const { return m_rows; }
     const CAmountGrid& grid() const { return m_grid; }
@@ -90,6 +107,7 @@ private:
     platform::ui::Rect ChildRect(int id) const;
     void Place(int id, const platform::ui::Rect& r);
     void EnablePayButtons();
+    void RunCheck(bool network);
     void ShowT0Labels();
     void OnAmountChanged();
     void SwitchToCounter();
@@ -108,6 +126,9 @@ private:
         m_btnWeixin, m_btnAlipay, m_btnMember, m_btnShortcut, m_btnCounter, m_btnBack, m_btnDemo, m_btnT0;
     std::array<platform::ui::Static, 6> m_panels;  // 5006, 5008, 5010, 5011, 5020, 1148
     platform::ui::Image m_inputBg;
+    std::string m_strNetworkPicture, m_strTerminalPicture;
+    std::unique_ptr<BuiltOrder> m_order;
+    platform::ui::Image m_networkImage, m_terminalImage;
     CMFECToolTip m_toolTip;
     platform::ui::Rect m_reference{};  // the client rectangle the entry panel is scaled from
     struct Anchor {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -10,14 +11,30 @@ namespace platform {
 class Event;
 }
 
+// A byte flag that workers write while the window reads it; copies as a value.
+struct AtomicFlag {
+    std::atomic<std::uint8_t> value;
+    AtomicFlag(std::uint8_t v = 0) : value(v) {}
+    AtomicFlag(const AtomicFlag& o) : value(o.value.load()) {}
+    AtomicFlag& operator=(const AtomicFlag& o) {
+        value.store(o.value.load());
+        return *this;
+    }
+    AtomicFlag& operator=(std::uint8_t v) {
+        value.store(v);
+        return *this;
+    }
+    operator std::uint8_t() const { return value.load(); }
+};
+
 // The plug-in's process-wide parameters: set by the exports, read by the
 // window and the payment roads. They survive between openings.
 struct TillState {
     std::string appendValue;  // "APENDVALUE"
     int checkPos = 0;         // "CHECKPOS"
     int limitCode = 1;        // "LIMITIP": 1 allows the card roads and their keys
-    std::uint8_t network = 1;     // "NETWORK"; the network check
-    std::uint8_t terminal = 1;    // "POS"; the terminal check
+    AtomicFlag network = 1;       // "NETWORK"; the network check
+    AtomicFlag terminal = 1;      // "POS"; the terminal check
     std::string url;              // "URL": kept only
     std::uint8_t merchant = 0;    // "MERCHAN": operator permission
     void* paymentLibrary = nullptr;            // "DLL": the host's txncore
