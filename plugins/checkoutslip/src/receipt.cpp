@@ -40,10 +40,16 @@ std::string BuildPlainReceipt(const PlainReceipt& r) {
 void PrintPlainReceipt(const std::string& orderNumber, const std::string& total, bool isCash,
                        const std::string& received, const std::string& change) {
     const HostParameters& p = Params();
+    PrintPlainReceiptWith(p.hostContext, p.storePath, p.paymentLibrary, orderNumber, total, isCash, received, change);
+}
+
+void PrintPlainReceiptWith(const HostContext* ctx, const std::string& storePath, void* paymentLibrary,
+                           const std::string& orderNumber, const std::string& total, bool isCash,
+                           const std::string& received, const std::string& change) {
     PlainReceipt r;
-    if (p.hostContext) {
-        r.merchName = p.hostContext->m_strMerchName;
-        r.userName = p.hostContext->m_strUserId;
+    if (ctx) {
+        r.merchName = ctx->m_strMerchName;
+        r.userName = ctx->m_strUserId;
     }
     r.orderNumber = orderNumber;
     const LocalTime now = NowLocal();
@@ -53,14 +59,15 @@ void PrintPlainReceipt(const std::string& orderNumber, const std::string& total,
     r.date = date;
     {
         CClientDb store;
-        if (store.Open(p.storePath)) store.GetOrderGoodsText(orderNumber, r.goodsText);
+        if (store.Open(storePath)) store.GetOrderGoodsText(orderNumber, r.goodsText);
     }
     r.total = total;
     r.isCash = isCash;
     r.received = received;
     r.change = change;
     const std::string text = BuildPlainReceipt(r);
-    if (auto print = TxnFn<PfnPrintTicket>("do_briskodpos_printticket")) (void)print(text.c_str());
+    if (auto print = reinterpret_cast<PfnPrintTicket>(platform::FindExport(paymentLibrary, "do_briskodpos_printticket")))
+        (void)print(text.c_str());
 }
 
 void StoreT0Answer(const std::string& a, HostContext& ctx) {

@@ -53,10 +53,6 @@ constexpr std::uint32_t kMsgMaximize = WM_USER + 262;
 constexpr const char* kDemoUrlKey = "DemoUrl";
 constexpr const char* kDemoUrlDefault = "https://www.example.com/demo/quicktill.html";
 
-std::string InfoSetting(const HostContext* ctx, const char* key, const std::string& fallback) {
-    return ctx ? xml::InfoSetting(ctx->m_strAppDir, key, fallback) : fallback;
-}
-
 int TwipsToPixels(int twips) { return twips * 96 / 1440; }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "quicktill/till_state.h"
 
+#include "base/host_context.h"
+#include "xml/info_setting.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -42,3 +45,7 @@ void StoreTillHandle(const char* name, void* handle) {
 }
 
 std::uint8_t ReadConnect(int which) { return which == 1 ? Till().network : Till().terminal; }
+
+std::string InfoSetting(const HostContext* ctx, const char* key, const std::string& fallback) {
+    return ctx ? xml::InfoSetting(ctx->m_strAppDir, key, fallback) : fallback;
+}

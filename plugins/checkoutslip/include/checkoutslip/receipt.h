@@ -20,6 +20,10 @@ std::string RightAligned32(const std::string& label, const std::string& amount);
 // prints it through the payment library (nothing when its export is missing).
 void PrintPlainReceipt(const std::string& orderNumber, const std::string& total, bool isCash,
                        const std::string& received, const std::string& change);
+// The same for a cashier with its own host record, store and payment library.
+void PrintPlainReceiptWith(const HostContext* ctx, const std::string& storePath, void* paymentLibrary,
+                           const std::string& orderNumber, const std::string& total, bool isCash,
+                           const std::string& received, const std::string& change);
 
 // The T+0 answer read into the host context's T+0 fields (positions of the
 // answer; a field past the end, or a length running past it, is stored empty).

@@ -58,3 +58,7 @@ void StoreTillParam(const char* name, const char* value);
 void StoreTillHandle(const char* name, void* handle);
 // The network flag for 1, the terminal flag for any other selector.
 std::uint8_t ReadConnect(int which);
+
+// A value of config.xml's Info section under the program directory, or the
+// fallback when it is missing or empty.
+std::string InfoSetting(const HostContext* ctx, const char* key, const std::string& fallback);

@@ -6,10 +6,10 @@
 #include <cstdlib>
 
 #include "base/daily_log.h"
-#include "base/http_transport.h"
 #include "base/json_text.h"
 #include "base/local_time.h"
 #include "base/request_head.h"
+#include "quicktill_kit/front_post.h"
 
 namespace {
 
@@ -41,18 +41,15 @@ int QueryFeeInfo(const std::string& isT0, std::string& amountWithFee, const std:
     req["transMoney"] = amount;
     req["isT0"] = isT0;
     const std::string text = WriteJsonCompact(m);
-    std::string reply;
-    char transport[kHttpErrorTextSize] = {};
-    if (HttpPostJson(url, text, reply, transport, 30) != 0 || reply.size() <= text.size()) {
+    const auto answer = PostToFrontEnd(url, text, kMaxReply);
+    if (!answer) {
         WriteLog("警告", "前置通讯错误");
         error = "前置通讯错误";
         return -1;
     }
-    std::string answer = reply.substr(text.size());
-    if (answer.size() > kMaxReply) answer.resize(kMaxReply);
-    WriteLog("手续费json数据包回应报文", answer.c_str());
+    WriteLog("手续费json数据包回应报文", answer->c_str());
     Json::Value v;
-    if (!ParseJsonText(answer, v) || !v.isObject()) {
+    if (!ParseJsonText(*answer, v) || !v.isObject()) {
         WriteLog("警告", "前置返回数据格式错误");
         error = "前置返回数据格式错误";
         return -3;

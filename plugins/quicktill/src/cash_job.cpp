@@ -1,0 +1,124 @@
+#include "quicktill/cash_job.h"
+
+#include <json/value.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/daily_log.h"
+#include "base/json_text.h"
+#include "base/request_head.h"
+#include "clientdb/client_db.h"
+#include "quicktill_kit/front_post.h"
+
+namespace {
+
+constexpr const char* kTag = "快速收银现金交易";
+constexpr const char* kNoNetwork = "连接失败,请检查本地网络或者稍候再试!";
+
+}  // namespace
+
+std::string CashNoticeRequest(const std::string& merchantNo, const std::string& orderNo, const std::string& amount,
+                              const std::string& userName) {
+    char fen[64];
+    std::snprintf(fen, sizeof fen, "%.lf", std::atof(amount.c_str()) * 100.0);
+    Json::Value m(Json::objectValue);
+    m["AppHead"] = FillAppHead("1004");
+    m["CYInstNo"] = "00000000";
+    m["CYMerchNo"] = merchantNo;
+    m["CYOrderNo"] = orderNo;
+    m["Amount"] = fen;
+    m["TransStatus"] = "01";
+    m["PaymentType"] = "现金";
+    m["TransKind"] = "消费";
+    m["PayChannel"] = "收银机";
+    m["UserName"] = userName;
+    return WriteJsonCompact(m);
+}
+
+CashJob::CashJob(CashOrder order, CashJobHooks hooks) : order_(std::move(order)), hooks_(std::move(hooks)) {}
+
+bool CashJob::Run() {
+    WriteLog(kTag, "线程启动");
+    if (created_ || CreateOrder()) return NotifyCashPaid();
+    created_ = false;
+    return false;
+}
+
+bool CashJob::CreateOrder() {
+    hooks_.status("正在生成订单,请稍候....");
+    LogBugInfo("ct0", "send", "");
+    const auto answer = PostToFrontEnd(order_.url, order_.orderRequest, 10240);
+    if (!answer) {
+        LogBugInfo("ct0", "rev", "tout");
+        hooks_.box(kNoNetwork);
+        WriteLog(kTag, "1001生成订单失败,原因为:网络故障");
+        return false;
+    }
+    Json::Value v;
+    if (!ParseJsonText(*answer, v) || !v.isObject()) {
+        LogBugInfo("ct0", "rev", "json");
+        hooks_.box("解包错误!");
+        WriteLog(kTag, "1001生成订单,失败,原因为:前置返回报文有误,解包失败");
+        return false;
+    }
+    if (JsonMemberText(v, "RetCode").substr(0, 2) != "00") {
+        LogBugInfo("ct0", "rev", "fail");
+        const std::string message = JsonMemberText(v, "RetMessage").substr(0, 1024);
+        hooks_.error(message);
+        WriteLog(kTag, ("1001生成订单失败,原因为:" + message).c_str());
+        return false;
+    }
+    LogBugInfo("ct0", "rev", "suc");
+    orderNo_ = JsonMemberText(v, "CYOrderNo");
+    WriteLog("快速收银界面现金交易订单生成成功,订单号为:", orderNo_.c_str());
+    {
+        clientdb::CClientDb store;
+        if (store.Open(order_.dbPath)) {
+            store.SetTempGoodsOrderNo(orderNo_);
+            store.MoveTempGoods();
+            store.InsertOrderLine(order_.head, orderNo_, "N");
+            store.Close();
+        }
+    }
+    created_ = true;
+    if (hooks_.orderCreated) hooks_.orderCreated(orderNo_);
+    return true;
+}
+
+bool CashJob::NotifyCashPaid() {
+    hooks_.status("数据处理中,请稍候....");
+    const std::string request = CashNoticeRequest(order_.merchantNo, orderNo_, order_.amount, order_.userName);
+    LogBugInfo("onf", "send", "");
+    const auto answer = PostToFrontEnd(order_.url, request, 82920);
+    if (!answer) {
+        LogBugInfo("onf", "rev", "tout");
+        hooks_.box(kNoNetwork);
+        WriteLog(kTag, "1004订单状态通知,原因为:网络故障");
+        return false;
+    }
+    Json::Value v;
+    if (!ParseJsonText(*answer, v) || !v.isObject()) {
+        LogBugInfo("onf", "rev", "json");
+        hooks_.box("解包错误!");
+        WriteLog(kTag, "1004订单状态通知,原因为:前置返回报文有误");
+        return false;
+    }
+    const std::string code = JsonMemberText(v, "RetCode").substr(0, 2);
+    const std::string message = JsonMemberText(v, "RetMessage").substr(0, 2048);
+    clientdb::CClientDb store;
+    const bool open = store.Open(order_.dbPath);
+    if (code == "00") {
+        LogBugInfo("onf", "rev", "suc");
+        if (open) store.SetOrderPaidByCash(orderNo_);
+        hooks_.status("交易成功!");
+        hooks_.error("");
+        WriteLog(kTag, "交易成功");
+        return true;
+    }
+    LogBugInfo("onf", "rev", "fail");
+    WriteLog("现金交易", ("1004订单状态通知失败,原因为:" + message).c_str());
+    hooks_.error(message);
+    if (open) store.SetOrderFailedWithMessage(message, orderNo_);
+    return false;
+}

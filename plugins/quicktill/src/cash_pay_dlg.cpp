@@ -1,0 +1,240 @@
+#include "quicktill/cash_pay_dlg.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/background_requests.h"
+#include "base/host_context.h"
+#include "base/order_row_text.h"
+#include "checkoutslip/page_utils.h"
+#include "checkoutslip/receipt.h"
+#include "platform/ui/dc.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/msgbox.h"
+#include "quicktill/amount_rows.h"
+#include "quicktill/till_state.h"
+#include "base/daily_log.h"
+
+using namespace platform::ui;
+
+namespace {
+
+constexpr const char* kCaption = "岚帆台温馨提示";
+// From the worker: a line's text (wParam the label), a warning, the outcome.
+constexpr std::uint32_t kMsgLine = WM_USER + 301, kMsgBox = WM_USER + 302, kMsgDone = WM_USER + 303;
+
+}  // namespace
+
+ReceivedFilter FilterReceived(const std::string& text) {
+    if (std::atof(text.c_str()) > kMaxAmount) return {"", true};
+    bool dot = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '.' && (c < '0' || c > '9')) return {text.substr(0, i)};
+        if (c == '.') {
+            if (i == 0) return {""};
+            if (dot) return {text.substr(0, i)};
+            dot = true;
+        }
+        if (i == 1 && text[0] == '0' && c != '.') return {"0"};
+    }
+    return {text};
+}
+
+CQuickTillCashPayDlg::CQuickTillCashPayDlg(Window* parent) : Dialog(parent) {
+    const Rect size = MapDialogRect({0, 0, 276, 246});
+    SetTemplate("现金支付", WS_POPUP | WS_CAPTION | WS_SYSMENU, {size.Width(), size.Height()});
+    const HostContext* ctx = Till().hostContext;
+    m_strDbPath = (ctx ? ctx->m_strAppDir : std::string()) + "client.db";
+}
+
+CQuickTillCashPayDlg::~CQuickTillCashPayDlg() = default;
+
+bool CQuickTillCashPayDlg::OnInitDialog() {
+    SetWindowText("现金支付");
+    const std::uint32_t child = WS_CHILD | WS_VISIBLE;
+    auto plain = [&](const std::string& text, Rect dlu, std::uint32_t extra = 0) {
+        auto s = std::make_unique<Static>();
+        s->Create(text, child | extra, MapDialogRect({dlu.left, dlu.top, dlu.left + dlu.right, dlu.top + dlu.bottom}),
+                  this, 0);
+        m_statics.push_back(std::move(s));
+    };
+    auto at = [&](int x, int y, int w, int h) { return MapDialogRect({x, y, x + w, y + h}); };
+    m_btnPay.Create("立即付款", child | BS_DEFPUSHBUTTON, at(16, 201, 67, 17), this, kPay);
+    m_btnExit.Create("退出(ESC)", child, at(196, 201, 67, 17), this, kExit);
+    for (CUIButton* b : {&m_btnPay, &m_btnExit}) {
+        b->SetBitmaps(5027, 5028, 5029, 5030, false);
+        b->SetTextColor(Rgb(255, 255, 255));
+    }
+    plain("支付方式 :", {47, 4, 52, 15});
+    plain("现金支付", {105, 4, 49, 15});
+    plain("应收:", {71, 15, 28, 15});
+    m_lblDue.Create(m_strAmount.empty() ? "0.00" : m_strAmount, child, at(104, 15, 165, 15), this, kDue);
+    plain("实收:", {71, 34, 28, 15});
+    m_editReceived.Create("", child | WS_BORDER, at(104, 34, 109, 15), this, kReceived);
+    plain("元", {219, 34, 31, 15});
+    plain("找零:", {71, 55, 28, 15});
+    m_lblChange.Create("", child, at(104, 55, 108, 15), this, kChange);
+    plain("元", {219, 55, 31, 15});
+    plain("提示信息:", {37, 76, 52, 15});
+    m_lblStatus.Create("", child, at(9, 98, 155, 15), this, kStatus);
+    m_lblStatus.SetTextStyle(14, false, "宋体", Rgb(255, 0, 0));
+    m_lblError.Create("", child, at(5, 123, 268, 15), this, kError);
+    m_lblError.SetTextStyle(14, false, "宋体", Rgb(255, 120, 0));
+    plain("感谢您使用岚帆台！如有疑问请致电：" + InfoSetting(Till().hostContext, "ServiceTel", "400-000-0000"), {2, 233, 264, 10});
+    // The received amount starts as the amount due.
+    m_editReceived.SetWindowText(m_strAmount);
+    OnReceivedChange();
+    m_editReceived.SetFocus();
+    return false;
+}
+
+void CQuickTillCashPayDlg::OnPaint() {
+    PaintDc dc(this);
+    dc.FillSolidRect(GetClientRect(), Rgb(255, 255, 255));
+    PaintBitmapAt(dc, 5026, MapDialogRect({165, 117, 0, 0}).left, MapDialogRect({165, 117, 0, 0}).top);
+}
+
+std::optional<Brush> CQuickTillCashPayDlg::OnCtlColor(Dc& dc, Window* child, unsigned ctlColor) {
+    if (ctlColor != CTLCOLOR_STATIC || !child) return std::nullopt;
+    const int id = child->GetDlgCtrlID();
+    if (id == 0 || id == kDue) {
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(id == kDue ? Rgb(255, 0, 0) : Rgb(0, 0, 0));
+    }
+    return std::nullopt;
+}
+
+bool CQuickTillCashPayDlg::OnCommand(unsigned id, unsigned code, Hwnd control) {
+    switch (id) {
+        case kReceived:
+            if (code == EN_CHANGE) OnReceivedChange();
+            return true;
+        case kPay: OnPayNow(); return true;
+        case kExit: OnExit(); return true;
+        default: return Dialog::OnCommand(id, code, control);
+    }
+}
+
+void CQuickTillCashPayDlg::OnReceivedChange() {
+    if (m_bFiltering) return;
+    const std::string text = m_editReceived.GetWindowText();
+    const ReceivedFilter f = FilterReceived(text);
+    if (f.text != text) {
+        m_bFiltering = true;
+        m_editReceived.SetWindowText(f.text);
+        m_editReceived.SetSel(int(f.text.size()), int(f.text.size()));
+        m_bFiltering = false;
+    }
+    if (f.outOfRange) {
+        MessageBox(GetSafeHwnd(), "请输入0到500000之间的数", kCaption, MB_OK | MB_ICONQUESTION);
+        return;
+    }
+    char change[64];
+    std::snprintf(change, sizeof change, "%.2lf", std::atof(f.text.c_str()) - std::atof(m_lblDue.GetWindowText().c_str()));
+    m_lblChange.SetWindowText(change);
+    m_lblChange.Invalidate();
+}
+
+void CQuickTillCashPayDlg::OnPayNow() {
+    if (m_bBusy) return;
+    if (m_bPaid) return PrintTicket();
+    const std::string received = m_editReceived.GetWindowText();
+    m_editReceived.EnableWindow(true);
+    if (received.empty()) {
+        MessageBox(GetSafeHwnd(), "实收金额不能为空! 请检查输入是否正确。", kCaption, MB_OK | MB_ICONQUESTION);
+        return;
+    }
+    const double due = std::atof(m_strAmount.c_str());
+    if (std::atof(received.c_str()) < due) {
+        char text[128];
+        std::snprintf(text, sizeof text, "实收金额不足，应收金额为:%.2lf", due);
+        MessageBox(GetSafeHwnd(), text, kCaption, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    for (Window* w : {static_cast<Window*>(&m_btnExit), static_cast<Window*>(&m_btnPay),
+                      static_cast<Window*>(&m_editReceived)})
+        w->EnableWindow(false);
+    if (!m_job) {
+        const HostContext* ctx = Till().hostContext;
+        CashOrder order;
+        if (ctx) {
+            order.url = ctx->m_strUrl;
+            order.merchantNo = ctx->m_strMerchNo;
+            order.userName = ctx->m_strUserId;
+        }
+        order.amount = m_strAmount;
+        order.dbPath = m_strDbPath;
+        order.orderRequest = m_sOrderRequest;
+        (void)ReadOrderRowText(m_strInsertHead, order.head);
+        const Hwnd self = GetSafeHwnd();
+        CashJobHooks hooks;
+        hooks.status = [self](const std::string& t) { PostTextMessage(self, kMsgLine, t, kStatus); };
+        hooks.error = [self](const std::string& t) { PostTextMessage(self, kMsgLine, t, kError); };
+        hooks.box = [self](const std::string& t) { PostTextMessage(self, kMsgBox, t); };
+        hooks.orderCreated = [](const std::string& no) { (void)StartDllWorker(no, true); };
+        m_job = std::make_unique<CashJob>(std::move(order), std::move(hooks));
+    }
+    m_bBusy = true;
+    m_worker.Join();  // the last attempt's worker, done by now
+    m_worker = platform::JoiningThread([this, self = GetSafeHwnd()](const platform::StopFlag&) {
+        bool paid = false;
+        try {
+            paid = m_job->Run();
+        } catch (...) {
+            platform::ui::PostTextMessage(self, kMsgBox, "操作失败,请重试");
+            WriteLog("快速收银现金交易出现异常");
+        }
+        platform::ui::PostMessage(self, kMsgDone, paid ? 1 : 2);
+    });
+}
+
+void CQuickTillCashPayDlg::OnJobDone(bool paid) {
+    m_bBusy = false;
+    m_worker.Join();
+    m_btnPay.EnableWindow(true);
+    m_btnExit.EnableWindow(true);
+    m_strOrderNo = m_job ? m_job->orderNo() : std::string();
+    if (!paid) {
+        m_bPaid = false;
+        m_lblStatus.SetLabelText("交易失败!", "");
+        Invalidate();
+        return;
+    }
+    m_bPaid = true;
+    m_btnPay.SetCaption("打印购物小票", 0);
+    m_btnPay.SetWindowText("打印购物小票");
+    const int y = GetClientRect().Height() * 30 / 41;
+    m_linkCaption = CreateClickableStatic(14, false, Rgb(0, 0, 0), "点击订单号:", {2, y, 100, y + 30}, this, 0xFFFF);
+    m_linkOrder = CreateClickableStatic(14, true, Rgb(0, 0, 255), m_strOrderNo, {100, y, 235, y + 30}, this, kOrderLink);
+    m_linkDetail = CreateClickableStatic(14, false, Rgb(0, 0, 0), "查看订单明细", {235, y, 335, y + 30}, this, 0xFFFF);
+    Invalidate();
+    SetFocus();
+    PrintTicket();  // once by itself; every later press prints it again
+}
+
+void CQuickTillCashPayDlg::PrintTicket() {
+    ++m_nTickets;
+    PrintPlainReceiptWith(Till().hostContext, m_strDbPath, Till().paymentLibrary, m_strOrderNo, m_strAmount, true,
+                          m_editReceived.GetWindowText(), m_lblChange.GetWindowText());
+}
+
+void CQuickTillCashPayDlg::OnExit() {
+    if (m_bBusy) return;  // the worker's outcome comes first
+    m_linkCaption.reset();
+    m_linkOrder.reset();
+    m_linkDetail.reset();
+    EndDialog(IDCANCEL);
+}
+
+LResult CQuickTillCashPayDlg::WindowProc(const Message& msg) {
+    switch (msg.id) {
+        case kMsgLine:
+            (msg.wParam == WParam(kStatus) ? m_lblStatus : m_lblError).SetLabelText(msg.text, "");
+            if (msg.wParam == WParam(kError)) Invalidate();
+            return 0;
+        case kMsgBox: MessageBox(GetSafeHwnd(), msg.text, kCaption, MB_OK | MB_ICONWARNING); return 0;
+        case kMsgDone: OnJobDone(msg.wParam == 1); return 0;
+        default: return Dialog::WindowProc(msg);
+    }
+}
