@@ -6,6 +6,7 @@
 #include <json/value.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,12 +71,16 @@ struct CashRoad : ::testing::Test {
         InitUi();
         ResetTill();
         ASSERT_EQ(module.Load(folder.dir.path() / "txncore.so"), platform::ModuleError::Ok);
-        Till().hostContext = &folder.ctx;
-        Till().paymentLibrary = module.handle();
-        g_pubdata = &folder.ctx;
         folder.ctx.m_strUrl = fe.url();
         folder.ctx.m_strMerchNo = "898000000000001";
         folder.ctx.m_strMerchName = "小店";
+        // The address report of a new order reads the host record on its own
+        // worker, after the dialog: the record lives for the process, as the host's does.
+        static std::vector<std::unique_ptr<HostContext>> hosts;
+        hosts.push_back(std::make_unique<HostContext>(folder.ctx));
+        Till().hostContext = hosts.back().get();
+        Till().paymentLibrary = module.handle();
+        g_pubdata = hosts.back().get();
         SetLocalClock([] { return LocalTime{2026, 12, 27, 10, 0, 0, 0}; });
         SetMessageBoxHook([this](const MessageBoxCall& c) {
             boxes.push_back(c);
@@ -96,6 +101,12 @@ struct CashRoad : ::testing::Test {
         request = o.orderJson;
     }
     void TearDown() override {
+        // The report of a created order is done before the next test changes the record.
+        for (const auto& r : fe.requests())
+            if (r.transType == "1001" && r.replyStatus == 200) {
+                EXPECT_TRUE(fe.waitForTransType("7018", std::chrono::seconds(10)));
+                break;
+            }
         SetMessageBoxHook({});
         SetLocalClock({});
         ResetTill();
@@ -126,6 +137,7 @@ struct CashRoad : ::testing::Test {
         sqlite3* raw = nullptr;
         std::string out;
         sqlite3_open((folder.ctx.m_strAppDir + "client.db").c_str(), &raw);
+        sqlite3_busy_timeout(raw, 10000);  // the diagnostic rows are written meanwhile
         sqlite3_exec(
             raw, ("select " + columns + " from orders").c_str(),
             [](void* text, int n, char** v, char**) {
@@ -174,7 +186,6 @@ TEST_F(CashRoad, PaidWithChangeThenTheTicketOnceByItselfAndAgainPerPress) {
     EXPECT_EQ(caption, "打印购物小票");
     EXPECT_EQ(status, "交易成功!");
     EXPECT_EQ(Codes(), (std::vector<std::string>{"1001", "1004"}));
-    EXPECT_TRUE(fe.waitForTransType("7018", std::chrono::seconds(10))) << "the new order's address report";
     const auto tickets = core.Calls("do_briskodpos_printticket");
     ASSERT_EQ(tickets.size(), 2u);
     EXPECT_EQ(tickets[0].args, tickets[1].args);

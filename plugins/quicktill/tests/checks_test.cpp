@@ -173,6 +173,7 @@ TEST(UrlList, RowsOfUrlInfoTrimmedAndReplacingTheList) {
     ASSERT_EQ(clientdb::fixture::MakeDeliveredDb(db), "");
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open(db.string().c_str(), &raw), SQLITE_OK);
+    sqlite3_busy_timeout(raw, 10000);
     EXPECT_EQ(sqlite3_exec(raw, "insert into UrlInfo values(46, '  http://service/ \r\n')", nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(raw);

@@ -40,6 +40,7 @@ std::string Rows(const std::string& db, const char* sql) {
     sqlite3* raw = nullptr;
     std::string out;
     if (sqlite3_open(db.c_str(), &raw) == SQLITE_OK) {
+        sqlite3_busy_timeout(raw, 10000);
         sqlite3_exec(
             raw, sql,
             [](void* text, int n, char** values, char**) {
