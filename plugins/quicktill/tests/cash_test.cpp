@@ -14,7 +14,7 @@
 #include "base/local_time.h"
 #include "base/order_row_text.h"
 #include "base/public_data.h"
-#include "clientdb/sqlite.h"
+#include "store_rows.h"
 #include "platform/module.h"
 #include "platform/ui/app.h"
 #include "platform/ui/messages.h"
@@ -134,20 +134,7 @@ struct CashRoad : ::testing::Test {
     static void Press(CQuickTillCashPayDlg& dlg) { dlg.SendMessage(WM_COMMAND, CQuickTillCashPayDlg::kPay, 0); }
     static std::string Text(CQuickTillCashPayDlg& dlg, int id) { return dlg.GetDlgItem(id)->GetWindowText(); }
     std::string OrderRow(const std::string& columns) {
-        sqlite3* raw = nullptr;
-        std::string out;
-        sqlite3_open((folder.ctx.m_strAppDir + "client.db").c_str(), &raw);
-        sqlite3_busy_timeout(raw, 10000);  // the diagnostic rows are written meanwhile
-        sqlite3_exec(
-            raw, ("select " + columns + " from orders").c_str(),
-            [](void* text, int n, char** v, char**) {
-                auto& t = *static_cast<std::string*>(text);
-                for (int i = 0; i < n; ++i) t += std::string(v[i] ? v[i] : "") + (i + 1 < n ? "|" : ";");
-                return 0;
-            },
-            &out, nullptr);
-        sqlite3_close(raw);
-        return out;
+        return StoreRows(folder.ctx.m_strAppDir + "client.db", "select " + columns + " from orders");
     }
     // The requests of the payment (the address report goes on its own queue).
     std::vector<std::string> Codes() const {

@@ -10,7 +10,7 @@
 #include "base/host_context.h"
 #include "base/lookup_lists.h"
 #include "clientdb/client_db.h"
-#include "clientdb/sqlite.h"
+#include "store_rows.h"
 #include "delivered_db.h"
 #include "commonui/waitfor_dlg.h"
 #include "platform/module.h"
@@ -171,12 +171,7 @@ TEST(UrlList, RowsOfUrlInfoTrimmedAndReplacingTheList) {
     testkit::TempDir dir("tillurls");
     const fs::path db = dir.path() / "client.db";
     ASSERT_EQ(clientdb::fixture::MakeDeliveredDb(db), "");
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(db.string().c_str(), &raw), SQLITE_OK);
-    sqlite3_busy_timeout(raw, 10000);
-    EXPECT_EQ(sqlite3_exec(raw, "insert into UrlInfo values(46, '  http://service/ \r\n')", nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(raw);
+    StoreRows(db.string(), "insert into UrlInfo values(46, '  http://service/ \r\n')");
     PageAddressTable().push_back({9, "old"});
     LoadUrlInfo(dir.path().string() + "/");
     ASSERT_EQ(PageAddressTable().size(), 3u);

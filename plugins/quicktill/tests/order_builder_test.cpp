@@ -10,7 +10,7 @@
 
 #include "base/json_text.h"
 #include "base/order_row_text.h"
-#include "clientdb/sqlite.h"
+#include "store_rows.h"
 #include "delivered_db.h"
 #include "quicktill_kit/order_builder.h"
 #include "testkit/temp_dir.h"
@@ -33,25 +33,6 @@ OrderInput TwoRows() {
 
 std::string At(const void* base, std::size_t offset) {
     return std::string(static_cast<const char*>(base) + offset);
-}
-
-// The rows of a statement as "a|b;" texts.
-std::string Rows(const std::string& db, const char* sql) {
-    sqlite3* raw = nullptr;
-    std::string out;
-    if (sqlite3_open(db.c_str(), &raw) == SQLITE_OK) {
-        sqlite3_busy_timeout(raw, 10000);
-        sqlite3_exec(
-            raw, sql,
-            [](void* text, int n, char** values, char**) {
-                auto& t = *static_cast<std::string*>(text);
-                for (int i = 0; i < n; ++i) t += std::string(values[i] ? values[i] : "") + (i + 1 < n ? "|" : ";");
-                return 0;
-            },
-            &out, nullptr);
-    }
-    sqlite3_close(raw);
-    return out;
 }
 
 }  // namespace
@@ -166,8 +147,8 @@ TEST(OrderBuilder, ScratchRowsReplaceTheEarlierOnesAndAFailingStoreRefuses) {
     ASSERT_EQ(StoreOrderScratch(program, second), "");
     EXPECT_FALSE(second.head.term_seq.empty());
     EXPECT_NE(second.head.term_seq, first.head.term_seq);
-    EXPECT_EQ(Rows(program + "client.db", "select OrderNo, ID, Subtotal, num from ordergoodst"), "0|1|25.00|2;");
-    Rows(program + "client.db", "drop table ordergoodst");
+    EXPECT_EQ(StoreRows(program + "client.db", "select OrderNo, ID, Subtotal, num from ordergoodst"), "0|1|25.00|2;");
+    StoreRows(program + "client.db", "drop table ordergoodst");
     BuiltOrder refused;
     BuildOrderTexts(TwoRows(), refused);
     EXPECT_EQ(StoreOrderScratch(program, refused), "清除临时商品失败");
