@@ -38,52 +38,64 @@ std::string CashNoticeRequest(const std::string& merchantNo, const std::string& 
 
 CashJob::CashJob(CashOrder order, CashJobHooks hooks) : order_(std::move(order)), hooks_(std::move(hooks)) {}
 
-bool CashJob::Run() {
-    WriteLog(kTag, "线程启动");
-    if (created_ || CreateOrder()) return NotifyCashPaid();
-    created_ = false;
-    return false;
-}
-
-bool CashJob::CreateOrder() {
-    hooks_.status("正在生成订单,请稍候....");
-    LogBugInfo("ct0", "send", "");
-    const auto answer = PostToFrontEnd(order_.url, order_.orderRequest, 10240);
+std::optional<CreatedOrder> CreateTillOrder(const TillOrder& order, const OrderCreateTexts& texts,
+                                            const TillJobHooks& hooks) {
+    const std::string bug = texts.bugType;
+    hooks.status(texts.status);
+    LogBugInfo(bug, "send", "");
+    const auto answer = PostToFrontEnd(order.url, order.orderRequest, 10240);
     if (!answer) {
-        LogBugInfo("ct0", "rev", "tout");
-        hooks_.box(kNoNetwork);
-        WriteLog(kTag, "1001生成订单失败,原因为:网络故障");
-        return false;
+        LogBugInfo(bug, "rev", "tout");
+        hooks.box(kNoNetwork);
+        WriteLog(texts.logTag, "1001生成订单失败,原因为:网络故障");
+        return std::nullopt;
     }
     Json::Value v;
     if (!ParseJsonText(*answer, v) || !v.isObject()) {
-        LogBugInfo("ct0", "rev", "json");
-        hooks_.box("解包错误!");
-        WriteLog(kTag, "1001生成订单,失败,原因为:前置返回报文有误,解包失败");
-        return false;
+        LogBugInfo(bug, "rev", "json");
+        hooks.box("解包错误!");
+        WriteLog(texts.logTag, "1001生成订单,失败,原因为:前置返回报文有误,解包失败");
+        return std::nullopt;
     }
     if (JsonMemberText(v, "RetCode").substr(0, 2) != "00") {
-        LogBugInfo("ct0", "rev", "fail");
+        LogBugInfo(bug, "rev", "fail");
         const std::string message = JsonMemberText(v, "RetMessage").substr(0, 1024);
-        hooks_.error(message);
-        WriteLog(kTag, ("1001生成订单失败,原因为:" + message).c_str());
-        return false;
+        if (texts.refusalOnStatus) {
+            hooks.status("交易失败!");
+            hooks.message(message);
+        } else {
+            hooks.error(message);
+        }
+        WriteLog(texts.logTag, ("1001生成订单失败,原因为:" + message).c_str());
+        return std::nullopt;
     }
-    LogBugInfo("ct0", "rev", "suc");
-    orderNo_ = JsonMemberText(v, "CYOrderNo");
-    WriteLog("快速收银界面现金交易订单生成成功,订单号为:", orderNo_.c_str());
+    LogBugInfo(bug, "rev", "suc");
+    CreatedOrder created{JsonMemberText(v, "CYOrderNo"), JsonMemberText(v, "PrintData")};
+    WriteLog(texts.successTag, created.orderNo.c_str());
     {
         clientdb::CClientDb store;
-        if (store.Open(order_.dbPath)) {
-            store.SetTempGoodsOrderNo(orderNo_);
+        if (store.Open(order.dbPath)) {
+            store.SetTempGoodsOrderNo(created.orderNo);
             store.MoveTempGoods();
-            store.InsertOrderLine(order_.head, orderNo_, "N");
+            store.InsertOrderLine(order.head, created.orderNo, "N");
             store.Close();
         }
     }
-    created_ = true;
-    if (hooks_.orderCreated) hooks_.orderCreated(orderNo_);
-    return true;
+    if (hooks.orderCreated) hooks.orderCreated(created.orderNo);
+    return created;
+}
+
+bool CashJob::Run() {
+    WriteLog(kTag, "线程启动");
+    if (!created_) {
+        static constexpr OrderCreateTexts kTexts{kTag, "ct0", "正在生成订单,请稍候....",
+                                                 "快速收银界面现金交易订单生成成功,订单号为:", false};
+        const auto made = CreateTillOrder(order_, kTexts, hooks_);
+        if (!made) return false;
+        orderNo_ = made->orderNo;
+        created_ = true;
+    }
+    return NotifyCashPaid();
 }
 
 bool CashJob::NotifyCashPaid() {

@@ -204,10 +204,7 @@ void CQuickTillCashPayDlg::OnJobDone(bool paid) {
     m_bPaid = true;
     m_btnPay.SetCaption("打印购物小票", 0);
     m_btnPay.SetWindowText("打印购物小票");
-    const int y = GetClientRect().Height() * 30 / 41;
-    m_linkCaption = CreateClickableStatic(14, false, Rgb(0, 0, 0), "点击订单号:", {2, y, 100, y + 30}, this, 0xFFFF);
-    m_linkOrder = CreateClickableStatic(14, true, Rgb(0, 0, 255), m_strOrderNo, {100, y, 235, y + 30}, this, kOrderLink);
-    m_linkDetail = CreateClickableStatic(14, false, Rgb(0, 0, 0), "查看订单明细", {235, y, 335, y + 30}, this, 0xFFFF);
+    m_links = CreateOrderLinks(this, m_strOrderNo);
     Invalidate();
     SetFocus();
     PrintTicket();  // once by itself; every later press prints it again
@@ -221,9 +218,7 @@ void CQuickTillCashPayDlg::PrintTicket() {
 
 void CQuickTillCashPayDlg::OnExit() {
     if (m_bBusy) return;  // the worker's outcome comes first
-    m_linkCaption.reset();
-    m_linkOrder.reset();
-    m_linkDetail.reset();
+    for (auto& link : m_links) link.reset();
     EndDialog(IDCANCEL);
 }
 

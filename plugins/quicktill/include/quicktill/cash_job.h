@@ -1,26 +1,45 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "clientdb/records.h"
 
-// The cash payment without windows: the order created on the front end once
-// (1001, its goods and row into client.db), then the cash notice (1004) and
-// the row marked paid or failed. Runs on the dialog's worker; what it shows
-// goes through the hooks.
-struct CashJobHooks {
-    std::function<void(const std::string&)> status;  // the status line
-    std::function<void(const std::string&)> error;   // the error line
-    std::function<void(const std::string&)> box;     // a warning for the operator
+// The pay dialogs' jobs without windows. They run on the dialog's worker;
+// what they show goes through the hooks (posted to the dialog).
+struct TillJobHooks {
+    std::function<void(const std::string&)> status;   // the status line
+    std::function<void(const std::string&)> error;    // the error line
+    std::function<void(const std::string&)> message;  // the terminal's progress line
+    std::function<void(const std::string&)> box;      // a warning for the operator
     std::function<void(const std::string&)> orderCreated;  // the address report of a new order
 };
 
-struct CashOrder {
+struct TillOrder {
     std::string url, merchantNo, userName, amount, dbPath;
     std::string orderRequest;          // the 1001 text
     clientdb::OfflineOrderHead head;   // the orders row without its number
 };
+
+// How one dialog names its order creation in the log and its lines.
+struct OrderCreateTexts {
+    const char* logTag;
+    const char* bugType;   // the diagnostic row's kind
+    const char* status;    // while the order is made
+    const char* successTag;
+    bool refusalOnStatus;  // a refusal: "交易失败!" and the progress line, else the error line
+};
+struct CreatedOrder {
+    std::string orderNo, printData;
+};
+// The order on the front end (1001), then its goods and row into client.db
+// and the address report; nothing when it was not made (told as the texts say).
+std::optional<CreatedOrder> CreateTillOrder(const TillOrder& order, const OrderCreateTexts& texts,
+                                            const TillJobHooks& hooks);
+
+using CashOrder = TillOrder;
+using CashJobHooks = TillJobHooks;
 
 class CashJob {
 public:
@@ -32,7 +51,6 @@ public:
     bool orderCreated() const { return created_; }
 
 private:
-    bool CreateOrder();
     bool NotifyCashPaid();
 
     CashOrder order_;

@@ -10,6 +10,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "quicktill/cash_job.h"
+#include "quicktill/order_links.h"
 
 // What a change of the received amount leaves in the edit: the text kept and
 // whether the range warning shows (the edit is then emptied).
@@ -66,7 +67,7 @@ private:
     platform::ui::Edit m_editReceived;
     CUILabel m_lblStatus, m_lblError;
     std::vector<std::unique_ptr<platform::ui::Static>> m_statics;
-    std::unique_ptr<CCreateStatic> m_linkCaption, m_linkOrder, m_linkDetail;
+    OrderLinks m_links;
     std::unique_ptr<CashJob> m_job;
     platform::JoiningThread m_worker;  // last: joined before the controls go
 };

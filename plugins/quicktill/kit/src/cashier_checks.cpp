@@ -9,6 +9,7 @@
 #include "base/t0_answer.h"
 #include "clientdb/client_db.h"
 #include "commonui/waitfor_dlg.h"
+#include "quicktill_kit/terminal_holds.h"
 #include "platform/clock.h"
 #include "platform/module.h"
 #include "platform/ui/messages.h"
@@ -16,7 +17,6 @@
 namespace {
 
 using CheckFn = int (*)(const char* kind, int* flag);
-using KeepAliveFn = int (*)();
 using T0QueryFn = int (*)(const char*, const char*, const char*, const char*, char*);
 
 template <class Fn>
@@ -38,24 +38,6 @@ struct WaitCloser {
     ~WaitCloser() {
         if (wait) wait->EndWait();
     }
-};
-
-// Holds the keep-alive off for the terminal port; started again on every path.
-struct KeepAliveHold {
-    KeepAliveFn start = nullptr;
-    KeepAliveHold(void* library, bool hold, unsigned settleMs) : settle(settleMs) {
-        if (!hold) return;
-        if (auto stop = Export<KeepAliveFn>(library, "StopLitAliv")) {
-            stop();
-            start = Export<KeepAliveFn>(library, "StartLitAliv");
-        }
-    }
-    ~KeepAliveHold() {
-        if (!start) return;
-        platform::SleepMs(settle);
-        start();
-    }
-    unsigned settle;
 };
 
 }  // namespace

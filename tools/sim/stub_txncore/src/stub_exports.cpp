@@ -3,6 +3,7 @@
 // line returns 0 and leaves its out-arguments alone.
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/event.h"
 #include "platform/paths.h"
 #include "stub_script.h"
 #include "txncore/exports.h"
@@ -97,10 +99,29 @@ TXNCORE_API int checkPosBusiness(unsigned char* out, int length) {
 TXNCORE_API int checkPosFormTms() {
     return Result(Call("checkPosFormTms", ""));
 }
+// With a watched terminal event the terminal jobs also record whether the
+// event was held (not set) and how many keep-alive stops are not yet started again.
+namespace {
+std::atomic<platform::Event*> g_watched{nullptr};
+std::atomic<int> g_keepAliveDown{0};
+std::string Watch() {
+    platform::Event* e = g_watched.load();
+    if (!e) return {};
+    return std::string(e->IsSet() ? "|free" : "|held") + "|ka=" + std::to_string(g_keepAliveDown.load());
+}
+}  // namespace
+
+TXNCORE_API void StubWatchTerminal(platform::Event* event) {
+    g_watched = event;
+    g_keepAliveDown = 0;
+}
+
 TXNCORE_API int StartLitAliv() {
+    --g_keepAliveDown;
     return Result(Call("StartLitAliv", ""));
 }
 TXNCORE_API int StopLitAliv() {
+    ++g_keepAliveDown;
     return Result(Call("StopLitAliv", ""));
 }
 
@@ -147,7 +168,7 @@ TXNCORE_API int do_briskodpos_sale(const char* userName, const char* callerSeria
     (void)bankCode3;
     (void)bankCodeLength;
     auto s = Call("do_briskodpos_sale", Text(userName) + "|" + Text(callerSerial) + "|" + Text(institutionNo) + "|" +
-                                            Text(frontEndUrl) + "|" + Text(sysParams));
+                                            Text(frontEndUrl) + "|" + Text(sysParams) + Watch());
     CopyOut(s, cardNo33, 33);
     return Result(s);
 }
@@ -159,7 +180,7 @@ TXNCORE_API int do_brisko_reprint(const char* userName, const char* callerText, 
     (void)bankCodeLength;
     return Result(Call("do_brisko_reprint", Text(userName) + "|" + Text(callerText) + "|" + Text(institutionNo) +
                                                 "|" + Text(frontEndUrl) + "|" + Text(orderNo) + "|" +
-                                                Text(merchantNo)));
+                                                Text(merchantNo) + Watch()));
 }
 
 TXNCORE_API int do_briskodpos_printticket(const char* text) {

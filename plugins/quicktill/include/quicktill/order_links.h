@@ -1,0 +1,17 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "commonui/create_static.h"
+
+namespace platform::ui {
+class Window;
+}
+
+// The three labels a pay dialog shows once paid, at 30/41 of its client
+// height: "点击订单号:", the order number as a link (id 35342; a click asks
+// the host to show the order) and "查看订单明细".
+using OrderLinks = std::array<std::unique_ptr<CCreateStatic>, 3>;
+OrderLinks CreateOrderLinks(platform::ui::Window* dialog, const std::string& orderNo);

@@ -1,0 +1,243 @@
+#include "quicktill/quick_pay_dlg.h"
+
+#include <cstdlib>
+
+#include "base/background_requests.h"
+#include "base/daily_log.h"
+#include "base/host_context.h"
+#include "base/order_row_text.h"
+#include "checkoutslip/page_utils.h"
+#include "checkoutslip/receipt.h"
+#include "platform/ui/dc.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/msgbox.h"
+#include "quicktill/amount_rows.h"
+#include "quicktill/order_links.h"
+#include "quicktill/till_state.h"
+
+using namespace platform::ui;
+
+namespace {
+
+constexpr const char* kCaption = "岚帆台温馨提示";
+// From the worker: a line's text (wParam the control), a warning, the outcomes.
+constexpr std::uint32_t kMsgLine = WM_USER + 311, kMsgBox = WM_USER + 312, kMsgPaid = WM_USER + 313,
+                        kMsgReprinted = WM_USER + 314;
+
+std::string Tel() { return InfoSetting(Till().hostContext, "ServiceTel", "400-000-0000"); }
+
+}  // namespace
+
+CQuickTillYYSDDlg::CQuickTillYYSDDlg(Window* parent) : Dialog(parent) {
+    const Rect size = MapDialogRect({0, 0, 270, 246});
+    SetTemplate("银翼速递", WS_POPUP | WS_CAPTION | WS_SYSMENU, {size.Width(), size.Height()});
+    const HostContext* ctx = Till().hostContext;
+    m_strDbPath = (ctx ? ctx->m_strAppDir : std::string()) + "client.db";
+}
+
+CQuickTillYYSDDlg::~CQuickTillYYSDDlg() = default;
+
+bool CQuickTillYYSDDlg::OnInitDialog() {
+    SetWindowText("银翼速递");
+    const std::uint32_t child = WS_CHILD | WS_VISIBLE;
+    auto at = [&](int x, int y, int w, int h) { return MapDialogRect({x, y, x + w, y + h}); };
+    auto plain = [&](const std::string& text, int x, int y, int w, int h) {
+        auto s = std::make_unique<Static>();
+        s->Create(text, child, at(x, y, w, h), this, 0);
+        m_statics.push_back(std::move(s));
+    };
+    m_btnPay.Create("立即付款", child, at(16, 201, 67, 19), this, kPay);
+    m_btnTicket.Create("打印购物小票", WS_CHILD, at(106, 201, 67, 19), this, kTicket);
+    m_btnExit.Create("退出(ESC)", child, at(196, 200, 67, 19), this, kExit);
+    for (CUIButton* b : {&m_btnPay, &m_btnTicket, &m_btnExit}) {
+        b->SetBitmaps(5027, 5028, 5029, 5030, false);
+        b->SetTextColor(Rgb(255, 255, 255));
+    }
+    m_btnTicket.EnableWindow(false);
+    plain("支付方式 :", 20, 4, 52, 15);
+    plain("银翼速递", 79, 4, 73, 15);
+    plain("应收:", 44, 25, 28, 15);
+    m_lblAmount.Create(m_strAmount, child, at(77, 25, 185, 15), this, kAmount);
+    m_lblAmount.SetTextStyle(14, false, "宋体", Rgb(255, 0, 0));
+    plain("卡号:", 44, 44, 28, 15);
+    m_lblCard.Create("", child, at(81, 44, 181, 15), this, kCard);
+    plain("提示信息:", 20, 62, 52, 15);
+    m_lblStatus.Create("", child, at(20, 87, 248, 15), this, kStatus);
+    m_lblStatus.SetTextStyle(14, false, "宋体", Rgb(255, 0, 0));
+    m_lblMessage.Create("", child, at(20, 110, 251, 27), this, kMessage);
+    m_lblError.Create("", child, at(20, 153, 143, 15), this, kError);
+    m_lblError.SetTextStyle(14, false, "宋体", Rgb(255, 120, 0));
+    plain("感谢您使用岚帆台！如有疑问请致电：" + Tel(), 2, 233, 257, 10);
+    m_picTip.Create("", child, at(190, 3, 76, 36), this, kTipButton);
+    m_picTipPage.Create("", WS_CHILD, at(4, 44, 259, 155), this, kTipPage);
+    return true;
+}
+
+void CQuickTillYYSDDlg::OnPaint() {
+    PaintDc dc(this);
+    dc.FillSolidRect(GetClientRect(), Rgb(255, 255, 255));
+    const Rect logo = MapDialogRect({158, 150, 0, 0});
+    PaintBitmapAt(dc, 5026, logo.left, logo.top);
+    const Rect tip = MapDialogRect({190, 3, 0, 0});
+    PaintBitmapAt(dc, 5031, tip.left, tip.top);
+    if (m_picTipPage.IsWindowVisible()) {
+        const Rect page = MapDialogRect({4, 44, 0, 0});
+        PaintBitmapAt(dc, 5025, page.left, page.top);
+    }
+}
+
+std::optional<Brush> CQuickTillYYSDDlg::OnCtlColor(Dc& dc, Window* child, unsigned ctlColor) {
+    if (ctlColor != CTLCOLOR_STATIC || !child) return std::nullopt;
+    const int id = child->GetDlgCtrlID();
+    if (id == 0 || id == kCard) {
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(Rgb(0, 0, 0));
+    } else if (id == kMessage) {
+        dc.SetBkColor(Rgb(255, 255, 255));
+        dc.SetTextColor(Rgb(255, 120, 0));
+    }
+    return std::nullopt;
+}
+
+void CQuickTillYYSDDlg::OnMouseMove(unsigned flags, Point pt) {
+    Rect tip = m_picTip.GetWindowRect();
+    ScreenToClient(tip);
+    const bool inside = tip.Contains(pt);
+    if (inside != m_picTipPage.IsWindowVisible()) {
+        m_picTipPage.ShowWindow(inside ? SW_SHOW : SW_HIDE);
+        Invalidate();
+    }
+    Dialog::OnMouseMove(flags, pt);
+}
+
+bool CQuickTillYYSDDlg::OnCommand(unsigned id, unsigned code, Hwnd control) {
+    switch (id) {
+        case kPay: OnPayNow(); return true;
+        case kTicket: OnPrintShoppingTicket(); return true;
+        case kExit: OnExit(); return true;
+        default: return Dialog::OnCommand(id, code, control);
+    }
+}
+
+QuickPayJob& CQuickTillYYSDDlg::Job() {
+    if (m_job) return *m_job;
+    const HostContext* ctx = Till().hostContext;
+    QuickPaySetup setup;
+    if (ctx) {
+        setup.order.url = ctx->m_strUrl;
+        setup.order.merchantNo = ctx->m_strMerchNo;
+        setup.order.userName = ctx->m_strUserId;
+        setup.siblingProduct = ctx->m_bPayWay[5] != 0;
+    }
+    setup.order.amount = m_strAmount;
+    setup.order.dbPath = m_strDbPath;
+    setup.order.orderRequest = m_sOrderRequest;
+    (void)ReadOrderRowText(m_strInsertHead, setup.order.head);
+    setup.paymentLibrary = Till().paymentLibrary;
+    setup.terminalEvent = Till().terminalEvent;
+    setup.serviceTel = Tel();
+    setup.cardWindow = m_lblCard.GetSafeHwnd();
+    setup.messageWindow = m_lblMessage.GetSafeHwnd();
+    setup.settleMs = m_settleMs;
+    const Hwnd self = GetSafeHwnd();
+    TillJobHooks hooks;
+    auto line = [self](int id) {
+        return [self, id](const std::string& t) { PostTextMessage(self, kMsgLine, t, WParam(id)); };
+    };
+    hooks.status = line(kStatus);
+    hooks.error = line(kError);
+    hooks.message = line(kMessage);
+    hooks.box = [self](const std::string& t) { PostTextMessage(self, kMsgBox, t); };
+    hooks.orderCreated = [](const std::string& no) { (void)StartDllWorker(no, true); };
+    m_job = std::make_unique<QuickPayJob>(std::move(setup), std::move(hooks));
+    m_job->seam = m_seam;
+    return *m_job;
+}
+
+void CQuickTillYYSDDlg::Start(bool reprint) {
+    QuickPayJob& job = Job();
+    m_bBusy = true;
+    m_worker.Join();  // the last run's worker, done by now
+    m_worker = platform::JoiningThread([&job, reprint, self = GetSafeHwnd()](const platform::StopFlag&) {
+        if (reprint) {
+            job.Reprint();
+            platform::ui::PostMessage(self, kMsgReprinted);
+        } else {
+            platform::ui::PostMessage(self, kMsgPaid, job.Pay() ? 1 : 2);
+        }
+    });
+}
+
+void CQuickTillYYSDDlg::OnPayNow() {
+    if (m_bBusy) return;
+    if (m_bPaid) {
+        for (CUIButton* b : {&m_btnPay, &m_btnTicket, &m_btnExit}) b->EnableWindow(false);
+        return Start(true);
+    }
+    const double amount = std::atof(m_strAmount.c_str());
+    if (amount < 1.0) {
+        MessageBox(GetSafeHwnd(), "您好,单笔交易金额不能低于￥1.00,\n建议使用现金交易。", kCaption, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (amount > kMaxAmount) {
+        MessageBox(GetSafeHwnd(), "合计金额已超过50万,不能完成交易，请咨询客服。\n客服电话:" + Tel(), kCaption,
+                   MB_OK | MB_ICONWARNING);
+        return;
+    }
+    m_btnExit.EnableWindow(false);
+    m_btnPay.EnableWindow(false);
+    Start(false);
+}
+
+void CQuickTillYYSDDlg::OnPayDone(bool paid) {
+    m_bBusy = false;
+    m_worker.Join();
+    m_strOrderNo = m_job->orderNo();
+    m_btnPay.EnableWindow(true);
+    m_btnExit.EnableWindow(true);
+    if (!paid) {
+        m_bPaid = false;
+        m_lblStatus.SetLabelText("交易失败!", "");
+        Invalidate();
+        return;
+    }
+    m_bPaid = true;
+    m_btnPay.SetCaption("重打印签购单", 0);
+    m_btnPay.SetWindowText("重打印签购单");
+    m_btnTicket.EnableWindow(true);
+    m_btnTicket.ShowWindow(SW_SHOW);
+    m_links = CreateOrderLinks(this, m_strOrderNo);
+    Invalidate();
+}
+
+void CQuickTillYYSDDlg::OnReprintDone() {
+    m_bBusy = false;
+    m_worker.Join();
+    for (CUIButton* b : {&m_btnPay, &m_btnTicket, &m_btnExit}) b->EnableWindow(true);
+    Invalidate();
+}
+
+void CQuickTillYYSDDlg::OnPrintShoppingTicket() {
+    PrintPlainReceiptWith(Till().hostContext, m_strDbPath, Till().paymentLibrary, m_strOrderNo, m_strAmount, false, "",
+                          "");
+}
+
+void CQuickTillYYSDDlg::OnExit() {
+    if (m_bBusy) return;  // the worker's outcome comes first
+    for (auto& link : m_links) link.reset();
+    EndDialog(IDCANCEL);
+}
+
+LResult CQuickTillYYSDDlg::WindowProc(const Message& msg) {
+    switch (msg.id) {
+        case kMsgLine:
+            if (msg.wParam == WParam(kStatus)) m_lblStatus.SetLabelText(msg.text, "");
+            else if (msg.wParam == WParam(kError)) m_lblError.SetLabelText(msg.text, "");
+            else m_lblMessage.SetWindowText(msg.text);
+            return 0;
+        case kMsgBox: MessageBox(GetSafeHwnd(), msg.text, kCaption, MB_OK | MB_ICONWARNING); return 0;
+        case kMsgPaid: OnPayDone(msg.wParam == 1); return 0;
+        case kMsgReprinted: OnReprintDone(); return 0;
+        default: return Dialog::WindowProc(msg);
+    }
+}
