@@ -1,6 +1,7 @@
 // quicktill_screens [folder]: the quick cashier window normal and maximised
-// with rows and the T+0 labels, its multi-line tip, the shortcut settings and
-// the T+0 picture window, into build/screens.
+// with rows and the T+0 labels, its multi-line tip, the shortcut settings,
+// the T+0 picture window, the wait dialog and the cash and quick-pay dialogs
+// idle, failed and paid, into build/screens.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,18 +9,63 @@
 #include "platform/ui/app.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/top_level.h"
 #include "quicktill/shortcut_dlg.h"
 #include "quicktill/till_dlg.h"
 #include "quicktill/till_state.h"
+#include "commonui/waitfor_dlg.h"
+#include "platform/event.h"
+#include "platform/module.h"
+#include "quicktill/cash_pay_dlg.h"
+#include "quicktill/quick_pay_dlg.h"
+#include "quicktill_kit/order_builder.h"
 #include "quicktill_kit/trans_pic_dlg.h"
+#include "sim/frontend_server.h"
+#include "sim/stub_txncore.h"
+#include "base/order_row_text.h"
 #include "testkit/offscreen.h"
 #include "testkit/screen_shots.h"
 #include "till_folder.h"
 
 namespace fs = std::filesystem;
 namespace ui = platform::ui;
+
+namespace {
+
+// A pay dialog shown idle, then after one press (failed or paid as the
+// simulators are scripted), each a picture.
+template <class Dialog>
+void PayShots(testkit::ScreenShots& shots, TillFolder& folder, const std::string& name, const std::string& state,
+              bool idle) {
+    OrderInput in;
+    in.rows = {{"12.50", "1", "12.50"}};
+    in.total = "12.50";
+    in.goodsId = "0";
+    in.goodsName = "金额商品";
+    in.merchantNo = folder.ctx.m_strMerchNo;
+    in.userId = folder.ctx.m_strUserId;
+    in.now = NowLocal();
+    BuiltOrder order;
+    BuildOrderTexts(in, order);
+    (void)StoreOrderScratch(folder.ctx.m_strAppDir, order);
+    Dialog dlg(nullptr);
+    dlg.SetAmountText("12.50");
+    dlg.SetOrderInsertHead(WriteOrderRowText(order.head));
+    dlg.SetOrderRequest(order.orderJson);
+    ui::RunOnUiThread([&] {
+        if (idle) shots.Shot(dlg, name + "_idle");
+        dlg.SendMessage(ui::WM_COMMAND, Dialog::kPay, 0);
+        ui::PumpMessagesUntil([&] { return !dlg.busy(); }, std::chrono::seconds(30));
+        ui::PumpMessages();
+        shots.Shot(dlg, name + "_" + state);
+        dlg.SendMessage(ui::WM_COMMAND, Dialog::kExit, 0);
+    });
+    dlg.DoModal();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const fs::path out = argc > 1 ? fs::path(argv[1]) : fs::path(SCREENS_DIR);
@@ -73,5 +119,49 @@ int main(int argc, char** argv) {
         });
         picture.DoModal();
     }
-    return shots.written() == 5 ? 0 : 1;
+    {
+        CWaitfordlg wait;
+        wait.SetGifPath(folder.ctx.m_strAppDir + "image/checking.gif");
+        ui::RunOnUiThread([&] {
+            shots.Shot(wait, "quicktill_wait");
+            wait.EndWait();
+        });
+        wait.DoModal();
+    }
+    {
+        // The pay dialogs against the simulated front end and the stand-in core,
+        // their buttons in stand-in skins.
+        const int skins[] = {5027, 5028, 5029, 5030};
+        for (int i = 0; i < 4; ++i) {
+            const std::string file = "image/pay_button" + std::to_string(i) + ".png";
+            testkit::GradientPicture(100, 28, 0x3A8EE6 - 0x101010 * i, 0x1F5FAF).SavePng(folder.dir.path() / file);
+            ui::RegisterResource(ui::ResourceKind::Bitmap, skins[i], file);
+        }
+        ui::SetResourceBase(folder.dir.path());
+        sim::FrontEndServer fe;
+        sim::StubTxnCore core(folder.dir.path());
+        platform::Module module;
+        (void)module.Load(folder.dir.path() / "txncore.so");
+        platform::Event event(platform::Event::Reset::Auto, true);
+        static HostContext host = folder.ctx;  // read by the address report after the dialogs
+        host.m_strUrl = fe.url();
+        host.m_strMerchNo = "898000000000001";
+        g_pubdata = &host;
+        Till().hostContext = &host;
+        Till().paymentLibrary = module.handle();
+        Till().terminalEvent = &event;
+        fe.script("1001", sim::Script{std::string(R"({"RetCode":"01","RetMessage":"商户未开通此业务"})"), {}, {}, 200,
+                                      false, false, 1});
+        PayShots<CQuickTillCashPayDlg>(shots, folder, "quicktill_cash", "failed", true);
+        PayShots<CQuickTillCashPayDlg>(shots, folder, "quicktill_cash", "paid", false);
+        core.Script("do_briskodpos_sale", 0);
+        core.Script("do_briskodpos_sale", 1, "6222020000000001");
+        core.Script("GetPayError", 0, "00051余额不足");
+        PayShots<CQuickTillYYSDDlg>(shots, folder, "quicktill_quickpay", "failed", true);
+        PayShots<CQuickTillYYSDDlg>(shots, folder, "quicktill_quickpay", "paid", false);
+        (void)fe.waitForTransType("7018", std::chrono::seconds(10));
+        Till() = TillState{};
+        ui::SetResourceBase({});
+    }
+    return shots.written() == 12 ? 0 : 1;
 }

@@ -1,0 +1,149 @@
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <ctime>
+#include <memory>
+
+#include "base/plugin_abi.h"
+#include "base/public_data.h"
+#include "platform/module.h"
+#include "platform/ui/app.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/msgbox.h"
+#include "quicktill/cash_pay_dlg.h"
+#include "quicktill/till_dlg.h"
+#include "quicktill/till_state.h"
+#include "quicktill_kit/front_post.h"
+#include "base/order_row_text.h"
+#include "sim/frontend_server.h"
+#include "sim/stub_checkoutslip.h"
+#include "sim/stub_txncore.h"
+#include "till_folder.h"
+
+namespace ui = platform::ui;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// The window with 50 rows on a folder with the stand-in form and core and the
+// simulated front end; the host record lives for the process.
+struct PayDesk {
+    TillFolder folder;
+    sim::FrontEndServer fe;
+    sim::StubTxnCore core{folder.dir.path()};
+    sim::StubCheckoutSlip slip{folder.dir.path()};
+    platform::Module module;
+    HostContext* host;
+    std::unique_ptr<CFastCounterTillUIDlg> dlg;
+    PayDesk() {
+        ui::InitUi();
+        ui::SetMessageBoxHook([](const ui::MessageBoxCall&) { return ui::IDOK; });
+        (void)module.Load(folder.dir.path() / "txncore.so");
+        folder.ctx.m_strUrl = fe.url();
+        folder.ctx.m_strMerchNo = "898000000000001";
+        folder.ctx.m_strMerIsMerchFee = "1";
+        static std::vector<std::unique_ptr<HostContext>> hosts;
+        hosts.push_back(std::make_unique<HostContext>(folder.ctx));
+        host = hosts.back().get();
+        g_pubdata = host;
+        Till().hostContext = host;
+        Till().paymentLibrary = module.handle();
+        dlg = std::make_unique<CFastCounterTillUIDlg>(nullptr);
+        dlg->CreateModeless();
+        for (int i = 0; i < 50; ++i) {
+            dlg->GetDlgItem(1140)->SetWindowText("12.34");
+            dlg->OnContinue();
+        }
+        ui::PumpMessages();
+    }
+    ~PayDesk() {
+        dlg->DestroyWindow();
+        (void)fe.waitForTransType("7018", std::chrono::seconds(2));
+        ResetTill();
+    }
+};
+
+// The order of 50 rows: its texts, block, records and the 50 scratch rows stored.
+void BM_BuildOrderOf50Rows(benchmark::State& state) {
+    PayDesk desk;
+    for (auto _ : state) benchmark::DoNotOptimize(desk.dlg->BuildOrder());
+}
+BENCHMARK(BM_BuildOrderOf50Rows)->Unit(benchmark::kMillisecond);
+
+// A press of a pay way to the payment form's ShowPayForm returning (the
+// stand-in form shows nothing); the first run cold, then warm.
+void BM_PressToShowPayFormCold(benchmark::State& state) {
+    for (auto _ : state) {
+        PayDesk desk;
+        const auto start = Clock::now();
+        desk.dlg->PayThroughPaymentForm(9);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+}
+BENCHMARK(BM_PressToShowPayFormCold)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void BM_PressToShowPayFormWarm(benchmark::State& state) {
+    PayDesk desk;
+    desk.dlg->PayThroughPaymentForm(9);
+    for (auto _ : state) desk.dlg->PayThroughPaymentForm(9);
+}
+BENCHMARK(BM_PressToShowPayFormWarm)->Unit(benchmark::kMillisecond);
+
+// A cash payment through the dialog (order, notice, row, ticket), against the
+// two raw round trips it makes.
+void BM_CashPaymentThroughTheDialog(benchmark::State& state) {
+    PayDesk desk;
+    for (auto _ : state) {
+        desk.dlg->BuildOrder();
+        CQuickTillCashPayDlg cash(nullptr);
+        cash.SetAmountText(desk.dlg->totalText());
+        cash.SetOrderInsertHead(WriteOrderRowText(desk.dlg->order()->head));
+        cash.SetOrderRequest(desk.dlg->order()->orderJson);
+        cash.CreateModeless();
+        ui::PumpMessages();
+        const auto start = Clock::now();
+        cash.SendMessage(ui::WM_COMMAND, CQuickTillCashPayDlg::kPay, 0);
+        ui::PumpMessagesUntil([&] { return !cash.busy(); }, std::chrono::seconds(30));
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        cash.DestroyWindow();
+    }
+}
+BENCHMARK(BM_CashPaymentThroughTheDialog)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_Raw1001And1004RoundTrips(benchmark::State& state) {
+    PayDesk desk;
+    desk.dlg->BuildOrder();
+    const std::string order = desk.dlg->order()->orderJson;
+    const std::string notice = CashNoticeRequest("898000000000001", "N1", "617.00", "demo");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(PostToFrontEnd(desk.fe.url(), order, 10240));
+        benchmark::DoNotOptimize(PostToFrontEnd(desk.fe.url(), notice, 82920));
+    }
+}
+BENCHMARK(BM_Raw1001And1004RoundTrips)->Unit(benchmark::kMillisecond);
+
+// The processor time the process spends while a cash dialog waits one second
+// for a slow front end: no periodic wake-ups, so next to nothing.
+void BM_CpuWhileACashDialogWaits(benchmark::State& state) {
+    PayDesk desk;
+    desk.fe.script("1001", sim::Script{std::nullopt, {}, std::chrono::milliseconds(1000), 200, false, false, -1});
+    double cpuMs = 0;
+    for (auto _ : state) {
+        desk.dlg->BuildOrder();
+        CQuickTillCashPayDlg cash(nullptr);
+        cash.SetAmountText(desk.dlg->totalText());
+        cash.SetOrderInsertHead(WriteOrderRowText(desk.dlg->order()->head));
+        cash.SetOrderRequest(desk.dlg->order()->orderJson);
+        cash.CreateModeless();
+        ui::PumpMessages();
+        const std::clock_t before = std::clock();
+        cash.SendMessage(ui::WM_COMMAND, CQuickTillCashPayDlg::kPay, 0);
+        ui::PumpMessagesUntil([&] { return !cash.busy(); }, std::chrono::seconds(30));
+        cpuMs += 1000.0 * double(std::clock() - before) / CLOCKS_PER_SEC;
+        cash.DestroyWindow();
+    }
+    state.counters["cpu_ms_per_wait"] = cpuMs / double(state.iterations());
+}
+BENCHMARK(BM_CpuWhileACashDialogWaits)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
