@@ -11,6 +11,7 @@
 #include "platform/open_url.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/messages.h"
+#include "checkoutslip/bank_web_sign_dlg.h"
 #include "checkoutslip/contract_offer.h"
 #include "commonui/waitfor_dlg.h"
 #include "platform/joining_thread.h"
