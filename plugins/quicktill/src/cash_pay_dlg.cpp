@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "base/background_requests.h"
 #include "base/host_context.h"
 #include "base/order_row_text.h"
 #include "checkoutslip/page_utils.h"
@@ -19,9 +18,8 @@ using namespace platform::ui;
 
 namespace {
 
-constexpr const char* kCaption = "岚帆台温馨提示";
-// From the worker: a line's text (wParam the label), a warning, the outcome.
-constexpr std::uint32_t kMsgLine = WM_USER + 301, kMsgBox = WM_USER + 302, kMsgDone = WM_USER + 303;
+// From the worker: the outcome.
+constexpr std::uint32_t kMsgDone = WM_USER + 303;
 
 }  // namespace
 
@@ -41,47 +39,33 @@ ReceivedFilter FilterReceived(const std::string& text) {
     return {text};
 }
 
-CQuickTillCashPayDlg::CQuickTillCashPayDlg(Window* parent) : Dialog(parent) {
-    const Rect size = MapDialogRect({0, 0, 276, 246});
-    SetTemplate("现金支付", WS_POPUP | WS_CAPTION | WS_SYSMENU, {size.Width(), size.Height()});
-    const HostContext* ctx = Till().hostContext;
-    m_strDbPath = (ctx ? ctx->m_strAppDir : std::string()) + "client.db";
-}
+CQuickTillCashPayDlg::CQuickTillCashPayDlg(Window* parent) : CTillPayDialog(parent, "现金支付", 276, 246) {}
 
 CQuickTillCashPayDlg::~CQuickTillCashPayDlg() = default;
 
 bool CQuickTillCashPayDlg::OnInitDialog() {
     SetWindowText("现金支付");
     const std::uint32_t child = WS_CHILD | WS_VISIBLE;
-    auto plain = [&](const std::string& text, Rect dlu, std::uint32_t extra = 0) {
-        auto s = std::make_unique<Static>();
-        s->Create(text, child | extra, MapDialogRect({dlu.left, dlu.top, dlu.left + dlu.right, dlu.top + dlu.bottom}),
-                  this, 0);
-        m_statics.push_back(std::move(s));
-    };
-    auto at = [&](int x, int y, int w, int h) { return MapDialogRect({x, y, x + w, y + h}); };
-    m_btnPay.Create("立即付款", child | BS_DEFPUSHBUTTON, at(16, 201, 67, 17), this, kPay);
-    m_btnExit.Create("退出(ESC)", child, at(196, 201, 67, 17), this, kExit);
-    for (CUIButton* b : {&m_btnPay, &m_btnExit}) {
-        b->SetBitmaps(5027, 5028, 5029, 5030, false);
-        b->SetTextColor(Rgb(255, 255, 255));
-    }
-    plain("支付方式 :", {47, 4, 52, 15});
-    plain("现金支付", {105, 4, 49, 15});
-    plain("应收:", {71, 15, 28, 15});
-    m_lblDue.Create(m_strAmount.empty() ? "0.00" : m_strAmount, child, at(104, 15, 165, 15), this, kDue);
-    plain("实收:", {71, 34, 28, 15});
-    m_editReceived.Create("", child | WS_BORDER, at(104, 34, 109, 15), this, kReceived);
-    plain("元", {219, 34, 31, 15});
-    plain("找零:", {71, 55, 28, 15});
-    m_lblChange.Create("", child, at(104, 55, 108, 15), this, kChange);
-    plain("元", {219, 55, 31, 15});
-    plain("提示信息:", {37, 76, 52, 15});
-    m_lblStatus.Create("", child, at(9, 98, 155, 15), this, kStatus);
+    m_btnPay.Create("立即付款", child | BS_DEFPUSHBUTTON, At(16, 201, 67, 17), this, kPay);
+    m_btnExit.Create("退出(ESC)", child, At(196, 201, 67, 17), this, kExit);
+    SkinButtons({&m_btnPay, &m_btnExit});
+    AddText("支付方式 :", 47, 4, 52, 15);
+    AddText("现金支付", 105, 4, 49, 15);
+    AddText("应收:", 71, 15, 28, 15);
+    m_lblDue.Create(m_strAmount.empty() ? "0.00" : m_strAmount, child, At(104, 15, 165, 15), this, kDue);
+    AddText("实收:", 71, 34, 28, 15);
+    m_editReceived.Create("", child | WS_BORDER, At(104, 34, 109, 15), this, kReceived);
+    AddText("元", 219, 34, 31, 15);
+    AddText("找零:", 71, 55, 28, 15);
+    m_lblChange.Create("", child, At(104, 55, 108, 15), this, kChange);
+    AddText("元", 219, 55, 31, 15);
+    AddText("提示信息:", 37, 76, 52, 15);
+    m_lblStatus.Create("", child, At(9, 98, 155, 15), this, kStatus);
     m_lblStatus.SetTextStyle(14, false, "宋体", Rgb(255, 0, 0));
-    m_lblError.Create("", child, at(5, 123, 268, 15), this, kError);
+    m_lblError.Create("", child, At(5, 123, 268, 15), this, kError);
     m_lblError.SetTextStyle(14, false, "宋体", Rgb(255, 120, 0));
-    plain("感谢您使用岚帆台！如有疑问请致电：" + InfoSetting(Till().hostContext, "ServiceTel", "400-000-0000"), {2, 233, 264, 10});
+    AddText("感谢您使用岚帆台！如有疑问请致电：" + InfoSetting(Till().hostContext, "ServiceTel", "400-000-0000"), 2, 233, 264,
+            10);
     // The received amount starts as the amount due.
     m_editReceived.SetWindowText(m_strAmount);
     OnReceivedChange();
@@ -167,13 +151,7 @@ void CQuickTillCashPayDlg::OnPayNow() {
         order.dbPath = m_strDbPath;
         order.orderRequest = m_sOrderRequest;
         (void)ReadOrderRowText(m_strInsertHead, order.head);
-        const Hwnd self = GetSafeHwnd();
-        CashJobHooks hooks;
-        hooks.status = [self](const std::string& t) { PostTextMessage(self, kMsgLine, t, kStatus); };
-        hooks.error = [self](const std::string& t) { PostTextMessage(self, kMsgLine, t, kError); };
-        hooks.box = [self](const std::string& t) { PostTextMessage(self, kMsgBox, t); };
-        hooks.orderCreated = [](const std::string& no) { (void)StartDllWorker(no, true); };
-        m_job = std::make_unique<CashJob>(std::move(order), std::move(hooks));
+        m_job = std::make_unique<CashJob>(std::move(order), PostingHooks(kStatus, kError, kError));
     }
     m_bBusy = true;
     m_worker.Join();  // the last attempt's worker, done by now
@@ -182,7 +160,7 @@ void CQuickTillCashPayDlg::OnPayNow() {
         try {
             paid = m_job->Run();
         } catch (...) {
-            platform::ui::PostTextMessage(self, kMsgBox, "操作失败,请重试");
+            PostBox(self, "操作失败,请重试");
             WriteLog("快速收银现金交易出现异常");
         }
         platform::ui::PostMessage(self, kMsgDone, paid ? 1 : 2);
@@ -222,14 +200,15 @@ void CQuickTillCashPayDlg::OnExit() {
     EndDialog(IDCANCEL);
 }
 
+void CQuickTillCashPayDlg::ShowLine(int id, const std::string& text) {
+    (id == kStatus ? m_lblStatus : m_lblError).SetLabelText(text, "");
+    if (id == kError) Invalidate();
+}
+
 LResult CQuickTillCashPayDlg::WindowProc(const Message& msg) {
-    switch (msg.id) {
-        case kMsgLine:
-            (msg.wParam == WParam(kStatus) ? m_lblStatus : m_lblError).SetLabelText(msg.text, "");
-            if (msg.wParam == WParam(kError)) Invalidate();
-            return 0;
-        case kMsgBox: MessageBox(GetSafeHwnd(), msg.text, kCaption, MB_OK | MB_ICONWARNING); return 0;
-        case kMsgDone: OnJobDone(msg.wParam == 1); return 0;
-        default: return Dialog::WindowProc(msg);
+    if (msg.id == kMsgDone) {
+        OnJobDone(msg.wParam == 1);
+        return 0;
     }
+    return CTillPayDialog::WindowProc(msg);
 }

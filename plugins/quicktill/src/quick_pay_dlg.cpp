@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "base/background_requests.h"
 #include "base/daily_log.h"
 #include "base/host_context.h"
 #include "base/order_row_text.h"
@@ -19,57 +18,41 @@ using namespace platform::ui;
 
 namespace {
 
-constexpr const char* kCaption = "岚帆台温馨提示";
-// From the worker: a line's text (wParam the control), a warning, the outcomes.
-constexpr std::uint32_t kMsgLine = WM_USER + 311, kMsgBox = WM_USER + 312, kMsgPaid = WM_USER + 313,
-                        kMsgReprinted = WM_USER + 314;
+// From the worker: the outcomes.
+constexpr std::uint32_t kMsgPaid = WM_USER + 313, kMsgReprinted = WM_USER + 314;
 
 std::string Tel() { return InfoSetting(Till().hostContext, "ServiceTel", "400-000-0000"); }
 
 }  // namespace
 
-CQuickTillYYSDDlg::CQuickTillYYSDDlg(Window* parent) : Dialog(parent) {
-    const Rect size = MapDialogRect({0, 0, 270, 246});
-    SetTemplate("银翼速递", WS_POPUP | WS_CAPTION | WS_SYSMENU, {size.Width(), size.Height()});
-    const HostContext* ctx = Till().hostContext;
-    m_strDbPath = (ctx ? ctx->m_strAppDir : std::string()) + "client.db";
-}
+CQuickTillYYSDDlg::CQuickTillYYSDDlg(Window* parent) : CTillPayDialog(parent, "银翼速递", 270, 246) {}
 
 CQuickTillYYSDDlg::~CQuickTillYYSDDlg() = default;
 
 bool CQuickTillYYSDDlg::OnInitDialog() {
     SetWindowText("银翼速递");
     const std::uint32_t child = WS_CHILD | WS_VISIBLE;
-    auto at = [&](int x, int y, int w, int h) { return MapDialogRect({x, y, x + w, y + h}); };
-    auto plain = [&](const std::string& text, int x, int y, int w, int h) {
-        auto s = std::make_unique<Static>();
-        s->Create(text, child, at(x, y, w, h), this, 0);
-        m_statics.push_back(std::move(s));
-    };
-    m_btnPay.Create("立即付款", child, at(16, 201, 67, 19), this, kPay);
-    m_btnTicket.Create("打印购物小票", WS_CHILD, at(106, 201, 67, 19), this, kTicket);
-    m_btnExit.Create("退出(ESC)", child, at(196, 200, 67, 19), this, kExit);
-    for (CUIButton* b : {&m_btnPay, &m_btnTicket, &m_btnExit}) {
-        b->SetBitmaps(5027, 5028, 5029, 5030, false);
-        b->SetTextColor(Rgb(255, 255, 255));
-    }
+    m_btnPay.Create("立即付款", child, At(16, 201, 67, 19), this, kPay);
+    m_btnTicket.Create("打印购物小票", WS_CHILD, At(106, 201, 67, 19), this, kTicket);
+    m_btnExit.Create("退出(ESC)", child, At(196, 200, 67, 19), this, kExit);
+    SkinButtons({&m_btnPay, &m_btnTicket, &m_btnExit});
     m_btnTicket.EnableWindow(false);
-    plain("支付方式 :", 20, 4, 52, 15);
-    plain("银翼速递", 79, 4, 73, 15);
-    plain("应收:", 44, 25, 28, 15);
-    m_lblAmount.Create(m_strAmount, child, at(77, 25, 185, 15), this, kAmount);
+    AddText("支付方式 :", 20, 4, 52, 15);
+    AddText("银翼速递", 79, 4, 73, 15);
+    AddText("应收:", 44, 25, 28, 15);
+    m_lblAmount.Create(m_strAmount, child, At(77, 25, 185, 15), this, kAmount);
     m_lblAmount.SetTextStyle(14, false, "宋体", Rgb(255, 0, 0));
-    plain("卡号:", 44, 44, 28, 15);
-    m_lblCard.Create("", child, at(81, 44, 181, 15), this, kCard);
-    plain("提示信息:", 20, 62, 52, 15);
-    m_lblStatus.Create("", child, at(20, 87, 248, 15), this, kStatus);
+    AddText("卡号:", 44, 44, 28, 15);
+    m_lblCard.Create("", child, At(81, 44, 181, 15), this, kCard);
+    AddText("提示信息:", 20, 62, 52, 15);
+    m_lblStatus.Create("", child, At(20, 87, 248, 15), this, kStatus);
     m_lblStatus.SetTextStyle(14, false, "宋体", Rgb(255, 0, 0));
-    m_lblMessage.Create("", child, at(20, 110, 251, 27), this, kMessage);
-    m_lblError.Create("", child, at(20, 153, 143, 15), this, kError);
+    m_lblMessage.Create("", child, At(20, 110, 251, 27), this, kMessage);
+    m_lblError.Create("", child, At(20, 153, 143, 15), this, kError);
     m_lblError.SetTextStyle(14, false, "宋体", Rgb(255, 120, 0));
-    plain("感谢您使用岚帆台！如有疑问请致电：" + Tel(), 2, 233, 257, 10);
-    m_picTip.Create("", child, at(190, 3, 76, 36), this, kTipButton);
-    m_picTipPage.Create("", WS_CHILD, at(4, 44, 259, 155), this, kTipPage);
+    AddText("感谢您使用岚帆台！如有疑问请致电：" + Tel(), 2, 233, 257, 10);
+    m_picTip.Create("", child, At(190, 3, 76, 36), this, kTipButton);
+    m_picTipPage.Create("", WS_CHILD, At(4, 44, 259, 155), this, kTipPage);
     return true;
 }
 
@@ -139,17 +122,7 @@ QuickPayJob& CQuickTillYYSDDlg::Job() {
     setup.cardWindow = m_lblCard.GetSafeHwnd();
     setup.messageWindow = m_lblMessage.GetSafeHwnd();
     setup.settleMs = m_settleMs;
-    const Hwnd self = GetSafeHwnd();
-    TillJobHooks hooks;
-    auto line = [self](int id) {
-        return [self, id](const std::string& t) { PostTextMessage(self, kMsgLine, t, WParam(id)); };
-    };
-    hooks.status = line(kStatus);
-    hooks.error = line(kError);
-    hooks.message = line(kMessage);
-    hooks.box = [self](const std::string& t) { PostTextMessage(self, kMsgBox, t); };
-    hooks.orderCreated = [](const std::string& no) { (void)StartDllWorker(no, true); };
-    m_job = std::make_unique<QuickPayJob>(std::move(setup), std::move(hooks));
+    m_job = std::make_unique<QuickPayJob>(std::move(setup), PostingHooks(kStatus, kError, kMessage));
     m_job->seam = m_seam;
     return *m_job;
 }
@@ -228,16 +201,19 @@ void CQuickTillYYSDDlg::OnExit() {
     EndDialog(IDCANCEL);
 }
 
+void CQuickTillYYSDDlg::ShowLine(int id, const std::string& text) {
+    if (id == kStatus)
+        m_lblStatus.SetLabelText(text, "");
+    else if (id == kError)
+        m_lblError.SetLabelText(text, "");
+    else
+        m_lblMessage.SetWindowText(text);
+}
+
 LResult CQuickTillYYSDDlg::WindowProc(const Message& msg) {
     switch (msg.id) {
-        case kMsgLine:
-            if (msg.wParam == WParam(kStatus)) m_lblStatus.SetLabelText(msg.text, "");
-            else if (msg.wParam == WParam(kError)) m_lblError.SetLabelText(msg.text, "");
-            else m_lblMessage.SetWindowText(msg.text);
-            return 0;
-        case kMsgBox: MessageBox(GetSafeHwnd(), msg.text, kCaption, MB_OK | MB_ICONWARNING); return 0;
         case kMsgPaid: OnPayDone(msg.wParam == 1); return 0;
         case kMsgReprinted: OnReprintDone(); return 0;
-        default: return Dialog::WindowProc(msg);
+        default: return CTillPayDialog::WindowProc(msg);
     }
 }

@@ -10,7 +10,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "quicktill/cash_job.h"
-#include "quicktill/order_links.h"
+#include "quicktill/pay_dialog.h"
 
 // What a change of the received amount leaves in the edit: the text kept and
 // whether the range warning shows (the edit is then emptied).
@@ -23,7 +23,7 @@ ReceivedFilter FilterReceived(const std::string& text);
 // The cash payment of the order the window has just built: the amount
 // received, the change, the order and its cash notice on a worker (one order
 // per dialog), then the shopping ticket.
-class CQuickTillCashPayDlg : public platform::ui::Dialog {
+class CQuickTillCashPayDlg : public CTillPayDialog {
 public:
     static constexpr int kTemplateId = 5034;
     static constexpr int kPay = 1, kExit = 2, kDue = 34813, kReceived = 34510, kChange = 34815, kStatus = 1103,
@@ -58,16 +58,15 @@ private:
     void OnExit();
     void OnJobDone(bool paid);
     void PrintTicket();
+    void ShowLine(int id, const std::string& text) override;
 
-    std::string m_strAmount, m_strInsertHead, m_sOrderRequest, m_strDbPath, m_strOrderNo;
+    std::string m_strAmount, m_strInsertHead, m_sOrderRequest, m_strOrderNo;
     bool m_bBusy = false, m_bFiltering = false;
     int m_nTickets = 0;
     CUIButton m_btnPay, m_btnExit;
     platform::ui::Static m_lblDue, m_lblChange;
     platform::ui::Edit m_editReceived;
     CUILabel m_lblStatus, m_lblError;
-    std::vector<std::unique_ptr<platform::ui::Static>> m_statics;
-    OrderLinks m_links;
     std::unique_ptr<CashJob> m_job;
     platform::JoiningThread m_worker;  // last: joined before the controls go
 };

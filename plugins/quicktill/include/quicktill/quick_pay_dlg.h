@@ -9,12 +9,12 @@
 #include "platform/joining_thread.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
-#include "quicktill/order_links.h"
+#include "quicktill/pay_dialog.h"
 #include "quicktill/quick_pay_job.h"
 
 // The quick-pay card dialog: the order and the dial-up sale on a worker (one
 // order per dialog), then the voucher reprint and the shopping ticket.
-class CQuickTillYYSDDlg : public platform::ui::Dialog {
+class CQuickTillYYSDDlg : public CTillPayDialog {
 public:
     static constexpr int kTemplateId = 5035;
     static constexpr int kPay = 1, kTicket = 2013, kExit = 2, kAmount = 1083, kCard = 1080, kStatus = 1103,
@@ -54,14 +54,13 @@ private:
     void OnReprintDone();
     QuickPayJob& Job();
     void Start(bool reprint);
+    void ShowLine(int id, const std::string& text) override;
 
-    std::string m_strAmount, m_strInsertHead, m_sOrderRequest, m_strDbPath, m_strOrderNo;
+    std::string m_strAmount, m_strInsertHead, m_sOrderRequest, m_strOrderNo;
     bool m_bBusy = false;
     CUIButton m_btnPay, m_btnTicket, m_btnExit;
     CUILabel m_lblAmount, m_lblStatus, m_lblError;
     platform::ui::Static m_lblCard, m_lblMessage, m_picTip, m_picTipPage;
-    std::vector<std::unique_ptr<platform::ui::Static>> m_statics;
-    OrderLinks m_links;
     std::unique_ptr<QuickPayJob> m_job;
     platform::JoiningThread m_worker;  // last: joined before the controls go
 };

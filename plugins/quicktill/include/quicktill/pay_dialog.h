@@ -1,0 +1,40 @@
+#pragma once
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commonui/ui_button.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dialog.h"
+#include "quicktill/cash_job.h"
+#include "quicktill/order_links.h"
+
+// What the quick cashier's pay dialogs share: the template in dialog units,
+// client.db of the program directory, the plain texts and button skins, the
+// order links, and the hooks by which a worker's lines and warnings are
+// posted to the dialog and shown on its thread.
+class CTillPayDialog : public platform::ui::Dialog {
+public:
+    CTillPayDialog(platform::ui::Window* parent, const std::string& caption, int widthDlu, int heightDlu);
+
+    platform::ui::LResult WindowProc(const platform::ui::Message& msg) override;
+
+protected:
+    static constexpr const char* kCaption = "岚帆台温馨提示";
+    platform::ui::Rect At(int x, int y, int w, int h) const { return MapDialogRect({x, y, x + w, y + h}); }
+    void AddText(const std::string& text, int x, int y, int w, int h);
+    void SkinButtons(std::initializer_list<CUIButton*> buttons);
+    // Hooks posting to this dialog; a line comes back through ShowLine.
+    TillJobHooks PostingHooks(int statusId, int errorId, int messageId);
+    virtual void ShowLine(int id, const std::string& text) = 0;
+    // Any thread: a warning shown on the dialog's thread.
+    static void PostBox(platform::ui::Hwnd dialog, const std::string& text);
+
+    std::string m_strDbPath;
+    OrderLinks m_links;
+
+private:
+    std::vector<std::unique_ptr<platform::ui::Static>> m_texts;
+};

@@ -1,0 +1,60 @@
+#include "quicktill/pay_dialog.h"
+
+#include "base/background_requests.h"
+#include "base/host_context.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/msgbox.h"
+#include "quicktill/till_state.h"
+
+using namespace platform::ui;
+
+namespace {
+
+constexpr std::uint32_t kMsgLine = WM_USER + 301, kMsgBox = WM_USER + 302;
+
+}  // namespace
+
+CTillPayDialog::CTillPayDialog(Window* parent, const std::string& caption, int widthDlu, int heightDlu)
+    : Dialog(parent) {
+    const Rect size = MapDialogRect({0, 0, widthDlu, heightDlu});
+    SetTemplate(caption, WS_POPUP | WS_CAPTION | WS_SYSMENU, {size.Width(), size.Height()});
+    const HostContext* ctx = Till().hostContext;
+    m_strDbPath = (ctx ? ctx->m_strAppDir : std::string()) + "client.db";
+}
+
+void CTillPayDialog::AddText(const std::string& text, int x, int y, int w, int h) {
+    auto s = std::make_unique<Static>();
+    s->Create(text, WS_CHILD | WS_VISIBLE, At(x, y, w, h), this, 0);
+    m_texts.push_back(std::move(s));
+}
+
+void CTillPayDialog::SkinButtons(std::initializer_list<CUIButton*> buttons) {
+    for (CUIButton* b : buttons) {
+        b->SetBitmaps(5027, 5028, 5029, 5030, false);
+        b->SetTextColor(Rgb(255, 255, 255));
+    }
+}
+
+TillJobHooks CTillPayDialog::PostingHooks(int statusId, int errorId, int messageId) {
+    const Hwnd self = GetSafeHwnd();
+    auto line = [self](int id) {
+        return [self, id](const std::string& t) { PostTextMessage(self, kMsgLine, t, WParam(id)); };
+    };
+    TillJobHooks hooks;
+    hooks.status = line(statusId);
+    hooks.error = line(errorId);
+    hooks.message = line(messageId);
+    hooks.box = [self](const std::string& t) { PostBox(self, t); };
+    hooks.orderCreated = [](const std::string& no) { (void)StartDllWorker(no, true); };
+    return hooks;
+}
+
+void CTillPayDialog::PostBox(Hwnd dialog, const std::string& text) { PostTextMessage(dialog, kMsgBox, text); }
+
+LResult CTillPayDialog::WindowProc(const Message& msg) {
+    switch (msg.id) {
+        case kMsgLine: ShowLine(int(msg.wParam), msg.text); return 0;
+        case kMsgBox: MessageBox(GetSafeHwnd(), msg.text, kCaption, MB_OK | MB_ICONWARNING); return 0;
+        default: return Dialog::WindowProc(msg);
+    }
+}
