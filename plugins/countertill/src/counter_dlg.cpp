@@ -1,5 +1,6 @@
 #include "countertill/counter_dlg.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,8 @@
 #include "countertill/goods_search.h"
 #include "countertill/hot_keys.h"
 #include "countertill/no_goods_dlg.h"
+#include "commonui/waitfor_dlg.h"
+#include "platform/joining_thread.h"
 #include "platform/open_url.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/input_hooks.h"
@@ -20,6 +23,7 @@
 #include "platform/ui/top_level.h"
 #include "platform/ui/window_frame.h"
 #include "platform/ui/size_limits.h"
+#include "quicktill_kit/cashier_checks.h"
 #include "quicktill_kit/trans_pic_dlg.h"
 #include "xml/info_setting.h"
 
@@ -691,7 +695,52 @@ bool CCounterTillUIDlg::OnCommand(unsigned id, unsigned code, Hwnd control) {
             ShowCart();
             return true;
         case kChooserButtonId: return true;
+        case 1473:
+            if (code == STN_CLICKED) RunStateCheck(true);
+            return true;
+        case 1474:
+            if (code == STN_CLICKED) RunStateCheck(false);
+            return true;
         default: return Dialog::OnCommand(id, code, control);
+    }
+}
+
+// The network (1473) or terminal (1474) check on a worker behind the wait
+// dialog, which the check's last step closes; the picture follows its flag.
+void CCounterTillUIDlg::RunStateCheck(bool network) {
+    const HostContext* ctx = Context();
+    CounterState& c = Counter();
+    std::atomic<std::uint8_t> networkFlag{c.network}, terminalFlag{c.terminal};
+    std::string picture;
+    CWaitfordlg wait(this);
+    CashierCheckTarget t;
+    t.paymentLibrary = c.txnCore;
+    t.programDir = ctx ? ctx->m_strAppDir : std::string();
+    t.siblingProduct = ctx && ctx->m_bPayWay[5];
+    t.hostMainWindow = c.mainWindow;
+    t.networkFlag = &networkFlag;
+    t.terminalFlag = &terminalFlag;
+    t.showPicture = [&picture](const std::string& p) { picture = p; };
+    t.wait = &wait;
+    wait.SetGifPath(t.programDir + "image/checking.gif");
+    {
+        platform::JoiningThread check([&](const platform::StopFlag&) {
+            if (network)
+                CheckNetworkState(t);
+            else
+                CheckTerminalState(t);
+        });
+        wait.DoModal();
+        check.Join();
+    }
+    c.network = networkFlag;
+    c.terminal = terminalFlag;
+    CUIPicture* shown = network ? m_picNetwork : m_picTerminal;
+    if (shown && !picture.empty()) shown->SetImage(picture, false, false);
+    if (network && shown) {
+        shown->Invalidate();
+    } else {
+        Invalidate();
     }
 }
 

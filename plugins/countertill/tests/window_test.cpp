@@ -26,8 +26,10 @@
 #include "platform/ui/testing.h"
 #include "platform/ui/top_level.h"
 #include "platform/ui/window.h"
+#include "platform/module.h"
 #include "plughost/modal_steps.h"
 #include "plughost/plug_host.h"
+#include "sim/stub_txncore.h"
 
 using namespace platform::ui;
 using Step = ModalStep;
@@ -128,6 +130,24 @@ TEST_F(CounterFixture, OpensWithItsFrameAndReturnResetsTheSharedTexts) {
     EXPECT_EQ(g_strOrderRate, "100");
     EXPECT_EQ(g_strGoodsSum, "0.00");
     EXPECT_EQ(g_strItemPrice, "");
+}
+
+// A click on the network picture runs the check behind the wait dialog; the
+// picture and the flag follow the core's answer.
+TEST_F(CounterFixture, TheNetworkPictureRunsTheCheck) {
+    sim::StubTxnCore stub(host.programDir());
+    stub.Script("do_Check", 0, "0");
+    platform::Module core;
+    ASSERT_EQ(core.Load(host.programDir() / "txncore.so"), platform::ModuleError::Ok);
+    Counter().txnCore = core.handle();
+    Counter().network = 1;
+    Run({{Ready, [](Window& w) { w.PostMessage(WM_COMMAND, MakeWParam(1473, STN_CLICKED), 0); }},
+         {[](Window& w) { return Ready(w) && Counter().network == 0; },
+          [&](Window&) {
+              ASSERT_EQ(stub.Calls("do_Check").size(), 1u);
+              EXPECT_EQ(stub.Calls("do_Check")[0].args, "网络");
+          }}});
+    Counter().txnCore = nullptr;
 }
 
 TEST_F(CounterFixture, T0LabelsByFlagAndState) {

@@ -108,6 +108,7 @@ private:
     void OpenNoGoodsCashier();
     void SwitchToQuickTill();
     void OnReturn();
+    void RunStateCheck(bool network);
     void FocusSearch();
     bool OwnsWindow(platform::ui::Hwnd hwnd) const;
     void ShowCart();
