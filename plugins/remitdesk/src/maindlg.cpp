@@ -96,6 +96,7 @@ void CRemitdeskmaindlg::Initialise() {
     WriteLog("对外付款", "进入对外付款，初始化界面正常.....");
     tabs_.SelectTab(1, 0, 0);
     ReadLoginConfig();
+    spreadsheet_.Load();
     Remit().mainWindow = GetSafeHwnd();
     startup_ = platform::JoiningThread([this](const platform::StopFlag& stop) { StartUp(stop); });
     remit::SetParam("READY", "1");

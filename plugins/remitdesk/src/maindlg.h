@@ -11,6 +11,7 @@
 #include "clientdb/records.h"
 #include "commonui/ui_button.h"
 #include "pages.h"
+#include "remitdesk/spreadsheet_bridge.h"
 #include "platform/joining_thread.h"
 #include "platform/ui/dialog.h"
 #include "widgets/plugin_helpers.h"
@@ -42,6 +43,7 @@ public:
     // The orders row of a payout, unpaid; 0 written or already there.
     int SaveLocalOrder(const clientdb::UsageOrder& order);
     int MarkLocalOrderPaid(const std::string& orderNo);
+    remit::SpreadsheetBridge& Spreadsheet() { return spreadsheet_; }
 
     // ---- for tests and the demo ----
     bool ready() const { return ready_; }
@@ -73,6 +75,7 @@ private:
     void OnAddressReport(const std::string& orderNo);
 
     CUITabpage tabs_;
+    remit::SpreadsheetBridge spreadsheet_;
     std::unique_ptr<CRemitdeskPage> query_, voucher_, entry_, confirm_, payees_, payers_;
     std::unique_ptr<CRemitdeskPage> batchMaking_, batchReview_, batchConfirm_, voucher2_;
     CPluginWaitfordlg busy_;
