@@ -23,6 +23,7 @@ namespace detail {
 
 QWidget* MakeDialogWidget(Window::Impl* impl, QWidget* parent);  // dialog.cpp
 QWidget* MakeRichTextWidget(Window::Impl* impl, QWidget* parent);  // rich_text.cpp
+QWidget* MakeListBoxWidget(Window::Impl* impl, QWidget* parent);   // list_box.cpp
 bool SetRichText(QWidget* w, const QString& text);                  // rich_text.cpp
 bool GetRichText(const QWidget* w, QString& text);
 
@@ -189,6 +190,8 @@ QWidget* MakeWidget(Window::Impl* impl, QWidget* parent) {
             return new ProgressHost(impl, parent);
         case Window::Kind::RichText:
             return MakeRichTextWidget(impl, parent);
+        case Window::Kind::ListBox:
+            return MakeListBoxWidget(impl, parent);
     }
     return nullptr;
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/list_box.h"
 
 #include <algorithm>
 #include "platform/ui/testing.h"
@@ -185,6 +186,22 @@ TEST_F(ControlsTest, ComboAndProgressKeepTheirItemsAndRange) {
     int lo = -1, hi = -1;
     p.GetRange(lo, hi);
     EXPECT_EQ(hi, 200);
+}
+
+TEST_F(ControlsTest, ListBoxKeepsItsLinesInOrder) {
+    ui::ListBox l;
+    EXPECT_EQ(l.AddString("x"), ui::LB_ERR) << "not created";
+    ASSERT_TRUE(l.Create("", ui::WS_CHILD | ui::WS_VISIBLE, {0, 0, 100, 80}, &host, 4003));
+    EXPECT_EQ(l.AddString("第一行"), 0);
+    EXPECT_EQ(l.AddString("第二行"), 1);
+    EXPECT_EQ(l.GetCount(), 2);
+    EXPECT_EQ(l.GetText(1), "第二行");
+    EXPECT_EQ(l.GetText(2), "");
+    EXPECT_EQ(l.SetCurSel(1), 1);
+    EXPECT_EQ(l.GetCurSel(), 1);
+    EXPECT_EQ(l.SetCurSel(2), ui::LB_ERR);
+    l.ResetContent();
+    EXPECT_EQ(l.GetCount(), 0);
 }
 
 namespace {

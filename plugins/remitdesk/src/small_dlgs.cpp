@@ -19,13 +19,14 @@ void SkinButton(CUIButton& b, const std::string& caption, int disabled) {
     b.SetCaption(caption, 0);
 }
 
+}  // namespace
+
 void PaintBand(ui::Window* w) {
     ui::PaintDc dc(w);
     const ui::Rect rc = w->GetClientRect();
     dc.FillSolidRect(rc, ui::Rgb(255, 255, 255));
     dc.FillSolidRect({0, rc.bottom - 45, rc.right, rc.bottom}, ui::Rgb(171, 239, 241));
 }
-}  // namespace
 
 void FillVerticalGradient(ui::Dc& dc, int left, int top, int right, int red, int green, int blue,
                           int height) {

@@ -19,6 +19,9 @@ class Dc;
 void FillVerticalGradient(platform::ui::Dc& dc, int left, int top, int right, int red, int green, int blue,
                           int height);
 
+// White, with the pale band across the bottom 45 pixels of the small dialogs.
+void PaintBand(platform::ui::Window* w);
+
 // An information box that closes itself after 30 seconds.
 class CShowmessage : public platform::ui::Dialog {
 public:

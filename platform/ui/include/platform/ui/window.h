@@ -187,7 +187,7 @@ public:
     // Every message passes here; the default calls the handler of the message.
     virtual LResult WindowProc(const Message& msg);
     // The toolkit object behind a window; derived controls choose theirs.
-    enum class Kind { Plain, Dialog, Button, Static, Edit, Combo, Progress, RichText };
+    enum class Kind { Plain, Dialog, Button, Static, Edit, Combo, Progress, RichText, ListBox };
     struct Impl;
     Impl* impl() const { return impl_.get(); }
 
