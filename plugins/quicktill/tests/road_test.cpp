@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "base/background_requests.h"
 #include "base/host_context.h"
 #include "base/order_row_text.h"
 #include "base/plugin_abi.h"
 #include "base/public_data.h"
+#include "base/request_head.h"
 #include "platform/module.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dialog.h"
@@ -49,6 +51,11 @@ struct Road : ::testing::Test {
         });
     }
     void TearDown() override {
+        // The diagnostic rows' writer and the reports read the host record on
+        // their own threads: they finish before the folder goes.
+        FlushBugInfo();
+        WaitForBackgroundRequests();
+        g_pubdata = nullptr;
         SetMessageBoxHook({});
         ResetTill();
     }

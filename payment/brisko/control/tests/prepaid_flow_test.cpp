@@ -409,8 +409,9 @@ const std::string kRechargeOk = "http://shop/r?result=success&order=ORD001";
 TEST_F(LogisticsFlow, CashRechargeOfAKeyedCardGoesStraightToTheHost) {
     EXPECT_EQ(recharge(300, "0012"), kRechargeOk);
     EXPECT_TRUE(pad.framesWith("1005").empty() && pad.framesWith("1007").empty());
-    ASSERT_EQ(lg.requests().size(), 1u);
-    const auto& m = lg.requests()[0].message;
+    const auto sent = lg.requests();  // a copy: the request list is handed out by value
+    ASSERT_EQ(sent.size(), 1u);
+    const auto& m = sent[0].message;
     EXPECT_EQ(m.text(3), "710000");
     const std::string f62 = m.stored.at(62).substr(0, std::size_t(m.lengths.at(62)));
     EXPECT_EQ(f62.substr(40, 3), "011");
@@ -424,11 +425,12 @@ TEST_F(LogisticsFlow, BankCardRechargeRetriesRefusalsAndPaperOut) {
     pad.setCard(card);
     lg.script(2, "00");  // the first attempt goes unanswered
     EXPECT_EQ(recharge(301, "0022"), kRechargeOk);
-    ASSERT_EQ(lg.requests().size(), 2u);
-    const auto& m = lg.requests()[1].message;
+    const auto sent = lg.requests();
+    ASSERT_EQ(sent.size(), 2u);
+    const auto& m = sent[1].message;
     EXPECT_EQ(m.text(3), "700000");
     EXPECT_EQ(m.text(2), "6210000000004680");
-    EXPECT_EQ(m.text(11), lg.requests()[0].message.text(11)) << "the same frame again";
+    EXPECT_EQ(m.text(11), sent[0].message.text(11)) << "the same frame again";
     EXPECT_EQ(pad.framesWith("1005").size(), 2u) << "member card, then bank card";
     EXPECT_EQ(pad.framesWith("1007").size(), 1u) << "only the bank card's PIN";
 
