@@ -79,15 +79,15 @@ TEST(FundReceipt, PageFromTheTemplateMadeOnceThenAsEdited) {
 TEST(FundReceipt, PayerBankFromThePayeeBookByTheWholeNumber) {
     testkit::TempDir dir{"fund-receipt"};
     const std::string prog = dir.str() + "/";
-    EXPECT_EQ(fund::PayerBank(prog + "none/", "6217003300112233445", "输入银行"), "输入银行");
+    EXPECT_EQ(fund::PayerBank(prog + "none/", "6217009900556677881", "输入银行"), "输入银行");
     ASSERT_EQ(clientdb::fixture::MakeDeliveredDb(dir.path() / "client.db"), "");
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((prog + "client.db").c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "insert into sfkrgl(Account,Bankname,Name) values('6217003300112233445','BankA','x')",
+    ASSERT_EQ(sqlite3_exec(db, "insert into sfkrgl(Account,Bankname,Name) values('6217009900556677881','BankA','x')",
                            nullptr, nullptr, nullptr),
               SQLITE_OK)
         << sqlite3_errmsg(db);
     sqlite3_close(db);
-    EXPECT_EQ(fund::PayerBank(prog, "6217003300112233445", "输入银行"), "BankA");
-    EXPECT_EQ(fund::PayerBank(prog, "621700*********3445", "输入银行"), "");
+    EXPECT_EQ(fund::PayerBank(prog, "6217009900556677881", "输入银行"), "BankA");
+    EXPECT_EQ(fund::PayerBank(prog, "621700*********7881", "输入银行"), "");
 }
