@@ -22,6 +22,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/top_level.h"
+#include "plughost/modal_steps.h"
 #include "plughost/plug_host.h"
 #include "quicktill/shortcut_dlg.h"
 #include "quicktill/till_dlg.h"
@@ -45,70 +46,7 @@ const bool kScreen = [] {
     return true;
 }();
 
-// The modal window that runs now: the host's last pop-up, and its own.
-Window* TopModal(Hwnd host) {
-    Hwnd top = host;
-    for (Hwnd next = GetLastActivePopup(top); next && next != top; next = GetLastActivePopup(top)) top = next;
-    return top == host ? nullptr : FromHandle(top);
-}
-
-// Steps run inside whichever modal loop is up: each waits for its window
-// (the predicate on the top modal window), acts, and hands on to the next.
-struct Step {
-    std::function<bool(Window&)> ready;
-    std::function<void(Window&)> act;
-};
-
-class Script {
-public:
-    Script(Hwnd host, std::vector<Step> steps) : host_(host), steps_(std::move(steps)) {
-        thread_ = std::thread([this] { Run(); });
-    }
-    // The host's loop runs until the steps are done, as the UI thread must for them.
-    ~Script() {
-        while (!finished_) PumpMessagesFor(std::chrono::milliseconds(5));
-        thread_.join();
-    }
-
-private:
-    void Run() {
-        for (auto& step : steps_) {
-            bool done = false;
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (!done && std::chrono::steady_clock::now() < end) {
-                RunOnUiThreadAndWait([&] {
-                    Window* top = TopModal(host_);
-                    if (top && step.ready(*top)) {
-                        step.act(*top);
-                        done = true;
-                    }
-                });
-                if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            if (!done) {
-                ADD_FAILURE() << "a step's window never came";
-                break;
-            }
-        }
-        // Whatever is still open closes, so that ShowDlg returns.
-        for (int i = 0; i < 10; ++i) {
-            bool open = false;
-            RunOnUiThreadAndWait([&] {
-                if (Window* top = TopModal(host_)) {
-                    open = true;
-                    top->SendMessage(WM_COMMAND, top->GetDlgItem(5004) ? 5004 : IDCANCEL, 0);
-                }
-            });
-            if (!open) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        finished_ = true;
-    }
-    Hwnd host_;
-    std::atomic<bool> finished_{false};
-    std::vector<Step> steps_;
-    std::thread thread_;
-};
+using Step = ModalStep;
 
 bool IsTill(Window& w) { return w.GetWindowText() == "岚帆台 - 快速收银"; }
 
@@ -154,7 +92,7 @@ struct TillFixture : ::testing::Test {
     void OpenWith(int count, std::vector<Step> steps, std::uint8_t t0 = 0) {
         host.EveryCall(1);
         {
-            Script script(host.hostWindow(), std::move(steps));
+            ModalSteps script(host.hostWindow(), std::move(steps), 5004);  // 5004 closes the till
             host.module().Get<PfnQuickShowDlg>("ShowDlg")(host.hostWindow(), &host.context(), count, t0);
         }
         PumpMessages();
