@@ -47,14 +47,22 @@ Json::Value kioskSaleReply(const Json::Value& m, const KioskSaleAnswer& s) {
     std::string order = body.size() >= 43 ? body.substr(23, 20) : std::string(20, '0');
     if (s.otherOrder) order = "99999999999999999999";
     const std::string amount = body.size() >= 55 ? body.substr(43, 12) : std::string(12, '0');
-    std::string r = term + order + amount + fitText("622202*********0123", 20) + s.bankCode + "123456789012" +
-                    fitText("", 11) + fitText("", 11) + "000123" + "1227101010" + fitText("", 24) + "03055800" +
-                    "305440157220105" + "654321" + fitText("2912", 7) + "000001" + fitText("测试发卡行", 30) +
-                    fitText("测试收单行", 30);
-    std::string p = cardReplyPacket(req, "0020", s.result, "交易成功", r);
-    std::string mac = cipher::toHex(KioskModuleSim::mac(s.tak, p.substr(69)).substr(0, 4));
-    if (s.lowerCaseMac) mac = lower(mac);
-    p += mac;
+    // A MAC of digits alone reads the same in lower case: for that answer the
+    // holder's name (which nothing checks) is varied until the MAC has a letter.
+    std::string p;
+    for (int salt = 0;; ++salt) {
+        const std::string holder = salt ? fitText("KIOSK" + std::to_string(salt), 24) : fitText("", 24);
+        std::string r = term + order + amount + fitText("622202*********0123", 20) + s.bankCode + "123456789012" +
+                        fitText("", 11) + fitText("", 11) + "000123" + "1227101010" + holder + "03055800" +
+                        "305440157220105" + "654321" + fitText("2912", 7) + "000001" + fitText("测试发卡行", 30) +
+                        fitText("测试收单行", 30);
+        p = cardReplyPacket(req, "0020", s.result, "交易成功", r);
+        std::string mac = cipher::toHex(KioskModuleSim::mac(s.tak, p.substr(69)).substr(0, 4));
+        if (s.lowerCaseMac && lower(mac) == mac) continue;
+        if (s.lowerCaseMac) mac = lower(mac);
+        p += mac;
+        break;
+    }
     const std::string n = std::to_string(p.size() - 4);
     const std::string len = std::string(4 - n.size(), '0') + n;
     p.replace(0, 4, len);
