@@ -1,5 +1,6 @@
 #include "bank_pickers.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "base/server_request.h"
@@ -27,37 +28,95 @@ void CBankPickers::FillCities(const std::string& provId) {
     for (const auto& c : cities) c_.city->AddItem(c.CityID, c.CityName);
 }
 
-void CBankPickers::LoadBranches(const std::string& wanted) {
+namespace {
+
+// Selects `wanted` by its name as the picker's own prefix search finds it,
+// else the first; nothing when the picker is empty.
+void SelectWanted(CComboBoxXP& branch, const std::vector<BankBranchRecord>& rows, const std::string& wanted) {
+    if (branch.GetCount() == 0) return;
+    std::string wantedName;
+    for (const auto& b : rows)
+        if (!wanted.empty() && b.BankId == wanted) wantedName = b.BankName;
+    const int pos = wantedName.empty() ? 0 : branch.FindString(0, wantedName);
+    branch.SetCurSel(pos < 0 ? 0 : pos);
+}
+
+}  // namespace
+
+void CBankPickers::LoadBranches(const std::string& wanted, std::function<void()> then) {
+    ++generation_;
     BankBranchRecord filter;
     filter.ProvId = c_.province->GetSelectedKey();
     filter.CityID = c_.city->GetSelectedKey();
     filter.FBankId = c_.bank->GetSelectedKey();
     c_.branch->ResetContent();
-    if (filter.ProvId.empty() || filter.CityID.empty() || filter.FBankId.empty()) return;
-    CClientDb db;
-    const bool open = db.Open(DbPath());
-    std::vector<BankBranchRecord> rows;
-    if (open) db.GetBankBranches(rows, filter);
-    if (rows.empty()) {
-        // Not known here yet: the server's branches, kept for the next time.
-        CServerRequest request;
-        request.QueryBankBranches7012(filter.ProvId, filter.CityID, filter.FBankId, rows);
-        for (auto& b : rows) {
-            if (b.BankId.empty()) continue;
-            c_.branch->AddItem(b.BankId, b.BankName);
-            if (open) db.InsertBankInfo(b);
-        }
-        if (selectFetched && c_.branch->GetCount() > 0) c_.branch->SetCurSel(0);
+    if (filter.ProvId.empty() || filter.CityID.empty() || filter.FBankId.empty()) {
+        if (then) then();
         return;
     }
-    std::string wantedName;
-    for (const auto& b : rows) {
-        c_.branch->AddItem(b.BankId, b.BankName);
-        if (!wanted.empty() && b.BankId == wanted) wantedName = b.BankName;
+    std::vector<BankBranchRecord> rows;
+    {
+        CClientDb db;
+        if (db.Open(DbPath())) db.GetBankBranches(rows, filter);
     }
-    int pos = wantedName.empty() ? 0 : c_.branch->FindString(0, wantedName);
-    if (pos < 0) pos = 0;
-    if (c_.branch->GetCount() > 0) c_.branch->SetCurSel(pos);
+    if (!rows.empty()) {
+        for (const auto& b : rows) c_.branch->AddItem(b.BankId, b.BankName);
+        SelectWanted(*c_.branch, rows, wanted);
+        if (then) then();
+        return;
+    }
+    // Not known here yet: the server's branches, kept for the next time. One
+    // fetch runs at a time, so their answers come back in order.
+    pending_.push_back({generation_, filter, wanted, std::move(then)});
+    if (pending_.size() == 1 && busy) busy(true);
+    const std::string dbPath = DbPath();
+    const platform::ui::Hwnd owner = c_.host->GetSafeHwnd();
+    fetch_.Join();
+    fetch_ = platform::JoiningThread([this, filter, dbPath, owner](const platform::StopFlag&) {
+        std::vector<BankBranchRecord> found, kept;
+        try {
+            CServerRequest request;
+            request.QueryBankBranches7012(filter.ProvId, filter.CityID, filter.FBankId, found);
+        } catch (...) {
+            found.clear();
+        }
+        for (auto& b : found)
+            if (!b.BankId.empty()) kept.push_back(std::move(b));
+        if (!kept.empty()) {
+            CClientDb db;
+            if (db.Open(dbPath)) {
+                StoreBatch batch(db);
+                for (const auto& b : kept) db.InsertBankInfo(b);
+                batch.Commit();
+            }
+        }
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            fetched_.push_back(std::move(kept));
+        }
+        platform::ui::PostMessage(owner, kFetchDone);
+    });
+}
+
+void CBankPickers::FetchDone() {
+    std::vector<BankBranchRecord> rows;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (fetched_.empty() || pending_.empty()) return;
+        rows = std::move(fetched_.front());
+        fetched_.pop_front();
+    }
+    Fetch asked = std::move(pending_.front());
+    pending_.pop_front();
+    if (pending_.empty() && busy) busy(false);
+    // The pickers have moved on since: the branches are stored, not shown.
+    if (asked.generation != generation_ || asked.filter.ProvId != c_.province->GetSelectedKey() ||
+        asked.filter.CityID != c_.city->GetSelectedKey() || asked.filter.FBankId != c_.bank->GetSelectedKey())
+        return;
+    for (const auto& b : rows) c_.branch->AddItem(b.BankId, b.BankName);
+    const bool found = std::any_of(rows.begin(), rows.end(), [&](const auto& b) { return b.BankId == asked.wanted; });
+    if (found || selectFetched) SelectWanted(*c_.branch, rows, asked.wanted);
+    if (asked.then) asked.then();
 }
 
 void CBankPickers::ProvinceChosen() {
@@ -93,6 +152,7 @@ void CBankPickers::SearchBranches() {
     const std::string keyword = c_.keyword->GetWindowText();
     BankBranchRecord filter;
     filter.FBankId = c_.bank->GetSelectedKey();
+    ++generation_;
     c_.branch->ResetContent();
     if (filter.FBankId.empty()) return warn("请选择收款行别");
     CClientDb db;
@@ -177,6 +237,7 @@ void CBankPickers::SyncDone() {
     }
     CComboBoxXP* combo = kind_ == 0 ? c_.bank : kind_ == 1 ? c_.city : c_.branch;
     if (kind_ == 2 && r.items.empty()) return;  // nothing came: the branches stay
+    if (kind_ != 0) ++generation_;
     combo->ResetContent();
     if (kind_ == 1) c_.branch->ResetContent();
     for (const auto& [code, name] : r.items) combo->AddItem(code, name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -19,7 +20,8 @@
 // changes, its search and kSyncDone here.
 class CBankPickers {
 public:
-    static constexpr std::uint32_t kSyncDone = platform::ui::WM_USER + 0x3C8;
+    static constexpr std::uint32_t kSyncDone = platform::ui::WM_USER + 0x3C8,
+                                   kFetchDone = platform::ui::WM_USER + 0x3C9;
 
     struct Controls {
         platform::ui::Window* host;
@@ -29,17 +31,25 @@ public:
         CProgressdlg* progress;
     };
     explicit CBankPickers(const Controls& c) : c_(c) {}
-    ~CBankPickers() { sync_.Join(); }
+    ~CBankPickers() { Join(); }
 
     // Branches fetched from the server when none are stored: the first is
     // selected when `selectFetched`, else none.
     bool selectFetched = true;
     // A download's hint: true to go on. Shows the hint dialog by default.
     std::function<bool(const std::string& word)> ask;
+    // Covers the host (true) while branches are fetched from the server, and
+    // lifts the cover (false) when the last fetch is back.
+    std::function<void(bool)> busy;
 
     // The branches of the chosen province, city and head bank; `wanted`, when
-    // stored, is selected (else the first).
-    void LoadBranches(const std::string& wanted = {});
+    // there, is selected (else the first). Branches not stored yet are fetched
+    // on a worker and kept; they reach the picker on kFetchDone, unless the
+    // pickers have changed meanwhile. `then` runs once the picker is filled.
+    void LoadBranches(const std::string& wanted = {}, std::function<void()> then = {});
+    // On the UI thread, for kFetchDone: the oldest fetch's branches.
+    void FetchDone();
+    bool fetching() const { return !pending_.empty(); }
     // The province's cities into the city picker, none selected.
     void FillCities(const std::string& provId);
     void ProvinceChosen();
@@ -56,8 +66,11 @@ public:
     void StartSync(int kind, int branchWaitKind = 2);
     void SyncDone();
     bool syncing() const { return running_; }
-    // Waits for a download still running (the host closes after it).
-    void Join() { sync_.Join(); }
+    // Waits for a download or fetch still running (the host closes after it).
+    void Join() {
+        sync_.Join();
+        fetch_.Join();
+    }
 
 private:
     Controls c_;
@@ -68,4 +81,16 @@ private:
     int kind_ = 0;
     bool running_ = false;
     platform::JoiningThread sync_;
+
+    // Branch fetches, answered in the order they were asked.
+    struct Fetch {
+        unsigned generation;
+        BankBranchRecord filter;
+        std::string wanted;
+        std::function<void()> then;
+    };
+    unsigned generation_ = 0;  // one more each time the branch picker is refilled
+    std::deque<Fetch> pending_;
+    std::deque<std::vector<BankBranchRecord>> fetched_;  // under lock_
+    platform::JoiningThread fetch_;
 };

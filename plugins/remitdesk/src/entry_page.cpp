@@ -62,6 +62,9 @@ CRemitdeskfkzddlg::CRemitdeskfkzddlg(CRemitdeskmaindlg* main)
       progress_(this),
       pickers_({this, &bank_, &province_, &city_, &branch_, &keyword_, &caption_, &provinceLabel_, &progress_}) {
     pickers_.selectFetched = false;
+    pickers_.busy = [this](bool on) {
+        if (main_) main_->SetBusy(!on);
+    };
 }
 
 CRemitdeskfkzddlg::~CRemitdeskfkzddlg() {
@@ -236,8 +239,9 @@ void CRemitdeskfkzddlg::SetPayeeField(const std::string& key, const std::string&
     if (k == "cityid") city_.SelectByKey(value);
     if (k == "nombankid") bank_.SelectByKey(value);
     if (k == "bankid") {
-        pickers_.LoadBranches(value);
-        if (branch_.GetSelectedKey() != value) branch_.SelectByKey(value);
+        pickers_.LoadBranches(value, [this, value] {
+            if (branch_.GetSelectedKey() != value) branch_.SelectByKey(value);
+        });
     }
     if (k == "phone") mobile_.SetWindowText(value);
 }
@@ -330,11 +334,16 @@ void CRemitdeskfkzddlg::ChoosePayee() {
         pickers_.FillCities(r.Bank.ProvId);
         city_.SelectByKey(r.Bank.CityID);
         bank_.SelectByKey(r.Bank.FBankId);
-        pickers_.LoadBranches();
-        if (branch_.GetCount() > 0) {
-            const int at = branch_.FindString(0, r.Bank.BankName);
-            branch_.SetCurSel(at < 0 ? 0 : at);
-        }
+        // The branches may come from the server first, behind the cover: the
+        // choice and the focus wait for them.
+        pickers_.LoadBranches({}, [this, name = r.Bank.BankName] {
+            if (branch_.GetCount() > 0) {
+                const int at = branch_.FindString(0, name);
+                branch_.SetCurSel(at < 0 ? 0 : at);
+            }
+            mobile_.SetFocus();
+        });
+        return;
     }
     mobile_.SetFocus();
 }
@@ -392,6 +401,10 @@ bool CRemitdeskfkzddlg::OnCommand(unsigned id, unsigned code, ui::Hwnd control) 
 ui::LResult CRemitdeskfkzddlg::WindowProc(const ui::Message& msg) {
     if (msg.id == CBankPickers::kSyncDone) {
         pickers_.SyncDone();
+        return 0;
+    }
+    if (msg.id == CBankPickers::kFetchDone) {
+        pickers_.FetchDone();
         return 0;
     }
     return CRemitdeskPage::WindowProc(msg);

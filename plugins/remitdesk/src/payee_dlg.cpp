@@ -42,6 +42,7 @@ CRemitdesksfkrgldlg::CRemitdesksfkrgldlg(ui::Window* parent)
       progress_(this),
       pickers_({this, &bank_, &province_, &city_, &branch_, &keyword_, &searchCaption_, &provinceLabel_, &progress_}) {
     pickers_.ask = [this](const std::string& word) { return AskSync(word); };
+    pickers_.busy = [this](bool on) { EnableWindow(!on); };
     SetTemplate("收款人信息", ui::WS_POPUP | ui::WS_CAPTION | ui::WS_SYSMENU, ui::Size{536, 460});
 }
 
@@ -251,6 +252,10 @@ void CRemitdesksfkrgldlg::Close() {
 ui::LResult CRemitdesksfkrgldlg::WindowProc(const ui::Message& msg) {
     if (msg.id == CBankPickers::kSyncDone) {
         pickers_.SyncDone();
+        return 0;
+    }
+    if (msg.id == CBankPickers::kFetchDone) {
+        pickers_.FetchDone();
         return 0;
     }
     return Dialog::WindowProc(msg);

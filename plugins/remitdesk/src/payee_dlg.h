@@ -45,6 +45,7 @@ public:
     // first, then downloads on a worker under the progress dialog.
     void StartSync(int kind) { pickers_.StartSync(kind); }
     bool syncing() const { return pickers_.syncing(); }
+    bool fetching() const { return pickers_.fetching(); }
     CProgressdlg& Progress() { return progress_; }
 
     CComboBoxXP& Province() { return province_; }

@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 #include "bank_dlg.h"
 #include "book_page.h"
@@ -20,6 +22,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/top_level.h"
+#include "plughost/modal_steps.h"
 #include "plughost/payout_panel.h"
 #include "remit_fixture.h"
 #include "remitdesk/params.h"
@@ -941,6 +944,29 @@ TEST_F(PayeeDialogFixture, LinksCheckFirstAskThenDownloadIntoTheCombos) {
 
 namespace {
 
+// Branch answers (two a city) held back until the test opens the gate.
+struct Gate {
+    std::mutex m;
+    std::condition_variable cv;
+    bool open = false;
+    explicit Gate(sim::FrontEndServer& fe) {
+        fe.script("7012", sim::ReplyWith{[this](const sim::RecordedRequest&, const Json::Value& msg) {
+                      std::unique_lock<std::mutex> hold(m);
+                      cv.wait_for(hold, 10s, [this] { return open; });  // bounded: a failed test still ends
+                      return sim::bankCatalogueReply(msg, {0, 2, false});
+                  }});
+    }
+    void Open() {
+        std::lock_guard<std::mutex> hold(m);
+        open = true;
+        cv.notify_all();
+    }
+    void Close() {
+        std::lock_guard<std::mutex> hold(m);
+        open = false;
+    }
+};
+
 struct PayoutFixture : CardDialogFixture {
     std::string trade = "100.50";
     int confirmRefusals = 0;  // 7009 refused this many times first
@@ -1130,20 +1156,147 @@ TEST_F(PayoutFixture, PickersSearchByNumberAtFirstThenByRegionAndFetchAnUnknownC
     EXPECT_EQ(e.Combo(E::kBranch).GetCount(), 2);
     EXPECT_EQ(e.Combo(E::kBranch).GetCurSel(), -1);
 
-    // A city with no stored branches: fetched at once and kept, none chosen;
-    // the next time they come from the store with the first chosen.
+    // A city with no stored branches: fetched on a worker while the window is
+    // covered, kept, none chosen; the next time they come from the store with
+    // the first chosen.
     {
         CClientDb store;
         ASSERT_TRUE(store.Open(db()));
         store.InsertCity({"44", "5840", "中山市"});
+        store.InsertCity({"44", "5850", "江门市"});
     }
-    sim::serveBankCatalogue(fe, {0, 2, false});
+    Gate gate(fe);
     Choose(E::kProvince, "44");
     Choose(E::kCity, "5840");
+    EXPECT_TRUE(e.Pickers().fetching());
+    EXPECT_FALSE(main->IsWindowEnabled());
+    EXPECT_EQ(e.Combo(E::kBranch).GetCount(), 0);
+    gate.Open();
+    ASSERT_TRUE(ui::PumpMessagesUntil([&] { return !e.Pickers().fetching(); }, 10s));
+    EXPECT_TRUE(main->IsWindowEnabled());
     ASSERT_EQ(e.Combo(E::kBranch).GetCount(), 2);
     EXPECT_EQ(e.Combo(E::kBranch).GetCurSel(), -1);
     EXPECT_EQ(Count(fe, "7012"), 1u);
     Choose(E::kCity, "5840");
     EXPECT_EQ(e.Combo(E::kBranch).GetCurSel(), 0);
     EXPECT_EQ(Count(fe, "7012"), 1u);
+
+    // A fetch that comes back after the pickers moved on is stored, not shown.
+    gate.Close();
+    Choose(E::kCity, "5850");
+    Choose(E::kCity, "5820");
+    gate.Open();
+    ASSERT_TRUE(ui::PumpMessagesUntil([&] { return !e.Pickers().fetching(); }, 10s));
+    ASSERT_EQ(e.Combo(E::kBranch).GetCount(), 2);
+    EXPECT_EQ(e.Combo(E::kBranch).GetSelectedKey(), "102585000011");
+    EXPECT_TRUE(main->IsWindowEnabled());
+    CClientDb store;
+    ASSERT_TRUE(store.Open(db()));
+    std::vector<BankBranchRecord> kept;
+    store.GetBankBranches(kept, {"44", "5850", "102", "", ""});
+    EXPECT_EQ(kept.size(), 2u);
+}
+
+// ---- the choose dialog's round trips from the entry page ----
+
+namespace {
+
+template <class D>
+D* Top(ui::Window& w) {
+    return dynamic_cast<D*>(&w);
+}
+
+bool ChooserShowing(ui::Window& w, int rows) {
+    auto* c = Top<CRemitdeskselectsfkrdlg>(w);
+    return c && c->IsWindowVisible() && c->List().GetRowCount() == rows;
+}
+
+}  // namespace
+
+TEST_F(PayoutFixture, ChoosingAPayerCanAddOneOnTheWayAndHandsTheChosenOneToTheForm) {
+    using E = CRemitdeskfkzddlg;
+    using A = CRemitdesksfkrgldlg;
+    {
+        CClientDb store;
+        ASSERT_TRUE(store.Open(db()));
+        store.InsertPayee({"1", "41", "付款人甲", "6217000000000000411", "",
+                           {"44", "5820", "102", "102585000011", "工商银行珠海分行"}},
+                          1);
+        store.InsertCity({"44", "5840", "中山市"});
+    }
+    sim::serveBankCatalogue(fe, {0, 2, false});
+    Open();
+    bool coveredWhileFetching = false;
+    int fetched = -1;
+    {
+        ModalSteps steps(parent->GetSafeHwnd(),
+                         {{[](ui::Window& w) { return ChooserShowing(w, 1); },
+                           [](ui::Window& w) { w.PostMessage(ui::WM_COMMAND, CRemitdeskselectsfkrdlg::kAdd, 0); }},
+                          // The add dialog over the hidden chooser; its city has no stored branches.
+                          {[](ui::Window& w) { return Top<A>(w) != nullptr; },
+                           [&](ui::Window& w) {
+                               A& d = *Top<A>(w);
+                               d.Edit(A::kName).SetWindowText("付款人乙");
+                               d.Edit(A::kAccount).SetWindowText("6217000000000000422");
+                               for (auto [id, key] : {std::pair{A::kBank, "102"}, {A::kProvince, "44"}, {A::kCity, "5840"}}) {
+                                   (id == A::kBank ? d.Bank() : id == A::kProvince ? d.Province() : d.City()).SelectByKey(key);
+                                   d.SendMessage(ui::WM_COMMAND, (ui::CBN_SELCHANGE << 16) | unsigned(id), 0);
+                               }
+                               coveredWhileFetching = d.fetching() && !d.IsWindowEnabled();
+                           }},
+                          {[](ui::Window& w) { return Top<A>(w) && !Top<A>(w)->fetching(); },
+                           [&](ui::Window& w) {
+                               A& d = *Top<A>(w);
+                               fetched = d.IsWindowEnabled() && d.Branch().GetCurSel() == 0 ? d.Branch().GetCount() : -1;
+                               d.SendMessage(ui::WM_COMMAND, A::kSave, 0);
+                           }},
+                          // Back in the chooser, the whole list again with the new payer.
+                          {[](ui::Window& w) { return ChooserShowing(w, 2); },
+                           [](ui::Window& w) {
+                               auto& c = *Top<CRemitdeskselectsfkrdlg>(w);
+                               for (int row = 0; row < 2; ++row)
+                                   if (c.List().GetItemValue(row, "Name") == "付款人乙") return c.ChooseRow(row);
+                           }}});
+        Entry().PostMessage(ui::WM_COMMAND, E::kChoosePayer, 0);
+    }
+    ui::PumpMessages();
+    EXPECT_TRUE(coveredWhileFetching);
+    EXPECT_EQ(fetched, 2);
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{});
+    EXPECT_EQ(Entry().Label(E::kPayerName).GetWindowText(), "开户姓名：付款人乙");
+    EXPECT_EQ(Entry().Label(E::kPayerAccount).GetWindowText(), "开户账号：6217000000000000422");
+    EXPECT_EQ(Entry().Label(E::kPayerBank).GetWindowText(), "开户地址：测试银行5840第1支行");
+    EXPECT_EQ(Count(fe, "7012"), 1u);
+}
+
+TEST_F(PayoutFixture, ChoosingAPayeeFillsThePayeeAndItsPickersFetchingBranchesItsCityLacks) {
+    using E = CRemitdeskfkzddlg;
+    {
+        CClientDb store;
+        ASSERT_TRUE(store.Open(db()));
+        store.InsertCity({"44", "5840", "中山市"});
+        store.InsertPayee({"0", "51", "收款人丙", "6222020200155667788", "",
+                           {"44", "5840", "102", "1025840100001", "测试银行5840第2支行"}},
+                          1);
+    }
+    Gate gate(fe);
+    Open();
+    CRemitdeskfkzddlg& e = Entry();
+    {
+        ModalSteps steps(parent->GetSafeHwnd(), {{[](ui::Window& w) { return ChooserShowing(w, 1); },
+                                                  [](ui::Window& w) { Top<CRemitdeskselectsfkrdlg>(w)->ChooseRow(0); }}});
+        e.PostMessage(ui::WM_COMMAND, E::kChoosePayee, 0);
+    }
+    ASSERT_TRUE(ui::PumpMessagesUntil([&] { return e.Pickers().fetching(); }, 10s));
+    EXPECT_EQ(e.Edit(E::kName).GetWindowText(), "收款人丙");
+    EXPECT_EQ(e.Edit(E::kAccount).GetWindowText(), "6222020200155667788");
+    EXPECT_EQ(e.Combo(E::kProvince).GetSelectedKey(), "44");
+    EXPECT_EQ(e.Combo(E::kCity).GetSelectedKey(), "5840");
+    EXPECT_EQ(e.Combo(E::kBank).GetSelectedKey(), "102");
+    EXPECT_FALSE(main->IsWindowEnabled());
+    gate.Open();
+    ASSERT_TRUE(ui::PumpMessagesUntil([&] { return !e.Pickers().fetching(); }, 10s));
+    ASSERT_EQ(e.Combo(E::kBranch).GetCount(), 2);
+    EXPECT_EQ(e.Combo(E::kBranch).GetSelectedKey(), "1025840100001");  // found by its name
+    EXPECT_TRUE(main->IsWindowEnabled());
 }
