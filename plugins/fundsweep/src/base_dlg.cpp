@@ -1,6 +1,7 @@
 #include "base_dlg.h"
 
 #include "fundsweep/pager.h"
+#include "remitdesk/paging.h"
 
 namespace ui = platform::ui;
 
@@ -60,4 +61,19 @@ void CFundsweepbasedlg::UpdatePager(bool enable) {
     next_.EnableWindow(state->next);
     last_.EnableWindow(state->last);
     go_.EnableWindow(state->go);
+}
+
+bool CFundsweepbasedlg::OnCommand(unsigned id, unsigned code, ui::Hwnd control) {
+    using S = remit::PagingStep;
+    const std::pair<int, S> steps[] = {{kFirst, S::First}, {kPrev, S::Prev}, {kNext, S::Next}, {kLast, S::Last}, {kGo, S::Go}};
+    for (const auto& [button, step] : steps) {
+        if (int(id) != button) continue;
+        if (const auto to = remit::PageToQuery(step, m_nCurPage, m_nPageCount, box_.GetWindowText())) {
+            EmptyList();
+            m_nCurPage = *to;
+            QueryPage();
+        }
+        return true;
+    }
+    return Dialog::OnCommand(id, code, control);
 }

@@ -23,11 +23,16 @@ public:
 
     CUIButton& PagerButton(int id);
     CUILabel& PageLabel() { return label_; }
+    CUIEdit& PageBox() { return box_; }
 
 protected:
     bool OnEraseBkgnd(platform::ui::Dc&) override { return true; }
     void OnOK() override {}
     void OnCancel() override {}
+    // The bar's buttons: the page asked for is emptied, made current and queried.
+    bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
+    virtual void EmptyList() {}
+    virtual void QueryPage() {}
 
     CUILabel label_;
     CUIButton first_, prev_, next_, last_, go_;

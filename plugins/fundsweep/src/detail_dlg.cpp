@@ -1,10 +1,7 @@
-#include <future>
-
 #include "base/daily_log.h"
 #include "clientdb/client_db.h"
 #include "maindlg.h"
 #include "pages.h"
-#include "platform/ui/app.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/msgbox.h"
 #include "receipt_dlg.h"
@@ -57,14 +54,9 @@ bool CFundsweepskfkmxdlg::OnInitDialog() {
 int CFundsweepskfkmxdlg::ShowDetail(const std::string& orderNo, bool showErrors) {
     bankName_.clear();
     // The exchange runs off the UI thread; the window takes no input meanwhile.
-    main_->EnableFrame(false);
     fund::OrderDetail d;
     std::string error;
-    auto job = std::async(std::launch::async, [&] { return fund::QueryDetail7013(orderNo, d, error); });
-    ui::PumpMessagesUntil([&] { return job.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-                          std::chrono::hours(1));
-    const int rc = job.get();
-    main_->EnableFrame(true);
+    const int rc = main_->RunBehindOverlay([&] { return fund::QueryDetail7013(orderNo, d, error); });
     if (rc != 0 && rc != fund::kNoUserData) {
         if (showErrors) ui::MessageBox(GetSafeHwnd(), error, "提示", ui::MB_OK | ui::MB_ICONERROR);
         return 1;

@@ -1,10 +1,13 @@
 #include "maindlg.h"
 
+#include <future>
+
 #include "base/background_requests.h"
 #include "base/daily_log.h"
 #include "base/helpers.h"
 #include "base/url_opener.h"
 #include "fundsweep/transport.h"
+#include "platform/ui/app.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/messages.h"
 #include "remitdesk/params.h"
@@ -151,6 +154,15 @@ void CFundsweepmaindlg::EnableFrame(bool enable) {
     ClientToScreen(at);
     busy_.MoveWindow(at.x, at.y, 274, 86, true);
     busy_.ShowWindow(ui::SW_SHOW);
+}
+
+int CFundsweepmaindlg::RunBehindOverlay(const std::function<int()>& job) {
+    EnableFrame(false);
+    auto done = std::async(std::launch::async, job);
+    ui::PumpMessagesUntil([&] { return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                          std::chrono::hours(1));
+    EnableFrame(true);
+    return done.get();
 }
 
 void CFundsweepmaindlg::OnTabChanged(int from, int to) {

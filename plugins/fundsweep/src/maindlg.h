@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -35,6 +36,9 @@ public:
     // ---- services for the pages ----
     // false: disable the window and show the overlay; true: the reverse. UI thread.
     void EnableFrame(bool enable);
+    // Runs `job` on a worker between EnableFrame(false) and (true), the UI
+    // thread pumping meanwhile; its result. UI thread.
+    int RunBehindOverlay(const std::function<int()>& job);
     // 7014 on the calling thread; the entry page shows the result.
     void LoadMerchantAccount();
     fund::MerchantAccountInfo Account() const;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "base/plugin_abi.h"
@@ -10,8 +11,11 @@
 #include "commonui/ui_edit.h"
 #include "commonui/ui_label.h"
 #include "fundsweep/collection.h"
+#include "fundsweep/queries.h"
 #include "platform/joining_thread.h"
 #include "platform/ui/controls.h"
+#include "widgets/date_controls.h"
+#include "widgets/ui_list_ctrl.h"
 
 class CFundsweepmaindlg;
 
@@ -129,23 +133,55 @@ private:
     CUIButton link_, reprint_, back_, zoom_;
 };
 
-// The pages of "付款查询" until the query issue fills them: the query page
-// keeps the order-number filter and the key handler's place.
+// Page 0 of "付款查询": the collections page by page (7016), filtered by
+// order number and dates, with the page's total; "明细" opens an order.
 class CFundsweepskfkcxdlg : public CFundsweepbasedlg {
 public:
-    enum : int { kOrderNo = 13055 };
+    enum : int {
+        kOrderLabel = 13006, kOrderNo = 13000, kStart = 13002, kTo = 13005, kEnd = 13003, kHistory = 13070,
+        kToday = 13071, kQuery = 13001, kList = 8006, kSumLabel = 13126, kSum = 13127
+    };
     explicit CFundsweepskfkcxdlg(CFundsweepmaindlg* main);
     void ClearOrderNo();
     void ShowOrder(const std::string& orderNo);
     int OnKeyDown(const MSG& msg);
+    void OnQuery();
+    // The "明细" button of a row: that order on the detail page.
+    void OpenRow(int row);
     std::string OrderNoText() const { return orderNo_.GetWindowText(); }
+    std::string SumText() const { return sum_.GetWindowText(); }
+    CUIEdit& OrderNoEdit() { return orderNo_; }
+    CDateTimeCtrl& StartPicker() { return start_; }
+    CDateTimeCtrl& EndPicker() { return end_; }
+    platform::ui::Button& HistoryRadio() { return history_; }
+    platform::ui::Button& TodayRadio() { return today_; }
+    CUICListCtrl& List() { return list_; }
 
 protected:
     bool OnInitDialog() override;
+    void OnPaint() override;
+    void OnSize(unsigned type, int cx, int cy) override;
+    void OnShowWindow(bool show, unsigned status) override;
+    bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
+    std::optional<platform::ui::Brush> OnCtlColor(platform::ui::Dc& dc, platform::ui::Window* child,
+                                                  unsigned ctlColor) override;
+    platform::ui::LResult WindowProc(const platform::ui::Message& msg) override;
+    void EmptyList() override;
+    void QueryPage() override;
 
 private:
+    void OnListClick();
+    void ShowSum(double sum);
+
     CFundsweepmaindlg* main_;
-    platform::ui::Edit orderNo_;
+    CUILabel orderLabel_, toLabel_, sumLabel_, sum_;
+    CUIEdit orderNo_;
+    CDateTimeCtrl start_, end_;
+    platform::ui::Button history_, today_;
+    CUIButton query_;
+    CUICListCtrl list_;
+    fund::PaymentQuery filter_;
+    bool built_ = false;
 };
 
 // Page 1 of "付款查询": one order as the front end records it.

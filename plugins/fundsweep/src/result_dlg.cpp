@@ -154,28 +154,3 @@ bool CFundsweepskfkdlg2::OnCommand(unsigned id, unsigned code, ui::Hwnd control)
             return CFundsweepbasedlg::OnCommand(id, code, control);
     }
 }
-
-// ---- the query pages' places ----
-
-CFundsweepskfkcxdlg::CFundsweepskfkcxdlg(CFundsweepmaindlg* main) : CFundsweepbasedlg(main, "付款查询"), main_(main) {}
-
-bool CFundsweepskfkcxdlg::OnInitDialog() {
-    SetBackgroundColor(ui::Rgb(255, 255, 255));
-    orderNo_.Create("", ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_BORDER, {80, 10, 260, 32}, this, kOrderNo);
-    CreatePager(40);
-    return true;
-}
-
-void CFundsweepskfkcxdlg::ClearOrderNo() {
-    orderNo_.SetWindowText("");
-}
-
-void CFundsweepskfkcxdlg::ShowOrder(const std::string& orderNo) {
-    orderNo_.SetWindowText(orderNo);
-    // Found, the order shows on the detail page; else this page stays.
-    if (main_->Detail()->ShowDetail(orderNo, false) == 0) main_->Tabs().SelectTab(1, 1, 0);
-}
-
-int CFundsweepskfkcxdlg::OnKeyDown(const MSG&) {
-    return 1;
-}

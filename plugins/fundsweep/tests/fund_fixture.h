@@ -13,14 +13,16 @@
 #include "delivered_db.h"
 #include "sim/frontend_server.h"
 #include "sim/fund_ledger.h"
+#include "sim/fund_queries.h"
 #include "testkit/temp_dir.h"
 
 // A program folder with the delivered client.db, a front end serving the fund
-// ledger, and the host record pointing at both.
+// ledger and lists, and the host record pointing at both.
 struct FundFixture : ::testing::Test {
     testkit::TempDir dir{"fundsweep"};
     sim::FrontEndServer fe;
     sim::FundLedger ledger{fe};
+    sim::FundQueries lists{fe};
     HostContext ctx;
 
     FundFixture() {

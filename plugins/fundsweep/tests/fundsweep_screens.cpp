@@ -1,6 +1,6 @@
 // fundsweep_screens [folder]: pictures of the fund-collection window's entry
-// page, its pay-info pop-up, the busy overlay, the result page, the order's
-// detail page, the period picker and the electronic receipt, into build/screens.
+// page, its pay-info pop-up, the busy overlay, the result page, the query page
+// with a page of rows, the order's detail page, the period picker and the electronic receipt, into build/screens.
 #include <filesystem>
 #include <fstream>
 
@@ -20,6 +20,7 @@
 #include "remitdesk_state.h"
 #include "sim/frontend_server.h"
 #include "sim/fund_ledger.h"
+#include "sim/fund_queries.h"
 #include "testkit/offscreen.h"
 #include "testkit/screen_shots.h"
 
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
     for (int id : {13035, 13036, 13037, 13038}) Skin(out, id, 90, 22, 0xFFFFFFFF, 0xFFB3D9F0);
     for (int id : {13081, 13082, 13083}) Skin(out, id, 95, 22, 0xFFFFF4D0, 0xFFF0C060);
     for (int id : {13027, 13028, 13029, 13030}) Skin(out, id, 120, 32, 0xFF5AB0F0, 0xFF2A7CC8);
+    for (int id : {13009, 13012, 13013, 13014}) Skin(out, id, 50, 22, 0xFFFFFFFF, 0xFFD0E4F4);  // pager
+    for (int id : {13010, 13011, 13015, 13016}) Skin(out, id, 20, 20, 0xFF8CC8EE, 0xFF2A7CC8);
     Skin(out, 13022, 330, 230, 0xFFFAFCFF, 0xFFEAF2FA);  // the form's background
     Skin(out, 13021, 40, 40, 0xFF8CC8EE, 0xFF2A7CC8);
     Skin(out, 13031, 330, 90, 0xFFEFF8EF, 0xFFCCE8CC);
@@ -59,6 +62,8 @@ int main(int argc, char** argv) {
 
     sim::FrontEndServer fe;
     sim::FundLedger ledger(fe);
+    sim::FundQueries lists(fe);
+    lists.seed(20, sim::FundQueries::today());
     HostContext ctx;
     ctx.m_strAppDir = progDir.string() + "/";
     ctx.m_strUrl = fe.url();
@@ -107,11 +112,15 @@ int main(int argc, char** argv) {
         ui::PumpMessages();
         shots.Shot(main, "fund_result");
 
+        main.Tabs().SelectTab(1, 0, 1);
+        ui::PumpMessages();
+        main.Query()->OnQuery();
+        ui::PumpMessages();
+        shots.Shot(main, "fund_query");
+
         fund::CollectionOrder order;
         std::string error;
         fund::CreateOrder7017("102.00", "2.00", "", order, error);
-        main.Tabs().SelectTab(1, 0, 1);
-        ui::PumpMessages();
         if (main.Detail()->ShowDetail(order.orderNo, false) == 0) main.Tabs().SelectTab(1, 1, 0);
         ui::PumpMessages();
         shots.Shot(main, "fund_detail");
@@ -135,5 +144,5 @@ int main(int argc, char** argv) {
         main.JoinStartUp();
     }
     WaitForBackgroundRequests();
-    return shots.written() == 7 ? 0 : 1;
+    return shots.written() == 8 ? 0 : 1;
 }

@@ -1,7 +1,5 @@
 #include "base_dlg.h"
 
-#include <algorithm>
-
 #include "base/debug_out.h"
 #include "remitdesk/paging.h"
 
@@ -80,46 +78,16 @@ void CRemitdeskbaseDlg::UpdatePagingButtons(bool hasRows) {
 bool CRemitdeskbaseDlg::OnCommand(unsigned id, unsigned code, ui::Hwnd control) {
     if (id < kFirst || id > kColumns) return Dialog::OnCommand(id, code, control);
     DebugOutLine(id == kGo ? "GO" : Button(int(id)).GetCaption().c_str());
-    switch (id) {
-        case kFirst:
-            EmptyList();
-            m_nCurrentPage = 1;
-            RunQuery();
-            break;
-        case kPrev:
-            if (m_nCurrentPage > 1) {
-                EmptyList();
-                --m_nCurrentPage;
-                RunQuery();
-            }
-            break;
-        case kNext:
-            if (m_nCurrentPage < m_nPageCount) {
-                EmptyList();
-                ++m_nCurrentPage;
-                RunQuery();
-            } else {
-                m_nCurrentPage = std::max(1, m_nPageCount);  // never page 0
-            }
-            break;
-        case kLast:
-            if (m_nPageCount < 1) break;  // no page 0 to ask for
-            EmptyList();
-            m_nCurrentPage = m_nPageCount;
-            RunQuery();
-            break;
-        case kGo:
-            if (const auto to = remit::GoTarget(box_.GetWindowText(), m_nCurrentPage, m_nPageCount)) {
-                EmptyList();
-                m_nCurrentPage = *to;
-                RunQuery();
-            }
-            break;
-        case kColumns:
-            ShowColumnChooser();
-            break;
-        default:
-            break;
+    if (id == kColumns) {
+        ShowColumnChooser();
+        return true;
+    }
+    const remit::PagingStep steps[] = {remit::PagingStep::First, remit::PagingStep::Prev, remit::PagingStep::Next,
+                                       remit::PagingStep::Last, remit::PagingStep::Go};
+    if (const auto to = remit::PageToQuery(steps[id - kFirst], m_nCurrentPage, m_nPageCount, box_.GetWindowText())) {
+        EmptyList();
+        m_nCurrentPage = *to;
+        RunQuery();
     }
     return true;
 }

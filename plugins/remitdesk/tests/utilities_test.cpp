@@ -115,6 +115,30 @@ TEST(RemitPaging, GoRefusesEmptyOutsideAndCurrent) {
     }
 }
 
+TEST(RemitPaging, EachButtonAsksItsPageOrNothing) {
+    using S = PagingStep;
+    const struct {
+        S step;
+        int page, count;
+        const char* box;
+        std::optional<int> want;
+        int pageAfter;
+    } cases[] = {
+        {S::First, 3, 5, "", 1, 3},          {S::Prev, 1, 5, "", std::nullopt, 1},
+        {S::Prev, 3, 5, "", 2, 3},           {S::Next, 5, 5, "", std::nullopt, 5},
+        {S::Next, 7, 5, "", std::nullopt, 5}, {S::Next, 1, 0, "", std::nullopt, 1},
+        {S::Next, 2, 5, "", 3, 2},           {S::Last, 2, 5, "", 5, 2},
+        {S::Last, 1, 0, "", std::nullopt, 1}, {S::Go, 2, 5, "2", std::nullopt, 2},
+        {S::Go, 2, 5, "0", std::nullopt, 2},  {S::Go, 2, 5, "4", 4, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.step)) + " " + std::to_string(c.page) + "/" + std::to_string(c.count));
+        int page = c.page;
+        EXPECT_EQ(PageToQuery(c.step, page, c.count, c.box), c.want);
+        EXPECT_EQ(page, c.pageAfter);
+    }
+}
+
 TEST(RemitBankLookup, KeywordKeepsRowNumbersOfTheWholeResult) {
     std::vector<BankBranchRecord> rows;
     for (int i = 0; i < 6; ++i)

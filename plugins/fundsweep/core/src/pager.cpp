@@ -1,14 +1,14 @@
 #include "fundsweep/pager.h"
 
+#include "remitdesk/paging.h"
+
 namespace fund {
 
+// The payout pages' bar rules, each button on its own.
 std::optional<PagerButtons> PagerFor(bool enable, int p, int c) {
-    if (!enable) return PagerButtons{};
-    if (c <= p && c == 1) return PagerButtons{};
-    if (c <= p && c > 1) return PagerButtons{true, true, false, false, true};
-    if (p == 1 && c > p) return PagerButtons{false, false, true, true, true};
-    if (p < c && c > 1) return PagerButtons{true, true, true, true, true};
-    return std::nullopt;
+    const auto s = remit::PagingFor(p, c, enable);
+    if (!s) return std::nullopt;
+    return PagerButtons{s->firstPrev, s->firstPrev, s->nextLast, s->nextLast, s->go};
 }
 
 }  // namespace fund

@@ -14,7 +14,6 @@ namespace fund {
 
 namespace {
 std::atomic<int> g_timeout{30};
-constexpr const char* kNoConnection = "连接失败,请检查本地网络或者稍后再试!";
 
 int ThroughGlobal(const std::string& url, std::string body, std::string& reply, char* errorText, int) {
     return HttpPostJsonGlobal(url, body, reply, errorText);
@@ -49,7 +48,7 @@ int HttpPostJsonGlobal(const std::string& url, const std::string& body, std::str
 
 void InstallTransport(const std::string& programDir) {
     SetPostTimeoutSeconds(std::atoi(remit::InfoValue(programDir, "FundPostTimeoutSec", "30").c_str()));
-    SetRequestTransport(&ThroughGlobal, kNoConnection);
+    SetRequestTransport(&ThroughGlobal, kNoConnectionText);
 }
 
 }  // namespace fund

@@ -1,5 +1,6 @@
 #include "remitdesk/paging.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "base/gbk_cut.h"
@@ -23,6 +24,26 @@ std::optional<int> GoTarget(const std::string& box, int page, int count) {
     // Page 0 does not exist: the query would ask the server for an empty page.
     if (n < 1 || n > count || n == page) return std::nullopt;
     return n;
+}
+
+std::optional<int> PageToQuery(PagingStep step, int& page, int count, const std::string& box) {
+    switch (step) {
+        case PagingStep::First:
+            return 1;
+        case PagingStep::Prev:
+            if (page > 1) return page - 1;
+            return std::nullopt;
+        case PagingStep::Next:
+            if (page < count) return page + 1;
+            page = std::max(1, count);
+            return std::nullopt;
+        case PagingStep::Last:
+            if (count < 1) return std::nullopt;  // no page 0 to ask for
+            return count;
+        case PagingStep::Go:
+            return GoTarget(box, page, count);
+    }
+    return std::nullopt;
 }
 
 std::vector<std::pair<int, BankBranchRecord>> FilterBranches(const std::vector<BankBranchRecord>& rows,

@@ -12,6 +12,7 @@
 #include "platform/terminal_text.h"
 #include "sim/frontend_server.h"
 #include "sim/fund_ledger.h"
+#include "sim/fund_queries.h"
 #include "sim/goods_catalogue.h"
 #include "sim/order_book.h"
 #include "sim/payee_book.h"
@@ -94,7 +95,12 @@ int main(int argc, char** argv) {
             sim::serveProcurementHandling(server, {});
         }
         std::unique_ptr<sim::FundLedger> ledger;
-        if (funds) ledger = std::make_unique<sim::FundLedger>(server);
+        std::unique_ptr<sim::FundQueries> fundLists;
+        if (funds) {
+            ledger = std::make_unique<sim::FundLedger>(server);
+            fundLists = std::make_unique<sim::FundQueries>(server);
+            fundLists->seed(40, sim::FundQueries::today());
+        }
         {
             std::lock_guard<std::mutex> lock(out);
             std::printf("frontend_sim listening on %s\n", server.url().c_str());

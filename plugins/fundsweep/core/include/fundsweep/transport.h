@@ -5,6 +5,9 @@
 // The fund-collection plug-in's own HTTP exchange, under its request builder.
 namespace fund {
 
+// What a request that reached no server tells the user.
+inline constexpr const char* kNoConnectionText = "连接失败,请检查本地网络或者稍后再试!";
+
 // POSTs `body` to `url` ("Content-Type: textml", redirects followed). `reply`
 // becomes the body followed by the bytes the server sent; 0 when the exchange
 // completed, 1 when it failed (no connection, the time-out passed), with

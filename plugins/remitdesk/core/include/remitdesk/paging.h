@@ -27,6 +27,11 @@ std::optional<PagingButtons> PagingFor(int page, int count, bool hasRows);
 // box is empty, not a number, below 1, above the page count or the current page.
 std::optional<int> GoTarget(const std::string& box, int page, int count);
 
+// The bar's buttons and the page each one asks for: nothing when it asks
+// nothing. 下一页 on the last page sets `page` to the page count (never below 1).
+enum class PagingStep { First, Prev, Next, Last, Go };
+std::optional<int> PageToQuery(PagingStep step, int& page, int count, const std::string& box);
+
 // The branches whose number, city name or name contains `keyword` (all of them
 // for an empty keyword), each with its row number in `rows` (from 1).
 // GetBankBranchesWithCity gives the city's name in CityID.
