@@ -91,3 +91,21 @@ bool CRemitdeskbaseDlg::OnCommand(unsigned id, unsigned code, ui::Hwnd control) 
     }
     return true;
 }
+
+void CRemitdeskbaseDlg::ShowChooserFor(const CUICListCtrl& list) {
+    CSelectcolumn* chooser = Chooser();
+    if (!chooser) return;
+    const int height = chooser->BuildColumns(list.Columns());
+    ui::Rect at = Button(kColumns).GetWindowRect();
+    ScreenToClient(at);
+    chooser->Place({at.left - 10, at.top + 20, at.left - 10 + 80, at.top + 20 + height});
+    chooser->ShowWindow(ui::SW_SHOW);
+}
+
+void CRemitdeskbaseDlg::ApplyChosenColumns(CUICListCtrl& list) {
+    CSelectcolumn* chooser = Chooser();
+    if (!chooser) return;
+    std::vector<std::string> keys;
+    chooser->GetCheckedKeys(keys);
+    list.SetVisibleColumns(keys);
+}

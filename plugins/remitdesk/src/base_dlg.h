@@ -8,6 +8,7 @@
 #include "commonui/ui_label.h"
 #include "platform/ui/dialog.h"
 #include "small_dlgs.h"
+#include "widgets/ui_list_ctrl.h"
 
 // The work pages' base: a page of the payout window with the paging bar under
 // its list. The page decides what a page is; the base makes the bar and turns
@@ -40,6 +41,9 @@ protected:
     virtual void RunQuery() {}
     // 列表项: the page shows its chooser.
     virtual void ShowColumnChooser() {}
+    // The chooser with a list's columns under 列表项, and the columns it left checked.
+    void ShowChooserFor(const CUICListCtrl& list);
+    void ApplyChosenColumns(CUICListCtrl& list);
 
 private:
     CUILabel label_;

@@ -234,13 +234,7 @@ bool CRemitdeskBookPage::OnCommand(unsigned id, unsigned code, ui::Hwnd control)
 }
 
 void CRemitdeskBookPage::ShowColumnChooser() {
-    CSelectcolumn* chooser = Chooser();
-    if (!chooser) return;
-    const int height = chooser->BuildColumns(list_.Columns());
-    ui::Rect at = Button(kColumns).GetWindowRect();
-    ScreenToClient(at);
-    chooser->Place({at.left - 10, at.top + 20, at.left - 10 + 80, at.top + 20 + height});
-    chooser->ShowWindow(ui::SW_SHOW);
+    ShowChooserFor(list_);
 }
 
 void CRemitdeskBookPage::OnRowClick() {
@@ -362,11 +356,7 @@ ui::LResult CRemitdeskBookPage::WindowProc(const ui::Message& msg) {
             DeleteDone();
             return 0;
         case WM_REMIT_COLUMNS:
-            if (CSelectcolumn* chooser = Chooser()) {
-                std::vector<std::string> keys;
-                chooser->GetCheckedKeys(keys);
-                list_.SetVisibleColumns(keys);
-            }
+            ApplyChosenColumns(list_);
             return 0;
         case WM_NOTIFY:
             if (int(msg.wParam) == kList) {

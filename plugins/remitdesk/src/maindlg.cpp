@@ -2,6 +2,8 @@
 #include "payee_dlg.h"
 #include "book_page.h"
 #include "entry_page.h"
+#include "query_page.h"
+#include "voucher_page.h"
 
 #include "base/background_requests.h"
 #include "base/config_files.h"
@@ -68,8 +70,13 @@ void CRemitdeskmaindlg::Initialise() {
         page->CreateModeless();
         return page;
     };
-    query_ = make(K::Query, 8012, "付款查询");
-    voucher_ = make(K::Voucher, 8018, "付款凭证");
+    auto query = std::make_unique<CRemitdeskfkcxdlg>(this);
+    query->CreateModeless();
+    auto voucher = std::make_unique<CRemitdeskpzdlg>(this);
+    voucher->CreateModeless();
+    query->SetVoucher(voucher.get());
+    query_ = std::move(query);
+    voucher_ = std::move(voucher);
     auto entry = std::make_unique<CRemitdeskfkzddlg>(this);
     entry->CreateModeless();
     auto confirm = std::make_unique<CRemitdeskfkzddlg1>(this, entry.get());
@@ -90,7 +97,8 @@ void CRemitdeskmaindlg::Initialise() {
     batchMaking_ = make(K::BatchMaking, 8014, "批量制单");
     batchReview_ = make(K::BatchReview, 8019, "批量复核");
     batchConfirm_ = make(K::BatchConfirm, 8020, "批量确认");
-    voucher2_ = make(K::Voucher, 8018, "付款凭证");
+    voucher2_ = std::make_unique<CRemitdeskpzdlg>(this);
+    voucher2_->CreateModeless();
     for (CRemitdeskPage* p : {batchMaking_.get(), batchReview_.get(), batchConfirm_.get(), voucher2_.get()})
         p->ShowWindow(ui::SW_HIDE);
     WriteLog("对外付款", "进入对外付款，初始化界面正常.....");

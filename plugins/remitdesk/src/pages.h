@@ -38,13 +38,24 @@ public:
     // The entry page fills its purpose, province and head-bank pickers (0x6DC).
     virtual void FillPickers() { ++pickerFills_; }
     // The query page searches an order number (SetAction kind 0).
-    void SearchOrder(const std::string& orderNo);
+    virtual void SearchOrder(const std::string& orderNo);
     // A key the host handed on; nonzero when the page used it.
     virtual int OnKey(const MSG& msg);
     // The entry page takes a payee handed over from the payee book, one pair at a time.
     virtual void SetPayeeField(const std::string& key, const std::string& value) {
         payeeFields_.emplace_back(key, value);
     }
+    // The batch review page as an opener fills it: emptied, then rows cell by
+    // cell, then who opened it (1001 the making page, 1002 the query page) with
+    // the four sums in fen (net amount, fee, SMS fee, subtotal).
+    virtual void Reset() {}
+    virtual void AddCell(const std::string& value, const std::string& key) { (void)value, (void)key; }
+    virtual void CommitRow() {}
+    virtual void SetBatchTotals(int origin, long long net, long long fee, long long sms, long long subtotal) {
+        (void)origin, (void)net, (void)fee, (void)sms, (void)subtotal;
+    }
+    // The batch making page: the voucher opened from its clicked row paid that order.
+    virtual void MarkClickedRowPaid() {}
 
     // What the main window asked of the page, for tests and the demo.
     int clears() const { return clears_; }

@@ -1,6 +1,7 @@
 #include "sim/frontend_defaults.h"
 
 #include "sim/payee_book.h"
+#include "sim/payout_orders.h"
 
 #include "sim/agreement_replies.h"
 #include "sim/terminal_login_replies.h"
@@ -617,6 +618,7 @@ std::vector<DefaultReply> makeTable() {
         {"7000", "account fits its head bank", [](R, M m, E) { return accountCheckReply(m); }},
         {"7001", "payee or payer record saved", [](R, M m, E) { return bookRecordReply(m); }},
         {"7012", "cities or bank branches", [](R, M m, E) { return reply7012(m); }},
+        {"7004", "payout orders (none)", [](R, M m, E) { return payoutPageReply(m, {}); }},
         {"7014", "merchant accounts", [](R, M m, E) { return reply7014(m); }},
         {"7018", "address report", [](R, M m, E) { return plainOk(m); }},
         {"7019", "login IP limit", [](R, M m, E) { return reply7019(m); }},

@@ -16,12 +16,13 @@
 #include "sim/goods_catalogue.h"
 #include "sim/order_book.h"
 #include "sim/payee_book.h"
+#include "sim/payout_orders.h"
 #include "sim/procurement_book.h"
 
 namespace {
 
 void usage() {
-    std::fprintf(stderr, "usage: frontend_sim [--port N] [--key HEX32] [--goods N] [--procurement N] [--orders N] [--payees N] [--funds]\n");
+    std::fprintf(stderr, "usage: frontend_sim [--port N] [--key HEX32] [--goods N] [--procurement N] [--orders N] [--payees N] [--payouts N] [--funds]\n");
 }
 
 }  // namespace
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     long procurement = -1;  // -1: no procurement book
     long orders = -1;       // -1: no order book
     long payees = -1;       // -1: no payee and payer books
+    long payouts = -1;      // -1: no payout orders
     bool funds = false;     // the fund-collection ledger
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -48,10 +50,12 @@ int main(int argc, char** argv) {
             funds = true;
         } else if (arg == "--key" && i + 1 < argc) {
             options.envelopeKeyHex = argv[++i];
-        } else if ((arg == "--orders" || arg == "--procurement" || arg == "--goods" || arg == "--payees") && i + 1 < argc) {
+        } else if ((arg == "--orders" || arg == "--procurement" || arg == "--goods" || arg == "--payees" ||
+                    arg == "--payouts") && i + 1 < argc) {
             long& count = arg == "--orders"        ? orders
                           : arg == "--procurement" ? procurement
                           : arg == "--payees"      ? payees
+                          : arg == "--payouts"     ? payouts
                                                    : goods;
             char* end = nullptr;
             count = std::strtol(argv[++i], &end, 10);
@@ -94,6 +98,8 @@ int main(int argc, char** argv) {
             sim::serveProcurementBook(server, {procurement, false});
             sim::serveProcurementHandling(server, {});
         }
+        std::unique_ptr<sim::PayoutLedger> payoutLedger;
+        if (payouts >= 0) payoutLedger = std::make_unique<sim::PayoutLedger>(server, sim::PayoutBook{payouts});
         std::unique_ptr<sim::FundLedger> ledger;
         std::unique_ptr<sim::FundQueries> fundLists;
         if (funds) {

@@ -1,0 +1,180 @@
+#include "remitdesk/payout_query.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/daily_log.h"
+#include "base/helpers.h"
+#include "base/server_request.h"
+#include "clientdb/client_db.h"
+#include "remitdesk/book_preload.h"
+#include "remitdesk/single_payout.h"
+#include "remitdesk/utilities.h"
+
+namespace remit {
+
+namespace {
+
+constexpr const char* kTag = "对外付款-付款查询";
+
+// The filter fields the request always carries, empty unless filtered.
+constexpr const char* kFilterKeys[] = {"ReceiveName", "ReceiveBank", "ReceiveAcc", "Status", "OrderNo",
+                                       "BatchNo",     "Useage",      "StartDate",  "EndDate"};
+
+// The reply fields of one order, in the order the page reads them.
+constexpr const char* kOrderKeys[] = {
+    "OrderNo",   "ReceiveName",      "ReceiveAcc",     "Amount",        "Status",      "UserName", "Transday",
+    "Transtime", "Merch",            "Type",           "Transchannel",  "Rate",        "Note",     "ResCode",
+    "Mphone",    "Useage",           "ReceiveNombankid", "ReceiveNombank", "ReceiveBankid", "ReceiveBank",
+    "Provid",    "Areacode",         "PayName",        "PayAcc",        "PayBankid",   "PayBank",  "SmsRate",
+    "BatchNo"};
+
+CalendarDate Plus(const CalendarDate& d, long days) {
+    return CalendarDate::FromDayNumber(d.DayNumber() + days);
+}
+
+// 0 Sunday … 6 Saturday (1970-01-01 was a Thursday).
+int Weekday(const CalendarDate& d) {
+    return int(((d.DayNumber() + 4) % 7 + 7) % 7);
+}
+
+}  // namespace
+
+DayRange DateRange(int period, const CalendarDate& today) {
+    const CalendarDate first{today.year, today.month, 1};
+    const int sunday = Weekday(today);
+    CalendarDate start = today, end = today;
+    switch (period) {
+        case 1:
+            start = Plus(today, -sunday);
+            break;
+        case 2:
+            start = first;
+            break;
+        case 3:
+            start = end = Plus(today, -1);
+            break;
+        case 4:
+            start = Plus(today, -sunday - 7);
+            end = Plus(today, -sunday - 1);
+            break;
+        case 5:
+            end = Plus(first, -1);
+            start = {end.year, end.month, 1};
+            break;
+        default:
+            break;
+    }
+    return {start.Text(), end.Text()};
+}
+
+long long AmountFen(const std::string& text) {
+    const double v = std::strtod(text.c_str(), nullptr);
+    if (!std::isfinite(v) || std::fabs(v) > 1e13) return 0;
+    return std::llround(v * 100.0);
+}
+
+std::string NetAmount(const std::string& amount, const std::string& rate, const std::string& smsRate) {
+    return FenText(AmountFen(amount) - AmountFen(rate) - AmountFen(smsRate));
+}
+
+std::vector<std::pair<std::string, std::string>> QueryFields(const QueryFilter& filter) {
+    std::vector<std::pair<std::string, std::string>> fields;
+    for (const char* k : kFilterKeys) {
+        std::string v;
+        if (filter.field == "xdrq") {
+            if (std::string(k) == "StartDate") v = filter.start;
+            if (std::string(k) == "EndDate") v = filter.end;
+        } else if (filter.field == k) {
+            v = filter.value;
+        }
+        fields.emplace_back(k, v);
+    }
+    fields.emplace_back("isTrue", "1");
+    return fields;
+}
+
+PayoutPage ParsePayoutPage(const Json::Value& reply, int page, const std::string& dbPath) {
+    PayoutPage out;
+    out.ok = true;
+    out.pageCount = std::atoi(ReplyMember(reply, "pageCount").c_str());
+    const int n = std::atoi(ReplyMember(reply, "ThisBatchTotal").c_str());
+    char label[160];
+    std::snprintf(label, sizeof label, "第 %d 页 共 %d 页 |每页 %d 条 共 %s 条", page, out.pageCount, kQueryPageSize,
+                  ReplyMember(reply, "TotalNum").c_str());
+    out.label = label;
+    CClientDb db;
+    const bool names = db.Open(dbPath);
+    // A reply cannot make the page build more rows than a page holds many times over.
+    for (int i = 0; i < n && i < 100 * kQueryPageSize; ++i) {
+        const Json::Value& u = reply["UserData" + std::to_string(i)];
+        std::map<std::string, std::string> v;
+        for (const char* k : kOrderKeys) v[k] = ReplyMember(u, k);
+        PayoutRow row;
+        row.emplace_back("CHECKSELECT", "");
+        row.emplace_back("ORDERXH", std::to_string(i + 1));
+        row.emplace_back("OPBUTTON", v["Status"] == "0" ? "立即付款" : "查看交易凭证");
+        for (const char* k : kOrderKeys) {
+            const std::string key = k;
+            std::string value = v[key];
+            if (key == "Type" && value == "K") value = "对外付款";
+            if (key == "Transday") value = v["Transday"] + " " + v["Transtime"];
+            if (names && key == "Provid") value = db.GetProvinceName(value);
+            if (names && key == "Areacode") value = db.GetCityName(value);
+            row.emplace_back(key, value);
+        }
+        out.totalFen += AmountFen(v["Amount"]);
+        out.rows.push_back(std::move(row));
+    }
+    return out;
+}
+
+PayoutPage QueryPayouts(const QueryFilter& filter, int page, const std::string& dbPath) {
+    CServerRequest request;
+    request.FillHeadFromConfig("7004", GetTimeHHMMSS(), 3);
+    request.AddRequestField(2, "CurPage", std::to_string(page));
+    request.AddRequestField(2, "PageSize", std::to_string(kQueryPageSize));
+    for (const auto& [k, v] : QueryFields(filter)) request.AddRequestField(3, k, v);
+    char message[kRequestMessageSize] = {};
+    const int rc = request.SendAndUnpack(message);
+    if (rc != 0) {
+        PayoutPage failed;
+        failed.error = message[0] ? std::string(message) : std::string("数据异常,请检查前置数据是否正确。");
+        WriteLog(kTag, ("付款查询查询请求返回结果：" + failed.error).c_str());
+        return failed;
+    }
+    return ParsePayoutPage(request.ParsedReply(), page, dbPath);
+}
+
+BatchHandOver BuildBatchHandOver(const std::vector<CheckedOrder>& orders) {
+    BatchHandOver out;
+    for (const CheckedOrder& o : orders) {
+        auto at = [&o](const char* k) {
+            const auto it = o.values.find(k);
+            return it == o.values.end() ? std::string() : it->second;
+        };
+        const long long amount = AmountFen(at("Amount")), rate = AmountFen(at("Rate")), sms = AmountFen(at("SmsRate"));
+        const long long net = amount - rate - sms;
+        out.rows.push_back({{"ORDERXH", std::to_string(o.position)},
+                            {"OrderNo", at("OrderNo")},
+                            {"ReceiveName", at("ReceiveName")},
+                            {"ReceiveAcc", at("ReceiveAcc")},
+                            {"Amount", FenText(net)},
+                            {"Rate", at("Rate")},
+                            {"xiaoji", at("Amount")},
+                            {"ReceiveBank", at("ReceiveBank")},
+                            {"ReceiveBankId", at("ReceiveBankid")},
+                            {"Mphone", at("Mphone")},
+                            {"Useage", at("Useage")},
+                            {"Note", at("Note")},
+                            {"SmsRate", at("SmsRate")}});
+        out.netFen += net;
+        out.rateFen += rate;
+        out.smsFen += sms;
+        out.amountFen += amount;
+    }
+    return out;
+}
+
+}  // namespace remit
