@@ -108,11 +108,15 @@ CUILabel& CRemitdeskfkzddlg::Label(int id) {
 
 bool CRemitdeskfkzddlg::OnInitDialog() {
     const std::uint32_t child = ui::WS_CHILD | ui::WS_VISIBLE, drop = child | ui::CBS_DROPDOWNLIST;
-    auto text = [&](const std::string& t, ui::Rect r) {
+    const ui::ColorRef red = ui::Rgb(255, 0, 0), green = ui::Rgb(0, 128, 0), black = ui::Rgb(0, 0, 0);
+    auto text = [&](const std::string& t, ui::Rect r, int id = 0, ui::ColorRef colour = 0,
+                    std::uint32_t style = ui::WS_CHILD | ui::WS_VISIBLE) {
         texts_.push_back(std::make_unique<CUILabel>());
-        texts_.back()->Create(t, child, r, this, 0);
+        texts_.back()->Create(t, style, r, this, id);
+        if (colour) texts_.back()->SetTextColor(colour);
     };
     text("1.请填写收款人信息", {20, 8, 300, 24});
+    text("填写账单信息》确认账单刷卡付款》付款成功", {250, 8, 540, 24});
     text("带红色“*”都是必填项", {560, 8, 760, 24});
     text("*收款人姓名", {20, 36, 120, 52});
     name_.Create("", child | ui::WS_BORDER, {120, 32, 330, 52}, this, kName);
@@ -135,13 +139,13 @@ bool CRemitdeskfkzddlg::OnInitDialog() {
         CUILabel* hint;
         CUIButton* link;
         const char* text;
-        int id, y;
-    } links[] = {{&bankHint_, &bankLink_, "如果没有找到收款行别信息，请点", kBankLink, 144},
-                 {&cityHint_, &cityLink_, "如果没有找到省份所对应的城市信息，请点", kCityLink, 162},
-                 {&branchHint_, &branchLink_, "如果没有找到开户网点信息，请点", kBranchLink, 180}};
+        int hintId, id, y;
+    } links[] = {{&bankHint_, &bankLink_, "如果没有找到收款行别信息，请点", 8145, kBankLink, 144},
+                 {&cityHint_, &cityLink_, "如果没有找到省份所对应的城市信息，请点", 8143, kCityLink, 162},
+                 {&branchHint_, &branchLink_, "如果没有找到开户网点信息，请点", 8142, kBranchLink, 180}};
     for (const auto& l : links) {
-        l.hint->Create(l.text, child, {120, l.y, 400, l.y + 16}, this, 0);
-        l.hint->SetTextColor(ui::Rgb(0, 128, 0));
+        l.hint->Create(l.text, child, {120, l.y, 400, l.y + 16}, this, l.hintId);
+        l.hint->SetTextColor(green);
         l.link->Create("这里", child, {400, l.y, 432, l.y + 16}, this, l.id);
         l.link->SetTextStyle(false, true, 8083, ui::Rgb(66, 66, 255), ui::Rgb(0, 0, 255), ui::Rgb(255, 0, 0),
                              ui::Rgb(0, 0, 0));
@@ -156,31 +160,53 @@ bool CRemitdeskfkzddlg::OnInitDialog() {
     addToBook_.m_nMode = 1;
     choosePayee_.Create("收款人", child, {710, 30, 770, 54}, this, kChoosePayee);
 
-    text("2.请填写汇款信息", {20, 256, 300, 272});
-    text("*付款金额", {20, 282, 120, 298});
-    amount_.Create("", child | ui::WS_BORDER, {120, 278, 260, 298}, this, kAmount);
+    text("2.请填写汇款信息", {20, 268, 300, 284});
+    text("*付款金额", {20, 294, 120, 310});
+    amount_.Create("", child | ui::WS_BORDER, {120, 290, 260, 310}, this, kAmount);
     amount_.SetLimitText(10);
-    text("元", {264, 282, 280, 298});
-    capitals_.Create("大写：", child, {290, 282, 700, 298}, this, kCapitals);
-    text("*用途", {20, 310, 120, 326});
-    purpose_.Create(child | ui::CBS_DROPDOWN, {120, 306, 330, 326}, this, kPurpose);
-    text("备注", {345, 310, 400, 326});
-    note_.Create("", child | ui::WS_BORDER, {400, 306, 700, 326}, this, kNote);
+    text("元", {264, 294, 280, 310}, kYuan);
+    capitals_.Create("大写：", child, {290, 294, 700, 310}, this, kCapitals);
+    capitals_.SetTextColor(black);
+    text("*用途", {20, 322, 120, 338});
+    purpose_.Create(child | ui::CBS_DROPDOWN, {120, 318, 330, 338}, this, kPurpose);
+    text("备注", {345, 322, 400, 338});
+    note_.Create("", child | ui::WS_BORDER, {400, 318, 700, 338}, this, kNote);
 
-    text("3.请选择付款人信息", {20, 340, 300, 356});
-    payerTitle_.Create("*请选择付款（卡）账号：", child, {20, 366, 200, 382}, this, kPayerTitle);
-    choosePayer_.Create("选择付款人", child, {200, 362, 290, 386}, this, kChoosePayer);
-    addPayer_.Create("新增付款人", child, {295, 362, 385, 386}, this, kAddPayer);
-    text("(如无付款人信息，请新增付款人账号资料)", {390, 366, 700, 382});
-    payerName_.Create("开户姓名：", child, {20, 392, 260, 408}, this, kPayerName);
-    payerAccount_.Create("开户账号：", child, {260, 392, 520, 408}, this, kPayerAccount);
-    payerBank_.Create("开户地址：", child, {520, 392, 780, 408}, this, kPayerBank);
+    text("3.请选择付款人信息", {20, 364, 300, 380});
+    payerTitle_.Create("*请选择付款（卡）账号：", child, {20, 390, 200, 406}, this, kPayerTitle);
+    choosePayer_.Create("选择付款人", child, {200, 386, 290, 410}, this, kChoosePayer);
+    addPayer_.Create("新增付款人", child, {295, 386, 385, 410}, this, kAddPayer);
+    text("(如无付款人信息，请新增付款人账号资料)", {390, 390, 700, 406}, 8125, green);
+    payerName_.Create("开户姓名：", child, {20, 416, 260, 432}, this, kPayerName);
+    payerAccount_.Create("开户账号：", child, {260, 416, 520, 432}, this, kPayerAccount);
+    payerBank_.Create("开户地址：", child, {520, 416, 780, 432}, this, kPayerBank);
     choosePayer_.EnableWindow(false);  // until the pickers are filled
     choosePayee_.EnableWindow(false);
-    submit_.Create("提  交", child, {340, 420, 440, 450}, this, kSubmit);
+    submit_.Create("提  交", child, {340, 444, 440, 474}, this, kSubmit);
     submit_.SetBitmaps(8034, 8033, 8031, 8031, false);
     submit_.SetCaption("提  交", 0);
+    // The agreement line and the balance query are made but never shown.
+    const std::uint32_t hidden = ui::WS_CHILD;
+    text("同意《", {250, 424, 290, 440}, kAgree, 0, hidden);
+    text("对外付款协议", {290, 424, 370, 440}, kAgreement, 0, hidden);
+    text("》", {370, 424, 384, 440}, kAgreeEnd, black, hidden);
+    balance_.Create("余额查询", hidden, {460, 444, 540, 474}, this, kBalance);
+    for (int id : {kAgree, kAgreement, kAgreeEnd, kBalance}) GetDlgItem(id)->ShowWindow(ui::SW_HIDE);
+    // The notes under the form.
+    const struct {
+        const char* text;
+        int id;
+    } notes[] = {{"温馨提示：", 8089},
+                 {"1、支持国内各大商业银行转账；2、不支持信用卡转账；", 8090},
+                 {"3、转账金额最低1元，最高不超过50万元；", 13143},
+                 {"4、到账时间：资金清算时效为T+1（T代表交易当天），节假日顺延，到账时间以银行处理时间为准。", 13144}};
+    int y = 482;
+    for (const auto& n : notes) {
+        text(n.text, {20, y, 775, y + 16}, n.id, red);
+        y += 17;
+    }
     pickers_.SetModeOnly(true);  // the caption says 分行行号 until a mode is chosen
+    regionMode_.SetSelected(true);
     return true;
 }
 
@@ -188,12 +214,26 @@ void CRemitdeskfkzddlg::OnPaint() {
     ui::PaintDc dc(this);
     const ui::Rect rc = GetClientRect();
     dc.FillSolidRect(rc, ui::Rgb(255, 255, 255));
-    for (const auto& [top, bottom] : {std::pair{4, 250}, std::pair{252, 334}, std::pair{336, 414}}) {
-        const auto colours = remit::GradientRows(198, 208, 218, 80);
+    const ui::ColorRef frame = ui::Rgb(198, 208, 218);
+    const std::pair<int, int> panels[] = {{4, 250}, {264, 346}, {360, 438}};
+    const auto colours = remit::GradientRows(198, 208, 218, 80);
+    for (const auto& [top, bottom] : panels) {
         for (std::size_t i = 0; i < colours.size() && top + 1 + int(i) < bottom; ++i)
             dc.FillSolidRect({11, top + 1 + int(i), rc.right - 11, top + 2 + int(i)}, colours[i]);
-        dc.Draw3dRect({10, top, rc.right - 10, bottom}, ui::Rgb(198, 208, 218), ui::Rgb(198, 208, 218));
+        dc.Draw3dRect({10, top, rc.right - 10, bottom}, frame, frame);
     }
+    // Between two panels a line that points down to the next step.
+    ui::Pen pen(ui::PS_SOLID, 1, frame);
+    const ui::Pen old = dc.SelectObject(pen);
+    for (std::size_t i = 0; i + 1 < std::size(panels); ++i) {
+        const int y = (panels[i].second + panels[i + 1].first) / 2 - 3, tip = 60;
+        dc.MoveTo(10, y);
+        dc.LineTo(tip - 7, y);
+        dc.LineTo(tip, y + 7);
+        dc.LineTo(tip + 7, y);
+        dc.LineTo(rc.right - 10, y);
+    }
+    dc.SelectObject(old);
 }
 
 void CRemitdeskfkzddlg::ClearForm() {
@@ -379,8 +419,12 @@ bool CRemitdeskfkzddlg::OnCommand(unsigned id, unsigned code, ui::Hwnd control) 
     }
     switch (id) {
         case kSubmit: Submit(); return true;
-        case kRegionMode: pickers_.SetNumberMode(false); return true;
-        case kNumberMode: pickers_.SetNumberMode(true); return true;
+        case kRegionMode:
+        case kNumberMode:
+            pickers_.SetNumberMode(id == kNumberMode);
+            regionMode_.SetSelected(id == kRegionMode);
+            numberMode_.SetSelected(id == kNumberMode);
+            return true;
         case kSearch: pickers_.SearchBranches(); return true;
         case kBankLink: pickers_.StartSync(0); return true;
         case kCityLink: pickers_.StartSync(1); return true;

@@ -30,7 +30,8 @@ public:
                          kBankLink = 8144, kSms = 8073, kMobile = 8014, kAddToBook = 8074, kAmount = 8016,
                          kCapitals = 8087, kPurpose = 8083, kNote = 8017, kChoosePayer = 8037, kAddPayer = 8086,
                          kChoosePayee = 8024, kPayerTitle = 8028, kPayerName = 8029, kPayerAccount = 8076,
-                         kPayerBank = 8088, kSubmit = 8025;
+                         kPayerBank = 8088, kSubmit = 8025, kYuan = 8075, kAgree = 8077, kAgreement = 8130,
+                         kAgreeEnd = 8138, kBalance = 8026;
 
     explicit CRemitdeskfkzddlg(CRemitdeskmaindlg* main);
     ~CRemitdeskfkzddlg() override;
@@ -83,7 +84,7 @@ private:
         payerBank_, bankHint_, cityHint_, branchHint_;
     std::vector<std::unique_ptr<CUILabel>> texts_;
     CUIButton regionMode_, numberMode_, search_, bankLink_, cityLink_, branchLink_, choosePayer_, addPayer_,
-        choosePayee_, submit_;
+        choosePayee_, submit_, balance_;
     CProgressdlg progress_;
     CBankPickers pickers_;  // last: its download ends before the pickers go
 };

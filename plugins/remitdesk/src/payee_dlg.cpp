@@ -13,6 +13,7 @@
 #include "platform/ui/msgbox.h"
 #include "remitdesk/local_data.h"
 #include "remitdesk/settings.h"
+#include "remitdesk/utilities.h"
 #include "remitdesk_state.h"
 
 namespace ui = platform::ui;
@@ -88,46 +89,56 @@ bool CRemitdesksfkrgldlg::OnInitDialog() {
     const std::string role = remit::TextsOf(kind_).role;
     const std::uint32_t child = ui::WS_CHILD | ui::WS_VISIBLE;
     const std::uint32_t drop = child | ui::CBS_DROPDOWNLIST;
-    nameLabel_.Create("*" + role + "人姓名", child, {10, 14, 140, 30}, this, 8094);
-    name_.Create("", child | ui::WS_BORDER, {145, 10, 400, 30}, this, kName);
-    accountLabel_.Create("*" + role + "人卡（账）号", child, {10, 44, 140, 60}, this, 8095);
-    account_.Create("", child | ui::WS_BORDER, {145, 40, 400, 60}, this, kAccount);
+    // Captions on the left; the two search modes are tabs over the search
+    // panel that holds province, city and keyword.
+    nameLabel_.Create("*" + role + "人姓名", child, {10, 16, 140, 32}, this, 8094);
+    name_.Create("", child | ui::WS_BORDER, {145, 12, 400, 32}, this, kName);
+    accountLabel_.Create("*" + role + "人卡（账）号", child, {10, 46, 140, 62}, this, 8095);
+    account_.Create("", child | ui::WS_BORDER, {145, 42, 400, 62}, this, kAccount);
     account_.m_nMode = 1;
-    bankLabel_.Create("*选择" + role + "行别", child, {10, 80, 140, 96}, this, 8070);
-    bank_.Create(drop, {145, 76, 400, 96}, this, kBank);
-    regionMode_.Create("地区查询", child, {145, 104, 225, 126}, this, kRegionMode);
-    numberModeBtn_.Create("行号查询", child, {230, 104, 310, 126}, this, kNumberMode);
-    provinceLabel_.Create("*请选择省份地区", child, {10, 138, 140, 154}, this, 8079);
-    province_.Create(drop, {145, 134, 270, 154}, this, kProvince);
-    city_.Create(drop, {275, 134, 400, 154}, this, kCity);
-    searchCaption_.Create("*分行关键字", child, {10, 172, 140, 188}, this, kSearchCaption);
-    keyword_.Create("", child | ui::WS_BORDER, {145, 168, 340, 188}, this, kKeyword);
-    search_.Create("搜索", child, {345, 166, 400, 190}, this, kSearch);
-    branchLabel_.Create("*选择" + role + "人开户网点", child, {10, 210, 140, 226}, this, 8096);
-    branch_.Create(drop, {145, 206, 520, 226}, this, kBranch);
-    phoneLabel_.Create(role + "人手机号", child, {10, 250, 140, 266}, this, 8072);
-    phone_.Create("", child | ui::WS_BORDER, {145, 246, 400, 266}, this, kPhone);
+    bankLabel_.Create("*选择" + role + "行别", child, {10, 76, 140, 92}, this, 8070);
+    bank_.Create(drop, {145, 72, 400, 92}, this, kBank);
+    regionMode_.Create("地区查询", child, {kPanelLeft, 118, kPanelLeft + 80, 140}, this, kRegionMode);
+    numberModeBtn_.Create("行号查询", child, {kPanelLeft + 80, 118, kPanelLeft + 160, 140}, this, kNumberMode);
+    for (CUIButton* b : {&regionMode_, &numberModeBtn_}) {
+        const ui::ColorRef white = ui::Rgb(255, 255, 255), edge = ui::Rgb(198, 208, 218);
+        b->SetColorStyle(white, white, edge, edge, false);
+    }
+    provinceLabel_.Create("*请选择省份地区", child, {20, 154, 140, 170}, this, 8079);
+    province_.Create(drop, {145, 150, 270, 170}, this, kProvince);
+    city_.Create(drop, {275, 150, 400, 170}, this, kCity);
+    searchCaption_.Create("*分行关键字", child, {20, 196, 140, 212}, this, kSearchCaption);
+    keyword_.Create("", child | ui::WS_BORDER, {145, 192, 340, 212}, this, kKeyword);
+    search_.Create("搜索", child, {345, 190, 400, 214}, this, kSearch);
+    branchLabel_.Create("*选择" + role + "人开户网点", child, {10, 234, 140, 250}, this, 8096);
+    branch_.Create(drop, {145, 230, 520, 250}, this, kBranch);
+    phoneLabel_.Create(role + "人手机号", child, {10, 288, 140, 304}, this, 8072);
+    phone_.Create("", child | ui::WS_BORDER, {145, 284, 400, 304}, this, kPhone);
     phone_.m_nMode = 1;
-    remarkLabel_.Create("备注", child, {10, 280, 140, 296}, this, 8059);
-    remark_.Create("", child | ui::WS_BORDER, {145, 276, 520, 330}, this, kRemark);
+    remarkLabel_.Create("备注", child, {10, 318, 140, 334}, this, 8059);
+    remark_.Create("", child | ui::WS_BORDER, {145, 314, 520, 380}, this, kRemark);
     const struct {
         CUILabel* hint;
         CUIButton* link;
         std::string text;
-        int id, y;
-    } links[] = {{&bankHint_, &bankLink_, "如果没有找到收款行别信息，请点", kBankLink, 338},
-                 {&cityHint_, &cityLink_, "如果没有找到省份所对应的城市信息，请点", kCityLink, 358},
-                 {&branchHint_, &branchLink_, "如果没有找到开户网点信息，请点", kBranchLink, 378}};
+        int hintId, id, y;
+    } links[] = {{&bankHint_, &bankLink_, "如果没有找到收款行别信息，请点", 8145, kBankLink, 98},
+                 {&cityHint_, &cityLink_, "如果没有找到省份所对应的城市信息，请点", 8143, kCityLink, 173},
+                 {&branchHint_, &branchLink_, "如果没有找到开户网点信息，请点", 8142, kBranchLink, 256}};
     for (const auto& l : links) {
-        l.hint->Create(l.text, child, {145, l.y, 400, l.y + 16}, this, 0);
+        l.hint->Create(l.text, child, {145, l.y, 400, l.y + 16}, this, l.hintId);
         l.link->Create("这里", child, {400, l.y, 432, l.y + 16}, this, l.id);
         l.link->SetTextStyle(false, true, 8083, ui::Rgb(66, 66, 255), ui::Rgb(0, 0, 255), ui::Rgb(255, 0, 0),
                              ui::Rgb(0, 0, 0));
     }
-    save_.Create("确定", child, {180, 418, 250, 444}, this, kSave);
-    close_.Create("取消", child, {290, 418, 360, 444}, this, kClose);
+    save_.Create("确定", child, {180, 425, 250, 451}, this, kSave);
+    close_.Create("取消", child, {290, 425, 360, 451}, this, kClose);
+    for (CUIButton* b : {&search_, &save_, &close_}) b->SetBitmaps(8044, 8043, 8041, 8044, false);
+    search_.SetCaption("搜索", 0);
+    save_.SetCaption("确定", 0);
+    close_.SetCaption("取消", 0);
     SetWindowText((mode_ == 1 ? "修改" : "新增") + role + "人");
-    pickers_.SetNumberMode(false);
+    SetNumberMode(false);
     LoadLists();
     return true;
 }
@@ -150,6 +161,12 @@ void CRemitdesksfkrgldlg::LoadLists() {
     }
 }
 
+
+void CRemitdesksfkrgldlg::SetNumberMode(bool number) {
+    pickers_.SetNumberMode(number);
+    regionMode_.SetSelected(!number);
+    numberModeBtn_.SetSelected(number);
+}
 
 void CRemitdesksfkrgldlg::LoadBranches() {
     // Edit mode keeps the record's branch; a new record takes the first.
@@ -216,8 +233,8 @@ bool CRemitdesksfkrgldlg::OnCommand(unsigned id, unsigned code, ui::Hwnd control
         return true;
     }
     switch (id) {
-        case kRegionMode: pickers_.SetNumberMode(false); return true;
-        case kNumberMode: pickers_.SetNumberMode(true); return true;
+        case kRegionMode: SetNumberMode(false); return true;
+        case kNumberMode: SetNumberMode(true); return true;
         case kSearch: pickers_.SearchBranches(); return true;
         case kSave: Save(); return true;
         case kClose: Close(); return true;
@@ -233,6 +250,19 @@ void CRemitdesksfkrgldlg::OnPaint() {
     const ui::Rect rc = GetClientRect();
     dc.FillSolidRect(rc, ui::Rgb(255, 255, 255));
     dc.FillSolidRect(ui::Rect{rc.left, rc.bottom - 45, rc.right, rc.bottom}, ui::Rgb(171, 239, 241));
+    // The search panel hangs from the lower left corner of 地区查询.
+    const ui::Rect panel = SearchPanel();
+    const auto rows = remit::GradientRows(198, 208, 218, 39);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        dc.FillSolidRect({panel.left, panel.top + int(i), panel.right, panel.top + int(i) + 1}, rows[i]);
+    dc.SelectObject(ui::Pen(ui::PS_SOLID, 1, ui::Rgb(198, 208, 218)));
+    dc.SelectObject(ui::Brush::Hollow());
+    dc.Rectangle(panel);
+}
+
+ui::Rect CRemitdesksfkrgldlg::SearchPanel() const {
+    const int left = kPanelLeft, top = 140;
+    return {left, top, left + 420, top + 80};
 }
 
 // ---- downloads of bank data ----

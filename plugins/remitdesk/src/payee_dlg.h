@@ -24,7 +24,7 @@ public:
     static constexpr int kName = 8013, kAccount = 8014, kBank = 8090, kProvince = 8092, kCity = 8093,
                          kKeyword = 8018, kBranch = 8091, kPhone = 8016, kRemark = 8015, kRegionMode = 8031,
                          kNumberMode = 8025, kSearch = 8005, kSave = 8024, kClose = 8027, kSearchCaption = 8080,
-                         kBankLink = 8146, kCityLink = 8141, kBranchLink = 8140;
+                         kBankLink = 8146, kCityLink = 8141, kBranchLink = 8140, kPanelLeft = 10;
 
     explicit CRemitdesksfkrgldlg(platform::ui::Window* parent);
     ~CRemitdesksfkrgldlg() override;
@@ -40,7 +40,10 @@ public:
     void LoadBranches();
     void SearchBranches() { pickers_.SearchBranches(); }
     void Save();
-    void SetNumberMode(bool number) { pickers_.SetNumberMode(number); }
+    // The chosen mode's button is drawn selected.
+    void SetNumberMode(bool number);
+    // Where the search panel is drawn, in client coordinates.
+    platform::ui::Rect SearchPanel() const;
     // A 这里 link: 0 head banks, 1 the province's cities, 2 the branches. Asks
     // first, then downloads on a worker under the progress dialog.
     void StartSync(int kind) { pickers_.StartSync(kind); }

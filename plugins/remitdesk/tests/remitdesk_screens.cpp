@@ -203,10 +203,13 @@ int main(int argc, char** argv) {
             shots.Shot(d, "remit_sync_hint");
         }
         {
-            // The entry page in region mode, then the bill it hands on, before and after payment.
+            // The entry page in both modes, then the bill it hands on, before and after payment.
             auto& entry = *static_cast<CRemitdeskfkzddlg*>(main.Page(CRemitdeskPage::Entry));
             auto& bill = *static_cast<CRemitdeskfkzddlg1*>(main.Page(CRemitdeskPage::Confirm));
             main.Tabs().SelectTab(1, 0, 0);
+            entry.SendMessage(ui::WM_COMMAND, CRemitdeskfkzddlg::kNumberMode, 0);
+            ui::PumpMessages();
+            shots.Shot(main, "remit_entry_number_mode");
             entry.SendMessage(ui::WM_COMMAND, CRemitdeskfkzddlg::kRegionMode, 0);
             ui::PumpMessages();
             shots.Shot(main, "remit_entry_region_mode");

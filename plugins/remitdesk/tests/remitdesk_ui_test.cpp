@@ -1300,3 +1300,66 @@ TEST_F(PayoutFixture, ChoosingAPayeeFillsThePayeeAndItsPickersFetchingBranchesIt
     EXPECT_EQ(e.Combo(E::kBranch).GetSelectedKey(), "1025840100001");  // found by its name
     EXPECT_TRUE(main->IsWindowEnabled());
 }
+
+// ---- drawing ----
+
+namespace {
+
+// Whether a pixel of `colour` lies inside control `id` of `page` as rendered.
+bool Painted(ui::Window& page, const ui::Image& image, int id, ui::ColorRef colour) {
+    ui::Rect r = page.GetDlgItem(id)->GetWindowRect();
+    page.ScreenToClient(r);
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (image.GetPixel(x, y) == colour) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST_F(PayoutFixture, TheEntryPageColoursItsNotesFramesItsPanelsAndKeepsTheAgreementHidden) {
+    using E = CRemitdeskfkzddlg;
+    Open();
+    CRemitdeskfkzddlg& e = Entry();
+    main->Tabs().SelectTab(1, 0, 0);
+    e.ClearForm();
+    e.FillPickers();
+    for (int id : {E::kAgree, E::kAgreement, E::kAgreeEnd, E::kBalance}) {
+        ASSERT_NE(e.GetDlgItem(id), nullptr) << id;
+        EXPECT_FALSE(e.GetDlgItem(id)->IsWindowVisible()) << id;
+    }
+    const ui::Image image = ui::testing::Render(e.GetSafeHwnd());
+    const ui::ColorRef red = ui::Rgb(255, 0, 0), green = ui::Rgb(0, 128, 0), frame = ui::Rgb(198, 208, 218);
+    for (const auto& [id, colour] : std::initializer_list<std::pair<int, ui::ColorRef>>{
+             {8089, red}, {8090, red}, {13143, red}, {13144, red}, {8125, green}, {8142, green}, {8143, green},
+             {8145, green}, {E::kCapitals, ui::Rgb(0, 0, 0)}})
+        EXPECT_TRUE(Painted(e, image, id, colour)) << id;
+    // The second panel: its frame, the first row of its fade, and the arrow
+    // above it pointing down from the first.
+    EXPECT_EQ(image.GetPixel(10, 300), frame);
+    EXPECT_EQ(image.GetPixel(100, 265), ui::Rgb(198, 208, 218));
+    EXPECT_EQ(image.GetPixel(100, 265 + 60), ui::Rgb(255, 255, 255));
+    EXPECT_EQ(image.GetPixel(60, 261), frame);
+    EXPECT_EQ(image.GetPixel(60, 254), ui::Rgb(255, 255, 255));
+}
+
+TEST_F(PayeeDialogFixture, TheSearchPanelHangsUnderTheRegionButtonFramedAndFading) {
+    CRemitdesksfkrgldlg d(parent.get());
+    d.Init(0, 0);
+    ASSERT_TRUE(d.CreateModeless());
+    d.ShowWindow(ui::SW_SHOW);
+    ui::Rect button = d.GetDlgItem(CRemitdesksfkrgldlg::kRegionMode)->GetWindowRect();
+    d.ScreenToClient(button);
+    const ui::Rect panel = d.SearchPanel();
+    EXPECT_EQ(panel.left, button.left);
+    EXPECT_EQ(panel.top, button.bottom);
+    EXPECT_EQ(panel.Width(), 420);
+    EXPECT_EQ(panel.Height(), 80);
+    const ui::Image image = ui::testing::Render(d.GetSafeHwnd());
+    const ui::ColorRef frame = ui::Rgb(198, 208, 218);
+    EXPECT_EQ(image.GetPixel(panel.left, panel.top + 60), frame);
+    EXPECT_EQ(image.GetPixel(panel.right - 1, panel.top + 60), frame);
+    EXPECT_EQ(image.GetPixel(panel.left + 5, panel.top + 1), ui::Rgb(199, 209, 219));
+    EXPECT_EQ(image.GetPixel(panel.left + 5, panel.top + 60), ui::Rgb(255, 255, 255));
+    EXPECT_EQ(image.GetPixel(5, image.GetHeight() - 5), ui::Rgb(171, 239, 241));  // the band
+}
