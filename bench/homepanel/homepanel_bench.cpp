@@ -11,6 +11,7 @@
 #include "platform/ui/testing.h"
 #include "plughost/home_panel.h"
 #include "plughost/plug_host.h"
+#include "report_dlgs.h"
 #include "testkit/offscreen.h"
 #include "testkit/screen_shots.h"
 
@@ -139,3 +140,17 @@ void BM_AdvertRotationTick(benchmark::State& state) {
 BENCHMARK(BM_AdvertRotationTick)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// A report download opened: the dialog and its controls made, shown and
+// painted once, then closed (the collection reports, the richest of them).
+void BM_ReportDialogOpened(benchmark::State& state) {
+    Shared();
+    for (auto _ : state) {
+        auto dlg = homepanel::MakeReportDialog(20, nullptr);
+        if (!dlg || !dlg->CreateModeless()) return state.SkipWithError("no dialog");
+        dlg->ShowWindow(ui::SW_SHOW);
+        benchmark::DoNotOptimize(ui::testing::Render(dlg->GetSafeHwnd()));
+        dlg->DestroyWindow();
+    }
+}
+BENCHMARK(BM_ReportDialogOpened)->Unit(benchmark::kMillisecond);

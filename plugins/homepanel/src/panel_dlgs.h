@@ -72,8 +72,6 @@ public:
     const std::string& SignOnPrefix() const { return m_strPrefix; }
     const platform::ui::PopupMenu* LoadedMenu(int resource) const;
 
-    // Opens the report-download dialog of a code (none are built here yet).
-    static std::function<void(int code)>& ReportDialogOpener();
 
 protected:
     // Builds the buttons at the first showing, and at every showing while

@@ -22,6 +22,7 @@
 #include "panel_dlgs.h"
 #include "platform/ui/resources.h"
 #include "remit_sign_dlg.h"
+#include "report_dlgs.h"
 #include "platform/ui/wheel.h"
 #include "platform/ui/window.h"
 #include "widgets/plugin_helpers.h"
@@ -51,11 +52,6 @@ std::string AnswerAfter(const std::string& reply, const std::string& body, std::
 }
 
 }  // namespace
-
-std::function<void(int)>& CNoticeBoardMidDlg::ReportDialogOpener() {
-    static std::function<void(int)> opener;
-    return opener;
-}
 
 ui::LResult CNoticeBoardMidDlg::WindowProc(const ui::Message& msg) {
     if (msg.id == WM_HOST_OPENFUNCTION) {
@@ -122,7 +118,7 @@ void CNoticeBoardMidDlg::OnFunctionClick(const std::string& codeText, bool restr
             ShowGroupMenu(code);
             break;
         case NavAction::ReportDialog:
-            if (ReportDialogOpener()) ReportDialogOpener()(code);
+            if (auto dialog = homepanel::MakeReportDialog(code, this)) dialog->DoModal();
             break;
         case NavAction::Ticket:
             CheckConvenienceUser(step.text);

@@ -1,7 +1,8 @@
 // homepanel_screens [folder]: the home panel with its credit line and the
 // advertisement strip, the navigation panel with each of its seven groups
 // (stand-in pictures), a restricted button, the tip box over a hovered
-// button and the payout agreement, into build/screens.
+// button, the payout agreement and the five report downloads with their
+// calendar, into build/screens.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -102,18 +103,42 @@ int main(int argc, char** argv) {
     ui::testing::MouseMove(quick->GetSafeHwnd(), {30, 30});
     ui::PumpMessages();
     shots.Shot(*nav, "homepanel_tip");
+    // Shoots a modal window once it is up (inside its loop), then closes it.
+    std::function<void(const char*, std::string, std::function<void(ui::Window&)>, unsigned, int)> whenShown =
+        [&](const char* title, std::string name, std::function<void(ui::Window&)> prepare, unsigned closeId,
+            int tries) {
+            ui::RunOnUiThread([=, &shots, &whenShown] {
+                if (ui::Window* dlg = ui::FromHandle(ui::FindWindow(title))) {
+                    if (prepare) prepare(*dlg);
+                    ui::PumpMessages();
+                    shots.Shot(*dlg, name);
+                    dlg->SendMessage(ui::WM_COMMAND, closeId, 0);
+                } else if (tries > 0) {
+                    whenShown(title, name, prepare, closeId, tries - 1);
+                }
+            });
+        };
     // The payout agreement, offered while the sign state is unknown (no front end here).
-    std::function<void(int)> whenShown = [&](int tries) {
-        ui::RunOnUiThread([&, tries] {
-            if (ui::Window* dlg = ui::FromHandle(ui::FindWindow("对外付款服务协议"))) {
-                shots.Shot(*dlg, "homepanel_payout_agreement");
-                dlg->SendMessage(ui::WM_COMMAND, 5049, 0);
-            } else if (tries > 0) {
-                whenShown(tries - 1);
-            }
-        });
-    };
-    whenShown(2000);
+    whenShown("对外付款服务协议", "homepanel_payout_agreement", nullptr, 5049, 2000);
     ui::SendTextMessage(nav->GetSafeHwnd(), 0x7D6F, "17");
-    return shots.written() == 10 ? 0 : 1;
+    // The report downloads with the calendar open for the start date.
+    const struct {
+        const char* code;
+        const char* title;
+        const char* name;
+        unsigned startIcon;
+    } reports[] = {
+        {"11", "收银报表下载", "homepanel_report_cashier", 1259},
+        {"20", "收款报表下载", "homepanel_report_collection", 1259},
+        {"21", "付款报表下载", "homepanel_report_payment", 1266},
+        {"49", "邻里坊交易报表下载", "homepanel_report_nbh", 1259},
+        {"50", "摊易收报表下载", "homepanel_report_tanyi", 1266},
+    };
+    for (const auto& r : reports) {
+        const unsigned icon = r.startIcon;
+        whenShown(r.title, r.name, [icon](ui::Window& dlg) { dlg.SendMessage(ui::WM_COMMAND, icon, 0); },
+                  ui::IDCANCEL, 2000);
+        ui::SendTextMessage(nav->GetSafeHwnd(), 0x7D6F, r.code);
+    }
+    return shots.written() == 15 ? 0 : 1;
 }

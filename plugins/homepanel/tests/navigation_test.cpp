@@ -22,6 +22,7 @@
 #include "platform/ui/wheel.h"
 #include "platform/ui/window.h"
 #include "plughost/home_panel.h"
+#include "plughost/modal_steps.h"
 #include "plughost/action_reports.h"
 #include "plughost/plug_host.h"
 #include "plughost/recording_opener.h"
@@ -243,6 +244,40 @@ TEST_F(Navigation, AnUnsignedMerchantSignsInTheAgreementFirst) {
         PumpMessagesFor(std::chrono::milliseconds(100));
         EXPECT_EQ(Labels(0), c.opens ? std::vector<std::string>{"资金服务-对外付款"} : std::vector<std::string>{});
     }
+}
+
+TEST_F(Navigation, ReportCodesReportThenOpenTheirDialogUntilCancel) {
+    const struct {
+        const char* code;
+        const char* title;
+        const char* label;
+        const char* box;  // what OK says with nothing chosen
+    } cases[] = {
+        {"11", "收银报表下载", "收银后台-收银报表", "请选择需要下载的报表"},
+        {"20", "收款报表下载", "资金服务-清算报表", "请选择需要生成报表的时间段"},
+        {"21", "付款报表下载", "资金服务-付款报表", "请选择需要生成报表的时间段"},
+        {"49", "邻里坊交易报表下载", "银联邻里坊-邻里坊交易报表", "请选择需要生成报表的时间段"},
+        {"50", "摊易收报表下载", "收银后台-摊易收报表", "请选择需要生成报表的时间段"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        testkit::MessageBoxes boxes;
+        fe.clearRequests();
+        bool stayedOpen = false;
+        {
+            ModalSteps steps(host.hostWindow(), {{[&](Window& w) { return w.GetWindowText() == c.title; },
+                                                  [&](Window& w) {
+                                                      w.SendMessage(WM_COMMAND, IDOK, 0);
+                                                      stayedOpen = IsWindow(w.GetSafeHwnd());
+                                                  }}});
+            Click(c.code);
+        }
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(boxes.texts, std::vector<std::string>{c.box});
+        EXPECT_EQ(Labels(1), std::vector<std::string>{c.label});
+        EXPECT_EQ(ModalSteps::TopModal(host.hostWindow()), nullptr) << "取消 ends it";
+    }
+    EXPECT_TRUE(Opened(0).empty());
 }
 
 TEST_F(Navigation, UserCheckOpensTheTicketPageOrSaysWhy) {

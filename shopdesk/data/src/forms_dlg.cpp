@@ -75,8 +75,9 @@ bool CReportFormsDlg::OnInitDialog() {
     endPic_->Create(Du(layout_.endPic), this, layout_.endPicId);
     ok_.Create("确定", kChild | ui::WS_TABSTOP, Du(layout_.ok), this, ui::IDOK);
     cancel_.Create("取消", kChild | ui::WS_TABSTOP, Du(layout_.cancel), this, ui::IDCANCEL);
-    ok_.SetBitmaps(132, 133, 131, 130, false);
-    cancel_.SetBitmaps(132, 133, 131, 130, false);
+    const auto& b = layout_.buttonBitmaps;
+    ok_.SetBitmaps(b[0], b[1], b[2], b[3], false);
+    cancel_.SetBitmaps(b[0], b[1], b[2], b[3], false);
     ok_.SetCaption("确定", 0);
     cancel_.SetCaption("取消", 0);
     calendar_.Create(ui::WS_CHILD, Du(layout_.calendar), this, layout_.calendarId);
@@ -195,6 +196,8 @@ static const FormsLayout kClearLayout{180, "清算报表下载", 255, 205, 1281,
                                       6016, {15, 22}, {40, 190}, 0, {}};
 
 CClearFormsDlg::CClearFormsDlg(ui::Window* parent) : CReportFormsDlg(kClearLayout, parent) {}
+CClearFormsDlg::CClearFormsDlg(const FormsLayout& layout, ui::Window* parent) : CReportFormsDlg(layout, parent) {}
+const FormsLayout& CClearFormsDlg::Layout() { return kClearLayout; }
 
 // Combo heights in the layouts hold the dropped list; the closed box is 12 units.
 void CClearFormsDlg::CreateChoice() {
@@ -234,6 +237,8 @@ static const FormsLayout kNbhLayout{182, "邻里坊交易报表下载", 260, 176
                                     6033, {20, 20}, {40, 147}, 0, {}};
 
 CNbhFormsDlg::CNbhFormsDlg(ui::Window* parent) : CReportFormsDlg(kNbhLayout, parent) {}
+CNbhFormsDlg::CNbhFormsDlg(const FormsLayout& layout, ui::Window* parent) : CReportFormsDlg(layout, parent) {}
+const FormsLayout& CNbhFormsDlg::Layout() { return kNbhLayout; }
 
 void CNbhFormsDlg::CreateChoice() {
     radio_ = &Add(std::make_unique<ui::Button>());
@@ -261,6 +266,8 @@ static const FormsLayout kCashierLayout{179, "收银报表下载", 260, 176, 125
                                         R(134, 155, 42, 17), 0, {}, {40, 147}, 6009, R(13, 11, 239, 60)};
 
 CCashierForms::CCashierForms(ui::Window* parent) : CReportFormsDlg(kCashierLayout, parent) {}
+CCashierForms::CCashierForms(const FormsLayout& layout, ui::Window* parent) : CReportFormsDlg(layout, parent) {}
+const FormsLayout& CCashierForms::Layout() { return kCashierLayout; }
 
 void CCashierForms::CreateChoice() {
     bank_ = &Add(std::make_unique<ui::Button>());
@@ -290,6 +297,8 @@ static const FormsLayout kPayLayout{181, "付款报表下载", 229, 167, 1286, 1
                                     0, {}, {40, 110}, 6017, R(0, 11, 239, 41)};
 
 CPayFormsDlg::CPayFormsDlg(ui::Window* parent) : CReportFormsDlg(kPayLayout, parent) {}
+CPayFormsDlg::CPayFormsDlg(const FormsLayout& layout, ui::Window* parent) : CReportFormsDlg(layout, parent) {}
+const FormsLayout& CPayFormsDlg::Layout() { return kPayLayout; }
 
 void CPayFormsDlg::CreateChoice() {
     kind_ = &Add(std::make_unique<ui::ComboBox>());

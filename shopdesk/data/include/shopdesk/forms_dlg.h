@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ struct FormsLayout {
     platform::ui::Point noteAt;  // the red note, pixels
     int panelBitmap;             // a picture in the layout; 0 none
     platform::ui::Rect panel;
+    std::array<int, 4> buttonBitmaps{{132, 133, 131, 130}};  // OK and Cancel: normal, hover, down, disabled
 };
 
 // The shared design of the four report download dialogs: a report choice, a
@@ -92,11 +94,14 @@ private:
 class CClearFormsDlg : public CReportFormsDlg {
 public:
     explicit CClearFormsDlg(platform::ui::Window* parent = nullptr);
+    // Its place and look, for a variant of the dialog.
+    static const FormsLayout& Layout();
     platform::ui::ComboBox* KindCombo() { return kind_; }
     platform::ui::ComboBox* TypeCombo() { return type_; }
     platform::ui::Edit* TermEdit() { return term_; }
 
 protected:
+    CClearFormsDlg(const FormsLayout& layout, platform::ui::Window* parent);
     void CreateChoice() override;
     std::string ReportPath(const std::string& s, const std::string& e) override;
     void OnChoiceChanged(unsigned id) override;
@@ -110,10 +115,12 @@ private:
 class CNbhFormsDlg : public CReportFormsDlg {
 public:
     explicit CNbhFormsDlg(platform::ui::Window* parent = nullptr);
+    static const FormsLayout& Layout();
     platform::ui::Button* Radio() { return radio_; }
     platform::ui::ComboBox* TypeCombo() { return type_; }
 
 protected:
+    CNbhFormsDlg(const FormsLayout& layout, platform::ui::Window* parent);
     void CreateChoice() override;
     std::string CheckChoice() override;
     std::string ReportPath(const std::string& s, const std::string& e) override;
@@ -126,10 +133,12 @@ private:
 class CCashierForms : public CReportFormsDlg {
 public:
     explicit CCashierForms(platform::ui::Window* parent = nullptr);
+    static const FormsLayout& Layout();
     platform::ui::Button* BankRadio() { return bank_; }
     platform::ui::Button* CashRadio() { return cash_; }
 
 protected:
+    CCashierForms(const FormsLayout& layout, platform::ui::Window* parent);
     void CreateChoice() override;
     std::string CheckChoice() override;
     std::string ReportPath(const std::string& s, const std::string& e) override;
@@ -142,9 +151,11 @@ private:
 class CPayFormsDlg : public CReportFormsDlg {
 public:
     explicit CPayFormsDlg(platform::ui::Window* parent = nullptr);
+    static const FormsLayout& Layout();
     platform::ui::ComboBox* KindCombo() { return kind_; }
 
 protected:
+    CPayFormsDlg(const FormsLayout& layout, platform::ui::Window* parent);
     void CreateChoice() override;
     std::string ReportPath(const std::string& s, const std::string& e) override;
 
