@@ -685,12 +685,14 @@ bool CCounterTillUIDlg::OnCommand(unsigned id, unsigned code, Hwnd control) {
         case 25481:
             UnregisterHotKeys();
             if (m_payRoad) m_payRoad();
+            else OnPay();
             RegisterHotKeys();
             ShowCart();
             return true;
         case 25482:
             UnregisterHotKeys();
             if (m_saveRoad) m_saveRoad();
+            else OnSaveOrder();
             RegisterHotKeys();
             ShowCart();
             return true;

@@ -147,6 +147,12 @@ int CClientDb::DeleteGoods(std::string_view GoodsID) {
     return GuardedStatement("DeleteGoods", "delete from goodsdata where GoodsID=?;", {GoodsID});
 }
 
+int CClientDb::LowerGoodsStock(std::string_view GoodsID, long quantity) {
+    const std::string id = AnsiToUtf8(GoodsID);
+    return GuardedStatement("LowerGoodsStock",
+                            "update goodsdata set StoreNum=StoreNum-? where GoodsID=? and ID='1';", {quantity, id});
+}
+
 int CClientDb::ClearGoods() {
     return GuardedStatement("ClearGoods", "delete from goodsdata;", {});
 }

@@ -13,6 +13,7 @@
 #include "countertill/auto_combo.h"
 #include "countertill/cart.h"
 #include "countertill/list_chooser.h"
+#include "countertill/order_road.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/gdi.h"
@@ -71,6 +72,17 @@ public:
     // After the payment form or the saved-order dialog returned.
     void RefreshT0Labels();
 
+    // The order and payment roads (pay_road.cpp); m_payRoad and m_saveRoad,
+    // when set, stand in for OnPay and OnSaveOrder.
+    void BuildOrder(std::string& totalNum, std::string& goodsKinds, std::string& orderJson);
+    int PrepareOrderForPayment();
+    int SaveOrder();
+    void OnPay();
+    void OnSaveOrder();
+    // The saved-order dialog; unset, the saved order is shown nowhere and the cart stays.
+    SavedOrderDialog m_savedOrderDialog;
+    const CounterRoad& road() const { return m_road; }
+
     CartGrid& cart() { return m_cart; }
     const CCartGridView& grid() const { return m_grid; }
     CAutoCombox1& searchBox() { return m_cboSearch; }
@@ -115,6 +127,10 @@ private:
     int Ask(const std::string& text, const std::string& caption, unsigned flags);
     platform::ui::Rect ChildRect(int id) const;
     HostContext* Context() const;
+    bool QueryPayable(double& payable);
+    void EnableRoadControls(bool enable);
+
+    CounterRoad m_road;
 
     CartGrid m_cart;
     CCartGridView m_grid{m_cart};

@@ -37,31 +37,11 @@ std::string Format2(double v) {
 
 }  // namespace
 
-void BuildOrderTexts(const OrderInput& in, BuiltOrder& out) {
-    const LocalTime& t = in.now;
-    char date[16], time[16], dateTime[32];
-    std::snprintf(date, sizeof date, "%.4d-%.2d-%.2d", t.year, t.month, t.day);
-    std::snprintf(time, sizeof time, "%.2d:%.2d:%.2d", t.hour, t.minute, t.second);
-    std::snprintf(dateTime, sizeof dateTime, "%s %s", date, time);
-
-    std::string total;
-    if (in.cardholderPaysFee) {
-        total = Format2(std::atof(in.total.c_str()) + std::atof(in.fee.c_str()));
-        WriteLog("持卡人付手续费", total.c_str());
-    } else {
-        total = in.total;
-        WriteLog("商家付手续费", total.c_str());
-    }
-    out.totalYuan = total;
-    const std::string totalFen = AmountToFen12(total);
-
-    Json::Value root(Json::objectValue);
-    root["AppHead"] = FillAppHead("1001");
-    Json::Value& data = root["TransData"];
+void FillOrderTransData(Json::Value& data, const std::string& merchantNo, const std::string& userId,
+                        const std::string& date, const std::string& time) {
     data["CYInstNo"] = "00000000";
-    data["CYMerchNo"] = in.merchantNo;
-    data["CYVoidOrder"] = "";
-    data["OrderCreator"] = in.userId;
+    data["CYMerchNo"] = merchantNo;
+    data["OrderCreator"] = userId;
     data["OutOrderNo"] = "";
     data["OrderDate"] = date;
     data["OrderTime"] = time;
@@ -72,41 +52,23 @@ void BuildOrderTexts(const OrderInput& in, BuiltOrder& out) {
                               "BuyerName", "DetailAddr2", "BuyContactWay", "FixedPhone2", "Email", "Postcode2",
                               "Carriage", "IndentRemark", "InvoiceInfo"})
         data[empty] = "";
-    Json::Value& goodsData = root["GoodsData"];
-    long totalNum = 0;
-    const int kinds = int(in.rows.size());
-    for (int n = 1; n <= kinds; ++n) {
-        const OrderRow& r = in.rows[std::size_t(n - 1)];
-        Json::Value g(Json::objectValue);
-        g["OutGoodsID"] = in.goodsId;
-        g["GoodsName"] = in.goodsName;
-        g["Price"] = AmountToFen12(r.price);
-        g["MemberPrice"] = "";
-        g["DisCountPrice"] = "";
-        g["Num"] = r.quantity;
-        g["GoodsPrice"] = AmountToFen12(r.subtotal);
-        g["Remark"] = "";
-        goodsData["Goods" + std::to_string(n)] = g;
-        totalNum += std::atol(r.quantity.c_str());
-    }
-    const std::string kindsText = std::to_string(kinds), numText = std::to_string(totalNum);
-    goodsData["GoodsKinds"] = kindsText;
-    goodsData["TotalNum"] = numText;
-    goodsData["TotalPrice"] = totalFen;
-    goodsData["MarketPrice"] = "";
+}
 
-    // The block and its goods records, then the terminal's order text from them.
+void FillOrderBlock(const Json::Value& goodsData, int kinds, const std::string& totalFen,
+                    const std::string& marketFen, const std::string& appendValue, const std::string& userId,
+                    BuiltOrder& out) {
+    const std::string kindsText = std::to_string(kinds), numText = goodsData["TotalNum"].asString();
     out.block = OrderInfoBlock{};
     Put(out.block.orderType, "N");
     Put(out.block.orderSrc, "C");
     Put(out.block.goodsKinds, kindsText);
     Put(out.block.totalPrice, totalFen);
-    Put(out.block.marketPrice, totalFen);
+    Put(out.block.marketPrice, marketFen);
     Put(out.block.totalNum, numText);
     out.goods.assign(std::size_t(kinds), OrderGoodsRecord{});
     Json::Value posp(Json::objectValue);
-    posp["AddonDomain"] = in.appendValue;
-    posp["OrderOperator"] = in.userId;
+    posp["AddonDomain"] = appendValue;
+    posp["OrderOperator"] = userId;
     posp["OrderType"] = Get(out.block.orderType);
     posp["OrderSrc"] = Get(out.block.orderSrc);
     posp["GoodsKinds"] = Get(out.block.goodsKinds);
@@ -137,6 +99,55 @@ void BuildOrderTexts(const OrderInput& in, BuiltOrder& out) {
     }
     out.block.goods = kinds ? reinterpret_cast<std::uintptr_t>(out.goods.data()) : 0;
     out.pospJson = WriteJsonCompact(posp);
+}
+
+void BuildOrderTexts(const OrderInput& in, BuiltOrder& out) {
+    const LocalTime& t = in.now;
+    char date[16], time[16], dateTime[32];
+    std::snprintf(date, sizeof date, "%.4d-%.2d-%.2d", t.year, t.month, t.day);
+    std::snprintf(time, sizeof time, "%.2d:%.2d:%.2d", t.hour, t.minute, t.second);
+    std::snprintf(dateTime, sizeof dateTime, "%s %s", date, time);
+
+    std::string total;
+    if (in.cardholderPaysFee) {
+        total = Format2(std::atof(in.total.c_str()) + std::atof(in.fee.c_str()));
+        WriteLog("持卡人付手续费", total.c_str());
+    } else {
+        total = in.total;
+        WriteLog("商家付手续费", total.c_str());
+    }
+    out.totalYuan = total;
+    const std::string totalFen = AmountToFen12(total);
+
+    Json::Value root(Json::objectValue);
+    root["AppHead"] = FillAppHead("1001");
+    Json::Value& data = root["TransData"];
+    FillOrderTransData(data, in.merchantNo, in.userId, date, time);
+    data["CYVoidOrder"] = "";
+    Json::Value& goodsData = root["GoodsData"];
+    long totalNum = 0;
+    const int kinds = int(in.rows.size());
+    for (int n = 1; n <= kinds; ++n) {
+        const OrderRow& r = in.rows[std::size_t(n - 1)];
+        Json::Value g(Json::objectValue);
+        g["OutGoodsID"] = in.goodsId;
+        g["GoodsName"] = in.goodsName;
+        g["Price"] = AmountToFen12(r.price);
+        g["MemberPrice"] = "";
+        g["DisCountPrice"] = "";
+        g["Num"] = r.quantity;
+        g["GoodsPrice"] = AmountToFen12(r.subtotal);
+        g["Remark"] = "";
+        goodsData["Goods" + std::to_string(n)] = g;
+        totalNum += std::atol(r.quantity.c_str());
+    }
+    const std::string kindsText = std::to_string(kinds), numText = std::to_string(totalNum);
+    goodsData["GoodsKinds"] = kindsText;
+    goodsData["TotalNum"] = numText;
+    goodsData["TotalPrice"] = totalFen;
+    goodsData["MarketPrice"] = "";
+
+    FillOrderBlock(goodsData, kinds, totalFen, totalFen, in.appendValue, in.userId, out);
     root["ThirdData"] = "";
     out.orderJson = WriteJsonCompact(root);
     DebugOutLine(out.orderJson);

@@ -41,7 +41,6 @@ PaymentFormOutcome RunPaymentForm(const PaymentFormCall& call) {
     setdll("EVENT", call.terminalEvent);
     out.shown = true;
     show(call.parent, call.ctx, call.payWays);
-    int payWay = -1;
-    out.paid = result(&payWay);
+    out.paid = result(&out.payWay);
     return out;
 }

@@ -42,6 +42,18 @@ std::vector<StubCheckoutSlip::Call> StubCheckoutSlip::Calls(const std::string& e
     return out;
 }
 
+std::string StubCheckoutSlip::ParamNames(const std::vector<Call>& calls) {
+    std::string out;
+    for (const auto& c : calls) out += c.args.substr(0, c.args.find('=')) + " ";
+    return out;
+}
+
+std::string StubCheckoutSlip::ParamValue(const std::vector<Call>& calls, const std::string& name) {
+    for (const auto& c : calls)
+        if (c.args.rfind(name + "=", 0) == 0) return c.args.substr(name.size() + 1);
+    return "(none)";
+}
+
 void StubCheckoutSlip::ClearCalls() {
     stub::RemoveStubFile((dir_ / stub::kSlipCallsFile).string());
 }

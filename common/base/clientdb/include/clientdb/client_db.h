@@ -177,6 +177,9 @@ public:
     // ---- goods catalogue ----
     int InsertGoods(const GoodsRecord& goods);
     int DeleteGoods(std::string_view GoodsID);
+    // The stock of the goods rows (ID 1) with this number lowered by `quantity`
+    // from what the table holds, not from what a caller last read.
+    int LowerGoodsStock(std::string_view GoodsID, long quantity);
     int ClearGoods();
     void GetGoodsIds(std::string& out);
     void GetFirstGoods(std::string& GoodsID, std::string& GoodsName);

@@ -44,6 +44,22 @@ struct BuiltOrder {
     BuiltOrder& operator=(const BuiltOrder&) = delete;
 };
 
+namespace Json {
+class Value;
+}
+
+// The "TransData" of a cashier's 1001 order: merchant, operator, the order's
+// date and time, type "N" from source "C", the delivery members empty.
+void FillOrderTransData(Json::Value& data, const std::string& merchantNo, const std::string& userId,
+                        const std::string& date, const std::string& time);
+
+// The block, its goods records and the terminal's order text from the 1001
+// "GoodsData" object ("Goods1".."Goods<kinds>", "TotalNum"): each text cut
+// into its field, the order text written from what the fields hold.
+void FillOrderBlock(const Json::Value& goodsData, int kinds, const std::string& totalFen,
+                    const std::string& marketFen, const std::string& appendValue, const std::string& userId,
+                    BuiltOrder& out);
+
 // Builds every text and record from the rows; nothing is stored.
 void BuildOrderTexts(const OrderInput& in, BuiltOrder& out);
 

@@ -30,6 +30,7 @@ struct PaymentFormCall {
 struct PaymentFormOutcome {
     bool shown = false;
     bool paid = false;
+    int payWay = -1;      // the pay-way code GetPayResult wrote
     std::string warning;  // names the library and what it lacks; empty when shown
 };
 

@@ -36,6 +36,10 @@ public:
     std::vector<Call> Calls() const;
     std::vector<Call> Calls(const std::string& exportName) const;
     void ClearCalls();
+    // Of SetParam calls: their names in order, each followed by a blank; the
+    // value given to `name` ("(none)" when it was not set).
+    static std::string ParamNames(const std::vector<Call>& calls);
+    static std::string ParamValue(const std::vector<Call>& calls, const std::string& name);
 
     const std::filesystem::path& dir() const { return dir_; }
     std::filesystem::path library() const { return dir_ / "checkoutslip.so"; }
