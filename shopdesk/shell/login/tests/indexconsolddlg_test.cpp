@@ -11,6 +11,8 @@
 #include "base/url_opener.h"
 #include "stubs/panel_stubs.h"
 #include "test_start_window.h"
+#include "platform/ui/testing.h"
+#include "testkit/screen_shots.h"
 
 namespace ui = platform::ui;
 using namespace login_test;
@@ -225,6 +227,26 @@ TEST_F(PageTest, ShowsTheAdvertisementWindowOfThePlugIn) {
     fs::remove(p->dir.path() / "Advertisements.so");
     TestStartWindow start;
     EXPECT_TRUE(start.CreateModeless());
+    start.DestroyWindow();
+}
+
+TEST_F(PageTest, TheRealAdvertisementLibraryShowsItsLargeFormWithTheDefaultPicture) {
+    fs::copy_file(fs::path(SUITE_BIN_DIR) / "Advertisements.so", p->dir.path() / "Advertisements.so");
+    constexpr std::uint32_t kGrey = 0x707478;
+    ASSERT_TRUE(testkit::GradientPicture(80, 45, kGrey, kGrey).SavePng(p->dir.path() / "image/ggindex1.png"));
+    TestStartWindow start;
+    ASSERT_TRUE(start.CreateModeless());
+    ui::PumpMessages();
+    ui::Window* advert = start.page.ChildWindowFromPoint({250, 150});
+    ASSERT_NE(advert, nullptr);
+    ASSERT_NE(advert, &start.page);
+    ui::Rect r = advert->GetWindowRect();
+    start.page.ScreenToClient(r);
+    EXPECT_EQ(r, (ui::Rect{13, 13, 490, 284}));
+    const ui::Image shot = ui::testing::Render(advert->GetSafeHwnd());
+    const ui::ColorRef c = shot.GetPixel(shot.GetWidth() / 2, shot.GetHeight() / 2);
+    EXPECT_EQ(c, ui::Rgb(0x70, 0x74, 0x78)) << "no list: the large default picture";
+    start.page.FreeAdvertModule();
     start.DestroyWindow();
 }
 
