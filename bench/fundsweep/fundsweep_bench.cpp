@@ -77,6 +77,9 @@ struct Shown {
         main->MoveWindow(0, 0, 795, 600, true);
         main->ResetPages();
         ui::PumpMessagesUntil([&] { return main->initState() == 2; }, 20s);
+        ui::PumpMessages();
+        main->Entry()->JoinSummaries();  // today's totals, behind the overlay
+        ui::PumpMessages();
     }
     ~Shown() { main->JoinStartUp(); }
 };

@@ -107,6 +107,7 @@ CFundsweepskfkdlg::CFundsweepskfkdlg(CFundsweepmaindlg* main) : CFundsweepbasedl
 
 CFundsweepskfkdlg::~CFundsweepskfkdlg() {
     worker_.Join();
+    JoinSummaries();
 }
 
 bool CFundsweepskfkdlg::OnInitDialog() {
@@ -143,6 +144,7 @@ bool CFundsweepskfkdlg::OnInitDialog() {
         notes_[i].Create(notes[i], child, {20, 280 + i * 22, 340, 300 + i * 22}, this, ids[i]);
         notes_[i].SetTextColor(ui::Rgb(255, 0, 0));
     }
+    CreateSummaryPanel();
     return true;
 }
 
@@ -150,6 +152,7 @@ void CFundsweepskfkdlg::OnPaint() {
     ui::PaintDc dc(this);
     dc.FillSolidRect(GetClientRect(), ui::Rgb(255, 255, 255));
     DrawBitmapAt(dc, 13022, 10, 50);
+    PaintSummaryPanel(dc);
 }
 
 void CFundsweepskfkdlg::ResetForm() {
@@ -318,5 +321,14 @@ bool CFundsweepskfkdlg::OnCommand(unsigned id, unsigned code, ui::Hwnd control) 
         phone_.SetFocus();
         return true;
     }
+    if (SummaryCommand(id)) return true;
     return CFundsweepbasedlg::OnCommand(id, code, control);
+}
+
+ui::LResult CFundsweepskfkdlg::WindowProc(const ui::Message& msg) {
+    if (msg.id == kSummaryDone) {
+        ShowSummary(long(msg.wParam));
+        return 0;
+    }
+    return CFundsweepbasedlg::WindowProc(msg);
 }

@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/plugin_abi.h"
 #include "base_dlg.h"
@@ -60,8 +62,37 @@ public:
     void SetAccountError(const std::string& text);
     void OnNext();
     int OnKeyDown(const MSG& msg);
-    // The start-up seam of the summary panel (today's totals); nothing yet.
-    void LoadTodaySummary() {}
+    // ---- the business summary panel (the right half) ----
+    enum : int { kTickAll = 13116, kTotal = 13121, kRange = 13117, kPickRange = 13098, kReportText = 13140,
+                 kReport = 13097 };
+    static constexpr int kTicks[fund::kSummaryKinds] = {13109, 13110, 13111, 13113, 13114, 13115};
+    static constexpr int kAmounts[fund::kSummaryKinds] = {13118, 13119, 13120, 13122, 13123, 13124};
+    static constexpr int kCounts[fund::kSummaryKinds] = {13126, 13127, 13128, 13130, 13131, 13132};
+    static constexpr int kDays[7] = {13100, 13099, 13101, 13102, 13103, 13104, 13105};  // six days ago .. today
+    // Today's totals, no message on failure (the start-up's call).
+    void LoadTodaySummary();
+    // Keeps the range and the flag, zeroes the panel and asks 5001 on a worker;
+    // only the latest report's reply is shown.
+    void StartSummary(const std::string& begin, const std::string& end, bool userRequest);
+    void UpdateTotal();
+    void OnDayButton(int index);
+    void OnSelectRange();
+    // A range the picker accepted: shown instead of the day buttons, for good.
+    void ApplyRange(int preset, const std::string& begin, const std::string& end);
+    void OnTick(int kind);
+    void OnTickAll();
+    void OpenWebReport();
+    // Waits for the running reports (tests).
+    void JoinSummaries();
+    std::string AmountText(int kind) const { return amounts_[kind].GetWindowText(); }
+    std::string CountText(int kind) const { return counts_[kind].GetWindowText(); }
+    std::string TotalText() const { return total_.GetWindowText(); }
+    CUILabel& Tick(int kind) { return ticks_[kind]; }
+    CUILabel& TickAll() { return tickAll_; }
+    CUIButton& DayButton(int index) { return days_[index]; }
+    CUILabel& RangeLabel() { return range_; }
+    const std::string& summaryBegin() const { return begin_; }
+    const std::string& summaryEnd() const { return end_; }
     // Waits for a running collection (tests, the window's end).
     void JoinCollection() { worker_.Join(); }
     bool collecting() const { return collecting_; }
@@ -78,8 +109,22 @@ protected:
     bool OnInitDialog() override;
     void OnPaint() override;
     bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
+    platform::ui::LResult WindowProc(const platform::ui::Message& msg) override;
 
 private:
+    static constexpr std::uint32_t kSummaryDone = platform::ui::WM_USER + 0x3D1;
+    struct SummaryReply {
+        int rc = -1;
+        bool userRequest = false;
+        Json::Value reply;
+        std::string error;
+    };
+    void CreateSummaryPanel();
+    void FillDayButtons();
+    void PaintSummaryPanel(platform::ui::Dc& dc);
+    bool SummaryCommand(unsigned id);
+    void ResetSummary();
+    void ShowSummary(long seq);
     void RequestFee();
     void PayAndRecord(const fund::CollectionForm& form, const fund::FeeQuote& quote);
     // A "提示" warning box over the page, from any thread.
@@ -93,6 +138,19 @@ private:
     std::string accountError_, accountText_;
     fund::FeeQuote quote_;
     std::atomic<bool> collecting_{false};
+    // The summary panel.
+    CUILabel ticks_[fund::kSummaryKinds], tickAll_, total_, range_, reportText_;
+    platform::ui::Static amounts_[fund::kSummaryKinds], counts_[fund::kSummaryKinds];
+    CUIButton days_[7], pickRange_, report_;
+    std::string dayDates_[7];
+    std::string selected_[fund::kSummaryKinds];
+    std::string begin_, end_;
+    int preset_ = 0;
+    bool rangeChosen_ = false;
+    long summarySeq_ = 0;
+    std::mutex replyLock_;
+    std::map<long, SummaryReply> replies_;
+    std::vector<platform::JoiningThread> summaries_;  // after what they fill
     platform::JoiningThread worker_;  // last: joined before the controls go
 };
 

@@ -23,12 +23,6 @@ const Column kColumns[] = {{"operator", "操作员/终端号", 125}, {"OrderNo",
                            {"OPBUTTON", "操作", 70}};
 const DisplayMapEntry kShownAs[] = {{"Prcode", "Y", "已结算"}, {"Prcode", "N", "未结算"}, {"Prcode", "A", "已达账"},
                                     {"Prcode", "W", "未达账"}, {"Prcode", "P", "已划付"}, {"AccType", "G", "银行卡"}};
-
-std::string DateText(const CalendarDate& d) {
-    char b[16];
-    std::snprintf(b, sizeof b, "%.4d-%.2d-%.2d", d.year, d.month, d.day);
-    return b;
-}
 }  // namespace
 
 CFundsweepskfkcxdlg::CFundsweepskfkcxdlg(CFundsweepmaindlg* main) : CFundsweepbasedlg(main, "付款查询"), main_(main) {
@@ -119,8 +113,8 @@ void CFundsweepskfkcxdlg::OnQuery() {
         ui::MessageBox(GetSafeHwnd(), "结束日期不能早于开始日期，请重新选择！", "提示", ui::MB_OK | ui::MB_ICONWARNING);
         return;
     }
-    filter_.startTime = DateText(from);
-    filter_.endTime = DateText(to);
+    filter_.startTime = from.Text();
+    filter_.endTime = to.Text();
     EmptyList();
     m_nCurPage = 1;
     QueryPage();

@@ -107,6 +107,9 @@ struct FundUi : FundFixture {
         main->ResetPages();
         ASSERT_TRUE(ui::PumpMessagesUntil([&] { return main->initState() == 2; }, 10s));
         ui::PumpMessages();
+        // Today's totals have come (they cover the window meanwhile).
+        Entry().JoinSummaries();
+        ui::PumpMessages();
     }
     CFundsweepskfkdlg& Entry() { return *main->Entry(); }
     // The card dialog running now: the host window's modal dialog other than

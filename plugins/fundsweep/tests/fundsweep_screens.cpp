@@ -1,6 +1,8 @@
 // fundsweep_screens [folder]: pictures of the fund-collection window's entry
-// page, its pay-info pop-up, the busy overlay, the result page, the query page
-// with a page of rows, the order's detail page, the period picker and the electronic receipt, into build/screens.
+// page with today's summary, the summary over a chosen range with every kind
+// ticked, its pay-info pop-up, the busy overlay, the result page, the query page
+// with a page of rows, the order's detail page, the period picker and the
+// electronic receipt, into build/screens.
 #include <filesystem>
 #include <fstream>
 
@@ -55,6 +57,8 @@ int main(int argc, char** argv) {
     for (int id : {13027, 13028, 13029, 13030}) Skin(out, id, 120, 32, 0xFF5AB0F0, 0xFF2A7CC8);
     for (int id : {13009, 13012, 13013, 13014}) Skin(out, id, 50, 22, 0xFFFFFFFF, 0xFFD0E4F4);  // pager
     for (int id : {13010, 13011, 13015, 13016}) Skin(out, id, 20, 20, 0xFF8CC8EE, 0xFF2A7CC8);
+    Skin(out, 13089, 418, 66, 0xFFF7FBFF, 0xFFE3EEF8);  // the summary's header (its table named in text)
+    for (int id = 13061; id <= 13074; ++id) Skin(out, id, 54, 24, id % 2 ? 0xFFFFF4D0 : 0xFFFFFFFF, 0xFFE0E8F0);
     Skin(out, 13022, 330, 230, 0xFFFAFCFF, 0xFFEAF2FA);  // the form's background
     Skin(out, 13021, 40, 40, 0xFF8CC8EE, 0xFF2A7CC8);
     Skin(out, 13031, 330, 90, 0xFFEFF8EF, 0xFFCCE8CC);
@@ -84,9 +88,19 @@ int main(int argc, char** argv) {
         main.ResetPages();
         ui::PumpMessagesUntil([&] { return main.initState() == 2; }, 20s);
         ui::PumpMessages();
+        main.Entry()->JoinSummaries();
+        ui::PumpMessages();
         main.Entry()->AmountEdit().SetWindowText("100.00");
         main.Entry()->NoteEdit().SetWindowText("十二月货款");
         shots.Shot(main, "fund_entry");
+
+        main.Entry()->ApplyRange(1, "2026-12-20", "2026-12-27");
+        main.Entry()->JoinSummaries();
+        ui::PumpMessages();
+        main.Entry()->TickAll().SetCheck(true);
+        main.Entry()->OnTickAll();
+        ui::PumpMessages();
+        shots.Shot(main, "fund_summary_range");
 
         main.EnableFrame(false);
         ui::PumpMessages();
@@ -144,5 +158,5 @@ int main(int argc, char** argv) {
         main.JoinStartUp();
     }
     WaitForBackgroundRequests();
-    return shots.written() == 8 ? 0 : 1;
+    return shots.written() == 9 ? 0 : 1;
 }

@@ -354,8 +354,11 @@ TEST_F(FundFixture, HostPanelReadyOnlyAfterShowFormAndTheFirstContextKept) {
 
     ASSERT_TRUE(ui::PumpMessagesUntil([&] { return Count("7014") >= 1; }, 10s));
     EXPECT_EQ(LastRequest("7014")["TransData"]["CYMerchNo"], "898440153990009");
-    // The start-up thread ends before the library goes (a sanitizer build keeps it mapped).
-    ui::PumpMessagesUntil([&] { return fe.waitForReply(0, 0ms).has_value(); }, 10s);
+    // The start-up thread and today's report end before the library goes (a
+    // sanitizer build keeps it mapped).
+    ASSERT_TRUE(ui::PumpMessagesUntil([&] { return Count("5001") >= 1; }, 10s));
+    for (std::size_t i = 0; i < fe.requestCount(); ++i)
+        ui::PumpMessagesUntil([&] { return fe.waitForReply(i, 0ms).has_value(); }, 10s);
     ui::PumpMessagesFor(200ms);
     host.module().Free();
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 #include "sim/frontend_defaults.h"
 
@@ -93,6 +95,12 @@ Json::Value FundQueries::reply7016(const Json::Value& m) {
 }
 
 Json::Value FundQueries::reply5001(const Json::Value& m) {
+    bool slow;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        slow = !knobs_.slowBegin.empty() && knobs_.slowBegin == Text(m["BeginDate"]);
+    }
+    if (slow) std::this_thread::sleep_for(std::chrono::milliseconds(300));
     std::lock_guard<std::mutex> hold(lock_);
     if (knobs_.refuseSummary) return echoReply(m, "5001_01", "报表服务暂不可用");
     Json::Value v = echoReply(m, "5001_00", "交易成功");

@@ -28,6 +28,7 @@ public:
         bool twoCash = false;       // a second 现金 item after the first
         bool zeroAmounts = false;   // every Val1 "0"
         bool noDataList = false;
+        std::string slowBegin;  // a 5001 of this BeginDate is answered after 300 ms
     };
 
     explicit FundQueries(FrontEndServer& server);
