@@ -11,8 +11,6 @@ namespace platform::ui {
 
 namespace {
 constexpr int kDefaultWidth = 80;
-constexpr ColorRef kLine = Rgb(192, 192, 192);
-constexpr ColorRef kFixed = Rgb(236, 236, 236);
 constexpr ColorRef kSelected = Rgb(204, 232, 255);
 }  // namespace
 
@@ -195,6 +193,44 @@ void Grid::SetCellTextColor(int row, int col, ColorRef color) {
     }
 }
 
+void Grid::SetCellBackColor(int row, int col, ColorRef color) {
+    if (CellData* c = At(row, col)) {
+        c->hasBack = true;
+        c->back = color;
+        Redraw();
+    }
+}
+
+void Grid::SetCellBold(int row, int col, bool bold) {
+    if (CellData* c = At(row, col)) {
+        c->bold = bold;
+        Redraw();
+    }
+}
+
+void Grid::SetMergeRow(int row, bool merge) {
+    if (row < 0) return;
+    if (std::size_t(row) >= mergedRows_.size()) mergedRows_.resize(std::size_t(row) + 1, false);
+    mergedRows_[std::size_t(row)] = merge;
+    Redraw();
+}
+
+bool Grid::GetMergeRow(int row) const {
+    return row >= 0 && std::size_t(row) < mergedRows_.size() && mergedRows_[std::size_t(row)];
+}
+
+void Grid::GetMergedRange(int row, int col, int& first, int& last) const {
+    first = last = col;
+    const CellData* c = At(row, col);
+    if (!c || !GetMergeRow(row)) return;
+    auto same = [&](int other) {
+        const CellData* o = At(row, other);
+        return o && o->text == c->text;
+    };
+    while (first > 0 && same(first - 1)) --first;
+    while (last + 1 < cols_ && same(last + 1)) ++last;
+}
+
 int Grid::FindColumn(const std::string& headerText) const {
     if (cells_.empty()) return -1;
     for (int col = 0; col < cols_; ++col)
@@ -318,9 +354,8 @@ void Grid::OnPaint() {
     ++paints_;
     const Rect client = GetClientRect();
     dc.FillSolidRect(client, Rgb(255, 255, 255));
-    dc.SelectObject(Font(font_));
     dc.SetBkMode(TRANSPARENT);
-    dc.SelectObject(Pen(PS_SOLID, 1, kLine));
+    dc.SelectObject(Pen(PS_SOLID, 1, lineColor_));
     for (int row = 0; row < GetRows(); ++row) {
         if (row == fixedRows_) row = std::max(row, GetTopRow());
         if (row >= fixedRows_ && RowTop(row) >= client.bottom) break;
@@ -330,7 +365,17 @@ void Grid::OnPaint() {
             if (cell.left >= client.right || cell.top >= client.bottom || hidden_[std::size_t(col)]) continue;
             if (row >= fixedRows_ && row < GetTopRow()) continue;  // scrolled away
             const CellData& c = cells_[std::size_t(row)][std::size_t(col)];
-            if (row < fixedRows_) dc.FillSolidRect(cell, kFixed);
+            int first = col, last = col;
+            GetMergedRange(row, col, first, last);
+            if (last > col) {
+                Rect end;
+                GetCellRect(row, last, end);
+                cell.right = end.right;
+                col = last;  // the merged cell is drawn once
+            }
+            const bool fixed = row < fixedRows_ || first < fixedCols_;
+            if (c.hasBack) dc.FillSolidRect(cell, c.back);
+            else if (fixed) dc.FillSolidRect(cell, fixedColor_);
             else if (row == selectedRow_) dc.FillSolidRect(cell, kSelected);
             dc.SelectObject(Brush::Hollow());
             dc.Rectangle(cell.left, cell.top, cell.right + 1, cell.bottom + 1);
@@ -347,9 +392,12 @@ void Grid::OnPaint() {
                     dc.LineTo(box.left + 6, box.top + 9);
                     dc.LineTo(box.right - 3, box.top + 3);
                 }
-                dc.SelectObject(Pen(PS_SOLID, 1, kLine));
+                dc.SelectObject(Pen(PS_SOLID, 1, lineColor_));
                 text.left = box.right + 3;
             }
+            LogFont font = font_;
+            if (c.bold) font.lfWeight = FW_BOLD;
+            dc.SelectObject(Font(font));
             dc.SetTextColor(c.hasColor ? c.color : Rgb(0, 0, 0));
             const unsigned align = row < fixedRows_ ? DT_CENTER : align_[std::size_t(col)];
             dc.DrawText(c.text, text, align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);

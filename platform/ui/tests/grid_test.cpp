@@ -158,3 +158,27 @@ TEST_F(GridFixture, CellEditingAsksFiltersKeysAndReports) {
     EXPECT_EQ(grid.GetTextMatrix(3, 1), "");
     EXPECT_EQ(told, (std::vector<std::string>{"before 2,2", "before 2,1", "after 49", "before 3,1"}));
 }
+
+TEST_F(GridFixture, AMergedRowJoinsNeighbouringEqualTexts) {
+    int first = -1, last = -1;
+    for (int c = 0; c < 3; ++c) grid.SetTextMatrix(1, c, c < 2 ? "订单详情" : "x");
+    grid.GetMergedRange(1, 0, first, last);
+    EXPECT_EQ(std::make_pair(first, last), std::make_pair(0, 0)) << "not merged until asked";
+    grid.SetMergeRow(1, true);
+    EXPECT_TRUE(grid.GetMergeRow(1));
+    EXPECT_FALSE(grid.GetMergeRow(2));
+    grid.GetMergedRange(1, 1, first, last);
+    EXPECT_EQ(std::make_pair(first, last), std::make_pair(0, 1));
+    grid.GetMergedRange(1, 2, first, last);
+    EXPECT_EQ(std::make_pair(first, last), std::make_pair(2, 2));
+    grid.SetTextMatrix(1, 2, "订单详情");
+    grid.GetMergedRange(1, 0, first, last);
+    EXPECT_EQ(std::make_pair(first, last), std::make_pair(0, 2));
+    grid.GetMergedRange(9, 0, first, last);
+    EXPECT_EQ(std::make_pair(first, last), std::make_pair(0, 0)) << "outside the grid";
+    grid.SetFixedCols(1);
+    EXPECT_EQ(grid.GetFixedCols(), 1);
+    grid.SetCellBold(1, 0, true);
+    grid.SetCellBackColor(1, 0, ui::Rgb(250, 250, 250));
+    grid.UpdateWindow();  // paints the merged row once, without trouble
+}

@@ -250,7 +250,8 @@ void CGoodinfodlg::RequestPayment() {
     UnregisterKeys();  // the caller's Close(0) gives them back
     const std::string text = orderdetail::PayRequestText(amount_, subtotalSum_);
     if (const ui::Hwnd to = Module().payWindow)
-        ui::SendMessage(to, WM_PAY_SAVED_ORDER, ui::WParam(text.c_str()), ui::LParam(GetSafeHwnd()));
+        // The text travels as the message's own copy too (wParam for callers that read it there).
+        ui::SendTextMessage(to, WM_PAY_SAVED_ORDER, text, ui::WParam(text.c_str()), ui::LParam(GetSafeHwnd()));
 }
 
 void CGoodinfodlg::EnableButtons(bool enable) {

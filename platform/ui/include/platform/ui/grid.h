@@ -56,6 +56,17 @@ public:
     // DT_LEFT, DT_CENTER or DT_RIGHT for a column's cells.
     void SetColAlignment(int col, unsigned format);
     void SetFont(const LogFont& font) { font_ = font; Redraw(); }
+    // Columns on the left drawn shaded as the header is (none by default).
+    void SetFixedCols(int cols) { fixedCols_ = cols; Redraw(); }
+    int GetFixedCols() const { return fixedCols_; }
+    void SetGridColor(ColorRef color) { lineColor_ = color; Redraw(); }
+    void SetFixedBackColor(ColorRef color) { fixedColor_ = color; Redraw(); }
+    // In a merged row, neighbouring shown cells with equal texts draw as one
+    // cell (the flex grid's free merging of a row).
+    void SetMergeRow(int row, bool merge);
+    bool GetMergeRow(int row) const;
+    // The columns a cell's merged cell spans (the cell alone when not merged).
+    void GetMergedRange(int row, int col, int& first, int& last) const;
 
     void SetTextMatrix(int row, int col, const std::string& text);
     std::string GetTextMatrix(int row, int col) const;
@@ -70,6 +81,8 @@ public:
     // Whether a click gives the grid the keyboard focus (off by default).
     void SetFocusOnClick(bool take) { focusOnClick_ = take; }
     void SetCellTextColor(int row, int col, ColorRef color);
+    void SetCellBackColor(int row, int col, ColorRef color);
+    void SetCellBold(int row, int col, bool bold);
 
     // The first column whose header (row 0) text equals `text`; -1 when none.
     int FindColumn(const std::string& headerText) const;
@@ -125,6 +138,9 @@ private:
         bool checked = false;
         bool hasColor = false;
         ColorRef color = 0;
+        bool hasBack = false;
+        ColorRef back = 0;
+        bool bold = false;
     };
     const CellData* At(int row, int col) const;
     CellData* At(int row, int col);
@@ -138,6 +154,10 @@ private:
     std::vector<unsigned> align_;
     int cols_ = 0;
     int fixedRows_ = 1;
+    int fixedCols_ = 0;
+    std::vector<bool> mergedRows_;
+    ColorRef lineColor_ = Rgb(192, 192, 192);
+    ColorRef fixedColor_ = Rgb(236, 236, 236);
     int rowHeight_ = 24;
     int selectedRow_ = -1;
     bool redraw_ = true;
