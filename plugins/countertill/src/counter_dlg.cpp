@@ -13,6 +13,7 @@
 #include "countertill/goods_search.h"
 #include "countertill/hot_keys.h"
 #include "countertill/no_goods_dlg.h"
+#include "countertill/shortcut_dlg.h"
 #include "commonui/waitfor_dlg.h"
 #include "platform/joining_thread.h"
 #include "platform/open_url.h"
@@ -262,7 +263,7 @@ bool CCounterTillUIDlg::OnInitDialog() {
     ReadWindowState();
     ShowT0Labels();
     if (m_shortcutDefaults) m_shortcutDefaults();
-    else WriteDefaultHotKeys();
+    else RunShortcutStartup(this, ctx ? ctx->m_strAppDir : std::string());
     RegisterHotKeys();
     SetInputPreTranslateHook(this, [this](const Message& m) { return PreTranslate(m); });
     SetTimer(kTimerT0, 100);
@@ -672,7 +673,12 @@ bool CCounterTillUIDlg::OnCommand(unsigned id, unsigned code, Hwnd control) {
         case 35158: OpenNoGoodsCashier(); return true;
         case 25509:
             UnregisterHotKeys();
-            if (m_shortcutDialog) m_shortcutDialog();
+            if (m_shortcutDialog) {
+                m_shortcutDialog();
+            } else {
+                CShortcutDlg dlg(this, Context() ? Context()->m_strAppDir : std::string());
+                dlg.DoModal();
+            }
             RegisterHotKeys();  // with the keys as the dialog left them
             FocusSearch();
             return true;

@@ -347,5 +347,6 @@ void CSaveIndentUIDlg::OnDestroy() {
     SetInputPreTranslateHook(this, nullptr);
     Dialog::OnDestroy();
     // The counter cashier's dialogs end by completing the stored keys.
-    RunShortcutStartup(m_owner);
+    const HostContext* ctx = Context();
+    RunShortcutStartup(m_owner, ctx ? ctx->m_strAppDir : std::string());
 }
