@@ -13,6 +13,7 @@
 #include "countertill/goods_search.h"
 #include "countertill/hot_keys.h"
 #include "countertill/no_goods_dlg.h"
+#include "countertill/save_indent_dlg.h"
 #include "countertill/shortcut_dlg.h"
 #include "commonui/waitfor_dlg.h"
 #include "platform/joining_thread.h"
@@ -149,6 +150,7 @@ CCounterTillUIDlg::CCounterTillUIDlg(Window* parent) : Dialog(parent) {
     const Rect size = MapDialogRect(Rect{0, 0, 537, 379});
     SetTemplate("岚帆台－柜台收银", WS_POPUP | WS_CAPTION | WS_SYSMENU, Size{size.Width(), size.Height()});
     m_cart.SetAsk([this](const std::string& t, const std::string& c, unsigned f) { return Ask(t, c, f); });
+    m_savedOrderDialog = RunSaveIndentDialog;
 }
 
 CCounterTillUIDlg::~CCounterTillUIDlg() = default;

@@ -350,3 +350,22 @@ void CSaveIndentUIDlg::OnDestroy() {
     const HostContext* ctx = Context();
     RunShortcutStartup(m_owner, ctx ? ctx->m_strAppDir : std::string());
 }
+
+SavedOrderOutcome RunSaveIndentDialog(Window* parent, const SavedOrderView& view) {
+    CSaveIndentUIDlg dlg(parent);
+    const auto& t = view.texts;
+    dlg.m_strOrderNo = t[0];
+    dlg.m_strOrderTime = t[1];
+    dlg.m_strTotal = t[2];
+    dlg.m_strAmountDue = t[3];
+    dlg.m_strFee = t[4];
+    dlg.m_strSaving = t[5];
+    dlg.m_strDiscountRate = t[6];
+    dlg.m_orderInfo = view.block;
+    dlg.m_strPospJson = view.pospJson;
+    SavedOrderOutcome out;
+    out.ok = dlg.DoModal() == IDOK;
+    out.paid = dlg.m_bPaid != 0;
+    out.payWay = dlg.m_nPayWay;
+    return out;
+}

@@ -301,3 +301,26 @@ TEST_F(SaveOrderFixture, WithoutAPayWayThePressShowsTheMessageAndLoadsNothing) {
     EXPECT_EQ(boxes[0].rfind("岚帆台温馨提示|您没有开通支付方式,请联系客服:", 0), 0u) << boxes[0];
     EXPECT_TRUE(ViewerCalls().empty());
 }
+
+TEST_F(SaveOrderFixture, TheWindowsStepFillsTheDialogFromItsView) {
+    StoreLines(1);
+    SavedOrderView view;
+    view.texts = {kOrderNo, "2026-12-27 15:50:00", "38.00", "38.50", "0.50", "2.00", "90%", "", "", ""};
+    view.pospJson = "{}";
+    bool seen = false;
+    ModalSteps script(host.hostWindow(),
+                      {{IsSaveDialog,
+                        [&](Window& w) {
+                            EXPECT_EQ(Save(w).headGrid().GetTextMatrix(0, 1), kOrderNo);
+                            EXPECT_EQ(Save(w).headGrid().GetTextMatrix(1, 3), "38.50");
+                            EXPECT_EQ(w.GetDlgItem(25583)->GetWindowText(), "整单折扣率:90%");
+                            EXPECT_EQ(Save(w).goodsGrid().GetTextMatrix(2, 1), "G1");
+                            seen = true;
+                        }}},
+                      CSaveIndentUIDlg::kReturnButton);
+    const SavedOrderOutcome out = RunSaveIndentDialog(FromHandle(host.hostWindow()), view);
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(out.ok);
+    EXPECT_FALSE(out.paid);
+    EXPECT_EQ(out.payWay, -1);
+}

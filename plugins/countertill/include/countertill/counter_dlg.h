@@ -79,7 +79,8 @@ public:
     int SaveOrder();
     void OnPay();
     void OnSaveOrder();
-    // The saved-order dialog; unset, the saved order is shown nowhere and the cart stays.
+    // The saved-order dialog (CSaveIndentUIDlg unless a test puts its own); unset, the saved
+    // order is shown nowhere and the cart stays.
     SavedOrderDialog m_savedOrderDialog;
     const CounterRoad& road() const { return m_road; }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/plugin_abi.h"
+#include "countertill/order_road.h"
 #include "commonui/ui_button.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
@@ -70,3 +71,7 @@ private:
     void (*m_pfnCloseViewer)(int) = nullptr;  // the viewer's Close while its library is loaded
     bool m_bOpening = false, m_bPayRunning = false;
 };
+
+// The window's saved-order step: the dialog filled from `view`, run modally
+// over `parent`, its paid flag and pay-way code reported.
+SavedOrderOutcome RunSaveIndentDialog(platform::ui::Window* parent, const SavedOrderView& view);
