@@ -675,13 +675,21 @@ void CRemitdeskfkzddlg1::StepDone() {
     }
     if (!RunCard(confirmed.printData, 1)) return done();
     SetLabel(status_, "已受理");
-    if (main_) main_->MarkLocalOrderPaid(orderNo_);
-    if (entry_) {
-        const remit::PayoutForm form = entry_->billForm();
+    // After the card: the row marked paid, then the payee kept, on the worker
+    // (the next job waits for it).
+    {
+        const remit::PayoutForm form = entry_ ? entry_->billForm() : remit::PayoutForm{};
         const std::string merch = Remit().ctx ? Remit().ctx->m_strMerchNo : std::string();
-        worker_ = platform::JoiningThread([form, merch](const platform::StopFlag&) { remit::AddToPayees(form, merch); });
-        entry_->ClearForm();
+        const std::string dbPath = remit::ClientDbPath(RemitProgramDir()), orderNo = orderNo_;
+        worker_ = platform::JoiningThread([form, merch, dbPath, orderNo](const platform::StopFlag&) {
+            {
+                CClientDb db;
+                if (db.Open(dbPath)) remit::MarkLocalOrderPaid(db, orderNo);
+            }
+            remit::AddToPayees(form, merch);
+        });
     }
+    if (entry_) entry_->ClearForm();
     confirm_.SetCaption("重打印", 0);
     confirm_.SetWindowText("重打印");
     back_.SetCaption("返回", 0);

@@ -513,6 +513,29 @@ TEST_F(PayeeDialogFixture, ChooseListsFilteredRowsWithTheirPlacesAndReturnsSeven
     EXPECT_EQ(r.Bank.FBankId, "102");
 }
 
+TEST_F(PayeeDialogFixture, ChooseFilterMatchesNamesOrBranchesNotAccountsAndKeepsTheRowsPlaces) {
+    {
+        CClientDb store;
+        ASSERT_TRUE(store.Open(db()));
+        for (int i = 1; i <= 10; ++i) {
+            const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+            const bool inName = i == 2 || i == 9, inBranch = i == 5, inAccount = i == 7;
+            store.InsertPayee({"1", n, "付款人" + n + (inName ? "-77" : ""), inAccount ? "622277007" : "6222000" + n, "",
+                               {"44", "5820", "102", "1025850000" + n, inBranch ? "测试77支行" : "工商银行"}},
+                              1);
+        }
+    }
+    CRemitdeskselectsfkrdlg d(parent.get());
+    ASSERT_TRUE(d.CreateModeless());
+    d.ShowWindow(ui::SW_SHOW);
+    ASSERT_EQ(d.List().GetRowCount(), 10);
+    d.Filter().SetWindowText("77");
+    d.SendMessage(ui::WM_COMMAND, CRemitdeskselectsfkrdlg::kSearch, 0);
+    std::vector<std::string> numbers;
+    for (int row = 0; row < d.List().GetRowCount(); ++row) numbers.push_back(d.List().GetItemValue(row, "ORDERXH"));
+    EXPECT_EQ(numbers, (std::vector<std::string>{"2", "5", "9"}));
+}
+
 // ---- the payee and payer books ----
 
 namespace {
@@ -1040,7 +1063,9 @@ TEST_F(PayoutFixture, ConfirmCreatesOneOrderRetriesOnlyTheConfirmationThenPaysAn
     EXPECT_EQ(Bill().Label(B::kStatus).GetWindowText(), "已受理");
     EXPECT_EQ(Bill().ConfirmButton().GetWindowText(), "重打印");
     EXPECT_EQ(Bill().BackButton().GetWindowText(), "返回");
-    EXPECT_EQ(store.SelectRowColumns("orders", where)["PayState"], "4");
+    // Marked paid by the worker after the card, before the next job can start.
+    EXPECT_TRUE(ui::PumpMessagesUntil([&] { return store.SelectRowColumns("orders", where)["PayState"] == "4"; }, 10s));
+    EXPECT_EQ(store.SelectRowColumns("orders", where)["CheckState"], "1");
     EXPECT_EQ(store.CountRows("orders", where), 1);
     EXPECT_EQ(Entry().Edit(CRemitdeskfkzddlg::kName).GetWindowText(), "");
     ASSERT_TRUE(ui::PumpMessagesUntil([&] { return Count(fe, "7001") == 1; }, 10s));

@@ -93,8 +93,11 @@ int SaveLocalOrder(CClientDb& db, clientdb::UsageOrder order) {
 int MarkLocalOrderPaid(CClientDb& db, const std::string& orderNo) {
     namespace sql = clientdb::sql;
     const auto where = sql::Condition::Eq("OrderNo", orderNo);
+    // Both marks in one transaction: a row is never left paid but unchecked.
+    StoreBatch batch(db);
     int rc = db.UpdateField("orders", "PayState", "4", where);
     if (rc == 0) rc = db.UpdateField("orders", "CheckState", "1", where);
+    if (rc == 0 && batch.ok()) rc = batch.Commit();
     return rc;
 }
 
