@@ -19,7 +19,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/dc.h"
 #include "raw_post.h"
-#include "shopdesk/goods_download.h"
+#include "goods/goods_download.h"
 #include "testkit/temp_dir.h"
 #include "widgets/ui_list_ctrl.h"
 

@@ -10,6 +10,7 @@
 #include "base/plugin_abi.h"
 #include "checkoutslip/contract_offer.h"
 #include "countertill/discount_dlg.h"
+#include "countertill/download_dlg.h"
 #include "countertill/goods_search.h"
 #include "countertill/hot_keys.h"
 #include "countertill/no_goods_dlg.h"
@@ -671,7 +672,13 @@ bool CCounterTillUIDlg::OnCommand(unsigned id, unsigned code, Hwnd control) {
             return true;
         case IDOK:
         case IDCANCEL: return true;  // Enter and Esc never close the window
-        case 25469: if (m_downloadDialog) m_downloadDialog(); return true;
+        case 25469:
+            UnregisterHotKeys();
+            if (m_downloadDialog) m_downloadDialog();
+            else RunGoodsDownloadDialog(this, Context());
+            RegisterHotKeys();
+            FocusSearch();
+            return true;
         case 35158: OpenNoGoodsCashier(); return true;
         case 25509:
             UnregisterHotKeys();

@@ -1,14 +1,20 @@
 // countertill_screens [folder]: the counter cashier window normal and
 // maximised with a cart, the search box with its entries, the column chooser
-// and the amount-only entry, into build/screens.
+// the amount-only entry, both discount dialogs and the goods download half-way,
+// into build/screens.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "countertill/counter_dlg.h"
+#include "countertill/discount_dlg.h"
+#include "countertill/download_dlg.h"
 #include "countertill/no_goods_dlg.h"
 #include "countertill/till_state.h"
 #include "counter_goods.h"
+#include "sim/frontend_server.h"
+#include "sim/goods_catalogue.h"
 #include "platform/ui/app.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/msgbox.h"
@@ -86,5 +92,46 @@ int main(int argc, char** argv) {
         });
         entry.DoModal();
     }
-    return shots.written() == 5 ? 0 : 1;
+    {
+        g_strItemMarketPrice = "10.00";
+        g_strItemPrice = "8.00";
+        CPerDiscountDlg item(nullptr);
+        ui::RunOnUiThread([&] {
+            shots.Shot(item, "countertill_item_discount");
+            item.SendMessage(ui::WM_COMMAND, ui::IDCANCEL, 0);
+        });
+        item.DoModal();
+    }
+    {
+        CartGrid cart;
+        g_strGoodsSum = "200.00";
+        CAlldiscountDlg whole(nullptr, cart);
+        ui::RunOnUiThread([&] {
+            shots.Shot(whole, "countertill_order_discount");
+            whole.SendMessage(ui::WM_COMMAND, ui::IDCANCEL, 0);
+        });
+        whole.DoModal();
+    }
+    {
+        // A slow catalogue, so that the dialog is caught half-way.
+        sim::FrontEndServer fe;
+        fe.script("0001", sim::ReplyWith{[](const sim::RecordedRequest&, const Json::Value& m) {
+                      if (m["GoodsData"]["HasDownloadNum"].asString() != "0")
+                          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                      return sim::goodsCatalogueReply(m, 200);
+                  }});
+        GoodsDownloadSettings s;
+        s.url = s.downUrl = fe.url();
+        s.programDir = folder.ctx.m_strAppDir;
+        CDownloadDataDlg dlg;
+        dlg.SetSettings(s);
+        dlg.CreateModeless();
+        dlg.ShowWindow(ui::SW_SHOW);
+        auto* bar = dynamic_cast<ui::ProgressBar*>(dlg.GetDlgItem(1099));
+        ui::PumpMessagesUntil([&] { return bar && bar->GetPos() >= 40; }, std::chrono::seconds(10));
+        shots.Shot(dlg, "countertill_goods_download");
+        dlg.SendMessage(ui::WM_COMMAND, ui::IDOK, 0);
+        ui::PumpMessagesUntil([&] { return !dlg.IsWindow(); }, std::chrono::seconds(10));
+    }
+    return shots.written() == 8 ? 0 : 1;
 }

@@ -21,6 +21,7 @@
 #include "countertill/order_road.h"
 #include "countertill/till_state.h"
 #include "counter_goods.h"
+#include "host_fixture.h"
 #include "delivered_db.h"
 #include "platform/module.h"
 #include "platform/ui/msgbox.h"
@@ -49,38 +50,18 @@ bool Ready(Window& w) {
     return d && d->startupDone();
 }
 
-struct CounterRoadTest : ::testing::Test {
-    PlugHost host{SUITE_BIN_DIR "/countertill.so"};
-    sim::FrontEndServer fe;
-    std::vector<std::string> boxes;
+struct CounterRoadTest : CounterHostTest {
     std::vector<SavedOrderView> shownOrders;
     SavedOrderOutcome dialogAnswer{true, false, -1};
 
     void SetUp() override {
-        setenv("SUITE_REGISTRY_ROOT", (host.programDir() / "registry").c_str(), 1);
-        ASSERT_EQ(MakeCounterGoodsDb(Db()), "");
-        ResetCounter();
+        CounterHostTest::SetUp();
         HostContext& c = host.context();
-        c.m_strUserId = "op";
-        c.m_strSpare47 = "1";
-        c.m_strUrl = fe.url();
         c.m_strMerchNo = "898000000000001";
         c.m_strTermNo = "10000001";
         c.m_strMerIsMerchFee = "1";
         c.m_bPayWay[0] = 1;
-        SetMessageBoxHook([this](const MessageBoxCall& m) {
-            boxes.push_back(m.text);
-            return IDOK;
-        });
     }
-    void TearDown() override {
-        // The address report and the diagnostic rows read the host record on their own threads.
-        FlushBugInfo();
-        WaitForBackgroundRequests();
-        SetMessageBoxHook({});
-        Counter().txnCore = nullptr;
-    }
-    std::string Db() const { return (host.programDir() / "client.db").string(); }
 
     // Goods of the test's own, then the cart filled with them and `act` run on the window.
     void Run(const std::vector<Line>& lines, const std::function<void(CCounterTillUIDlg&)>& act) {

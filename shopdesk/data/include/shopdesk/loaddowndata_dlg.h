@@ -9,7 +9,7 @@
 #include "platform/joining_thread.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
-#include "shopdesk/goods_download.h"
+#include "goods/goods_download.h"
 
 // The small modal dialog that brings the goods catalogue into client.db and
 // shows the progress. Its worker only downloads and reports: the dialog sets

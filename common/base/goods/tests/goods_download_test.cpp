@@ -1,8 +1,9 @@
-#include "shopdesk/goods_download.h"
+#include "goods/goods_download.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <fstream>
 
 #include "base/json_text.h"
@@ -279,4 +280,105 @@ TEST_F(GoodsDownloadTest, RowsMapMembersWithNullsNumbersAndWidths) {
     EXPECT_EQ(col(7), "");
     EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
     sqlite3_finalize(st);
+}
+
+// The counter cashier's rules over both numberings a server may follow: every
+// catalogue loads whole, GoodsList0 as the placeholder row.
+TEST_F(GoodsDownloadTest, CounterRulesLoadEitherNumberingWhole) {
+    for (int from : {20, 21})
+        for (long total : {0L, 20L, 40L, 45L})
+            for (bool full : {true, false}) {
+                SCOPED_TRACE(std::to_string(from) + " " + std::to_string(total) + (full ? " all" : " update"));
+                ASSERT_EQ(clientdb::fixture::MakeDeliveredDb(dir.path() / "client.db"), "");
+                fe.clearScripts();
+                fe.clearRequests();
+                sim::GoodsCatalogue c;
+                c.total = total;
+                c.followUpsFrom = from;
+                sim::serveGoodsCatalogue(fe, c);
+                const DownloadResult r = GoodsDownload(Settings(), full, CounterGoodsRules()).Run(state, nullptr);
+                ASSERT_EQ(r.end, DownloadEnd::Finished) << r.boxText;
+                EXPECT_EQ(r.stored, c.rows());
+                EXPECT_EQ(Count(), c.rows());
+                EXPECT_EQ(r.requests, total <= 20 ? 1 : 1 + (total - 20 + 19) / 20);
+                clientdb::CClientDb db;
+                ASSERT_TRUE(db.Open((dir.path() / "client.db").string()));
+                EXPECT_EQ(db.CountRows("goodsdata", clientdb::sql::Condition::Eq("ID", "0")), 1);
+                EXPECT_EQ(db.SelectRowColumns("goodsdata", clientdb::sql::Condition::Eq("ID", "0"))["GoodsID"],
+                          "G100000");
+                const std::string last = "G" + std::to_string(100000 + c.rows() - 1);
+                EXPECT_EQ(db.CountRows("goodsdata", clientdb::sql::Condition::Eq("GoodsID", last)), 1) << last;
+            }
+}
+
+// A refused batch or a missing answer fails the counter's run: the old
+// catalogue and date stay, the box names the reason.
+TEST_F(GoodsDownloadTest, CounterRefusalsKeepTheOldCatalogue) {
+    OldCatalogue();
+    {
+        clientdb::CClientDb db;
+        db.Open((dir.path() / "client.db").string());
+        db.SetHtime("2014-01-01");
+    }
+    const struct {
+        const char* what;
+        std::function<void()> script;
+        bool full;
+        std::string box;
+    } cases[] = {
+        {"first refused", [&] { sim::serveGoodsCatalogue(fe, sim::GoodsCatalogue{45, "G", 20, {0}}); }, true,
+         "0001所有商品下载失败,原因为:系统忙"},
+        {"first refused, update", [&] { sim::serveGoodsCatalogue(fe, sim::GoodsCatalogue{45, "G", 21, {0}}); }, false,
+         "0001部分商品下载失败,原因为:系统忙"},
+        {"later refused", [&] { sim::serveGoodsCatalogue(fe, sim::GoodsCatalogue{45, "G", 20, {40}}); }, true,
+         "0001部分商品下载失败,原因为:系统忙"},
+        {"first dropped", [&] { fe.script("0001", sim::Drop{}); }, true, "连接失败,请检查本地网络或者稍候再试!"},
+        {"8880 dropped", [&] { fe.script("8880", sim::Drop{}); }, false, "连接失败,请检查本地网络或者稍候再试!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fe.clearScripts();
+        c.script();
+        const DownloadResult r = GoodsDownload(Settings(), c.full, CounterGoodsRules()).Run(state, nullptr);
+        EXPECT_EQ(r.end, DownloadEnd::Failed);
+        EXPECT_EQ(r.boxText, c.box);
+        EXPECT_EQ(Count(), 3);
+        EXPECT_EQ(FirstGoodsId().substr(0, 3), "OLD");
+        EXPECT_EQ(Htime(), "2014-01-01");
+    }
+}
+
+// The counter stores a member a record lacks as empty, widths in bytes with
+// no character split; a stored date "0" asks from the beginning.
+TEST_F(GoodsDownloadTest, CounterRecordsAndStartDate) {
+    {
+        clientdb::CClientDb db;
+        db.Open((dir.path() / "client.db").string());
+        db.SetHtime("0");
+    }
+    fe.script("0001", sim::ReplyWith{[](const sim::RecordedRequest&, const Json::Value& m) {
+                  Json::Value v = sim::echoReply(m, "00", "ok");
+                  v["TotalNum"] = "0";
+                  Json::Value g(Json::objectValue);
+                  g["GoodsID"] = "ID1";
+                  g["GoodsName"] = "名" + std::string(255, 'n');  // 257 bytes: the last one goes
+                  g["KindsName"] = std::string(31, 'k') + "类";  // the character would pass byte 32
+                  g["PhotoIntro1"] = "not the key";
+                  v["GoodsList0"] = g;
+                  return v;
+              }});
+    const DownloadResult r = GoodsDownload(Settings(), false, CounterGoodsRules()).Run(state, nullptr);
+    ASSERT_EQ(r.end, DownloadEnd::Finished) << r.boxText;
+    const auto goods = GoodsRequests();
+    ASSERT_EQ(goods.size(), 1u);
+    EXPECT_EQ(Parse(goods[0].body)["GoodsData"]["StartDate"].asString(), "");
+    clientdb::CClientDb db;
+    ASSERT_TRUE(db.Open((dir.path() / "client.db").string()));
+    auto row = db.SelectRowColumns("goodsdata", clientdb::sql::Condition::Eq("ID", "0"));
+    EXPECT_EQ(row["KindsNo"], "");
+    EXPECT_EQ(row["PhotoIntro1"], "");
+    EXPECT_EQ(row["KindsName"], std::string(31, 'k'));
+    std::string name = row["GoodsName"];
+    Utf8ToAnsi(name);
+    EXPECT_EQ(name, "名" + std::string(254, 'n'));
 }

@@ -1,4 +1,4 @@
-#include "shopdesk/goods_download.h"
+#include "goods/goods_download.h"
 
 #include <json/value.h>
 
@@ -12,6 +12,7 @@
 
 #include "base/daily_log.h"
 #include "base/debug_out.h"
+#include "base/gbk_cut.h"
 #include "base/http_transport.h"
 #include "base/json_text.h"
 #include "clientdb/client_db.h"
@@ -34,12 +35,13 @@ std::string CutCharacters(const std::string& text, std::size_t n) {
     return text.substr(0, at);
 }
 
-// A member as stored: "(null)" when missing or null, numbers and booleans in
-// their text form, objects and arrays empty; cut to the column's width.
-std::string Member(const Json::Value& object, const char* name, std::size_t width) {
+// A member as stored: the rules' text when missing or null, numbers and
+// booleans in their text form, objects and arrays empty; cut to the column's width.
+std::string Member(const Json::Value& object, const char* name, std::size_t width, const GoodsDownloadRules& rules) {
     const Json::Value* v = object.isObject() ? object.find(name, name + std::strlen(name)) : nullptr;
-    if (!v || v->isNull()) return "(null)";
-    return CutCharacters(JsonValueText(*v), width);
+    if (!v || v->isNull()) return rules.missingValue;
+    const std::string text = JsonValueText(*v);
+    return rules.byteWidths ? CutGbkText(text, width) : CutCharacters(text, width);
 }
 
 long LeadingNumber(const std::string& text) {
@@ -92,6 +94,15 @@ Exchange PostMessageText(const std::string& url, const Json::Value& message, int
 bool RetOk(const Json::Value& answer) { return JsonMemberText(answer, "RetCode").compare(0, 2, "00") == 0; }
 
 }  // namespace
+
+GoodsDownloadRules CounterGoodsRules() {
+    GoodsDownloadRules r;
+    r.missingValue.clear();
+    r.byteWidths = true;
+    r.timeLogLines = false;
+    r.batchLogLines = true;
+    return r;
+}
 
 void ReadConfigLines(const std::string& path, std::string (&values)[3]) {
     for (auto& v : values) v.clear();
@@ -148,9 +159,10 @@ DownloadResult GoodsDownload::Run(const std::atomic<int>& state, const Progress&
         Json::Value timeRequest(Json::objectValue);
         timeRequest["AppHead"] = head;
 
-        if (!full_) WriteLog(kTagGoods, "发送8880交易获取时间");
+        const bool timeLines = !full_ && rules_.timeLogLines, batchLines = !full_ && rules_.batchLogLines;
+        if (timeLines) WriteLog(kTagGoods, "发送8880交易获取时间");
         Exchange time = PostMessageText(settings_.url, timeRequest, settings_.timeoutSeconds);
-        if (!full_) WriteLog(kTagGoods, "8880交易结束");
+        if (timeLines) WriteLog(kTagGoods, "8880交易结束");
         if (time.result != Post::Ok) {
             result.boxText = time.result == Post::NetFail ? kNetFail : kBadAnswer;
             return result;
@@ -205,27 +217,29 @@ DownloadResult GoodsDownload::Run(const std::atomic<int>& state, const Progress&
         long n = LeadingNumber(totalText);
         long count = 0;  // rows read so far: the running GoodsList number
         int lastPercent = -1;
-        auto storeRows = [&](const Json::Value& answer, long rows) -> bool {
-            for (long j = 0; j < rows; ++j, ++count) {
+        auto storeRows = [&](const Json::Value& answer) -> bool {
+            // Read on from the running number while the answer holds it: a
+            // missing one ends the answer's goods, never an empty row.
+            for (long j = 0; j <= kGoodsBatch; ++j, ++count) {
                 const std::string name = "GoodsList" + std::to_string(count);
                 const Json::Value* row = answer.find(name.data(), name.data() + name.size());
-                if (!row || !row->isObject()) continue;  // nothing to store
+                if (!row || !row->isObject()) break;
                 const Json::Value& g = *row;
                 clientdb::GoodsRecord r;
                 r.ID = count == 0 ? 0 : 1;
-                r.CYMerchNo = Member(g, "CYMerchNo", 15);
-                r.KindsNo = Member(g, "KindsNo", 16);
-                r.KindsName = Member(g, "KindsName", 32);
-                r.GoodsID = Member(g, "GoodsID", 32);
-                r.GoodsName = Member(g, "GoodsName", 256);
-                r.MarketPrice = Member(g, "Price", 14);
-                r.StoreStauts = Member(g, "StoreStauts", 8);
-                r.StoreNum = Member(g, "StoreNum", 16);
-                r.ShelfFlag = Member(g, "ShelfFlag", 16);
-                r.GoodsIntro = Member(g, "GoodsIntro", 2048);
-                r.PhotoPath = Member(g, "PhotoPath", 128);
-                r.PhotoName1 = Member(g, "PhotoName1", 64);
-                r.PhotoIntro1 = Member(g, "PhotoIntro1 ", 64);
+                r.CYMerchNo = Member(g, "CYMerchNo", 15, rules_);
+                r.KindsNo = Member(g, "KindsNo", 16, rules_);
+                r.KindsName = Member(g, "KindsName", 32, rules_);
+                r.GoodsID = Member(g, "GoodsID", 32, rules_);
+                r.GoodsName = Member(g, "GoodsName", 256, rules_);
+                r.MarketPrice = Member(g, "Price", 14, rules_);
+                r.StoreStauts = Member(g, "StoreStauts", 8, rules_);
+                r.StoreNum = Member(g, "StoreNum", 16, rules_);
+                r.ShelfFlag = Member(g, "ShelfFlag", 16, rules_);
+                r.GoodsIntro = Member(g, "GoodsIntro", 2048, rules_);
+                r.PhotoPath = Member(g, "PhotoPath", 128, rules_);
+                r.PhotoName1 = Member(g, "PhotoName1", 64, rules_);
+                r.PhotoIntro1 = Member(g, "PhotoIntro1 ", 64, rules_);
                 if (!full_ && goodsIds.find(r.GoodsID) != std::string::npos) {
                     db.DeleteGoods(r.GoodsID);
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -247,12 +261,13 @@ DownloadResult GoodsDownload::Run(const std::atomic<int>& state, const Progress&
         };
 
         if (!full_) WriteLog(kTagGoods, "获取商品信息");
-        if (!storeRows(first.answer, n <= kGoodsBatch ? n + 1 : kGoodsBatch + 1)) return result;
+        if (!storeRows(first.answer)) return result;
 
         for (long k = 0; n > kGoodsBatch && k < (n - kGoodsBatch + kGoodsBatch - 1) / kGoodsBatch; ++k) {
             goods["CYMerchID"] = merchNo;
             goods["HasDownloadNum"] = std::to_string(kGoodsBatch * (k + 1));
             goods["TotalNum"] = totalText;
+            if (batchLines) WriteLog(kTagGoods, "开始循环下载商品");
             Exchange later = PostMessageText(settings_.downUrl, goodsRequest, settings_.timeoutSeconds);
             ++result.requests;
             if (later.result != Post::Ok) {
@@ -271,10 +286,8 @@ DownloadResult GoodsDownload::Run(const std::atomic<int>& state, const Progress&
             }
             totalText = CutCharacters(JsonMemberText(later.answer, "TotalNum"), 32);
             n = LeadingNumber(totalText);
-            const long batches = (n - kGoodsBatch + kGoodsBatch - 1) / kGoodsBatch;
-            const long rest = (n - kGoodsBatch) % kGoodsBatch;
-            const long rows = (k == batches - 1 && rest != 0) ? rest : kGoodsBatch;
-            if (!storeRows(later.answer, rows)) return result;
+            if (batchLines) WriteLog(kTagGoods, "循环下载商品中保存商品信息");
+            if (!storeRows(later.answer)) return result;
         }
 
         if (db.SetHtime(newDate) != 0 || batch.Commit() != 0) {

@@ -38,6 +38,16 @@ struct DownloadResult {
 inline constexpr std::size_t kMaxAnswerBytes = 82920;
 inline constexpr int kGoodsBatch = 20;
 
+// Where the programs that run the download differ.
+struct GoodsDownloadRules {
+    std::string missingValue = "(null)";  // stored for a member a record lacks (or holds null)
+    bool byteWidths = false;              // widths count bytes (GBK characters kept whole), else characters
+    bool timeLogLines = true;             // update download: the 8880 lines in the daily log
+    bool batchLogLines = false;           // update download: a line at each later batch
+};
+// The main program's data dialog takes the defaults; the counter cashier these.
+GoodsDownloadRules CounterGoodsRules();
+
 // The values of lines 1 to 3 of a settings file of "label:value" lines: the text
 // after the first ':' or full-width '：'; empty for a missing line or separator.
 void ReadConfigLines(const std::string& path, std::string (&values)[3]);
@@ -46,14 +56,17 @@ class GoodsDownload {
 public:
     using Progress = std::function<void(int percent)>;
 
-    GoodsDownload(GoodsDownloadSettings settings, bool fullDownload)
-        : settings_(std::move(settings)), full_(fullDownload) {}
+    GoodsDownload(GoodsDownloadSettings settings, bool fullDownload, GoodsDownloadRules rules = {})
+        : settings_(std::move(settings)), full_(fullDownload), rules_(std::move(rules)) {}
 
-    // Runs on the caller's thread. `state` is looked at after each stored row:
+    // Runs on the caller's thread. Each answer's goods are read from the running
+    // GoodsList number for as long as it holds them (a batch at most, plus the
+    // first answer's extra one), whichever numbering the server follows. `state` is looked at after each stored row:
     // kDownloadStopRequested ends the download. `progress` hears each new percentage.
     DownloadResult Run(const std::atomic<int>& state, const Progress& progress);
 
 private:
     GoodsDownloadSettings settings_;
     bool full_;
+    GoodsDownloadRules rules_;
 };
