@@ -121,26 +121,49 @@ TEST_F(PanelReports, EachCodeOpensItsDialogWhoseFirstReportTakesThirtyDaysButNot
     }
 }
 
-TEST_F(PanelReports, TheReportsOnlyThePanelOffers) {
+TEST_F(PanelReports, EveryReportRowReachesTheBrowserWithTildes) {
+    using Choice = std::function<void(CReportFormsDlg&)>;
+    const auto list = [](int id, int index) -> Choice { return [=](CReportFormsDlg& d) { Select(d, id, index); }; };
+    const auto radio = [](ui::Button* (homepanel::CCashierForms::*which)()) -> Choice {
+        return [=](CReportFormsDlg& d) {
+            (dynamic_cast<homepanel::CCashierForms&>(d).*which)()->SetCheck(ui::BST_CHECKED);
+        };
+    };
+    const std::string m = kMerch;
     const struct {
         int code;
-        std::function<void(CReportFormsDlg&)> choose;
+        Choice choose;
         std::string path;
     } cases[] = {
-        {20, [](CReportFormsDlg& d) { Select(d, 6006, 4); },
-         "setdayReport.do?operate=uTransList~time1=2015-07-01~time2=2015-07-02"},
-        {11,
-         [](CReportFormsDlg& d) {
-             dynamic_cast<homepanel::CCashierForms&>(d).WeChatRadio()->SetCheck(ui::BST_CHECKED);
-         },
-         std::string("bankCardSummary.do?operate=getWeiXinBandCardReport~merch_no=") + kMerch +
-             "~begin=2015-07-01~end=2015-07-02~termNo="},
-        {50, [](CReportFormsDlg& d) { Select(d, 1285, 1); },
-         "exhibitionReport.do?operate=getCashExhibition~time1=2015-07-01~time2=2015-07-02"},
-        {50, [](CReportFormsDlg& d) { Select(d, 1285, 2); },
-         "exhibitionReport.do?operate=getCardExhibition~time1=2015-07-01~time2=2015-07-02"},
-        {50, [](CReportFormsDlg& d) { Select(d, 1285, 3); },
-         "exhibitionReport.do?operate=getCountExhibition~time1=2015-07-01~time2=2015-07-02"},
+        {11, radio(&homepanel::CCashierForms::BankRadio),
+         "bankCardSummary.do?operate=getBankCardReport~merch_no=" + m + "~begin=2015-07-01~end=2015-07-02"
+         "~card_mer=null~type=1~trans_type=~termNo=~account_type=G~name=网络收银机银行卡交易明细报表"},
+        {11, radio(&homepanel::CCashierForms::WeChatRadio),
+         "bankCardSummary.do?operate=getWeiXinBandCardReport~merch_no=" + m + "~begin=2015-07-01~end=2015-07-02~termNo="},
+        {11, radio(&homepanel::CCashierForms::CashRadio),
+         "cashTrans.do?operate=getCashTransReport~merch_no=" + m + "~begin=2015-07-01~end=2015-07-02"
+         "~card_mer=null~type=1~trans_type=N~account_type=C~name=现金收银报表"},
+        {20, list(1279, 4),
+         "setdayReport.do?operate=getSetday~time1=2015-07-01~time2=2015-07-02~card_mer=null~type=1~trans_type=E"
+         "~termNo=~account_type=G~name=网络收银机银行卡交易明细报表"},
+        {20, list(6006, 1),
+         "transdateReport.do?operate=getTransdate~time1=2015-07-01~time2=2015-07-02~card_mer=null~type=1"
+         "~trans_type=~termNo=~account_type=C~name=现金收银报表"},
+        {20, list(6006, 2), "merch/report.do?operate=getCutpaymentDetailReport~startDay=2015-07-01~endDay=2015-07-02"},
+        {20, list(6006, 3), "bhxReport.do?operate=getBhxReportForR~merch=" + m + "~begin=2015-07-01~end=2015-07-02"},
+        {20, list(6006, 4), "setdayReport.do?operate=uTransList~time1=2015-07-01~time2=2015-07-02"},
+        {21, list(1285, 0), "paymentDetailActionReport.do?operate=getPaymentDetailReport~startDay=2015-07-01~endDay=2015-07-02"},
+        {21, list(1285, 1), "merch/report.do?operate=getSQZDetailReport~startDay=2015-07-01~endDay=2015-07-02"},
+        {21, list(1285, 2),
+         "fundsCollectionReport.do?operate=getPFundsCollectionReport~type=2~time1=2015-07-01~time2=2015-07-02"
+         "~name=刷卡资金归集~account_type=G~trans_type=N"},
+        {21, list(1285, 3), "bhxReport.do?operate=getBhxReportForP~merch=" + m + "~begin=2015-07-01~end=2015-07-02"},
+        {49, list(6005, 2),
+         "merch/report.do?operate=getNBHReport~merch_no=" + m + "~begin=2015-07-01~end=2015-07-02~trans_type=T"},
+        {50, list(1285, 0), "exhibitionReport.do?operate=getOrdersExhibition~time1=2015-07-01~time2=2015-07-02"},
+        {50, list(1285, 1), "exhibitionReport.do?operate=getCashExhibition~time1=2015-07-01~time2=2015-07-02"},
+        {50, list(1285, 2), "exhibitionReport.do?operate=getCardExhibition~time1=2015-07-01~time2=2015-07-02"},
+        {50, list(1285, 3), "exhibitionReport.do?operate=getCountExhibition~time1=2015-07-01~time2=2015-07-02"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
