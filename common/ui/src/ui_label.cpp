@@ -58,6 +58,11 @@ void CUILabel::SetBold(bool bold) {
     Invalidate();
 }
 
+void CUILabel::SetUnderline(bool underline) {
+    font_.lfUnderline = underline ? 1 : 0;
+    Invalidate();
+}
+
 void CUILabel::SetFontName(const std::string& face) {
     faceName_ = face.substr(0, 31);
     font_.SetFaceName(faceName_);

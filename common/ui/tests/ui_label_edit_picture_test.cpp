@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "commonui/ui_edit.h"
 #include "commonui/ui_label.h"
 #include "commonui/ui_messages.h"
@@ -82,6 +84,29 @@ TEST_F(KitTest, LabelDrawsTheHighlightInItsColour) {
         }
     }
     EXPECT_EQ(label.GetCaption(), "商户名称");
+}
+
+TEST_F(KitTest, AnUnderlinedLabelDrawsALineUnderItsWholeText) {
+    CUILabel label;
+    ASSERT_TRUE(label.Create("放款", ui::WS_CHILD | ui::WS_VISIBLE, {10, 10, 80, 34}, &parent, 1));
+    const ui::ColorRef ink = ui::Rgb(128, 100, 162);
+    label.SetTextColor(ink);
+    label.SetFontHeight(16);
+    for (bool underline : {false, true}) {
+        SCOPED_TRACE(underline);
+        label.SetUnderline(underline);
+        const ui::Image img = ui::testing::Render(parent.GetSafeHwnd()).Copy({10, 10, 80, 34});
+        const std::vector<int> inked = columnsOf(img, ink);
+        ASSERT_FALSE(inked.empty());
+        const int textWidth = inked.back() - inked.front() + 1;
+        int longest = 0;  // the most ink pixels on one row
+        for (int y = 0; y < img.GetHeight(); ++y) {
+            int n = 0;
+            for (int x = 0; x < img.GetWidth(); ++x) n += img.GetPixel(x, y) == ink;
+            longest = std::max(longest, n);
+        }
+        EXPECT_EQ(longest >= textWidth * 9 / 10, underline) << longest << " of " << textWidth;
+    }
 }
 
 TEST_F(KitTest, CheckLabelFlipsOncePerClickAndDoubleClick) {

@@ -65,6 +65,7 @@ bool CHomeMidDlg::OnInitDialog() {
     m_creditLink.Create("放款", ui::WS_CHILD, MapDialogRect({189, 175, 189 + 74, 175 + 8}), this, kCreditLink);
     m_creditLink.SetTextColor(ui::Rgb(128, 100, 162));
     m_creditLink.SetFontHeight(16);
+    m_creditLink.SetUnderline(true);
     m_creditLink.SetCursorId(kHandCursor);
     LoadAdvertStrip();
     return true;

@@ -23,6 +23,7 @@ public:
     void SetTextColor(ColorRef color);
     void SetFontHeight(int height);
     void SetBold(bool bold);
+    void SetUnderline(bool underline);
     void SetFontName(const std::string& face);
     void SetTextStyle(int height, bool bold, const std::string& face, ColorRef color);
     void SetCheck(bool ticked);
