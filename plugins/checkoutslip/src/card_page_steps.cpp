@@ -209,8 +209,9 @@ bool CServiceCentreLink::OpenTarget(const std::string& target, bool isFile) {
     return OpenWebAddress(target);
 }
 
-void CServiceCentreLink::Create(CPayPage* page, int id, const char* bindCaption) {
+void CServiceCentreLink::Create(Window* page, int id, const char* bindCaption, int top, int lotteryTop) {
     m_page = page;
+    m_nLotteryTop = lotteryTop < 0 ? top : lotteryTop;
     m_bHasCardPhone = !Ctx().m_strCardPhone.empty();
     m_btn.Create("", WS_CHILD | WS_TABSTOP, {0, 0, 10, 10}, page, id);
     m_btn.SetColorStyle(Rgb(255, 255, 255), Rgb(255, 255, 255), Rgb(255, 255, 255), Rgb(255, 255, 255), false);
@@ -228,7 +229,7 @@ void CServiceCentreLink::Create(CPayPage* page, int id, const char* bindCaption)
     lf.lfHeight = 13;
     probe.SelectObject(Font(lf));
     const Size s = probe.GetTextExtent(m_btn.GetCaption());
-    m_btn.MoveWindow(m_bHasCardPhone ? 280 : 320, 240, s.cx + 4, s.cy + 2);
+    m_btn.MoveWindow(m_bHasCardPhone ? 280 : 320, top, s.cx + 4, s.cy + 2);
     m_btn.ShowWindow(SW_HIDE);
 }
 
@@ -240,25 +241,25 @@ void CServiceCentreLink::PaintLottery(Dc& dc) {
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(Rgb(0, 0, 0));
     if (!m_bHasCardPhone) {
-        dc.TextOut(7, 240, "绑定手机号到帆台卡可以获得抽奖机会，赶快绑定吧！");
+        dc.TextOut(7, m_nLotteryTop, "绑定手机号到帆台卡可以获得抽奖机会，赶快绑定吧！");
         return;
     }
-    dc.TextOut(7, 240, "本笔交易清算成功后将赠送一张");
+    dc.TextOut(7, m_nLotteryTop, "本笔交易清算成功后将赠送一张");
     dc.SetTextColor(Rgb(255, 0, 0));
-    dc.TextOut(189, 240, "抽奖券");
+    dc.TextOut(189, m_nLotteryTop, "抽奖券");
     dc.SetTextColor(Rgb(0, 0, 0));
-    dc.TextOut(228, 240, "，可点击");
+    dc.TextOut(228, m_nLotteryTop, "，可点击");
     Rect link = m_btn.GetWindowRect();
     m_page->ScreenToClient(link);
-    dc.TextOut(link.right, 240, "查看。");
+    dc.TextOut(link.right, m_nLotteryTop, "查看。");
 }
 
-void CServiceCentreLink::Open() {
+void CServiceCentreLink::Open(const char* failTag) {
     const HostContext& c = Ctx();
     std::string third;
     if (c.m_strCardPhone.empty()) LookupUrlInfo(46, third);
     CHtmlTemplate page("loginftk.html");
-    const char* kFail = "柜台收银银行卡付款修改html失败";
+    const char* kFail = failTag;
     if (page.ReplaceHtmlValue(c.m_strUserId) == 1) return WriteLog(kFail, "读取文件失败或者没有打开文件");
     if (page.ReplaceHtmlValue(c.m_strPassword) == 2) return WriteLog(kFail, "没有找到关键字");
     if (page.ReplaceHtmlValue(third) == 3) return WriteLog(kFail, "文件有误");

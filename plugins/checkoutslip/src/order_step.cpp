@@ -1,5 +1,7 @@
 #include "checkoutslip/order_step.h"
 
+#include <json/value.h>
+
 #include <cmath>
 
 #include "base/daily_log.h"
@@ -89,7 +91,10 @@ bool StoreNewOrder(const std::string& storePath, const std::string& orderRowText
 
 std::string InsertOrderNo(const std::string& pospJson, const std::string& orderNo) {
     if (pospJson.find("OrderNo") != std::string::npos) return pospJson;
-    const std::string pair = "\"OrderNo\":\"" + orderNo + "\",";
+    // The number is a JSON string: a quote or backslash in it cannot end it.
+    std::string value = WriteJsonCompact(Json::Value(orderNo));
+    while (!value.empty() && value.back() == '\n') value.pop_back();
+    const std::string pair = "\"OrderNo\":" + value + ",";
     const auto brace = pospJson.find('{');
     std::string out = pospJson;
     out.insert(brace == std::string::npos ? 0 : brace + 1, pair);

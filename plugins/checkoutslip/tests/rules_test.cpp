@@ -187,6 +187,8 @@ TEST(OrderRules, TypesPospTextAndLoan) {
     EXPECT_EQ(InsertOrderNo(R"(x{"a":1})", "P9"), R"(x{"OrderNo":"P9","a":1})");
     EXPECT_EQ(InsertOrderNo("abc", "P9"), R"("OrderNo":"P9",abc)");
     EXPECT_EQ(InsertOrderNo(R"({"OrderNo":"A"})", "P9"), R"({"OrderNo":"A"})");
+    // A quote or backslash in the number stays inside its string.
+    EXPECT_EQ(InsertOrderNo(R"({"a":1})", R"(P"9\)"), R"({"OrderNo":"P\"9\\","a":1})");
     EXPECT_EQ(LoanAmount(99.00, 0.5), 0);
     EXPECT_EQ(LoanAmount(100.00, 0.5), 1);
 }

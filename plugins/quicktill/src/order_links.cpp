@@ -3,10 +3,10 @@
 #include "checkoutslip/page_utils.h"
 #include "platform/ui/window.h"
 
-OrderLinks CreateOrderLinks(platform::ui::Window* dialog, const std::string& orderNo) {
+OrderLinks CreateOrderLinks(platform::ui::Window* dialog, const std::string& orderNo, int numerator, int height) {
     using platform::ui::Rgb;
-    const int y = dialog->GetClientRect().Height() * 30 / 41;
-    return {CreateClickableStatic(14, false, Rgb(0, 0, 0), "点击订单号:", {2, y, 100, y + 30}, dialog, 0xFFFF),
-            CreateClickableStatic(14, true, Rgb(0, 0, 255), orderNo, {100, y, 235, y + 30}, dialog, 35342),
-            CreateClickableStatic(14, false, Rgb(0, 0, 0), "查看订单明细", {235, y, 335, y + 30}, dialog, 0xFFFF)};
+    const int y = dialog->GetClientRect().Height() * numerator / 41;
+    return {CreateClickableStatic(14, false, Rgb(0, 0, 0), "点击订单号:", {2, y, 100, y + height}, dialog, 0xFFFF),
+            CreateClickableStatic(14, true, Rgb(0, 0, 255), orderNo, {100, y, 235, y + height}, dialog, 35342),
+            CreateClickableStatic(14, false, Rgb(0, 0, 0), "查看订单明细", {235, y, 335, y + height}, dialog, 0xFFFF)};
 }

@@ -28,6 +28,13 @@ void CTillPayDialog::AddText(const std::string& text, int x, int y, int w, int h
     m_texts.push_back(std::move(s));
 }
 
+Static& CTillPayDialog::AddControl(int id, const std::string& text, const Rect& r) {
+    auto s = std::make_unique<Static>();
+    s->Create(text, WS_CHILD | WS_VISIBLE, r, this, id);
+    m_texts.push_back(std::move(s));
+    return *m_texts.back();
+}
+
 void CTillPayDialog::SkinButtons(std::initializer_list<CUIButton*> buttons) {
     for (CUIButton* b : buttons) {
         b->SetBitmaps(5027, 5028, 5029, 5030, false);

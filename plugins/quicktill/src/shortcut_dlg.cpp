@@ -29,8 +29,8 @@ Rect EntryRect(int entry, bool label) {
 
 // Each write of the profile is a synced file: values it holds already are left alone.
 void WriteKeyValue(const char* entry, unsigned value) {
-    if (hotkeys::GetProfileInt(kProfileModule, hotkeys::kHotKeySection, entry, -1) != int(value))
-        (void)hotkeys::WriteProfileInt(kProfileModule, hotkeys::kHotKeySection, entry, int(value));
+    if (hotkeys::GetProfileInt(kTillProfileModule, hotkeys::kHotKeySection, entry, -1) != int(value))
+        (void)hotkeys::WriteProfileInt(kTillProfileModule, hotkeys::kHotKeySection, entry, int(value));
 }
 
 }  // namespace
@@ -80,9 +80,9 @@ void CQuickTillShortCutDlg::LoadEntry(int entry, bool laptop) {
     const ShortcutEntry& e = kShortcuts[std::size_t(entry)];
     const unsigned defVk = laptop ? e.laptopVk : e.desktopVk, defFlags = laptop ? e.laptopFlags : e.desktopFlags;
     auto value = [&](const char* name, unsigned fallback) {
-        int v = hotkeys::GetProfileInt(kProfileModule, hotkeys::kHotKeySection, name, 0);
+        int v = hotkeys::GetProfileInt(kTillProfileModule, hotkeys::kHotKeySection, name, 0);
         if (v == 0) {
-            (void)hotkeys::WriteProfileInt(kProfileModule, hotkeys::kHotKeySection, name, int(fallback));
+            (void)hotkeys::WriteProfileInt(kTillProfileModule, hotkeys::kHotKeySection, name, int(fallback));
             v = int(fallback);
         }
         return unsigned(v);
@@ -90,7 +90,7 @@ void CQuickTillShortCutDlg::LoadEntry(int entry, bool laptop) {
     const unsigned vk = value(e.vkEntry, defVk), flags = value(e.skEntry, defFlags);
     m_keys[std::size_t(entry)].SetHotKey(vk, flags);
     if (m_bApplyPending && m_owner)
-        (void)hotkeys::RegisterProfileHotKey(m_owner->GetSafeHwnd(), kProfileModule,
+        (void)hotkeys::RegisterProfileHotKey(m_owner->GetSafeHwnd(), kTillProfileModule,
                                              {e.vkEntry, e.skEntry, defVk, defFlags}, e.hotKeyId);
 }
 

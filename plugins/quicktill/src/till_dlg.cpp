@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "base/daily_log.h"
+#include "base/debug_out.h"
 #include "base/host_context.h"
 #include "base/plugin_abi.h"
 #include "base/request_head.h"
@@ -329,8 +330,11 @@ void CFastCounterTillUIDlg::ApplyShortcuts() {
 
 void CFastCounterTillUIDlg::OpenShortcutSettings() {
     const HostContext* ctx = Context();
-    CQuickTillShortCutDlg settings(this, ctx, ctx ? ctx->m_strAppDir : std::string(), Till().limitCode);
-    settings.DoModal();
+    {
+        CQuickTillShortCutDlg settings(this, ctx, ctx ? ctx->m_strAppDir : std::string(), Till().limitCode);
+        settings.DoModal();
+    }
+    KeysBackAfterModal();
 }
 
 void CFastCounterTillUIDlg::AddToolTips() {
@@ -357,6 +361,16 @@ bool CFastCounterTillUIDlg::PreTranslate(const Message& msg) {
             break;
         default: break;
     }
+    // A mouse press on a pay button goes to the payment form; the button never sees it.
+    if (msg.id == WM_LBUTTONDOWN && from->GetParent() == this) {
+        const int id = from->GetDlgCtrlID();
+        if (const int code = PayFormCode(id); code && from->IsWindowEnabled() && from->IsWindowVisible()) {
+            DebugOutLine(std::to_string(code));
+            (void)PayThroughPaymentForm(code);
+            KeysBackAfterModal();
+            return true;
+        }
+    }
     return false;
 }
 
@@ -375,7 +389,7 @@ void CFastCounterTillUIDlg::EnablePayButtons() {
         const auto* has = ctx->m_bPayWay;
         if (has[0] && Till().merchant) m_btnBank.EnableWindow(true);
         if (has[1]) m_btnCash.EnableWindow(true);
-        if (has[5]) m_btnQuickCard.EnableWindow(true);
+        if (has[2]) m_btnQuickCard.EnableWindow(true);  // VIPPay, the quick-pay card
         if (has[3] || has[4]) m_btnStored.EnableWindow(true);
         if (has[6]) m_btnWeixin.EnableWindow(true);
         if (has[7]) m_btnAlipay.EnableWindow(true);
@@ -531,6 +545,14 @@ bool CFastCounterTillUIDlg::OnCommand(unsigned id, unsigned code, Hwnd control) 
         case 5004: OnCancel(); return true;
         case 5005: OpenDemo(); return true;
         case 5002: OpenShortcutSettings(); return true;
+        case 1142: PayByBankCard(); break;
+        case 1100: PayInCash(); break;
+        case 1101: PayByQuickCard(); break;
+        case 1143:
+        case 1356: PayByStoredValue(202); break;
+        case 1352: PayByStoredValue(201); break;
+        case 5043: PayByWallet(true); break;
+        case 5044: PayByWallet(false); break;
         case 1476:
             if (code == STN_CLICKED) CheckNetwork();
             return true;
@@ -539,6 +561,14 @@ bool CFastCounterTillUIDlg::OnCommand(unsigned id, unsigned code, Hwnd control) 
             return true;
         default: return Dialog::OnCommand(id, code, control);
     }
+    KeysBackAfterModal();
+    return true;
+}
+
+// A modal step's end gives the input back to this window: its keys come back
+// with it (the toolkit's activation may come after the next key).
+void CFastCounterTillUIDlg::KeysBackAfterModal() {
+    if (!m_bClosing && IsWindow() && IsWindowEnabled()) RegisterHotKeys();
 }
 
 void CFastCounterTillUIDlg::OnCancel() {
@@ -546,6 +576,7 @@ void CFastCounterTillUIDlg::OnCancel() {
     m_bClosing = true;
     SetInputPreTranslateHook(this, nullptr);
     for (const auto& e : kShortcuts) (void)UnregisterHotKey(GetSafeHwnd(), e.hotKeyId);
+    UnregisterHotKeys();
     m_rows.Reset();
     LogBugInfo("efs", "lev", "");
     EndDialog(IDCANCEL);
@@ -648,36 +679,12 @@ int CFastCounterTillUIDlg::PayThroughPaymentForm(int payWay) {
         if (!page.signedAgreement()) return -1;
     }
     const std::string amount = totalText();
-    std::string total = amount;
-    if (ctx->m_strMerIsMerchFee == "0") {
-        int rc = -1;
-        std::string withFee, error;
-        const std::string isT0 = ctx->m_bT0Enabled ? "1" : "0";
-        RunBehindWaitDialog(this, ctx->m_strAppDir + "image/checking.gif", [&] {
-            rc = QueryFeeInfo(isT0, withFee, ctx->m_strUrl, ctx->m_strMerchNo, amount, error);
-        });
-        if (rc != 0) {
-            MessageBox(GetSafeHwnd(), "获取手续费失败：" + error, "岚帆台温馨提示", MB_OK | MB_ICONWARNING);
-            WriteLog("获取手续费失败", error.c_str());
-            return -1;
-        }
-        WriteLog("快速收银--返回总金额:", withFee.c_str());
-        m_strFee = FormatAmount(std::atof(withFee.c_str()) - std::atof(amount.c_str()));
-        total = withFee;
-    } else {
-        m_strFee = "0.00";
-    }
-    auto refuse = [&](const std::string& text) {
-        MessageBox(GetSafeHwnd(), text, "岚帆台温馨提示", MB_OK | MB_ICONWARNING);
-        m_editAmount.SetFocus();
+    std::string total;
+    if (!FeeTotal(amount, total)) return -1;
+    if (RefusedTotal(total)) {
         m_bCardholderPaysFee = false;
         return -1;
-    };
-    if (std::atof(total.c_str()) > kMaxAmount)
-        return refuse("尊敬的商户，您好！此次交易金额合计已超过50万元人民币，不能完成交易。\n如有疑问，请致电客服热线：" +
-                      InfoSetting(ctx, "ServiceTel", "400-000-0000"));
-    if (m_rows.Cell(1, "序号").empty())
-        return refuse("还没有输入金额，请输入大于0小于或等于500000的数字（单笔交易限额最高不超过50万元人民币）");
+    }
     if (!BuildOrder()) return -1;
 
     PaymentFormCall call;
@@ -717,6 +724,18 @@ LResult CFastCounterTillUIDlg::WindowProc(const Message& msg) {
     if (msg.id == WM_SIZING) {
         OnSizing(unsigned(msg.wParam), *reinterpret_cast<Rect*>(std::intptr_t(msg.lParam)));
         return 1;
+    }
+    if (msg.id == WM_HOTKEY) {
+        OnHotKey(int(msg.wParam));
+        return 0;
+    }
+    if (msg.id == WM_ACTIVATE) {
+        // The keys are the window's while it is the active one, as the profile has them then.
+        if (msg.wParam != WA_INACTIVE)
+            RegisterHotKeys();
+        else
+            UnregisterHotKeys();
+        return Dialog::WindowProc(msg);
     }
     if (msg.id == kMsgMaximize) {
         ShowWindow(SW_MAXIMIZE);

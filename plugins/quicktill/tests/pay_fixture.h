@@ -34,6 +34,8 @@ struct PayFixture : ::testing::Test {
     std::vector<platform::ui::MessageBoxCall> boxes;
     std::string row;      // the orders row text of the built order
     std::string request;  // its 1001 text
+    OrderInfoBlock block{};  // its order block (no goods address)
+    std::string posp;        // its pass-through order text
     HostContext* host = nullptr;
 
     void SetUp() override {
@@ -70,6 +72,9 @@ struct PayFixture : ::testing::Test {
         ASSERT_EQ(StoreOrderScratch(folder.ctx.m_strAppDir, o), "");
         row = WriteOrderRowText(o.head);
         request = o.orderJson;
+        block = o.block;
+        block.goods = 0;
+        posp = o.pospJson;
     }
     void TearDown() override {
         // The report of a created order is done before the next test changes the record.

@@ -77,20 +77,24 @@ int LargeAmountFlag(double amount, const char* tag);
 class CServiceCentreLink {
 public:
     ~CServiceCentreLink() { Remove(); }
-    void Create(CPayPage* page, int id, const char* bindCaption);
+    // The link on `page` (a form page or a cashier's own dialog) with its top
+    // and the lottery line's at `top`; `lotteryTop` below 0 takes `top`.
+    void Create(platform::ui::Window* page, int id, const char* bindCaption, int top = 240, int lotteryTop = -1);
     void Show() { m_btn.ShowWindow(platform::ui::SW_SHOW); }
     void PaintLottery(platform::ui::Dc& dc);
-    void Open();
+    // `failTag` names the page in the log lines of a template that could not be filled.
+    void Open(const char* failTag = "柜台收银银行卡付款修改html失败");
     void Remove();
     const std::string& file() const { return m_file; }
     // Tests replace the desktop's opener (file or https address); true when opened.
     static std::function<bool(const std::string&)>& Opener();
     static bool OpenTarget(const std::string& target, bool isFile);
-    CPayPage* page() const { return m_page; }
+    platform::ui::Window* page() const { return m_page; }
 
 private:
     CUIButton m_btn;
-    CPayPage* m_page = nullptr;
+    platform::ui::Window* m_page = nullptr;
+    int m_nLotteryTop = 240;
     bool m_bHasCardPhone = false;
     std::string m_file;
 };

@@ -14,4 +14,6 @@ class Window;
 // height: "点击订单号:", the order number as a link (id 35342; a click asks
 // the host to show the order) and "查看订单明细".
 using OrderLinks = std::array<std::unique_ptr<CCreateStatic>, 3>;
-OrderLinks CreateOrderLinks(platform::ui::Window* dialog, const std::string& orderNo);
+// The bank-card dialog puts them at 31/41, 20 pixels high.
+OrderLinks CreateOrderLinks(platform::ui::Window* dialog, const std::string& orderNo, int numerator = 30,
+                            int height = 30);

@@ -25,6 +25,8 @@ protected:
     static constexpr const char* kCaption = "岚帆台温馨提示";
     platform::ui::Rect At(int x, int y, int w, int h) const { return MapDialogRect({x, y, x + w, y + h}); }
     void AddText(const std::string& text, int x, int y, int w, int h);
+    // A text with a control id, at `r` (pixels), for the dialog to move or hide.
+    platform::ui::Static& AddControl(int id, const std::string& text, const platform::ui::Rect& r);
     void SkinButtons(std::initializer_list<CUIButton*> buttons);
     // Hooks posting to this dialog; a line comes back through ShowLine.
     TillJobHooks PostingHooks(int statusId, int errorId, int messageId);

@@ -69,6 +69,21 @@ public:
     std::string m_strFee = "0.00";
     bool m_bCardholderPaysFee = false;
 
+    // The keyboard roads (a pay button pressed without the mouse, or its hot
+    // key): the road's checks, the order, then the plug-in's own dialog.
+    void PayByBankCard();
+    void PayInCash();
+    void PayByQuickCard();
+    // 201 the card read on the terminal, 202 a card or phone number typed.
+    void PayByStoredValue(int mode);
+    void PayByWallet(bool weChat);
+    // While the window is active it holds the hot keys of the profile.
+    void RegisterHotKeys();
+    void UnregisterHotKeys();
+    void OnHotKey(int id);
+    // The payment-form code of a pay button (0 for other controls).
+    static int PayFormCode(int buttonId);
+
     const std::string& networkPicture() const { return m_strNetworkPicture; }
     const std::string& terminalPicture() const { return m_strTerminalPicture; }
 
@@ -109,6 +124,13 @@ private:
     void EnablePayButtons();
     void RunCheck(bool network);
     void ShowT0Labels();
+    // The keyboard roads' checks: the terminal being updated (a box), the fee
+    // of the bank card into `total`, a total above the limit or no rows.
+    bool TerminalUpdating();
+    bool FeeTotal(const std::string& amount, std::string& total);
+    bool RefusedTotal(const std::string& total);
+    void AfterBankCardPaid(const std::string& total);
+    void KeysBackAfterModal();
     void OnAmountChanged();
     void SwitchToCounter();
     void OpenDemo();

@@ -45,8 +45,8 @@ struct TillState {
 };
 
 // This module's application profile name: the "HotKey" section lives under
-// HKEY_CURRENT_USER\Software\Briskolerr\quicktill.
-inline constexpr const char* kProfileModule = "quicktill";
+// HKEY_CURRENT_USER\Software\Briskolerr\quicktill (the pages kit has its own).
+inline constexpr const char* kTillProfileModule = "quicktill";
 
 TillState& Till();
 // Back to the defaults (tests that keep the library loaded).

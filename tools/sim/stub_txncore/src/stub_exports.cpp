@@ -156,7 +156,7 @@ TXNCORE_API int do_brisko_sale(const char* userName, const char* callerSerial, c
     (void)bankCodeLength;
     auto s = Call("do_brisko_sale", Text(userName) + "|" + Text(callerSerial) + "|" + Text(institutionNo) + "|" +
                                         Text(frontEndUrl) + "|" + Text(sysParams) + "|" +
-                                        std::to_string(largeAmountFlag));
+                                        std::to_string(largeAmountFlag) + Watch());
     CopyOut(s, cardNo20, 33);
     return Result(s);
 }
@@ -231,7 +231,7 @@ TXNCORE_API int POSP_Sale(const char* op, const char* url, const char* inst, con
     auto s = Call("POSP_Sale", Text(op) + "|" + Text(url) + "|" + Text(inst) + "|" + Text(merch) + "|" + Text(term) +
                                    "|" + Text(biz) + "|" + Text(amount) + "|" + Text(currency) + "|" +
                                    OrderBlock(orderNo) + "|" + Text(orderText) + BlockFields(orderNo) + "|" +
-                                   std::to_string(flag));
+                                   std::to_string(flag) + Watch());
     if (s && result) {
         std::memcpy(result, s->out.data(), std::min<std::size_t>(s->out.size(), 256));
         result[std::min<std::size_t>(s->out.size(), 256)] = '\0';
@@ -256,7 +256,7 @@ TXNCORE_API int POSP_RePrint(const char* op, const char* url, const char* inst, 
     CashierProgress();
     return Result(Call("POSP_RePrint", Text(op) + "|" + Text(url) + "|" + Text(inst) + "|" + Text(merch) + "|" +
                                            Text(term) + "|" + Text(biz) + "|" + Text(voucher) + "|" +
-                                           OrderBlock(orderNo) + BlockFields(orderNo)));
+                                           OrderBlock(orderNo) + BlockFields(orderNo) + Watch()));
 }
 
 TXNCORE_API int POSP_Signin(const char* op, const char* url, const char* inst, const char* merch,
