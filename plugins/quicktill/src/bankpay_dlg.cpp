@@ -33,7 +33,6 @@ namespace {
 // From the worker: the outcomes.
 constexpr std::uint32_t kMsgPaid = WM_USER + 323, kMsgReprinted = WM_USER + 324;
 
-std::string Tel() { return InfoSetting(Till().hostContext, "ServiceTel", "400-000-0000"); }
 
 HostContext& Ctx() {
     static HostContext none;
@@ -77,7 +76,7 @@ bool CQuickTillBankpayDlg::OnInitDialog() {
     m_lblMessage.Create("", child, At(28, 110, 251, 22), this, kMessage);
     red(m_lblError, "", kError, At(28, 122, 144, 13), Rgb(255, 120, 0));
     m_lblError.SetBold(true);
-    AddText("感谢您使用岚帆台！如有疑问请致电：" + Tel(), 2, 233, 257, 11);
+    AddText("感谢您使用岚帆台！如有疑问请致电：" + ServiceTelephone(), 2, 233, 257, 11);
     m_picTip.Create("", child, At(190, 3, 76, 36), this, kTipButton);
     m_picTipPage.Create("", WS_CHILD, At(13, 39, 15, 14), this, kTipPage);
     // The provider's links, shown once paid.
@@ -145,13 +144,7 @@ std::optional<Brush> CQuickTillBankpayDlg::OnCtlColor(Dc& dc, Window* child, uns
 }
 
 void CQuickTillBankpayDlg::OnMouseMove(unsigned flags, Point pt) {
-    Rect tip = m_picTip.GetWindowRect();
-    ScreenToClient(tip);
-    const bool inside = tip.Contains(pt);
-    if (inside != m_picTipPage.IsWindowVisible()) {
-        m_picTipPage.ShowWindow(inside ? SW_SHOW : SW_HIDE);
-        Invalidate();
-    }
+    TrackTipPage(m_picTip, m_picTipPage, pt);
     Dialog::OnMouseMove(flags, pt);
 }
 
@@ -195,7 +188,7 @@ BankpayJob& CQuickTillBankpayDlg::Job() {
     setup.largeAmountLimit = c.m_dLargeAmountLimit;
     setup.paymentLibrary = Till().paymentLibrary;
     setup.terminalEvent = Till().terminalEvent;
-    setup.serviceTel = Tel();
+    setup.serviceTel = ServiceTelephone();
     setup.block = m_orderInfo;
     setup.pospJson = m_sPospJson;
     setup.cardWindow = m_lblCard.GetSafeHwnd();
@@ -228,16 +221,7 @@ void CQuickTillBankpayDlg::OnPayNow() {
         for (CUIButton* b : {&m_btnPay, &m_btnTicket, &m_btnExit}) b->EnableWindow(false);
         return Start(true);
     }
-    const double amount = std::atof(m_strAmount.c_str());
-    if (amount < 1.0) {
-        MessageBox(GetSafeHwnd(), "您好,单笔交易金额不能低于￥1.00,\n建议使用现金交易。", kCaption, MB_OK | MB_ICONWARNING);
-        return;
-    }
-    if (amount > kMaxAmount) {
-        MessageBox(GetSafeHwnd(), "合计金额已超过50万,不能完成交易，请咨询客服。\n客服电话:" + Tel(), kCaption,
-                   MB_OK | MB_ICONWARNING);
-        return;
-    }
+    if (RefusedCardAmount(m_strAmount)) return;
     m_btnExit.EnableWindow(false);
     m_btnPay.EnableWindow(false);
     if (HostContext* ctx = Till().hostContext; ctx && RefreshT0Info(*ctx, Till().paymentLibrary, m_strAmount) == 0) {

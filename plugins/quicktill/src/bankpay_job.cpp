@@ -6,10 +6,10 @@
 
 #include "base/daily_log.h"
 #include "checkoutslip/order_step.h"
-#include "checkoutslip/page_utils.h"
 #include "clientdb/client_db.h"
 #include "platform/clock.h"
 #include "platform/module.h"
+#include "quicktill/terminal_calls.h"
 #include "quicktill_kit/terminal_holds.h"
 
 namespace {
@@ -29,25 +29,7 @@ using PospReprintFn = int (*)(const char*, const char*, const char*, const char*
                               const char*, const char*, char*);
 using SaleFn = int (*)(const char*, const char*, const char*, const char*, const char*, char*, int*, char*, int);
 using ReprintFn = int (*)(const char*, const char*, const char*, const char*, const char*, const char*, char*, int*);
-using PayErrorFn = int (*)(char*, char*, char*);
 using WindowsFn = int (*)(std::uint64_t, std::uint64_t, std::uint64_t);
-}
-
-template <class Fn>
-Fn Export(void* library, const char* name) {
-    return reinterpret_cast<Fn>(platform::FindExport(library, name));
-}
-
-std::string OrNull(const std::string& text) { return text.empty() ? std::string("(null)") : text; }
-
-struct PayError {
-    std::string code1, code2, text;
-};
-PayError ReadPayError(void* library) {
-    char code1[8] = {}, code2[8] = {}, text[512] = {};
-    if (auto error = Export<PayErrorFn>(library, "GetPayError")) error(code1, code2, text);
-    code1[7] = code2[7] = text[511] = '\0';
-    return {code1, code2, text};
 }
 
 std::string Missing(const char* name) { return std::string("支付模块缺少函数") + name; }
@@ -95,7 +77,7 @@ bool BankpayJob::Pay(int road) {
 }
 
 bool BankpayJob::CreateOffline() {
-    auto create = Export<OfflineFn>(setup_.paymentLibrary, "OfflineCreateOrder");
+    auto create = TillExport<OfflineFn>(setup_.paymentLibrary, "OfflineCreateOrder");
     if (!create) {
         hooks_.error(Missing("OfflineCreateOrder"));
         return false;
@@ -127,9 +109,9 @@ bool BankpayJob::PayOnTerminal(int road) {
     hooks_.message("");
     hooks_.error("");
     void* lib = setup_.paymentLibrary;
-    auto posp = Export<PospSaleFn>(lib, "POSP_Sale");
-    auto sale = Export<SaleFn>(lib, "do_brisko_sale");
-    auto windows = Export<WindowsFn>(lib, "do_EChangeHWN");
+    auto posp = TillExport<PospSaleFn>(lib, "POSP_Sale");
+    auto sale = TillExport<SaleFn>(lib, "do_brisko_sale");
+    auto windows = TillExport<WindowsFn>(lib, "do_EChangeHWN");
     WriteLog(kTag, "等待hEevent信号");
     hooks_.status("正在查找机具,请稍候.....");
     TerminalEventHold event(setup_.terminalEvent);
@@ -147,12 +129,7 @@ bool BankpayJob::PayOnTerminal(int road) {
         Step("keepalive");
         hooks_.status("");
         if (windows) windows(setup_.cardWindow, setup_.messageWindow, 0);
-        clientdb::CClientDb serials;
-        std::string serial;
-        if (serials.Open(o.dbPath)) {
-            (void)serials.NextSerialNo(serial);
-            serials.Close();
-        }
+        const std::string serial = TillNextSerial(o.dbPath);
         WriteLog(kTag, "进入刷卡付款流程");
         const int large = LargeAmountFlagOf(std::atof(o.amount.c_str()), setup_.largeAmountLimit);
         Step("sale");
@@ -181,7 +158,7 @@ bool BankpayJob::PayOnTerminal(int road) {
         if (rc == 9 && posp) {
             // The terminal may have debited the card: the sale is reversed
             // now, and a reversal that fails is told.
-            auto reverse = Export<PospReverseFn>(lib, "POSP_reverse");
+            auto reverse = TillExport<PospReverseFn>(lib, "POSP_reverse");
             char fresh[257] = {};
             const int back = reverse ? reverse(o.userName.c_str(), o.url.c_str(), kInst, o.merchantNo.c_str(),
                                                setup_.terminalNo.c_str(), "B2&2", amount.c_str(), "156", blockText,
@@ -203,8 +180,8 @@ bool BankpayJob::PayOnTerminal(int road) {
         if (open) store.SetOrderPaid(cardNo_, orderNo_, "2", "1", voidNo, "0");
         hooks_.status("请妥善保管好签购单，谢谢!");
     } else {
-        PayError e = missing.empty() ? ReadPayError(lib) : PayError{"", "", missing};
-        hooks_.error(FormatTaggedLine(e.code1, e.text));
+        TillPayError e = missing.empty() ? ReadTillPayError(lib) : TillPayError{"", "", missing};
+        hooks_.error(e.Line());
         const std::string flag = rc == 9 ? "4" : "1";
         if (open)
             store.SetOrderFailed(OrNull(e.text), OrNull(e.code1), OrNull(e.code2), cardNo_, orderNo_, flag);
@@ -228,17 +205,10 @@ bool BankpayJob::Reprint(int road) {
     try {
         void* lib = setup_.paymentLibrary;
         const TillOrder& o = setup_.order;
-        std::string serial;
-        {
-            clientdb::CClientDb store;
-            if (store.Open(o.dbPath)) {
-                (void)store.NextSerialNo(serial);
-                store.Close();
-            }
-        }
-        auto reprint = Export<ReprintFn>(lib, "do_brisko_reprint");
-        auto posp = Export<PospReprintFn>(lib, "POSP_RePrint");
-        auto windows = Export<WindowsFn>(lib, "do_EChangeHWN");
+        const std::string serial = TillNextSerial(o.dbPath);
+        auto reprint = TillExport<ReprintFn>(lib, "do_brisko_reprint");
+        auto posp = TillExport<PospReprintFn>(lib, "POSP_RePrint");
+        auto windows = TillExport<WindowsFn>(lib, "do_EChangeHWN");
         hooks_.status("");
         hooks_.error("");
         hooks_.message("");
@@ -278,8 +248,8 @@ bool BankpayJob::Reprint(int road) {
             return true;
         }
         hooks_.status("打印失败!");
-        const PayError e = missing.empty() ? ReadPayError(lib) : PayError{"", "", missing};
-        hooks_.error(FormatTaggedLine(e.code1, e.text).substr(0, 1023));
+        const TillPayError e = missing.empty() ? ReadTillPayError(lib) : TillPayError{"", "", missing};
+        hooks_.error(e.Line().substr(0, 1023));
         WriteLog(kReprintTag, ("失败原因" + e.text).c_str());
         return false;
     } catch (...) {

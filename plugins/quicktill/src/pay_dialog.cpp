@@ -1,9 +1,12 @@
 #include "quicktill/pay_dialog.h"
 
+#include <cstdlib>
+
 #include "base/background_requests.h"
 #include "base/host_context.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/msgbox.h"
+#include "quicktill/amount_rows.h"
 #include "quicktill/till_state.h"
 
 using namespace platform::ui;
@@ -54,6 +57,30 @@ TillJobHooks CTillPayDialog::PostingHooks(int statusId, int errorId, int message
     hooks.box = [self](const std::string& t) { PostBox(self, t); };
     hooks.orderCreated = [](const std::string& no) { (void)StartDllWorker(no, true); };
     return hooks;
+}
+
+std::string CTillPayDialog::ServiceTelephone() { return InfoSetting(Till().hostContext, "ServiceTel", "400-000-0000"); }
+
+bool CTillPayDialog::RefusedCardAmount(const std::string& amount) {
+    const double value = std::atof(amount.c_str());
+    std::string refusal;
+    if (value < 1.0)
+        refusal = "您好,单笔交易金额不能低于￥1.00,\n建议使用现金交易。";
+    else if (value > kMaxAmount)
+        refusal = "合计金额已超过50万,不能完成交易，请咨询客服。\n客服电话:" + ServiceTelephone();
+    if (refusal.empty()) return false;
+    MessageBox(GetSafeHwnd(), refusal, kCaption, MB_OK | MB_ICONWARNING);
+    return true;
+}
+
+void CTillPayDialog::TrackTipPage(Window& button, Window& page, Point pt) {
+    Rect tip = button.GetWindowRect();
+    ScreenToClient(tip);
+    const bool inside = tip.Contains(pt);
+    if (inside != page.IsWindowVisible()) {
+        page.ShowWindow(inside ? SW_SHOW : SW_HIDE);
+        Invalidate();
+    }
 }
 
 void CTillPayDialog::PostBox(Hwnd dialog, const std::string& text) { PostTextMessage(dialog, kMsgBox, text); }

@@ -21,7 +21,6 @@ namespace {
 // From the worker: the outcomes.
 constexpr std::uint32_t kMsgPaid = WM_USER + 313, kMsgReprinted = WM_USER + 314;
 
-std::string Tel() { return InfoSetting(Till().hostContext, "ServiceTel", "400-000-0000"); }
 
 }  // namespace
 
@@ -50,7 +49,7 @@ bool CQuickTillYYSDDlg::OnInitDialog() {
     m_lblMessage.Create("", child, At(20, 110, 251, 27), this, kMessage);
     m_lblError.Create("", child, At(20, 153, 143, 15), this, kError);
     m_lblError.SetTextStyle(14, false, "宋体", Rgb(255, 120, 0));
-    AddText("感谢您使用岚帆台！如有疑问请致电：" + Tel(), 2, 233, 257, 10);
+    AddText("感谢您使用岚帆台！如有疑问请致电：" + ServiceTelephone(), 2, 233, 257, 10);
     m_picTip.Create("", child, At(190, 3, 76, 36), this, kTipButton);
     m_picTipPage.Create("", WS_CHILD, At(4, 44, 259, 155), this, kTipPage);
     return true;
@@ -83,13 +82,7 @@ std::optional<Brush> CQuickTillYYSDDlg::OnCtlColor(Dc& dc, Window* child, unsign
 }
 
 void CQuickTillYYSDDlg::OnMouseMove(unsigned flags, Point pt) {
-    Rect tip = m_picTip.GetWindowRect();
-    ScreenToClient(tip);
-    const bool inside = tip.Contains(pt);
-    if (inside != m_picTipPage.IsWindowVisible()) {
-        m_picTipPage.ShowWindow(inside ? SW_SHOW : SW_HIDE);
-        Invalidate();
-    }
+    TrackTipPage(m_picTip, m_picTipPage, pt);
     Dialog::OnMouseMove(flags, pt);
 }
 
@@ -118,7 +111,7 @@ QuickPayJob& CQuickTillYYSDDlg::Job() {
     (void)ReadOrderRowText(m_strInsertHead, setup.order.head);
     setup.paymentLibrary = Till().paymentLibrary;
     setup.terminalEvent = Till().terminalEvent;
-    setup.serviceTel = Tel();
+    setup.serviceTel = ServiceTelephone();
     setup.cardWindow = m_lblCard.GetSafeHwnd();
     setup.messageWindow = m_lblMessage.GetSafeHwnd();
     setup.settleMs = m_settleMs;
@@ -147,16 +140,7 @@ void CQuickTillYYSDDlg::OnPayNow() {
         for (CUIButton* b : {&m_btnPay, &m_btnTicket, &m_btnExit}) b->EnableWindow(false);
         return Start(true);
     }
-    const double amount = std::atof(m_strAmount.c_str());
-    if (amount < 1.0) {
-        MessageBox(GetSafeHwnd(), "您好,单笔交易金额不能低于￥1.00,\n建议使用现金交易。", kCaption, MB_OK | MB_ICONWARNING);
-        return;
-    }
-    if (amount > kMaxAmount) {
-        MessageBox(GetSafeHwnd(), "合计金额已超过50万,不能完成交易，请咨询客服。\n客服电话:" + Tel(), kCaption,
-                   MB_OK | MB_ICONWARNING);
-        return;
-    }
+    if (RefusedCardAmount(m_strAmount)) return;
     m_btnExit.EnableWindow(false);
     m_btnPay.EnableWindow(false);
     Start(false);

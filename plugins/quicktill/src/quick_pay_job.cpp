@@ -6,6 +6,7 @@
 #include "clientdb/client_db.h"
 #include "platform/clock.h"
 #include "platform/module.h"
+#include "quicktill/terminal_calls.h"
 #include "quicktill_kit/terminal_holds.h"
 
 namespace {
@@ -13,41 +14,7 @@ namespace {
 constexpr const char* kTag = "快速收银界面银行卡付款";
 using SaleFn = int (*)(const char*, const char*, const char*, const char*, const char*, char*, int*, char*);
 using ReprintFn = int (*)(const char*, const char*, const char*, const char*, const char*, const char*, char*, int*);
-using PayErrorFn = int (*)(char*, char*, char*);
 using WindowsFn = int (*)(std::uint64_t, std::uint64_t, std::uint64_t);
-
-template <class Fn>
-Fn Export(void* library, const char* name) {
-    return reinterpret_cast<Fn>(platform::FindExport(library, name));
-}
-
-std::string OrNull(const char* text) {
-    return text && *text ? std::string(text) : std::string("(null)");
-}
-
-// The store's next serial number (empty when the store is not there).
-std::string NextSerial(const std::string& dbPath) {
-    clientdb::CClientDb store;
-    std::string serial;
-    if (store.Open(dbPath)) {
-        (void)store.NextSerialNo(serial);
-        store.Close();
-    }
-    return serial;
-}
-
-// The core's last failure: its two codes and text.
-struct PayError {
-    std::string code1, code2, text;
-    // "[code] text", or the text alone without a code.
-    std::string Line() const { return code1.empty() ? text : "[" + code1 + "] " + text; }
-};
-PayError ReadPayError(void* library) {
-    char code1[8] = {}, code2[8] = {}, text[512] = {};
-    if (auto error = Export<PayErrorFn>(library, "GetPayError")) error(code1, code2, text);
-    code1[7] = code2[7] = text[511] = '\0';
-    return {code1, code2, text};
-}
 
 }  // namespace
 
@@ -84,8 +51,8 @@ bool QuickPayJob::PayOnTerminal() {
     TerminalEventHold event(setup_.terminalEvent);
     if (!event.taken()) return false;
     Step("event");
-    auto sale = Export<SaleFn>(setup_.paymentLibrary, "do_briskodpos_sale");
-    auto windows = Export<WindowsFn>(setup_.paymentLibrary, "do_EChangeHWN");
+    auto sale = TillExport<SaleFn>(setup_.paymentLibrary, "do_briskodpos_sale");
+    auto windows = TillExport<WindowsFn>(setup_.paymentLibrary, "do_EChangeHWN");
     if (!sale) {
         // Named on the error line, the terminal untouched.
         hooks_.status("交易失败!");
@@ -100,7 +67,7 @@ bool QuickPayJob::PayOnTerminal() {
         hooks_.status("");
         if (windows) windows(setup_.cardWindow, setup_.messageWindow, 0);
         WriteLog(kTag, "刷卡付款流程开始");
-        const std::string serial = NextSerial(setup_.order.dbPath);
+        const std::string serial = TillNextSerial(setup_.order.dbPath);
         Step("sale");
         char bank[4] = {}, card[33] = {};
         int length = 0;
@@ -108,7 +75,7 @@ bool QuickPayJob::PayOnTerminal() {
         const int rc = sale(o.userName.c_str(), serial.c_str(), "00000000", o.url.c_str(), printData_.c_str(), bank,
                             &length, card);
         card[32] = '\0';
-        cardNo_ = OrNull(card);
+        cardNo_ = OrNull(std::string(card));
         std::memset(card, 0, sizeof card);
         paid = rc == 1;
         Step("result");
@@ -122,8 +89,8 @@ bool QuickPayJob::PayOnTerminal() {
         return true;
     }
     hooks_.status("交易失败!");
-    const PayError e = ReadPayError(setup_.paymentLibrary);
-    if (open) store.SetOrderFailed(OrNull(e.text.c_str()), OrNull(e.code1.c_str()), OrNull(e.code2.c_str()), cardNo_,
+    const TillPayError e = ReadTillPayError(setup_.paymentLibrary);
+    if (open) store.SetOrderFailed(OrNull(e.text), OrNull(e.code1), OrNull(e.code2), cardNo_,
                                    orderNo_, "2");
     hooks_.error(e.Line());
     const std::string tel = setup_.serviceTel;
@@ -142,9 +109,9 @@ bool QuickPayJob::PayOnTerminal() {
 bool QuickPayJob::Reprint() {
     constexpr const char* kReprintTag = "快速收银银行卡付款重打印签购单";
     try {
-        const std::string serial = NextSerial(setup_.order.dbPath);
-        auto reprint = Export<ReprintFn>(setup_.paymentLibrary, "do_brisko_reprint");
-        auto windows = Export<WindowsFn>(setup_.paymentLibrary, "do_EChangeHWN");
+        const std::string serial = TillNextSerial(setup_.order.dbPath);
+        auto reprint = TillExport<ReprintFn>(setup_.paymentLibrary, "do_brisko_reprint");
+        auto windows = TillExport<WindowsFn>(setup_.paymentLibrary, "do_EChangeHWN");
         TerminalEventHold event(setup_.terminalEvent);
         if (!event.taken()) {
             hooks_.status("打印失败!");
@@ -176,7 +143,7 @@ bool QuickPayJob::Reprint() {
             return true;
         }
         hooks_.status("打印失败!");
-        const PayError e = ReadPayError(setup_.paymentLibrary);
+        const TillPayError e = ReadTillPayError(setup_.paymentLibrary);
         hooks_.error(e.Line());
         WriteLog(kReprintTag, ("失败原因" + e.text).c_str());
         return false;

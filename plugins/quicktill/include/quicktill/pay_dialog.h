@@ -31,6 +31,11 @@ protected:
     // Hooks posting to this dialog; a line comes back through ShowLine.
     TillJobHooks PostingHooks(int statusId, int errorId, int messageId);
     virtual void ShowLine(int id, const std::string& text) = 0;
+    // The limits of a card sale, 1.00 to 500000: true after the box when refused.
+    bool RefusedCardAmount(const std::string& amount);
+    // The tip picture's page shows while the mouse is over its button.
+    void TrackTipPage(platform::ui::Window& button, platform::ui::Window& page, platform::ui::Point pt);
+    static std::string ServiceTelephone();
     // Any thread: a warning shown on the dialog's thread.
     static void PostBox(platform::ui::Hwnd dialog, const std::string& text);
 
