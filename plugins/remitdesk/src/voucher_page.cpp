@@ -125,7 +125,8 @@ bool CRemitdeskpzdlg::OnInitDialog() {
     back_.Create("返回", child, {450, 390, 540, 420}, this, kBack);
     for (CUIButton* b : {&pay_, &print_, &back_}) {
         b->SetBitmaps(8034, 8033, 8031, 8032, false);
-        b->SetCaption(b->GetWindowText(), ui::Rgb(255, 255, 255));
+        b->SetCaption(b->GetWindowText(), 0);
+        b->SetTextColor(ui::Rgb(255, 255, 255));
     }
     ClearFields();
     return true;
@@ -157,7 +158,7 @@ void CRemitdeskpzdlg::SetStatus(int status) {
     auto settled = [this](const char* text) {
         pay_.EnableWindow(false);
         print_.EnableWindow(true);
-        print_.SetCaption("重打印", ui::Rgb(255, 255, 255));
+        print_.SetCaption("重打印", 0);
         print_.SetWindowText("重打印");
         SetText(statusLabel_, text);
     };
@@ -166,7 +167,7 @@ void CRemitdeskpzdlg::SetStatus(int status) {
             SetText(title_, "账单信息确认");
             pay_.EnableWindow(true);
             print_.EnableWindow(false);
-            print_.SetCaption("打印", ui::Rgb(255, 255, 255));
+            print_.SetCaption("打印", 0);
             print_.SetWindowText("打印");
             SetText(statusLabel_, "未付款");
             break;
@@ -371,7 +372,7 @@ void CRemitdeskpzdlg::PayDone() {
     status_ = 1;
     pay_.EnableWindow(false);
     print_.EnableWindow(true);
-    print_.SetCaption("重打印", ui::Rgb(255, 255, 255));
+    print_.SetCaption("重打印", 0);
     print_.SetWindowText("重打印");
     SetText(statusLabel_, "已受理");
     if (main_ && m_nOrigin == 101) {

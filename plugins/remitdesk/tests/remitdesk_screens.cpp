@@ -22,6 +22,7 @@
 #include "showprint_dlg.h"
 #include "sim/frontend_server.h"
 #include "sim/payee_book.h"
+#include "sim/payout_orders.h"
 #include "sim/stub_txncore.h"
 #include "small_dlgs.h"
 #include "testkit/offscreen.h"
@@ -30,6 +31,8 @@
 namespace fs = std::filesystem;
 namespace ui = platform::ui;
 using namespace std::chrono_literals;
+
+void ShootQueryPages(testkit::ScreenShots& shots, CRemitdeskmaindlg& main, const fs::path& out);
 
 namespace {
 
@@ -85,6 +88,7 @@ int main(int argc, char** argv) {
 
     sim::FrontEndServer fe;
     sim::servePayeeBook(fe, {40, 3, false});
+    sim::PayoutLedger payouts(fe, {40});
     sim::StubTxnCore stub(progDir);
     stub.Script("POSP_Sale", 1);
     HostContext ctx;
@@ -231,6 +235,7 @@ int main(int argc, char** argv) {
             shots.Shot(main, "remit_confirm_paid");
             main.Tabs().SelectTab(1, 0, 0);
         }
+        ShootQueryPages(shots, main, out);
         const struct {
             int kind, mode;
             const char* name;

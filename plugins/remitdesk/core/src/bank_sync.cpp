@@ -8,6 +8,7 @@
 #include "base/server_request.h"
 #include "clientdb/client_db.h"
 #include "remitdesk/book_preload.h"
+#include "remitdesk/payout_query.h"
 #include "remitdesk/settings.h"
 #include "remitdesk/utilities.h"
 
@@ -98,6 +99,7 @@ SyncResult SyncCities(const std::string& provId, const std::string& dbPath, cons
     Rows rows = ReplyRows(request.ParsedReply(), "ThisBatchTotal", "cityData", "cityId", "cityName", out.total);
     StoreRows(dbPath, std::move(rows), progress, out, [&provId](CClientDb& db) { db.DeleteCitiesOfProvince(provId); },
               [&provId](CClientDb& db, const auto& row) { db.InsertCity({provId, row.first, row.second}); });
+    ForgetRegionNames();
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 #include "base/daily_log.h"
 #include "base/helpers.h"
@@ -30,16 +31,71 @@ constexpr const char* kOrderKeys[] = {
     "Provid",    "Areacode",         "PayName",        "PayAcc",        "PayBankid",   "PayBank",  "SmsRate",
     "BatchNo"};
 
+// Province and city names by code, read from the store once per code until a
+// city download changes the store: a page repeats a few codes, and opening the
+// encrypted store costs more than the exchange.
+class RegionNames {
+public:
+    // Names of (province, city) code pairs, in place.
+    void Fill(const std::string& dbPath, std::vector<std::pair<std::string, std::string>>& codes) {
+        std::lock_guard<std::mutex> hold(lock_);
+        CClientDb db;
+        bool open = false, tried = false;
+        auto name = [&](char kind, std::string& code) {
+            if (code.empty()) return;
+            const std::string key = dbPath + '\x1f' + kind + code;
+            const auto at = names_.find(key);
+            if (at != names_.end()) {
+                code = at->second;
+                return;
+            }
+            if (!tried) open = db.Open(dbPath), tried = true;
+            if (!open) return;
+            const std::string found = kind == 'p' ? db.GetProvinceName(code) : db.GetCityName(code);
+            names_.emplace(key, found);
+            code = found;
+        };
+        for (auto& [prov, city] : codes) {
+            name('p', prov);
+            name('c', city);
+        }
+    }
+
+    void Clear() {
+        std::lock_guard<std::mutex> hold(lock_);
+        names_.clear();
+    }
+
+private:
+    std::mutex lock_;
+    std::map<std::string, std::string> names_;
+};
+
+RegionNames& Regions() {
+    static RegionNames names;
+    return names;
+}
+
 CalendarDate Plus(const CalendarDate& d, long days) {
     return CalendarDate::FromDayNumber(d.DayNumber() + days);
 }
 
 // 0 Sunday … 6 Saturday (1970-01-01 was a Thursday).
+std::string Cell(const PayoutRow& row, const char* key) {
+    for (const auto& [k, v] : row)
+        if (k == key) return v;
+    return {};
+}
+
 int Weekday(const CalendarDate& d) {
     return int(((d.DayNumber() + 4) % 7 + 7) % 7);
 }
 
 }  // namespace
+
+void ForgetRegionNames() {
+    Regions().Clear();
+}
 
 DayRange DateRange(int period, const CalendarDate& today) {
     const CalendarDate first{today.year, today.month, 1};
@@ -104,8 +160,6 @@ PayoutPage ParsePayoutPage(const Json::Value& reply, int page, const std::string
     std::snprintf(label, sizeof label, "第 %d 页 共 %d 页 |每页 %d 条 共 %s 条", page, out.pageCount, kQueryPageSize,
                   ReplyMember(reply, "TotalNum").c_str());
     out.label = label;
-    CClientDb db;
-    const bool names = db.Open(dbPath);
     // A reply cannot make the page build more rows than a page holds many times over.
     for (int i = 0; i < n && i < 100 * kQueryPageSize; ++i) {
         const Json::Value& u = reply["UserData" + std::to_string(i)];
@@ -120,12 +174,19 @@ PayoutPage ParsePayoutPage(const Json::Value& reply, int page, const std::string
             std::string value = v[key];
             if (key == "Type" && value == "K") value = "对外付款";
             if (key == "Transday") value = v["Transday"] + " " + v["Transtime"];
-            if (names && key == "Provid") value = db.GetProvinceName(value);
-            if (names && key == "Areacode") value = db.GetCityName(value);
             row.emplace_back(key, value);
         }
         out.totalFen += AmountFen(v["Amount"]);
         out.rows.push_back(std::move(row));
+    }
+    std::vector<std::pair<std::string, std::string>> regions;
+    for (const PayoutRow& row : out.rows) regions.emplace_back(Cell(row, "Provid"), Cell(row, "Areacode"));
+    Regions().Fill(dbPath, regions);
+    for (std::size_t i = 0; i < out.rows.size(); ++i) {
+        for (auto& [key, value] : out.rows[i]) {
+            if (key == "Provid") value = regions[i].first;
+            if (key == "Areacode") value = regions[i].second;
+        }
     }
     return out;
 }

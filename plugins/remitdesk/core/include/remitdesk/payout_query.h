@@ -45,6 +45,8 @@ struct PayoutPage {
 PayoutPage ParsePayoutPage(const Json::Value& reply, int page, const std::string& dbPath);
 // The request's fields as the filter sets them (TransData, then userData).
 std::vector<std::pair<std::string, std::string>> QueryFields(const QueryFilter& filter);
+// The region names the pages keep are read again after this (a city download).
+void ForgetRegionNames();
 // Page `page` of the orders matching the filter.
 PayoutPage QueryPayouts(const QueryFilter& filter, int page, const std::string& dbPath);
 
