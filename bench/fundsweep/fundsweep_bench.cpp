@@ -12,9 +12,12 @@
 #include "base/http_transport.h"
 #include "base/public_data.h"
 #include "delivered_db.h"
+#include "base/json_text.h"
 #include "fundsweep/collection.h"
+#include "fundsweep/queries.h"
 #include "fundsweep/transport.h"
 #include "maindlg.h"
+#include "receipt.h"
 #include "platform/ui/app.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/msgbox.h"
@@ -23,6 +26,7 @@
 #include "remitdesk_state.h"
 #include "sim/frontend_server.h"
 #include "sim/fund_ledger.h"
+#include "sim/fund_queries.h"
 #include "sim/stub_txncore.h"
 #include "testkit/temp_dir.h"
 
@@ -38,8 +42,10 @@ struct Folder {
     testkit::TempDir dir{"fund-bench"};
     sim::FrontEndServer fe;
     sim::FundLedger ledger{fe};
+    sim::FundQueries lists{fe};
     HostContext ctx;
     Folder() {
+        lists.seed(40, sim::FundQueries::today());
         clientdb::fixture::MakeDeliveredDb(dir.path() / "client.db");
         std::filesystem::create_directories(dir.path() / "log");
         std::ofstream(dir.path() / "config.xml")
@@ -84,6 +90,16 @@ struct Shown {
     ~Shown() { main->JoinStartUp(); }
 };
 
+// The UI thread's wait as an event loop has it: woken at once by work for it
+// (PumpMessagesUntil pauses a millisecond between its rounds).
+void PumpWhile(const std::function<bool()>& busy) {
+    const auto end = Clock::now() + 10s;
+    while (busy() && Clock::now() < end) {
+        ui::PumpMessages();
+        std::this_thread::sleep_for(20us);
+    }
+}
+
 // Runs `step` on the UI thread as often as it can from a helper thread, also
 // inside the modal dialogs of a collection.
 struct OnUiLoop {
@@ -104,6 +120,16 @@ struct OnUiLoop {
     }
 };
 
+// The last request's body posted again and again, as it is.
+void RepostLast(benchmark::State& state, Folder& f) {
+    const std::string body = f.fe.requests().back().body;
+    for (auto _ : state) {
+        std::string reply;
+        char text[kHttpErrorTextSize] = {};
+        if (fund::HttpPostJsonGlobal(f.fe.url(), body, reply, text) != 0) state.SkipWithError(text);
+    }
+}
+
 // The fee exchange alone: the 7015 body the entry page sends, posted as it is.
 void BM_Raw7015RoundTrip(benchmark::State& state) {
     Folder f;
@@ -112,12 +138,7 @@ void BM_Raw7015RoundTrip(benchmark::State& state) {
     fund::LoadMerchantAccount(account, error);
     fund::FeeQuote quote;
     fund::RequestFee7015({"100", "资金归集", "", "", false}, account, quote, error);
-    const std::string body = f.fe.requests().back().body;
-    for (auto _ : state) {
-        std::string reply;
-        char text[kHttpErrorTextSize] = {};
-        if (fund::HttpPostJsonGlobal(f.fe.url(), body, reply, text) != 0) state.SkipWithError(text);
-    }
+    RepostLast(state, f);
 }
 BENCHMARK(BM_Raw7015RoundTrip)->Unit(benchmark::kMillisecond);
 
@@ -140,7 +161,7 @@ void BM_NextToPopup(benchmark::State& state) {
                     pop.PostMessage(ui::WM_COMMAND, CFundsweepskfkdlg1::kBack);
                 }
             });
-            ui::PumpMessagesUntil([&] { return !entry.collecting(); }, 10s);
+            PumpWhile([&] { return entry.collecting(); });
         }
         if (seen == Clock::time_point{}) state.SkipWithError("no pop-up");
         state.SetIterationTime(std::chrono::duration<double>(seen - start).count());
@@ -179,7 +200,7 @@ void BM_CollectionOwnWork(benchmark::State& state) {
                     ui::PostMessage(d, ui::WM_COMMAND, 8116);
                 }
             });
-            ui::PumpMessagesUntil([&] { return !entry.collecting(); }, 10s);
+            PumpWhile([&] { return entry.collecting(); });
         }
         const auto end = Clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
@@ -225,5 +246,62 @@ void BM_ShowFormLater(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ShowFormLater)->Unit(benchmark::kMillisecond);
+
+// One 7016 page of 15 rows as the query page sends it, posted as it is.
+void BM_Raw7016RoundTrip(benchmark::State& state) {
+    Folder f;
+    fund::PaymentPage page;
+    std::string error;
+    fund::QueryPayments7016({"", "1", "2000-01-01", "2099-12-31", 1, 15}, page, error);
+    RepostLast(state, f);
+}
+BENCHMARK(BM_Raw7016RoundTrip)->Unit(benchmark::kMillisecond);
+
+// 查询 on the query page until its 15 rows, label, pager and total are set
+// (the overlay on and off, the exchange on a worker, the list filled).
+void BM_QueryPageShown(benchmark::State& state) {
+    Folder f;
+    Shown s;
+    s.main->Tabs().SelectTab(1, 0, 1);
+    ui::PumpMessages();
+    CFundsweepskfkcxdlg& page = *s.main->Query();
+    page.StartPicker().SetTime({2000, 1, 1});
+    for (auto _ : state) {
+        page.OnQuery();
+        if (page.List().GetRowCount() != 15) state.SkipWithError("no page");
+    }
+}
+BENCHMARK(BM_QueryPageShown)->Unit(benchmark::kMillisecond);
+
+// The receipt page written from an existing jypz.mb.
+void BM_ReceiptExport(benchmark::State& state) {
+    testkit::TempDir dir{"fund-bench"};
+    const std::string prog = dir.str() + "/";
+    const auto pairs = fund::ReceiptPlaceholders(
+        {"100.00", "2.00", "资金归集", "十二月货款", "F202612270001", "某银行", "6222600810012345678", "付款人甲"},
+        "测试归集银行", "某银行", "cashier", "2026-12-27");
+    fund::WriteReceiptFile(prog, "http://static.example.com/", prog + "r.html", pairs);
+    for (auto _ : state)
+        if (fund::WriteReceiptFile(prog, "http://static.example.com/", prog + "r.html", pairs) != 0)
+            state.SkipWithError("not written");
+}
+BENCHMARK(BM_ReceiptExport)->Unit(benchmark::kMillisecond);
+
+// A 5001 reply of 100 DataList items parsed and read into the six kinds.
+void BM_Summary100Items(benchmark::State& state) {
+    std::string text = "{\"AppHead\":{\"TransType\":\"5001\"},\"RetCode\":\"5001_00\",\"DataList\":[";
+    const char* const kinds[] = {"现金收款", "银行卡收款", "对外付款", "手机充值", "储值卡充值", "储值卡消费", "其他"};
+    for (int i = 0; i < 100; ++i)
+        text += std::string(i ? "," : "") + "{\"Val0\":\"" + kinds[i % 7] + "\",\"Val1\":\"" +
+                std::to_string(100 + i) + ".00\",\"Val2\":\"" + std::to_string(i) + "\"}";
+    text += "]}";
+    for (auto _ : state) {
+        Json::Value reply;
+        fund::SummaryFigures f;
+        if (!ParseJsonText(text, reply) || !fund::ReadSummary(reply, f)) state.SkipWithError("not read");
+        benchmark::DoNotOptimize(f);
+    }
+}
+BENCHMARK(BM_Summary100Items)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

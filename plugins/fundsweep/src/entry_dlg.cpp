@@ -190,9 +190,24 @@ void CFundsweepskfkdlg::OnNext() {
     // One collection at a time: the button stays off until this one has ended.
     collecting_ = true;
     next_.EnableWindow(false);
+    // Read and checked here, so that the worker comes back to this thread
+    // only with the fee (or with the account looked up again).
+    const fund::CollectionForm form{amount_.GetWindowText(), useage_.GetWindowText(), note_.GetWindowText(),
+                                    phone_.GetWindowText(), sms_.IsTicked()};
+    const bool checked = !main_->Account().PayBankAcc.empty();
+    if (checked) {
+        const std::string refusal = fund::CheckForm(form);
+        if (!refusal.empty()) {
+            ui::MessageBox(GetSafeHwnd(), refusal, "提示", ui::MB_OK | ui::MB_ICONWARNING);
+            next_.EnableWindow(true);
+            collecting_ = false;
+            return;
+        }
+        main_->EnableFrame(false);
+    }
     worker_.Join();
-    worker_ = platform::JoiningThread([this](const platform::StopFlag&) {
-        RequestFee();
+    worker_ = platform::JoiningThread([this, form, checked](const platform::StopFlag&) {
+        RequestFee(form, checked);
         ui::RunOnUiThreadAndWait([this] {
             next_.EnableWindow(true);
             main_->EnableFrame(true);
@@ -201,17 +216,9 @@ void CFundsweepskfkdlg::OnNext() {
     });
 }
 
-void CFundsweepskfkdlg::RequestFee() {
+void CFundsweepskfkdlg::RequestFee(const fund::CollectionForm& form, bool checked) {
     try {
-        fund::CollectionForm form;
-        ui::RunOnUiThreadAndWait([&] {
-            form.amount = amount_.GetWindowText();
-            form.useage = useage_.GetWindowText();
-            form.note = note_.GetWindowText();
-            form.mphone = phone_.GetWindowText();
-            form.sms = sms_.IsTicked();
-        });
-        if (main_->Account().PayBankAcc.empty()) {
+        if (!checked) {
             main_->LoadMerchantAccount();
             if (main_->Account().PayBankAcc.empty()) {
                 const HostContext* ctx = main_->context();
@@ -223,29 +230,33 @@ void CFundsweepskfkdlg::RequestFee() {
                 Box(error, ui::MB_ICONWARNING);
                 return;
             }
-        }
-        const std::string refusal = fund::CheckForm(form);
-        if (!refusal.empty()) {
-            Box(refusal, ui::MB_ICONWARNING);
-            return;
+            const std::string refusal = fund::CheckForm(form);
+            if (!refusal.empty()) {
+                Box(refusal, ui::MB_ICONWARNING);
+                return;
+            }
+            ui::RunOnUiThreadAndWait([&] { main_->EnableFrame(false); });
         }
         const fund::MerchantAccountInfo account = main_->Account();
         fund::FeeQuote quote;
         std::string error;
-        ui::RunOnUiThreadAndWait([&] { main_->EnableFrame(false); });
         const int rc = fund::RequestFee7015(form, account, quote, error);
-        ui::RunOnUiThreadAndWait([&] { main_->EnableFrame(true); });
-        if (rc != 0) {
-            Box(error, ui::MB_ICONWARNING);
-            return;
-        }
-        if (fund::OverLimit(quote.tradAmount)) {
-            Box(fund::OverLimitText(remit::ServiceTel(main_->programDir())), ui::MB_ICONWARNING);
+        std::string refusal;
+        if (rc != 0)
+            refusal = error;
+        else if (fund::OverLimit(quote.tradAmount))
+            refusal = fund::OverLimitText(remit::ServiceTel(main_->programDir()));
+        if (!refusal.empty()) {
+            ui::RunOnUiThreadAndWait([&] {
+                main_->EnableFrame(true);
+                ui::MessageBox(GetSafeHwnd(), refusal, "提示", ui::MB_OK | ui::MB_ICONWARNING);
+            });
             return;
         }
         quote_ = quote;
         bool confirmed = false;
         ui::RunOnUiThreadAndWait([&] {
+            main_->EnableFrame(true);
             CFundsweepskfkdlg1& pop = *main_->Popup();
             pop.SetValue("Message", form.sms ? quote.message : "");
             pop.SetValue("Recviename", account.PayBankAcc);

@@ -159,8 +159,10 @@ void CFundsweepmaindlg::EnableFrame(bool enable) {
 int CFundsweepmaindlg::RunBehindOverlay(const std::function<int()>& job) {
     EnableFrame(false);
     auto done = std::async(std::launch::async, job);
-    ui::PumpMessagesUntil([&] { return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-                          std::chrono::hours(1));
+    // Woken by the reply itself, not by a polling pause.
+    do
+        ui::PumpMessages();
+    while (done.wait_for(std::chrono::microseconds(200)) != std::future_status::ready);
     EnableFrame(true);
     return done.get();
 }

@@ -125,7 +125,9 @@ private:
     bool SummaryCommand(unsigned id);
     void ResetSummary();
     void ShowSummary(long seq);
-    void RequestFee();
+    // The worker's part of 下一步: with `checked` the account was there and the
+    // form passed on the UI thread, and the overlay is up already.
+    void RequestFee(const fund::CollectionForm& form, bool checked);
     void PayAndRecord(const fund::CollectionForm& form, const fund::FeeQuote& quote);
     // A "提示" warning box over the page, from any thread.
     void Box(const std::string& text, unsigned icon);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -106,7 +107,10 @@ int WriteReceiptFile(const std::string& programDir, const std::string& webBase, 
     probe.close();
     std::ifstream in(path, std::ios::binary);
     if (!in) return 1;
-    std::ofstream page(out, std::ios::binary | std::ios::trunc);
+    // Written beside and moved over the chosen file: a failed write leaves
+    // what was there.
+    const std::string part = out + ".part";
+    std::ofstream page(part, std::ios::binary | std::ios::trunc);
     if (!page) return 2;
     std::string line;
     while (std::getline(in, line)) {
@@ -121,7 +125,18 @@ int WriteReceiptFile(const std::string& programDir, const std::string& webBase, 
         }
         page << line << "\r\n";
     }
-    return page.flush() ? 0 : 2;
+    page.close();
+    std::error_code ec;
+    if (page.fail()) {
+        std::filesystem::remove(part, ec);
+        return 2;
+    }
+    std::filesystem::rename(part, out, ec);
+    if (ec) {
+        std::filesystem::remove(part, ec);
+        return 2;
+    }
+    return 0;
 }
 
 }  // namespace fund

@@ -76,6 +76,19 @@ TEST(FundReceipt, PageFromTheTemplateMadeOnceThenAsEdited) {
     EXPECT_EQ(fund::WriteReceiptFile(prog, "", prog + "missing/r.html", pairs), 2);
 }
 
+TEST(FundReceipt, ThePageEqualsTheKeptGbkPage) {
+    testkit::TempDir dir{"fund-receipt"};
+    const std::string prog = dir.str() + "/";
+    fund::ReceiptInput in{"100.00", "2.00", "资金归集", "十二月<货款>", "F202612270001", "输入银行",
+                          "6222600810012345678", "付款人甲"};
+    const auto pairs = fund::ReceiptPlaceholders(in, "测试归集银行", "某银行", "cashier", "2026-12-27");
+    const std::string out = prog + "r.html";
+    ASSERT_EQ(fund::WriteReceiptFile(prog, "http://static.example.com/", out, pairs), 0);
+    const std::string want = Read(std::filesystem::path(TEST_DATA_DIR) / "receipt_golden.html");
+    ASSERT_FALSE(want.empty());
+    EXPECT_EQ(Read(out), want) << "written: " << out;
+}
+
 TEST(FundReceipt, PayerBankFromThePayeeBookByTheWholeNumber) {
     testkit::TempDir dir{"fund-receipt"};
     const std::string prog = dir.str() + "/";
