@@ -82,9 +82,11 @@ void Grid::CommitEdit() {
 
 void Grid::CancelEdit() {
     if (!editor_) return;
+    const Cell cell = editCell_;
     std::unique_ptr<Edit> closing = std::move(editor_);
     closing->DestroyWindow();
     editCell_ = {};
+    if (editEvents_.cancelEdit) editEvents_.cancelEdit(cell.row, cell.col);
 }
 
 bool Grid::Create(const Rect& rect, Window* parent, int id, std::uint32_t style) {

@@ -133,7 +133,8 @@ TEST_F(GridFixture, CellEditingAsksFiltersKeysAndReports) {
                             if (key == 'x') key = '9';                                 // changed
                             else if (key != 0x0D && (key < '0' || key > '9')) key = 0;  // dropped
                         },
-                        [&](int row, int col) { told.push_back("after " + grid.GetTextMatrix(row, col)); }});
+                        [&](int row, int col) { told.push_back("after " + grid.GetTextMatrix(row, col)); },
+                        [&](int row, int col) { told.push_back("cancel " + std::to_string(row) + "," + std::to_string(col)); }});
     EXPECT_FALSE(grid.StartEdit(0, 1)) << "the header row";
     EXPECT_FALSE(grid.StartEdit(2, 2)) << "refused by the owner";
     ui::Rect rc;
@@ -149,14 +150,14 @@ TEST_F(GridFixture, CellEditingAsksFiltersKeysAndReports) {
     ui::PumpMessages();
     EXPECT_FALSE(grid.IsEditing());
     EXPECT_EQ(grid.GetTextMatrix(2, 1), "49");
-    // Esc closes it unchanged, without a report.
+    // Esc closes it unchanged, told as a cancel.
     ASSERT_TRUE(grid.StartEdit(3, 1));
     ui::testing::TypeText(grid.Editor()->GetSafeHwnd(), "5");
     ui::testing::PressKey(grid.Editor()->GetSafeHwnd(), 0x1B);
     ui::PumpMessages();
     EXPECT_FALSE(grid.IsEditing());
     EXPECT_EQ(grid.GetTextMatrix(3, 1), "");
-    EXPECT_EQ(told, (std::vector<std::string>{"before 2,2", "before 2,1", "after 49", "before 3,1"}));
+    EXPECT_EQ(told, (std::vector<std::string>{"before 2,2", "before 2,1", "after 49", "before 3,1", "cancel 3,1"}));
 }
 
 TEST_F(GridFixture, AMergedRowJoinsNeighbouringEqualTexts) {

@@ -262,6 +262,7 @@ bool CCounterTillUIDlg::OnInitDialog() {
     SetupToolTips();
     LayoutControls(true);
     LayoutControls(false);
+    SetUpCellEditing();
     ShowCart();
     ReadWindowState();
     ShowT0Labels();
@@ -273,6 +274,26 @@ bool CCounterTillUIDlg::OnInitDialog() {
     // Once the window shows: the e-contract page is a modal window of its own.
     PostMessage(kMsgCheckContract);
     return true;
+}
+
+// A double click opens a line's quantity, price or rate in place. The
+// window's keys are off while the editor is open, so that Enter, Esc, Del
+// and the pad keys reach it.
+void CCounterTillUIDlg::SetUpCellEditing() {
+    GridEditEvents events;
+    events.beforeEdit = [this](int row, int col, bool& cancel) {
+        cancel = !CartCellEditable(m_cart, row, col, m_edit);
+        if (!cancel) UnregisterHotKeys();
+    };
+    events.keyPress = [this](int row, int col, unsigned& key) { CartEditKey(m_cart, row, col, key, m_edit); };
+    events.afterEdit = [this](int row, int col) {
+        CartAfterEdit(m_cart, row, col, m_grid.GetTextMatrix(row, col), m_edit,
+                      [this](const std::string& t, const std::string& c, unsigned f) { return Ask(t, c, f); });
+        ShowCart();
+        RegisterHotKeys();
+    };
+    events.cancelEdit = [this](int, int) { RegisterHotKeys(); };
+    m_grid.SetEditEvents(std::move(events));
 }
 
 void CCounterTillUIDlg::SetupToolTips() {

@@ -12,6 +12,7 @@
 #include "commonui/ui_picture.h"
 #include "countertill/auto_combo.h"
 #include "countertill/cart.h"
+#include "countertill/cart_edit.h"
 #include "countertill/list_chooser.h"
 #include "countertill/order_road.h"
 #include "platform/ui/controls.h"
@@ -149,6 +150,8 @@ private:
         int left, top, right, bottom;  // distances to the client edges
     };
     std::vector<Anchor> m_anchors;
+    void SetUpCellEditing();
+    CartEditState m_edit;  // the three edit flags and the value before the edit
     bool m_bHotKeysOn = false;
     bool m_bStartupDone = false;
     bool m_bClosing = false;

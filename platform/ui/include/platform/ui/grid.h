@@ -22,6 +22,8 @@ struct GridEditEvents {
     std::function<void(int row, int col, bool& cancel)> beforeEdit;
     std::function<void(int row, int col, unsigned& key)> keyPress;
     std::function<void(int row, int col)> afterEdit;
+    // Told when Esc closed the editor without a change.
+    std::function<void(int row, int col)> cancelEdit;
 };
 
 // The grid's click to its parent: WM_NOTIFY with the grid's id in wParam and
