@@ -198,7 +198,10 @@ void CRemitdeskfkcxdlg::Search() {
 }
 
 void CRemitdeskfkcxdlg::ShowOrder(const std::string& orderNo) {
-    if (busy_) return;
+    if (busy_) {
+        pendingOrder_ = orderNo;  // asked for by the host while a query runs: shown after it
+        return;
+    }
     EmptyList();
     if (voucher_) voucher_->ShowWindow(ui::SW_HIDE);
     ShowWindow(ui::SW_SHOW);
@@ -267,6 +270,11 @@ void CRemitdeskfkcxdlg::QueryDone() {
     total_.Invalidate(true);
     PageLabel().Invalidate(true);
     UpdatePagingButtons(true);
+    if (!pendingOrder_.empty()) {
+        const std::string orderNo = std::move(pendingOrder_);
+        pendingOrder_.clear();
+        return ShowOrder(orderNo);
+    }
     if (openFirst_) {
         openFirst_ = false;
         if (list_.GetRowCount() > 0) OpenVoucher(0, 0);

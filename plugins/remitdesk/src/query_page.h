@@ -92,6 +92,7 @@ private:
     bool initialised_ = false, busy_ = false, searched_ = false, openFirst_ = false;
     int clickedRow_ = -1;
     remit::QueryFilter filter_;
+    std::string pendingOrder_;
     remit::BatchHandOver handOver_;
     CComboBoxXP field_, status_;
     platform::ui::ComboBox period_;

@@ -361,7 +361,10 @@ TEST_F(QueryFixture, ShowOrderQueriesPageOneOfTheNumberAndOpensItsVoucher) {
     OpenOnQueryPage();
     Command(CRemitdeskbaseDlg::kLast);
     ASSERT_EQ(Last("7004")["TransData"]["CurPage"].asString(), "3");
+    // Asked for while a page is being fetched: shown once that page is in.
+    Q().SendMessage(ui::WM_COMMAND, CRemitdeskbaseDlg::kPrev, 0);
     main->Action(0, Order(7));
+    ASSERT_TRUE(ui::PumpMessagesUntil([&] { return V().IsWindowVisible(); }, 10s));
     ASSERT_TRUE(Idle());
     const Json::Value m = Last("7004");
     EXPECT_EQ(m["TransData"]["CurPage"].asString(), "1");

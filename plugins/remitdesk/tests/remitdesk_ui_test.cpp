@@ -127,6 +127,14 @@ TEST_F(RemitFixture, HostPanelBindsPassesValuesShowsAndClosesOnlyWhenReady) {
     // library mapped, so Free cannot end it there: the test waits for it, lest
     // it outlive the host's record, program directory and simulator.
     EXPECT_TRUE(ui::PumpMessagesUntil([&] { return LogHas(host, "完成保存数据信息"); }, 20s));
+    // So does the query page's first search, answered before the library goes.
+    auto answered = [&] {
+        for (const auto& r : fe.requests())
+            if (r.transType == "7004" && !r.replyJson.empty()) return true;
+        return false;
+    };
+    EXPECT_TRUE(ui::PumpMessagesUntil(answered, 20s));
+    ui::PumpMessagesFor(200ms);
     host.module().Free();  // the window and its start-up thread go with the library
 }
 
