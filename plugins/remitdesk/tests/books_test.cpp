@@ -2,8 +2,10 @@
 
 #include "clientdb/client_db.h"
 #include "remit_fixture.h"
+#include "remitdesk/bank_sync.h"
 #include "remitdesk/books.h"
 #include "sim/frontend_defaults.h"
+#include "sim/payee_book.h"
 
 using namespace remit;
 
@@ -92,7 +94,7 @@ struct BooksTest : RemitFixture {
 TEST_F(BooksTest, PageSkipsRecordsWithoutIdAndNamesTheRegionFromTheStore) {
     fe.script("7002", sim::ReplyWith{[](const sim::RecordedRequest&, const Json::Value& m) {
                   Json::Value half = Record("12", "王五", "6222000000000003");
-                  half["CityId"] = "9999";
+                  half["CityId"] = "44100";
                   Json::Value v = Page(m, {Record("11", "张三", "6222000000000001"),
                                            Record("", "李四", "6222000000000002"), half},
                                        4);
@@ -109,6 +111,13 @@ TEST_F(BooksTest, PageSkipsRecordsWithoutIdAndNamesTheRegionFromTheStore) {
     EXPECT_EQ(p.rows[0].areaname, "广东省珠海市");
     EXPECT_EQ(p.rows[1].areaname, "广东省");  // a city the store lacks leaves half the region
     EXPECT_EQ(p.rows[0].remark, "月结");
+    // The names are kept for the next pages until a city download changes them.
+    sim::serveBankCatalogue(fe, {1, 0, false});
+    ASSERT_TRUE(SyncCities("44", db()).ok);
+    const BookPage again = QueryBookPage(1, 3, "张", db());
+    ASSERT_EQ(again.rows.size(), 2u);
+    EXPECT_EQ(again.rows[0].areaname, "广东省");
+    EXPECT_EQ(again.rows[1].areaname, "广东省测试城市1");
     const Json::Value m = Sent(fe, "7002").at(0);
     EXPECT_EQ(m["TransData"]["MsgType"].asString(), "1");
     EXPECT_EQ(m["TransData"]["CurPage"].asString(), "3");

@@ -1,7 +1,6 @@
 #include "remitdesk/books.h"
 
 #include <cstdio>
-#include <map>
 #include <cstdlib>
 
 #include "base/daily_log.h"
@@ -9,6 +8,7 @@
 #include "base/server_request.h"
 #include "clientdb/client_db.h"
 #include "remitdesk/book_preload.h"
+#include "remitdesk/payout_query.h"
 #include "remitdesk/utilities.h"
 
 namespace remit {
@@ -28,12 +28,6 @@ std::string ErrorText(const char* message, int rc) {
     return RequestErrorText(message, rc);
 }
 
-// The store answers an unknown code with the code itself; the region shows nothing for it.
-std::string RegionName(CClientDb& db, const std::string& provId, const std::string& cityId) {
-    const std::string prov = db.GetProvinceName(provId), city = db.GetCityName(cityId);
-    return (prov == provId ? std::string() : prov) + (city == cityId ? std::string() : city);
-}
-
 }  // namespace
 
 const BookTexts& TextsOf(int kind) {
@@ -49,23 +43,23 @@ BookPage ParseBookPage(const Json::Value& reply, int page, const std::string& db
     std::snprintf(label, sizeof label, "第 %d 页 共 %d 页 |每页 %d 条 共 %s 条", page, out.pageCount, kBookPageSize,
                   ReplyMember(reply, "TotalNum").c_str());
     out.label = label;
-    CClientDb db;
-    const bool names = db.Open(dbPath);
-    std::map<std::pair<std::string, std::string>, std::string> regions;  // a page mostly repeats a few
+    std::vector<std::pair<std::string, std::string>> regions;
     for (int i = 0; i < n && i < kLookupPages; ++i) {
         const Json::Value& u = reply["UserData" + std::to_string(i)];
         BookRow row;
         row.record = PayeeFromReply(u, {});
         if (row.record.ID.empty()) continue;
         row.remark = ReplyMember(u, "Remark");
-        if (names) {
-            const auto key = std::make_pair(row.record.Bank.ProvId, row.record.Bank.CityID);
-            auto at = regions.find(key);
-            if (at == regions.end()) at = regions.emplace(key, RegionName(db, key.first, key.second)).first;
-            row.areaname = at->second;
-        }
         row.number = int(out.rows.size()) + 1;
+        regions.emplace_back(row.record.Bank.ProvId, row.record.Bank.CityID);
         out.rows.push_back(std::move(row));
+    }
+    NameRegions(dbPath, regions);
+    for (std::size_t i = 0; i < out.rows.size(); ++i) {
+        // The store answers an unknown code with the code itself; the region shows nothing for it.
+        const auto& bank = out.rows[i].record.Bank;
+        const auto& [prov, city] = regions[i];
+        out.rows[i].areaname = (prov == bank.ProvId ? std::string() : prov) + (city == bank.CityID ? std::string() : city);
     }
     return out;
 }

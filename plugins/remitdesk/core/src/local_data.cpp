@@ -5,6 +5,7 @@
 
 #include "base/local_time.h"
 #include "clientdb/client_db.h"
+#include "remitdesk/payout_query.h"
 #include "remitdesk/params.h"
 
 namespace remit {
@@ -42,6 +43,7 @@ void FillRegionLists(CClientDb& db) {
     std::lock_guard<std::mutex> hold(l.lock);
     l.provinces = std::move(provinces);
     l.banks = std::move(banks);
+    ForgetRegionNames();
 }
 
 std::vector<ProvinceRecord> Provinces() {
@@ -70,6 +72,7 @@ void ClearRegionLists() {
     std::lock_guard<std::mutex> hold(l.lock);
     l.provinces.clear();
     l.banks.clear();
+    ForgetRegionNames();
 }
 
 int SaveLocalOrder(CClientDb& db, clientdb::UsageOrder order) {

@@ -93,6 +93,10 @@ int Weekday(const CalendarDate& d) {
 
 }  // namespace
 
+void NameRegions(const std::string& dbPath, std::vector<std::pair<std::string, std::string>>& codes) {
+    Regions().Fill(dbPath, codes);
+}
+
 void ForgetRegionNames() {
     Regions().Clear();
 }

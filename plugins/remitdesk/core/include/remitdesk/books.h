@@ -41,7 +41,8 @@ struct BookPage {
 };
 
 // One reply of 7002 for page `page`: the records with an ID, numbered; names
-// of province and city from the store at `dbPath` (empty when unknown).
+// of province and city from the store at `dbPath` (empty when unknown), kept
+// for the next pages.
 BookPage ParseBookPage(const Json::Value& reply, int page, const std::string& dbPath);
 // Page `page` of the book filtered by name `name` (empty: all).
 BookPage QueryBookPage(int kind, int page, const std::string& name, const std::string& dbPath);

@@ -47,6 +47,9 @@ PayoutPage ParsePayoutPage(const Json::Value& reply, int page, const std::string
 std::vector<std::pair<std::string, std::string>> QueryFields(const QueryFilter& filter);
 // The region names the pages keep are read again after this (a city download).
 void ForgetRegionNames();
+// (province, city) code pairs replaced by their names as the pages keep them
+// (a code the store does not know stays as it is).
+void NameRegions(const std::string& dbPath, std::vector<std::pair<std::string, std::string>>& codes);
 // Page `page` of the orders matching the filter.
 PayoutPage QueryPayouts(const QueryFilter& filter, int page, const std::string& dbPath);
 
