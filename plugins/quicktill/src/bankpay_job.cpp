@@ -91,9 +91,7 @@ bool BankpayJob::CreateOffline() {
     WriteLog("银行卡付款交易脱机订单生成成功,订单号", orderNo_.c_str());
     clientdb::CClientDb store;
     if (store.Open(setup_.order.dbPath)) {
-        store.SetTempGoodsOrderNo(orderNo_);
-        store.MoveTempGoods();
-        store.InsertOrderLine(setup_.order.head, orderNo_, "N");
+        StoreNewOrderRows(store, setup_.order.head, orderNo_);
         store.Close();
     }
     if (hooks_.orderCreated) hooks_.orderCreated(orderNo_);

@@ -75,14 +75,20 @@ std::optional<CreatedOrder> CreateTillOrder(const TillOrder& order, const OrderC
     {
         clientdb::CClientDb store;
         if (store.Open(order.dbPath)) {
-            store.SetTempGoodsOrderNo(created.orderNo);
-            store.MoveTempGoods();
-            store.InsertOrderLine(order.head, created.orderNo, "N");
+            StoreNewOrderRows(store, order.head, created.orderNo);
             store.Close();
         }
     }
     if (hooks.orderCreated) hooks.orderCreated(created.orderNo);
     return created;
+}
+
+void StoreNewOrderRows(CClientDb& store, const clientdb::OfflineOrderHead& head, const std::string& orderNo) {
+    StoreBatch batch(store);  // one transaction, one file sync
+    store.SetTempGoodsOrderNo(orderNo);
+    store.MoveTempGoods();
+    store.InsertOrderLine(head, orderNo, "N");
+    if (batch.ok()) (void)batch.Commit();
 }
 
 bool CashJob::Run() {

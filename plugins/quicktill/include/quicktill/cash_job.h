@@ -6,6 +6,10 @@
 
 #include "clientdb/records.h"
 
+namespace clientdb {
+class CClientDb;
+}
+
 // The pay dialogs' jobs without windows. They run on the dialog's worker;
 // what they show goes through the hooks (posted to the dialog).
 struct TillJobHooks {
@@ -37,6 +41,9 @@ struct CreatedOrder {
 // and the address report; nothing when it was not made (told as the texts say).
 std::optional<CreatedOrder> CreateTillOrder(const TillOrder& order, const OrderCreateTexts& texts,
                                             const TillJobHooks& hooks);
+
+// A new order's goods renamed and moved and its row inserted, as one unit.
+void StoreNewOrderRows(clientdb::CClientDb& store, const clientdb::OfflineOrderHead& head, const std::string& orderNo);
 
 using CashOrder = TillOrder;
 using CashJobHooks = TillJobHooks;

@@ -186,13 +186,19 @@ std::string StoreOrderScratch(const std::string& programDir, BuiltOrder& order) 
     if (!store.Open(programDir + "client.db")) return "本地数据库打开失败";
     std::string serial;
     std::string failure;
-    if (store.ClearTempGoods() != 0)
-        failure = "清除临时商品失败";
-    else if (store.NextSerialNo(serial) != 0)
-        failure = "获取流水号失败";
-    for (const auto& line : order.scratch) {
-        if (!failure.empty()) break;
-        if (store.InsertTempGoods(line) != 0) failure = "保存临时商品失败";
+    {
+        // One transaction for the order's rows: one file sync, and a failure
+        // leaves the scratch rows as they were.
+        StoreBatch batch(store);
+        if (store.ClearTempGoods() != 0)
+            failure = "清除临时商品失败";
+        else if (store.NextSerialNo(serial) != 0)
+            failure = "获取流水号失败";
+        for (const auto& line : order.scratch) {
+            if (!failure.empty()) break;
+            if (store.InsertTempGoods(line) != 0) failure = "保存临时商品失败";
+        }
+        if (failure.empty() && batch.ok() && batch.Commit() != 0) failure = "保存临时商品失败";
     }
     store.Close();
     if (failure.empty()) order.head.term_seq = serial;
