@@ -1,7 +1,8 @@
 // quicktill_screens [folder]: the quick cashier window normal and maximised
 // with rows and the T+0 labels, its multi-line tip, the shortcut settings,
-// the T+0 picture window, the wait dialog and the cash and quick-pay dialogs
-// idle, failed and paid, into build/screens.
+// the T+0 picture window, the wait dialog, the cash, quick-pay and bank-card
+// dialogs idle, failed and paid (the bank card paying too), the stored-value
+// frame in both modes and a QR page in its frame, into build/screens.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,7 +20,11 @@
 #include "platform/event.h"
 #include "platform/module.h"
 #include "quicktill/cash_pay_dlg.h"
+#include "quicktill/bankpay_dlg.h"
 #include "quicktill/quick_pay_dlg.h"
+#include "quicktill/stored_value_frame.h"
+#include "quicktill/wallet_frame.h"
+#include "delivered_db.h"
 #include "quicktill_kit/order_builder.h"
 #include "quicktill_kit/trans_pic_dlg.h"
 #include "sim/frontend_server.h"
@@ -38,7 +43,8 @@ namespace {
 // simulators are scripted), each a picture.
 template <class Dialog>
 void PayShots(testkit::ScreenShots& shots, TillFolder& folder, const std::string& name, const std::string& state,
-              bool idle) {
+              bool idle, const std::function<void(Dialog&, const BuiltOrder&)>& before = {},
+              const std::function<void(Dialog&)>& whilePaying = {}) {
     OrderInput in;
     in.rows = {{"12.50", "1", "12.50"}};
     in.total = "12.50";
@@ -54,9 +60,11 @@ void PayShots(testkit::ScreenShots& shots, TillFolder& folder, const std::string
     dlg.SetAmountText("12.50");
     dlg.SetOrderInsertHead(WriteOrderRowText(order.head));
     dlg.SetOrderRequest(order.orderJson);
+    if (before) before(dlg, order);
     ui::RunOnUiThread([&] {
         if (idle) shots.Shot(dlg, name + "_idle");
         dlg.SendMessage(ui::WM_COMMAND, Dialog::kPay, 0);
+        if (whilePaying) whilePaying(dlg);
         ui::PumpMessagesUntil([&] { return !dlg.busy(); }, std::chrono::seconds(30));
         ui::PumpMessages();
         shots.Shot(dlg, name + "_" + state);
@@ -159,9 +167,55 @@ int main(int argc, char** argv) {
         core.Script("GetPayError", 0, "00051余额不足");
         PayShots<CQuickTillYYSDDlg>(shots, folder, "quicktill_quickpay", "failed", true);
         PayShots<CQuickTillYYSDDlg>(shots, folder, "quicktill_quickpay", "paid", false);
+        // The bank card: a refused 1001 first, then the pass-through sale held
+        // a moment by the stand-in core (paying), then paid.
+        auto bankSetup = [](CQuickTillBankpayDlg& dlg, const BuiltOrder& order) {
+            dlg.SetSubtotal("12.50");
+            dlg.SetFee("0.00");
+            dlg.SetOrderInfo(order.block);
+            dlg.SetPospJson(order.pospJson);
+            dlg.m_settleMs = 0;
+        };
+        fe.script("1001", sim::Script{std::string(R"({"RetCode":"01","RetMessage":"商户未开通此业务"})"), {}, {}, 200,
+                                      false, false, 1});
+        PayShots<CQuickTillBankpayDlg>(shots, folder, "quicktill_bankcard", "failed", true, bankSetup);
+        (void)clientdb::fixture::MakeParamStore(folder.dir.path() / "brisko.sqlite", {{"ApFte_2_8", "Z1"}});
+        core.Script("OfflineCreateOrder", 0, "Z2026122700001");
+        core.Script("POSP_Sale", 1, std::string(223, ' ') + "V0001");
+        setenv("SIM_STUB_TXNCORE_HOLD_MS", "1500", 1);
+        PayShots<CQuickTillBankpayDlg>(shots, folder, "quicktill_bankcard", "paid", false, bankSetup,
+                                       [&](CQuickTillBankpayDlg& dlg) {
+                                           ui::PumpMessagesUntil([&] { return !core.Calls("OfflineCreateOrder").empty(); },
+                                                                 std::chrono::seconds(5));
+                                           ui::PumpMessagesFor(std::chrono::milliseconds(300));
+                                           shots.Shot(dlg, "quicktill_bankcard_paying");
+                                       });
+        unsetenv("SIM_STUB_TXNCORE_HOLD_MS");
+        // The stored-value frame: the card read (the footer below) and typed.
+        for (int mode : {CPayparentdlg::kCardRead, CPayparentdlg::kCardTyped}) {
+            CPayparentdlg frame(nullptr);
+            frame.SetAmountText("12.50");
+            frame.m_nPayMode = mode;
+            ui::RunOnUiThread([&] {
+                ui::PumpMessages();
+                shots.Shot(frame, mode == CPayparentdlg::kCardRead ? "quicktill_stored_card" : "quicktill_stored_typed");
+                frame.EndDialog(ui::IDCANCEL);
+            });
+            frame.DoModal();
+        }
+        {
+            CWalletFrameDlg frame(nullptr, true);
+            frame.SetAmountText("12.50");
+            ui::RunOnUiThread([&] {
+                ui::PumpMessages();
+                shots.Shot(frame, "quicktill_wechat_frame");
+                frame.EndDialog(ui::IDCANCEL);
+            });
+            frame.DoModal();
+        }
         (void)fe.waitForTransType("7018", std::chrono::seconds(10));
         Till() = TillState{};
         ui::SetResourceBase({});
     }
-    return shots.written() == 12 ? 0 : 1;
+    return shots.written() == 19 ? 0 : 1;
 }
