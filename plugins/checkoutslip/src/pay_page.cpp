@@ -61,6 +61,7 @@ void CPayPage::SkinButton(CUIButton& b, int id, const char* caption, Rect r, boo
 }
 
 void CPayPage::RegisterPageKey(const hotkeys::ProfileKey& key, int id) {
+    if (InCashierFrame()) return;  // the quick cashier's frame gives its pages no hot keys
     (void)hotkeys::RegisterProfileHotKey(GetSafeHwnd(), kProfileModule, key, id);
 }
 
@@ -85,13 +86,13 @@ void CPayPage::ForwardCancel() {
     if (exit && exit->IsWindowEnabled()) SendMessage(WM_COMMAND, WParam(IDCANCEL), 0);
 }
 
-void CPayPage::CreateOrderLabels(int left, int top) {
+void CPayPage::CreateOrderLabels(int left, int top, int linkId) {
     struct Part {
         const char* text;
         int width;
         bool link;
         int id;
-    } parts[] = {{"点击订单号:", 98, false, 65535}, {nullptr, 135, true, 35343}, {"查看订单明细", 100, false, 65535}};
+    } parts[] = {{"点击订单号:", 98, false, 65535}, {nullptr, 135, true, linkId}, {"查看订单明细", 100, false, 65535}};
     int x = left;
     for (std::size_t i = 0; i < m_orderLabels.size(); ++i) {
         const Part& p = parts[i];

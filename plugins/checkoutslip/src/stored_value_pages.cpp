@@ -452,8 +452,13 @@ void CStoredValuePayPage::OnResultState(int state) {
     switch (state) {
         case 1:
             m_btnConfirm.SetCaption("重打印小票", 0);
-            if (m_nEntryCode != 3)
-                CreateOrderLabels(130, Du(0, 0, 268, 204).Height() * (Balance() ? 46 : 42) / 57);  // of the template
+            if (m_nEntryCode != 3) {
+                const int top = Du(0, 0, 268, 204).Height() * (Balance() ? 46 : 42) / 57;  // of the template
+                if (InCashierFrame())
+                    CreateOrderLabels(70, top, 35342);
+                else
+                    CreateOrderLabels(130, top);
+            }
             Params().result.payWay = 4;
             m_btnConfirm.EnableWindow(true);
             if (Balance()) {
@@ -702,6 +707,8 @@ bool CPayshczktypedlg::OnInitDialog() {
     SkinButton(m_btnExit, 1175, "退出", Du(161, 154, 50, 14), true);
     CreateOwnedPages();
     ShowPayModeControls(true);
+    if (InCashierFrame())  // the frame's footer stays in sight below the page
+        if (Window* w = GetDlgItem(1371)) w->ShowWindow(SW_HIDE);
     return true;
 }
 
@@ -843,8 +850,16 @@ void CPayshczktypedlg::OnResultState(int state) {
     Invalidate();
     m_btnExit.ShowWindow(SW_SHOW);
     m_btnExit.EnableWindow(true);
-    m_btnReswipe.ShowWindow(SW_SHOW);
-    m_btnReswipe.EnableWindow(true);
+    if (InCashierFrame()) {
+        // The frame's chooser has no button of its own for this: button 1 reads again.
+        m_btnNext.SetCaption("重刷", 0);
+        m_btnNext.ShowWindow(SW_SHOW);
+        m_btnNext.EnableWindow(true);
+        if (Window* w = GetDlgItem(1355)) w->SetWindowText("");
+    } else {
+        m_btnReswipe.ShowWindow(SW_SHOW);
+        m_btnReswipe.EnableWindow(true);
+    }
     Params().prepaidKeyFlag = true;
     m_balance.m_nBusy = 0;
     m_points.m_nBusy = 0;

@@ -4,7 +4,7 @@
 #include "checkoutslip/host_parameters.h"
 #include "quicktill/till_state.h"
 
-void ShareTillWithPages() {
+void ShareTillWithPages(bool cashierFrame) {
     HostParameters& p = Params();
     const TillState& t = Till();
     p.hostContext = t.hostContext;
@@ -14,4 +14,5 @@ void ShareTillWithPages() {
     p.siblingProduct = t.hostContext && t.hostContext->m_bPayWay[5] != 0;  // QSHOUYINPay
     p.limitFlag = t.limitCode;
     p.entryCodeText = "1";
+    p.pageHost = cashierFrame ? PageHost::CashierFrame : PageHost::PayForm;
 }

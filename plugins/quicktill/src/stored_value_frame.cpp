@@ -19,7 +19,7 @@ CPayparentdlg::~CPayparentdlg() {
 }
 
 bool CPayparentdlg::OnInitDialog() {
-    ShareTillWithPages();
+    ShareTillWithPages(true);
     const Rect client = GetClientRect();
     const std::string tel = InfoSetting(Till().hostContext, "ServiceTel", "400-000-0000");
     m_footer.Create("感谢您使用岚帆台，如有疑问请致电：" + tel, WS_CHILD | WS_VISIBLE,

@@ -17,6 +17,11 @@ struct PayResult {
     int payWay = -1;            // 0 bank card, 1 cash, 2 member card, 4 prepaid, 5 wallet
 };
 
+// Who shows the pages: the payment form, or the quick cashier's stored-value
+// frame (no hot keys, the order links 60 pixels further left with id 35342,
+// the chooser without its own footer and its button 1 relabelled "重刷").
+enum class PageHost { PayForm, CashierFrame };
+
 struct HostParameters {
     std::string savedOrderFlag;   // "SAVEINDENT": "Y" for a saved order
     std::string totalAmount;      // "MONEY": subtotal plus card fee
@@ -38,9 +43,11 @@ struct HostParameters {
     std::string storePath;                      // program directory + "client.db"
     PayResult result;
     bool prepaidKeyFlag = false;  // read by the prepaid pages
+    PageHost pageHost = PageHost::PayForm;
 };
 
 HostParameters& Params();
+inline bool InCashierFrame() { return Params().pageHost == PageHost::CashierFrame; }
 // Back to the initial values (tests that keep the library loaded).
 void ResetParams();
 

@@ -69,7 +69,7 @@ protected:
     void UnregisterPageKey(int id);
     void RegisterPayOrReprintKeys(const hotkeys::ProfileKey& payKey);
     // The three labels of the order number after a payment, in a row at `top`.
-    void CreateOrderLabels(int left, int top);
+    void CreateOrderLabels(int left, int top, int linkId = 35343);
     void DestroyOrderLabels();
 
     // Worker side.
