@@ -98,6 +98,11 @@ TEST_F(FundFixture, DetailReadsTheTopLevelUserDataAndLogsTheCardMasked) {
     EXPECT_EQ(detail.cardNo, sim::FundLedger::kCardNo);
     EXPECT_EQ(detail.payer, sim::FundLedger::kPayer);
     EXPECT_EQ(LastRequest("7013")["userData"]["OrderNo"], order.orderNo);
+    // A second userData further on (nested) is not the order's.
+    ledger.knobs().twoUserData = true;
+    ASSERT_EQ(QueryDetail7013(order.orderNo, detail, error), 0) << error;
+    EXPECT_EQ(detail.cardNo, sim::FundLedger::kCardNo);
+    ledger.knobs().twoUserData = false;
     const std::string log = Log();
     EXPECT_EQ(log.find(sim::FundLedger::kCardNo), std::string::npos);
     EXPECT_NE(log.find("621700*********3445"), std::string::npos);

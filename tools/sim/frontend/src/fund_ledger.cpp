@@ -102,6 +102,7 @@ Json::Value FundLedger::reply7013(const Json::Value& m) {
     u["TransTime"] = "101500";
     u["Rate"] = "2.00";
     u["BankName"] = "测试发卡银行";
+    if (knobs_.twoUserData) v["zNote"]["userData"]["CardNo"] = "6222600810099990000";
     return v;
 }
 

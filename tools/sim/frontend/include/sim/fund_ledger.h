@@ -33,6 +33,7 @@ public:
         bool longOrderNo = false;
         bool refuseDetail = false;
         bool noUserData = false;
+        bool twoUserData = false;  // a second "userData" (another card) nested after the first
     };
 
     explicit FundLedger(FrontEndServer& server);
