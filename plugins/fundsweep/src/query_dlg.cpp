@@ -1,5 +1,6 @@
+#include <cstdio>
+
 #include "base/daily_log.h"
-#include "date_dlg.h"
 #include "maindlg.h"
 #include "pages.h"
 #include "platform/ui/dc.h"
