@@ -244,12 +244,17 @@ TEST_F(QueryFixture, PayFromTheListMarksTheRowRefusalsShowTheServersTextAndBackR
     v.OnPay();
     EXPECT_EQ(boxes.texts.back(), "对不起，您无权限进行付款交易。");
     remit::SetParam("YHKFK", "1");
+    remit::SetParam("LIMITIP", "1");
+    stub.Script("POSP_Sale", 1);
     int cards = 0;
-    v.runCard = [&](CShowprintdlg& d) {
+    v.runCard = [&](CShowprintdlg& d) {  // the card dialog itself, started at once
         ++cards;
         EXPECT_EQ(d.mode(), 1);
         EXPECT_EQ(d.amount(), sim::payoutOrder(10)["Amount"].asString());
-        return true;
+        d.m_bAutoStart = true;
+        d.SetAutoClose(true);
+        d.DoModal();
+        return d.m_bPaid;
     };
     v.OnPay();
     v.OnPay();  // a second press while the first runs does nothing
@@ -265,6 +270,7 @@ TEST_F(QueryFixture, PayFromTheListMarksTheRowRefusalsShowTheServersTextAndBackR
     EXPECT_EQ(m["userData"]["Num"].asString(), "1");
     EXPECT_EQ(m["OrderData"]["OrderNo"].asString(), Order(10));
     EXPECT_EQ(cards, 1);
+    EXPECT_EQ(stub.Calls("POSP_Sale").size(), 1u);
     EXPECT_EQ(ledger.paid(), 1);
     EXPECT_EQ(v.Label(Z::kStatus).GetWindowText(), "已受理");
     EXPECT_FALSE(v.Button(Z::kPay).IsWindowEnabled());
