@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/host_context.h"
 #include "countertill/cart.h"
+#include "countertill/shortcut_dlg.h"
 #include "countertill/till_state.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/msgbox.h"
@@ -40,6 +42,12 @@ DiscountBoxCheck CheckDiscountBox(const std::string& t, double limit) {
         return {DiscountBoxCheck::kRewrite, rest};
     }
     return {DiscountBoxCheck::kAccept, t};
+}
+
+void CDiscountBoxesDlg::OnDestroy() {
+    Dialog::OnDestroy();
+    const HostContext* ctx = Counter().hostContext;
+    RunShortcutStartup(nullptr, ctx ? ctx->m_strAppDir : std::string());
 }
 
 CDiscountBoxesDlg::CDiscountBoxesDlg(Window* parent, const char* title, double amountLimitTimes,

@@ -147,6 +147,7 @@ void CShortcutDlg::CreateControls() {
     m_lblFunction.Create("功能说明", kChild, {20, 30, 140, 46}, this, 26100);
     m_lblKey.Create("热键", kChild, {144, 30, 290, 46}, this, 26101);
     m_lblPayHead.Create("付款主界面快捷键", WS_CHILD, {20, 296, 200, 314}, this, 25557);
+    m_lblPayHead.ShowWindow(SW_HIDE);  // with the whole payment-form section
     int shown = 0;
     for (int i = 0; i < kShortcutKeys; ++i) {
         const ShortcutSetting& s = kShortcutSettings[std::size_t(i)];
@@ -154,10 +155,14 @@ void CShortcutDlg::CreateControls() {
         const bool visible = i < kWindowKeys && i != kMemberKey;
         const int row = visible ? shown / 2 : 0, col = visible ? shown % 2 : 0;
         if (visible) ++shown;
-        const int top = 50 + row * 28, left = 20 + col * 300;
+        const int top = visible ? 50 + row * 28 : 320, left = 20 + col * 300;
         const std::uint32_t style = visible ? kChild : WS_CHILD;
         m_labels[std::size_t(i)].Create(s.label, style, {left, top + 3, left + 120, top + 21}, this, 26000 + i);
         m_keys[std::size_t(i)].Create("", style | WS_TABSTOP, {left + 124, top, left + 274, top + 22}, this, s.control);
+        if (!visible) {
+            m_labels[std::size_t(i)].ShowWindow(SW_HIDE);
+            m_keys[std::size_t(i)].ShowWindow(SW_HIDE);
+        }
     }
     m_lblHint.Create("提示:点击输入框后按下要设置的按键", kChild, {20, 282, 600, 298}, this, 25558);
     m_radioDesktop.Create("台式键盘", kChild | BS_AUTORADIOBUTTON, {20, 310, 120, 330}, this, kDesktop);

@@ -9,6 +9,8 @@
 
 #include "base/host_context.h"
 #include "countertill/counter_dlg.h"
+#include "countertill/shortcut_dlg.h"
+#include "hotkeys/hotkey_profile.h"
 #include "countertill/till_state.h"
 #include "counter_goods.h"
 #include "platform/ui/app.h"
@@ -129,4 +131,29 @@ TEST_F(EditWindowFixture, TheT0PictureShowsOnlyOnTheFirstOpeningWithItsMarker) {
             c.count, c.tip);
         EXPECT_EQ(shown, c.shown);
     }
+}
+
+// 快捷键设置 opens the settings with the window's keys off; a notebook set
+// saved there is the window's on return, with its help text.
+TEST_F(EditWindowFixture, TheSettingsCommandRunsTheDialogOverTheWindow) {
+    bool inDialog = false, back = false;
+    Run({{Ready, [](Window& w) { w.PostMessage(WM_COMMAND, 25509); }},
+         {[](Window& w) { return dynamic_cast<CShortcutDlg*>(&w) != nullptr; },
+          [&](Window& w) {
+              auto* counter = dynamic_cast<CCounterTillUIDlg*>(FromHandle(w.GetParentHwnd()));
+              EXPECT_TRUE(counter == nullptr || !counter->HotKeysOn());
+              w.SendMessage(WM_COMMAND, CShortcutDlg::kNotebook);
+              w.PostMessage(WM_COMMAND, CShortcutDlg::kSave);
+              inDialog = true;
+          }},
+         {[&](Window& w) { return inDialog && Ready(w) && Dlg(w).HotKeysOn(); },
+          [&](Window& w) {
+              const std::string help = w.GetDlgItem(25477)->GetWindowText();
+              EXPECT_EQ(help.rfind("商品编号/商品简拼(F2),", 0), 0u) << help;
+              back = true;
+          }}});
+    EXPECT_TRUE(back);
+    EXPECT_EQ(hotkeys::GetProfileInt(kProfileModule, hotkeys::kHotKeySection, "vk4", 0), 191);
+    std::ifstream in(host.programDir() / "ShortcutRemark.dat", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "110");
 }

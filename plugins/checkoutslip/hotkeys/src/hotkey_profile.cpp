@@ -38,7 +38,9 @@ bool RegisterProfileHotKey(platform::ui::Hwnd hwnd, const std::string& module, c
                            const ProfileKey& k, int id) {
     auto entry = [&](const char* name, unsigned fallback) {
         int v = GetProfileInt(module, section, name, 0);
-        if (v == 0) {
+        // A stored 0 with a default of 0 stays as it is: rewriting it would
+        // sync the profile on every registration for nothing.
+        if (v == 0 && (fallback != 0 || GetProfileInt(module, section, name, -1) == -1)) {
             (void)WriteProfileInt(module, section, name, int(fallback));
             v = int(fallback);
         }

@@ -30,6 +30,8 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    // Closing completes the stored keys, as the saved-order dialog does.
+    void OnDestroy() override;
     bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
     std::optional<platform::ui::Brush> OnCtlColor(platform::ui::Dc& dc, platform::ui::Window* child,
                                                   unsigned ctlColor) override;
