@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "countertill/cart_edit.h"
+#include "counter_goods.h"
 #include "platform/ui/msgbox.h"
 
 namespace {
@@ -19,13 +20,7 @@ struct CartEditTest : ::testing::Test {
 
     void SetUp() override {
         ResetSharedTexts();
-        SearchGoodsRecord r;
-        r.text[kSgId] = "1";
-        r.text[kSgGoodsId] = "A002";
-        r.text[kSgGoodsName] = "Green Tea";
-        r.text[kSgStoreNum] = "3";
-        r.text[kSgMarketPrice] = "10.00";
-        r.text[kSgPrePrice] = "8.00";
+        const SearchGoodsRecord r = GreenTeaRecord();
         ASSERT_TRUE(cart.AddGoods(r));
     }
     // The editor opened on (1, col), `typed` keyed into it, `text` left in the cell.

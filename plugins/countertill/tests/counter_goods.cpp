@@ -73,3 +73,14 @@ CounterFolder::CounterFolder(int extraGoods) {
     (void)MakeCounterGoodsDb(dir.path() / "client.db");
     if (extraGoods > 0) (void)AddGeneratedGoods(dir.path() / "client.db", extraGoods);
 }
+
+SearchGoodsRecord GreenTeaRecord() {
+    SearchGoodsRecord r;
+    r.text[kSgId] = "1";
+    r.text[kSgGoodsId] = "A002";
+    r.text[kSgGoodsName] = "Green Tea";
+    r.text[kSgStoreNum] = "3";
+    r.text[kSgMarketPrice] = "10.00";
+    r.text[kSgPrePrice] = "8.00";
+    return r;
+}

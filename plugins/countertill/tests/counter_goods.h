@@ -14,6 +14,7 @@ std::string MakeCounterGoodsDb(const std::filesystem::path& path, bool withPlace
 std::string AddGeneratedGoods(const std::filesystem::path& path, int count);
 
 #include "base/host_context.h"
+#include "countertill/till_state.h"
 #include "testkit/temp_dir.h"
 
 // A program folder for the window outside the test host: the goods above
@@ -24,3 +25,6 @@ struct CounterFolder {
     HostContext ctx;
     explicit CounterFolder(int extraGoods = 0);
 };
+
+// A search hit as the cart takes it: "Green Tea" A002, stock 3, 10.00 marked down to 8.00.
+SearchGoodsRecord GreenTeaRecord();

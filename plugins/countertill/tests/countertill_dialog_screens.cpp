@@ -83,13 +83,7 @@ int main(int argc, char** argv) {
         CCounterTillUIDlg dlg(nullptr);
         dlg.m_nOpenCount = 2;
         ui::RunOnUiThread([&] {
-            SearchGoodsRecord r;
-            r.text[kSgId] = "1";
-            r.text[kSgGoodsId] = "A002";
-            r.text[kSgGoodsName] = "Green Tea";
-            r.text[kSgStoreNum] = "3";
-            r.text[kSgMarketPrice] = "10.00";
-            r.text[kSgPrePrice] = "8.00";
+            const SearchGoodsRecord r = GreenTeaRecord();
             (void)dlg.cart().AddGoods(r);
             dlg.SendMessage(WM_COLUMNS_CHOSEN, 0, 0);  // shows the cart
             auto& grid = const_cast<CCartGridView&>(dlg.grid());

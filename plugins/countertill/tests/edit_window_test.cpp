@@ -64,13 +64,7 @@ TEST_F(EditWindowFixture, AQuantityEditedInPlaceIsCutToTheStock) {
     bool edited = false;
     Run({{Ready, [&](Window& w) {
               CCounterTillUIDlg& d = Dlg(w);
-              SearchGoodsRecord r;
-              r.text[kSgId] = "1";
-              r.text[kSgGoodsId] = "A002";
-              r.text[kSgGoodsName] = "Green Tea";
-              r.text[kSgStoreNum] = "3";
-              r.text[kSgMarketPrice] = "10.00";
-              r.text[kSgPrePrice] = "8.00";
+              const SearchGoodsRecord r = GreenTeaRecord();
               ASSERT_TRUE(d.cart().AddGoods(r));
               d.SendMessage(WM_COLUMNS_CHOSEN, 0, 0);  // shows the cart as it is
               auto& grid = const_cast<CCartGridView&>(d.grid());
