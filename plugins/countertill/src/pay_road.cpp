@@ -189,8 +189,12 @@ void CCounterTillUIDlg::OnPay() {
     const PaymentFormOutcome outcome = RunPaymentForm(call);
     if (!outcome.warning.empty()) Ask(outcome.warning, kCaption, MB_OK | MB_ICONWARNING);
     if (outcome.paid) {
+        // Paid is paid: a stock the store refused is told, not hidden.
         const std::string failure = LowerCartStock(ctx->m_strAppDir, m_cart);
-        if (!failure.empty()) WriteLog("柜台收银", failure.c_str());
+        if (!failure.empty()) {
+            WriteLog("柜台收银", failure.c_str());
+            Ask("付款已完成，但本地" + failure + "，请核对商品库存", kCaption, MB_OK | MB_ICONWARNING);
+        }
         ClearCart();
     }
     // The goods records go with the form's run.

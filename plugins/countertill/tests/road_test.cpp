@@ -207,6 +207,26 @@ TEST_F(CounterRoadTest, EveryLineOfAPaidCartLowersItsStock) {
     for (int i = 3; i <= 12; ++i) EXPECT_EQ(Row("goodsdata", "GoodsID", "S" + std::to_string(i))["StoreNum"], "2") << i;
 }
 
+// A paid cart whose stock the store refuses is still cleared, and the
+// cashier is told.
+TEST_F(CounterRoadTest, AStockTheStoreRefusesAfterPayingIsTold) {
+    StubCheckoutSlip slip(host.programDir());
+    slip.ScriptResult(1, 1);
+    bool cleared = false;
+    Run(kTwoLines, [&](CCounterTillUIDlg& d) {
+        {
+            CClientDb db;
+            db.Open(Db());
+            sqlite3_exec(db.handle(), "drop table goodsdata;", nullptr, nullptr, nullptr);
+        }
+        d.OnPay();
+        cleared = !d.cart().IsLine(1);
+    });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("付款已完成，但本地更新库存失败", 0), 0u) << boxes[0];
+    EXPECT_TRUE(cleared);
+}
+
 TEST_F(CounterRoadTest, TheCardholdersFeeGoesInAsFact) {
     host.context().m_strMerIsMerchFee = "0";
     sim::serveFeeRule(fe, 0.0, 0.30);
