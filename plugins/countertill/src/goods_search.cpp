@@ -95,6 +95,13 @@ bool SearchGoodsByText(const std::string& appDir, std::string_view text, clientd
     }
     WriteLog("数据库路径", path.c_str());
     WriteLog("初始化商品数据", std::string(text).c_str());
-    db.SearchGoods(text, page);
+    // Kept for the process: a keystroke scans the goods in memory, not the table.
+    static clientdb::GoodsSearchIndex index;
+    static std::string indexed;
+    if (indexed != path) {
+        index = clientdb::GoodsSearchIndex{};
+        indexed = path;
+    }
+    db.SearchGoods(text, page, index);
     return true;
 }

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "clientdb/client_db.h"
 #include "store_guard.h"
@@ -176,6 +178,49 @@ void CClientDb::GetFirstGoods(std::string& GoodsID, std::string& GoodsName) {
     GoodsName = FromUtf8(std::move(r.rows[0][1]));
 }
 
+namespace {
+
+constexpr const char* kSearchColumns =
+    "ID,GoodsID,GoodsName,StoreNum,MarketPrice,MemberPrice,PrePrice,Discount,Subtotal,KindsName,BarCode,"
+    "VipPrice,CostPrice,FreightFee,StoreWarn";
+
+void FillSearchRow(detail::Row& in, GoodsSearchRow& row) {
+    auto& t = row.text;
+    char price[64];
+    std::snprintf(price, sizeof price, "%.2f", std::strtod(in[4].c_str(), nullptr) / 100);
+    deps::DebugOutLine(in[3]);
+    t = {in[0], FromUtf8(in[1]), FromUtf8(in[2]), in[3],  "1",    price,  in[5],  in[6], in[7],
+         in[8], in[9],           in[10],          "待售", in[11], in[12], in[13], in[14]};
+}
+
+// ASCII letters in upper case, as the store's LIKE compares them.
+std::string FoldAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return text;
+}
+
+// What changes when any connection writes the file (or its journal).
+std::string FileStamp(sqlite3* db) {
+    const char* name = sqlite3_db_filename(db, "main");
+    std::string stamp;
+    for (const std::string& path : {std::string(name ? name : ""), std::string(name ? name : "") + "-wal"}) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(path, ec);
+        if (ec) continue;
+        const auto time = std::filesystem::last_write_time(path, ec);
+        stamp += std::to_string(size) + ":" + std::to_string(time.time_since_epoch().count()) + ";";
+    }
+    // The header's change counter moves with every commit, also within one tick of the file times.
+    char counter[4] = {};
+    std::ifstream file(name ? name : "", std::ios::binary);
+    if (file.seekg(24) && file.read(counter, sizeof counter))
+        for (char c : counter) stamp += std::to_string(static_cast<unsigned char>(c)) + ".";
+    return stamp;
+}
+
+}  // namespace
+
 int CClientDb::SearchGoods(std::string_view text, GoodsSearchPage& rows) {
     for (auto& row : rows) row = GoodsSearchRow{};
     if (!db_) return -2;
@@ -184,23 +229,46 @@ int CClientDb::SearchGoods(std::string_view text, GoodsSearchPage& rows) {
     if (!guard) return -1;
     Result r;
     Run(db_,
-        "select "
-        "ID,GoodsID,GoodsName,StoreNum,MarketPrice,MemberPrice,PrePrice,Discount,Subtotal,KindsName,BarCode,"
-        "VipPrice,CostPrice,FreightFee,StoreWarn  from goodsdata where id='1' and (GoodsID like ? escape '\\' or "
-        "GoodsName like ? escape '\\') order by GoodsID asc limit 10;",
+        std::string("select ") + kSearchColumns +
+            "  from goodsdata where id='1' and (GoodsID like ? escape '\\' or "
+            "GoodsName like ? escape '\\') order by GoodsID asc limit 10;",
         {pattern, pattern}, &r);
-    if (r.rc == SQLITE_OK) {
-        for (std::size_t k = 0; k < r.rows.size() && k < rows.size(); ++k) {
-            auto& in = r.rows[k];
-            auto& t = rows[k].text;
-            char price[64];
-            std::snprintf(price, sizeof price, "%.2f", std::strtod(in[4].c_str(), nullptr) / 100);
-            deps::DebugOutLine(in[3]);
-            t = {in[0], FromUtf8(in[1]), FromUtf8(in[2]), in[3],  "1",    price,  in[5],  in[6], in[7],
-                 in[8], in[9],           in[10],          "待售", in[11], in[12], in[13], in[14]};
-        }
-    }
+    if (r.rc == SQLITE_OK)
+        for (std::size_t k = 0; k < r.rows.size() && k < rows.size(); ++k) FillSearchRow(r.rows[k], rows[k]);
     return CodeResult(db_, r.rc, "SearchGoods");
+}
+
+int CClientDb::SearchGoods(std::string_view text, GoodsSearchPage& rows, GoodsSearchIndex& index) {
+    for (auto& row : rows) row = GoodsSearchRow{};
+    if (!db_) return -2;
+    Guard guard(*this, "SearchGoods");
+    if (!guard) return -1;
+    const std::string stamp = FileStamp(db_);
+    if (stamp.empty() || stamp != index.stamp) {
+        Result all;
+        Run(db_, "select rowid,GoodsID,GoodsName from goodsdata where id='1' order by GoodsID asc, rowid asc;", {},
+            &all);
+        if (all.rc != SQLITE_OK) {
+            index = GoodsSearchIndex{};
+            return CodeResult(db_, all.rc, "SearchGoods");
+        }
+        index.entries.clear();
+        index.entries.reserve(all.rows.size());
+        for (auto& row : all.rows)
+            index.entries.push_back({std::atoll(row[0].c_str()), FoldAscii(std::move(row[1])), FoldAscii(std::move(row[2]))});
+        index.stamp = stamp;
+    }
+    const std::string needle = FoldAscii(AnsiToUtf8(text));
+    std::size_t found = 0;
+    for (const auto& e : index.entries) {
+        if (found == rows.size()) break;
+        if (e.id.find(needle) == std::string::npos && e.name.find(needle) == std::string::npos) continue;
+        Result r;
+        Run(db_, std::string("select ") + kSearchColumns + " from goodsdata where rowid=?;", {e.rowid}, &r);
+        if (r.rc != SQLITE_OK) return CodeResult(db_, r.rc, "SearchGoods");
+        if (!r.rows.empty()) FillSearchRow(r.rows[0], rows[found++]);
+    }
+    return 0;
 }
 
 int CClientDb::CountGoods() {

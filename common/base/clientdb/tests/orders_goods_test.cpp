@@ -263,6 +263,16 @@ GoodsRecord Goods(long id, std::string goodsId, const char* name, const char* pr
 
 using ClientDbCatalogue = StoreTest;
 
+void GoodsIndexCheck(CClientDb& db, std::initializer_list<const char*> texts) {
+    GoodsSearchIndex index;
+    for (const char* text : texts) {
+        GoodsSearchPage queried, indexed;
+        ASSERT_EQ(db.SearchGoods(text, queried), 0);
+        ASSERT_EQ(db.SearchGoods(text, indexed, index), 0);
+        for (std::size_t k = 0; k < queried.size(); ++k) EXPECT_EQ(indexed[k].text, queried[k].text) << text << " " << k;
+    }
+}
+
 TEST_F(ClientDbCatalogue, FirstGoodsSearchAndIds) {
     EXPECT_EQ(db.CountGoods(), 0);
     ASSERT_EQ(db.InsertGoods(Goods(0, "G00", "金额商品", "0")), 0);
@@ -328,6 +338,27 @@ TEST_F(ClientDbCatalogue, SearchRowHoldsEveryTextInItsPlace) {
         SCOPED_TRACE(i);
         EXPECT_EQ(rows[0].text[i], expected[i]);
     }
+}
+
+// The search over a kept index finds what the query finds, and reads the
+// goods again once the file has changed.
+TEST_F(ClientDbCatalogue, IndexedSearchMatchesTheQuery) {
+    ASSERT_EQ(db.InsertGoods(Goods(0, "G00", "金额商品", "0")), 0);
+    for (int i = 1; i <= 12; ++i)
+        ASSERT_EQ(db.InsertGoods(Goods(1, "G" + std::string(i < 10 ? "0" : "") + std::to_string(i),
+                                       i == 3 ? "绿茶" : i == 4 ? "Green 50%" : "商品", "1234")),
+                  0);
+    GoodsIndexCheck(db, {"", "绿茶", "g1", "G1", "green", "50%", "%", "_", "zzz", "茶", "金额"});
+    GoodsSearchIndex index;
+    GoodsSearchPage rows;
+    ASSERT_EQ(db.SearchGoods("新品", rows, index), 0);
+    EXPECT_EQ(rows[0].text[1], "");
+    ASSERT_EQ(db.InsertGoods(Goods(1, "A1", "新品", "5")), 0);
+    ASSERT_EQ(db.SearchGoods("新品", rows, index), 0);
+    EXPECT_EQ(rows[0].text[1], "A1");
+    ASSERT_EQ(db.DeleteGoods("A1"), 0);
+    ASSERT_EQ(db.SearchGoods("新品", rows, index), 0);
+    EXPECT_EQ(rows[0].text[1], "");
 }
 
 TEST_F(ClientDbCatalogue, Booths) {

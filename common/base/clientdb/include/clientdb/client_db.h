@@ -34,6 +34,17 @@ namespace clientdb {
 // default). The start-up passes the configured key to RemoveShippedEncryption.
 inline constexpr std::string_view kDefaultShippedKey = "Pelvoz";
 
+// The goods numbers and names a goods search scans, kept between searches for
+// as long as the store file stays as it was read (ASCII letters folded).
+struct GoodsSearchIndex {
+    struct Entry {
+        long long rowid = 0;
+        std::string id, name;  // UTF-8, as stored
+    };
+    std::vector<Entry> entries;  // the goods with ID '1', by GoodsID
+    std::string stamp;           // the file's state when read
+};
+
 // Card numbers are kept only as far as anything reads them back: the first six
 // and the last four digits.
 std::string MaskCardNo(std::string_view cardno);
@@ -184,6 +195,9 @@ public:
     void GetGoodsIds(std::string& out);
     void GetFirstGoods(std::string& GoodsID, std::string& GoodsName);
     int SearchGoods(std::string_view text, GoodsSearchPage& rows);
+    // The same search over `index`, read again when the file has changed since:
+    // the scan runs in memory, only the rows found are read.
+    int SearchGoods(std::string_view text, GoodsSearchPage& rows, GoodsSearchIndex& index);
     int CountGoods();
 
     // ---- booths, server time, serial number, pay ways, reset ----
