@@ -60,7 +60,7 @@ struct CounterDownloadTest : CounterHostTest {
 }  // namespace
 
 TEST_F(CounterDownloadTest, TheWindowsCommandLoadsTheWholeCatalogueAndTheDialogEndsItself) {
-    fe.script("0001", sim::Delay{200ms}, sim::ReplyWith{[](const sim::RecordedRequest&, const Json::Value& m) {
+    fe.script("0001", sim::Delay{400ms}, sim::ReplyWith{[](const sim::RecordedRequest&, const Json::Value& m) {
                   return sim::goodsCatalogueReply(m, sim::GoodsCatalogue{45, "G", 20, {}});
               }});
     std::string title, label;
@@ -80,7 +80,7 @@ TEST_F(CounterDownloadTest, TheWindowsCommandLoadsTheWholeCatalogueAndTheDialogE
 // row, the run undone and the old catalogue kept.
 TEST_F(CounterDownloadTest, AStopAfterARecordRollsBackAndCloses) {
     fe.script("0001", sim::ReplyWith{[](const sim::RecordedRequest&, const Json::Value& m) {
-                  if (m["GoodsData"]["HasDownloadNum"].asString() != "0") std::this_thread::sleep_for(300ms);
+                  if (m["GoodsData"]["HasDownloadNum"].asString() != "0") std::this_thread::sleep_for(800ms);
                   return sim::goodsCatalogueReply(m, 45);
               }});
     bool stayed = false;
