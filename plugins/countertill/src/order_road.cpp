@@ -83,7 +83,7 @@ void BuildCounterOrder(const CartGrid& cart, const CounterOrderInput& in, BuiltO
     DebugOutLine(out.orderJson);
 }
 
-std::string StoreCounterScratch(clientdb::CClientDb& store, const BuiltOrder& order, const std::string& orderNo,
+std::string WriteCartToTempGoods(clientdb::CClientDb& store, const BuiltOrder& order, const std::string& orderNo,
                                 std::string& serial) {
     if (!store.IsOpen()) return "本地数据库打开失败";
     clientdb::StoreBatch batch(store);

@@ -51,7 +51,7 @@ void CCounterTillUIDlg::BuildOrder(std::string& totalNum, std::string& goodsKind
     const HostContext* ctx = Context();
     CounterOrderInput in;
     in.total = m_cart.totalText;
-    in.fee = m_road.fee;
+    in.fee = m_road.m_strFee;
     in.appendValue = Counter().appendValue;
     if (ctx) {
         in.merchantNo = ctx->m_strMerchNo;
@@ -69,19 +69,19 @@ void CCounterTillUIDlg::BuildOrder(std::string& totalNum, std::string& goodsKind
 
 int CCounterTillUIDlg::PrepareOrderForPayment() {
     const HostContext* ctx = Context();
-    m_road.orderSaved = false;
+    m_road.m_bOrderSaved = false;
     std::string totalNum, goodsKinds, orderJson;
     BuildOrder(totalNum, goodsKinds, orderJson);
     std::string amount = m_cart.totalText;
     if (ctx && ctx->m_strMerIsMerchFee == "0")
-        amount = FormatCartAmount(std::atof(m_cart.totalText.c_str()) + std::atof(m_road.fee.c_str()));
+        amount = FormatCartAmount(std::atof(m_cart.totalText.c_str()) + std::atof(m_road.m_strFee.c_str()));
 
     clientdb::CClientDb store;
     std::string serial, failure;
     if (!store.Open((ctx ? ctx->m_strAppDir : std::string()) + "client.db"))
         failure = "本地数据库打开失败";
     else
-        failure = StoreCounterScratch(store, *m_road.order, {}, serial);
+        failure = WriteCartToTempGoods(store, *m_road.order, {}, serial);
     store.Close();
     if (!failure.empty()) {
         // The form would store an order without its goods lines.
@@ -106,8 +106,8 @@ int CCounterTillUIDlg::PrepareOrderForPayment() {
     head.OrderSrc = "C";
     head.PayState = "1";
     head.CheckState = "0";
-    m_road.insertHead = WriteOrderRowText(head);
-    m_road.amount = amount;
+    m_road.m_strInsertHead = WriteOrderRowText(head);
+    m_road.m_strAmount = amount;
     return 0;
 }
 
@@ -117,7 +117,7 @@ bool CCounterTillUIDlg::QueryPayable(double& payable) {
     HostContext* ctx = Context();
     const std::string total = m_cart.totalText;
     if (!ctx || ctx->m_strMerIsMerchFee != "0") {
-        m_road.fee = "0.00";
+        m_road.m_strFee = "0.00";
         payable = std::atof(total.c_str());
         return true;
     }
@@ -134,7 +134,7 @@ bool CCounterTillUIDlg::QueryPayable(double& payable) {
     }
     WriteLog("柜台收银--返回总金额:", withFee.c_str());
     payable = std::atof(withFee.c_str());
-    m_road.fee = FormatCartAmount(payable - std::atof(total.c_str()));
+    m_road.m_strFee = FormatCartAmount(payable - std::atof(total.c_str()));
     return true;
 }
 
@@ -169,11 +169,11 @@ void CCounterTillUIDlg::OnPay() {
     UnregisterHotKeys();
     PaymentFormCall call;
     call.programDir = ctx->m_strAppDir;
-    call.params = {{"FACT", m_road.fee},
+    call.params = {{"FACT", m_road.m_strFee},
                    {"SUBMONEY", m_cart.totalText},
-                   {"MONEY", m_road.amount},
+                   {"MONEY", m_road.m_strAmount},
                    {"JSON", m_road.order->orderJson},
-                   {"SQL", m_road.insertHead},
+                   {"SQL", m_road.m_strInsertHead},
                    {"ENTER", "2"},
                    {"QFTEXISTS", ctx->m_bPayWay[5] ? "TRUE" : "FALSE"},
                    {"CHECKPOS", std::to_string(Counter().checkPos % 10)},
@@ -210,7 +210,7 @@ void CCounterTillUIDlg::OnPay() {
 int CCounterTillUIDlg::SaveOrder() {
     HostContext* ctx = Context();
     if (!ctx) return 1;
-    m_road.orderSaved = true;
+    m_road.m_bOrderSaved = true;
     WriteLog("整单折扣", (g_strOrderRate + "%").c_str());
     std::string totalNum, goodsKinds, orderJson;
     BuildOrder(totalNum, goodsKinds, orderJson);
@@ -258,23 +258,23 @@ int CCounterTillUIDlg::SaveOrder() {
         WriteLog("联机订单保存成功,订单号", orderNo.c_str());
         (void)StartDllWorker(orderNo, true);
     }
-    m_road.orderNo = orderNo;
-    m_road.orderTime = DateTimeText(NowLocal());
+    m_road.m_strOrderNo = orderNo;
+    m_road.m_strOrderTime = DateTimeText(NowLocal());
 
     clientdb::CClientDb store;
     std::string serial, failure;
     if (!store.Open(ctx->m_strAppDir + "client.db")) {
         failure = "本地数据库打开失败";
     } else {
-        failure = StoreCounterScratch(store, *m_road.order, orderNo, serial);
+        failure = WriteCartToTempGoods(store, *m_road.order, orderNo, serial);
         if (failure.empty() &&
             store.InsertOrder(orderNo, std::to_string(std::atol(serial.c_str()) - 1), ctx->m_strMerchNo,
-                              ctx->m_strTermNo, totalNum, m_road.payAmount, m_cart.savingsText, g_strOrderRate + "%",
-                              m_road.orderTime, goodsKinds) != 0)
+                              ctx->m_strTermNo, totalNum, m_road.m_strPayAmount, m_cart.savingsText, g_strOrderRate + "%",
+                              m_road.m_strOrderTime, goodsKinds) != 0)
             failure = "保存订单失败";
     }
     store.Close();
-    m_road.amount = m_cart.totalText;
+    m_road.m_strAmount = m_cart.totalText;
     if (!failure.empty()) {
         WriteLog("柜台收银", failure.c_str());
         Ask("订单" + orderNo + "未能保存到本地：" + failure, kCaption, MB_OK | MB_ICONWARNING);
@@ -290,7 +290,7 @@ int CCounterTillUIDlg::SaveOrder() {
 void CCounterTillUIDlg::OnSaveOrder() {
     HostContext* ctx = Context();
     if (!ctx) return;
-    m_road.orderNo.clear();
+    m_road.m_strOrderNo.clear();
     if (!m_cart.IsLine(1)) {
         Ask("还没有选择商品,请选择后再保存", kCaption, MB_OK | MB_ICONWARNING);
         FocusSearch();
@@ -303,12 +303,12 @@ void CCounterTillUIDlg::OnSaveOrder() {
             MB_OK | MB_ICONWARNING);
         return;
     }
-    m_road.payAmount = FormatCartAmount(payable);
+    m_road.m_strPayAmount = FormatCartAmount(payable);
     if (SaveOrder() != 0) return;
 
     UnregisterHotKeys();
     SavedOrderView view;
-    view.texts = {m_road.orderNo, m_road.orderTime, m_cart.totalText, m_road.payAmount, m_road.fee,
+    view.texts = {m_road.m_strOrderNo, m_road.m_strOrderTime, m_cart.totalText, m_road.m_strPayAmount, m_road.m_strFee,
                   m_cart.savingsText, g_strOrderRate + "%", "", "", ""};
     view.block = m_road.order->block;
     view.pospJson = m_road.order->pospJson;

@@ -36,7 +36,7 @@ void BuildCounterOrder(const CartGrid& cart, const CounterOrderInput& in, BuiltO
 // it is not empty, copied to the order lines, and the next serial number
 // taken: one transaction of the open store. Empty text when all of it was
 // stored, else what failed (nothing of it is then kept).
-std::string StoreCounterScratch(clientdb::CClientDb& store, const BuiltOrder& order, const std::string& orderNo,
+std::string WriteCartToTempGoods(clientdb::CClientDb& store, const BuiltOrder& order, const std::string& orderNo,
                                 std::string& serial);
 
 // Every line's stock lowered by its quantity (rows with ID '1' and the line's
@@ -72,10 +72,10 @@ using SavedOrderDialog = std::function<SavedOrderOutcome(platform::ui::Window* p
 // What the two roads keep in the window between their steps.
 struct CounterRoad {
     std::unique_ptr<BuiltOrder> order;  // texts, block and goods records of the last BuildOrder
-    std::string insertHead;             // the orders row handed to the form ("SQL")
-    std::string amount;                 // "MONEY"
-    std::string fee = "0.00";
-    std::string payAmount;
-    std::string orderNo, orderTime;
-    bool orderSaved = false;
+    std::string m_strInsertHead;        // the orders row handed to the form ("SQL")
+    std::string m_strAmount;            // "MONEY"
+    std::string m_strFee = "0.00";
+    std::string m_strPayAmount;
+    std::string m_strOrderNo, m_strOrderTime;
+    bool m_bOrderSaved = false;
 };
