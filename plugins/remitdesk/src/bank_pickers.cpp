@@ -66,35 +66,56 @@ void CBankPickers::LoadBranches(const std::string& wanted, std::function<void()>
         return;
     }
     // Not known here yet: the server's branches, kept for the next time. One
-    // fetch runs at a time, so their answers come back in order.
+    // worker takes the fetches in turn, so their answers come back in order.
     pending_.push_back({generation_, filter, wanted, std::move(then)});
     if (pending_.size() == 1 && busy) busy(true);
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        jobs_.push_back(filter);
+        if (fetchRunning_) return;  // the running worker takes it next
+        fetchRunning_ = true;
+    }
+    fetch_.Join();  // the last worker has left (or is leaving) already
     const std::string dbPath = DbPath();
     const platform::ui::Hwnd owner = c_.host->GetSafeHwnd();
-    fetch_.Join();
-    fetch_ = platform::JoiningThread([this, filter, dbPath, owner](const platform::StopFlag&) {
-        std::vector<BankBranchRecord> found, kept;
-        try {
-            CServerRequest request;
-            request.QueryBankBranches7012(filter.ProvId, filter.CityID, filter.FBankId, found);
-        } catch (...) {
-            found.clear();
-        }
-        for (auto& b : found)
-            if (!b.BankId.empty()) kept.push_back(std::move(b));
-        if (!kept.empty()) {
-            CClientDb db;
-            if (db.Open(dbPath)) {
-                StoreBatch batch(db);
-                for (const auto& b : kept) db.InsertBankInfo(b);
-                batch.Commit();
+    fetch_ = platform::JoiningThread([this, dbPath, owner](const platform::StopFlag& stop) {
+        for (;;) {
+            BankBranchRecord filter;
+            {
+                std::lock_guard<std::mutex> hold(lock_);
+                if (jobs_.empty() || stop.requested()) {
+                    jobs_.clear();
+                    fetchRunning_ = false;
+                    return;
+                }
+                filter = jobs_.front();
+                jobs_.pop_front();
             }
+            std::vector<BankBranchRecord> found, kept;
+            try {
+                CServerRequest request;
+                request.QueryBankBranches7012(filter.ProvId, filter.CityID, filter.FBankId, found);
+            } catch (...) {
+                found.clear();
+            }
+            for (auto& b : found)
+                if (!b.BankId.empty()) kept.push_back(std::move(b));
+            if (!kept.empty()) {
+                CClientDb db;
+                std::vector<BankBranchRecord> stored;
+                if (db.Open(dbPath)) db.GetBankBranches(stored, filter);
+                if (stored.empty()) {  // an earlier fetch of the same city may have kept them meanwhile
+                    StoreBatch batch(db);
+                    for (const auto& b : kept) db.InsertBankInfo(b);
+                    batch.Commit();
+                }
+            }
+            {
+                std::lock_guard<std::mutex> hold(lock_);
+                fetched_.push_back(std::move(kept));
+            }
+            platform::ui::PostMessage(owner, kFetchDone);
         }
-        {
-            std::lock_guard<std::mutex> hold(lock_);
-            fetched_.push_back(std::move(kept));
-        }
-        platform::ui::PostMessage(owner, kFetchDone);
     });
 }
 

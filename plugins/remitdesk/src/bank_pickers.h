@@ -31,7 +31,10 @@ public:
         CProgressdlg* progress;
     };
     explicit CBankPickers(const Controls& c) : c_(c) {}
-    ~CBankPickers() { Join(); }
+    ~CBankPickers() {
+        fetch_.RequestStop();  // fetches not begun are not wanted any more
+        Join();
+    }
 
     // Branches fetched from the server when none are stored: the first is
     // selected when `selectFetched`, else none.
@@ -91,6 +94,10 @@ private:
     };
     unsigned generation_ = 0;  // one more each time the branch picker is refilled
     std::deque<Fetch> pending_;
-    std::deque<std::vector<BankBranchRecord>> fetched_;  // under lock_
+    // Under lock_: the fetches not begun, the answers not yet shown, and
+    // whether a worker is taking them.
+    std::deque<BankBranchRecord> jobs_;
+    std::deque<std::vector<BankBranchRecord>> fetched_;
+    bool fetchRunning_ = false;
     platform::JoiningThread fetch_;
 };

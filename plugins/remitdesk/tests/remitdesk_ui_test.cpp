@@ -1122,6 +1122,7 @@ TEST_F(PayoutFixture, PickersSearchByNumberAtFirstThenByRegionAndFetchAnUnknownC
         ASSERT_TRUE(store.Open(db()));
         store.InsertCity({"44", "5840", "中山市"});
         store.InsertCity({"44", "5850", "江门市"});
+        store.InsertCity({"44", "5860", "佛山市"});
     }
     Gate gate(fe);
     Choose(E::kProvince, "44");
@@ -1152,6 +1153,21 @@ TEST_F(PayoutFixture, PickersSearchByNumberAtFirstThenByRegionAndFetchAnUnknownC
     ASSERT_TRUE(store.Open(db()));
     std::vector<BankBranchRecord> kept;
     store.GetBankBranches(kept, {"44", "5850", "102", "", ""});
+    EXPECT_EQ(kept.size(), 2u);
+
+    // One city asked for twice before its branches are in: the second ask
+    // waits its turn without holding the window, and they are kept once.
+    gate.Close();
+    Choose(E::kCity, "5860");
+    Choose(E::kCity, "5860");
+    ASSERT_TRUE(ui::PumpMessagesUntil([&] { return Count(fe, "7012") == 3; }, 10s));  // the first in flight
+    EXPECT_TRUE(e.Pickers().fetching());
+    gate.Open();
+    ASSERT_TRUE(ui::PumpMessagesUntil([&] { return !e.Pickers().fetching(); }, 10s));
+    EXPECT_EQ(Count(fe, "7012"), 4u);
+    EXPECT_EQ(e.Combo(E::kBranch).GetCount(), 2);
+    kept.clear();
+    store.GetBankBranches(kept, {"44", "5860", "102", "", ""});
     EXPECT_EQ(kept.size(), 2u);
 }
 
