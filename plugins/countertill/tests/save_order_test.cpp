@@ -17,11 +17,16 @@
 #include "countertill/till_state.h"
 #include "counter_goods.h"
 #include "platform/ui/app.h"
+#include "platform/ui/input_hooks.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/testing.h"
 #include "plughost/modal_steps.h"
 #include "plughost/plug_host.h"
+#include "platform/module.h"
+#include "sim/frontend_server.h"
 #include "sim/stub_checkoutslip.h"
+#include "sim/stub_txncore.h"
+#include "testkit/message_boxes.h"
 
 using namespace platform::ui;
 namespace fs = std::filesystem;
@@ -323,4 +328,84 @@ TEST_F(SaveOrderFixture, TheWindowsStepFillsTheDialogFromItsView) {
     EXPECT_TRUE(out.ok);
     EXPECT_FALSE(out.paid);
     EXPECT_EQ(out.payWay, -1);
+}
+
+// Once through the real viewer and the real payment form: the viewer's
+// 确认付款 (its Enter) asks for the payment, the form is paid in cash over
+// the viewer's page, the viewer closes and the button stays off.
+TEST(SaveOrderRealLibraries, PaidInCashThroughTheRealViewerAndForm) {
+    PlugHost host(SUITE_BIN_DIR "/checkoutslip.so", {SUITE_BIN_DIR "/orderdetail.so"});
+    setenv("SUITE_REGISTRY_ROOT", (host.programDir() / "registry").c_str(), 1);
+    sim::StubTxnCore stub(host.programDir());
+    stub.Script("do_briskodpos_printticket", 1);
+    sim::FrontEndServer fe;
+    ASSERT_EQ(MakeCounterGoodsDb(host.programDir() / "client.db"), "");
+    {
+        CClientDb db;
+        ASSERT_TRUE(db.Open((host.programDir() / "client.db").string()));
+        db.SetPayExists("CashPay", "1");
+        clientdb::FullOrder o;
+        o.OrderNo = kOrderNo;
+        o.OrderType = "N";
+        o.amount = "12.50";
+        o.MarketPrice = "12.50";
+        o.TotalNum = "1";
+        o.GoodsKinds = "1";
+        ASSERT_EQ(db.SaveFullOrder(false, o), 0);
+        clientdb::OrderGoodsInsert g;
+        g.OrderNo = kOrderNo;
+        g.ID = 1;
+        g.GoodsID = "A003";
+        g.GoodsName = "绿茶饮料";
+        g.MarketPrice = g.PrePrice = g.Subtotal = "12.50";
+        g.num = "1";
+        ASSERT_EQ(db.InsertOrderGoods(g), 0);
+    }
+    platform::Module core;
+    ASSERT_EQ(core.Load(host.programDir() / "txncore.so"), platform::ModuleError::Ok);
+    ResetCounter();
+    HostContext& ctx = host.context();
+    ctx.m_strUrl = fe.url();
+    ctx.m_strMerchNo = "898000000000001";
+    ctx.m_strUserId = "op";
+    ctx.m_bPayWay[1] = 1;
+    Counter().hostContext = &ctx;
+    Counter().txnCore = core.handle();
+    Counter().terminalEvent = &host.terminalEvent();
+    Counter().payWays = host.payWays();
+    g_pubdata = &ctx;
+    testkit::MessageBoxes boxes;
+    CSaveIndentUIDlg dlg(FromHandle(host.hostWindow()));
+    dlg.m_strOrderNo = kOrderNo;
+    dlg.m_strTotal = dlg.m_strAmountDue = "12.50";
+    bool formShown = false;
+    {
+        ModalSteps script(
+            host.hostWindow(),
+            {{IsSaveDialog, [](Window& w) { w.PostMessage(WM_COMMAND, CSaveIndentUIDlg::kPayButton); }},
+             // The viewer's goods page up: its Enter is 确认付款.
+             {[](Window& w) { return !IsSaveDialog(w) && platform::ui::testing::PressHotKey(0, 0x0D); }, [](Window&) {}},
+             {[](Window& w) { return w.GetDlgItem(2003) != nullptr; },
+              [&](Window& form) {
+                  formShown = form.IsWindowVisible();
+                  Window* cash = form.GetDlgItem(2003)->GetDlgItem(2070);
+                  ASSERT_NE(cash, nullptr);
+                  cash->SendMessage(WM_COMMAND, IDOK, 0);
+                  cash->SendMessage(WM_COMMAND, IDCANCEL, 0);
+                  if (platform::ui::IsWindow(form.GetSafeHwnd())) form.SendMessage(WM_COMMAND, IDCANCEL, 0);
+              }},
+             {[](Window& w) { return IsSaveDialog(w) && Save(w).m_bPaid && !Save(w).paying(); },
+              [](Window& w) { EXPECT_FALSE(w.GetDlgItem(CSaveIndentUIDlg::kPayButton)->IsWindowEnabled()); }}},
+            CSaveIndentUIDlg::kReturnButton);
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+    }
+    EXPECT_TRUE(formShown);
+    EXPECT_EQ(dlg.m_bPaid, 1);
+    EXPECT_EQ(dlg.m_nPayWay, 1) << "cash";
+    EXPECT_EQ(stub.Calls("do_briskodpos_printticket").size(), 1u);
+    // The form's result upload (its worker may outlive the form's library).
+    const auto upload = fe.waitForTransType("1004", std::chrono::seconds(5));
+    ASSERT_TRUE(upload.has_value());
+    const std::string sent = upload->enveloped ? upload->opened : upload->body;
+    EXPECT_NE(sent.find(kOrderNo), std::string::npos);
 }
