@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -63,6 +64,56 @@ std::string NowText() {
                   tm.tm_hour, tm.tm_min, tm.tm_sec);
     return text;
 }
+
+// The goods of a download held on disk between their answers and the store's
+// one transaction, so that the store's lock is never held while the server is
+// waited for, and memory stays flat however large the catalogue.
+class GoodsSpool {
+public:
+    GoodsSpool() : file_(std::tmpfile()) {}
+    ~GoodsSpool() {
+        if (file_) std::fclose(file_);
+    }
+    GoodsSpool(const GoodsSpool&) = delete;
+    GoodsSpool& operator=(const GoodsSpool&) = delete;
+    bool ok() const { return file_ != nullptr; }
+
+    bool Put(const clientdb::GoodsRecord& r) {
+        const std::int64_t id = r.ID;
+        bool good = std::fwrite(&id, sizeof id, 1, file_) == 1;
+        for (auto field : kFields) {
+            const std::string& text = r.*field;
+            const std::uint32_t n = static_cast<std::uint32_t>(text.size());
+            good = good && std::fwrite(&n, sizeof n, 1, file_) == 1 &&
+                   (n == 0 || std::fwrite(text.data(), 1, n, file_) == n);
+        }
+        return good;
+    }
+    void Rewind() { std::rewind(file_); }
+    bool Next(clientdb::GoodsRecord& r) {
+        std::int64_t id = 0;
+        if (std::fread(&id, sizeof id, 1, file_) != 1) return false;
+        r = clientdb::GoodsRecord{};
+        r.ID = long(id);
+        for (auto field : kFields) {
+            std::uint32_t n = 0;
+            if (std::fread(&n, sizeof n, 1, file_) != 1) return false;
+            std::string& text = r.*field;
+            text.resize(n);
+            if (n != 0 && std::fread(text.data(), 1, n, file_) != n) return false;
+        }
+        return true;
+    }
+
+private:
+    static constexpr std::string clientdb::GoodsRecord::*kFields[] = {
+        &clientdb::GoodsRecord::CYMerchNo,   &clientdb::GoodsRecord::KindsNo,   &clientdb::GoodsRecord::KindsName,
+        &clientdb::GoodsRecord::GoodsID,     &clientdb::GoodsRecord::GoodsName, &clientdb::GoodsRecord::MarketPrice,
+        &clientdb::GoodsRecord::StoreStauts, &clientdb::GoodsRecord::StoreNum,  &clientdb::GoodsRecord::ShelfFlag,
+        &clientdb::GoodsRecord::GoodsIntro,  &clientdb::GoodsRecord::PhotoPath, &clientdb::GoodsRecord::PhotoName1,
+        &clientdb::GoodsRecord::PhotoIntro1};
+    std::FILE* file_;
+};
 
 enum class Post { Ok, NetFail, BadAnswer };
 
@@ -205,9 +256,8 @@ DownloadResult GoodsDownload::Run(const std::atomic<int>& state, const Progress&
         }
         if (!full_) WriteLog(kTagGoods, "下载完20条");
 
-        // From here on every write belongs to one transaction.
-        clientdb::StoreBatch batch(db);
-        if (!batch.ok() || (full_ && db.ClearGoods() != 0)) {
+        GoodsSpool spool;
+        if (!spool.ok()) {
             WriteLog(kTagTrade, "商品表写入失败");
             result.boxText = kStoreFail;
             return result;
@@ -240,11 +290,7 @@ DownloadResult GoodsDownload::Run(const std::atomic<int>& state, const Progress&
                 r.PhotoPath = Member(g, "PhotoPath", 128, rules_);
                 r.PhotoName1 = Member(g, "PhotoName1", 64, rules_);
                 r.PhotoIntro1 = Member(g, "PhotoIntro1 ", 64, rules_);
-                if (!full_ && goodsIds.find(r.GoodsID) != std::string::npos) {
-                    db.DeleteGoods(r.GoodsID);
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                }
-                if (db.InsertGoods(r) != 0) {
+                if (!spool.Put(r)) {
                     result.boxText = kStoreFail;
                     return false;
                 }
@@ -290,6 +336,29 @@ DownloadResult GoodsDownload::Run(const std::atomic<int>& state, const Progress&
             if (!storeRows(later.answer)) return result;
         }
 
+        // Every answer in: the whole catalogue written in one transaction.
+        clientdb::StoreBatch batch(db);
+        if (!batch.ok() || (full_ && db.ClearGoods() != 0)) {
+            WriteLog(kTagTrade, "商品表写入失败");
+            result.boxText = kStoreFail;
+            return result;
+        }
+        spool.Rewind();
+        for (clientdb::GoodsRecord r; spool.Next(r);) {
+            if (!full_ && goodsIds.find(r.GoodsID) != std::string::npos) {
+                db.DeleteGoods(r.GoodsID);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (db.InsertGoods(r) != 0) {
+                WriteLog(kTagTrade, "商品表写入失败");
+                result.boxText = kStoreFail;
+                return result;
+            }
+            if (state.load() == kDownloadStopRequested) {
+                result.end = DownloadEnd::Stopped;
+                return result;
+            }
+        }
         if (db.SetHtime(newDate) != 0 || batch.Commit() != 0) {
             WriteLog(kTagTrade, "商品表写入失败");
             result.boxText = kStoreFail;

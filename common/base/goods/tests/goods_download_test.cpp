@@ -382,3 +382,29 @@ TEST_F(GoodsDownloadTest, CounterRecordsAndStartDate) {
     Utf8ToAnsi(name);
     EXPECT_EQ(name, "名" + std::string(254, 'n'));
 }
+
+// While the server is waited for, another writer of client.db gets the store's
+// lock at once: the catalogue is written only after the last answer.
+TEST_F(GoodsDownloadTest, TheStoreLockIsFreeWhileTheServerIsAsked) {
+    std::atomic<int> asked{0}, locked{0};
+    sim::FrontEndServer slow({"127.0.0.1", 0, sim::kEnvelopeTestKey, [&](const sim::RecordedRequest& r) {
+                                  if (r.transType != "0001") return;
+                                  ++asked;
+                                  clientdb::CClientDb other;
+                                  other.SetLockWait(std::chrono::milliseconds(500));
+                                  if (other.Lock()) {
+                                      ++locked;
+                                      other.Unlock();
+                                  }
+                              }});
+    sim::serveGoodsCatalogue(slow, 45);
+    for (bool full : {true, false}) {
+        GoodsDownloadSettings s = Settings();
+        s.downUrl = slow.url();
+        const DownloadResult r = GoodsDownload(s, full, CounterGoodsRules()).Run(state, nullptr);
+        ASSERT_EQ(r.end, DownloadEnd::Finished) << r.boxText;
+    }
+    EXPECT_EQ(asked.load(), 6);
+    EXPECT_EQ(locked.load(), 6);
+    EXPECT_EQ(Count(), 46);
+}

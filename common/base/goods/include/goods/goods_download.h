@@ -7,10 +7,12 @@
 
 // The goods download without windows: 8880 for the server's date, then 0001 in
 // batches of 20 into the goods table of client.db, in full or as the changes
-// since the last download. The whole download is one transaction of the store:
-// a full download empties the table only inside it, and the download date is
-// stored with the last batch, so a download that fails or is stopped leaves the
-// catalogue and the date as they were.
+// since the last download. The answers' goods are kept aside until the last
+// batch is in; then the whole catalogue is one transaction of the store (its
+// lock held only while it is written, never while the server is waited for):
+// a full download empties the table only inside it and the download date is
+// stored with it, so a download that fails or is stopped leaves the catalogue
+// and the date as they were.
 
 // The shared state of a download (the dialog's m_nState).
 enum DownloadState : int { kDownloadRunning = 0, kDownloadFinished = 1, kDownloadStopRequested = 2, kDownloadEnded = 3 };
@@ -29,7 +31,7 @@ enum class DownloadEnd { Finished, Failed, Stopped };
 struct DownloadResult {
     DownloadEnd end = DownloadEnd::Failed;
     std::string boxText;  // what to tell the user when it failed; empty otherwise
-    long stored = 0;      // goods rows written (kept only when finished)
+    long stored = 0;      // goods rows read (written only when finished)
     long total = 0;       // TotalNum of the last answer
     int requests = 0;     // 0001 requests sent
 };
