@@ -74,6 +74,18 @@ def write_tests(folder):
     sheet_with(at("eleven.xls"), rows)
     sheet_with(at("gap.xls"), rows[:3] + [["", "x"]] + rows[3:6])
     sheet_with(at("empty_row2.xls"), [["", "6222"]])
+    # Import checks: one sheet per amount, the mobile forms and the end of the data.
+    for i, amount in enumerate([500000.0, 499999.99, 0.99, 1.0, "abc", "1,000", " 7.25 ", ""]):
+        sheet_with(at("amount_%d.xls" % i), [payee(1, amount)])
+    mobiles = [payee(i) for i in range(1, 6)]
+    mobiles[0][5], mobiles[0][7] = "13800138000.0", "(NULL)"
+    mobiles[1][5] = 13800138000
+    mobiles[2][5] = ".5"
+    mobiles[3][0] = "(NULL)"
+    sheet_with(at("mobiles.xls"), mobiles)
+    wide = payee(1)
+    wide[1] = 6222020200000000001
+    sheet_with(at("account_number.xls"), [payee(2), wide])
     # The first bytes of a workbook, then nothing: the file is damaged.
     good = open(at("eleven.xls"), "rb").read()
     open(at("damaged.xls"), "wb").write(good[:700])

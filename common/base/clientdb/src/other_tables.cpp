@@ -18,7 +18,8 @@ int CClientDb::InsertPayoutOrder(const PayoutOrderRecord& o) {
         Run(db_,
             "insert into plorders(orderid,Receivename,Receiveacc,Receivebank,Amount,rate,xiaoji,"
             "receivebankid,Mphone,useage,note,Status,Merchid,smsrate) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-            {o.orderid, o.Receivename, o.Receiveacc, o.Receivebank, o.Amount, o.rate, o.xiaoji,
+            // The payee's account is kept masked: nothing reads it back whole.
+            {o.orderid, o.Receivename, MaskCardNo(o.Receiveacc), o.Receivebank, o.Amount, o.rate, o.xiaoji,
              o.receivebankid, o.Mphone, o.useage, o.note, "0", merch, o.smsrate}),
         "InsertPayoutOrder");
 }

@@ -15,6 +15,12 @@ std::string InfoValue(const std::string& programDir, const char* key, const char
     return buffer;
 }
 
+std::chrono::milliseconds InfoMillis(const std::string& programDir, const char* key,
+                                     std::chrono::milliseconds fallback) {
+    const std::string v = InfoValue(programDir, key, "");
+    return v.empty() ? fallback : std::chrono::milliseconds(std::max(0L, std::atol(v.c_str())));
+}
+
 std::string ServiceTel(const std::string& programDir) {
     return InfoValue(programDir, "ServiceTel", "400-000-0000");
 }

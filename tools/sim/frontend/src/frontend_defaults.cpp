@@ -2,6 +2,7 @@
 
 #include "sim/payee_book.h"
 #include "sim/payout_orders.h"
+#include "sim/payout_batches.h"
 
 #include "sim/agreement_replies.h"
 #include "sim/terminal_login_replies.h"
@@ -617,6 +618,8 @@ std::vector<DefaultReply> makeTable() {
         {"1013", "large-amount limit", [](R, M m, E) { return reply1013(m); }},
         {"7000", "account fits its head bank", [](R, M m, E) { return accountCheckReply(m); }},
         {"7001", "payee or payer record saved", [](R, M m, E) { return bookRecordReply(m); }},
+        {"7007", "batch payout rows uploaded", [](R, M m, E) { return batchUploadReply(m, 1, 1, {}); }},
+        {"7009", "payout orders accepted for payment", [](R, M m, E) { return payoutConfirmReply(m); }},
         {"7012", "cities or bank branches", [](R, M m, E) { return reply7012(m); }},
         {"7004", "payout orders (none)", [](R, M m, E) { return payoutPageReply(m, {}); }},
         {"7014", "merchant accounts", [](R, M m, E) { return reply7014(m); }},

@@ -133,7 +133,7 @@ public:
     int SearchPayees(std::string_view Type, std::string_view text, std::vector<PayeeRecord>& list);
 
     // ---- payouts, notices, registration, procurement, addresses ----
-    int InsertPayoutOrder(const PayoutOrderRecord& order);  // Status is written "0"
+    int InsertPayoutOrder(const PayoutOrderRecord& order);  // Status is written "0", the account masked
     int ClearPayoutOrders();
     int SetPayoutOrderDone(std::string_view orderid);
     int GetPayoutOrders(std::vector<PayoutOrderRecord>& list);

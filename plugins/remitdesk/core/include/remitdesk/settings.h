@@ -8,6 +8,9 @@
 namespace remit {
 
 std::string InfoValue(const std::string& programDir, const char* key, const char* fallback);
+// A pause in milliseconds (negative counts as 0); `fallback` when the key is missing.
+std::chrono::milliseconds InfoMillis(const std::string& programDir, const char* key,
+                                     std::chrono::milliseconds fallback);
 
 // The customer-service telephone of the thank-you line and the refusal box.
 std::string ServiceTel(const std::string& programDir);
