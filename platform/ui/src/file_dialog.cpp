@@ -14,6 +14,7 @@ namespace {
 
 std::mutex g_hookLock;
 SaveFileHook g_hook;
+OpenFileHook g_openHook;
 
 // "Name (*.a)|*.a|Other|*.b|" into Qt's "Name (*.a);;Other (*.b)".
 QString QtFilter(const std::string& filter) {
@@ -23,12 +24,24 @@ QString QtFilter(const std::string& filter) {
         const QString& label = parts[i];
         out << (label.contains('(') ? label : label + " (" + parts[i + 1].replace(';', ' ') + ")");
     }
+    // A label without its pattern ("Sheets (*.xls)|") still names its patterns.
+    if (parts.size() % 2 == 1 && parts.back().contains('(')) out << parts.back();
     return out.join(";;");
 }
 
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return s;
+}
+
+// The default extension joins a name that has none, as the system's dialog does.
+std::string WithExtension(std::string chosen, const std::string& extension) {
+    if (chosen.empty()) return {};
+    const std::size_t slash = chosen.find_last_of('/');
+    const std::size_t dot = chosen.find_last_of('.');
+    if (!extension.empty() && (dot == std::string::npos || (slash != std::string::npos && dot < slash)))
+        chosen += "." + extension;
+    return chosen;
 }
 
 }  // namespace
@@ -60,13 +73,30 @@ std::string RunSaveFileDialog(Hwnd owner, const SaveFileRequest& request) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
         chosen = detail::ToGbk(dialog.selectedFiles().front());
     }
-    if (chosen.empty()) return {};
-    // The default extension joins a name that has none, as the system's dialog does.
-    const std::size_t slash = chosen.find_last_of('/');
-    const std::size_t dot = chosen.find_last_of('.');
-    if (!request.defaultExtension.empty() && (dot == std::string::npos || (slash != std::string::npos && dot < slash)))
-        chosen += "." + request.defaultExtension;
-    return chosen;
+    return WithExtension(chosen, request.defaultExtension);
+}
+
+void SetOpenFileHook(OpenFileHook hook) {
+    std::lock_guard<std::mutex> hold(g_hookLock);
+    g_openHook = std::move(hook);
+}
+
+std::string RunOpenFileDialog(Hwnd owner, const OpenFileRequest& request) {
+    OpenFileHook hook;
+    {
+        std::lock_guard<std::mutex> hold(g_hookLock);
+        hook = g_openHook;
+    }
+    if (hook) return WithExtension(hook(request), request.defaultExtension);
+    detail::EnsureApp();
+    Window* w = FromHandle(owner);
+    QFileDialog dialog(w && w->impl() ? w->impl()->widget.data() : nullptr);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(detail::FromGbk(request.defaultExtension));
+    if (!request.filter.empty()) dialog.setNameFilter(QtFilter(request.filter));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return WithExtension(detail::ToGbk(dialog.selectedFiles().front()), request.defaultExtension);
 }
 
 bool SaveImageByExtension(const Image& image, const std::string& path) {

@@ -205,6 +205,9 @@ bool CRemitdeskfkzddlg::OnInitDialog() {
         text(n.text, {20, y, 775, y + 16}, n.id, red);
         y += 17;
     }
+    batch_.Create("批量制单", child, {560, 444, 660, 474}, this, kBatch);
+    batch_.SetBitmaps(8034, 8033, 8031, 8031, false);
+    batch_.SetCaption("批量制单", 0);
     pickers_.SetModeOnly(true);  // the caption says 分行行号 until a mode is chosen
     regionMode_.SetSelected(true);
     return true;
@@ -424,6 +427,9 @@ bool CRemitdeskfkzddlg::OnCommand(unsigned id, unsigned code, ui::Hwnd control) 
             pickers_.SetNumberMode(id == kNumberMode);
             regionMode_.SetSelected(id == kRegionMode);
             numberMode_.SetSelected(id == kNumberMode);
+            return true;
+        case kBatch:
+            if (main_) main_->ShowBatchPage(main_->Page(BatchMaking));
             return true;
         case kSearch: pickers_.SearchBranches(); return true;
         case kBankLink: pickers_.StartSync(0); return true;

@@ -32,6 +32,7 @@ public:
                          kChoosePayee = 8024, kPayerTitle = 8028, kPayerName = 8029, kPayerAccount = 8076,
                          kPayerBank = 8088, kSubmit = 8025, kYuan = 8075, kAgree = 8077, kAgreement = 8130,
                          kAgreeEnd = 8138, kBalance = 8026;
+    static constexpr int kBatch = 8150;  // 批量制单: the batch making page
 
     explicit CRemitdeskfkzddlg(CRemitdeskmaindlg* main);
     ~CRemitdeskfkzddlg() override;
@@ -84,7 +85,7 @@ private:
         payerBank_, bankHint_, cityHint_, branchHint_;
     std::vector<std::unique_ptr<CUILabel>> texts_;
     CUIButton regionMode_, numberMode_, search_, bankLink_, cityLink_, branchLink_, choosePayer_, addPayer_,
-        choosePayee_, submit_, balance_;
+        choosePayee_, submit_, balance_, batch_;
     CProgressdlg progress_;
     CBankPickers pickers_;  // last: its download ends before the pickers go
 };

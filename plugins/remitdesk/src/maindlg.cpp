@@ -4,6 +4,8 @@
 #include "entry_page.h"
 #include "query_page.h"
 #include "voucher_page.h"
+#include "batch_making_page.h"
+#include "batch_review_pages.h"
 
 #include "base/background_requests.h"
 #include "base/config_files.h"
@@ -64,12 +66,6 @@ void CRemitdeskmaindlg::Initialise() {
     demo_.SetToolTip("该功能暂未开通。");
     dbPath_ = remit::ClientDbPath(RemitProgramDir());
 
-    using K = CRemitdeskPage::Kind;
-    auto make = [this](K kind, int id, const char* name) {
-        auto page = std::make_unique<CRemitdeskPage>(this, kind, id, name);
-        page->CreateModeless();
-        return page;
-    };
     auto query = std::make_unique<CRemitdeskfkcxdlg>(this);
     query->CreateModeless();
     auto voucher = std::make_unique<CRemitdeskpzdlg>(this);
@@ -94,9 +90,11 @@ void CRemitdeskmaindlg::Initialise() {
     tabs_.AddTab(1, confirm_.get(), "付款制单");
     tabs_.AddTab(2, payees_.get(), "收款人管理");
     tabs_.AddTab(3, payers_.get(), "付款人管理");
-    batchMaking_ = make(K::BatchMaking, 8014, "批量制单");
-    batchReview_ = make(K::BatchReview, 8019, "批量复核");
-    batchConfirm_ = make(K::BatchConfirm, 8020, "批量确认");
+    batchMaking_ = std::make_unique<CRemitdeskplzddlg>(this);
+    auto review = std::make_unique<CRemitdeskplzddlg1>(this);
+    batchConfirm_ = std::make_unique<CRemitdeskplzddlg2>(this, review.get());
+    batchReview_ = std::move(review);
+    for (CRemitdeskPage* p : {batchMaking_.get(), batchReview_.get(), batchConfirm_.get()}) p->CreateModeless();
     voucher2_ = std::make_unique<CRemitdeskpzdlg>(this);
     voucher2_->CreateModeless();
     for (CRemitdeskPage* p : {batchMaking_.get(), batchReview_.get(), batchConfirm_.get(), voucher2_.get()})
@@ -232,8 +230,30 @@ int CRemitdeskmaindlg::MarkLocalOrderPaid(const std::string& orderNo) {
     return remit::MarkLocalOrderPaid(db, orderNo);
 }
 
+void CRemitdeskmaindlg::ShowBatchPage(CRemitdeskPage* page) {
+    if (!page || !ready_) return;
+    HideBatchPages();
+    page->ShowWindow(ui::SW_SHOW);
+    page->SetFocus();
+}
+
+// The batch pages lie over the tabs' page area, whoever shows them.
+void CRemitdeskmaindlg::PlaceBatchPages() {
+    const ui::Rect rc = GetClientRect();
+    // The strip at (5, 5) less 10 each way; its page area below the 31-pixel buttons.
+    const ui::Rect at{5 + 2, 5 + 29 + 1, rc.right - 5 - 4, rc.bottom - 5 - 8};
+    for (CRemitdeskPage* p : {batchMaking_.get(), batchReview_.get(), batchConfirm_.get(), voucher2_.get()})
+        if (p) p->MoveWindow(at.left, at.top, at.Width(), at.Height(), true);
+}
+
+void CRemitdeskmaindlg::HideBatchPages() {
+    for (CRemitdeskPage* p : {batchMaking_.get(), batchReview_.get(), batchConfirm_.get(), voucher2_.get()})
+        if (p) p->ShowWindow(ui::SW_HIDE);
+}
+
 void CRemitdeskmaindlg::OnTabChanged(int tab) {
     if (!ready_) return;
+    HideBatchPages();  // a tab chosen leaves the batch road
     if (tab == 0) query_->OnTabEntered();
     if (tab == 1) entry_->OnTabEntered();
     if (tab == 2) payees_->OnTabEntered();
@@ -271,6 +291,7 @@ void CRemitdeskmaindlg::OnSize(unsigned type, int cx, int cy) {
     tabs_.MoveWindow(5, 5, cx - 10, cy - 10, true);
     demo_.MoveWindow(cx - 95, 10, 90, 22, true);
     back_.MoveWindow(cx - 185, 10, 85, 22, true);
+    PlaceBatchPages();
     Invalidate(true);
 }
 

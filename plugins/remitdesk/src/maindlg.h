@@ -44,6 +44,10 @@ public:
     int SaveLocalOrder(const clientdb::UsageOrder& order);
     int MarkLocalOrderPaid(const std::string& orderNo);
     remit::SpreadsheetBridge& Spreadsheet() { return spreadsheet_; }
+    // A page of the batch road over the tabs' page area, the other batch pages hidden.
+    void ShowBatchPage(CRemitdeskPage* page);
+    void HideBatchPages();
+    void PlaceBatchPages();
 
     // ---- for tests and the demo ----
     bool ready() const { return ready_; }

@@ -7,6 +7,14 @@
 #include "base/plugin_abi.h"
 #include "base_dlg.h"
 
+// One column of a page's list: key, title, width in pixels, shown or hidden.
+struct PageColumn {
+    const char* key;
+    const char* title;
+    int width;
+    bool shown;
+};
+
 // A work page of the payout window. The pages' own work (entry, query, books,
 // batches, voucher) comes with their own windows; here each page keeps the
 // services the main window calls on it, and shows its name.

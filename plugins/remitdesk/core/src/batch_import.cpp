@@ -85,11 +85,15 @@ std::string UnreadableFileText(const std::string& path) {
     return "不能读取文件 " + path + "，请选择用导入模板填写的 Excel 97-2003 工作簿(.xls)。";
 }
 
-ImportRead ReadImportFile(SpreadsheetBridge& bridge, const std::string& gbkPath) {
-    ImportRead out;
+bool ImportFileExists(const std::string& gbkPath) {
     const platform::NarrowText name = platform::GbkToUtf8(gbkPath);
     std::error_code ec;
-    if (gbkPath.empty() || !name.ok() || !std::filesystem::is_regular_file(name.text, ec)) {
+    return !gbkPath.empty() && name.ok() && std::filesystem::is_regular_file(name.text, ec);
+}
+
+ImportRead ReadImportFile(SpreadsheetBridge& bridge, const std::string& gbkPath) {
+    ImportRead out;
+    if (!ImportFileExists(gbkPath)) {
         out.refusal = kImportNoFile;
         return out;
     }

@@ -27,6 +27,19 @@ PLATFORM_API void SetSaveFileHook(SaveFileHook hook);
 // The path chosen (GBK), or empty when the user cancelled.
 PLATFORM_API std::string RunSaveFileDialog(Hwnd owner, const SaveFileRequest& request);
 
+// An open-file dialog for one existing file: default extension (added when
+// the chosen name has none) and filter, as for saving. Tests answer it
+// through its hook as for the save dialog. The process's current directory is
+// left as it was.
+struct OpenFileRequest {
+    std::string defaultExtension;
+    std::string filter;
+};
+using OpenFileHook = std::function<std::string(const OpenFileRequest&)>;
+PLATFORM_API void SetOpenFileHook(OpenFileHook hook);
+// The path chosen (GBK), or empty when the user cancelled.
+PLATFORM_API std::string RunOpenFileDialog(Hwnd owner, const OpenFileRequest& request);
+
 // Writes the picture in the format of the file's extension: ".png" PNG,
 // ".jpg"/".jpeg" JPEG, anything else a BMP. Path in GBK.
 PLATFORM_API bool SaveImageByExtension(const Image& image, const std::string& path);

@@ -58,6 +58,8 @@ class SpreadsheetBridge;
 // cannot open and a plug-in without the library are refusals; the workbook is
 // released on every path.
 ImportRead ReadImportFile(SpreadsheetBridge& bridge, const std::string& gbkPath);
+// Whether a file (not a folder) is there.
+bool ImportFileExists(const std::string& gbkPath);
 
 // The pauses of an import: before reading (500 ms), after reading (2500 ms)
 // and before each batch is sent (1000 ms); config.xml Info keys
