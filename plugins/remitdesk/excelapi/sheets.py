@@ -86,6 +86,8 @@ def write_tests(folder):
     wide = payee(1)
     wide[1] = 6222020200000000001
     sheet_with(at("account_number.xls"), [payee(2), wide])
+    # A large import for the benchmarks.
+    sheet_with(at("payees_10000.xls"), [payee(i, 100.0 + i % 97) for i in range(1, 10001)])
     # The first bytes of a workbook, then nothing: the file is damaged.
     good = open(at("eleven.xls"), "rb").read()
     open(at("damaged.xls"), "wb").write(good[:700])

@@ -231,9 +231,11 @@ void CRemitdeskplzddlg::Import() {
 }
 
 // The worker: reads the sheet, uploads its rows, and hands everything to the
-// UI thread by message; it shows nothing itself.
+// UI thread by message; it shows nothing itself. Progress goes by way of the
+// page: the progress dialog may not exist yet when the worker starts.
 void CRemitdeskplzddlg::RunImport(const platform::StopFlag& stop, const std::string& path) {
     const ui::Hwnd self = GetSafeHwnd();
+    auto text = [self](const std::string& t) { ui::PostTextMessage(self, kProgressText, t); };
     Outcome outcome;
     try {
         const remit::ImportPauses pauses = remit::ReadImportPauses(RemitProgramDir());
@@ -242,7 +244,7 @@ void CRemitdeskplzddlg::RunImport(const platform::StopFlag& stop, const std::str
             read.refusal = remit::kImportNoFile;
         } else {
             if (!Pause(stop, pauses.start)) return;
-            progress_.SetText("正在读取文件数据，请稍候......");
+            text("正在读取文件数据，请稍候......");
             read = remit::ReadImportFile(main_->Spreadsheet(), path);
         }
         {
@@ -254,7 +256,7 @@ void CRemitdeskplzddlg::RunImport(const platform::StopFlag& stop, const std::str
         } else if (!stop.requested()) {
             const std::string line = "获取数据成功，一共从文件 " + path + " 获取" + std::to_string(read.rows.size()) + "条数据";
             WriteLog("批量导入", line.c_str());
-            progress_.SetText("获取数据成功，一共从获取" + std::to_string(read.rows.size()) + "条数据");
+            text("获取数据成功，一共从获取" + std::to_string(read.rows.size()) + "条数据");
             if (Pause(stop, pauses.read)) {
                 remit::UploadSetup setup;
                 if (HostContext* h = Remit().ctx) {
@@ -264,9 +266,9 @@ void CRemitdeskplzddlg::RunImport(const platform::StopFlag& stop, const std::str
                 setup.dbPath = remit::ClientDbPath(RemitProgramDir());
                 setup.batchPause = pauses.batch;
                 remit::UploadEvents events;
-                events.text = [this](const std::string& t) { progress_.SetText(t); };
-                events.range = [this](int n) { progress_.SetRange(n); };
-                events.pos = [this](int n) { progress_.SetPos(n); };
+                events.text = text;
+                events.range = [self](int n) { ui::PostMessage(self, kProgressRange, 0, n); };
+                events.pos = [self](int n) { ui::PostMessage(self, kProgressPos, 0, n); };
                 events.orders = [this, self](std::vector<remit::UploadedOrder> orders) {
                     {
                         std::lock_guard<std::mutex> hold(lock_);
@@ -490,6 +492,15 @@ ui::LResult CRemitdeskplzddlg::WindowProc(const ui::Message& msg) {
             return 0;
         case kImportDone:
             ImportDone();
+            return 0;
+        case kProgressText:
+            progress_.SetText(msg.text);
+            return 0;
+        case kProgressRange:
+            progress_.SetRange(int(msg.lParam));
+            return 0;
+        case kProgressPos:
+            progress_.SetPos(int(msg.lParam));
             return 0;
         case WM_LIST_CHECKALL:
             OnCheckAll(msg.lParam == 1);

@@ -27,7 +27,10 @@ public:
                          kBankLookup = 8024, kList = 8006, kAmount = 8019, kFee = 8020, kSmsFee = 8021,
                          kTotal = 8022, kSteps = 8023, kPay = 8011, kMore = 8017;
     static constexpr std::uint32_t kOrdersReady = platform::ui::WM_USER + 0x3E0,
-                                   kImportDone = platform::ui::WM_USER + 0x3E1;
+                                   kImportDone = platform::ui::WM_USER + 0x3E1,
+                                   kProgressText = platform::ui::WM_USER + 0x3E2,
+                                   kProgressRange = platform::ui::WM_USER + 0x3E3,
+                                   kProgressPos = platform::ui::WM_USER + 0x3E4;
     // The voucher view is told it was opened from here.
     static constexpr int kVoucherOrigin = 102;
 

@@ -8,6 +8,7 @@
 #include "batch_review_pages.h"
 #include "clientdb/client_db.h"
 #include "base/background_requests.h"
+#include "base/url_opener.h"
 #include "entry_page.h"
 #include "maindlg.h"
 #include "platform/ui/app.h"
@@ -300,6 +301,14 @@ TEST_F(BatchPages, TheReviewPageRefusesWithoutRightAndShowsTheFrontEndsRefusal) 
     const Json::Value m = Sent("7009").back();
     EXPECT_EQ(m["userData"]["isMany"].asString(), "1");
     EXPECT_EQ(m["OrderData"]["OrderNo"].asString(), "PL1");
+
+    // The agreement opens through the desktop's opener, under the configured address.
+    std::vector<std::string> opened;
+    SetUrlOpener([&](const std::string& address) { return opened.push_back(address), true; });
+    Review().SendMessage(ui::WM_COMMAND, CRemitdeskplzddlg1::kAgreement, 0);
+    SetUrlOpener({});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], "http://127.0.0.1:1/merch/payment/payment_serviceAgreement.jsp");
 
     // Back to the query page it came from.
     Review().Back();

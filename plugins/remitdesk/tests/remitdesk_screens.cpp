@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "bank_dlg.h"
+#include "batch_screens.h"
 #include "entry_page.h"
 #include "payee_dlg.h"
 #include "base/background_requests.h"
@@ -261,6 +262,7 @@ int main(int argc, char** argv) {
             ui::PumpMessages();
             shots.Shot(d, "remit_choose_payee");
         }
+        ShootBatchPages(shots, main, progDir, fe);
     }
     WaitForBackgroundRequests();
     g_pubdata = nullptr;

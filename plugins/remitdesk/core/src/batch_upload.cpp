@@ -31,9 +31,8 @@ void Log(const char* tag, const std::string& line) {
 
 // The orders of an accepted batch into plorders, in one transaction; orders
 // without a number are not kept (nothing could pay them).
-void StoreOrders(const std::string& dbPath, const std::vector<UploadedOrder>& orders) {
-    CClientDb db;
-    if (!db.Open(dbPath)) return;
+void StoreOrders(CClientDb& db, const std::vector<UploadedOrder>& orders) {
+    if (!db.IsOpen()) return;
     clientdb::StoreBatch batch(db);
     for (const auto& o : orders) {
         clientdb::PayoutOrderRecord r;
@@ -82,10 +81,10 @@ std::string SmsRateFor(const std::string& mobile) {
 UploadResult UploadBatches(const std::vector<ImportedRow>& rows, const UploadSetup& setup,
                            const UploadEvents& events) {
     UploadResult out;
-    {
-        CClientDb db;
-        if (db.Open(setup.dbPath)) db.ClearPayoutOrders();
-    }
+    // Open once for the whole upload: opening the encrypted store costs more
+    // than a batch's writes.
+    CClientDb db;
+    if (db.Open(setup.dbPath)) db.ClearPayoutOrders();
     if (events.text) events.text("开始导入数据，请稍候......");
     if (events.pos) events.pos(0);
     const UploadClock clock = Now();
@@ -153,7 +152,7 @@ UploadResult UploadBatches(const std::vector<ImportedRow>& rows, const UploadSet
                 if (!o.OrderNo.empty()) orders.push_back(std::move(o));
             }
             settled = true;
-            StoreOrders(setup.dbPath, orders);
+            StoreOrders(db, orders);
             out.listed += int(orders.size());
             if (events.orders) events.orders(std::move(orders));
             if (events.pos) events.pos(b);
