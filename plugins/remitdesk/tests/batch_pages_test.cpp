@@ -302,6 +302,20 @@ TEST_F(BatchPages, TheReviewPageRefusesWithoutRightAndShowsTheFrontEndsRefusal) 
     EXPECT_EQ(m["userData"]["isMany"].asString(), "1");
     EXPECT_EQ(m["OrderData"]["OrderNo"].asString(), "PL1");
 
+    // Paid at the second try: the confirm page's 返回 takes the query page up again.
+    fe.clearScripts();
+    Review().runCard = [](CShowprintdlg&) { return true; };
+    Review().Pay();
+    ASSERT_TRUE(ui::PumpMessagesUntil([&] { return !Review().busy(); }, 10s));
+    ASSERT_TRUE(Confirm().IsWindowVisible());
+    EXPECT_EQ(Confirm().Label(CRemitdeskplzddlg2::kBatchNo).GetWindowText(), "批次号：");  // one order: no batch
+    const std::size_t queries = Sent("7004").size();
+    Confirm().Back();
+    ASSERT_TRUE(ui::PumpMessagesUntil([&] { return Sent("7004").size() > queries; }, 10s));
+    EXPECT_FALSE(Confirm().IsWindowVisible());
+    EXPECT_EQ(main->Tabs().GetCurrentTab(), 0);
+    EXPECT_EQ(main->Tabs().GetActivePage(0), 0);
+
     // The agreement opens through the desktop's opener, under the configured address.
     std::vector<std::string> opened;
     SetUrlOpener([&](const std::string& address) { return opened.push_back(address), true; });
