@@ -5,6 +5,7 @@
 #include "maindlg.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/msgbox.h"
+#include "remitdesk/books.h"
 #include "remitdesk/local_data.h"
 #include "remitdesk/single_payout.h"
 #include "remitdesk_state.h"
@@ -234,7 +235,10 @@ void CRemitdeskfkcxdlg::Query() {
             result = remit::QueryPayouts(filter, page, dbPath);
         } catch (...) {
             result = remit::PayoutPage{};
-            const std::string line = "付款查询异常, 查询条件 " + filter.field + "=" + filter.value + " 第" +
+            // An account typed as the filter is a card number: masked in the log.
+            const bool account = filter.field == "ReceiveAcc" || filter.field == "PayAcc";
+            const std::string value = account ? remit::MaskAccount(filter.value) : filter.value;
+            const std::string line = "付款查询异常, 查询条件 " + filter.field + "=" + value + " 第" +
                                      std::to_string(page) + "页,";
             WriteLog(kTag, line.c_str());
         }
