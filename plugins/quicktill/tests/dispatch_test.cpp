@@ -225,3 +225,31 @@ TEST_F(Dispatch, HotKeysFromAnEmptyProfile) {
         w.DestroyWindow();
     });
 }
+
+// Each activation takes the keys as the profile has them then; with a limit
+// code other than 1 it disables the bank-card and quick-pay buttons again.
+TEST_F(Dispatch, AnActivationTakesTheProfileOfThatMoment) {
+    Till().limitCode = 0;
+    bool f2 = false, f12 = true, f2After = true, f12After = false, bankOn = true, quickOn = true;
+    WithRow("12.50", [&](CFastCounterTillUIDlg& dlg) {
+        dlg.SendMessage(WM_ACTIVATE, 1, 0);
+        f2 = platform::ui::testing::PressHotKey(0, 0x71);
+        f12 = platform::ui::testing::PressHotKey(0, 0x7B);
+        dlg.SendMessage(WM_ACTIVATE, WA_INACTIVE, 0);
+        (void)hotkeys::WriteProfileInt(kTillProfileModule, "HotKey", "vk24", 0x7B);  // the amount key on F12
+        dlg.GetDlgItem(1142)->EnableWindow(true);
+        dlg.GetDlgItem(1101)->EnableWindow(true);
+        dlg.SendMessage(WM_ACTIVATE, 1, 0);
+        f2After = platform::ui::testing::PressHotKey(0, 0x71);
+        f12After = platform::ui::testing::PressHotKey(0, 0x7B);
+        bankOn = dlg.GetDlgItem(1142)->IsWindowEnabled();
+        quickOn = dlg.GetDlgItem(1101)->IsWindowEnabled();
+        PumpMessages();  // the posted presses only focus the amount
+    });
+    EXPECT_TRUE(f2);
+    EXPECT_FALSE(f12);
+    EXPECT_FALSE(f2After);
+    EXPECT_TRUE(f12After);
+    EXPECT_FALSE(bankOn);
+    EXPECT_FALSE(quickOn);
+}
