@@ -436,7 +436,7 @@ void CStoredValuePayPage::SaleOnTerminal() {
         store.SetOrderFailed(line, e.code, e.second, m_strCardNo, m_strOrderNo, "3");
         PostText(StatusId(), line);
         WriteLog(Balance() ? "快速收银银行卡交易" : "快速收银积分付款交易", ("付款失败,原因" + line).c_str());
-        ShowTimeoutBox(e.code);
+        if (!InCashierFrame()) ShowTimeoutBox(e.code);  // the cashier's frame tells the time-outs on the line only
         m_nResultState = 2;
     }
     store.Close();

@@ -372,3 +372,24 @@ TEST_F(BankPay, CreditLineLendingLinkAndTheServiceCentrePage) {
     EXPECT_NE(page.find("op&lt;&quot;&amp;"), std::string::npos) << page;
     EXPECT_FALSE(std::filesystem::exists(file)) << "removed with the dialog";
 }
+
+// The merchant pays the fee: the fee and total lines go, the card lines move up 45.
+TEST_F(BankPay, TheMerchantsFeeHidesTheFeeLines) {
+    for (const char* payer : {"0", "1"}) {
+        SCOPED_TRACE(payer);
+        host->m_strMerIsMerchFee = payer;
+        bool feeShown = false, totalShown = false;
+        int cardTop = 0;
+        Run("12.50", {[&](Dlg& dlg) {
+            feeShown = dlg.GetDlgItem(Dlg::kFee)->IsWindowVisible();
+            totalShown = dlg.GetDlgItem(Dlg::kAmount)->IsWindowVisible();
+            Rect r = dlg.GetDlgItem(Dlg::kCard)->GetWindowRect();
+            dlg.ScreenToClient(r);
+            cardTop = r.top;
+        }});
+        const int expected = Dlg(nullptr).MapDialogRect({70, 60, 0, 0}).top - (*payer == '1' ? 45 : 0);
+        EXPECT_EQ(feeShown, *payer == '0');
+        EXPECT_EQ(totalShown, *payer == '0');
+        EXPECT_EQ(cardTop, expected);
+    }
+}

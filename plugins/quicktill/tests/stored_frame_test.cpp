@@ -80,14 +80,15 @@ TEST_F(StoredFrame, ThePagesPlaceByMode) {
 }
 
 // A failed read shows "重刷" on button 1 with the exit, the status empty; it
-// reads again. A failed payment leaves only the exit; a new frame pays a new
+// reads again. A failed payment (a front-end time-out: no box) leaves only
+// the exit; a new frame pays a new
 // order, its number a link (35342) at x 168.
 TEST_F(StoredFrame, ReadAgainFailedThenPaidInANewFrame) {
     core.Script("do_CardIn", 0);
     core.Script("do_CardIn", 1, kCard);
     core.Script("do_storedvalue_sale", 0);
     core.Script("do_storedvalue_sale", 1);
-    core.Script("GetPayError", 0, "00051余额不足");
+    core.Script("GetPayError", 0, "88880网络超时");  // no time-out box in the frame
     std::string again, status;
     bool againShown = false, confirmAfterFailure = true, exitAfterFailure = false;
     const bool first = RunFrame(CPayparentdlg::kCardRead, [&](CPayparentdlg& frame) {
@@ -112,6 +113,7 @@ TEST_F(StoredFrame, ReadAgainFailedThenPaidInANewFrame) {
     EXPECT_EQ(status, "");
     EXPECT_FALSE(confirmAfterFailure);
     EXPECT_TRUE(exitAfterFailure);
+    for (const auto& b : boxes) EXPECT_EQ(b.text.find("通讯超时"), std::string::npos) << b.text;
     EXPECT_EQ(core.Calls("do_CardIn").size(), 2u);
 
     int linkLeft = -1;
