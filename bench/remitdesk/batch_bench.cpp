@@ -29,6 +29,7 @@ double PeakMegabytes() {
 }
 
 void BM_ReadAndCheck10000Rows(benchmark::State& state) {
+    const double before = PeakMegabytes();
     remit::SpreadsheetBridge bridge;
     bridge.Load(SUITE_BIN_DIR);
     std::size_t rows = 0;
@@ -38,7 +39,9 @@ void BM_ReadAndCheck10000Rows(benchmark::State& state) {
         rows = read.rows.size();
     }
     state.counters["rows"] = double(rows);
+    // The process's peak, and what the reading added to the peak before it.
     state.counters["peak_MB"] = PeakMegabytes();
+    state.counters["added_MB"] = PeakMegabytes() - before;
 }
 BENCHMARK(BM_ReadAndCheck10000Rows)->Unit(benchmark::kMillisecond)->Iterations(5);
 
