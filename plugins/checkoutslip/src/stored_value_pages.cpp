@@ -1000,7 +1000,9 @@ bool CPayshczkwkymdlg::AmountRefused() {
 
 void CPayshczkwkymdlg::OnQuery() {
     if (m_worker.joinable()) return;
-    if (Ctx().m_nTmsIdle == 0) return ShowHintMessage(GetSafeHwnd(), "pos机正在更新程序，请稍后再试!", 0);
+    // The quick cashier's window checks the terminal before it opens its frame.
+    if (!InCashierFrame() && Ctx().m_nTmsIdle == 0)
+        return ShowHintMessage(GetSafeHwnd(), "pos机正在更新程序，请稍后再试!", 0);
     if (AmountRefused()) return;
     const std::string query = m_editQuery.GetWindowText();
     if (query.size() != 11 && query.size() != 18)
@@ -1098,7 +1100,7 @@ void CPayshczkwkymdlg::OnConfirmCard() {
         MessageBox(GetSafeHwnd(), "请选择用于支付的储值卡卡号", kHintCaption, MB_ICONWARNING);
         return;
     }
-    CountPayWay("StoredvalueNocardPay");
+    if (!InCashierFrame()) CountPayWay("StoredvalueNocardPay");  // the frame counts no use here
     m_nAccountKind = m_radioBalance.GetCheck() == BST_CHECKED ? 3 : 10;
     EnableButtons(false);
     const Hwnd status = GetDlgItem(1355)->GetSafeHwnd();

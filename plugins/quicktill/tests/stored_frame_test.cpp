@@ -167,3 +167,17 @@ TEST_F(StoredFrame, APaymentInTheFrameClearsTheWindowsRows) {
     dlg.DoModal();
     EXPECT_EQ(firstRow, "");
 }
+
+// The lookup in the frame asks the member service while the terminal is
+// being updated: the window checked that before it opened the frame.
+TEST_F(StoredFrame, TheLookupMakesNoTerminalCheckOfItsOwn) {
+    host->m_nTmsIdle = 0;
+    RunFrame(CPayparentdlg::kCardTyped, [&](CPayparentdlg& frame) {
+        CPayshczkwkymdlg& lookup = frame.lookup();
+        lookup.GetDlgItem(1358)->SetWindowText("13900001111");
+        lookup.SendMessage(WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(Until([&] { return !lookup.workerRunning() && lookup.list().GetRowCount() > 0; }));
+    });
+    EXPECT_TRUE(members.waitFor("member/getInfo", 1, std::chrono::seconds(1)));
+    for (const auto& b : boxes) EXPECT_NE(b.text, "pos机正在更新程序，请稍后再试!");
+}
