@@ -30,9 +30,6 @@ using namespace platform::ui;
 
 namespace {
 
-// From the worker: the outcomes.
-constexpr std::uint32_t kMsgPaid = WM_USER + 323, kMsgReprinted = WM_USER + 324;
-
 
 HostContext& Ctx() {
     static HostContext none;
@@ -41,9 +38,12 @@ HostContext& Ctx() {
 
 }  // namespace
 
-CQuickTillBankpayDlg::CQuickTillBankpayDlg(Window* parent) : CTillPayDialog(parent, "网络pos支付", 285, 246) {}
+CQuickTillBankpayDlg::CQuickTillBankpayDlg(Window* parent) : CTillCardDialog(parent, "网络pos支付", 285, 246) {
+    m_nLinkNumerator = 31;
+    m_nLinkHeight = 20;
+}
 
-CQuickTillBankpayDlg::~CQuickTillBankpayDlg() = default;
+CQuickTillBankpayDlg::~CQuickTillBankpayDlg() { m_worker.Join(); }  // before the job goes
 
 bool CQuickTillBankpayDlg::OnInitDialog() {
     SetWindowText("网络pos支付");
@@ -147,21 +147,13 @@ std::optional<Brush> CQuickTillBankpayDlg::OnCtlColor(Dc& dc, Window* child, uns
     return std::nullopt;
 }
 
-void CQuickTillBankpayDlg::OnMouseMove(unsigned flags, Point pt) {
-    TrackTipPage(m_picTip, m_picTipPage, pt);
-    Dialog::OnMouseMove(flags, pt);
-}
-
 bool CQuickTillBankpayDlg::OnCommand(unsigned id, unsigned code, Hwnd control) {
     switch (id) {
-        case kPay: OnPayNow(); return true;
-        case kTicket: OnPrintShoppingTicket(); return true;
-        case kExit: OnExit(); return true;
         case kService: m_service.Open("快速收银银行卡付款修改html失败"); return true;
         case kLoan:
             if (code == STN_CLICKED) OnLoanLink();
             return true;
-        default: return Dialog::OnCommand(id, code, control);
+        default: return CTillCardDialog::OnCommand(id, code, control);
     }
 }
 
@@ -203,28 +195,12 @@ BankpayJob& CQuickTillBankpayDlg::Job() {
     return *m_job;
 }
 
-void CQuickTillBankpayDlg::Start(bool reprint) {
-    BankpayJob& job = Job();
-    m_bBusy = true;
-    m_worker.Join();  // the last run's worker, done by now
-    const int road = m_nSaleMode;
-    m_worker = platform::JoiningThread([&job, reprint, road, self = GetSafeHwnd()](const platform::StopFlag&) {
-        if (reprint) {
-            job.Reprint(road);
-            platform::ui::PostMessage(self, kMsgReprinted);
-        } else {
-            platform::ui::PostMessage(self, kMsgPaid, job.Pay(road) ? 1 : 2);
-        }
-    });
-}
-
 void CQuickTillBankpayDlg::OnPayNow() {
     if (m_bBusy) return;
     ReadSaleMode();
-    if (m_bPaid) {
-        for (CUIButton* b : {&m_btnPay, &m_btnTicket, &m_btnExit}) b->EnableWindow(false);
-        return Start(true);
-    }
+    BankpayJob& job = Job();
+    const int road = m_nSaleMode;
+    if (m_bPaid) return BeginReprint([&job, road] { return job.Reprint(road); });
     if (RefusedCardAmount(m_strAmount)) return;
     m_btnExit.EnableWindow(false);
     m_btnPay.EnableWindow(false);
@@ -236,45 +212,15 @@ void CQuickTillBankpayDlg::OnPayNow() {
             return OnExit();
         }
     }
-    Start(false);
+    Start(false, [&job, road] { return job.Pay(road); });
 }
 
-void CQuickTillBankpayDlg::OnPayDone(bool paid) {
-    m_bBusy = false;
-    m_worker.Join();
-    m_strOrderNo = m_job->orderNo();
-    m_btnPay.EnableWindow(true);
-    m_btnExit.EnableWindow(true);
-    if (!paid) {
-        m_bPaid = false;
-        m_lblStatus.SetLabelText("交易失败!", "");
-        Invalidate();
-        return;
-    }
-    m_bPaid = true;
-    m_btnPay.SetCaption("重打印签购单", 0);
-    m_btnPay.SetWindowText("重打印签购单");
-    m_btnTicket.EnableWindow(true);
-    m_btnTicket.ShowWindow(SW_SHOW);
-    m_links = CreateOrderLinks(this, m_strOrderNo, 31, 20);
+void CQuickTillBankpayDlg::OnPaidShown() {
     m_service.Show();
     if (Ctx().m_strFinIsView == "1") {
         m_lblCredit.ShowWindow(SW_SHOW);
         m_lblLoan.ShowWindow(SW_SHOW);
     }
-    Invalidate();
-}
-
-void CQuickTillBankpayDlg::OnReprintDone() {
-    m_bBusy = false;
-    m_worker.Join();
-    for (CUIButton* b : {&m_btnPay, &m_btnTicket, &m_btnExit}) b->EnableWindow(true);
-    Invalidate();
-}
-
-void CQuickTillBankpayDlg::OnPrintShoppingTicket() {
-    PrintPlainReceiptWith(Till().hostContext, m_strDbPath, Till().paymentLibrary, m_strOrderNo, m_strAmount, false, "",
-                          "");
 }
 
 void CQuickTillBankpayDlg::OnLoanLink() {
@@ -309,28 +255,11 @@ void CQuickTillBankpayDlg::OnLoanLink() {
                                          false);
 }
 
-void CQuickTillBankpayDlg::OnExit() {
-    if (m_bBusy) return;  // the worker's outcome comes first
-    for (auto& link : m_links) link.reset();
-    EndDialog(IDCANCEL);
-}
-
-void CQuickTillBankpayDlg::ShowLine(int id, const std::string& text) {
-    if (id == kStatus)
-        m_lblStatus.SetLabelText(text, "");
-    else if (id == kError)
-        m_lblError.SetLabelText(text, "");
-    else
-        m_lblMessage.SetWindowText(text);
-}
-
 LResult CQuickTillBankpayDlg::WindowProc(const Message& msg) {
     switch (msg.id) {
-        case kMsgPaid: OnPayDone(msg.wParam == 1); return 0;
-        case kMsgReprinted: OnReprintDone(); return 0;
         case WM_HOST_LINKUSED:
             for (int id : {kStatus, kMessage, kError}) ShowLine(id, "");
             return 0;
-        default: return CTillPayDialog::WindowProc(msg);
+        default: return CTillCardDialog::WindowProc(msg);
     }
 }

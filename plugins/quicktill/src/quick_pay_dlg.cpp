@@ -16,17 +16,9 @@
 
 using namespace platform::ui;
 
-namespace {
+CQuickTillYYSDDlg::CQuickTillYYSDDlg(Window* parent) : CTillCardDialog(parent, "银翼速递", 270, 246) {}
 
-// From the worker: the outcomes.
-constexpr std::uint32_t kMsgPaid = WM_USER + 313, kMsgReprinted = WM_USER + 314;
-
-
-}  // namespace
-
-CQuickTillYYSDDlg::CQuickTillYYSDDlg(Window* parent) : CTillPayDialog(parent, "银翼速递", 270, 246) {}
-
-CQuickTillYYSDDlg::~CQuickTillYYSDDlg() = default;
+CQuickTillYYSDDlg::~CQuickTillYYSDDlg() { m_worker.Join(); }  // before the job goes
 
 bool CQuickTillYYSDDlg::OnInitDialog() {
     SetWindowText("银翼速递");
@@ -81,20 +73,6 @@ std::optional<Brush> CQuickTillYYSDDlg::OnCtlColor(Dc& dc, Window* child, unsign
     return std::nullopt;
 }
 
-void CQuickTillYYSDDlg::OnMouseMove(unsigned flags, Point pt) {
-    TrackTipPage(m_picTip, m_picTipPage, pt);
-    Dialog::OnMouseMove(flags, pt);
-}
-
-bool CQuickTillYYSDDlg::OnCommand(unsigned id, unsigned code, Hwnd control) {
-    switch (id) {
-        case kPay: OnPayNow(); return true;
-        case kTicket: OnPrintShoppingTicket(); return true;
-        case kExit: OnExit(); return true;
-        default: return Dialog::OnCommand(id, code, control);
-    }
-}
-
 QuickPayJob& CQuickTillYYSDDlg::Job() {
     if (m_job) return *m_job;
     const HostContext* ctx = Till().hostContext;
@@ -120,84 +98,12 @@ QuickPayJob& CQuickTillYYSDDlg::Job() {
     return *m_job;
 }
 
-void CQuickTillYYSDDlg::Start(bool reprint) {
-    QuickPayJob& job = Job();
-    m_bBusy = true;
-    m_worker.Join();  // the last run's worker, done by now
-    m_worker = platform::JoiningThread([&job, reprint, self = GetSafeHwnd()](const platform::StopFlag&) {
-        if (reprint) {
-            job.Reprint();
-            platform::ui::PostMessage(self, kMsgReprinted);
-        } else {
-            platform::ui::PostMessage(self, kMsgPaid, job.Pay() ? 1 : 2);
-        }
-    });
-}
-
 void CQuickTillYYSDDlg::OnPayNow() {
     if (m_bBusy) return;
-    if (m_bPaid) {
-        for (CUIButton* b : {&m_btnPay, &m_btnTicket, &m_btnExit}) b->EnableWindow(false);
-        return Start(true);
-    }
+    QuickPayJob& job = Job();
+    if (m_bPaid) return BeginReprint([&job] { return job.Reprint(); });
     if (RefusedCardAmount(m_strAmount)) return;
     m_btnExit.EnableWindow(false);
     m_btnPay.EnableWindow(false);
-    Start(false);
-}
-
-void CQuickTillYYSDDlg::OnPayDone(bool paid) {
-    m_bBusy = false;
-    m_worker.Join();
-    m_strOrderNo = m_job->orderNo();
-    m_btnPay.EnableWindow(true);
-    m_btnExit.EnableWindow(true);
-    if (!paid) {
-        m_bPaid = false;
-        m_lblStatus.SetLabelText("交易失败!", "");
-        Invalidate();
-        return;
-    }
-    m_bPaid = true;
-    m_btnPay.SetCaption("重打印签购单", 0);
-    m_btnPay.SetWindowText("重打印签购单");
-    m_btnTicket.EnableWindow(true);
-    m_btnTicket.ShowWindow(SW_SHOW);
-    m_links = CreateOrderLinks(this, m_strOrderNo);
-    Invalidate();
-}
-
-void CQuickTillYYSDDlg::OnReprintDone() {
-    m_bBusy = false;
-    m_worker.Join();
-    for (CUIButton* b : {&m_btnPay, &m_btnTicket, &m_btnExit}) b->EnableWindow(true);
-    Invalidate();
-}
-
-void CQuickTillYYSDDlg::OnPrintShoppingTicket() {
-    PrintPlainReceiptWith(Till().hostContext, m_strDbPath, Till().paymentLibrary, m_strOrderNo, m_strAmount, false, "",
-                          "");
-}
-
-void CQuickTillYYSDDlg::OnExit() {
-    if (m_bBusy) return;  // the worker's outcome comes first
-    for (auto& link : m_links) link.reset();
-    EndDialog(IDCANCEL);
-}
-
-void CQuickTillYYSDDlg::ShowLine(int id, const std::string& text) {
-    if (id == kStatus)
-        m_lblStatus.SetLabelText(text, "");
-    else if (id == kError)
-        m_lblError.SetLabelText(text, "");
-    else
-        m_lblMessage.SetWindowText(text);
-}
-
-LResult CQuickTillYYSDDlg::WindowProc(const Message& msg) {
-    switch (msg.id) {
-        case kMsgPaid: OnPayDone(msg.wParam == 1); return 0;
-        case kMsgReprinted: OnReprintDone(); return 0;
-        default: return CTillPayDialog::WindowProc(msg);
-    }
+    Start(false, [&job] { return job.Pay(); });
 }
