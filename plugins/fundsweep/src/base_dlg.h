@@ -3,13 +3,22 @@
 #include "commonui/ui_button.h"
 #include "commonui/ui_edit.h"
 #include "commonui/ui_label.h"
+#include "paging_bar.h"
 #include "platform/ui/dialog.h"
 
 // The base of the work pages: the paging bar and its page numbers. A page
 // erases no background of its own.
 class CFundsweepbasedlg : public platform::ui::Dialog {
 public:
-    enum : int { kLabel = 1180, kFirst = 8118, kPrev = 1103, kNext = 1104, kLast = 1105, kBox = 1179, kGo = 1106 };
+    enum : int {
+        kLabel = CPagingBar::kLabel,
+        kFirst = 8118,
+        kPrev = CPagingBar::kPrev,
+        kNext = CPagingBar::kNext,
+        kLast = CPagingBar::kLast,
+        kBox = CPagingBar::kBox,
+        kGo = CPagingBar::kGo
+    };
 
     CFundsweepbasedlg(platform::ui::Window* parent, const char* name);
     ~CFundsweepbasedlg() override;
@@ -22,8 +31,8 @@ public:
     int m_nPageSize = 0;
 
     CUIButton& PagerButton(int id);
-    CUILabel& PageLabel() { return label_; }
-    CUIEdit& PageBox() { return box_; }
+    CUILabel& PageLabel() { return bar_.label; }
+    CUIEdit& PageBox() { return bar_.box; }
 
 protected:
     bool OnEraseBkgnd(platform::ui::Dc&) override { return true; }
@@ -34,7 +43,5 @@ protected:
     virtual void EmptyList() {}
     virtual void QueryPage() {}
 
-    CUILabel label_;
-    CUIButton first_, prev_, next_, last_, go_;
-    CUIEdit box_;
+    CPagingBar bar_;
 };

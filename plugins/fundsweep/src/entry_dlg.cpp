@@ -203,14 +203,14 @@ void CFundsweepskfkdlg::OnNext() {
             collecting_ = false;
             return;
         }
-        main_->EnableFrame(false);
+        main_->SetBusy(false);
     }
     worker_.Join();
     worker_ = platform::JoiningThread([this, form, checked](const platform::StopFlag&) {
         RequestFee(form, checked);
         ui::RunOnUiThreadAndWait([this] {
             next_.EnableWindow(true);
-            main_->EnableFrame(true);
+            main_->SetBusy(true);
         });
         collecting_ = false;
     });
@@ -235,7 +235,7 @@ void CFundsweepskfkdlg::RequestFee(const fund::CollectionForm& form, bool checke
                 Box(refusal, ui::MB_ICONWARNING);
                 return;
             }
-            ui::RunOnUiThreadAndWait([&] { main_->EnableFrame(false); });
+            ui::RunOnUiThreadAndWait([&] { main_->SetBusy(false); });
         }
         const fund::MerchantAccountInfo account = main_->Account();
         fund::FeeQuote quote;
@@ -248,7 +248,7 @@ void CFundsweepskfkdlg::RequestFee(const fund::CollectionForm& form, bool checke
             refusal = fund::OverLimitText(remit::ServiceTel(main_->programDir()));
         if (!refusal.empty()) {
             ui::RunOnUiThreadAndWait([&] {
-                main_->EnableFrame(true);
+                main_->SetBusy(true);
                 ui::MessageBox(GetSafeHwnd(), refusal, "提示", ui::MB_OK | ui::MB_ICONWARNING);
             });
             return;
@@ -256,7 +256,7 @@ void CFundsweepskfkdlg::RequestFee(const fund::CollectionForm& form, bool checke
         quote_ = quote;
         bool confirmed = false;
         ui::RunOnUiThreadAndWait([&] {
-            main_->EnableFrame(true);
+            main_->SetBusy(true);
             CFundsweepskfkdlg1& pop = *main_->Popup();
             pop.SetValue("Message", form.sms ? quote.message : "");
             pop.SetValue("Recviename", account.PayBankAcc);

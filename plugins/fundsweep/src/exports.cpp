@@ -5,12 +5,10 @@
 
 #include "base/host_context.h"
 #include "base/plugin_abi.h"
-#include "base/public_data.h"
 #include "fundsweep/transport.h"
 #include "maindlg.h"
 #include "platform/ui/window.h"
-#include "remitdesk/params.h"
-#include "remitdesk_state.h"
+#include "plugin_exports.h"
 
 #define FUND_API extern "C" __attribute__((visibility("default")))
 
@@ -26,41 +24,23 @@ std::unique_ptr<CFundsweepmaindlg>& MainWindow() {
 }  // namespace
 
 FUND_API std::uint64_t Setmainhwnd(std::uint64_t hwnd) {
-    Remit().hostMain = hwnd;
-    return hwnd;
+    return remit::KeepHostMain(hwnd);
 }
 
 FUND_API void SetParamList(const char* name, const char* value) {
-    if (!name) return;
-    try {
-        remit::SetParam(name, value ? value : "");
-    } catch (...) {
-    }
+    remit::SetParamFromHost(name, value);
 }
 
 FUND_API int GetParamlist(const char* name, char* value) {
-    if (!name) return 0;
-    try {
-        return remit::CopyParam(name, value, kParamValueCapacity);
-    } catch (...) {
-        return 0;
-    }
+    return remit::CopyParamToHost(name, value);
 }
 
 FUND_API std::uint64_t ShowForm(std::uint64_t parent, HostContext* ctx, int x, int y, int cx, int cy) {
     try {
-        auto& main = MainWindow();
-        if (!main) {
-            if (!ctx) return 0;
-            Remit().ctx = ctx;
-            g_pubdata = ctx;  // the request heads read the host record
-            fund::InstallTransport(ctx->m_strAppDir);
-            main = std::make_unique<CFundsweepmaindlg>(ui::FromHandle(parent));
-            if (!main->CreateModeless()) {
-                main.reset();
-                return 0;
-            }
-        }
+        CFundsweepmaindlg* main =
+            remit::OpenMainWindow(MainWindow(), parent, ctx,
+                                  [](const HostContext& host) { fund::InstallTransport(host.m_strAppDir); });
+        if (!main) return 0;
         main->ShowWindow(ui::SW_SHOW);  // the first showing builds the pages
         main->MoveWindow(x, y, cx - x, cy - y, true);
         main->ResetPages();
@@ -77,17 +57,9 @@ FUND_API void Formsize(int x, int y, int cx, int cy) {
 FUND_API void Setbitmap(void* /*bitmap*/) {}
 
 FUND_API void SetAction(int kind, const char* text) {
-    try {
-        if (auto& main = MainWindow()) main->Action(kind, text ? text : "");
-    } catch (...) {
-    }
+    remit::ActionTo(MainWindow(), kind, text);
 }
 
 FUND_API int SetKeyDown(MSG* msg) {
-    try {
-        auto& main = MainWindow();
-        return main && msg ? main->RouteKey(*msg) : 0;
-    } catch (...) {
-        return 0;
-    }
+    return remit::RouteKeyTo(MainWindow(), msg);
 }

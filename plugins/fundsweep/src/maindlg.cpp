@@ -8,7 +8,6 @@
 #include "base/url_opener.h"
 #include "fundsweep/transport.h"
 #include "platform/ui/app.h"
-#include "platform/ui/dc.h"
 #include "platform/ui/messages.h"
 #include "remitdesk/params.h"
 #include "remitdesk/settings.h"
@@ -21,9 +20,7 @@ namespace {
 constexpr const char* kTag = "资金归集";
 }
 
-CFundsweepmaindlg::CFundsweepmaindlg(ui::Window* parent) : Dialog(parent), busy_(this) {
-    SetTemplate("", ui::WS_CHILD, ui::Size{880, 560});
-}
+CFundsweepmaindlg::CFundsweepmaindlg(ui::Window* parent) : CPluginFrame(parent) {}
 
 CFundsweepmaindlg::~CFundsweepmaindlg() {
     startup_.Join();
@@ -34,11 +31,6 @@ CFundsweepmaindlg::~CFundsweepmaindlg() {
 
 HostContext* CFundsweepmaindlg::context() const {
     return Remit().ctx;
-}
-
-bool CFundsweepmaindlg::OnInitDialog() {
-    SetBackgroundColor(ui::Rgb(255, 255, 255));
-    return true;
 }
 
 void CFundsweepmaindlg::OnShowWindow(bool show, unsigned status) {
@@ -142,28 +134,14 @@ int CFundsweepmaindlg::RouteKey(const MSG& msg) {
     return tab;
 }
 
-void CFundsweepmaindlg::EnableFrame(bool enable) {
-    if (enable) {
-        EnableWindow(true);
-        busy_.ShowWindow(ui::SW_HIDE);
-        return;
-    }
-    EnableWindow(false);
-    const ui::Rect rc = GetClientRect();
-    ui::Point at{(rc.Width() - 274) / 2, (rc.Height() - 86) / 2};
-    ClientToScreen(at);
-    busy_.MoveWindow(at.x, at.y, 274, 86, true);
-    busy_.ShowWindow(ui::SW_SHOW);
-}
-
 int CFundsweepmaindlg::RunBehindOverlay(const std::function<int()>& job) {
-    EnableFrame(false);
+    SetBusy(false);
     auto done = std::async(std::launch::async, job);
     // Woken by the reply itself, not by a polling pause.
     do
         ui::PumpMessages();
     while (done.wait_for(std::chrono::microseconds(200)) != std::future_status::ready);
-    EnableFrame(true);
+    SetBusy(true);
     return done.get();
 }
 
@@ -198,7 +176,7 @@ ui::LResult CFundsweepmaindlg::WindowProc(const ui::Message& msg) {
             if (msg.wParam == 1 && entry_) entry_->LoadTodaySummary();
             return 0;
         default:
-            return Dialog::WindowProc(msg);
+            return CPluginFrame::WindowProc(msg);
     }
 }
 
@@ -209,11 +187,6 @@ void CFundsweepmaindlg::OnSize(unsigned type, int cx, int cy) {
     guide_.MoveWindow(cx - 105, 2, 95, 22, true);
     back_.MoveWindow(cx - 205, 2, 90, 22, true);
     Invalidate(true);
-}
-
-void CFundsweepmaindlg::OnPaint() {
-    ui::PaintDc dc(this);
-    dc.FillSolidRect(GetClientRect(), ui::Rgb(255, 255, 255));
 }
 
 bool CFundsweepmaindlg::OnCommand(unsigned id, unsigned code, ui::Hwnd control) {
@@ -227,5 +200,5 @@ bool CFundsweepmaindlg::OnCommand(unsigned id, unsigned code, ui::Hwnd control) 
         if (!url.empty()) OpenWebAddress(url);
         return true;
     }
-    return Dialog::OnCommand(id, code, control);
+    return CPluginFrame::OnCommand(id, code, control);
 }

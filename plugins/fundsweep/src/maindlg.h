@@ -13,14 +13,13 @@
 #include "fundsweep/collection.h"
 #include "pages.h"
 #include "platform/joining_thread.h"
-#include "platform/ui/dialog.h"
-#include "widgets/plugin_helpers.h"
+#include "plugin_frame.h"
 #include "widgets/tab_page.h"
 
 // The fund-collection window in the host's panel: two tabs of work pages, the
 // pay-info pop-up, the busy overlay, 返回首页(F5) and the guide; at its first
 // showing it builds the pages and looks the merchant's account up.
-class CFundsweepmaindlg : public platform::ui::Dialog {
+class CFundsweepmaindlg : public CPluginFrame {
 public:
     enum : int { kBack = 13033, kGuide = 13076 };
     static constexpr std::uint32_t kAccountShown = platform::ui::WM_USER + 0x3D0;
@@ -34,9 +33,7 @@ public:
     int RouteKey(const MSG& msg);
 
     // ---- services for the pages ----
-    // false: disable the window and show the overlay; true: the reverse. UI thread.
-    void EnableFrame(bool enable);
-    // Runs `job` on a worker between EnableFrame(false) and (true), the UI
+    // Runs `job` on a worker between SetBusy(false) and (true), the UI
     // thread pumping meanwhile; its result. UI thread.
     int RunBehindOverlay(const std::function<int()>& job);
     // 7014 on the calling thread; the entry page shows the result.
@@ -52,7 +49,6 @@ public:
     CFundsweepskfkdlg2* Result() const { return result_.get(); }
     CFundsweepskfkcxdlg* Query() const { return query_.get(); }
     CFundsweepskfkmxdlg* Detail() const { return detail_.get(); }
-    CPluginWaitfordlg& Overlay() { return busy_; }
     CUIButton& BackButton() { return back_; }
     std::size_t ReportedAddresses() const { return reported_.size(); }
     // Waits for the start-up lookup (tests).
@@ -61,13 +57,9 @@ public:
     platform::ui::LResult WindowProc(const platform::ui::Message& msg) override;
 
 protected:
-    bool OnInitDialog() override;
     void OnShowWindow(bool show, unsigned status) override;
     void OnSize(unsigned type, int cx, int cy) override;
-    void OnPaint() override;
     bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
-    void OnOK() override {}
-    void OnCancel() override {}
 
 private:
     void InitAllCtrl();
@@ -81,7 +73,6 @@ private:
     std::unique_ptr<CFundsweepskfkcxdlg> query_;
     std::unique_ptr<CFundsweepskfkmxdlg> detail_;
     std::unique_ptr<CFundsweepskfkdlg1> popup_;
-    CPluginWaitfordlg busy_;
     CUIButton back_, guide_;
     std::atomic<int> initState_{0};
     bool built_ = false;

@@ -165,7 +165,7 @@ void CFundsweepskfkcxdlg::QueryPage() {
         UpdatePager(true);
         ShowSum(page.sum);
     } catch (...) {
-        main_->EnableFrame(true);
+        main_->SetBusy(true);
         WriteLog(kTag, "付款查询异常！");
     }
 }

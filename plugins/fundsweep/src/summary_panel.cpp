@@ -112,7 +112,7 @@ void CFundsweepskfkdlg::StartSummary(const std::string& begin, const std::string
     begin_ = begin;
     end_ = end;
     ResetSummary();
-    main_->EnableFrame(false);
+    main_->SetBusy(false);
     const long seq = ++summarySeq_;
     const HostContext* ctx = main_->context();
     const HostContext host = ctx ? *ctx : HostContext{};
@@ -158,7 +158,7 @@ void CFundsweepskfkdlg::ShowSummary(long seq) {
         }
     }
     UpdateTotal();
-    main_->EnableFrame(true);
+    main_->SetBusy(true);
 }
 
 void CFundsweepskfkdlg::UpdateTotal() {

@@ -102,10 +102,10 @@ int main(int argc, char** argv) {
         ui::PumpMessages();
         shots.Shot(main, "fund_summary_range");
 
-        main.EnableFrame(false);
+        main.SetBusy(false);
         ui::PumpMessages();
         shots.Shot(main.Overlay(), "fund_busy_overlay");
-        main.EnableFrame(true);
+        main.SetBusy(true);
 
         CFundsweepskfkdlg1& pop = *main.Popup();
         pop.SetValue("Message", "您有一笔100.00元的资金归集");

@@ -12,67 +12,27 @@ CRemitdeskbaseDlg::~CRemitdeskbaseDlg() {
 }
 
 CUIButton& CRemitdeskbaseDlg::Button(int id) {
-    switch (id) {
-        case kFirst:
-            return first_;
-        case kPrev:
-            return prev_;
-        case kNext:
-            return next_;
-        case kLast:
-            return last_;
-        case kGo:
-            return go_;
-        case kColumns:
-            return columns_;
-        default:
-            return preview_;
-    }
+    if (CUIButton* b = bar_.Find(id)) return *b;
+    return id == kColumns ? columns_ : preview_;
 }
 
 void CRemitdeskbaseDlg::CreatePagingBar(int y) {
     chooser_ = std::make_unique<CSelectcolumn>(this);
     chooser_->CreateModeless();
     chooser_->ShowWindow(ui::SW_HIDE);
+    bar_.Create(this, y, {90, 440, kFirst, {8008, 8007, 8005, 8006}, {8011, 8010, 8009, 8057}});
     const std::uint32_t style = ui::WS_CHILD;
-    label_.Create("第 0 页 共 0 页 | 共 0 条", style, {90, y, 340, y + 20}, this, kLabel);
-    const struct {
-        CUIButton* b;
-        const char* text;
-        int id, x, w;
-    } pages[] = {{&first_, "首页", kFirst, 440, 40},
-                 {&prev_, "上一页", kPrev, 485, 50},
-                 {&next_, "下一页", kNext, 540, 50},
-                 {&last_, "尾页", kLast, 595, 40}};
-    for (const auto& p : pages) {
-        p.b->Create(p.text, style, {p.x, y, p.x + p.w, y + 22}, this, p.id);
-        p.b->SetBitmaps(8008, 8007, 8005, 8006, false);
-        p.b->SetCaption(p.text, 0);
-    }
-    box_.Create("", style | ui::WS_BORDER, {638, y, 676, y + 20}, this, kBox);
-    box_.m_nMode = 1;  // digits only
-    go_.Create("", style, {680, y, 700, y + 20}, this, kGo);
-    go_.SetBitmaps(8011, 8010, 8009, 8057, false);
     columns_.Create("列表项", style, {700, y, 765, y + 22}, this, kColumns);
     columns_.SetBitmaps(8052, 8051, 8050, 8050, false);
     columns_.SetCaption("列表项", 0);
+    columns_.ShowWindow(ui::SW_SHOW);
     preview_.Create("预览页", style, {740, y, 805, y + 22}, this, kPreview);
     preview_.SetCaption("预览页", 0);
     preview_.ShowWindow(ui::SW_HIDE);  // made, never shown
-    UpdatePagingButtons(false);
-    for (ui::Window* w :
-         std::initializer_list<ui::Window*>{&label_, &first_, &prev_, &next_, &last_, &box_, &go_, &columns_})
-        w->ShowWindow(ui::SW_SHOW);
 }
 
 void CRemitdeskbaseDlg::UpdatePagingButtons(bool hasRows) {
-    const auto state = remit::PagingFor(m_nCurrentPage, m_nPageCount, hasRows);
-    if (!state) return;
-    first_.EnableWindow(state->firstPrev);
-    prev_.EnableWindow(state->firstPrev);
-    next_.EnableWindow(state->nextLast);
-    last_.EnableWindow(state->nextLast);
-    go_.EnableWindow(state->go);
+    bar_.Update(m_nCurrentPage, m_nPageCount, hasRows);
 }
 
 bool CRemitdeskbaseDlg::OnCommand(unsigned id, unsigned code, ui::Hwnd control) {
@@ -84,7 +44,8 @@ bool CRemitdeskbaseDlg::OnCommand(unsigned id, unsigned code, ui::Hwnd control) 
     }
     const remit::PagingStep steps[] = {remit::PagingStep::First, remit::PagingStep::Prev, remit::PagingStep::Next,
                                        remit::PagingStep::Last, remit::PagingStep::Go};
-    if (const auto to = remit::PageToQuery(steps[id - kFirst], m_nCurrentPage, m_nPageCount, box_.GetWindowText())) {
+    if (const auto to =
+            remit::PageToQuery(steps[id - kFirst], m_nCurrentPage, m_nPageCount, bar_.box.GetWindowText())) {
         EmptyList();
         m_nCurrentPage = *to;
         RunQuery();

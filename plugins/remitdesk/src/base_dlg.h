@@ -6,6 +6,7 @@
 #include "commonui/ui_button.h"
 #include "commonui/ui_edit.h"
 #include "commonui/ui_label.h"
+#include "paging_bar.h"
 #include "platform/ui/dialog.h"
 #include "small_dlgs.h"
 #include "widgets/ui_list_ctrl.h"
@@ -15,8 +16,9 @@
 // its buttons on and off from the current page and the page count.
 class CRemitdeskbaseDlg : public platform::ui::Dialog {
 public:
-    static constexpr int kLabel = 1180, kFirst = 1102, kPrev = 1103, kNext = 1104, kLast = 1105, kBox = 1179,
-                         kGo = 1106, kColumns = 1107, kPreview = 1108;
+    static constexpr int kLabel = CPagingBar::kLabel, kFirst = 1102, kPrev = CPagingBar::kPrev,
+                         kNext = CPagingBar::kNext, kLast = CPagingBar::kLast, kBox = CPagingBar::kBox,
+                         kGo = CPagingBar::kGo, kColumns = 1107, kPreview = 1108;
 
     explicit CRemitdeskbaseDlg(platform::ui::Window* parent);
     ~CRemitdeskbaseDlg() override;
@@ -26,8 +28,8 @@ public:
 
     int m_nCurrentPage = 1;
     int m_nPageCount = 0;
-    CUILabel& PageLabel() { return label_; }
-    CUIEdit& PageBox() { return box_; }
+    CUILabel& PageLabel() { return bar_.label; }
+    CUIEdit& PageBox() { return bar_.box; }
     CUIButton& Button(int id);
     CSelectcolumn* Chooser() { return chooser_.get(); }
 
@@ -46,8 +48,7 @@ protected:
     void ApplyChosenColumns(CUICListCtrl& list);
 
 private:
-    CUILabel label_;
-    CUIButton first_, prev_, next_, last_, go_, columns_, preview_;
-    CUIEdit box_;
+    CPagingBar bar_;
+    CUIButton columns_, preview_;
     std::unique_ptr<CSelectcolumn> chooser_;
 };

@@ -7,7 +7,7 @@
 #include "base/plugin_abi.h"
 #include "maindlg.h"
 #include "platform/ui/window.h"
-#include "remitdesk/params.h"
+#include "plugin_exports.h"
 #include "remitdesk_state.h"
 
 #define REMIT_API extern "C" __attribute__((visibility("default")))
@@ -24,8 +24,7 @@ std::unique_ptr<CRemitdeskmaindlg>& MainWindow() {
 }  // namespace
 
 REMIT_API std::uint64_t Setmainhwnd(std::uint64_t hwnd) {
-    Remit().hostMain = hwnd;
-    return hwnd;
+    return remit::KeepHostMain(hwnd);
 }
 
 REMIT_API void SetParamHandle(void* event) {
@@ -33,36 +32,19 @@ REMIT_API void SetParamHandle(void* event) {
 }
 
 REMIT_API void SetParamList(const char* name, const char* value) {
-    if (!name) return;
-    try {
-        remit::SetParam(name, value ? value : "");
-    } catch (...) {
-    }
+    remit::SetParamFromHost(name, value);
 }
 
 REMIT_API int GetParamlist(const char* name, char* value) {
-    if (!name) return 0;
-    try {
-        return remit::CopyParam(name, value, kParamValueCapacity);
-    } catch (...) {
-        return 0;
-    }
+    return remit::CopyParamToHost(name, value);
 }
 
 REMIT_API std::uint64_t ShowForm(std::uint64_t parent, HostContext* ctx, int x, int y, int cx, int cy) {
     try {
-        auto& main = MainWindow();
-        if (!main) {
-            if (!ctx) return 0;
-            Remit().ctx = ctx;
-            g_pubdata = ctx;  // the request heads read the host record
-            main = std::make_unique<CRemitdeskmaindlg>(ui::FromHandle(parent));
-            if (!main->CreateModeless()) {
-                main.reset();
-                return 0;
-            }
-            main->ShowWindow(ui::SW_SHOW);  // runs the window's initialisation
-        }
+        const bool made = MainWindow() != nullptr;
+        CRemitdeskmaindlg* main = remit::OpenMainWindow(MainWindow(), parent, ctx, [](const HostContext&) {});
+        if (!main) return 0;
+        if (!made) main->ShowWindow(ui::SW_SHOW);  // runs the window's initialisation
         main->ShowFormAt(x, y, cx, cy);
         return main->GetSafeHwnd();
     } catch (...) {
@@ -78,17 +60,9 @@ REMIT_API void Formsize(int x, int y, int cx, int cy) {
 }
 
 REMIT_API void SetAction(int kind, const char* text, const char* /*extra*/) {
-    try {
-        if (auto& main = MainWindow()) main->Action(kind, text ? text : "");
-    } catch (...) {
-    }
+    remit::ActionTo(MainWindow(), kind, text);
 }
 
 REMIT_API int SetKeyDown(MSG* msg) {
-    try {
-        auto& main = MainWindow();
-        return main && msg ? main->RouteKey(*msg) : 0;
-    } catch (...) {
-        return 0;
-    }
+    return remit::RouteKeyTo(MainWindow(), msg);
 }

@@ -12,7 +12,6 @@
 #include "base/daily_log.h"
 #include "base/url_opener.h"
 #include "clientdb/client_db.h"
-#include "platform/ui/dc.h"
 #include "platform/ui/messages.h"
 #include "remitdesk/book_preload.h"
 #include "remitdesk/local_data.h"
@@ -23,20 +22,13 @@
 
 namespace ui = platform::ui;
 
-CRemitdeskmaindlg::CRemitdeskmaindlg(ui::Window* parent) : Dialog(parent), busy_(this) {
-    SetTemplate("", ui::WS_CHILD, ui::Size{880, 560});
-}
+CRemitdeskmaindlg::CRemitdeskmaindlg(ui::Window* parent) : CPluginFrame(parent) {}
 
 CRemitdeskmaindlg::~CRemitdeskmaindlg() {
     startup_.RequestStop();
     startup_.Join();
     busy_.DestroyWindow();
     DestroyWindow();
-}
-
-bool CRemitdeskmaindlg::OnInitDialog() {
-    SetBackgroundColor(ui::Rgb(255, 255, 255));
-    return true;
 }
 
 void CRemitdeskmaindlg::OnShowWindow(bool show, unsigned status) {
@@ -197,20 +189,6 @@ int CRemitdeskmaindlg::RouteKey(const MSG& msg) {
     return to ? to->OnKey(msg) : 0;
 }
 
-void CRemitdeskmaindlg::SetBusy(bool idle) {
-    if (idle) {
-        EnableWindow(true);
-        busy_.ShowWindow(ui::SW_HIDE);
-        return;
-    }
-    EnableWindow(false);
-    const ui::Rect rc = GetClientRect();
-    ui::Point at{(rc.Width() - 274) / 2, (rc.Height() - 86) / 2};
-    ClientToScreen(at);
-    busy_.MoveWindow(at.x, at.y, 274, 86, true);
-    busy_.ShowWindow(ui::SW_SHOW);
-}
-
 int CRemitdeskmaindlg::EditPayee(int kind) {
     CRemitdesksfkrgldlg dlg(this);
     dlg.Init(kind, 0);
@@ -281,7 +259,7 @@ ui::LResult CRemitdeskmaindlg::WindowProc(const ui::Message& msg) {
         case kPreloadDone:
             return 0;
         default:
-            return Dialog::WindowProc(msg);
+            return CPluginFrame::WindowProc(msg);
     }
 }
 
@@ -295,11 +273,6 @@ void CRemitdeskmaindlg::OnSize(unsigned type, int cx, int cy) {
     Invalidate(true);
 }
 
-void CRemitdeskmaindlg::OnPaint() {
-    ui::PaintDc dc(this);
-    dc.FillSolidRect(GetClientRect(), ui::Rgb(255, 255, 255));
-}
-
 bool CRemitdeskmaindlg::OnCommand(unsigned id, unsigned code, ui::Hwnd control) {
     if (id == kBack) {
         if (ui::Window* panel = GetParent()) panel->PostMessage(ui::WM_CLOSE);
@@ -310,5 +283,5 @@ bool CRemitdeskmaindlg::OnCommand(unsigned id, unsigned code, ui::Hwnd control) 
         if (!url.empty()) OpenWebAddress(url);
         return true;
     }
-    return Dialog::OnCommand(id, code, control);
+    return CPluginFrame::OnCommand(id, code, control);
 }

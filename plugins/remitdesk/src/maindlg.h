@@ -11,16 +11,15 @@
 #include "clientdb/records.h"
 #include "commonui/ui_button.h"
 #include "pages.h"
-#include "remitdesk/spreadsheet_bridge.h"
 #include "platform/joining_thread.h"
-#include "platform/ui/dialog.h"
-#include "widgets/plugin_helpers.h"
+#include "plugin_frame.h"
+#include "remitdesk/spreadsheet_bridge.h"
 #include "widgets/tab_page.h"
 
 // The payout window inside the host's panel: four tabs of work pages, the
 // hidden batch pages, the busy overlay, 返回(F5) and 功能演示; at its first
 // showing it loads the lists and the books on its start-up thread.
-class CRemitdeskmaindlg : public platform::ui::Dialog {
+class CRemitdeskmaindlg : public CPluginFrame {
 public:
     static constexpr int kBack = 8017, kDemo = 8119;
     static constexpr std::uint32_t kPreloadDone = platform::ui::WM_USER + 0x3B0;
@@ -36,8 +35,6 @@ public:
     int RouteKey(const MSG& msg);
 
     // ---- services for the pages ----
-    // false: disable the window and show the overlay; true: the reverse.
-    void SetBusy(bool idle);
     // The add / edit dialog for a new record of the kind; 0 when one was saved, 1 when not.
     int EditPayee(int kind);
     // The orders row of a payout, unpaid; 0 written or already there.
@@ -58,19 +55,14 @@ public:
     CRemitdeskPage* SecondVoucher() const { return voucher2_.get(); }
     CUIButton& BackButton() { return back_; }
     CUIButton& DemoButton() { return demo_; }
-    CPluginWaitfordlg& Overlay() { return busy_; }
     std::size_t ReportedOrders() const { return reported_.size(); }
 
     platform::ui::LResult WindowProc(const platform::ui::Message& msg) override;
 
 protected:
-    bool OnInitDialog() override;
     void OnShowWindow(bool show, unsigned status) override;
     void OnSize(unsigned type, int cx, int cy) override;
-    void OnPaint() override;
     bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
-    void OnOK() override {}
-    void OnCancel() override {}
 
 private:
     void Initialise();
@@ -82,7 +74,6 @@ private:
     remit::SpreadsheetBridge spreadsheet_;
     std::unique_ptr<CRemitdeskPage> query_, voucher_, entry_, confirm_, payees_, payers_;
     std::unique_ptr<CRemitdeskPage> batchMaking_, batchReview_, batchConfirm_, voucher2_;
-    CPluginWaitfordlg busy_;
     CUIButton back_, demo_;
     std::atomic<bool> ready_{false}, preloadDone_{false};
     bool initialised_ = false;
