@@ -40,6 +40,7 @@ protected:
     void OnCancel() override {}
     // The bar's buttons: the page asked for is emptied, made current and queried.
     bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
+    void ShowPageLabel(const std::string& text) { bar_.ShowLabel(text); }
     virtual void EmptyList() {}
     virtual void QueryPage() {}
 

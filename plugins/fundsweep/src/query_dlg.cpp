@@ -145,8 +145,7 @@ void CFundsweepskfkcxdlg::QueryPage() {
         }
         m_nPageCount = page.pageCount;
         const std::string label = fund::PageLabelText(m_nCurPage, m_nPageCount, m_nPageSize, page.totalNum);
-        PageLabel().SetWindowText(label);
-        PageLabel().SetLabelText(label, "");
+        ShowPageLabel(label);
         list_.SetRedrawOnInsert(false);
         int n = 0;
         for (const fund::PaymentRow& r : page.rows) {

@@ -41,6 +41,11 @@ protected:
     // The bar's contract for the page: empty the list, set the page, query.
     virtual void EmptyList() {}
     virtual void RunQuery() {}
+    // A page's answer: its page count and the label's text.
+    void ShowPageCount(int count, const std::string& label) {
+        m_nPageCount = count;
+        bar_.ShowLabel(label);
+    }
     // 列表项: the page shows its chooser.
     virtual void ShowColumnChooser() {}
     // The chooser with a list's columns under 列表项, and the columns it left checked.

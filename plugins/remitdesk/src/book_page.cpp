@@ -38,8 +38,8 @@ CRemitdeskPage::Kind PageKind(int kind) {
 }  // namespace
 
 CRemitdeskBookPage::CRemitdeskBookPage(CRemitdeskmaindlg* main, int kind)
-    : CRemitdeskPage(main, PageKind(kind), kind == 1 ? 8017 : 8016, kind == 1 ? "付款人管理" : "收款人管理"),
-      main_(main),
+    : CRemitdeskListPage(main, PageKind(kind), kind == 1 ? 8017 : 8016,
+                         kind == 1 ? "付款人管理" : "收款人管理", {10, 70, 760, 438}),
       bookKind_(kind == 1 ? 1 : 0) {}
 
 CRemitdeskBookPage::~CRemitdeskBookPage() {
@@ -81,27 +81,6 @@ void CRemitdeskBookPage::CreatePagingBar(int y) {
     initialised_ = true;
 }
 
-void CRemitdeskBookPage::OnSize(unsigned type, int cx, int cy) {
-    Default();
-    (void)type;
-    (void)cx;
-    (void)cy;
-    if (initialised_) list_.SetListRect(10, 70, 760, 438);
-}
-
-void CRemitdeskBookPage::OnShowWindow(bool show, unsigned status) {
-    Default();
-    (void)status;
-    // The list hides its frame when it is hidden with the page, and the frame
-    // does not come back by itself.
-    if (show && initialised_) list_.Frame().ShowWindow(ui::SW_SHOW);
-}
-
-void CRemitdeskBookPage::OnPaint() {
-    ui::PaintDc dc(this);
-    dc.FillSolidRect(GetClientRect(), ui::Rgb(255, 255, 255));
-}
-
 void CRemitdeskBookPage::OnTabEntered() {
     ++searchClears_;
     search_.SetWindowText("");
@@ -109,16 +88,6 @@ void CRemitdeskBookPage::OnTabEntered() {
         ++firstQueries_;
         Search(false);
     }
-}
-
-int CRemitdeskBookPage::OnKey(const MSG& msg) {
-    ++keys_;
-    if (msg.message == ui::WM_KEYDOWN && msg.wParam == 13) Search(true);
-    return 1;
-}
-
-void CRemitdeskBookPage::OnOK() {
-    if (ui::GetFocus() == search_.GetSafeHwnd()) Search(true);
 }
 
 void CRemitdeskBookPage::EmptyList() {
@@ -174,9 +143,7 @@ void CRemitdeskBookPage::QueryDone() {
             ui::MessageBox(GetSafeHwnd(), result.error, "错误", ui::MB_OK | ui::MB_ICONERROR);
         list_.Invalidate(true);
     } else {
-        m_nPageCount = result.pageCount;
-        PageLabel().SetWindowText(result.label);
-        PageLabel().SetLabelText(result.label, "");
+        ShowPageCount(result.pageCount, result.label);
         list_.SetRedrawOnInsert(false);
         for (const auto& row : result.rows) {
             const auto& r = row.record;
@@ -233,13 +200,7 @@ bool CRemitdeskBookPage::OnCommand(unsigned id, unsigned code, ui::Hwnd control)
     }
 }
 
-void CRemitdeskBookPage::ShowColumnChooser() {
-    ShowChooserFor(list_);
-}
-
-void CRemitdeskBookPage::OnRowClick() {
-    const ui::Point pt = list_.GetLastClickPoint();
-    const auto [item, column] = list_.HitTestCell(pt);
+void CRemitdeskBookPage::OnRowClick(int item, int column, const ui::Point& pt) {
     if (item < 0 || column < 0 || item >= list_.GetRowCount()) return;
     RowButton(item, list_.HitTestButton(item, column, pt.x, pt.y));
 }
@@ -355,17 +316,8 @@ ui::LResult CRemitdeskBookPage::WindowProc(const ui::Message& msg) {
         case kDeleteDone:
             DeleteDone();
             return 0;
-        case WM_REMIT_COLUMNS:
-            ApplyChosenColumns(list_);
-            return 0;
-        case WM_NOTIFY:
-            if (int(msg.wParam) == kList) {
-                if (msg.lParam == NM_CLICK) OnRowClick();
-                return 1;
-            }
-            break;
         default:
             break;
     }
-    return CRemitdeskPage::WindowProc(msg);
+    return CRemitdeskListPage::WindowProc(msg);
 }

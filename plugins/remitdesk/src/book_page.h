@@ -7,10 +7,9 @@
 #include "commonui/ui_button.h"
 #include "commonui/ui_edit.h"
 #include "commonui/ui_label.h"
-#include "pages.h"
+#include "list_page.h"
 #include "platform/joining_thread.h"
 #include "remitdesk/books.h"
-#include "widgets/ui_list_ctrl.h"
 
 class CRemitdeskmaindlg;
 class CRemitdesksfkrgldlg;
@@ -19,9 +18,9 @@ class CRemitdesksfkrgldlg;
 // search by name, paging, edit, delete and (payees) hand a payee to the entry
 // page. Requests run on a worker while the payout window is busy; their
 // results are applied here on the UI thread.
-class CRemitdeskBookPage : public CRemitdeskPage {
+class CRemitdeskBookPage : public CRemitdeskListPage {
 public:
-    static constexpr int kList = 8006, kCaption = 8009, kSearchEdit = 8002, kSearch = 8005, kAdd = 8010;
+    static constexpr int kCaption = 8009, kSearchEdit = 8002, kSearch = 8005, kAdd = 8010;
     static constexpr std::uint32_t kQueryDone = platform::ui::WM_USER + 0x3C0,
                                    kDeleteDone = platform::ui::WM_USER + 0x3C1;
 
@@ -31,8 +30,6 @@ public:
     int bookKind() const { return bookKind_; }
     // Shown by the main window: clears the search edit; queries quietly when the list is empty.
     void OnTabEntered() override;
-    // Enter searches; every key is taken.
-    int OnKey(const MSG& msg) override;
 
     void Search(bool showErrors);
     void QueryPage(bool showErrors);
@@ -43,7 +40,6 @@ public:
     bool busy() const { return busy_; }
     int queries() const { return queries_; }
     const std::string& searchText() const { return searchText_; }
-    CUICListCtrl& List() { return list_; }
     CUIEdit& SearchEdit() { return search_; }
     // The edit dialog while it runs, for tests and the screens.
     CRemitdesksfkrgldlg* editing() const { return editing_; }
@@ -52,14 +48,12 @@ public:
 
 protected:
     bool OnInitDialog() override;
-    void OnPaint() override;
-    void OnSize(unsigned type, int cx, int cy) override;
-    void OnShowWindow(bool show, unsigned status) override;
     bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
-    void OnOK() override;
     void EmptyList() override;
     void RunQuery() override { QueryPage(true); }
-    void ShowColumnChooser() override;
+    void OnEnter() override { Search(true); }
+    platform::ui::Hwnd SearchBox() const override { return search_.GetSafeHwnd(); }
+    void OnRowClick(int item, int column, const platform::ui::Point& pt) override;
 
 private:
     void CreatePagingBar(int y) override;
@@ -67,15 +61,12 @@ private:
     void DeleteDone();
     void EditRow(int row);
     void RemitRow(int row);
-    void OnRowClick();
     std::string DbPath() const;
 
-    CRemitdeskmaindlg* main_;
     int bookKind_;
-    bool initialised_ = false, busy_ = false, showErrors_ = false, afterLast_ = false;
+    bool busy_ = false, showErrors_ = false, afterLast_ = false;
     int queries_ = 0;
     std::string searchText_;
-    CUICListCtrl list_;
     CUILabel caption_;
     CUIEdit search_;
     CUIButton searchButton_, add_;

@@ -43,6 +43,11 @@ void CPagingBar::Update(int page, int count, bool hasRows) {
     go.EnableWindow(state->go);
 }
 
+void CPagingBar::ShowLabel(const std::string& text) {
+    label.SetWindowText(text);
+    label.SetLabelText(text, "");
+}
+
 CUIButton* CPagingBar::Find(int id) {
     if (id == firstId_) return &first;
     switch (id) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "commonui/ui_button.h"
 #include "commonui/ui_edit.h"
 #include "commonui/ui_label.h"
@@ -22,6 +24,8 @@ public:
     void Create(platform::ui::Window* parent, int y, const PagingBarLook& look);
     // The buttons for page `page` of `count` (see remit::PagingFor).
     void Update(int page, int count, bool hasRows);
+    // The label's text, drawn as it is.
+    void ShowLabel(const std::string& text);
     // The button with that id; null for another id.
     CUIButton* Find(int id);
 

@@ -66,7 +66,7 @@ CalendarDate Today() {
 }  // namespace
 
 CRemitdeskfkcxdlg::CRemitdeskfkcxdlg(CRemitdeskmaindlg* main)
-    : CRemitdeskPage(main, Kind::Query, 8012, "付款查询"), main_(main), dates_(this) {}
+    : CRemitdeskListPage(main, Kind::Query, 8012, "付款查询", {10, 90, 760, 396}), dates_(this) {}
 
 CRemitdeskfkcxdlg::~CRemitdeskfkcxdlg() {
     worker_.Join();
@@ -120,26 +120,10 @@ void CRemitdeskfkcxdlg::InitList() {
 }
 
 void CRemitdeskfkcxdlg::OnSize(unsigned type, int cx, int cy) {
-    Default();
-    (void)type;
-    (void)cx;
-    (void)cy;
+    CRemitdeskListPage::OnSize(type, cx, cy);
     if (!initialised_) return;
-    list_.SetListRect(10, 90, 760, 396);
     totalCaption_.MoveWindow(10, 493, 45, 15, true);
     total_.MoveWindow(65, 493, 150, 15, true);
-}
-
-void CRemitdeskfkcxdlg::OnShowWindow(bool show, unsigned status) {
-    Default();
-    (void)status;
-    // The list's frame stays hidden once the page was hidden.
-    if (show && initialised_) list_.Frame().ShowWindow(ui::SW_SHOW);
-}
-
-void CRemitdeskfkcxdlg::OnPaint() {
-    ui::PaintDc dc(this);
-    dc.FillSolidRect(GetClientRect(), ui::Rgb(255, 255, 255));
 }
 
 void CRemitdeskfkcxdlg::OnFieldChanged() {
@@ -254,9 +238,7 @@ void CRemitdeskfkcxdlg::QueryDone() {
         if (!result.error.empty()) ui::MessageBox(GetSafeHwnd(), result.error, "提示", ui::MB_OK | ui::MB_ICONERROR);
         result.totalFen = 0;
     } else {
-        m_nPageCount = result.pageCount;
-        PageLabel().SetWindowText(result.label);
-        PageLabel().SetLabelText(result.label, "");
+        ShowPageCount(result.pageCount, result.label);
         list_.SetRedrawOnInsert(false);
         for (const auto& row : result.rows) {
             for (const auto& [key, value] : row) list_.SetPendingValue(key, value);
@@ -304,9 +286,7 @@ void CRemitdeskfkcxdlg::MarkRowPaid() {
     list_.SetCheck(clickedRow_, false);
 }
 
-void CRemitdeskfkcxdlg::OnRowClick() {
-    const ui::Point pt = list_.GetLastClickPoint();
-    const auto [item, column] = list_.HitTestCell(pt);
+void CRemitdeskfkcxdlg::OnRowClick(int item, int column, const ui::Point& pt) {
     clickedRow_ = item >= 0 && item < list_.GetRowCount() ? item : -1;
     if (clickedRow_ < 0) return;
     if (column >= 0 && list_.HitTestButton(item, column, pt.x, pt.y) == 1) OpenVoucher(item, 101);
@@ -355,16 +335,6 @@ void CRemitdeskfkcxdlg::OnTabEntered() {
     }
 }
 
-int CRemitdeskfkcxdlg::OnKey(const MSG& msg) {
-    ++keys_;
-    if (msg.message == ui::WM_KEYDOWN && msg.wParam == 13) Search();
-    return 1;
-}
-
-void CRemitdeskfkcxdlg::OnOK() {
-    if (ui::GetFocus() == text_.GetSafeHwnd()) Search();
-}
-
 bool CRemitdeskfkcxdlg::OnCommand(unsigned id, unsigned code, ui::Hwnd control) {
     if (busy_) return true;  // the window is disabled while a request runs
     switch (id) {
@@ -385,10 +355,6 @@ bool CRemitdeskfkcxdlg::OnCommand(unsigned id, unsigned code, ui::Hwnd control) 
     }
 }
 
-void CRemitdeskfkcxdlg::ShowColumnChooser() {
-    ShowChooserFor(list_);
-}
-
 ui::LResult CRemitdeskfkcxdlg::WindowProc(const ui::Message& msg) {
     switch (msg.id) {
         case kQueryDone:
@@ -397,17 +363,8 @@ ui::LResult CRemitdeskfkcxdlg::WindowProc(const ui::Message& msg) {
         case WM_LIST_CHECKALL:
             OnCheckAll(msg.lParam == 1);
             return 0;
-        case WM_REMIT_COLUMNS:
-            ApplyChosenColumns(list_);
-            return 0;
-        case WM_NOTIFY:
-            if (int(msg.wParam) == kList) {
-                if (msg.lParam == NM_CLICK) OnRowClick();
-                return 1;
-            }
-            break;
         default:
             break;
     }
-    return CRemitdeskPage::WindowProc(msg);
+    return CRemitdeskListPage::WindowProc(msg);
 }

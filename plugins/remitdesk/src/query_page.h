@@ -7,13 +7,12 @@
 #include "commonui/ui_label.h"
 #include "flatcombo/combo_box_xp.h"
 #include "handoff.h"
-#include "pages.h"
+#include "list_page.h"
 #include "platform/joining_thread.h"
 #include "platform/ui/controls.h"
 #include "remitdesk/payout_query.h"
 #include "widgets/date_controls.h"
 #include "widgets/flat_controls.h"
-#include "widgets/ui_list_ctrl.h"
 
 class CRemitdeskmaindlg;
 class CRemitdeskpzdlg;
@@ -23,10 +22,10 @@ class CRemitdeskpzdlg;
 // can be checked and handed to the batch review page (批量付款). Requests run
 // on a worker while the payout window is busy; the page is filled on the UI
 // thread.
-class CRemitdeskfkcxdlg : public CRemitdeskPage {
+class CRemitdeskfkcxdlg : public CRemitdeskListPage {
 public:
     static constexpr int kField = 8003, kText = 8002, kPeriod = 8004, kStatus = 8114, kSearch = 8005,
-                         kList = 8006, kTotalCaption = 13126, kTotal = 13127, kBatch = 1178;
+                         kTotalCaption = 13126, kTotal = 13127, kBatch = 1178;
     static constexpr std::uint32_t kQueryDone = platform::ui::WM_USER + 0x3E0;
 
     explicit CRemitdeskfkcxdlg(CRemitdeskmaindlg* main);
@@ -48,7 +47,6 @@ public:
     void MarkRowPaid();
 
     void OnTabEntered() override;
-    int OnKey(const MSG& msg) override;
 
     bool busy() const { return busy_; }
     bool searched() const { return searched_; }
@@ -56,7 +54,6 @@ public:
     const remit::QueryFilter& filter() const { return filter_; }
     // The last hand-over, for tests.
     const remit::BatchHandOver& handOver() const { return handOver_; }
-    CUICListCtrl& List() { return list_; }
     CComboBoxXP& Field() { return field_; }
     CComboBoxXP& StatusCombo() { return status_; }
     platform::ui::ComboBox& Period() { return period_; }
@@ -70,26 +67,23 @@ public:
 
 protected:
     bool OnInitDialog() override;
-    void OnPaint() override;
     void OnSize(unsigned type, int cx, int cy) override;
-    void OnShowWindow(bool show, unsigned status) override;
     bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
-    void OnOK() override;
     void EmptyList() override;
     void RunQuery() override { Query(); }
-    void ShowColumnChooser() override;
+    void OnEnter() override { Search(); }
+    platform::ui::Hwnd SearchBox() const override { return text_.GetSafeHwnd(); }
+    void OnRowClick(int item, int column, const platform::ui::Point& pt) override;
 
 private:
     void InitList();
     void OnFieldChanged();
     void OnPeriodChanged();
     void QueryDone();
-    void OnRowClick();
     void OnCheckAll(bool ticked);
 
-    CRemitdeskmaindlg* main_;
     CRemitdeskpzdlg* voucher_ = nullptr;
-    bool initialised_ = false, busy_ = false, searched_ = false, openFirst_ = false;
+    bool busy_ = false, searched_ = false, openFirst_ = false;
     int clickedRow_ = -1;
     remit::QueryFilter filter_;
     std::string pendingOrder_;
@@ -99,7 +93,6 @@ private:
     CEditFlat text_;
     CDatepanter dates_;
     CUIButton search_, batch_;
-    CUICListCtrl list_;
     CUILabel totalCaption_, total_;
 
     Handoff<remit::PayoutPage> page_;
