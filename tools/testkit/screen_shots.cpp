@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/app.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/testing.h"
 
 namespace testkit {
@@ -40,6 +41,13 @@ platform::ui::Image GradientPicture(int w, int h, std::uint32_t top, std::uint32
                 (std::uint32_t(alpha) << 24) | mix(16) | mix(8) | mix(0);
         }
     return platform::ui::Image::FromArgb(w, h, px.data());
+}
+
+void StandInBitmap(const std::filesystem::path& folder, const std::string& prefix, int id, int width,
+                   int height, std::uint32_t top, std::uint32_t bottom) {
+    const std::string name = prefix + std::to_string(id) + ".png";
+    GradientPicture(width, height, top, bottom).SavePng(folder / "assets" / name);
+    platform::ui::RegisterResource(platform::ui::ResourceKind::Bitmap, id, "assets/" + name);
 }
 
 }  // namespace testkit

@@ -32,9 +32,7 @@ using namespace std::chrono_literals;
 
 namespace {
 void Skin(const fs::path& out, int id, int w, int h, std::uint32_t top, std::uint32_t bottom) {
-    const std::string name = "fund_skin_" + std::to_string(id) + ".png";
-    testkit::GradientPicture(w, h, top, bottom).SavePng(out / "assets" / name);
-    ui::RegisterResource(ui::ResourceKind::Bitmap, id, "assets/" + name);
+    testkit::StandInBitmap(out, "fund_skin_", id, w, h, top, bottom);
 }
 }  // namespace
 

@@ -5,7 +5,6 @@
 #include "maindlg.h"
 #include "platform/ui/app.h"
 #include "platform/ui/messages.h"
-#include "platform/ui/resources.h"
 #include "query_page.h"
 #include "sim/payout_orders.h"
 #include "testkit/screen_shots.h"
@@ -20,11 +19,7 @@ void ShootQueryPages(testkit::ScreenShots& shots, CRemitdeskmaindlg& main, const
         int id, w, h;
         std::uint32_t top, bottom;
     } skins[] = {{8046, 767, 215, 0xFFFDF6E8, 0xFFF2E2C0}, {8045, 158, 74, 0xFFE8F2FD, 0xFFB8D4F0}};
-    for (const auto& s : skins) {
-        const std::string name = "remit_skin_" + std::to_string(s.id) + ".png";
-        testkit::GradientPicture(s.w, s.h, s.top, s.bottom).SavePng(out / "assets" / name);
-        ui::RegisterResource(ui::ResourceKind::Bitmap, s.id, "assets/" + name);
-    }
+    for (const auto& s : skins) testkit::StandInBitmap(out, "remit_skin_", s.id, s.w, s.h, s.top, s.bottom);
     auto& query = *static_cast<CRemitdeskfkcxdlg*>(main.Page(CRemitdeskPage::Query));
     auto& voucher = *static_cast<CRemitdeskpzdlg*>(main.Page(CRemitdeskPage::Voucher));
     auto idle = [&] { ui::PumpMessagesUntil([&] { return !query.busy(); }, 10s); };

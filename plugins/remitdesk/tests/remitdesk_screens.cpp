@@ -38,9 +38,7 @@ void ShootQueryPages(testkit::ScreenShots& shots, CRemitdeskmaindlg& main, const
 namespace {
 
 void Skin(const fs::path& out, int id, int w, int h, std::uint32_t top, std::uint32_t bottom) {
-    const std::string name = "remit_skin_" + std::to_string(id) + ".png";
-    testkit::GradientPicture(w, h, top, bottom).SavePng(out / "assets" / name);
-    ui::RegisterResource(ui::ResourceKind::Bitmap, id, "assets/" + name);
+    testkit::StandInBitmap(out, "remit_skin_", id, w, h, top, bottom);
 }
 
 void Region(const std::string& path) {

@@ -29,4 +29,9 @@ private:
 platform::ui::Image GradientPicture(int width, int height, std::uint32_t top, std::uint32_t bottom,
                                     std::uint8_t alpha = 255);
 
+// A stand-in for bitmap resource `id`: a GradientPicture written as
+// `<folder>/assets/<prefix><id>.png` and registered under that id.
+void StandInBitmap(const std::filesystem::path& folder, const std::string& prefix, int id, int width,
+                   int height, std::uint32_t top, std::uint32_t bottom);
+
 }  // namespace testkit
