@@ -45,11 +45,7 @@ struct FundFixture : ::testing::Test {
             if (r.transType == code) last = *sim::parseJson(r.message());
         return last;
     }
-    std::size_t Count(const std::string& code) const {
-        std::size_t n = 0;
-        for (const auto& r : fe.requests()) n += r.transType == code;
-        return n;
-    }
+    std::size_t Count(const std::string& code) const { return fe.requestCount(code); }
     // The columns of the orders row of a number, "|"-joined; empty when absent.
     std::string OrderRow(const std::string& orderNo) const {
         sqlite3* db = nullptr;

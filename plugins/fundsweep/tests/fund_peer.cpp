@@ -16,7 +16,5 @@ std::string FundPeer::url() const {
 }
 
 int FundPeer::count(const std::string& t) const {
-    int n = 0;
-    for (const auto& r : impl_->fe.requests()) n += r.transType == t;
-    return n;
+    return int(impl_->fe.requestCount(t));
 }

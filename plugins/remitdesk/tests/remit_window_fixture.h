@@ -26,9 +26,7 @@ namespace remit_window_fixture {
 namespace ui = platform::ui;
 using namespace std::chrono_literals;
 inline std::size_t Count(const sim::FrontEndServer& fe, const std::string& type) {
-    std::size_t n = 0;
-    for (const auto& r : fe.requests()) n += r.transType == type;
-    return n;
+    return fe.requestCount(type);
 }
 
 

@@ -354,6 +354,13 @@ std::size_t FrontEndServer::requestCount() const {
     return impl_->records.size();
 }
 
+std::size_t FrontEndServer::requestCount(const std::string& transType) const {
+    std::lock_guard<std::mutex> lock(impl_->mu);
+    std::size_t n = 0;
+    for (const auto& r : impl_->records) n += r.transType == transType;
+    return n;
+}
+
 void FrontEndServer::clearRequests() {
     std::lock_guard<std::mutex> lock(impl_->mu);
     impl_->records.clear();

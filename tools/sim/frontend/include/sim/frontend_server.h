@@ -113,6 +113,8 @@ public:
     // The requests in order of arrival (a body over 8 MB is refused unrecorded).
     std::vector<RecordedRequest> requests() const;
     std::size_t requestCount() const;
+    // How many of them were of that TransType.
+    std::size_t requestCount(const std::string& transType) const;
     void clearRequests();
     // Waits until at least n requests have arrived.
     bool waitForRequests(std::size_t n, std::chrono::milliseconds timeout) const;
