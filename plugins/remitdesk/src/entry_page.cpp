@@ -471,47 +471,37 @@ CRemitdeskfkzddlg1::~CRemitdeskfkzddlg1() {
 }
 
 CUILabel& CRemitdeskfkzddlg1::Label(int id) {
-    switch (id) {
-        case kPayeeName: return payeeName_;
-        case kPayeeAccount: return payeeAccount_;
-        case kPayeeBank: return payeeBank_;
-        case kAmount: return amount_;
-        case kFee: return fee_;
-        case kTotal: return total8057_;
-        case kSmsFee: return smsFee_;
-        case kDate: return date_;
-        case kPayerName: return payerName_;
-        case kPayerAccount: return payerAccount_;
-        case kPayerBank: return payerBank_;
-        case kType: return type_;
-        case kPurpose: return purpose_;
-        case kNote: return note_;
-        case kUser: return user_;
-        case kBookDate: return bookDate_;
-        case kOrderNo: return orderLabel_;
-        case kStatus: return status_;
-        default: return title_;
-    }
+    CUILabel* label = bill_.Find(id);
+    return label ? *label : bill_.title;
 }
 
 bool CRemitdeskfkzddlg1::OnInitDialog() {
     const std::uint32_t child = ui::WS_CHILD | ui::WS_VISIBLE;
-    title_.Create("账单信息确认", child, {300, 20, 500, 46}, this, kTitle);
-    title_.SetFontHeight(22);
-    title_.SetBold(true);
+    bill_.title.Create("账单信息确认", child, {300, 20, 500, 46}, this, kTitle);
+    bill_.title.SetFontHeight(22);
+    bill_.title.SetBold(true);
     const struct {
         CUILabel* label;
         const char* caption;
         int id, x, y;
-    } rows[] = {{&payeeName_, "收款人：", kPayeeName, 60, 80},       {&payeeAccount_, "收款账号：", kPayeeAccount, 60, 104},
-                {&payeeBank_, "开户网点：", kPayeeBank, 60, 128},    {&amount_, "付款金额：", kAmount, 60, 160},
-                {&fee_, "手续费：", kFee, 60, 184},                  {&smsFee_, "短信费：", kSmsFee, 60, 208},
-                {&total8057_, "交易金额：", kTotal, 60, 232},        {&payerName_, "付款人：", kPayerName, 60, 264},
-                {&payerAccount_, "付款账号：", kPayerAccount, 60, 288}, {&payerBank_, "开户银行：", kPayerBank, 60, 312},
-                {&type_, "类型：", kType, 420, 80},                  {&purpose_, "用途：", kPurpose, 420, 104},
-                {&note_, "备注：", kNote, 420, 128},                 {&user_, "操作员：", kUser, 420, 160},
-                {&date_, "订单日期：", kDate, 420, 184},             {&bookDate_, "记账日期：", kBookDate, 420, 208},
-                {&orderLabel_, "订单号：", kOrderNo, 420, 232},      {&status_, "未付款", kStatus, 420, 264}};
+    } rows[] = {{&bill_.payeeName, "收款人：", kPayeeName, 60, 80},
+                {&bill_.payeeAccount, "收款账号：", kPayeeAccount, 60, 104},
+                {&bill_.payeeBank, "开户网点：", kPayeeBank, 60, 128},
+                {&bill_.money, "付款金额：", kAmount, 60, 160},
+                {&bill_.fee, "手续费：", kFee, 60, 184},
+                {&bill_.smsFee, "短信费：", kSmsFee, 60, 208},
+                {&bill_.tradeAmount, "交易金额：", kTotal, 60, 232},
+                {&bill_.payerName, "付款人：", kPayerName, 60, 264},
+                {&bill_.payerAccount, "付款账号：", kPayerAccount, 60, 288},
+                {&bill_.payerBank, "开户银行：", kPayerBank, 60, 312},
+                {&bill_.type, "类型：", kType, 420, 80},
+                {&bill_.purpose, "用途：", kPurpose, 420, 104},
+                {&bill_.note, "备注：", kNote, 420, 128},
+                {&bill_.user, "操作员：", kUser, 420, 160},
+                {&bill_.date, "订单日期：", kDate, 420, 184},
+                {&bill_.bookDate, "记账日期：", kBookDate, 420, 208},
+                {&bill_.orderNo, "订单号：", kOrderNo, 420, 232},
+                {&bill_.status, "未付款", kStatus, 420, 264}};
     for (const auto& r : rows) {
         if (r.id != kStatus && r.id != kOrderNo && r.id != kBookDate) {  // their texts carry their captions
             texts_.push_back(std::make_unique<CUILabel>());
@@ -519,9 +509,9 @@ bool CRemitdeskfkzddlg1::OnInitDialog() {
         }
         r.label->Create("", child, {r.x + 90, r.y, r.x + 360, r.y + 18}, this, r.id);
     }
-    orderLabel_.MoveWindow(420, 232, 360, 18, true);
-    status_.MoveWindow(420, 264, 200, 18, true);
-    orderLabel_.ShowWindow(ui::SW_HIDE);
+    bill_.orderNo.MoveWindow(420, 232, 360, 18, true);
+    bill_.status.MoveWindow(420, 264, 200, 18, true);
+    bill_.orderNo.ShowWindow(ui::SW_HIDE);
     confirm_.Create("确定", child, {280, 360, 370, 390}, this, kConfirm);
     back_.Create("上一步", child, {400, 360, 490, 390}, this, kBack);
     for (CUIButton* b : {&confirm_, &back_}) b->SetBitmaps(8034, 8033, 8031, 8032, false);
@@ -543,13 +533,14 @@ void CRemitdeskfkzddlg1::ResetPage() {
     confirm_.SetWindowText("确定");
     back_.SetCaption("上一步", 0);
     back_.SetWindowText("上一步");
-    for (CUILabel* l : {&payerName_, &payerBank_, &payeeBank_, &amount_, &fee_, &payerAccount_, &purpose_, &total8057_,
-                        &date_, &note_, &user_, &smsFee_}) {
+    for (CUILabel* l :
+         {&bill_.payerName, &bill_.payerBank, &bill_.payeeBank, &bill_.money, &bill_.fee, &bill_.payerAccount,
+          &bill_.purpose, &bill_.tradeAmount, &bill_.date, &bill_.note, &bill_.user, &bill_.smsFee}) {
         SetLabel(*l, "");
     }
-    SetLabel(orderLabel_, "订单号：");
-    orderLabel_.ShowWindow(ui::SW_HIDE);
-    SetLabel(status_, "未付款");
+    SetLabel(bill_.orderNo, "订单号：");
+    bill_.orderNo.ShowWindow(ui::SW_HIDE);
+    SetLabel(bill_.status, "未付款");
 }
 
 void CRemitdeskfkzddlg1::Money(CUILabel& label, const std::string& value, bool asTyped) {
@@ -565,26 +556,26 @@ void CRemitdeskfkzddlg1::Money(CUILabel& label, const std::string& value, bool a
 }
 
 void CRemitdeskfkzddlg1::SetField(const std::string& key, const std::string& value) {
-    SetLabel(bookDate_, "记账日期：" + Today());
+    SetLabel(bill_.bookDate, "记账日期：" + Today());
     const std::string k = Lower(key);
-    if (k == "receivename") SetLabel(payeeName_, value);
-    if (k == "receiveacc") SetLabel(payeeAccount_, value);
-    if (k == "receivebank") SetLabel(payeeBank_, value);
-    if (k == "smsrate") Money(smsFee_, value, true);
-    if (k == "amount") Money(amount_, value, false);
-    if (k == "rate") Money(fee_, value, false);
+    if (k == "receivename") SetLabel(bill_.payeeName, value);
+    if (k == "receiveacc") SetLabel(bill_.payeeAccount, value);
+    if (k == "receivebank") SetLabel(bill_.payeeBank, value);
+    if (k == "smsrate") Money(bill_.smsFee, value, true);
+    if (k == "amount") Money(bill_.money, value, false);
+    if (k == "rate") Money(bill_.fee, value, false);
     if (k == "tradeamount") {
         total_ = value;
-        Money(total8057_, value, false);
+        Money(bill_.tradeAmount, value, false);
     }
-    if (k == "payname") SetLabel(payerName_, value);
-    if (k == "payacc") SetLabel(payerAccount_, value);
-    if (k == "paybank") SetLabel(payerBank_, value);
-    if (k == "type") SetLabel(type_, value);
-    if (k == "useage") SetLabel(purpose_, value);
-    if (k == "note") SetLabel(note_, value);
-    if (k == "username") SetLabel(user_, value);
-    SetLabel(date_, Today());
+    if (k == "payname") SetLabel(bill_.payerName, value);
+    if (k == "payacc") SetLabel(bill_.payerAccount, value);
+    if (k == "paybank") SetLabel(bill_.payerBank, value);
+    if (k == "type") SetLabel(bill_.type, value);
+    if (k == "useage") SetLabel(bill_.purpose, value);
+    if (k == "note") SetLabel(bill_.note, value);
+    if (k == "username") SetLabel(bill_.user, value);
+    SetLabel(bill_.date, Today());
 }
 
 bool CRemitdeskfkzddlg1::RunCard(const std::string& printData, int mode) {
@@ -664,7 +655,7 @@ void CRemitdeskfkzddlg1::StepDone() {
         inFlight_ = false;
         confirm_.EnableWindow(true);
         back_.EnableWindow(true);
-        status_.Invalidate(true);
+        bill_.status.Invalidate(true);
     };
     if (tried) {
         if (created.code != 0) {
@@ -672,15 +663,15 @@ void CRemitdeskfkzddlg1::StepDone() {
             return done();
         }
         orderNo_ = created.orderNo;
-        SetLabel(orderLabel_, "订单号：" + orderNo_);
-        orderLabel_.ShowWindow(ui::SW_SHOW);
+        SetLabel(bill_.orderNo, "订单号：" + orderNo_);
+        bill_.orderNo.ShowWindow(ui::SW_SHOW);
     }
     if (!confirmed.ok) {
         ui::MessageBox(GetSafeHwnd(), confirmed.error, "错误", ui::MB_ICONERROR);
         return done();
     }
     if (!RunCard(confirmed.printData, 1)) return done();
-    SetLabel(status_, "已受理");
+    SetLabel(bill_.status, "已受理");
     // After the card: the row marked paid, then the payee kept, on the worker
     // (the next job waits for it).
     {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bank_pickers.h"
+#include "bill_labels.h"
 #include "commonui/ui_button.h"
 #include "commonui/ui_edit.h"
 #include "commonui/ui_label.h"
@@ -93,13 +94,9 @@ private:
 // The bill of one payout: 确定 creates the order (7003) and confirms it (7009)
 // on a worker, then the card dialog pays the total; after payment the same
 // button reprints.
-class CRemitdeskfkzddlg1 : public CRemitdeskPage {
+class CRemitdeskfkzddlg1 : public CRemitdeskPage, public BillLabelIds {
 public:
-    static constexpr int kTitle = 8126, kPayeeName = 8051, kPayeeAccount = 8046, kPayeeBank = 8049,
-                         kAmount = 8019, kFee = 8020, kTotal = 8057, kSmsFee = 8139, kDate = 8058,
-                         kPayerName = 8052, kPayerAccount = 8053, kPayerBank = 8054, kType = 8055,
-                         kPurpose = 8056, kNote = 8059, kUser = 8060, kBookDate = 8061, kOrderNo = 8062,
-                         kStatus = 8063, kConfirm = 8024, kBack = 8017;
+    static constexpr int kAmount = kMoney, kTotal = kTradeAmount, kConfirm = 8024, kBack = 8017;
     static constexpr std::uint32_t kStepDone = platform::ui::WM_USER + 0x3D0;
 
     CRemitdeskfkzddlg1(CRemitdeskmaindlg* main, CRemitdeskfkzddlg* entry);
@@ -139,8 +136,7 @@ private:
     int state_ = 1;
     std::string orderNo_, total_;
     bool inFlight_ = false;
-    CUILabel title_, payeeName_, payeeAccount_, payeeBank_, amount_, fee_, total8057_, smsFee_, date_, payerName_,
-        payerAccount_, payerBank_, type_, purpose_, note_, user_, bookDate_, orderLabel_, status_;
+    CBillLabels bill_;
     std::vector<std::unique_ptr<CUILabel>> texts_;
     CUIButton confirm_, back_;
 

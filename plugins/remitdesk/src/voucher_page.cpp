@@ -51,29 +51,10 @@ CRemitdeskpzdlg::~CRemitdeskpzdlg() {
 }
 
 CUILabel& CRemitdeskpzdlg::Label(int id) {
-    switch (id) {
-        case kNoticeCaption: return noticeCaption_;
-        case kNotice: return notice_;
-        case kPayeeName: return payeeName_;
-        case kPayeeAccount: return payeeAccount_;
-        case kPayeeBank: return payeeBank_;
-        case kNet: return netLabel_;
-        case kFee: return fee_;
-        case kSmsFee: return smsFee_;
-        case kAmount: return amountLabel_;
-        case kDate: return date_;
-        case kPayerName: return payerName_;
-        case kPayerAccount: return payerAccount_;
-        case kPayerBank: return payerBank_;
-        case kType: return type_;
-        case kPurpose: return purpose_;
-        case kNote: return note_;
-        case kUser: return user_;
-        case kBookDate: return bookDate_;
-        case kOrderNo: return orderLabel_;
-        case kStatus: return statusLabel_;
-        default: return title_;
-    }
+    if (CUILabel* label = bill_.Find(id)) return *label;
+    if (id == kNoticeCaption) return noticeCaption_;
+    if (id == kNotice) return notice_;
+    return bill_.title;
 }
 
 CUIButton& CRemitdeskpzdlg::Button(int id) {
@@ -84,9 +65,9 @@ CUIButton& CRemitdeskpzdlg::Button(int id) {
 
 bool CRemitdeskpzdlg::OnInitDialog() {
     const std::uint32_t child = ui::WS_CHILD | ui::WS_VISIBLE;
-    title_.Create("账单信息确认", child, {300, 36, 520, 64}, this, kTitle);
-    title_.SetFontHeight(22);
-    title_.SetBold(true);
+    bill_.title.Create("账单信息确认", child, {300, 36, 520, 64}, this, kTitle);
+    bill_.title.SetFontHeight(22);
+    bill_.title.SetBold(true);
     noticeCaption_.Create("温馨提示：", child, {20, 350, 100, 366}, this, kNoticeCaption);
     noticeCaption_.SetBold(true);
     notice_.Create("本回单不作为收据主发货依据，请勿重复记账，本回单被伪造、变造、篡改的，不具法律效力", child,
@@ -96,30 +77,30 @@ bool CRemitdeskpzdlg::OnInitDialog() {
         CUILabel* label;
         const char* caption;
         int id, x, y, w;
-    } rows[] = {{&payeeName_, "收款人：", kPayeeName, 20, 132, 250},
-                {&payeeAccount_, "账号：", kPayeeAccount, 20, 156, 250},
-                {&payeeBank_, "开户行：", kPayeeBank, 20, 180, 250},
-                {&payerName_, "付款人：", kPayerName, 400, 132, 280},
-                {&payerAccount_, "付款账号：", kPayerAccount, 400, 156, 280},
-                {&payerBank_, "开户行：", kPayerBank, 400, 180, 280},
-                {&netLabel_, "收款金额：", kNet, 20, 212, 330},
-                {&fee_, "手续费：", kFee, 400, 212, 280},
-                {&smsFee_, "短信费：", kSmsFee, 400, 236, 280},
-                {&amountLabel_, "交易金额：", kAmount, 20, 236, 330},
-                {&type_, "业务类型：", kType, 20, 268, 250},
-                {&purpose_, "用途：", kPurpose, 400, 268, 280},
-                {&note_, "备注：", kNote, 20, 292, 250},
-                {&user_, "操作员：", kUser, 400, 292, 280},
-                {&date_, "制单日期：", kDate, 20, 316, 250}};
+    } rows[] = {{&bill_.payeeName, "收款人：", kPayeeName, 20, 132, 250},
+                {&bill_.payeeAccount, "账号：", kPayeeAccount, 20, 156, 250},
+                {&bill_.payeeBank, "开户行：", kPayeeBank, 20, 180, 250},
+                {&bill_.payerName, "付款人：", kPayerName, 400, 132, 280},
+                {&bill_.payerAccount, "付款账号：", kPayerAccount, 400, 156, 280},
+                {&bill_.payerBank, "开户行：", kPayerBank, 400, 180, 280},
+                {&bill_.money, "收款金额：", kNet, 20, 212, 330},
+                {&bill_.fee, "手续费：", kFee, 400, 212, 280},
+                {&bill_.smsFee, "短信费：", kSmsFee, 400, 236, 280},
+                {&bill_.tradeAmount, "交易金额：", kAmount, 20, 236, 330},
+                {&bill_.type, "业务类型：", kType, 20, 268, 250},
+                {&bill_.purpose, "用途：", kPurpose, 400, 268, 280},
+                {&bill_.note, "备注：", kNote, 20, 292, 250},
+                {&bill_.user, "操作员：", kUser, 400, 292, 280},
+                {&bill_.date, "制单日期：", kDate, 20, 316, 250}};
     for (const auto& r : rows) {
         captions_.push_back(std::make_unique<CUILabel>());
         captions_.back()->Create(r.caption, child, {r.x, r.y, r.x + 80, r.y + 18}, this, 0);
         r.label->Create("", child, {r.x + 80, r.y, r.x + 80 + r.w, r.y + 18}, this, r.id);
     }
-    bookDate_.Create("记账日期：", child, {20, 96, 250, 114}, this, kBookDate);
-    orderLabel_.Create("订单号：", child, {260, 96, 560, 114}, this, kOrderNo);
-    statusLabel_.Create("已付款", child, {600, 96, 760, 114}, this, kStatus);
-    statusLabel_.SetBold(true);
+    bill_.bookDate.Create("记账日期：", child, {20, 96, 250, 114}, this, kBookDate);
+    bill_.orderNo.Create("订单号：", child, {260, 96, 560, 114}, this, kOrderNo);
+    bill_.status.Create("已付款", child, {600, 96, 760, 114}, this, kStatus);
+    bill_.status.SetBold(true);
     pay_.Create("付款", child, {230, 390, 320, 420}, this, kPay);
     print_.Create("重打印", child, {340, 390, 430, 420}, this, kPrint);
     back_.Create("返回", child, {450, 390, 540, 420}, this, kBack);
@@ -140,8 +121,9 @@ void CRemitdeskpzdlg::OnPaint() {
 }
 
 void CRemitdeskpzdlg::ClearFields() {
-    for (CUILabel* l : {&payerName_, &payerBank_, &payeeBank_, &netLabel_, &fee_, &payerAccount_, &purpose_,
-                        &amountLabel_, &date_, &note_, &user_, &smsFee_})
+    for (CUILabel* l :
+         {&bill_.payerName, &bill_.payerBank, &bill_.payeeBank, &bill_.money, &bill_.fee, &bill_.payerAccount,
+          &bill_.purpose, &bill_.tradeAmount, &bill_.date, &bill_.note, &bill_.user, &bill_.smsFee})
         SetText(*l, "");
 }
 
@@ -154,22 +136,22 @@ void CRemitdeskpzdlg::ShowMoney(CUILabel& label, const std::string& value) {
 
 void CRemitdeskpzdlg::SetStatus(int status) {
     status_ = status;
-    SetText(title_, "交易凭证");
+    SetText(bill_.title, "交易凭证");
     auto settled = [this](const char* text) {
         pay_.EnableWindow(false);
         print_.EnableWindow(true);
         print_.SetCaption("重打印", 0);
         print_.SetWindowText("重打印");
-        SetText(statusLabel_, text);
+        SetText(bill_.status, text);
     };
     switch (status) {
         case 0:
-            SetText(title_, "账单信息确认");
+            SetText(bill_.title, "账单信息确认");
             pay_.EnableWindow(true);
             print_.EnableWindow(false);
             print_.SetCaption("打印", 0);
             print_.SetWindowText("打印");
-            SetText(statusLabel_, "未付款");
+            SetText(bill_.status, "未付款");
             break;
         case 1:
             settled("已受理");
@@ -178,7 +160,7 @@ void CRemitdeskpzdlg::SetStatus(int status) {
             settled("受理失败");
             break;
         case 3:
-            SetText(statusLabel_, "已退款");  // the buttons keep their state
+            SetText(bill_.status, "已退款");  // the buttons keep their state
             break;
         case 4:
             settled("交易成功");
@@ -191,66 +173,66 @@ void CRemitdeskpzdlg::SetStatus(int status) {
 void CRemitdeskpzdlg::SetField(const std::string& key, const std::string& value) {
     if (key == "ReceiveName") {
         receiveName_ = value;
-        SetText(payeeName_, value);
+        SetText(bill_.payeeName, value);
     } else if (key == "ReceiveAcc") {
         receiveAcc_ = value;
-        SetText(payeeAccount_, value);
+        SetText(bill_.payeeAccount, value);
     } else if (key == "ReceiveBankid") {
         receiveBankId_ = value;
     } else if (key == "ReceiveBank") {
         receiveBank_ = value;
-        SetText(payeeBank_, value);
+        SetText(bill_.payeeBank, value);
     } else if (key == "SmsRate") {
         smsRate_ = value;
-        SetText(smsFee_, "￥" + value);
-        smsFee_.SetCaption("￥" + value, kFigure);
+        SetText(bill_.smsFee, "￥" + value);
+        bill_.smsFee.SetCaption("￥" + value, kFigure);
     } else if (key == "Amount") {
         amount_ = value;
-        ShowMoney(netLabel_, value);
-        SetText(amountLabel_, value);
+        ShowMoney(bill_.money, value);
+        SetText(bill_.tradeAmount, value);
     } else if (key == "Rate") {
         rate_ = value;
-        ShowMoney(fee_, value);
+        ShowMoney(bill_.fee, value);
     } else if (key == "PayName") {
         payName_ = value;
-        SetText(payerName_, value);
+        SetText(bill_.payerName, value);
     } else if (key == "PayAcc") {
         payAcc_ = value;
-        SetText(payerAccount_, value);
+        SetText(bill_.payerAccount, value);
     } else if (key == "PayBank") {
         payBank_ = value;
-        SetText(payerBank_, value);
+        SetText(bill_.payerBank, value);
     } else if (key == "PayBankid") {
         payBankId_ = value;
     } else if (key == "Type") {
-        SetText(type_, value);
+        SetText(bill_.type, value);
     } else if (key == "Useage") {
-        SetText(purpose_, value);
+        SetText(bill_.purpose, value);
     } else if (key == "Note") {
-        SetText(note_, value);
+        SetText(bill_.note, value);
     } else if (key == "UserName") {
-        SetText(user_, value);
+        SetText(bill_.user, value);
     } else if (key == "BatchNo") {
         batchNo_ = value;
     } else if (key == "Transday") {
-        SetText(bookDate_, "记账日期：" + value);
+        SetText(bill_.bookDate, "记账日期：" + value);
     } else if (key == "OrderNo") {
         orderNo_ = value;
-        SetText(orderLabel_, "订单号：" + value);
+        SetText(bill_.orderNo, "订单号：" + value);
     } else if (key == "Status") {
         SetStatus(std::atoi(value.c_str()));
     }
-    SetText(date_, TodayText());
+    SetText(bill_.date, TodayText());
 }
 
 void CRemitdeskpzdlg::ShowFigures() {
     if (!amount_.empty() && !rate_.empty()) {
         net_ = remit::NetAmount(amount_, rate_, smsRate_);
-        ShowMoney(netLabel_, net_);
+        ShowMoney(bill_.money, net_);
         const std::string fee = Money(remit::AmountFen(rate_));
-        SetText(fee_, fee);
-        fee_.SetCaption(fee, kFigure);
-        ShowMoney(amountLabel_, amount_);
+        SetText(bill_.fee, fee);
+        bill_.fee.SetCaption(fee, kFigure);
+        ShowMoney(bill_.tradeAmount, amount_);
     }
     if (!batchNo_.empty()) print_.EnableWindow(false);
 }
@@ -282,9 +264,9 @@ bool CRemitdeskpzdlg::ChoosePayer() {
     payName_ = payer.name;
     payBankId_ = payer.bankId;
     payBank_ = payer.bank;
-    SetText(payerAccount_, payAcc_);
-    SetText(payerName_, payName_);
-    SetText(payerBank_, payBank_);
+    SetText(bill_.payerAccount, payAcc_);
+    SetText(bill_.payerName, payName_);
+    SetText(bill_.payerBank, payBank_);
     Invalidate(true);
     return true;
 }
@@ -315,7 +297,7 @@ void CRemitdeskpzdlg::OnPay() {
         return;
     }
     remit::PayoutForm form;
-    form.account = payeeAccount_.GetWindowText();
+    form.account = bill_.payeeAccount.GetWindowText();
     form.payeeName = receiveName_;
     form.branchKey = receiveBankId_;
     form.branchText = receiveBank_;
@@ -349,7 +331,7 @@ void CRemitdeskpzdlg::PayDone() {
     auto again = [this] {
         paying_ = false;
         pay_.EnableWindow(true);
-        statusLabel_.Invalidate(true);
+        bill_.status.Invalidate(true);
     };
     if (!confirmed.ok) {
         // The server's reason, and 付款 back for another try.
@@ -361,7 +343,7 @@ void CRemitdeskpzdlg::PayDone() {
         local.OrderNo = orderNo_;
         local.amount = amount_;
         local.order_date = TodayText();
-        local.Useage = purpose_.GetWindowText();
+        local.Useage = bill_.purpose.GetWindowText();
         main_->SaveLocalOrder(local);  // unpaid until the card pays
     }
     if (!RunCard(confirmed.printData, 1)) {
@@ -374,7 +356,7 @@ void CRemitdeskpzdlg::PayDone() {
     print_.EnableWindow(true);
     print_.SetCaption("重打印", 0);
     print_.SetWindowText("重打印");
-    SetText(statusLabel_, "已受理");
+    SetText(bill_.status, "已受理");
     if (main_ && m_nOrigin == 101) {
         if (auto* query = dynamic_cast<CRemitdeskfkcxdlg*>(main_->Page(Kind::Query))) query->MarkRowPaid();
     } else if (main_ && m_nOrigin == 102) {
@@ -383,7 +365,7 @@ void CRemitdeskpzdlg::PayDone() {
         if (CRemitdeskPage* making = main_->Page(Kind::BatchMaking)) making->MarkClickedRowPaid();
     }
     paying_ = false;
-    statusLabel_.Invalidate(true);
+    bill_.status.Invalidate(true);
 }
 
 void CRemitdeskpzdlg::OnPrint() {

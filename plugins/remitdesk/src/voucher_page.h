@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bill_labels.h"
 #include "commonui/ui_button.h"
 #include "commonui/ui_label.h"
 #include "handoff.h"
@@ -19,13 +20,10 @@ class CShowprintdlg;
 // order, the transaction voucher with its reprint for the others. The opener
 // sets the origin (0 the host, 101 the query page, 102 the batch making page),
 // hands the order over field by field and shows the view.
-class CRemitdeskpzdlg : public CRemitdeskPage {
+class CRemitdeskpzdlg : public CRemitdeskPage, public BillLabelIds {
 public:
-    static constexpr int kTitle = 8126, kNoticeCaption = 8041, kNotice = 8042, kPayeeName = 8051,
-                         kPayeeAccount = 8046, kPayeeBank = 8049, kNet = 8019, kFee = 8020, kSmsFee = 8139,
-                         kAmount = 8057, kDate = 8058, kPayerName = 8052, kPayerAccount = 8053, kPayerBank = 8054,
-                         kType = 8055, kPurpose = 8056, kNote = 8059, kUser = 8060, kBookDate = 8061,
-                         kOrderNo = 8062, kStatus = 8063, kPay = 8050, kPrint = 8024, kBack = 8017;
+    static constexpr int kNoticeCaption = 8041, kNotice = 8042, kNet = kMoney, kAmount = kTradeAmount,
+                         kPay = 8050, kPrint = 8024, kBack = 8017;
     static constexpr std::uint32_t kPayDone = platform::ui::WM_USER + 0x3E8;
 
     explicit CRemitdeskpzdlg(CRemitdeskmaindlg* main);
@@ -76,9 +74,8 @@ private:
     std::string payName_, payAcc_, payBankId_, payBank_, batchNo_, orderNo_;
     int status_ = 0;
     bool paying_ = false;
-    CUILabel title_, noticeCaption_, notice_, payeeName_, payeeAccount_, payeeBank_, netLabel_, fee_, smsFee_,
-        amountLabel_, date_, payerName_, payerAccount_, payerBank_, type_, purpose_, note_, user_, bookDate_,
-        orderLabel_, statusLabel_;
+    CBillLabels bill_;
+    CUILabel noticeCaption_, notice_;
     std::vector<std::unique_ptr<CUILabel>> captions_;
     CUIButton pay_, print_, back_;
 
