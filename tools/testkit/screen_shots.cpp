@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "platform/ui/app.h"
+#include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/testing.h"
+#include "testkit/offscreen.h"
 
 namespace testkit {
 
@@ -48,6 +50,17 @@ void StandInBitmap(const std::filesystem::path& folder, const std::string& prefi
     const std::string name = prefix + std::to_string(id) + ".png";
     GradientPicture(width, height, top, bottom).SavePng(folder / "assets" / name);
     platform::ui::RegisterResource(platform::ui::ResourceKind::Bitmap, id, "assets/" + name);
+}
+
+std::filesystem::path PrepareScreens(const std::filesystem::path& folder, const std::string& name) {
+    const std::filesystem::path own = folder / "assets" / name;
+    std::filesystem::remove_all(own);
+    std::filesystem::create_directories(own);
+    RenderOffscreen();
+    platform::ui::InitUi();
+    platform::ui::SetResourceBase(folder);
+    platform::ui::SetMessageBoxHook([](const platform::ui::MessageBoxCall&) { return platform::ui::IDOK; });
+    return own;
 }
 
 }  // namespace testkit

@@ -11,19 +11,17 @@
 #include "base/public_data.h"
 #include "date_dlg.h"
 #include "delivered_db.h"
-#include "receipt_dlg.h"
 #include "fundsweep/transport.h"
 #include "maindlg.h"
 #include "platform/ui/app.h"
 #include "platform/ui/messages.h"
-#include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
+#include "receipt_dlg.h"
 #include "remitdesk/params.h"
 #include "remitdesk_state.h"
 #include "sim/frontend_server.h"
 #include "sim/fund_ledger.h"
 #include "sim/fund_queries.h"
-#include "testkit/offscreen.h"
 #include "testkit/screen_shots.h"
 
 namespace fs = std::filesystem;
@@ -39,15 +37,9 @@ void Skin(const fs::path& out, int id, int w, int h, std::uint32_t top, std::uin
 int main(int argc, char** argv) {
     const fs::path out = argc > 1 ? fs::path(argv[1]) : fs::path(SCREENS_DIR);
     testkit::ScreenShots shots(out, "fundsweep_screens");
-    fs::create_directories(out / "assets");
-    const fs::path progDir = out / "assets" / "fundsweep";
-    fs::remove_all(progDir);
+    const fs::path progDir = testkit::PrepareScreens(out, "fundsweep");
     fs::create_directories(progDir / "log");
     clientdb::fixture::MakeDeliveredDb(progDir / "client.db");
-    testkit::RenderOffscreen();
-    ui::InitUi();
-    ui::SetResourceBase(out);
-    ui::SetMessageBoxHook([](const ui::MessageBoxCall&) { return ui::IDOK; });
     Skin(out, 13008, 95, 31, 0xFFFFFFFF, 0xFF8CC8EE);  // tab, selected
     Skin(out, 13007, 95, 31, 0xFFF4F4F4, 0xFFD8D8D8);  // tab
     for (int id : {13035, 13036, 13037, 13038}) Skin(out, id, 90, 22, 0xFFFFFFFF, 0xFFB3D9F0);

@@ -5,17 +5,16 @@
 #include <fstream>
 
 #include "bank_dlg.h"
-#include "batch_screens.h"
-#include "entry_page.h"
-#include "payee_dlg.h"
 #include "base/background_requests.h"
 #include "base/host_context.h"
+#include "batch_screens.h"
 #include "clientdb/client_db.h"
 #include "delivered_db.h"
+#include "entry_page.h"
 #include "maindlg.h"
+#include "payee_dlg.h"
 #include "platform/ui/app.h"
 #include "platform/ui/messages.h"
-#include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
 #include "remitdesk/local_data.h"
 #include "remitdesk/params.h"
@@ -26,7 +25,6 @@
 #include "sim/payout_orders.h"
 #include "sim/stub_txncore.h"
 #include "small_dlgs.h"
-#include "testkit/offscreen.h"
 #include "testkit/screen_shots.h"
 
 namespace fs = std::filesystem;
@@ -62,20 +60,14 @@ void Region(const std::string& path) {
 int main(int argc, char** argv) {
     const fs::path out = argc > 1 ? fs::path(argv[1]) : fs::path(SCREENS_DIR);
     testkit::ScreenShots shots(out, "remitdesk_screens");
-    fs::create_directories(out / "assets");
-    const fs::path progDir = out / "assets" / "remitdesk";
-    fs::remove_all(progDir);
-    fs::create_directories(progDir);
+    const fs::path progDir = testkit::PrepareScreens(out, "remitdesk");
     clientdb::fixture::MakeDeliveredDb(progDir / "client.db");
     clientdb::fixture::MakeParamStore(progDir / "brisko.sqlite", {{"ApFte_2_8", "Z1"}});
     std::ofstream(progDir / "config.xml")
         << "<?xml version=\"1.0\" encoding=\"GB2312\"?><Info><PayoutSettleMs>0</PayoutSettleMs>"
-           "<PayoutShownMs>0</PayoutShownMs><PayoutCloseMs>0</PayoutCloseMs><PayoutListPauseMs>0</PayoutListPauseMs>"
+           "<PayoutShownMs>0</PayoutShownMs><PayoutCloseMs>0</PayoutCloseMs><PayoutListPauseMs>0</"
+           "PayoutListPauseMs>"
            "</Info>";
-    testkit::RenderOffscreen();
-    ui::InitUi();
-    ui::SetResourceBase(out);
-    ui::SetMessageBoxHook([](const ui::MessageBoxCall&) { return ui::IDOK; });
     Skin(out, 8001, 95, 31, 0xFFFFFFFF, 0xFF8CC8EE);  // tab, selected
     Skin(out, 8002, 95, 31, 0xFFF4F4F4, 0xFFD8D8D8);  // tab
     for (int id : {8092, 8093, 8094}) Skin(out, id, 85, 22, 0xFFFFFFFF, 0xFFB3D9F0);

@@ -10,6 +10,11 @@
 // Helpers of the programs that render windows into build/screens.
 namespace testkit {
 
+// Gets a screens program ready before its first window: drawing offscreen,
+// pictures found under `folder`, every message box answered OK. Returns
+// `<folder>/assets/<name>`, made anew, for the program's own files.
+std::filesystem::path PrepareScreens(const std::filesystem::path& folder, const std::string& name);
+
 // Writes `<folder>/<name>.png` of a window after letting it paint; counts what it wrote.
 class ScreenShots {
 public:
