@@ -107,7 +107,8 @@ bool CCardPage::T0NoticeDeclined(const std::string& amount) {
 }
 
 int CCardPage::ReprintOnTerminal(const char* tag, const std::string& missing, Hwnd cardWnd, Hwnd messageWnd,
-                                 std::initializer_list<int> clear) {
+                                 std::initializer_list<int> clear, const std::function<void()>& afterChange,
+                                 bool settle) {
     HostParameters& hp = Params();
     const HostContext& c = Ctx();
     std::string serial;
@@ -127,12 +128,13 @@ int CCardPage::ReprintOnTerminal(const char* tag, const std::string& missing, Hw
     if (!reprint) return 0;
     KeepAlivePause pause(tag, missing);
     if (change) change(cardWnd, messageWnd, 0);
+    if (afterChange) afterChange();
     for (int id : clear) PostText(id, "");
     char bank[4] = {};
     int bankLength = 0;
     const int rc = reprint(c.m_strUserId.c_str(), serial.c_str(), "00000000", c.m_strUrl.c_str(), m_strOrderNo.c_str(),
                            c.m_strMerchNo.c_str(), bank, &bankLength);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    if (settle) std::this_thread::sleep_for(std::chrono::milliseconds(500));
     return rc;
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <thread>
 
 #include "base/background_requests.h"
@@ -345,7 +346,8 @@ bool CStoredValuePayPage::OrderStep() {
             return false;
         case OrderAnswer::Outcome::Refused:
             MessageBox(Balance() ? GetSafeHwnd() : 0, a.retMessage, kHintCaption, MB_ICONWARNING);
-            WriteLog(tag, ((saved ? "1002查询订单失败,原因为:" : "1001生成订单失败,原因为:") + a.retMessage).c_str());
+            WriteLog(InCashierFrame() ? "快速收银储值卡有卡付款" : tag,
+                     ((saved ? "1002查询订单失败,原因为:" : "1001生成订单失败,原因为:") + a.retMessage).c_str());
             return false;
         case OrderAnswer::Outcome::Ok: break;
     }
@@ -358,10 +360,13 @@ bool CStoredValuePayPage::OrderStep() {
     (void)ParseJsonText(a.reply, v);
     m_strOrderNo = a.orderNo.substr(0, 49);
     m_strPrintData = JsonMemberText(v, "StoredvaluePrintData").substr(0, 10240);
-    WriteLog(tag, ((Balance() ? "快速收银界面储值卡有卡付款订单生成成功,订单号为:" : "快速收银界面积分消费付款订单生成成功,订单号为:") +
-                   m_strOrderNo)
-                      .c_str());
+    const char* made = Balance() ? "快速收银界面储值卡有卡付款订单生成成功" : "快速收银界面积分消费付款订单生成成功";
+    if (InCashierFrame())  // the number is the line's text, under a tag of its own
+        WriteLog((std::string(made) + ",订单号为:").c_str(), m_strOrderNo.c_str());
+    else
+        WriteLog(tag, (std::string(made) + ",订单号为:" + m_strOrderNo).c_str());
     (void)StoreNewOrder(Params().storePath, m_strOrderRow, m_strOrderNo, "N");
+    if (InCashierFrame()) WriteLog(made, "获取打印数据");
     m_nOrderMade = 1;
     StartDllWorker(m_strOrderNo, true);
     return true;
@@ -377,8 +382,9 @@ void CStoredValuePayPage::PayThread() {
         if (Balance()) {
             MessageBox(0, "密码输入付款异常", "提示", MB_ICONWARNING);
         } else {
-            MessageBox(0, "积分消费异常", kHintCaption, MB_OK);
-            WriteLog("积分消费异常");
+            MessageBox(0, "积分消费异常", kHintCaption, InCashierFrame() ? MB_ICONWARNING : MB_OK);
+            if (InCashierFrame()) WriteLog("快速收银", "积分消费异常");
+            else WriteLog("积分消费异常");
         }
     }
     m_nIdle = 1;
@@ -398,9 +404,11 @@ void CStoredValuePayPage::SaleOnTerminal() {
     extras["HYGrade"] = m_strGrade;
     const std::string extrasText = WriteJsonCompact(extras);
     if (!Balance()) WriteLog(tag, "积分消费等待hEevent有信号");
-    TerminalHold hold(hp.terminalEvent);
-    if (!hold.ok()) return;
-    WriteLog(tag, Balance() ? "储值卡有卡付款输入密码付款hEevent有信号并设置为无信号状态" : "e积分消费获等待hEevent有信号并设置为无信号状态");
+    std::optional<TerminalHold> hold;
+    hold.emplace(hp.terminalEvent);
+    if (!hold->ok()) return;
+    if (!InCashierFrame())
+        WriteLog(tag, Balance() ? "储值卡有卡付款输入密码付款hEevent有信号并设置为无信号状态" : "e积分消费获等待hEevent有信号并设置为无信号状态");
     const std::string missing = Balance() ? "储值卡有卡付款输入密码获取函数" : "积分消费获取函数";
     using PfnStoredValueSale = int (*)(const char*, const char*, const char*, const char*, const char*, const char*,
                                        const char*, char*, int*);
@@ -423,7 +431,7 @@ void CStoredValuePayPage::SaleOnTerminal() {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     pause.Resume();
     if (rc == 1) {
-        WriteLog(tag, "刷卡付款交易成功");
+        WriteLog(InCashierFrame() ? (Balance() ? "快速收银界面商户储值卡付款" : "快速收银界面积分消费") : tag, "刷卡付款交易成功");
         store.SetOrderPaid(m_strCardNo, m_strOrderNo, "3", "3", "(null)", "0");
         m_nResultState = 1;
         m_nPaid = 1;
@@ -434,14 +442,16 @@ void CStoredValuePayPage::SaleOnTerminal() {
         for (std::string* s : {&e.code, &e.second, &e.text})
             if (s->empty()) *s = "(null)";
         store.SetOrderFailed(line, e.code, e.second, m_strCardNo, m_strOrderNo, "3");
-        PostText(StatusId(), line);
-        WriteLog(Balance() ? "快速收银银行卡交易" : "快速收银积分付款交易", ("付款失败,原因" + line).c_str());
+        // The frame's points page leaves the core's own text in its label.
+        if (Balance() || !InCashierFrame()) PostText(StatusId(), line);
+        WriteLog(Balance() || InCashierFrame() ? "快速收银银行卡交易" : "快速收银积分付款交易", ("付款失败,原因" + line).c_str());
         if (!InCashierFrame()) ShowTimeoutBox(e.code);  // the cashier's frame tells the time-outs on the line only
         m_nResultState = 2;
     }
-    store.Close();
+    hold.reset();
     Params().prepaidKeyFlag = true;
     WriteLog(tag, Balance() ? "储值卡有卡付款获取输入密码付款完成设置hEevent有信号" : "积分消费完成设置hEevent有信号");
+    store.Close();
 }
 
 void CStoredValuePayPage::OnResultState(int state) {
@@ -488,24 +498,68 @@ void CStoredValuePayPage::OnResultState(int state) {
 
 void CStoredValuePayPage::StartReprint() {
     m_btnTicket.EnableWindow(false);
-    WriteLog("快速收银", Balance() ? "商户储值卡交易付款重打印" : "积分消费交易付款重打印");
+    if (InCashierFrame() && !Balance()) return ReprintHere();
+    if (!InCashierFrame()) WriteLog("快速收银", Balance() ? "商户储值卡交易付款重打印" : "积分消费交易付款重打印");
     m_nIdle = 0;
     m_worker = platform::JoiningThread([this](const platform::StopFlag&) {
         const char* tag = Balance() ? "快速收银" : "柜台收银商户储值卡交易";
         const std::string missing = Balance() ? "商户储值卡交易重打印获取函数" : "积分消费交易重打印获取函数";
         try {
             const int status = StatusId();
+            if (InCashierFrame()) {
+                const int rc = ReprintOnTerminal(tag, missing, 0, GetDlgItem(status)->GetSafeHwnd(), {status},
+                                                 [] { WriteLog("柜台收银", "商户储值卡交易重打印开始"); });
+                if (rc == 1) {
+                    PostText(status, "打印成功!");
+                    WriteLog("柜台收银", "商户储值卡交易重打印成功");
+                    MessageBox(GetSafeHwnd(), "重打印成功", kHintCaption, MB_ICONWARNING);
+                } else {
+                    const PayError e = ReadPayError();
+                    PostText(status, FormatTaggedLine(e.code, e.text));
+                    WriteLog("柜台收银商户储值卡交易", ("重打印失败,原因为:" + e.text).c_str());
+                    MessageBox(GetSafeHwnd(), "重打印失败", kHintCaption, MB_ICONWARNING);
+                }
+                m_nIdle = 1;
+                PostDone(3);
+                return;
+            }
             const int rc = ReprintOnTerminal(tag, missing, 0, GetDlgItem(status)->GetSafeHwnd(), {status});
             ReportReprint(rc, tag, status, status);
             if (rc == 1) MessageBox(0, "重打印成功", kHintCaption, Balance() ? MB_ICONWARNING : MB_OK);
             else if (Balance()) MessageBox(0, "重打印失败", kHintCaption, MB_ICONWARNING);
         } catch (...) {
-            MessageBox(0, Balance() ? "重打印出现异常" : "通讯失败，请重试!", kHintCaption, Balance() ? MB_ICONWARNING : MB_OK);
-            WriteLog("商户储值卡交易重打印异常");
+            MessageBox(InCashierFrame() ? GetSafeHwnd() : 0, Balance() ? "重打印出现异常" : "通讯失败，请重试!",
+                       kHintCaption, Balance() ? MB_ICONWARNING : MB_OK);
+            if (InCashierFrame()) WriteLog("柜台收银", "商户储值卡交易重打印异常");
+            else WriteLog("商户储值卡交易重打印异常");
         }
         m_nIdle = 1;
         PostDone(3);
     });
+}
+
+// The cashier's frame reprints the points voucher on the window's own thread;
+// a failure shows no box and leaves the core's text in the status label.
+void CStoredValuePayPage::ReprintHere() {
+    const int status = StatusId();
+    Window* label = GetDlgItem(status);
+    try {
+        label->SetWindowText("");
+        Invalidate();
+        const int rc = ReprintOnTerminal("柜台收银商户储值卡交易", "积分消费交易重打印获取函数", 0, label->GetSafeHwnd(), {},
+                                         [] { WriteLog("柜台收银", "积分消费交易重打印开始"); }, false);
+        if (rc == 1) {
+            label->SetWindowText("打印成功!");
+            MessageBox(GetSafeHwnd(), "重打印成功", kHintCaption, MB_ICONWARNING);
+            WriteLog("柜台收银", "积分消费交易重打印成功");
+        } else {
+            WriteLog("柜台收银商户储值卡交易", ("重打印失败,原因为:" + label->GetWindowText()).c_str());
+        }
+    } catch (...) {
+        MessageBox(GetSafeHwnd(), "通讯失败，请重试!", kHintCaption, MB_OK);
+        WriteLog("柜台收银", "商户储值卡交易重打印异常");
+    }
+    OnResultState(3);
 }
 
 void CStoredValuePayPage::OnExit() {
@@ -606,30 +660,45 @@ void CStoredValueOwner::SetOwnedBusy(bool busy) {
 int CStoredValueOwner::ReadCard(bool withoutCard, Hwnd cardWnd, Hwnd statusWnd) {
     const char* tag = "快速收银";
     const HostContext& c = Ctx();
-    TerminalHold hold(Params().terminalEvent);
-    if (!hold.ok()) return 0;  // a failed wait is a failed read
-    WriteLog(tag, "储值卡有卡付款获取卡号hEevent有信号并设置为无信号状态");
-    using PfnCardIn = int (*)(int, int, const char*, const char*, const char*, char*);
-    const std::string missing = "储值卡有卡付款获取卡号获取函数";
-    auto cardIn = TxnFn<PfnCardIn>("do_CardIn", tag, (missing + "do_CardIn失败").c_str());
-    auto change = TxnFn<PfnChangeHwn>("do_EChangeHWN", tag, (missing + "do_EChangeHWN失败").c_str());
+    const bool frame = InCashierFrame();
+    // In the cashier's frame the event goes back before the pause and the keep-alive after it.
+    std::optional<KeepAlivePause> pause;
+    bool settle = false;
     int rc = 0;
-    if (cardIn) {
-        KeepAlivePause pause(tag, missing);
-        if (change) change(cardWnd, statusWnd, 0);
-        char card[30] = {};
-        rc = cardIn(withoutCard ? 1 : 0, m_nAccountKind, c.m_strUrl.c_str(), YuanDigits(m_strSubtotal).c_str(),
-                    c.m_strMerchNo.c_str(), card);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        pause.Resume();
-        if (rc == 1 && !withoutCard) m_strCardNo.assign(card, strnlen(card, sizeof card - 1));
+    {
+        if (frame) WriteLog(tag, "储值卡有卡付款获取卡号等待hEevent有信号");
+        TerminalHold hold(Params().terminalEvent);
+        if (!hold.ok()) return 0;  // a failed wait is a failed read
+        WriteLog(tag, "储值卡有卡付款获取卡号hEevent有信号并设置为无信号状态");
+        using PfnCardIn = int (*)(int, int, const char*, const char*, const char*, char*);
+        const std::string missing = "储值卡有卡付款获取卡号获取函数";
+        auto cardIn = TxnFn<PfnCardIn>("do_CardIn", tag, (missing + "do_CardIn失败").c_str());
+        auto change = TxnFn<PfnChangeHwn>("do_EChangeHWN", tag, (missing + "do_EChangeHWN失败").c_str());
+        if (cardIn) {
+            pause.emplace(tag, missing);
+            if (change) change(cardWnd, statusWnd, 0);
+            char card[30] = {};
+            rc = cardIn(withoutCard ? 1 : 0, m_nAccountKind, c.m_strUrl.c_str(), YuanDigits(m_strSubtotal).c_str(),
+                        c.m_strMerchNo.c_str(), card);
+            settle = true;
+            if (!frame) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                pause->Resume();
+            }
+            const std::string read(card, strnlen(card, sizeof card - 1));
+            if (rc == 1 && !withoutCard) m_strCardNo = read;
+            // The frame's lookup queries whatever the read left, on both roads.
+            if (rc == 1 && frame) m_strReadQuery = read;
+        }
+        if (rc != 1) {
+            char line[96];
+            std::snprintf(line, sizeof line, "储值卡有卡付款获取卡号失败payment返回码%d", rc);
+            WriteLog(tag, line);
+        }
+        if (!frame) WriteLog(tag, "储值卡有卡付款获取卡号完成设置hEevent有信号");
     }
-    if (rc != 1) {
-        char line[96];
-        std::snprintf(line, sizeof line, "储值卡有卡付款获取卡号失败payment返回码%d", rc);
-        WriteLog(tag, line);
-    }
-    WriteLog(tag, "储值卡有卡付款获取卡号完成设置hEevent有信号");
+    if (frame && settle) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    pause.reset();
     return rc;
 }
 
@@ -1081,6 +1150,7 @@ void CPayshczkwkymdlg::OnSwipe() {
         int rc = 0;
         try {
             m_strCardNo.clear();
+            m_strReadQuery.clear();
             rc = ReadCard(false, 0, status);
         } catch (...) {
             WriteLog("快速收银", "储值卡无卡付款刷卡异常");
@@ -1109,6 +1179,7 @@ void CPayshczkwkymdlg::OnConfirmCard() {
     m_worker = platform::JoiningThread([this, status, chosen](const platform::StopFlag&) {
         int state = kFailed;
         try {
+            m_strReadQuery.clear();
             if (ReadCard(true, 0, status) == 1) {
                 m_strCardNo = chosen;
                 m_nReadState = 1;
@@ -1132,11 +1203,12 @@ void CPayshczkwkymdlg::OnResultState(int state) {
         case kAnswered: ShowReply(); break;
         case kSwiped:
             if (m_nReadState != 1) SetOwnedBusy(false);
-            else m_editQuery.SetWindowText(m_strCardNo);
+            else m_editQuery.SetWindowText(InCashierFrame() ? m_strReadQuery : m_strCardNo);
             EnableButtons(true);
             Invalidate();
             break;
         case kPriced: {
+            if (InCashierFrame()) m_editQuery.SetWindowText(m_strReadQuery);
             ShowAccountChoice(true);
             if (Window* w = GetDlgItem(1355)) w->ShowWindow(SW_HIDE);
             Rect where = GetWindowRect();
@@ -1150,6 +1222,7 @@ void CPayshczkwkymdlg::OnResultState(int state) {
             if (Window* w = GetDlgItem(1355)) w->ShowWindow(SW_SHOW);
             break;
         case 3 + kFailed:  // the price was refused
+            if (InCashierFrame()) m_editQuery.SetWindowText(m_strReadQuery);
             SetOwnedBusy(false);
             EnableButtons(true);
             break;

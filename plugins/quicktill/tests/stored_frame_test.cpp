@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "base/background_requests.h"
 #include "checkoutslip/host_parameters.h"
+#include "clientdb/client_db.h"
 #include "commonui/ui_button.h"
 #include "platform/event.h"
 #include "platform/ui/input_hooks.h"
@@ -55,7 +60,44 @@ struct StoredFrame : PayFixture {
     static bool Until(const std::function<bool()>& done) {
         return PumpMessagesUntil(done, std::chrono::seconds(30));
     }
+    // Today's daily log of the program folder.
+    std::string Log() const {
+        std::string all;
+        std::error_code ec;
+        for (const auto& f : std::filesystem::directory_iterator(folder.dir.path() / "log", ec)) {
+            std::ifstream in(f.path(), std::ios::binary);
+            all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        return all;
+    }
+    // A payment on the chooser's road with the balance or the points; a paid
+    // one is printed again through button 1. The page's last result state.
+    int PayThenReprint(bool balance, const std::function<void(CStoredValuePayPage&)>& beforePay = {}) {
+        int last = -1;
+        RunFrame(CPayparentdlg::kCardRead, [&](CPayparentdlg& frame) {
+            CPayshczktypedlg& chooser = frame.chooser();
+            static_cast<Button*>(chooser.GetDlgItem(1333))->SetCheck(balance ? BST_CHECKED : BST_UNCHECKED);
+            static_cast<Button*>(chooser.GetDlgItem(1332))->SetCheck(balance ? BST_UNCHECKED : BST_CHECKED);
+            chooser.SendMessage(WM_COMMAND, 1100, 0);
+            CStoredValuePayPage& page = balance ? static_cast<CStoredValuePayPage&>(chooser.balancePage())
+                                                : static_cast<CStoredValuePayPage&>(chooser.pointsPage());
+            ASSERT_TRUE(Until([&] { return page.IsWindowVisible(); }));
+            if (beforePay) beforePay(page);
+            page.SendMessage(WM_COMMAND, 15018, 0);
+            ASSERT_TRUE(Until([&] { return page.resultState() == 1 || (page.resultState() == 2 && page.controlEnabled(1100)); }));
+            if (page.resultState() == 1) {
+                page.SendMessage(WM_COMMAND, 15018, 0);
+                ASSERT_TRUE(Until([&] { return page.resultState() == 3; }));
+            }
+            last = page.resultState();
+        });
+        return last;
+    }
 };
+
+bool Logged(const std::string& log, const std::string& tag, const std::string& text) {
+    return log.find(" " + tag + "  " + text) != std::string::npos;
+}
 
 }  // namespace
 
@@ -180,4 +222,140 @@ TEST_F(StoredFrame, TheLookupMakesNoTerminalCheckOfItsOwn) {
     });
     EXPECT_TRUE(members.waitFor("member/getInfo", 1, std::chrono::seconds(1)));
     for (const auto& b : boxes) EXPECT_NE(b.text, "pos机正在更新程序，请稍后再试!");
+}
+
+// The frame's own log lines and boxes for a paid and reprinted payment, a
+// failed sale and a failed reprint, on both payment pages; the form's lines
+// stay out and no line carries the card number.
+TEST_F(StoredFrame, ThePagesLogAndTellInTheFramesOwnWords) {
+    std::filesystem::create_directories(folder.dir.path() / "log");
+    struct Line {
+        const char* tag;
+        const char* text;
+    };
+    struct Case {
+        const char* name;
+        bool balance;
+        int sale, reprint;
+        int state;
+        std::vector<Line> present, absent;
+        std::vector<std::pair<const char*, unsigned>> shown;  // box texts and flags
+    };
+    const std::vector<Case> cases = {
+        {"balance paid, reprinted",
+         true, 1, 1, 3,
+         {{"快速收银", "储值卡有卡付款获取卡号等待hEevent有信号"},
+          {"快速收银", "储值卡有卡付款获取卡号hEevent有信号并设置为无信号状态"},
+          {"快速收银界面储值卡有卡付款订单生成成功,订单号为:", ""},
+          {"快速收银界面储值卡有卡付款订单生成成功", "获取打印数据"},
+          {"快速收银界面商户储值卡付款", "刷卡付款交易成功"},
+          {"快速收银", "储值卡有卡付款获取输入密码付款完成设置hEevent有信号"},
+          {"柜台收银", "商户储值卡交易重打印开始"},
+          {"柜台收银", "商户储值卡交易重打印成功"}},
+         {{"快速收银", "储值卡有卡付款获取卡号完成设置hEevent有信号"},
+          {"快速收银", "储值卡有卡付款输入密码付款hEevent有信号并设置为无信号状态"},
+          {"快速收银", "商户储值卡交易付款重打印"}},
+         {{"重打印成功", MB_ICONWARNING}}},
+        {"balance reprint failed",
+         true, 1, 0, 3,
+         {{"柜台收银商户储值卡交易", "重打印失败,原因为:卡片不存在"}},
+         {{"柜台收银", "商户储值卡交易重打印成功"}},
+         {{"重打印失败", MB_ICONWARNING}}},
+        {"points paid, reprinted",
+         false, 1, 1, 3,
+         {{"快速收银界面积分消费付款订单生成成功,订单号为:", ""},
+          {"快速收银界面积分消费付款订单生成成功", "获取打印数据"},
+          {"快速收银", "积分消费等待hEevent有信号"},
+          {"快速收银界面积分消费", "刷卡付款交易成功"},
+          {"快速收银", "积分消费完成设置hEevent有信号"},
+          {"柜台收银", "积分消费交易重打印开始"},
+          {"柜台收银", "积分消费交易重打印成功"}},
+         {{"快速收银", "e积分消费获等待hEevent有信号并设置为无信号状态"}, {"快速收银", "积分消费交易付款重打印"}},
+         {{"重打印成功", MB_ICONWARNING}}},
+        {"points reprint failed: no box",
+         false, 1, 0, 3,
+         {{"柜台收银商户储值卡交易", "重打印失败,原因为:"}},
+         {{"柜台收银", "积分消费交易重打印成功"}},
+         {}},
+        {"points sale failed",
+         false, 0, 0, 2,
+         {{"快速收银银行卡交易", "付款失败,原因"}},
+         {{"快速收银积分付款交易", "付款失败,原因"}, {"快速收银界面积分消费", "刷卡付款交易成功"}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder.dir.path() / "log");
+        std::filesystem::create_directories(folder.dir.path() / "log");
+        boxes.clear();
+        core.ClearScript();
+        core.Script("do_CardIn", 1, kCard);
+        core.Script("do_storedvalue_sale", c.sale);
+        if (!c.sale) core.Script("GetPayError", 0, "00051余额不足");
+        core.Script("do_brisko_reprint", c.reprint);
+        if (!c.reprint) core.Script("GetPayError", 0, "00141卡片不存在");
+        EXPECT_EQ(PayThenReprint(c.balance), c.state);
+        const std::string log = Log();
+        for (const Line& l : c.present) EXPECT_TRUE(Logged(log, l.tag, l.text)) << l.tag << "  " << l.text;
+        for (const Line& l : c.absent) EXPECT_FALSE(Logged(log, l.tag, l.text)) << l.tag << "  " << l.text;
+        EXPECT_EQ(log.find(kCard), std::string::npos);
+        ASSERT_EQ(boxes.size(), c.shown.size());
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_EQ(boxes[i].text, c.shown[i].first);
+            EXPECT_EQ(boxes[i].caption, "岚帆台温馨提示");
+            EXPECT_EQ(boxes[i].flags & 0xF0u, c.shown[i].second);
+        }
+    }
+}
+
+// The points page: an empty points edit asks for them in its own words, no icon.
+TEST_F(StoredFrame, ThePointsPageAsksForItsPoints) {
+    core.Script("do_CardIn", 1, kCard);
+    core.Script("do_storedvalue_sale", 1);
+    core.Script("do_brisko_reprint", 1);
+    std::vector<MessageBoxCall> asked;
+    EXPECT_EQ(PayThenReprint(false, [&](CStoredValuePayPage& page) {
+                  page.GetDlgItem(1463)->SetWindowText("");
+                  page.SendMessage(WM_COMMAND, 15018, 0);
+                  asked = boxes;
+                  page.GetDlgItem(1463)->SetWindowText("12");
+              }),
+              3);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, "请输入本次消费积分数");
+    EXPECT_EQ(asked[0].caption, "岚帆台温馨提醒您");
+    EXPECT_EQ(asked[0].flags & 0xF0u, 0u);
+}
+
+// The lookup's query text is what the read left in the card-number buffer,
+// on the swipe and on the confirmation; the payment takes the ticked card.
+// Confirming with nothing ticked asks for a card.
+TEST_F(StoredFrame, TheLookupQueriesWhatTheReadLeft) {
+    core.Script("do_CardIn", 1, "13900001111");  // swipe
+    core.Script("do_CardIn", 1, "13900001111");  // the no-card mode on confirming
+    std::string afterSwipe, afterConfirm;
+    std::vector<MessageBoxCall> unticked;
+    RunFrame(CPayparentdlg::kCardTyped, [&](CPayparentdlg& frame) {
+        CPayshczkwkymdlg& lookup = frame.lookup();
+        lookup.SendMessage(WM_COMMAND, 3, 0);
+        ASSERT_TRUE(Until([&] { return !lookup.workerRunning() && core.Calls("do_CardIn").size() == 1; }));
+        ASSERT_TRUE(Until([&] { return lookup.controlEnabled(IDOK); }));
+        afterSwipe = lookup.controlText(1358);
+        lookup.SendMessage(WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(Until([&] { return !lookup.workerRunning() && lookup.list().GetRowCount() > 0; }));
+        lookup.SendMessage(WM_COMMAND, 15018, 0);
+        unticked = boxes;
+        lookup.list().SetCheck(0, true);
+        lookup.GetDlgItem(1358)->SetWindowText("");
+        lookup.SendMessage(WM_COMMAND, 15018, 0);
+        ASSERT_TRUE(Until([&] { return lookup.balancePage().IsWindowVisible(); }));
+        afterConfirm = lookup.controlText(1358);
+        EXPECT_EQ(lookup.balancePage().controlText(15015), clientdb::MaskCardNo(kCard));
+    });
+    EXPECT_EQ(afterSwipe, "13900001111");
+    EXPECT_EQ(afterConfirm, "13900001111");
+    ASSERT_EQ(unticked.size(), 1u);
+    EXPECT_EQ(unticked[0].text, "请选择用于支付的储值卡卡号");
+    EXPECT_EQ(unticked[0].caption, "岚帆台温馨提示");
+    EXPECT_EQ(unticked[0].flags & 0xF0u, unsigned(MB_ICONWARNING));
 }

@@ -37,8 +37,11 @@ protected:
     // terminal under the terminal event. Missing exports are logged under
     // `tag` as `missing` + name + "失败". 0 when the event or the export
     // could not be had, else the core's result.
+    // `afterChange` runs once the core has the windows; `settle` false starts
+    // the keep-alive again right after the reprint, without the half-second wait.
     int ReprintOnTerminal(const char* tag, const std::string& missing, platform::ui::Hwnd cardWnd,
-                          platform::ui::Hwnd messageWnd, std::initializer_list<int> clear);
+                          platform::ui::Hwnd messageWnd, std::initializer_list<int> clear,
+                          const std::function<void()>& afterChange = {}, bool settle = true);
     // Worker side: what a reprint's result shows in `progress` and `result`
     // and logs under `tag`.
     void ReportReprint(int rc, const char* tag, int progress, int result);

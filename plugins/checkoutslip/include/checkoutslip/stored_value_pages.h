@@ -51,6 +51,7 @@ private:
     void OnReceivableChanged();
     void OnMarketPage();
     void StartReprint();
+    void ReprintHere();
     void PayThread();
     bool OrderStep();
     void SaleOnTerminal();
@@ -111,6 +112,7 @@ protected:
     CPayshczkfkdlg m_balance;
     CPayshczkzfdlg m_points;
     std::string m_strCardNo;
+    std::string m_strReadQuery;  // the cashier's frame: what the last read left for the lookup's query
     int m_nAccountKind = 3;
     MarketingQuote m_quote;
     std::atomic<int> m_nReadState{0};  // 0 reading, 1 read and priced, 2 failed
