@@ -69,6 +69,22 @@ bool OrderAllowed(const std::string& orderNo) {
     return !type.empty() && std::string(kStoredValueOrderTypes).find(type[0]) != std::string::npos;
 }
 
+// The cashier's frame makes its pages from templates of their own (ids and
+// sizes in dialog units); the form keeps its own.
+struct FrameTemplate {
+    int id, width, height;
+};
+constexpr FrameTemplate kFrameChooser{5037, 243, 182}, kFrameLookup{5039, 320, 200}, kFrameBalance{5038, 299, 235},
+    kFramePoints{5040, 247, 200};
+
+// `pixels`: the template's size through the pages' dialog units.
+void UseFrameTemplate(Dialog& page, const char* caption, const Rect& pixels) {
+    page.SetTemplate(caption, WS_CHILD, Size{pixels.Width(), pixels.Height()});
+}
+
+// The chooser's card-number label.
+int ChooserCardLabel() { return InCashierFrame() ? 1080 : 1354; }
+
 void CountPayWay(const char* key) {
     CClientDb store;
     if (store.Open(Params().storePath)) store.SetPayCount(key);
@@ -103,7 +119,8 @@ bool CStoredValuePayPage::OnInitDialog() {
                      {-1, "会员等级:", Du(30, 108, 40, 10)},        {15016, "", Du(72, 108, 150, 10)},
                      {1336, "提示信息:", Du(30, 122, 40, 10)},      {1357, "", Du(72, 122, 180, 20)}};
         for (const auto& t : texts) AddStatic(t.id, t.text, t.du);
-        m_editReceivable.Create("", WS_CHILD | WS_BORDER | WS_TABSTOP, Du(160, 37, 60, 12), this, kReceivableEdit);
+        m_editReceivable.Create("", WS_CHILD | WS_BORDER | WS_TABSTOP | (InCashierFrame() ? ES_READONLY : 0u),
+                                Du(160, 37, 60, 12), this, kReceivableEdit);
         m_editPoints.Create("", WS_CHILD | WS_BORDER | WS_TABSTOP, Du(160, 65, 60, 12), this, kPointsEdit);
         m_editPoints.SetValidator([](const std::string& t) { return t.find_first_not_of("0123456789") == std::string::npos; });
         m_btnPackage.Create("", WS_CHILD | WS_VISIBLE | WS_TABSTOP, Du(72, 79, 120, 11), this, kPackage);
@@ -124,7 +141,8 @@ bool CStoredValuePayPage::OnInitDialog() {
                      {1354, "", Du(72, 50, 150, 10), true},              {1361, "会员等级:", Du(30, 66, 40, 10), true},
                      {1362, "", Du(72, 66, 150, 10), true},              {1336, "提示信息：", Du(30, 86, 40, 10), true},
                      {1355, "", Du(72, 86, 180, 20), true}};
-        for (const auto& t : texts) AddStatic(t.id, t.text, t.du, t.visible);
+        for (const auto& t : texts)
+            if (t.id != 1342 || !InCashierFrame()) AddStatic(t.id, t.text, t.du, t.visible);
         m_editPoints.Create("", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, Du(95, 29, 60, 12), this,
                             kPointsSpendEdit);
         m_editPoints.SetValidator([](const std::string& t) { return t.find_first_not_of("0123456789") == std::string::npos; });
@@ -137,8 +155,10 @@ bool CStoredValuePayPage::OnInitDialog() {
 
 void CStoredValuePayPage::HandOver(const Rect& where) {
     if (!IsWindow()) {
+        const FrameTemplate& t = Balance() ? kFrameBalance : kFramePoints;
+        if (InCashierFrame()) UseFrameTemplate(*this, Balance() ? "支付信息确认" : "积分消费确认", Du(0, 0, t.width, t.height));
         CreateModeless();
-        SetDlgCtrlID(Balance() ? CPayshczkfkdlg::kTemplateId : CPayshczkzfdlg::kTemplateId);
+        SetDlgCtrlID(InCashierFrame() ? t.id : Balance() ? CPayshczkfkdlg::kTemplateId : CPayshczkzfdlg::kTemplateId);
     }
     MoveWindow(where);
     ShowWindow(SW_SHOW);
@@ -643,9 +663,11 @@ void CStoredValueOwner::HidePage() {
 void CStoredValueOwner::CreateOwnedPages() {
     for (CStoredValuePayPage* p : {static_cast<CStoredValuePayPage*>(&m_balance), static_cast<CStoredValuePayPage*>(&m_points)}) {
         if (p->IsWindow()) continue;
+        const bool balance = p->kind() == CStoredValuePayPage::Kind::Balance;
+        const FrameTemplate& t = balance ? kFrameBalance : kFramePoints;
+        if (InCashierFrame()) UseFrameTemplate(*p, balance ? "支付信息确认" : "积分消费确认", Du(0, 0, t.width, t.height));
         p->CreateModeless();
-        p->SetDlgCtrlID(p->kind() == CStoredValuePayPage::Kind::Balance ? CPayshczkfkdlg::kTemplateId
-                                                                        : CPayshczkzfdlg::kTemplateId);
+        p->SetDlgCtrlID(InCashierFrame() ? t.id : balance ? CPayshczkfkdlg::kTemplateId : CPayshczkzfdlg::kTemplateId);
         p->ShowWindow(SW_HIDE);
     }
 }
@@ -744,6 +766,15 @@ void CStoredValueOwner::HandOverToOwned(const Rect& where) {
     page.HandOver(where);
 }
 
+bool CStoredValueOwner::CreateInCashierFrame() {
+    const bool chooser = dynamic_cast<CPayshczktypedlg*>(this) != nullptr;
+    const FrameTemplate& t = chooser ? kFrameChooser : kFrameLookup;
+    UseFrameTemplate(*this, chooser ? "商户储值卡有卡支付" : "商户储值卡无卡支付", Du(0, 0, t.width, t.height));
+    if (!CreateModeless()) return false;
+    SetDlgCtrlID(t.id);
+    return true;
+}
+
 // ---------------------------------------------------------------- chooser
 
 CPayshczktypedlg::CPayshczktypedlg(Window* tabStrip) : CStoredValueOwner(tabStrip, "商户储值卡有卡支付") {}
@@ -762,30 +793,28 @@ bool CPayshczktypedlg::OnInitDialog() {
                  {1334, "帐户类型", Du(30, 30, 50, 12)},
                  {1345, "提示信息:", Du(30, 30, 45, 12)},
                  {1353, "卡号:", Du(30, 50, 30, 12)},
-                 {1354, "", Du(62, 50, 150, 12)},
+                 {ChooserCardLabel(), "", Du(62, 50, 150, 12)},
                  {1355, "", Du(30, 70, 200, 24)},
                  {1347, "请刷卡-->如需取消刷卡，请按pos机上的\"取消\"键", Du(30, 100, 220, 12)}};
     for (const auto& t : texts) AddStatic(t.id, t.text, t.du);
     const std::string footer = "感谢您使用岚帆台！如有疑问请致电：" + ServiceTel();
-    AddStatic(1371, footer.c_str(), Du(27, 178, 193, 8));
+    if (!InCashierFrame()) AddStatic(1371, footer.c_str(), Du(27, 178, 193, 8));  // the frame has its own
     m_radioBalance.Create("卡余额支付", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON, Du(90, 30, 60, 12), this, 1333);
     m_radioPoints.Create("卡积分支付", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON, Du(160, 30, 60, 12), this, 1332);
     m_radioBalance.SetCheck(BST_CHECKED);
     SkinButton(m_btnNext, 1100, "下一步", Du(45, 154, 50, 14), false);
-    SkinButton(m_btnReswipe, 1174, "重刷", Du(45, 154, 50, 14), false);
+    if (!InCashierFrame()) SkinButton(m_btnReswipe, 1174, "重刷", Du(45, 154, 50, 14), false);
     SkinButton(m_btnExit, 1175, "退出", Du(161, 154, 50, 14), true);
     CreateOwnedPages();
     ShowPayModeControls(true);
-    if (InCashierFrame())  // the frame's footer stays in sight below the page
-        if (Window* w = GetDlgItem(1371)) w->ShowWindow(SW_HIDE);
     return true;
 }
 
 void CPayshczktypedlg::ShowPayModeControls(bool choice) {
-    m_btnReswipe.ShowWindow(SW_HIDE);
+    if (m_btnReswipe.IsWindow()) m_btnReswipe.ShowWindow(SW_HIDE);
     for (int id : {1334, 1333, 1332, 1344, 1100, 1175})
         if (Window* w = GetDlgItem(id)) w->ShowWindow(choice ? SW_SHOW : SW_HIDE);
-    for (int id : {1345, 1353, 1354, 1355, 1347})
+    for (int id : {1345, 1353, ChooserCardLabel(), 1355, 1347})
         if (Window* w = GetDlgItem(id)) w->ShowWindow(choice ? SW_HIDE : SW_SHOW);
 }
 
@@ -807,7 +836,7 @@ void CPayshczktypedlg::OnShowWindow(bool show, unsigned status) {
     }
     m_btnNext.EnableWindow(true);
     m_btnExit.EnableWindow(true);
-    for (int id : {1354, 1355})
+    for (int id : {ChooserCardLabel(), 1355})
         if (Window* w = GetDlgItem(id)) w->SetWindowText("");
     RegisterPageKey(kChooserPayKey, 1);
     RegisterPageKey(kChooserEscKey, 2);
@@ -887,7 +916,7 @@ void CPayshczktypedlg::OnNext() {
     ShowPayModeControls(false);
     if (Window* w = GetDlgItem(1355)) w->SetWindowText("正在查找机具,请稍候......");
     Invalidate();
-    const Hwnd card = GetDlgItem(1354)->GetSafeHwnd(), status = GetDlgItem(1355)->GetSafeHwnd();
+    const Hwnd card = GetDlgItem(ChooserCardLabel())->GetSafeHwnd(), status = GetDlgItem(1355)->GetSafeHwnd();
     m_nIdle = 0;
     m_worker = platform::JoiningThread([this, card, status](const platform::StopFlag&) {
         int state = kFailed;

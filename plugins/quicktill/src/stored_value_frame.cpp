@@ -49,8 +49,7 @@ void CPayparentdlg::OnShowWindow(bool show, unsigned status) {
     page->m_strTotal = m_strAmount;
     page->m_strOrderRow = m_strInsertHead;
     page->m_strOrderMessage = RewriteTotalPrice(m_sOrderRequest, m_strAmount).message;
-    page->CreateModeless();
-    page->SetDlgCtrlID(m_nPayMode == kCardRead ? 5037 : 5039);
+    page->CreateInCashierFrame();
     page->MoveWindow(Rect{0, 0, client.Width(), client.Height()});
     page->ShowWindow(SW_SHOW);
     page->SetFocus();

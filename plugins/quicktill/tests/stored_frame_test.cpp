@@ -359,3 +359,48 @@ TEST_F(StoredFrame, TheLookupQueriesWhatTheReadLeft) {
     EXPECT_EQ(unticked[0].caption, "岚帆台温馨提示");
     EXPECT_EQ(unticked[0].flags & 0xF0u, unsigned(MB_ICONWARNING));
 }
+
+// The frame's pages come from templates of their own: ids, sizes and the
+// controls that differ (the chooser's card label 1080, no re-swipe button or
+// footer; a read-only receivable; no points label).
+TEST_F(StoredFrame, ThePagesComeFromTheFramesTemplates) {
+    struct Page {
+        const char* name;
+        int id;
+        Size size;  // pixels, two per dialog unit; 0 where the frame sizes the page
+        std::vector<int> present, absent;
+    };
+    for (int mode : {CPayparentdlg::kCardRead, CPayparentdlg::kCardTyped}) {
+        SCOPED_TRACE(mode);
+        std::vector<Page> seen;
+        RunFrame(mode, [&](CPayparentdlg& frame) {
+            CStoredValueOwner& owner = mode == CPayparentdlg::kCardRead ? static_cast<CStoredValueOwner&>(frame.chooser())
+                                                                        : static_cast<CStoredValueOwner&>(frame.lookup());
+            auto look = [](const char* name, Window& w, bool sized, std::vector<int> ids) {
+                Page p{name, w.GetDlgCtrlID(), sized ? Size{w.GetClientRect().Width(), w.GetClientRect().Height()} : Size{0, 0}, {}, {}};
+                for (int id : ids) (w.GetDlgItem(id) ? p.present : p.absent).push_back(id);
+                return p;
+            };
+            seen.push_back(look("owner", owner, false, {1080, 1354, 1174, 1371}));
+            seen.push_back(look("balance", owner.balancePage(), true, {15010}));
+            seen.push_back(look("points", owner.pointsPage(), true, {1342, 1463}));
+            Window* receivable = owner.balancePage().GetDlgItem(15010);
+            ASSERT_NE(receivable, nullptr);
+            EXPECT_TRUE(receivable->GetStyle() & ES_READONLY);
+            EXPECT_FALSE(receivable->IsWindowVisible());
+        });
+        ASSERT_EQ(seen.size(), 3u);
+        const bool chooser = mode == CPayparentdlg::kCardRead;
+        EXPECT_EQ(seen[0].id, chooser ? 5037 : 5039);
+        if (chooser) {
+            EXPECT_EQ(seen[0].present, std::vector<int>{1080});
+        }
+        EXPECT_EQ(seen[1].id, 5038);
+        EXPECT_EQ(seen[1].size.cx, 598);
+        EXPECT_EQ(seen[1].size.cy, 470);
+        EXPECT_EQ(seen[2].id, 5040);
+        EXPECT_EQ(seen[2].size.cx, 494);
+        EXPECT_EQ(seen[2].size.cy, 400);
+        EXPECT_EQ(seen[2].absent, std::vector<int>{1342});
+    }
+}

@@ -93,6 +93,8 @@ public:
     const std::string& cardNo() const { return m_strCardNo; }
     int readState() const { return m_nReadState; }
     bool workerRunning() const { return m_worker.joinable(); }
+    // Made as a page of the cashier's frame, from that frame's template.
+    bool CreateInCashierFrame();
 
 protected:
     // The owned pages' busy flags, with the form told (entry codes 2 and 3).
