@@ -4,6 +4,7 @@
 #include "sim/frontend_server.h"
 #include "sim/notice_book.h"
 #include "sim/push_server.h"
+#include "testkit/tick_file.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST_F(AlertNotices, FetchesPopsAndReportsPushedNotices) {
 
 TEST_F(AlertNotices, ARefusedPushServerIsTriedAgainAMinuteLaterOnTheClock) {
     const fs::path ticks = dir.path() / "ticks";
-    std::ofstream(ticks) << 100000 << '\n';
+    testkit::SetTicks(ticks, 100000);
     testkit::ScopedEnv clock{"SUITE_TICK_FILE", ticks.string()};
     push.Refuse();
     StartAndHandshake();
@@ -72,11 +73,11 @@ TEST_F(AlertNotices, ARefusedPushServerIsTriedAgainAMinuteLaterOnTheClock) {
     host.Heartbeat();
     host.PumpUntil([] { return false; }, 500ms);
     EXPECT_EQ(push.connections(), 0u);
-    std::ofstream(ticks) << 159999 << '\n';
+    testkit::SetTicks(ticks, 159999);
     host.Heartbeat();
     host.PumpUntil([] { return false; }, 500ms);
     EXPECT_EQ(push.connections(), 0u);
-    std::ofstream(ticks) << 160000 << '\n';
+    testkit::SetTicks(ticks, 160000);
     host.Heartbeat();
     EXPECT_TRUE(push.WaitForLogins(1, 10s));
     host.Command(0, 0);

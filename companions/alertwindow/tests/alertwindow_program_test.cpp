@@ -5,14 +5,9 @@
 #include "platform/process.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/top_level.h"
+#include "testkit/tick_file.h"
 
 namespace {
-
-void SetTicks(const fs::path& file, std::uint64_t ms) {
-    const fs::path tmp = file.string() + ".new";
-    std::ofstream(tmp) << ms << '\n';
-    fs::rename(tmp, file);
-}
 
 TEST_F(AlertProgram, HandshakeToolWindowOperatorDataAndTheEndOnZero) {
     StartAndHandshake();
@@ -43,17 +38,17 @@ TEST_F(AlertProgram, HandshakeToolWindowOperatorDataAndTheEndOnZero) {
 
 TEST_F(AlertProgram, ASilentHostEndsItJustPastTenSecondsOfTheClock) {
     const fs::path ticks = dir.path() / "ticks";
-    SetTicks(ticks, 5000);
+    testkit::SetTicks(ticks, 5000);
     testkit::ScopedEnv clock{"SUITE_TICK_FILE", ticks.string()};
     StartAndHandshake();
     host.PumpUntil([] { return false; }, 1500ms);  // the first tick stores 5000
-    SetTicks(ticks, 15000);
+    testkit::SetTicks(ticks, 15000);
     EXPECT_FALSE(host.WaitExit(1500ms));  // 10000 is not more than 10000
     host.Heartbeat();                     // any message restarts the count
     host.PumpUntil([] { return false; }, 300ms);
-    SetTicks(ticks, 25000);
+    testkit::SetTicks(ticks, 25000);
     EXPECT_FALSE(host.WaitExit(1500ms));
-    SetTicks(ticks, 25001);
+    testkit::SetTicks(ticks, 25001);
     ASSERT_TRUE(host.WaitExit(5s));
     EXPECT_TRUE(LogHas("检测不到岚帆台客户端,自动退出pop程序"));
 }
