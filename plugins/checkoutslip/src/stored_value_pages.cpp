@@ -85,6 +85,13 @@ void UseFrameTemplate(Dialog& page, const char* caption, const Rect& pixels) {
 // The chooser's card-number label.
 int ChooserCardLabel() { return InCashierFrame() ? 1080 : 1354; }
 
+// The frame's pages confirm and leave with the dialog's own command ids, so
+// Enter and Esc reach those buttons; the form's pages keep ids of their own.
+int ConfirmId(int formId) { return InCashierFrame() ? IDOK : formId; }
+int LeaveId(int formId) { return InCashierFrame() ? IDCANCEL : formId; }
+constexpr const char* kChooserCaption =  // the chooser's, and the balance page's in the frame
+    "支付方式:   商户储值卡有卡支付";
+
 void CountPayWay(const char* key) {
     CClientDb store;
     if (store.Open(Params().storePath)) store.SetPayCount(key);
@@ -119,6 +126,7 @@ bool CStoredValuePayPage::OnInitDialog() {
                      {-1, "会员等级:", Du(30, 108, 40, 10)},        {15016, "", Du(72, 108, 150, 10)},
                      {1336, "提示信息:", Du(30, 122, 40, 10)},      {1357, "", Du(72, 122, 180, 20)}};
         for (const auto& t : texts) AddStatic(t.id, t.text, t.du);
+        if (InCashierFrame()) AddStatic(1439, "", Du(160, 4, 135, 14));  // the chooser names the pay way here
         m_editReceivable.Create("", WS_CHILD | WS_BORDER | WS_TABSTOP | (InCashierFrame() ? ES_READONLY : 0u),
                                 Du(160, 37, 60, 12), this, kReceivableEdit);
         m_editPoints.Create("", WS_CHILD | WS_BORDER | WS_TABSTOP, Du(160, 65, 60, 12), this, kPointsEdit);
@@ -148,8 +156,8 @@ bool CStoredValuePayPage::OnInitDialog() {
         m_editPoints.SetValidator([](const std::string& t) { return t.find_first_not_of("0123456789") == std::string::npos; });
     }
     AddStatic(-1, footer.c_str(), Du(27, 178, 193, 8));
-    SkinButton(m_btnConfirm, kConfirm, "确认", Du(45, 154, 50, 14), false);
-    SkinButton(m_btnExit, kExit, "退出", Du(161, 154, 50, 14), true);
+    SkinButton(m_btnConfirm, ConfirmId(kConfirm), InCashierFrame() && !Balance() ? "确定" : "确认", Du(45, 154, 50, 14), false);
+    SkinButton(m_btnExit, LeaveId(kExit), InCashierFrame() ? "取消" : "退出", Du(161, 154, 50, 14), true);
     return true;
 }
 
@@ -166,7 +174,7 @@ void CStoredValuePayPage::HandOver(const Rect& where) {
 }
 
 void CStoredValuePayPage::ForwardCancel() {
-    if (m_btnExit.IsWindowEnabled()) SendMessage(WM_COMMAND, WParam(kExit), 0);
+    if (m_btnExit.IsWindowEnabled()) SendMessage(WM_COMMAND, WParam(LeaveId(kExit)), 0);
 }
 
 void CStoredValuePayPage::OnShowWindow(bool show, unsigned status) {
@@ -233,9 +241,16 @@ LResult CStoredValuePayPage::WindowProc(const Message& msg) {
 }
 
 bool CStoredValuePayPage::OnCommand(unsigned id, unsigned code, Hwnd control) {
+    // A click or the dialog's key: either reaches only an enabled button.
+    if (int(id) == ConfirmId(kConfirm)) {
+        if (m_btnConfirm.IsWindowEnabled() && (!InCashierFrame() || m_btnConfirm.IsWindowVisible())) OnConfirm();
+        return true;
+    }
+    if (int(id) == LeaveId(kExit)) {
+        if (m_btnExit.IsWindowEnabled()) OnExit();
+        return true;
+    }
     switch (int(id)) {
-        case kConfirm: OnConfirm(); return true;
-        case kExit: OnExit(); return true;
         case kReceivableEdit:
             if (code == EN_CHANGE) OnReceivableChanged();
             return true;
@@ -408,7 +423,7 @@ void CStoredValuePayPage::PayThread() {
         }
     }
     m_nIdle = 1;
-    PostEnable(kExit, true);
+    PostEnable(LeaveId(kExit), true);
     PostDone(m_nResultState);
 }
 
@@ -789,7 +804,7 @@ bool CPayshczktypedlg::OnInitDialog() {
         int id;
         const char* text;
         Rect du;
-    } texts[] = {{1344, "支付方式:   商户储值卡有卡支付", Du(30, 8, 200, 12)},
+    } texts[] = {{1344, kChooserCaption, Du(30, 8, 200, 12)},
                  {1334, "帐户类型", Du(30, 30, 50, 12)},
                  {1345, "提示信息:", Du(30, 30, 45, 12)},
                  {1353, "卡号:", Du(30, 50, 30, 12)},
@@ -802,9 +817,9 @@ bool CPayshczktypedlg::OnInitDialog() {
     m_radioBalance.Create("卡余额支付", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON, Du(90, 30, 60, 12), this, 1333);
     m_radioPoints.Create("卡积分支付", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON, Du(160, 30, 60, 12), this, 1332);
     m_radioBalance.SetCheck(BST_CHECKED);
-    SkinButton(m_btnNext, 1100, "下一步", Du(45, 154, 50, 14), false);
+    SkinButton(m_btnNext, ConfirmId(1100), "下一步", Du(45, 154, 50, 14), false);
     if (!InCashierFrame()) SkinButton(m_btnReswipe, 1174, "重刷", Du(45, 154, 50, 14), false);
-    SkinButton(m_btnExit, 1175, "退出", Du(161, 154, 50, 14), true);
+    SkinButton(m_btnExit, LeaveId(1175), InCashierFrame() ? "取消" : "退出", Du(161, 154, 50, 14), true);
     CreateOwnedPages();
     ShowPayModeControls(true);
     return true;
@@ -812,8 +827,9 @@ bool CPayshczktypedlg::OnInitDialog() {
 
 void CPayshczktypedlg::ShowPayModeControls(bool choice) {
     if (m_btnReswipe.IsWindow()) m_btnReswipe.ShowWindow(SW_HIDE);
-    for (int id : {1334, 1333, 1332, 1344, 1100, 1175})
+    for (int id : {1334, 1333, 1332, 1344})
         if (Window* w = GetDlgItem(id)) w->ShowWindow(choice ? SW_SHOW : SW_HIDE);
+    for (CUIButton* b : {&m_btnNext, &m_btnExit}) b->ShowWindow(choice ? SW_SHOW : SW_HIDE);
     for (int id : {1345, 1353, ChooserCardLabel(), 1355, 1347})
         if (Window* w = GetDlgItem(id)) w->ShowWindow(choice ? SW_HIDE : SW_SHOW);
 }
@@ -822,6 +838,11 @@ void CPayshczktypedlg::OnShowWindow(bool show, unsigned status) {
     Default();
     if (!show) {
         for (int id : {1, 2}) (void)UnregisterHotKey(GetSafeHwnd(), id);
+        return;
+    }
+    if (InCashierFrame()) {
+        for (Window* w : {GetDlgItem(1344), m_balance.IsWindow() ? m_balance.GetDlgItem(1439) : nullptr})
+            if (w) w->SetWindowText(kChooserCaption);
         return;
     }
     if (HoldsForm()) return;
@@ -865,6 +886,13 @@ LResult CPayshczktypedlg::WindowProc(const Message& msg) {
 }
 
 bool CPayshczktypedlg::OnCommand(unsigned id, unsigned code, Hwnd control) {
+    if (InCashierFrame() && (id == IDOK || id == IDCANCEL)) {
+        // Button 1 and 2, or Enter and Esc on the page.
+        if (id == IDOK && m_btnNext.IsWindowEnabled() && m_btnNext.IsWindowVisible()) OnNext();
+        else if (id == IDCANCEL && m_worker.joinable()) m_bLeavePending = true;
+        else if (id == IDCANCEL && m_btnExit.IsWindowEnabled()) OnExit();
+        return true;
+    }
     switch (int(id)) {
         case 1100:
         case 1174: OnNext(); return true;

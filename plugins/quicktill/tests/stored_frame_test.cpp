@@ -17,6 +17,7 @@
 #include "commonui/ui_button.h"
 #include "platform/event.h"
 #include "platform/ui/input_hooks.h"
+#include "platform/ui/testing.h"
 #include "quicktill/stored_value_frame.h"
 #include "quicktill/till_dlg.h"
 #include "pay_fixture.h"
@@ -78,15 +79,15 @@ struct StoredFrame : PayFixture {
             CPayshczktypedlg& chooser = frame.chooser();
             static_cast<Button*>(chooser.GetDlgItem(1333))->SetCheck(balance ? BST_CHECKED : BST_UNCHECKED);
             static_cast<Button*>(chooser.GetDlgItem(1332))->SetCheck(balance ? BST_UNCHECKED : BST_CHECKED);
-            chooser.SendMessage(WM_COMMAND, 1100, 0);
+            chooser.SendMessage(WM_COMMAND, IDOK, 0);
             CStoredValuePayPage& page = balance ? static_cast<CStoredValuePayPage&>(chooser.balancePage())
                                                 : static_cast<CStoredValuePayPage&>(chooser.pointsPage());
             ASSERT_TRUE(Until([&] { return page.IsWindowVisible(); }));
             if (beforePay) beforePay(page);
-            page.SendMessage(WM_COMMAND, 15018, 0);
-            ASSERT_TRUE(Until([&] { return page.resultState() == 1 || (page.resultState() == 2 && page.controlEnabled(1100)); }));
+            page.SendMessage(WM_COMMAND, IDOK, 0);
+            ASSERT_TRUE(Until([&] { return page.resultState() == 1 || (page.resultState() == 2 && page.controlEnabled(IDCANCEL)); }));
             if (page.resultState() == 1) {
-                page.SendMessage(WM_COMMAND, 15018, 0);
+                page.SendMessage(WM_COMMAND, IDOK, 0);
                 ASSERT_TRUE(Until([&] { return page.resultState() == 3; }));
             }
             last = page.resultState();
@@ -135,19 +136,19 @@ TEST_F(StoredFrame, ReadAgainFailedThenPaidInANewFrame) {
     bool againShown = false, confirmAfterFailure = true, exitAfterFailure = false;
     const bool first = RunFrame(CPayparentdlg::kCardRead, [&](CPayparentdlg& frame) {
         CPayshczktypedlg& chooser = frame.chooser();
-        chooser.SendMessage(WM_COMMAND, 1100, 0);
-        ASSERT_TRUE(Until([&] { return !chooser.workerRunning() && chooser.controlEnabled(1100); }));
-        auto* next = static_cast<CUIButton*>(chooser.GetDlgItem(1100));
+        chooser.SendMessage(WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(Until([&] { return !chooser.workerRunning() && chooser.controlEnabled(IDOK); }));
+        auto* next = static_cast<CUIButton*>(chooser.GetDlgItem(IDOK));
         again = next->GetCaption();
-        againShown = chooser.controlVisible(1100) && !chooser.controlVisible(1174);
+        againShown = chooser.controlVisible(IDOK) && !chooser.controlVisible(1174);
         status = chooser.controlText(1355);
-        chooser.SendMessage(WM_COMMAND, 1100, 0);
+        chooser.SendMessage(WM_COMMAND, IDOK, 0);
         CStoredValuePayPage& page = chooser.balancePage();
         ASSERT_TRUE(Until([&] { return page.IsWindowVisible(); }));
-        page.SendMessage(WM_COMMAND, 15018, 0);
-        ASSERT_TRUE(Until([&] { return page.resultState() == 2 && page.controlEnabled(1100); }));
-        confirmAfterFailure = page.controlEnabled(15018);
-        exitAfterFailure = page.controlEnabled(1100);
+        page.SendMessage(WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(Until([&] { return page.resultState() == 2 && page.controlEnabled(IDCANCEL); }));
+        confirmAfterFailure = page.controlEnabled(IDOK);
+        exitAfterFailure = page.controlEnabled(IDCANCEL);
     });
     EXPECT_FALSE(first);
     EXPECT_EQ(again, "重刷");
@@ -161,10 +162,10 @@ TEST_F(StoredFrame, ReadAgainFailedThenPaidInANewFrame) {
     int linkLeft = -1;
     const bool second = RunFrame(CPayparentdlg::kCardRead, [&](CPayparentdlg& frame) {
         CPayshczktypedlg& chooser = frame.chooser();
-        chooser.SendMessage(WM_COMMAND, 1100, 0);
+        chooser.SendMessage(WM_COMMAND, IDOK, 0);
         CStoredValuePayPage& page = chooser.balancePage();
         ASSERT_TRUE(Until([&] { return page.IsWindowVisible(); }));
-        page.SendMessage(WM_COMMAND, 15018, 0);
+        page.SendMessage(WM_COMMAND, IDOK, 0);
         ASSERT_TRUE(Until([&] { return page.resultState() == 1; }));
         if (Window* link = page.GetDlgItem(35342)) {
             Rect r = link->GetWindowRect();
@@ -194,10 +195,10 @@ TEST_F(StoredFrame, APaymentInTheFrameClearsTheWindowsRows) {
                                                       static_cast<CPayparentdlg&>(w).page() != nullptr; },
                                [&](Window& w) {
                                    CPayshczktypedlg& chooser = static_cast<CPayparentdlg&>(w).chooser();
-                                   chooser.SendMessage(WM_COMMAND, 1100, 0);
+                                   chooser.SendMessage(WM_COMMAND, IDOK, 0);
                                    CStoredValuePayPage& page = chooser.balancePage();
                                    ASSERT_TRUE(Until([&] { return page.IsWindowVisible(); }));
-                                   page.SendMessage(WM_COMMAND, 15018, 0);
+                                   page.SendMessage(WM_COMMAND, IDOK, 0);
                                    ASSERT_TRUE(Until([&] { return page.resultState() == 1; }));
                                }}},
                              2);
@@ -316,7 +317,7 @@ TEST_F(StoredFrame, ThePointsPageAsksForItsPoints) {
     std::vector<MessageBoxCall> asked;
     EXPECT_EQ(PayThenReprint(false, [&](CStoredValuePayPage& page) {
                   page.GetDlgItem(1463)->SetWindowText("");
-                  page.SendMessage(WM_COMMAND, 15018, 0);
+                  page.SendMessage(WM_COMMAND, IDOK, 0);
                   asked = boxes;
                   page.GetDlgItem(1463)->SetWindowText("12");
               }),
@@ -403,4 +404,57 @@ TEST_F(StoredFrame, ThePagesComeFromTheFramesTemplates) {
         EXPECT_EQ(seen[2].size.cy, 400);
         EXPECT_EQ(seen[2].absent, std::vector<int>{1342});
     }
+}
+
+// In the frame the buttons that confirm and leave carry the dialog's own
+// ids 1 and 2, so Enter and Esc reach them; showing the chooser names the
+// pay way on it and on its balance page.
+TEST_F(StoredFrame, ThePagesConfirmAndLeaveWithTheDialogsKeys) {
+    core.Script("do_CardIn", 1, kCard);
+    core.Script("do_storedvalue_sale", 1);
+    struct Caption {
+        int id;
+        const char* text;
+    };
+    const std::vector<Caption> chooserButtons = {{IDOK, "下一步"}, {IDCANCEL, "取消"}},
+                               lookupButtons = {{IDOK, "查询"}, {3, "刷卡输入"}, {15018, "确定"}, {IDCANCEL, "取消"}},
+                               balanceButtons = {{IDOK, "确认"}, {IDCANCEL, "取消"}, {2013, "打印购物小票"}},
+                               pointsButtons = {{IDOK, "确定"}, {IDCANCEL, "取消"}};
+    auto captions = [](Window& page, const std::vector<Caption>& want) {
+        for (const Caption& c : want) {
+            auto* b = dynamic_cast<CUIButton*>(page.GetDlgItem(c.id));
+            ASSERT_NE(b, nullptr) << c.id;
+            EXPECT_EQ(b->GetCaption(), c.text) << c.id;
+        }
+    };
+    for (int mode : {CPayparentdlg::kCardRead, CPayparentdlg::kCardTyped}) {
+        SCOPED_TRACE(mode);
+        RunFrame(mode, [&](CPayparentdlg& frame) {
+            CStoredValueOwner& owner = *frame.page();
+            captions(owner, mode == CPayparentdlg::kCardRead ? chooserButtons : lookupButtons);
+            captions(owner.balancePage(), balanceButtons);
+            captions(owner.pointsPage(), pointsButtons);
+        });
+    }
+
+    std::string chooserCaption, balanceCaption;
+    int state = -1;
+    bool closed = false;
+    RunFrame(CPayparentdlg::kCardRead, [&](CPayparentdlg& frame) {
+        CPayshczktypedlg& chooser = frame.chooser();
+        chooserCaption = chooser.controlText(1344);
+        CStoredValuePayPage& page = chooser.balancePage();
+        balanceCaption = page.controlText(1439);
+        platform::ui::testing::PressKey(chooser.GetSafeHwnd(), 0x0D);
+        ASSERT_TRUE(Until([&] { return page.IsWindowVisible(); }));
+        platform::ui::testing::PressKey(page.GetSafeHwnd(), 0x0D);
+        ASSERT_TRUE(Until([&] { return page.resultState() == 1; }));
+        state = page.resultState();
+        platform::ui::testing::PressKey(page.GetSafeHwnd(), 0x1B);
+        closed = Until([&] { return !frame.IsWindowVisible(); });
+    });
+    EXPECT_EQ(chooserCaption, "支付方式:   商户储值卡有卡支付");
+    EXPECT_EQ(balanceCaption, "支付方式:   商户储值卡有卡支付");
+    EXPECT_EQ(state, 1);
+    EXPECT_TRUE(closed);
 }
