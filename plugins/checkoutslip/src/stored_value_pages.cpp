@@ -28,6 +28,7 @@
 #include "platform/ui/dc.h"
 #include "platform/ui/input_hooks.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/resources.h"
 #include "widgets/plugin_helpers.h"
 
 using namespace platform::ui;
@@ -89,6 +90,17 @@ int ChooserCardLabel() { return InCashierFrame() ? 1080 : 1354; }
 // Enter and Esc reach those buttons; the form's pages keep ids of their own.
 int ConfirmId(int formId) { return InCashierFrame() ? IDOK : formId; }
 int LeaveId(int formId) { return InCashierFrame() ? IDCANCEL : formId; }
+// The frame's look: its pay-way picture, and the four faces (normal, hover,
+// pressed, disabled) of its page buttons, the lookup's query and swipe
+// buttons from their own set.
+constexpr int kFramePicture = 5026, kFrameButtonFaces = 5027, kFrameLookupFaces = 5035, kFramePackageCursor = 5034;
+
+// In the frame a page button takes the frame's faces when they are there.
+void UseFrameFaces(CUIButton& b, int firstFace) {
+    if (InCashierFrame() && ResourcePath(ResourceKind::Bitmap, firstFace))
+        b.SetBitmaps(firstFace, firstFace + 1, firstFace + 2, firstFace + 3, false);
+}
+
 constexpr const char* kChooserCaption =  // the chooser's, and the balance page's in the frame
     "支付方式:   商户储值卡有卡支付";
 
@@ -135,7 +147,10 @@ bool CStoredValuePayPage::OnInitDialog() {
         m_btnPackage.SetColorStyle(Rgb(255, 255, 255), Rgb(255, 255, 255), Rgb(255, 255, 255), Rgb(255, 255, 255), false);
         m_btnPackage.SetTextColor(Rgb(0, 0, 255));
         m_btnPackage.SetCursorId(IDC_HAND);
+        if (InCashierFrame())
+            if (HCursor c = LoadCursorResource(kFramePackageCursor)) m_btnPackage.SetCursors(c, c);
         SkinButton(m_btnTicket, kTicket, "打印购物小票", Du(103, 154, 50, 14), false);
+        UseFrameFaces(m_btnTicket, kFrameButtonFaces);
         m_btnTicket.EnableWindow(false);
         m_btnTicket.ShowWindow(SW_HIDE);
     } else {
@@ -149,15 +164,22 @@ bool CStoredValuePayPage::OnInitDialog() {
                      {1354, "", Du(72, 50, 150, 10), true},              {1361, "会员等级:", Du(30, 66, 40, 10), true},
                      {1362, "", Du(72, 66, 150, 10), true},              {1336, "提示信息：", Du(30, 86, 40, 10), true},
                      {1355, "", Du(72, 86, 180, 20), true}};
+        // The frame draws a box round the points line: the line sits in it, the rows below it move down.
+        auto place = [](int id, Rect du) {
+            if (!InCashierFrame() || id == 15019) return du;
+            if (id == 1341) return Du(38, 42, 80, 10);
+            return Rect{du.left, du.top + 24, du.right, du.bottom + 24};
+        };
         for (const auto& t : texts)
-            if (t.id != 1342 || !InCashierFrame()) AddStatic(t.id, t.text, t.du, t.visible);
-        m_editPoints.Create("", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, Du(95, 29, 60, 12), this,
-                            kPointsSpendEdit);
+            if (t.id != 1342 || !InCashierFrame()) AddStatic(t.id, t.text, place(t.id, t.du), t.visible);
+        m_editPoints.Create("", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP,
+                            InCashierFrame() ? Du(130, 40, 70, 12) : Du(95, 29, 60, 12), this, kPointsSpendEdit);
         m_editPoints.SetValidator([](const std::string& t) { return t.find_first_not_of("0123456789") == std::string::npos; });
     }
     AddStatic(-1, footer.c_str(), Du(27, 178, 193, 8));
     SkinButton(m_btnConfirm, ConfirmId(kConfirm), InCashierFrame() && !Balance() ? "确定" : "确认", Du(45, 154, 50, 14), false);
     SkinButton(m_btnExit, LeaveId(kExit), InCashierFrame() ? "取消" : "退出", Du(161, 154, 50, 14), true);
+    for (CUIButton* b : {&m_btnConfirm, &m_btnExit}) UseFrameFaces(*b, kFrameButtonFaces);
     return true;
 }
 
@@ -220,12 +242,19 @@ std::optional<Brush> CStoredValuePayPage::OnCtlColor(Dc& dc, Window* child, unsi
 void CStoredValuePayPage::OnPaint() {
     PaintDc dc(this);
     dc.FillSolidRect(GetClientRect(), Rgb(255, 255, 255));
-    if (!Balance()) {
+    if (!Balance() && InCashierFrame()) {
+        // A one-pixel frame round the points line, its left part filled.
+        dc.SelectObject(Pen(PS_SOLID, 1, Rgb(198, 208, 218)));
+        dc.SelectObject(Brush::Hollow());
+        dc.Rectangle(67, 73, 417, 113);
+        dc.FillSolidRect({68, 74, 248, 112}, Rgb(238, 238, 238));
+    } else if (!Balance()) {
         const Rect field = Du(28, 26, 200, 18);
         dc.FillSolidRect(field, Rgb(198, 208, 218));
         dc.FillSolidRect({field.left + 1, field.top + 1, field.right - 1, field.bottom - 1}, Rgb(238, 238, 238));
     }
-    PaintBitmapAt(dc, 2100, 385, 235);
+    if (InCashierFrame()) PaintBitmapAt(dc, kFramePicture, 344, 235);
+    else PaintBitmapAt(dc, 2100, 385, 235);
 }
 
 LResult CStoredValuePayPage::WindowProc(const Message& msg) {
@@ -663,10 +692,11 @@ bool CStoredValueOwner::HoldsForm() const {
     return m_nBusy != 0 || m_balance.m_nBusy != 0 || m_points.m_nBusy != 0;
 }
 
-void CStoredValueOwner::PaintPage(int x, int y) {
+void CStoredValueOwner::PaintPage(int x, int y, int frameX) {
     PaintDc dc(this);
     dc.FillSolidRect(GetClientRect(), Rgb(255, 255, 255));
-    PaintBitmapAt(dc, 2100, x, y);
+    if (InCashierFrame()) PaintBitmapAt(dc, kFramePicture, frameX, 235);
+    else PaintBitmapAt(dc, 2100, x, y);
 }
 
 void CStoredValueOwner::HidePage() {
@@ -866,10 +896,15 @@ void CPayshczktypedlg::OnShowWindow(bool show, unsigned status) {
 std::optional<Brush> CPayshczktypedlg::OnCtlColor(Dc& dc, Window* child, unsigned) {
     if (!child) return std::nullopt;
     const int id = child->GetDlgCtrlID();
-    if (id == 1333 || id == 1332 || id == 1347) {
+    // The frame's swipe hint keeps the default colour; its card number is black on white.
+    if (id == 1333 || id == 1332 || (id == 1347 && !InCashierFrame())) {
         dc.SetTextColor(Rgb(255, 102, 0));
         dc.SetBkMode(TRANSPARENT);
         return Brush::Hollow();
+    }
+    if (id == 1080 && InCashierFrame()) {
+        dc.SetTextColor(Rgb(0, 0, 0));
+        return Brush(Rgb(255, 255, 255));
     }
     return PageColor(dc, id, {1355}, {}, {});
 }
@@ -1037,6 +1072,7 @@ bool CPayshczkwkymdlg::OnInitDialog() {
     m_list.AddColumn("cardjf", "卡积分", 85, 0, true, false);
     m_list.AddColumn("acc_status", "状态", 45, 0, true, false);
     m_list.EnableCheckColumn(true, 3);
+    if (InCashierFrame()) m_list.SetTickImages(5039, 5040);
     m_list.ApplyColumns();
     m_list.ShowWindow(SW_HIDE);
     AddStatic(1334, "使用支付方式", Du(20, 116, 60, 12), false);
@@ -1047,6 +1083,8 @@ bool CPayshczkwkymdlg::OnInitDialog() {
     AddStatic(1355, "", Du(20, 132, 228, 18), false);
     SkinButton(m_btnConfirm, 15018, "确定", Du(45, 154, 50, 14), false);
     SkinButton(m_btnCancel, IDCANCEL, "取消", Du(161, 154, 50, 14), true);
+    for (CUIButton* b : {&m_btnQuery, &m_btnSwipe}) UseFrameFaces(*b, kFrameLookupFaces);
+    for (CUIButton* b : {&m_btnConfirm, &m_btnCancel}) UseFrameFaces(*b, kFrameButtonFaces);
     const std::string footer = "感谢您使用岚帆台！如有疑问请致电：" + ServiceTel();
     AddStatic(1371, footer.c_str(), Du(27, 178, 193, 8));
     CreateOwnedPages();

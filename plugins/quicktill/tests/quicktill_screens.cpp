@@ -2,7 +2,8 @@
 // with rows and the T+0 labels, its multi-line tip, the shortcut settings,
 // the T+0 picture window, the wait dialog, the cash, quick-pay and bank-card
 // dialogs idle, failed and paid (the bank card paying too), the stored-value
-// frame in both modes and a QR page in its frame, into build/screens.
+// frame in both modes with its balance and points pages and a QR page in
+// its frame, into build/screens.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -191,7 +192,15 @@ int main(int argc, char** argv) {
                                            shots.Shot(dlg, "quicktill_bankcard_paying");
                                        });
         unsetenv("SIM_STUB_TXNCORE_HOLD_MS");
-        // The stored-value frame: the card read (the footer below) and typed.
+        // The stored-value frame: the card read (the footer below) and typed,
+        // then its balance and points pages, with stand-ins for its pay-way
+        // picture, the lookup's button faces and the list's ticks.
+        std::filesystem::create_directories(folder.dir.path() / "assets");
+        testkit::StandInBitmap(folder.dir.path(), "stored", 5026, 90, 40, 0xF2A03C, 0xE07010);
+        for (int id = 5035; id <= 5038; ++id)
+            testkit::StandInBitmap(folder.dir.path(), "stored", id, 100, 28, 0xF08A30 - 0x080808 * (id - 5035), 0xC8641E);
+        testkit::StandInBitmap(folder.dir.path(), "stored", 5039, 13, 13, 0xFFFFFF, 0xDDDDDD);
+        testkit::StandInBitmap(folder.dir.path(), "stored", 5040, 13, 13, 0x2EA043, 0x1E7A30);
         for (int mode : {CPayparentdlg::kCardRead, CPayparentdlg::kCardTyped}) {
             CPayparentdlg frame(nullptr);
             frame.SetAmountText("12.50");
@@ -199,6 +208,20 @@ int main(int argc, char** argv) {
             ui::RunOnUiThread([&] {
                 ui::PumpMessages();
                 shots.Shot(frame, mode == CPayparentdlg::kCardRead ? "quicktill_stored_card" : "quicktill_stored_typed");
+                if (mode == CPayparentdlg::kCardRead) {
+                    const ui::Rect whole = frame.page()->GetWindowRect();
+                    ui::Rect where = whole;
+                    frame.ScreenToClient(where);
+                    frame.page()->ShowWindow(ui::SW_HIDE);
+                    for (CStoredValuePayPage* p : {static_cast<CStoredValuePayPage*>(&frame.chooser().balancePage()),
+                                                   static_cast<CStoredValuePayPage*>(&frame.chooser().pointsPage())}) {
+                        p->HandOver(where);
+                        ui::PumpMessages();
+                        shots.Shot(frame, p->kind() == CStoredValuePayPage::Kind::Balance ? "quicktill_stored_balance"
+                                                                                          : "quicktill_stored_points");
+                        p->ShowWindow(ui::SW_HIDE);
+                    }
+                }
                 frame.EndDialog(ui::IDCANCEL);
             });
             frame.DoModal();
@@ -217,5 +240,5 @@ int main(int argc, char** argv) {
         Till() = TillState{};
         ui::SetResourceBase({});
     }
-    return shots.written() == 19 ? 0 : 1;
+    return shots.written() == 21 ? 0 : 1;
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +19,7 @@
 #include "commonui/ui_button.h"
 #include "platform/event.h"
 #include "platform/ui/input_hooks.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/testing.h"
 #include "quicktill/stored_value_frame.h"
 #include "quicktill/till_dlg.h"
@@ -457,4 +460,119 @@ TEST_F(StoredFrame, ThePagesConfirmAndLeaveWithTheDialogsKeys) {
     EXPECT_EQ(balanceCaption, "支付方式:   商户储值卡有卡支付");
     EXPECT_EQ(state, 1);
     EXPECT_TRUE(closed);
+}
+
+// The frame's look on rendered pixels: white pages, the pay-way picture at
+// its place, the points page's frame and fill, the frame's button faces (the
+// lookup's query and swipe from their own set), the list's tick pictures and
+// the chooser's label colours.
+TEST_F(StoredFrame, ThePagesDrawTheFramesLook) {
+    const ColorRef kPicture = Rgb(10, 200, 30), kFace = Rgb(0, 90, 160), kLookupFace = Rgb(120, 40, 150),
+                   kUnticked = Rgb(200, 10, 10), kTicked = Rgb(10, 10, 200);
+    const std::vector<std::pair<int, ColorRef>> pictures = {
+        {5026, kPicture}, {5027, kFace}, {5028, kFace}, {5029, kFace}, {5030, kFace}, {5035, kLookupFace},
+        {5036, kLookupFace}, {5037, kLookupFace}, {5038, kLookupFace}, {5039, kUnticked}, {5040, kTicked}};
+    for (const auto& [id, colour] : pictures) {
+        const std::string file = "look" + std::to_string(id) + ".png";
+        const std::vector<std::uint32_t> argb(12 * 12, 0xFF000000u | (GetRValue(colour) << 16) |
+                                                           (GetGValue(colour) << 8) | GetBValue(colour));
+        ASSERT_TRUE(Image::FromArgb(12, 12, argb.data()).SavePng(folder.dir.path() / file));
+        RegisterResource(ResourceKind::Bitmap, id, file);
+    }
+    SetResourceBase(folder.dir.path());
+    struct Pixel {
+        const char* page;
+        int control;  // 0: the page itself; else at the control's own top left
+        Point at;
+        ColorRef colour;
+    };
+    const std::vector<Pixel> pixels = {
+        {"chooser", 0, {5, 5}, Rgb(255, 255, 255)},       {"chooser", 0, {282, 237}, kPicture},
+        {"lookup", 0, {5, 5}, Rgb(255, 255, 255)},        {"lookup", 0, {346, 237}, kPicture},
+        {"balance", 0, {5, 5}, Rgb(255, 255, 255)},       {"balance", 0, {346, 237}, kPicture},
+        {"points", 0, {5, 5}, Rgb(255, 255, 255)},        {"points", 0, {346, 237}, kPicture},
+        {"points", 0, {67, 85}, Rgb(198, 208, 218)},      {"points", 0, {400, 73}, Rgb(198, 208, 218)},
+        {"points", 0, {416, 90}, Rgb(198, 208, 218)},     {"points", 0, {70, 108}, Rgb(238, 238, 238)},
+        {"points", 0, {250, 90}, Rgb(255, 255, 255)},     {"balance", IDOK, {2, 2}, kFace},
+        {"balance", IDCANCEL, {2, 2}, kFace},             {"balance", 2013, {2, 2}, kFace},
+        {"points", IDOK, {2, 2}, kFace},                  {"points", IDCANCEL, {2, 2}, kFace},
+        {"lookup", IDOK, {2, 2}, kLookupFace},            {"lookup", 3, {2, 2}, kLookupFace},
+        {"lookup", 15018, {2, 2}, kFace},                 {"lookup", IDCANCEL, {2, 2}, kFace},
+    };
+    // Whether some pixel of a control's rectangle has the colour.
+    auto anyIn = [](const Image& img, const Rect& r, ColorRef colour) {
+        for (int y = std::max(r.top, 0); y < std::min(r.bottom, img.GetHeight()); ++y)
+            for (int x = std::max(r.left, 0); x < std::min(r.right, img.GetWidth()); ++x)
+                if (img.GetPixel(x, y) == colour) return true;
+        return false;
+    };
+    auto rectOf = [](Window& page, int id) {
+        Rect r = page.GetDlgItem(id)->GetWindowRect();
+        page.ScreenToClient(r);
+        return r;
+    };
+    for (int mode : {CPayparentdlg::kCardRead, CPayparentdlg::kCardTyped}) {
+        SCOPED_TRACE(mode);
+        RunFrame(mode, [&](CPayparentdlg& frame) {
+            CStoredValueOwner& owner = *frame.page();
+            const Rect whole = frame.GetClientRect();
+            for (CStoredValuePayPage* p : {static_cast<CStoredValuePayPage*>(&owner.balancePage()),
+                                           static_cast<CStoredValuePayPage*>(&owner.pointsPage())}) {
+                p->MoveWindow(Rect{0, 0, whole.Width(), whole.Height()});
+                p->ShowWindow(SW_SHOW);
+            }
+            std::vector<std::pair<std::string, Window*>> pages = {{"balance", &owner.balancePage()},
+                                                                  {"points", &owner.pointsPage()}};
+            pages.emplace_back(mode == CPayparentdlg::kCardRead ? "chooser" : "lookup", &owner);
+            for (const auto& [name, page] : pages) {
+                owner.balancePage().ShowWindow(name == "balance" ? SW_SHOW : SW_HIDE);
+                owner.pointsPage().ShowWindow(name == "points" ? SW_SHOW : SW_HIDE);
+                owner.balancePage().GetDlgItem(2013)->ShowWindow(SW_SHOW);  // offered once paid
+                const Image img = platform::ui::testing::Render(page->GetSafeHwnd());
+                for (const Pixel& p : pixels) {
+                    if (name != p.page) continue;
+                    Point at = p.at;
+                    if (p.control) {
+                        const Rect r = rectOf(*page, p.control);
+                        at = {r.left + p.at.x, r.top + p.at.y};
+                    }
+                    EXPECT_EQ(img.GetPixel(at.x, at.y), p.colour) << name << " " << p.control << " " << at.x << "," << at.y;
+                }
+            }
+            owner.balancePage().ShowWindow(SW_HIDE);
+            owner.pointsPage().ShowWindow(SW_HIDE);
+            if (mode == CPayparentdlg::kCardRead) {
+                auto& chooser = static_cast<CPayshczktypedlg&>(owner);
+                Image img = platform::ui::testing::Render(chooser.GetSafeHwnd());
+                EXPECT_TRUE(anyIn(img, rectOf(chooser, 1333), Rgb(255, 102, 0)));
+                EXPECT_TRUE(anyIn(img, rectOf(chooser, 1332), Rgb(255, 102, 0)));
+                chooser.ShowPayModeControls(false);
+                chooser.GetDlgItem(1080)->SetWindowText("8600****7890");
+                chooser.GetDlgItem(1355)->SetWindowText("正在查找机具,请稍候......");
+                img = platform::ui::testing::Render(chooser.GetSafeHwnd());
+                for (int id : {1080, 1355, 1347}) {
+                    SCOPED_TRACE(id);
+                    const Rect r = rectOf(chooser, id);
+                    EXPECT_EQ(img.GetPixel(r.right - 2, r.bottom - 2), Rgb(255, 255, 255));
+                    EXPECT_EQ(anyIn(img, r, Rgb(0, 0, 0)), id != 1355);
+                    EXPECT_EQ(anyIn(img, r, Rgb(255, 120, 0)), id == 1355);
+                    EXPECT_FALSE(anyIn(img, r, Rgb(255, 102, 0)));
+                }
+            } else {
+                CPayshczkwkymdlg& lookup = frame.lookup();
+                lookup.GetDlgItem(1358)->SetWindowText("13900001111");
+                lookup.SendMessage(WM_COMMAND, IDOK, 0);
+                ASSERT_TRUE(Until([&] { return !lookup.workerRunning() && lookup.list().GetRowCount() > 0; }));
+                Window& list = lookup.list();
+                const Rect cells{0, 0, 30, list.GetClientRect().bottom};
+                Image img = platform::ui::testing::Render(list.GetSafeHwnd());
+                EXPECT_TRUE(anyIn(img, cells, kUnticked));
+                EXPECT_FALSE(anyIn(img, cells, kTicked));
+                lookup.list().SetCheck(0, true);
+                img = platform::ui::testing::Render(list.GetSafeHwnd());
+                EXPECT_TRUE(anyIn(img, cells, kTicked));
+            }
+        });
+    }
+    SetResourceBase({});
 }

@@ -212,7 +212,22 @@ int CUICListCtrl::HitTestButton(int row, int column, int x, int y) {
     return 0;
 }
 
+void CUICListCtrl::SetTickImages(int untickedBitmap, int tickedBitmap) {
+    tickImages_[0].LoadResource(untickedBitmap);
+    tickImages_[1].LoadResource(tickedBitmap);
+    Invalidate(true);
+}
+
+bool CUICListCtrl::DrawTickImage(ui::Dc& dc, const ui::Rect& cell, int row) {
+    if (tickImages_[0].IsNull() || tickImages_[1].IsNull()) return false;
+    const bool ticked = row >= 0 && row < int(shownRows_.size()) && shownRows_[row].ticked;
+    const ui::Image& img = tickImages_[ticked ? 1 : 0];
+    dc.DrawImage(img, 5, cell.top + (cell.Height() - img.GetHeight()) / 2);
+    return true;
+}
+
 void CUICListCtrl::DrawCheckBox(ui::Dc& dc, const ui::Rect& cell, int row) {
+    if (DrawTickImage(dc, cell, row)) return;
     const bool ticked = row >= 0 && row < int(shownRows_.size()) && shownRows_[row].ticked;
     const int top = cell.top + (cell.Height() - 13) / 2 + 1;
     const ui::Rect box{5, top, 18, top + 13};
@@ -228,6 +243,7 @@ void CUICListCtrl::DrawCheckBox(ui::Dc& dc, const ui::Rect& cell, int row) {
 }
 
 void CUICListCtrl::DrawRadioButton(ui::Dc& dc, const ui::Rect& cell, int row) {
+    if (DrawTickImage(dc, cell, row)) return;
     const bool ticked = row >= 0 && row < int(shownRows_.size()) && shownRows_[row].ticked;
     const int top = cell.top + (cell.Height() - 15) / 2 + 1;
     const int cx = 5 + 7;

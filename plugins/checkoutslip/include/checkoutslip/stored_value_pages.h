@@ -108,8 +108,8 @@ protected:
     // The chosen owned page filled and shown at `where`.
     void HandOverToOwned(const platform::ui::Rect& where);
     void CreateOwnedPages();
-    // White, with the pay way's picture at its place.
-    void PaintPage(int x, int y);
+    // White, with the pay way's picture at its place (x in the cashier's frame).
+    void PaintPage(int x, int y, int frameX);
 
     CPayshczkfkdlg m_balance;
     CPayshczkzfdlg m_points;
@@ -135,7 +135,7 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnShowWindow(bool show, unsigned status) override;
-    void OnPaint() override { PaintPage(385, 235); }
+    void OnPaint() override { PaintPage(385, 235, 280); }
     void OnOK() override;
     void OnCancel() override;
     void OnDestroy() override;
@@ -167,7 +167,7 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnShowWindow(bool show, unsigned status) override;
-    void OnPaint() override { PaintPage(344, 235); }
+    void OnPaint() override { PaintPage(344, 235, 344); }
     void OnOK() override;
     void OnCancel() override;
     bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;

@@ -187,6 +187,8 @@ public:
     void SetRedrawOnInsert(bool redraw) { redrawOnInsert_ = redraw; }
     void ApplyColumns();
     void EnableCheckColumn(bool enable, int mode);
+    // Pictures for the tick column's unticked and ticked cells in place of the drawn box or dot.
+    void SetTickImages(int untickedBitmap, int tickedBitmap);
     void SetNotifyWnd(platform::ui::Hwnd wnd) { header_.SetNotifyWnd(wnd); }
     void EnableCellEdit(bool enable) { cellEdit_ = enable; }
     void SetListRect(int x, int y, int width, int height);
@@ -281,6 +283,7 @@ private:
                         bool firstDisabled = false);
     void DrawCheckBox(platform::ui::Dc& dc, const platform::ui::Rect& cell, int row);
     void DrawRadioButton(platform::ui::Dc& dc, const platform::ui::Rect& cell, int row);
+    bool DrawTickImage(platform::ui::Dc& dc, const platform::ui::Rect& cell, int row);
     void ClickCheckCell(int item, int column, platform::ui::Point pt);
     int RowTop(int item) const;
     int HeaderHeight() const;
@@ -302,6 +305,7 @@ private:
     platform::ui::LogFont cellFont_;
     bool bitmapsLoaded_ = false;
     platform::ui::Image bitmaps_[3];
+    platform::ui::Image tickImages_[2];  // unticked, ticked
     std::vector<ListColumnRecord> columns_;
     std::vector<ListCell> pending_;
     std::vector<ListRowRecord> shownRows_;
