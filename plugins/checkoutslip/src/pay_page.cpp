@@ -35,6 +35,12 @@ Window* CPayPage::Form() const {
 }
 
 void CPayPage::TellForm(std::uint32_t id) {
+    // The quick cashier's frame is no form: a page leaves it by closing it and
+    // has no tabs to redraw.
+    if (InCashierFrame()) {
+        if (id == WM_PAYFORM_REFRESH) return;
+        if (id == WM_PAYFORM_CLOSE) id = WM_CLOSE;
+    }
     if (Window* f = Form()) f->SendMessage(id, 0, 0);
 }
 

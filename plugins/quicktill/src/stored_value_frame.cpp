@@ -73,11 +73,9 @@ bool CPayparentdlg::PaymentTaken() const {
 
 LResult CPayparentdlg::WindowProc(const Message& msg) {
     switch (msg.id) {
-        case WM_CLOSE:
-        case 1025:  // a page leaves: the frame goes with it
+        case WM_CLOSE:  // a page leaves: the frame goes with it
             EndDialog(IDCANCEL);
             return 0;
-        case 1026: return 0;
         default: return Dialog::WindowProc(msg);
     }
 }
