@@ -16,8 +16,6 @@
 #include "countertill/no_goods_dlg.h"
 #include "countertill/save_indent_dlg.h"
 #include "countertill/shortcut_dlg.h"
-#include "commonui/waitfor_dlg.h"
-#include "platform/joining_thread.h"
 #include "platform/open_url.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/input_hooks.h"
@@ -749,28 +747,12 @@ void CCounterTillUIDlg::RunStateCheck(bool network) {
     const HostContext* ctx = Context();
     CounterState& c = Counter();
     std::atomic<std::uint8_t> networkFlag{c.network}, terminalFlag{c.terminal};
-    std::string picture;
-    CWaitfordlg wait(this);
     CashierCheckTarget t;
     t.paymentLibrary = c.txnCore;
-    t.programDir = ctx ? ctx->m_strAppDir : std::string();
-    t.siblingProduct = ctx && ctx->m_bPayWay[5];
     t.hostMainWindow = c.mainWindow;
     t.networkFlag = &networkFlag;
     t.terminalFlag = &terminalFlag;
-    t.showPicture = [&picture](const std::string& p) { picture = p; };
-    t.wait = &wait;
-    wait.SetGifPath(t.programDir + "image/checking.gif");
-    {
-        platform::JoiningThread check([&](const platform::StopFlag&) {
-            if (network)
-                CheckNetworkState(t);
-            else
-                CheckTerminalState(t);
-        });
-        wait.DoModal();
-        check.Join();
-    }
+    const std::string picture = RunCheckBehindWait(this, ctx, t, network);
     c.network = networkFlag;
     c.terminal = terminalFlag;
     CUIPicture* shown = network ? m_picNetwork : m_picTerminal;

@@ -14,8 +14,6 @@
 #include "platform/ui/messages.h"
 #include "checkoutslip/bank_web_sign_dlg.h"
 #include "checkoutslip/contract_offer.h"
-#include "commonui/waitfor_dlg.h"
-#include "platform/joining_thread.h"
 #include "platform/ui/input_hooks.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/top_level.h"
@@ -608,29 +606,12 @@ void CFastCounterTillUIDlg::CheckNetwork() { RunCheck(true); }
 void CFastCounterTillUIDlg::CheckTerminal() { RunCheck(false); }
 
 void CFastCounterTillUIDlg::RunCheck(bool network) {
-    HostContext* ctx = Context();
-    CWaitfordlg wait(this);
-    std::string picture;  // written by the worker, read once it is joined
     CashierCheckTarget t;
     t.paymentLibrary = Till().paymentLibrary;
-    t.programDir = ctx ? ctx->m_strAppDir : std::string();
-    t.siblingProduct = ctx && ctx->m_bPayWay[5];
     t.hostMainWindow = Till().mainWindow;
     t.networkFlag = &Till().network.value;
     t.terminalFlag = &Till().terminal.value;
-    t.showPicture = [&picture](const std::string& p) { picture = p; };
-    t.wait = &wait;
-    wait.SetGifPath(t.programDir + "image/checking.gif");
-    {
-        platform::JoiningThread check([&](const platform::StopFlag&) {
-            if (network)
-                CheckNetworkState(t);
-            else
-                CheckTerminalState(t);
-        });
-        wait.DoModal();
-        check.Join();
-    }
+    const std::string picture = RunCheckBehindWait(this, Context(), t, network);
     if (!picture.empty()) {
         (network ? m_strNetworkPicture : m_strTerminalPicture) = picture;
         (void)(network ? m_networkImage : m_terminalImage).Load(std::filesystem::path(picture));

@@ -12,6 +12,7 @@
 #include "quicktill_kit/terminal_holds.h"
 #include "platform/clock.h"
 #include "platform/module.h"
+#include "platform/joining_thread.h"
 #include "platform/ui/messages.h"
 
 namespace {
@@ -82,6 +83,30 @@ int CheckTerminalState(CashierCheckTarget& t) {
         SetFlag(t.terminalFlag, 0);
     }
     return 1;
+}
+
+std::string RunCheckBehindWait(platform::ui::Window* owner, const HostContext* ctx, CashierCheckTarget& t,
+                               bool network) {
+    CWaitfordlg wait(owner);
+    std::string picture;  // written by the worker, read once it is joined
+    t.programDir = ctx ? ctx->m_strAppDir : std::string();
+    t.siblingProduct = ctx && ctx->m_bPayWay[5];
+    t.showPicture = [&picture](const std::string& p) { picture = p; };
+    t.wait = &wait;
+    wait.SetGifPath(t.programDir + "image/checking.gif");
+    {
+        platform::JoiningThread check([&](const platform::StopFlag&) {
+            if (network)
+                CheckNetworkState(t);
+            else
+                CheckTerminalState(t);
+        });
+        wait.DoModal();
+        check.Join();
+    }
+    t.wait = nullptr;
+    t.showPicture = nullptr;
+    return picture;
 }
 
 int RefreshT0Info(HostContext& host, void* paymentLibrary, const std::string& text) {

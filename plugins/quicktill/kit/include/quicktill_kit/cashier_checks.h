@@ -7,6 +7,9 @@
 
 struct HostContext;
 class CWaitfordlg;
+namespace platform::ui {
+class Window;
+}
 
 // What the network and terminal checks work on. They run on a worker while
 // the window shows its modal wait dialog; pictures reach the window through
@@ -31,6 +34,13 @@ int CheckNetworkState(CashierCheckTarget& target);
 // do_Check (logged; picture and flag kept). The keep-alive it stopped is
 // started again and the wait dialog closed on every path.
 int CheckTerminalState(CashierCheckTarget& target);
+
+// The network or terminal check on a worker behind a modal wait dialog over
+// `owner` (image/checking.gif), which the check's last step closes. Fills the
+// target's program folder and sibling flag from `ctx`, its wait dialog and
+// picture hook; returns the picture the check chose ("" when none).
+std::string RunCheckBehindWait(platform::ui::Window* owner, const HostContext* ctx, CashierCheckTarget& target,
+                               bool network);
 
 // The T+0 figures of the host record from the payment core's do_T0Query,
 // `text` its third argument: 0 when refreshed, 1 otherwise (T+0 off, no
