@@ -295,7 +295,8 @@ DownloadResult GoodsDownload::Run(const std::atomic<int>& state, const Progress&
                     return false;
                 }
                 ++result.stored;
-                const int percent = n == 0 ? 100 : int(count * 100 / n);
+                // An answer may hold more rows than its TotalNum says.
+                const int percent = n == 0 || count >= n ? 100 : int(count * 100 / n);
                 if (percent != lastPercent && progress) progress(percent);
                 lastPercent = percent;
                 if (state.load() == kDownloadStopRequested) {

@@ -408,3 +408,31 @@ TEST_F(GoodsDownloadTest, TheStoreLockIsFreeWhileTheServerIsAsked) {
     EXPECT_EQ(locked.load(), 6);
     EXPECT_EQ(Count(), 46);
 }
+
+// A server whose answer holds more goods than its TotalNum: every row is kept
+// and counted, and the progress never passes 100 %.
+TEST_F(GoodsDownloadTest, MoreRowsThanTheTotalStayAtOneHundredPercent) {
+    for (const char* total : {"2", "0", "1"}) {
+        SCOPED_TRACE(total);
+        percents.clear();
+        fe.script("0001", sim::ReplyWith{[total](const sim::RecordedRequest&, const Json::Value& m) {
+                      Json::Value v = sim::echoReply(m, "00", "ok");
+                      v["TotalNum"] = total;
+                      for (int i = 0; i < 8; ++i) {
+                          Json::Value g(Json::objectValue);
+                          g["GoodsID"] = "ID" + std::to_string(i);
+                          g["GoodsName"] = "goods";
+                          v["GoodsList" + std::to_string(i)] = g;
+                      }
+                      return v;
+                  }});
+        const DownloadResult r = Run(true);
+        ASSERT_EQ(r.end, DownloadEnd::Finished) << r.boxText;
+        EXPECT_EQ(r.stored, 8);
+        EXPECT_EQ(Count(), 8);
+        ASSERT_FALSE(percents.empty());
+        EXPECT_LE(*std::max_element(percents.begin(), percents.end()), 100);
+        EXPECT_EQ(percents.back(), 100);
+        EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    }
+}
