@@ -2,7 +2,9 @@
 # and UBSan (scripts/test --sanitize, in build-sanitize/); a UBSan report stops
 # the program like an ASan one, so that it fails its test.
 # SUITE_SANITIZE_FLAGS is also what each fuzz replay is built with in every build.
-set(SUITE_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+# GCC's "undefined" leaves out a double too large for its integer type.
+set(SUITE_SANITIZE_FLAGS -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all
+    -fno-omit-frame-pointer)
 option(SUITE_SANITIZE "Build every target with AddressSanitizer and UBSan" OFF)
 if(SUITE_SANITIZE)
   # GCC 12 sees uninitialized reads in the sanitizers' own instrumentation of

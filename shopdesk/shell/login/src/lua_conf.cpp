@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include <cmath>
+#include <limits>
 
 #include "base/daily_log.h"
 
@@ -132,7 +133,8 @@ bool CMyLuaConf::LoadCodeFile(const std::string& path) {
 int CMyLuaConf::TotalCode() {
     if (!Prepare("TotalCode")) return -1;
     const auto v = NumberResult("TotalCode");
-    if (!v || std::trunc(*v) < 1) return -1;
+    // Out of an int's range (or infinite, or NaN) is no count.
+    if (!v || !(std::trunc(*v) >= 1 && std::trunc(*v) <= double(std::numeric_limits<int>::max()))) return -1;
     return int(std::trunc(*v));
 }
 

@@ -97,9 +97,11 @@ TEST(ValidationScript, IntegerPartsOfTheAnswersDecide) {
     CMyLuaConf lua;
     ASSERT_TRUE(lua.Init(d.appDir));
     EXPECT_EQ(lua.CreateCode(0, 0, 0)->size(), kCodeTextMax);  // 35 bytes are taken whole
-    for (const double total : {0.0, -3.0, 0.9}) {
+    // Below one, past what an int holds, infinite or not a number: all refused.
+    for (const char* total : {"0", "-3", "0.9", "2^31", "2^40", "-2^31 - 5", "1/0", "-1/0", "0/0"}) {
+        SCOPED_TRACE(total);
         ASSERT_TRUE(lua.LoadCodeFile(d.appDir + "Lua/validation.lua"));
-        const std::string set = "Verify.total = " + std::to_string(total);
+        const std::string set = std::string("Verify.total = ") + total;
         d.dir.write("set.lua", set);
         ASSERT_TRUE(lua.LoadCodeFile(d.appDir + "set.lua"));
         EXPECT_EQ(lua.TotalCode(), -1);
