@@ -1,5 +1,6 @@
 #include "alertwindow/notice_requests.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/daily_log.h"
@@ -11,6 +12,10 @@ namespace {
 
 constexpr const char* kTag = "消息提醒";
 constexpr int kPageSize = 20;
+// However many notices a reply claims: a list longer than this many pages, or
+// a page of more items than this, is a server fault.
+constexpr int kMaxPages = 200;
+constexpr Json::ArrayIndex kMaxPageItems = 1000;
 
 std::string MerchantNumber() {
     char merch[20] = {};
@@ -43,9 +48,10 @@ void FetchNoticeList(CServerRequest& request, NoticeStore& store,
     int offset = 0;
     int pages = 1;
     bool counted = false;
+    const auto stop = [&stopped] { return stopped && stopped(); };
     try {
-        for (int page = 0; page < pages; ++page) {
-            if (stopped && stopped()) break;
+        for (int page = 0; page < pages && page < kMaxPages; ++page) {
+            if (stop()) break;
             request.SetSectionName(3, "UserData");
             request.FillHeadFromConfig("7021", GetTimeHHMMSS(), 3);
             request.AddRequestField(3, "StartNum", std::to_string(offset));
@@ -55,8 +61,9 @@ void FetchNoticeList(CServerRequest& request, NoticeStore& store,
             request.SetSectionName(3, "userData");
             WriteLog(kTag, "7021");
             if (result != 0) {
+                // Asking again from the same offset would ask for ever.
                 LogFailure("7021", result, message);
-                continue;
+                break;
             }
             const std::string batch = Field(request, "ThisBatchTotal");
             const std::string num = Field(request, "Num");
@@ -67,12 +74,17 @@ void FetchNoticeList(CServerRequest& request, NoticeStore& store,
             const int total = NoticeNumber(num);
             pages = total / kPageSize + (total % kPageSize != 0 ? 1 : 0);
             if (batch.empty()) continue;
-            const int count = NoticeNumber(batch);
-            offset += count;
             const Json::Value& reply = request.ParsedReply();
+            // No more items than the reply has members, whatever its count says.
+            const int held = reply.isObject() ? int(std::min<Json::ArrayIndex>(reply.size(), kMaxPageItems)) : 0;
+            const int count = std::min(NoticeNumber(batch), held);
+            offset += std::max(count, 0);
+            int present = 0;
             for (int i = 0; i < count; ++i) {
+                if (stop()) return;
                 const std::string name = "InfomationData" + std::to_string(i);
-                if (!reply.isObject() || !reply.isMember(name)) continue;
+                if (!reply.isMember(name)) continue;
+                ++present;
                 const NoticeRecord r = NoticeFromJson(reply[name]);
                 // Logged, not boxed: a box would hold the fetch until someone answers it.
                 if (r.Title.find("null") != std::string::npos) WriteLog(kTag, r.Title.c_str());
@@ -80,6 +92,7 @@ void FetchNoticeList(CServerRequest& request, NoticeStore& store,
                 if (!store.InsertFront(r)) continue;
                 if (NoticeNumber(r.Type) == 3 && !r.read && popup) popup(r);
             }
+            if (present == 0) break;  // a page without notices: nothing further to page through
         }
     } catch (...) {
         request.SetSectionName(3, "userData");

@@ -9,6 +9,7 @@
 #include "base/json_text.h"
 #include "base/public_data.h"
 #include "base/server_request.h"
+#include "sim/frontend_defaults.h"
 #include "sim/frontend_server.h"
 #include "sim/notice_book.h"
 #include "sim/push_server.h"
@@ -97,6 +98,56 @@ TEST_F(NoticeRequests, AFailedPageIsRetriedAtTheSameOffset) {
     // The first page failed: the page count stayed 1, so nothing more was asked.
     EXPECT_EQ(StartNums(), std::vector<std::string>{"0"});
     EXPECT_EQ(store.List(2).size(), 0u);
+}
+
+// Replies whose counts lie: the paging ends on what the replies hold, within
+// a bounded number of pages, and a failed page ends it.
+TEST_F(NoticeRequests, HostileCountsEndThePagingSoon) {
+    const struct {
+        const char* name;
+        std::string num, batch;
+        int held;                 // notices each reply holds
+        bool laterPagesFail;
+        std::size_t maxRequests;
+    } cases[] = {
+        {"huge Num, one notice a page", "2147483647", "1", 1, false, 200},
+        {"huge batch in one reply", "1", "2000000000", 2, false, 1},
+        {"huge batch and Num", "2147483647", "2147483647", 3, false, 200},
+        {"negative counts", "-5", "-7", 1, false, 1},
+        {"empty pages", "2147483647", "20", 0, false, 1},
+        {"a later page fails", "45", "20", 20, true, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fe.clearScripts();
+        fe.clearRequests();
+        int served = 0;
+        fe.script("7021", sim::ReplyWith{[&c, &served](const sim::RecordedRequest&, const Json::Value& m) {
+                      if (c.laterPagesFail && served++ > 0) return sim::echoReply(m, "99", "忙");
+                      Json::Value v = sim::echoReply(m, "00", "交易成功");
+                      v["Num"] = c.num;
+                      v["ThisBatchTotal"] = c.batch;
+                      for (int i = 0; i < c.held; ++i) {
+                          Json::Value o(Json::objectValue);
+                          o["Id"] = std::to_string(i + 1);
+                          o["Type"] = "2";
+                          o["Title"] = "t";
+                          v["InfomationData" + std::to_string(i)] = o;
+                      }
+                      return v;
+                  }});
+        FetchNoticeList(request, store, popup);
+        EXPECT_LE(StartNums().size(), c.maxRequests);
+        EXPECT_GE(StartNums().size(), 1u);
+    }
+}
+
+TEST_F(NoticeRequests, StopIsSeenWithinAPage) {
+    for (int i = 1; i <= 20; ++i) book.Add({std::to_string(i), "2", "t"});
+    int asked = 0;
+    FetchNoticeList(request, store, popup, [&asked] { return ++asked > 3; });
+    EXPECT_EQ(StartNums().size(), 1u);
+    EXPECT_LT(store.List(2).size(), 20u);
 }
 
 TEST_F(NoticeRequests, ContentFillsTheRecordAndMarksItReadOnTheServer) {

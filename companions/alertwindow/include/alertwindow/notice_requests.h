@@ -9,7 +9,8 @@ class CServerRequest;
 
 // The list query 7021, page after page from StartNum 0, into the store (the
 // lists emptied first). An unread order-document notice goes to `popup`.
-// `stopped` is asked between pages.
+// A failed page or one without notices ends the paging; `stopped` is asked
+// before each page and each notice.
 void FetchNoticeList(CServerRequest& request, NoticeStore& store,
                      const std::function<void(const NoticeRecord&)>& popup,
                      const std::function<bool()>& stopped = {});
