@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QFont>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QString>
@@ -9,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/app.h"
 #include "platform/ui/dib.h"
 #include "platform/ui/image.h"
 
@@ -19,11 +19,9 @@ struct DrawnText {
     QString text;
 };
 inline platform::ui::Dib24 DrawnScreen(int cx, int cy, const std::vector<DrawnText>& texts) {
-    static int argc = 1;
-    static char name[] = "snapreader_test";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
-    (void)app;
+    // The platform's application, never one of its own: the dialog tests in
+    // the same process make widgets, which a bare QGuiApplication cannot hold.
+    platform::ui::InitUi();
     QImage image(cx, cy, QImage::Format_ARGB32);
     image.fill(Qt::white);
     QPainter p(&image);
