@@ -1,4 +1,5 @@
 #include "platform/process.h"
+#include "platform/process_output.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -94,13 +96,12 @@ int StartupShowState(int fallback) {
     return *v - '0';
 }
 
-ProcessError Process::Start(const std::filesystem::path& program, const std::vector<std::string>& args,
-                            const std::filesystem::path& workDir, int showState) {
-    if (pid_ > 0) {
-        Process old(std::move(*this));
-    }
-    pid_ = -1;
-    reaped_ = false;
+namespace {
+
+// Starts `program`; `stdoutFd` >= 0 becomes the child's standard output (and
+// /dev/null its standard input).
+ProcessError Spawn(const std::filesystem::path& program, const std::vector<std::string>& args,
+                   const std::filesystem::path& workDir, int showState, int stdoutFd, pid_t* started) {
     const std::string file = program.string();
     if (file.empty() || file.find('\0') != std::string::npos) return ProcessError::BadArgument;
     for (const auto& a : args)
@@ -119,6 +120,10 @@ ProcessError Process::Start(const std::filesystem::path& program, const std::vec
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+    if (stdoutFd >= 0) {
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
+    }
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     // The child starts with default signal handling and an empty mask.
@@ -147,44 +152,68 @@ ProcessError Process::Start(const std::filesystem::path& program, const std::vec
         if (r == EACCES || r == ENOEXEC) return ProcessError::NotExecutable;
         return ProcessError::StartFailed;
     }
-    pid_ = pid;
+    *started = pid;
     return ProcessError::Ok;
 }
+
+}  // namespace
+
+ProcessError Process::Start(const std::filesystem::path& program, const std::vector<std::string>& args,
+                            const std::filesystem::path& workDir, int showState) {
+    if (pid_ > 0) {
+        Process old(std::move(*this));
+    }
+    pid_ = -1;
+    reaped_ = false;
+    pid_t pid = -1;
+    const ProcessError e = Spawn(program, args, workDir, showState, -1, &pid);
+    if (e == ProcessError::Ok) pid_ = pid;
+    return e;
+}
+
+namespace {
+
+// Reaps `pid` within `timeout` (negative: no limit); false while it still runs.
+bool ReapWithin(int pid, std::chrono::milliseconds timeout, int& exit) {
+    const bool forever = timeout < std::chrono::milliseconds::zero();
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    bool ended = false;
+    for (;;) {
+        int status = 0;
+        pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) {
+            exit = ExitCode(status);
+            ended = true;
+            break;
+        }
+        if (r < 0 && errno != EINTR) {
+            // Reaped elsewhere (or not our child): treat as ended.
+            exit = -1;
+            ended = true;
+            break;
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (!forever && left.count() <= 0) break;
+        if (pidfd >= 0) {
+            pollfd p{pidfd, POLLIN, 0};
+            poll(&p, 1, forever ? -1 : static_cast<int>(std::min<long long>(left.count(), 1 << 30)));
+        } else {
+            std::this_thread::sleep_for(std::min(forever ? std::chrono::milliseconds(10) : left,
+                                                 std::chrono::milliseconds(10)));
+        }
+    }
+    if (pidfd >= 0) close(pidfd);
+    return ended;
+}
+
+}  // namespace
 
 ProcessError Process::Wait(std::chrono::milliseconds timeout, int* exitCode) {
     if (pid_ <= 0) return ProcessError::NotStarted;
     if (!reaped_) {
-        const bool forever = timeout < std::chrono::milliseconds::zero();
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
-        for (;;) {
-            int status = 0;
-            pid_t r = waitpid(pid_, &status, WNOHANG);
-            if (r == pid_) {
-                reaped_ = true;
-                exit_ = ExitCode(status);
-                break;
-            }
-            if (r < 0 && errno != EINTR) {
-                // Reaped elsewhere (or not our child): treat as ended.
-                reaped_ = true;
-                exit_ = -1;
-                break;
-            }
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (!forever && left.count() <= 0) {
-                if (pidfd >= 0) close(pidfd);
-                return ProcessError::Timeout;
-            }
-            if (pidfd >= 0) {
-                pollfd p{pidfd, POLLIN, 0};
-                poll(&p, 1, forever ? -1 : static_cast<int>(std::min<long long>(left.count(), 1 << 30)));
-            } else {
-                std::this_thread::sleep_for(std::min(forever ? std::chrono::milliseconds(10) : left,
-                                                     std::chrono::milliseconds(10)));
-            }
-        }
-        if (pidfd >= 0) close(pidfd);
+        if (!ReapWithin(pid_, timeout, exit_)) return ProcessError::Timeout;
+        reaped_ = true;
     }
     if (exitCode) *exitCode = exit_;
     return ProcessError::Ok;
@@ -194,6 +223,57 @@ bool Process::Running() { return pid_ > 0 && Wait(std::chrono::milliseconds(0)) 
 
 void Process::Kill() {
     if (pid_ > 0 && !reaped_) kill(pid_, SIGKILL);
+}
+
+ProgramOutput RunForOutput(const std::filesystem::path& program, const std::vector<std::string>& args,
+                           std::chrono::milliseconds timeout, std::size_t maxBytes) {
+    ProgramOutput result;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        result.error = ProcessError::StartFailed;
+        return result;
+    }
+    pid_t pid = -1;
+    result.error = Spawn(program, args, {}, -1, fds[1], &pid);
+    close(fds[1]);
+    if (result.error != ProcessError::Ok) {
+        close(fds[0]);
+        return result;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    char chunk[65536];
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            result.error = ProcessError::Timeout;
+            break;
+        }
+        pollfd p{fds[0], POLLIN, 0};
+        int ready = poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 1 << 30)));
+        if (ready < 0 && errno != EINTR) break;
+        if (ready <= 0) continue;
+        ssize_t n = read(fds[0], chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;  // the program closed its end (most often: it ended)
+        if (result.out.size() + std::size_t(n) > maxBytes) {
+            result.overflow = true;
+            break;
+        }
+        result.out.append(chunk, std::size_t(n));
+    }
+    close(fds[0]);
+    if (result.error == ProcessError::Timeout || result.overflow) kill(pid, SIGKILL);
+    // Past the end of its output the program gets what is left of the time.
+    int code = -1;
+    const auto left = std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                                 deadline - std::chrono::steady_clock::now()));
+    if (!ReapWithin(pid, left, code)) {
+        kill(pid, SIGKILL);
+        ReapWithin(pid, std::chrono::milliseconds(-1), code);
+        result.error = ProcessError::Timeout;
+    }
+    result.exitCode = code;
+    return result;
 }
 
 std::vector<int> FindProcesses(std::string_view name) {

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/open_url.h"
+#include "platform/process_output.h"
 
 namespace {
 
@@ -86,6 +87,38 @@ TEST(Process, BadProgramsAreReported) {
         EXPECT_EQ(p.Start(c.program, c.args), c.e);
         EXPECT_EQ(p.Wait(0ms), ProcessError::NotStarted);
     }
+}
+
+TEST(Process, OutputComesBackWithHowTheProgramEnded) {
+    const struct {
+        std::string script;
+        std::chrono::milliseconds timeout;
+        std::size_t max;
+        ProcessError e;
+        int code;
+        bool overflow;
+        std::string out;
+    } cases[] = {
+        {"printf 'a\\0b'; read x; exit 3", 5s, 100, ProcessError::Ok, 3, false, std::string("a\0b", 3)},
+        {"printf half; kill -SEGV $$", 5s, 100, ProcessError::Ok, 128 + SIGSEGV, false, "half"},
+        {"printf early; exec sleep 30", 200ms, 100, ProcessError::Timeout, 128 + SIGKILL, false, "early"},
+        {"printf early; exec 1>&-; exec sleep 30", 200ms, 100, ProcessError::Timeout, 128 + SIGKILL, false, "early"},
+        {"head -c 5000 /dev/zero; exec sleep 30", 5s, 1000, ProcessError::Ok, 128 + SIGKILL, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const auto started = std::chrono::steady_clock::now();
+        const platform::ProgramOutput r = platform::RunForOutput("/bin/sh", {"-c", c.script}, c.timeout, c.max);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 4s);
+        EXPECT_EQ(r.error, c.e);
+        EXPECT_EQ(r.exitCode, c.code);
+        EXPECT_EQ(r.overflow, c.overflow);
+        if (!c.overflow) {
+            EXPECT_EQ(r.out, c.out);
+        }
+        EXPECT_LE(r.out.size(), c.max);
+    }
+    EXPECT_EQ(platform::RunForOutput("no-such-program-anywhere", {}, 1s, 10).error, ProcessError::NotFound);
 }
 
 TEST(Process, FindsRunningProgramsByName) {

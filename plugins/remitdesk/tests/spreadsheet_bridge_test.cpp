@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
 
 #include <filesystem>
 #include <fstream>
@@ -138,6 +141,39 @@ TEST_F(SheetFixture, FilesThatAreNoReadableXlsAreRefusedAndReleased) {
         EXPECT_EQ(bridge.GetCell(12, 1), "收款人11");
     }
     EXPECT_FALSE(bridge.ReadCell(12, 1));
+}
+
+// Workbooks made to crash, overread or hang the reading library: each read
+// ends in this process as a refusal (or, where the library survives it, as a
+// sheet), and the workbook opened before is gone.
+TEST_F(SheetFixture, HostileWorkbooksNeverTakeTheReadingProcessDown) {
+    remit::SpreadsheetBridge bridge;
+    bridge.Load(SUITE_BIN_DIR);
+    const fs::path hostile = fs::path(SUITE_SOURCE_DIR) / "plugins/remitdesk/fuzz/seeds/sheet_file";
+    const struct {
+        const char* file;
+        int result;
+    } cases[] = {
+        {"wild_read.xls", -1},       {"wild_read_2.xls", -1},         {"wild_read_or_bad_free.xls", -1},
+        {"iconv_stack_overread.xls", -1}, {"heap_overread_memcpy.xls", -2}, {"leak_1024.xls", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_EQ(bridge.Open(Sheet("eleven.xls"), 0), 0);
+        EXPECT_EQ(bridge.Open((hostile / c.file).string(), 0), c.result);
+        if (c.result < 0) {
+            EXPECT_FALSE(bridge.ReadCell(12, 1));
+        }
+    }
+    // A reader that never ends (a pipe nobody writes to) is stopped at its time.
+    testkit::ScopedEnv quick("SUITE_SHEET_READ_MS", "300");
+    const fs::path fifo = dir.path() / "never.xls";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(bridge.Open(fifo.string(), 0), -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    ASSERT_EQ(bridge.Open(Sheet("eleven.xls"), 0), 0);
+    EXPECT_EQ(bridge.GetCell(12, 1), "收款人11");
 }
 
 TEST_F(SheetFixture, TheCarriedTemplateIsSavedByteForByte) {

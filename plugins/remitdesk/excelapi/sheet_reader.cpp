@@ -1,0 +1,116 @@
+// excel_sheet_read <workbook> <sheet>: reads one sheet of an .xls workbook
+// through FreeXL and writes its cells to standard output (sheet_stream.h).
+// ExcelAPI.so runs it as a child with limits: FreeXL is not safe on hostile
+// files, and a crash here must not take the cashier with it.
+#include <freexl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/text.h"
+#include "sheet_stream.h"
+
+namespace {
+
+using sheet::kNoSheet;
+using sheet::kUnreadable;
+
+void Limit(int resource, rlim_t value) {
+    rlimit r{value, value};
+    setrlimit(resource, &r);
+}
+
+// Before any byte of the file is read: no core file, no files written, a
+// bounded amount of CPU time and (outside the sanitizer build, whose shadow
+// memory needs a large address space) of memory.
+void LimitSelf() {
+    Limit(RLIMIT_CORE, 0);
+    Limit(RLIMIT_FSIZE, 0);
+    Limit(RLIMIT_CPU, 10);
+#if !defined(__SANITIZE_ADDRESS__)
+    Limit(RLIMIT_AS, rlim_t(1) << 30);
+#endif
+}
+
+// nullopt when the cell has no exact text: an unknown kind, a number too
+// large for all its digits to be kept, a character GBK lacks.
+std::optional<std::string> CellText(const FreeXL_CellValue& cell) {
+    char number[64];
+    switch (cell.type) {
+    case FREEXL_CELL_NULL:
+        return std::string();
+    case FREEXL_CELL_INT:
+        std::snprintf(number, sizeof number, "%d", cell.value.int_value);
+        return std::string(number);
+    case FREEXL_CELL_DOUBLE: {
+        double v = cell.value.double_value;
+        if (!std::isfinite(v) || std::fabs(v) >= 1e15) return std::nullopt;
+        std::snprintf(number, sizeof number, "%.15g", v);
+        return std::string(number);
+    }
+    case FREEXL_CELL_TEXT:
+    case FREEXL_CELL_SST_TEXT:
+    case FREEXL_CELL_DATE:
+    case FREEXL_CELL_DATETIME:
+    case FREEXL_CELL_TIME: {
+        if (!cell.value.text_value) return std::string();
+        platform::NarrowText gbk = platform::Utf8ToGbk(cell.value.text_value);
+        if (!gbk.ok() || gbk.lost != 0) return std::nullopt;
+        return std::move(gbk.text);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+bool WriteAll(const std::string& data) {
+    std::size_t at = 0;
+    while (at < data.size()) {
+        ssize_t n = write(1, data.data() + at, data.size() - at);
+        if (n <= 0) return false;
+        at += std::size_t(n);
+    }
+    return true;
+}
+
+int Read(const char* file, unsigned index) {
+    const void* book = nullptr;
+    if (freexl_open(file, &book) != FREEXL_OK) return kUnreadable;
+    unsigned sheets = 0, rows = 0;
+    unsigned short columns = 0;
+    if (freexl_get_info(book, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets <= index ||
+        freexl_select_active_worksheet(book, static_cast<unsigned short>(index)) != FREEXL_OK ||
+        freexl_worksheet_dimensions(book, &rows, &columns) != FREEXL_OK)
+        return kNoSheet;
+    std::string out;
+    sheet::PutHead(out, rows, columns);
+    for (unsigned r = 0; r < rows; ++r) {
+        for (unsigned short c = 0; c < columns; ++c) {
+            FreeXL_CellValue cell;
+            std::optional<std::string> text;
+            if (freexl_get_cell_value(book, r, c, &cell) == FREEXL_OK) text = CellText(cell);
+            if (!text || !text->empty()) sheet::PutCell(out, r, c, text);
+        }
+        if (out.size() >= (1u << 20)) {
+            if (!WriteAll(out)) return kUnreadable;
+            out.clear();
+        }
+    }
+    sheet::PutEnd(out);
+    return WriteAll(out) ? 0 : kUnreadable;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    LimitSelf();
+    if (argc != 3) return kUnreadable;
+    const int code = Read(argv[1], static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)));
+    // Whatever FreeXL left behind goes with the process.
+    _exit(code);
+}
