@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "control/tellix_api.h"
+#include "host/bridge_message.h"
 #include "platform/module.h"
 #include "platform/registry.h"
 #include "platform/text.h"
@@ -172,26 +173,35 @@ private:
     }
 
     void Handle(const std::string& text) {
-        Json::Value m;
-        Json::CharReaderBuilder b;
-        std::string errors;
-        std::istringstream in(text);
-        if (!Json::parseFromStream(b, in, &m, &errors) || !m.isObject()) return Fail("error", "not a JSON object");
-        const std::string op = m.get("op", "").asString();
-        if (op == "create") return Create(m);
-        if (op == "call") return Call(m);
-        if (op == "close") {
+        // Nothing a page sends may end this thread: the process holds every sale.
+        try {
+            Request r = ParseRequest(text);
+            if (auto* bad = std::get_if<BadRequest>(&r)) return Refuse(*bad);
+            if (auto* c = std::get_if<CreateRequest>(&r)) return Create(*c);
+            if (auto* c = std::get_if<CallRequest>(&r)) return Call(*c);
             End();
             server_.Close(id_);
-            return;
+        } catch (const std::exception& e) {
+            log_(std::string("a page's message failed: ") + e.what());
+            Fail("error", "internal error");
         }
-        Fail("error", "unknown op");
     }
 
-    void Create(const Json::Value& m) {
+    void Refuse(const BadRequest& bad) {
+        log_("page message refused: " + bad.why);
+        if (bad.op != "result") return Fail(bad.op.c_str(), bad.why);
+        Json::Value v;
+        v["op"] = "result";
+        v["seq"] = static_cast<Json::Int64>(bad.seq);
+        v["hr"] = -1;
+        v["error"] = bad.why;
+        Reply(v);
+    }
+
+    void Create(const CreateRequest& m) {
         if (control_) return Fail("created", "already created");
         std::string clsid;
-        const std::string path = ResolveClass(m.get("clsid", "").asString(), clsid);
+        const std::string path = ResolveClass(m.clsid, clsid);
         if (path.empty()) return Fail("created", "class not registered");
         if (!lib_.Load(path)) return Fail("created", "library not loadable");
         site_ = {this, &Session::OnNavigate, &Session::OnInvalidate};
@@ -203,9 +213,9 @@ private:
                 return Fail("created", "not safe for scripting", hr);
             }
         }
-        if (m.isMember("caption") && Invoke("Caption", TELLIX_INVOKE_PUT, {m["caption"].asString()}, nullptr) != 0)
+        if (m.caption && Invoke("Caption", TELLIX_INVOKE_PUT, {*m.caption}, nullptr) != 0)
             return Fail("created", "Caption refused");
-        if (m.isMember("webctl") && Invoke("webctl", TELLIX_INVOKE_PUT, {m["webctl"].asString()}, nullptr) != 0)
+        if (m.webctl && Invoke("webctl", TELLIX_INVOKE_PUT, {*m.webctl}, nullptr) != 0)
             return Fail("created", "webctl refused");
         Json::Value v;
         v["op"] = "created";
@@ -249,21 +259,16 @@ private:
         return hr;
     }
 
-    void Call(const Json::Value& m) {
+    void Call(const CallRequest& m) {
         Json::Value v;
         v["op"] = "result";
-        v["seq"] = m.get("seq", 0);
+        v["seq"] = static_cast<Json::Int64>(m.seq);
         if (!control_) return Fail("result", "no control");
-        const std::string k = m.get("kind", "method").asString();
-        const int kind = k == "get" ? TELLIX_INVOKE_GET : k == "put" ? TELLIX_INVOKE_PUT : TELLIX_INVOKE_METHOD;
-        std::vector<std::string> args;
-        for (const auto& a : m["args"]) args.push_back(a.asString());
+        const int kind = m.kind == CallKind::Get   ? TELLIX_INVOKE_GET
+                         : m.kind == CallKind::Put ? TELLIX_INVOKE_PUT
+                                                   : TELLIX_INVOKE_METHOD;
         std::string out;
-        long hr = -1;
-        if (m.isMember("dispid"))
-            hr = InvokeId(m["dispid"].asInt(), kind, args, &out);
-        else
-            hr = Invoke(m.get("name", "").asString(), kind, args, &out);
+        const long hr = m.dispid ? InvokeId(*m.dispid, kind, m.args, &out) : Invoke(m.name, kind, m.args, &out);
         v["hr"] = static_cast<Json::Int64>(hr);
         v["value"] = out;
         Reply(v);

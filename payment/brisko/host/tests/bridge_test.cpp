@@ -185,6 +185,64 @@ TEST_F(BridgeFixture, UnknownClassesAreRefusedAndTheScriptIsServed) {
     EXPECT_EQ(platform::net::HttpGet(bridge->port(), "/briskohost.xml", body, 5s), 404);
 }
 
+// Messages of the wrong shape get an error answer; the connection, the
+// control and the process go on.
+TEST_F(BridgeFixture, MessagesOfTheWrongShapeAreAnsweredAndTheSessionGoesOn) {
+    start({kShop});
+    platform::net::WebSocketClient page;
+    ASSERT_TRUE(page.Connect(bridge->port(), "/", kShop, 10s));
+    const std::string deep = "{\"op\":\"call\",\"args\":" + std::string(1000, '[') + std::string(1000, ']') + "}";
+    const struct {
+        std::string text;
+        const char* op;  // the answer's
+    } before[] = {
+        {R"({"op":{}})", "error"},
+        {R"({"op":["create"]})", "error"},
+        {"not json", "error"},
+        {"[1,2]", "error"},
+        {std::string(1000, '['), "error"},
+        {deep, "error"},
+        {R"({"op":"create","clsid":{}})", "created"},
+        {R"({"op":"create","clsid":"TELLIX.tellixCtrl.1","caption":[1]})", "created"},
+    };
+    for (const auto& c : before) {
+        SCOPED_TRACE(c.text.substr(0, 60));
+        ASSERT_TRUE(page.SendText(c.text));
+        const Json::Value v = next(page, c.op, 10s);
+        ASSERT_FALSE(v.isNull());
+        EXPECT_FALSE(v["error"].asString().empty());
+    }
+    Json::Value create = createMessage("TELLIX.tellixCtrl.1", order({{3, "204"}}));
+    create["webctl"] = "1";  // nothing starts before the page's dotrade
+    send(page, create);
+    ASSERT_EQ(next(page, "created", 20s)["hr"].asInt(), 0);
+    const char* calls[] = {
+        R"({"op":"call","seq":1,"dispid":"x"})",
+        R"({"op":"call","seq":2,"dispid":1e300})",
+        R"({"op":"call","seq":3,"dispid":2147483648})",
+        R"({"op":"call","seq":4,"dispid":1.5})",
+        R"({"op":"call","seq":5,"name":{}})",
+        R"({"op":"call","seq":6,"name":"Caption","args":{}})",
+        R"({"op":"call","seq":7,"name":"Caption","args":[{}]})",
+        R"({"op":"call","seq":8,"name":"Caption","kind":7})",
+        R"({"op":"call","seq":"9","name":"Caption"})",
+        R"({"op":"call","seq":1e300,"name":"Caption"})",
+    };
+    for (const char* c : calls) {
+        SCOPED_TRACE(c);
+        ASSERT_TRUE(page.SendText(c));
+        const Json::Value v = next(page, "result", 10s);
+        ASSERT_FALSE(v.isNull());
+        EXPECT_EQ(v["hr"].asInt(), -1);
+        EXPECT_FALSE(v["error"].asString().empty());
+    }
+    ASSERT_TRUE(page.SendText(R"({"op":"call","seq":11,"name":"Caption","kind":"get"})"));
+    const Json::Value answer = next(page, "result", 10s);
+    EXPECT_EQ(answer["seq"].asInt(), 11);
+    EXPECT_EQ(answer["value"].asString(), utf8(order({{3, "204"}})));
+    EXPECT_FALSE(page.closed());
+}
+
 TEST(BridgeSettingsTest, ReadsPortAndOriginsWithDefaults) {
     testkit::TempDir dir{"briskohost_settings"};
     EXPECT_EQ(briskohost::ReadSettings(dir.path()).port, briskohost::kDefaultPort);
