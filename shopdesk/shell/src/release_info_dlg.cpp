@@ -8,6 +8,7 @@
 #include "platform/ui/dc.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/image.h"
+#include "platform/ui/msgbox.h"
 #include "shell/update_notice.h"
 #include "xml/xml_config.h"
 
@@ -109,17 +110,27 @@ void CReleaseInfoDlg::OnInstall() {
     if (!InstallerIsTrusted(m_programDir, &why)) {
         // Downloaded code runs only from a folder no one else could have changed.
         WriteLog("安装程序未通过检查,不运行", why.c_str());
-        EndDialog(IDOK);
+        InstallFailed(why);
         return;
     }
     if (!startInstaller(folder + "/" + kInstaller, folder)) {
         WriteLog("启动安装程序失败", folder.c_str());
-        EndDialog(IDOK);
+        InstallFailed("不能启动");
         return;
     }
     // The installer replaces this program's files: nothing more of it may load.
     WriteLog("启动安装程序", "程序退出");
     exitProcess(0);
+}
+
+// A forced update has two outcomes only, the installer or the program's end:
+// an installer that cannot run is told and ends the program; an optional one
+// is told and the old program goes on.
+void CReleaseInfoDlg::InstallFailed(const std::string& why) {
+    const std::string text = "安装程序" + why + "，更新未能安装。" +
+                             (m_bOptional ? std::string("请稍后重新下载更新。") : std::string("本次为强制更新，程序将退出。"));
+    MessageBox(GetSafeHwnd(), text, "更新提示", MB_OK | (m_bOptional ? MB_ICONWARNING : MB_ICONERROR));
+    EndDialog(m_bOptional ? IDOK : IDCANCEL);
 }
 
 void CReleaseInfoDlg::OnSkip() {

@@ -10,6 +10,9 @@
 #include "mainwnd/background_work.h"
 #include "platform/ui/app.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/image.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/testing.h"
 #include "shell/online_update.h"
 #include "shell/release_info_dlg.h"
 #include "shell/upd_online_dlg.h"
@@ -195,16 +198,66 @@ TEST_F(ReleaseNotice, InstallStartsTheCheckedInstallerHiddenAndEnds) {
                                       std::chrono::seconds(5)));
     EXPECT_EQ(t.dir.read("UpdateFolder/Setup.calls").substr(0, 7), "|show=0");
 
-    // An installer others may change is not run.
-    fs::permissions(t.folder() / kInstaller, fs::perms::group_write, fs::perm_options::add);
-    fs::remove(t.folder() / "Setup.calls");
-    CReleaseInfoDlg again(nullptr, t.program(), "1.0.20", 1);
-    ASSERT_TRUE(again.CheckUpdateInfo());
-    bool started = false;
-    again.startInstaller = [&](const std::string&, const std::string&) { return started = true; };
-    again.exitProcess = [&](int) { again.EndDialog(77); };
-    EXPECT_EQ(Press(again, CReleaseInfoDlg::kIdInstall), ui::IDOK);
-    EXPECT_FALSE(started);
+}
+
+// The "do not remind" box of an optional update shows the background picture
+// through it: no brush of its own.
+TEST_F(ReleaseNotice, TheNoRemindBoxLetsTheBackgroundShowThrough) {
+    t.Info("非强制更新\n1.0.22\n");
+    t.Setup();
+    const std::vector<std::uint32_t> green(400 * 295, 0xFF30A050);
+    fs::create_directories(t.dir.path() / "image");
+    ASSERT_TRUE(ui::Image::FromArgb(400, 295, green.data()).SavePng(t.dir.path() / "image/bkg_updonline.png"));
+    CReleaseInfoDlg d(nullptr, t.program(), "1.0.20", 1);
+    ASSERT_TRUE(d.CheckUpdateInfo());
+    ui::RunOnUiThread([&] {
+        ui::PumpMessagesUntil([&] { return d.IsWindowVisible(); }, std::chrono::seconds(5));
+        const ui::Image shot = ui::testing::Render(d.GetSafeHwnd());
+        const ui::Rect box = d.noRemind().GetWindowRect(), at = d.GetWindowRect();
+        // The box's right end holds no text: only what lies behind it.
+        EXPECT_EQ(shot.GetPixel(box.right - at.left - 3, box.bottom - at.top - 2), ui::ColorRef(0x50A030));
+        d.EndDialog(ui::IDOK);
+    });
+    d.DoModal();
+}
+
+// An installer that fails the check or does not start is told; a forced
+// update then ends the program (IDCANCEL), an optional one lets it go on.
+TEST_F(ReleaseNotice, AnInstallerThatCannotRunIsToldAndAForcedUpdateEnds) {
+    std::vector<ui::MessageBoxCall> boxes;
+    ui::SetMessageBoxHook([&](const ui::MessageBoxCall& c) {
+        boxes.push_back(c);
+        return ui::IDOK;
+    });
+    const struct {
+        const char* info;
+        bool othersMayWrite, starts;
+        int result;
+        const char* told;
+    } cases[] = {
+        {"强制更新\n1.0.22\n", true, true, ui::IDCANCEL, "安装程序可被他人修改，更新未能安装。本次为强制更新，程序将退出。"},
+        {"强制更新\n1.0.22\n", false, false, ui::IDCANCEL, "安装程序不能启动，更新未能安装。本次为强制更新，程序将退出。"},
+        {"非强制更新\n1.0.22\n", true, true, ui::IDOK, "安装程序可被他人修改，更新未能安装。请稍后重新下载更新。"},
+        {"非强制更新\n1.0.22\n", false, false, ui::IDOK, "安装程序不能启动，更新未能安装。请稍后重新下载更新。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.info) + (c.othersMayWrite ? " writable" : " not starting"));
+        t.Info(c.info);
+        t.Setup();
+        if (c.othersMayWrite) fs::permissions(t.folder() / kInstaller, fs::perms::group_write, fs::perm_options::add);
+        boxes.clear();
+        CReleaseInfoDlg d(nullptr, t.program(), "1.0.20", 1);
+        ASSERT_TRUE(d.CheckUpdateInfo());
+        bool started = false;
+        d.startInstaller = [&](const std::string&, const std::string&) { return (started = true) && c.starts; };
+        d.exitProcess = [&](int) { d.EndDialog(77); };
+        EXPECT_EQ(Press(d, CReleaseInfoDlg::kIdInstall), c.result);
+        EXPECT_EQ(started, !c.othersMayWrite);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, c.told);
+        fs::remove_all(t.folder());
+    }
+    ui::SetMessageBoxHook(nullptr);
 }
 
 // ---- online update ----

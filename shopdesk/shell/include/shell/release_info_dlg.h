@@ -50,6 +50,7 @@ protected:
 private:
     void LoadReleaseNotes();
     void OnInstall();
+    void InstallFailed(const std::string& why);
     void OnSkip();
     void OnNoRemind();
 
