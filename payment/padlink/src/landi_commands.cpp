@@ -1,4 +1,5 @@
 // Landi terminal commands over the tag frame, and the offline-record exchanges.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -131,7 +132,11 @@ bool offlineHead(TagExchange& x, const OfflineTermRequest* req, const char* type
         !hasFixed(f + OfflineTermRequest::kTerminalNo, 8) || !hasFixed(f + OfflineTermRequest::kEid, 4))
         return false;
     x.putAlways("<msgType", type);
-    x.putBytes("<CYMerch", f + OfflineTermRequest::kMerchantNo, 15);
+    // 15 bytes as the terminals have always had them, more when the number is longer.
+    constexpr std::size_t room = OfflineTermRequest::kTerminalNo - OfflineTermRequest::kMerchantNo;
+    std::size_t merchant = 0;
+    while (merchant < room && f[OfflineTermRequest::kMerchantNo + merchant] != '\0') ++merchant;
+    x.putBytes("<CYMerch", f + OfflineTermRequest::kMerchantNo, std::max<std::size_t>(merchant, 15));
     x.putBytes("<CYTrNu", f + OfflineTermRequest::kTerminalNo, 8);
     x.putBytes("<EID", f + OfflineTermRequest::kEid, 4);
     return true;

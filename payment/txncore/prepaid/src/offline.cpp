@@ -23,6 +23,9 @@ namespace {
 // this is the shipped default of the setting).
 constexpr const char* kShippedOfflineKey = "3B7A19C5E2D4806F";
 
+// The merchant number's room in the request, up to the terminal number.
+constexpr std::size_t kMerchantWidth = OfflineTermRequest::kTerminalNo - OfflineTermRequest::kMerchantNo;
+
 void PutFixed(OfflineTermRequest& r, std::size_t at, const std::string& v, std::size_t width) {
     std::memset(r.fixed + at, 0, width);
     std::memcpy(r.fixed + at, v.data(), std::min(v.size(), width));
@@ -173,7 +176,7 @@ struct Offline {
         const auto record = UnpackOfflineRecord(text);
         if (!record) return ctx.sale.ErrorText = "脱机记录格式错误", kOfflineNoAnswer;
         PutFixed(req, 0, record->id, 29);
-        PutFixed(req, OfflineTermRequest::kMerchantNo, record->merchantNo, 15);
+        PutFixed(req, OfflineTermRequest::kMerchantNo, record->merchantNo, kMerchantWidth);
         PutFixed(req, OfflineTermRequest::kTerminalNo, record->terminalNo, 8);
         req.text1 = record->script;
         req.text2 = record->key1;
@@ -300,7 +303,7 @@ struct Offline {
         order.merchantNo = sale::GbkToWideText(merchantNo);
         merchant = sale::WideToGbkText(order.merchantNo).substr(0, 32);
         device = deviceCode ? deviceCode : "";
-        PutFixed(req, OfflineTermRequest::kMerchantNo, merchant, 15);
+        PutFixed(req, OfflineTermRequest::kMerchantNo, merchant, kMerchantWidth);
         PutFixed(req, OfflineTermRequest::kEid, device, 4);
         std::strcpy(req.changeData, upload ? "00" : "01");
         base.resetPayError(ctx.sale);
@@ -381,7 +384,7 @@ int OfflineChange(PrepaidHost& host, const char* switchCode, const char* deviceC
     if (const auto init = host.pad().sendinitterminal_Landi) (void)init();
     std::strncpy(o->req.changeData, switchCode ? switchCode : "", sizeof o->req.changeData - 1);
     PutFixed(o->req, OfflineTermRequest::kEid, deviceCode ? deviceCode : "", 4);
-    PutFixed(o->req, OfflineTermRequest::kMerchantNo, merchantNo ? merchantNo : "", 15);
+    PutFixed(o->req, OfflineTermRequest::kMerchantNo, merchantNo ? merchantNo : "", kMerchantWidth);
     const auto change = host.pad().do_change;
     const int r = change ? change(&o->req, &o->rep) : -1;
     base.exitComPort();

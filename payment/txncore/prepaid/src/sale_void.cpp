@@ -73,14 +73,14 @@ int Run(Kind kind, PrepaidHost& host, const SaleArgs& a) {
     ctx.notify->copyTo(ctx.sale);
     if (!isSale && a.cardNo20) std::memcpy(a.cardNo20, ctx.sale.cardNo, 20);
     if (ctx.sale.notifyResult != 0) {
-        base.log(isSale ? "商户储值卡交易结束并且带有附加数据" : "商户储值卡撤销交易结束并且带有附加数据", "信息");
+        base.log("商户储值卡交易结束并且带有附加数据", "信息");
         // A failed notification has no prompt: its error text stays.
         if (!ctx.sale.promptText.empty()) ctx.sale.ErrorText = ctx.sale.promptText;
         base.setFlowState(2);
         base.publishError(order, ctx.sale);
         base.progress(ctx.sale.ErrorText);
     } else {
-        base.log(isSale ? "商户储值卡交易结束" : "商户储值卡撤销交易结束", "信息");
+        base.log("商户储值卡交易结束", "信息");
         base.progress("交易结束");
         base.setFlowState(0);
     }

@@ -180,8 +180,6 @@ int ReadPrepaidCardForCardIn(PrepaidHost& host, TxnOrderRecord& order, TermIdent
         } else if (r == -3) {
             base.progress(kRetrySwipe);
             ctx.sale.ErrorText = "T07 刷卡返回数据长度出错";
-        } else if (r == -2) {
-            break;  // arguments the command refuses stay refused
         } else {
             base.log("刷卡其他错误：" + std::to_string(r), "警告");
         }

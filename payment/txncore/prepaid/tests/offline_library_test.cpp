@@ -152,6 +152,26 @@ TEST_F(Offline, SwitchOnItsOwn) {
     EXPECT_EQ(code, "9999");
 }
 
+// The merchant number reaches the terminal whole up to 32 bytes; a short one
+// still goes as the 15 bytes the terminals have always had.
+TEST_F(Offline, TheMerchantNumberGoesToTheTerminalUpTo32Bytes) {
+    const std::string long32 = "12345678901234567890123456789012";
+    const struct {
+        std::string merchant, sent;
+    } cases[] = {
+        {"12345678901234567890", "12345678901234567890"},
+        {long32 + "999", long32},
+        {"1234567890", std::string("1234567890") + std::string(5, '\0')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.merchant);
+        ASSERT_EQ(fn<ChangeFn>("do_offchange")("00", "E001", c.merchant.c_str()), 1);
+        const auto change = pad().landiRequests("1036");
+        ASSERT_FALSE(change.empty());
+        EXPECT_EQ(Str(change.back().at("<CYMerch")), c.sent);
+    }
+}
+
 }  // namespace
 
 }  // namespace prepaidt

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <functional>
 
+#include "platform/text.h"
 #include "prepaid_fixture.h"
 
 namespace prepaidt {
@@ -307,6 +308,9 @@ TEST_F(Prepaid, VoidFindsTheTerminalItself) {
     EXPECT_EQ(rq[0].processingCode, "200000");
     EXPECT_EQ(rq[0].field62, "REF000");
     EXPECT_EQ(payError(), 0);
+    // The void ends with the sale's end text (the store keeps UTF-8).
+    EXPECT_NE(logText().find(platform::GbkToUtf8("商户储值卡交易结束").text), std::string::npos);
+    EXPECT_EQ(logText().find(platform::GbkToUtf8("撤销交易结束").text), std::string::npos);
 
     // A reply MAC that does not match is a failed void.
     ASSERT_EQ(cardIn(0, 12), 1);
