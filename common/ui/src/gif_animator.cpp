@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "platform/ui/resources.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/messages.h"
@@ -17,7 +18,9 @@ CGifAnimator::~CGifAnimator() {
 bool CGifAnimator::LoadFile(const std::string& path) {
     Stop();
     std::lock_guard<std::mutex> lock(mutex_);
-    return decoder_.LoadFile(path.c_str());
+    if (decoder_.LoadFile(path.c_str())) return true;
+    if (!path.empty()) ui::ReportMissingPicture(path);
+    return false;
 }
 
 int CGifAnimator::GetWidth() const {

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <memory>
 
+#include "platform/ui/resources.h"
 #include "platform/ui/image.h"
 
 namespace ui = platform::ui;
@@ -56,6 +57,7 @@ int CPictureCtrl::LoadFromFile(const std::string& path) {
     FreeImage();
     lastError_ = kErrorSuccess;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!f && !path.empty()) ui::ReportMissingPicture(path);
     if (!f)
         return finishLoad(false, errno == ENOENT   ? kErrorFileNotFound
                                  : errno == EACCES ? kErrorAccessDenied

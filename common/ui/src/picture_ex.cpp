@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "commonui/gif_blocks.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/gdi.h"
@@ -31,6 +32,7 @@ int CPictureEx::Load(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         UnLoad();
+        if (!path.empty()) ui::ReportMissingPicture(path);
         return 0;
     }
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -75,10 +75,13 @@ bool Image::Load(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         impl_->image = QImage();
+        if (!file.empty()) ReportMissingPicture(file.string());
         return false;
     }
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return LoadFromMemory(bytes.data(), bytes.size());
+    if (LoadFromMemory(bytes.data(), bytes.size())) return true;
+    ReportMissingPicture(file.string());
+    return false;
 }
 
 bool Image::LoadFromMemory(const void* data, std::size_t size) {
@@ -95,9 +98,11 @@ bool Image::LoadFromMemory(const void* data, std::size_t size) {
 }
 
 bool Image::LoadResource(int id) {
+    const void* caller = __builtin_return_address(0);
     for (ResourceKind k : {ResourceKind::Bitmap, ResourceKind::Png, ResourceKind::Gif, ResourceKind::Icon})
-        if (auto path = ResourcePath(k, id)) return Load(*path);
+        if (auto path = detail::FindResource(k, id, caller)) return Load(*path);
     impl_->image = QImage();
+    ReportMissingPicture("bitmap " + std::to_string(id));
     return false;
 }
 

@@ -23,8 +23,10 @@
 #include "platform/ui/dc.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/image.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/window.h"
 
+class QCursor;
 class QTextDocument;
 
 namespace platform::ui::detail {
@@ -85,6 +87,11 @@ void BeginCaptionDrag(Window::Impl* impl);
 
 QImage& ImageOf(Image& image);
 const QImage& ImageOf(const Image& image);
+// The file of a resource as the module holding `caller` sees it (its own
+// table first); no miss is counted.
+std::optional<std::filesystem::path> FindResource(ResourceKind kind, int id, const void* caller);
+// A cursor picture by resource id; a miss is counted.
+bool LoadCursorPicture(int resourceId, QCursor& out, const void* caller);
 // A drawing surface over a painter that stays the caller's (dc.cpp).
 std::unique_ptr<Dc> MakePainterDc(QPainter* painter);
 

@@ -3,9 +3,15 @@
 #include <QCursor>
 #include <QPixmap>
 
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 
 #include "internal.h"
@@ -16,9 +22,16 @@ namespace platform::ui {
 
 namespace {
 
+using Files = std::map<std::pair<int, int>, std::string>;
+
 struct Table {
     std::mutex mutex;
-    std::map<std::pair<int, int>, std::string> files;
+    Files explicitFiles;  // registered by the program or read from a named table
+    Files defaultFiles;   // image/resources.tsv
+    // image/<module>.tsv of each module that asked (empty when it has none):
+    // as on the original platform, every program and plug-in has its own ids.
+    std::map<std::string, Files> moduleFiles;
+    std::map<const void*, std::string> moduleNames;
     std::filesystem::path base;
     bool defaultLoaded = false;
 };
@@ -28,13 +41,39 @@ Table& table() {
     return *t;
 }
 
+struct Missing {
+    std::mutex mutex;
+    int count = 0;
+    std::vector<std::string> names;
+};
+
+Missing& missing() {
+    static Missing* m = new Missing;
+    return *m;
+}
+
+const char* kindWord(ResourceKind kind) {
+    switch (kind) {
+        case ResourceKind::Bitmap:
+            return "bitmap";
+        case ResourceKind::Png:
+            return "png";
+        case ResourceKind::Cursor:
+            return "cursor";
+        case ResourceKind::Icon:
+            return "icon";
+        case ResourceKind::Gif:
+            return "gif";
+        case ResourceKind::Data:
+            return "data";
+    }
+    return "data";
+}
+
 std::optional<ResourceKind> kindOf(const std::string& word) {
-    if (word == "bitmap") return ResourceKind::Bitmap;
-    if (word == "png") return ResourceKind::Png;
-    if (word == "cursor") return ResourceKind::Cursor;
-    if (word == "icon") return ResourceKind::Icon;
-    if (word == "gif") return ResourceKind::Gif;
-    if (word == "data") return ResourceKind::Data;
+    for (ResourceKind k : {ResourceKind::Bitmap, ResourceKind::Png, ResourceKind::Cursor, ResourceKind::Icon,
+                           ResourceKind::Gif, ResourceKind::Data})
+        if (word == kindWord(k)) return k;
     return std::nullopt;
 }
 
@@ -42,7 +81,7 @@ std::filesystem::path baseDir(Table& t) {
     return t.base.empty() ? platform::ProgramDir() : t.base;
 }
 
-bool readTable(Table& t, const std::filesystem::path& file) {
+bool readTable(Files& files, const std::filesystem::path& file) {
     std::ifstream in(file);
     if (!in) return false;
     std::string line;
@@ -52,9 +91,58 @@ bool readTable(Table& t, const std::filesystem::path& file) {
         std::string kind, path;
         int id = 0;
         if (!(words >> kind >> id >> path)) continue;
-        if (auto k = kindOf(kind)) t.files[{int(*k), id}] = path;
+        if (auto k = kindOf(kind)) files[{int(*k), id}] = path;
     }
     return true;
+}
+
+// The file name of the program or library that holds `code`, without ".so".
+const std::string& moduleOf(Table& t, const void* code) {
+    static const std::string none;
+    Dl_info info{};
+    if (!code || !dladdr(code, &info) || !info.dli_fname) return none;
+    auto [it, added] = t.moduleNames.try_emplace(info.dli_fbase);
+    if (added) {
+        std::string name = std::filesystem::path(info.dli_fname).filename().string();
+        if (name.size() > 3 && name.compare(name.size() - 3, 3, ".so") == 0) name.resize(name.size() - 3);
+        it->second = name;
+    }
+    return it->second;
+}
+
+std::optional<std::filesystem::path> lookup(ResourceKind kind, int id, const void* caller) {
+    auto& t = table();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    if (!t.defaultLoaded) {
+        t.defaultLoaded = true;
+        readTable(t.defaultFiles, platform::JoinPath(baseDir(t), "image\\resources.tsv"));
+    }
+    const std::pair<int, int> key{int(kind), id};
+    auto hit = [&](const Files& f) -> std::optional<std::filesystem::path> {
+        auto it = f.find(key);
+        if (it == f.end()) return std::nullopt;
+        return platform::JoinPath(baseDir(t), it->second);
+    };
+    if (auto p = hit(t.explicitFiles)) return p;
+    if (const std::string& module = moduleOf(t, caller); !module.empty()) {
+        auto [it, added] = t.moduleFiles.try_emplace(module);
+        if (added) readTable(it->second, platform::JoinPath(baseDir(t), "image\\" + module + ".tsv"));
+        if (auto p = hit(it->second)) return p;
+    }
+    return hit(t.defaultFiles);
+}
+
+// The debugger-output line, in the framing the system's programs use.
+void writeDebugLine(const std::string& text) {
+    static const char* target = std::getenv("SUITE_DEBUG_OUTPUT");
+    if (!target || !*target) return;
+    const std::string framed = "\r\n" + text + "\r\n";
+    if (std::string(target) == "stderr") {
+        std::fwrite(framed.data(), 1, framed.size(), stderr);
+    } else if (FILE* f = std::fopen(target, "ab")) {
+        std::fwrite(framed.data(), 1, framed.size(), f);
+        std::fclose(f);
+    }
 }
 
 }  // namespace
@@ -62,43 +150,72 @@ bool readTable(Table& t, const std::filesystem::path& file) {
 void RegisterResource(ResourceKind kind, int id, const std::string& relative) {
     auto& t = table();
     std::lock_guard<std::mutex> lock(t.mutex);
-    t.files[{int(kind), id}] = relative;
+    t.explicitFiles[{int(kind), id}] = relative;
 }
 
 bool LoadResourceTable(const std::filesystem::path& file) {
     auto& t = table();
     std::lock_guard<std::mutex> lock(t.mutex);
-    return readTable(t, file);
+    return readTable(t.explicitFiles, file);
 }
 
 std::optional<std::filesystem::path> ResourcePath(ResourceKind kind, int id) {
-    auto& t = table();
-    std::lock_guard<std::mutex> lock(t.mutex);
-    if (!t.defaultLoaded) {
-        // The program's own table, shipped in its image folder.
-        t.defaultLoaded = true;
-        std::map<std::pair<int, int>, std::string> explicitOnes;
-        explicitOnes.swap(t.files);
-        readTable(t, platform::JoinPath(baseDir(t), "image\\resources.tsv"));
-        for (auto& [k, v] : explicitOnes) t.files[k] = v;
-    }
-    auto it = t.files.find({int(kind), id});
-    if (it == t.files.end()) return std::nullopt;
-    return platform::JoinPath(baseDir(t), it->second);
+    auto path = lookup(kind, id, __builtin_return_address(0));
+    if (!path) ReportMissingPicture(std::string(kindWord(kind)) + " " + std::to_string(id));
+    return path;
 }
 
 void SetResourceBase(const std::filesystem::path& base) {
     auto& t = table();
     std::lock_guard<std::mutex> lock(t.mutex);
     t.base = base;
+    // The tables are those of the new folder.
+    t.defaultLoaded = false;
+    t.defaultFiles.clear();
+    t.moduleFiles.clear();
+}
+
+void ReportMissingPicture(const std::string& name) {
+    {
+        auto& m = missing();
+        std::lock_guard<std::mutex> lock(m.mutex);
+        ++m.count;
+        if (std::find(m.names.begin(), m.names.end(), name) == m.names.end()) m.names.push_back(name);
+    }
+    writeDebugLine("picture not found: " + name);
+}
+
+int MissingPictureCount() {
+    auto& m = missing();
+    std::lock_guard<std::mutex> lock(m.mutex);
+    return m.count;
+}
+
+std::vector<std::string> MissingPictures() {
+    auto& m = missing();
+    std::lock_guard<std::mutex> lock(m.mutex);
+    return m.names;
+}
+
+void ResetMissingPictures() {
+    auto& m = missing();
+    std::lock_guard<std::mutex> lock(m.mutex);
+    m.count = 0;
+    m.names.clear();
 }
 
 namespace detail {
-bool LoadCursorPicture(int resourceId, QCursor& out) {
-    auto path = ResourcePath(ResourceKind::Cursor, resourceId);
-    if (!path) return false;
+std::optional<std::filesystem::path> FindResource(ResourceKind kind, int id, const void* caller) {
+    return lookup(kind, id, caller);
+}
+
+bool LoadCursorPicture(int resourceId, QCursor& out, const void* caller) {
+    auto path = lookup(ResourceKind::Cursor, resourceId, caller);
     Image img;
-    if (!img.Load(*path)) return false;
+    if (!path || !img.Load(*path)) {
+        if (!path) ReportMissingPicture("cursor " + std::to_string(resourceId));
+        return false;
+    }
     out = QCursor(QPixmap::fromImage(ImageOf(img)), 0, 0);
     return true;
 }

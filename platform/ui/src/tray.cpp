@@ -130,6 +130,8 @@ bool TrayIcon::Add(Hwnd owner, unsigned id, std::uint32_t callbackMessage, const
                    int iconResource) {
     detail::EnsureApp();
     if (impl_->added || !platform::ui::IsWindow(owner)) return false;
+    const auto iconPath = detail::FindResource(ResourceKind::Icon, iconResource, __builtin_return_address(0));
+    if (!iconPath) ReportMissingPicture("icon " + std::to_string(iconResource));
     impl_->owner = owner;
     impl_->id = id;
     impl_->callback = callbackMessage;
@@ -138,8 +140,7 @@ bool TrayIcon::Add(Hwnd owner, unsigned id, std::uint32_t callbackMessage, const
     Icons().push_back(impl_);
     if (!Offscreen() && DesktopHasTray()) {
         impl_->icon = new QSystemTrayIcon;
-        if (auto path = ResourcePath(ResourceKind::Icon, iconResource))
-            impl_->icon->setIcon(QIcon(QString::fromStdString(path->string())));
+        if (iconPath) impl_->icon->setIcon(QIcon(QString::fromStdString(iconPath->string())));
         impl_->icon->setToolTip(detail::FromGbk(tip));
         Impl* impl = impl_;
         QObject::connect(impl_->icon, &QSystemTrayIcon::activated, [impl](QSystemTrayIcon::ActivationReason r) {

@@ -386,14 +386,10 @@ HCursor LoadCursor(int systemId) {
     return systemId;
 }
 
-namespace detail {
-bool LoadCursorPicture(int resourceId, QCursor& out);  // resources.cpp
-}
-
 HCursor LoadCursorResource(int resourceId) {
     detail::EnsureApp();
     QCursor c;
-    if (!detail::LoadCursorPicture(resourceId, c)) return 0;
+    if (!detail::LoadCursorPicture(resourceId, c, __builtin_return_address(0))) return 0;
     auto& t = cursorTable();
     HCursor h = 0x10000 + resourceId;
     t.cursors[h] = c;

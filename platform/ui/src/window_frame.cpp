@@ -37,9 +37,13 @@ bool SetWindowIcons(Hwnd hwnd, int bigIcon, int smallIcon) {
     QWidget* w = TopWidget(hwnd);
     if (!w) return false;
     // One picture stands for both sizes: the toolkit scales it.
-    auto path = ResourcePath(ResourceKind::Icon, bigIcon);
-    if (!path) path = ResourcePath(ResourceKind::Icon, smallIcon);
-    if (!path) return false;
+    const void* caller = __builtin_return_address(0);
+    auto path = detail::FindResource(ResourceKind::Icon, bigIcon, caller);
+    if (!path) path = detail::FindResource(ResourceKind::Icon, smallIcon, caller);
+    if (!path) {
+        ReportMissingPicture("icon " + std::to_string(bigIcon));
+        return false;
+    }
     w->setWindowIcon(QIcon(QString::fromStdString(path->string())));
     Frames()[hwnd].bigIcon = bigIcon;
     Frames()[hwnd].smallIcon = smallIcon;

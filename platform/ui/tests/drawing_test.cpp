@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "platform/ui/app.h"
@@ -217,6 +218,61 @@ TEST(Drawing, ResourceIdsMapToFiles) {
     EXPECT_EQ(img.GetWidth(), 4);
     EXPECT_FALSE(img.LoadResource(7));    // listed, file missing
     EXPECT_FALSE(img.LoadResource(154));  // not listed
+    ui::SetResourceBase({});
+}
+
+TEST(Drawing, PicturesAskedForAndNotFoundAreCountedByName) {
+    testkit::TempDir dir("uimiss");
+    std::ifstream in(std::string(TEST_DATA_DIR) + "/pic.png", std::ios::binary);
+    dir.write("image/pic.png", std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    dir.write("image/not_a_picture.png", "text");
+    ui::SetResourceBase(dir.path());
+    ui::RegisterResource(ui::ResourceKind::Bitmap, 4711, "image/pic.png");
+    ui::ResetMissingPictures();
+    ui::Image img;
+    EXPECT_TRUE(img.Load(dir.path() / "image/pic.png"));
+    EXPECT_TRUE(img.LoadResource(4711));
+    EXPECT_FALSE(img.Load(""));  // no file asked for
+    EXPECT_EQ(ui::MissingPictureCount(), 0);
+    const struct {
+        std::function<bool()> ask;
+        std::string name;
+    } misses[] = {
+        {[&] { return img.Load(dir.path() / "image/gone.png"); }, (dir.path() / "image/gone.png").string()},
+        {[&] { return img.Load(dir.path() / "image/not_a_picture.png"); }, (dir.path() / "image/not_a_picture.png").string()},
+        {[&] { return img.LoadResource(4712); }, "bitmap 4712"},
+        {[] { return ui::LoadCursorResource(4713) != 0; }, "cursor 4713"},
+        {[] { return bool(ui::ResourcePath(ui::ResourceKind::Icon, 4714)); }, "icon 4714"},
+    };
+    std::vector<std::string> names;
+    for (const auto& m : misses) {
+        EXPECT_FALSE(m.ask()) << m.name;
+        names.push_back(m.name);
+    }
+    EXPECT_FALSE(img.LoadResource(4712));  // counted again, named once
+    EXPECT_EQ(ui::MissingPictureCount(), 6);
+    EXPECT_EQ(ui::MissingPictures(), names);
+    ui::ResetMissingPictures();
+    EXPECT_EQ(ui::MissingPictureCount(), 0);
+    EXPECT_TRUE(ui::MissingPictures().empty());
+    ui::SetResourceBase({});
+}
+
+TEST(Drawing, AModuleSeesItsOwnIdsBeforeTheSharedTable) {
+    testkit::TempDir dir("uimodule");
+    std::ifstream in(std::string(TEST_DATA_DIR) + "/pic.png", std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    dir.write("image/own.png", png);
+    dir.write("image/shared.png", png);
+    // This program's own table (its file name), then the one every module shares.
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").filename().string();
+    dir.write("image/" + self + ".tsv", "bitmap 5001 image/own.png\n");
+    dir.write("image/other_module.tsv", "bitmap 5003 image/own.png\n");
+    dir.write("image/resources.tsv", "bitmap 5001 image/shared.png\nbitmap 5002 image/shared.png\n");
+    ui::SetResourceBase(dir.path());
+    EXPECT_EQ(ui::ResourcePath(ui::ResourceKind::Bitmap, 5001)->filename(), "own.png");
+    EXPECT_EQ(ui::ResourcePath(ui::ResourceKind::Bitmap, 5002)->filename(), "shared.png");
+    EXPECT_FALSE(ui::ResourcePath(ui::ResourceKind::Bitmap, 5003));  // another module's id
     ui::SetResourceBase({});
 }
 
