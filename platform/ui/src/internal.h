@@ -77,6 +77,13 @@ std::vector<std::uint32_t> RemoteProcesses();
 // A query or command on a top-level window of this process (top_level.cpp);
 // msg.id names the operation.
 LResult ServeWindowOp(const Message& msg);
+// Such an operation on a window of this process (on the UI thread) or of
+// another one (over its socket); nothing when it cannot be reached.
+std::optional<LResult> RunWindowOp(std::uint32_t op, Hwnd hwnd, WParam w = 0, const std::string& text = {});
+// The window's offscreen rendering written to a PNG file by its own process.
+bool RenderWindowToPng(Hwnd hwnd, const std::string& file);
+// The display's id of the window's shown top-level window; 0 when hidden or unknown.
+std::uint64_t NativeWindowId(Hwnd hwnd);
 // The modal loops of Dialog::DoModal that run now (innermost last), which a quit ends.
 void RegisterModalLoop(void* loop);
 void UnregisterModalLoop(void* loop);

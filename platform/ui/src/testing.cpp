@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "host.h"
+#include "platform/ui/messages.h"
 
 namespace platform::ui::testing {
 
@@ -166,6 +167,8 @@ Image Render(Hwnd hwnd) {
 }
 
 bool RenderToPng(Hwnd hwnd, const std::filesystem::path& file) {
+    if (ProcessOfWindow(hwnd) != std::uint32_t(QCoreApplication::applicationPid()))
+        return detail::RenderWindowToPng(hwnd, file.string());
     return Render(hwnd).SavePng(file);
 }
 

@@ -27,6 +27,8 @@ enum WindowOp : std::uint32_t {
     RectSize = 9,
     FirstTopLevel = 10,
     ToolWindow = 11,
+    NativeId = 12,   // the display's id of the window's top-level window
+    RenderPng = 13,  // the window's offscreen rendering into the PNG file named by the text
 };
 
 // A registered top-level widget of this process (not a child, not a toolkit helper).
@@ -63,9 +65,14 @@ LResult RunLocal(std::uint32_t op, Hwnd hwnd, WParam w, const std::string& text)
         }
         return LResult(hidden);
     }
-    if (op == ChildById || op == RectTopLeft || op == RectSize) {
+    if (op == ChildById || op == RectTopLeft || op == RectSize || op == RenderPng || op == NativeId) {
         Window* win = FromHandle(hwnd);
         if (!win) return 0;
+        if (op == RenderPng) return win->PrintClient().SavePng(text) ? 1 : 0;
+        if (op == NativeId) {
+            QWidget* w = win->impl()->widget;
+            return w && w->window()->isVisible() ? LResult(w->window()->winId()) : 0;
+        }
         if (op == ChildById) {
             Window* child = win->GetDlgItem(int(w));
             return child ? LResult(child->GetSafeHwnd()) : 0;
@@ -104,8 +111,12 @@ LResult RunLocal(std::uint32_t op, Hwnd hwnd, WParam w, const std::string& text)
     }
 }
 
+}  // namespace
+
+namespace detail {
+
 // On this process's UI thread, or over the other process's socket.
-std::optional<LResult> Run(std::uint32_t op, Hwnd hwnd, WParam w = 0, const std::string& text = {}) {
+std::optional<LResult> RunWindowOp(std::uint32_t op, Hwnd hwnd, WParam w, const std::string& text) {
     if (!hwnd) return std::nullopt;
     if (ProcessOfWindow(hwnd) == std::uint32_t(QCoreApplication::applicationPid())) {
         detail::EnsureApp();
@@ -114,12 +125,16 @@ std::optional<LResult> Run(std::uint32_t op, Hwnd hwnd, WParam w = 0, const std:
         return r;
     }
     Message m{hwnd, op, w, 0, text, {}};
-    return detail::SendRemote(detail::RemoteKind::WindowOp, m, 2000);
+    return detail::SendRemote(detail::RemoteKind::WindowOp, m, op == RenderPng ? 10000 : 2000);
 }
 
-}  // namespace
+bool RenderWindowToPng(Hwnd hwnd, const std::string& file) {
+    return RunWindowOp(RenderPng, hwnd, 0, file).value_or(0) != 0;
+}
 
-namespace detail {
+std::uint64_t NativeWindowId(Hwnd hwnd) {
+    return std::uint64_t(RunWindowOp(NativeId, hwnd, 0, {}).value_or(0));
+}
 
 LResult ServeWindowOp(const Message& msg) {
     return RunLocal(msg.id, msg.hwnd, msg.wParam, msg.text);
@@ -130,11 +145,11 @@ LResult ServeWindowOp(const Message& msg) {
 Hwnd FindWindow(const std::string& title) {
     detail::EnsureApp();
     const Hwnd self = Hwnd(QCoreApplication::applicationPid()) << 32;
-    if (auto h = Run(FindTitle, self, 0, title); h && *h) return Hwnd(*h);
+    if (auto h = detail::RunWindowOp(FindTitle, self, 0, title); h && *h) return Hwnd(*h);
     // Another process's answer names one of its own windows; a process that
     // has gone leaves only its socket file, which refuses the connection.
     for (std::uint32_t pid : detail::RemoteProcesses()) {
-        auto h = Run(FindTitle, Hwnd(pid) << 32, 0, title);
+        auto h = detail::RunWindowOp(FindTitle, Hwnd(pid) << 32, 0, title);
         if (h && *h && ProcessOfWindow(Hwnd(*h)) == pid) return Hwnd(*h);
     }
     return 0;
@@ -142,7 +157,7 @@ Hwnd FindWindow(const std::string& title) {
 
 Hwnd TopLevelWindowOfProcess(std::uint32_t pid) {
     if (pid == 0) return 0;
-    const auto h = Run(FirstTopLevel, Hwnd(pid) << 32);
+    const auto h = detail::RunWindowOp(FirstTopLevel, Hwnd(pid) << 32);
     return h && ProcessOfWindow(Hwnd(*h)) == pid ? Hwnd(*h) : 0;
 }
 
@@ -158,27 +173,27 @@ void SetToolWindow(Hwnd hwnd) {
 }
 
 bool IsToolWindow(Hwnd hwnd) {
-    return Run(ToolWindow, hwnd).value_or(0) != 0;
+    return detail::RunWindowOp(ToolWindow, hwnd).value_or(0) != 0;
 }
 
 Hwnd GetLastActivePopup(Hwnd hwnd) {
-    return Hwnd(Run(LastPopup, hwnd).value_or(0));
+    return Hwnd(detail::RunWindowOp(LastPopup, hwnd).value_or(0));
 }
 
 bool IsIconic(Hwnd hwnd) {
-    return Run(Iconic, hwnd).value_or(0) != 0;
+    return detail::RunWindowOp(Iconic, hwnd).value_or(0) != 0;
 }
 
 bool IsWindowVisible(Hwnd hwnd) {
-    return Run(Visible, hwnd).value_or(0) != 0;
+    return detail::RunWindowOp(Visible, hwnd).value_or(0) != 0;
 }
 
 bool ShowWindow(Hwnd hwnd, int cmd) {
-    return Run(Show, hwnd, WParam(cmd)).value_or(0) != 0;
+    return detail::RunWindowOp(Show, hwnd, WParam(cmd)).value_or(0) != 0;
 }
 
 bool SetForegroundWindow(Hwnd hwnd) {
-    return Run(Foreground, hwnd).value_or(0) != 0;
+    return detail::RunWindowOp(Foreground, hwnd).value_or(0) != 0;
 }
 
 Hwnd GetForegroundWindow() {
@@ -191,12 +206,12 @@ Hwnd GetForegroundWindow() {
 }
 
 Hwnd GetDlgItem(Hwnd parent, int id) {
-    return Hwnd(Run(ChildById, parent, WParam(id)).value_or(0));
+    return Hwnd(detail::RunWindowOp(ChildById, parent, WParam(id)).value_or(0));
 }
 
 bool GetWindowRect(Hwnd hwnd, Rect& rect) {
     if (!IsWindow(hwnd)) return false;
-    auto at = Run(RectTopLeft, hwnd), size = Run(RectSize, hwnd);
+    auto at = detail::RunWindowOp(RectTopLeft, hwnd), size = detail::RunWindowOp(RectSize, hwnd);
     if (!at || !size) return false;
     const auto a = std::uint64_t(*at), b = std::uint64_t(*size);
     const int x = int(std::int32_t(a & 0xFFFFFFFFu)), y = int(std::int32_t(a >> 32));

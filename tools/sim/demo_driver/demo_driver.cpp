@@ -7,6 +7,9 @@
 //                             "wait=" takes an untitled one
 //       shot=<name>           a picture of the current window: <folder>/<name>.png
 //       screen=<name>         a picture of the whole screen
+//       check=<name>          the current window on the display (<name>.png) against its
+//                             offscreen rendering (<name>.rendered.png): same size, not one
+//                             colour, 95 % of the pixels no other window covers equal (5 s)
 //       text=<ids>=<text>     sets the text of a control; <ids> is a path of control
 //                             ids from the current window, e.g. 141/1033
 //       click=<ids>           the control's click (WM_COMMAND BN_CLICKED to its parent)
@@ -32,6 +35,7 @@
 #include "platform/text.h"
 #include "platform/ui/app.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/testing.h"
 #include "platform/ui/top_level.h"
 #include "sim/frontend_cipher.h"
 #include "sim/frontend_defaults.h"
@@ -133,6 +137,17 @@ int Step(Run& r, const std::string& step) {
         if (picture.isNull() || !picture.save(QString::fromStdString(file.string())))
             return Fail(step, "no picture");
         std::printf("demo_driver: %s\n", file.string().c_str());
+        return 0;
+    }
+    if (verb == "check") {
+        ui::testing::ScreenComparison c;
+        const fs::path shown = r.out / (arg + ".png"), drawn = r.out / (arg + ".rendered.png");
+        // A paint may still be on its way to the display: a few tries.
+        const bool ok = WaitFor([&] { return (c = ui::testing::CompareWithScreen(r.current, shown, drawn)).Matches(); }, 5s);
+        std::printf("demo_driver: %s %dx%d, rendered %dx%d, %s%ld of %ld pixels equal\n", shown.string().c_str(),
+                    c.screen.cx, c.screen.cy, c.rendered.cx, c.rendered.cy, c.flat ? "one colour, " : "", c.equal,
+                    c.compared);
+        if (!ok) return Fail(step, c.taken ? "the display does not show what the window draws" : "no pictures");
         return 0;
     }
     if (verb == "screen") {

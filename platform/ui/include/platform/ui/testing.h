@@ -26,8 +26,32 @@ PLATFORM_API void PressKey(Hwnd hwnd, unsigned vk, bool ctrl = false);
 PLATFORM_API void Paste(Hwnd hwnd, const std::string& text);
 PLATFORM_API void SetFocusTo(Hwnd hwnd);
 
-// The window and its children as they draw now.
+// The window and its children as they draw now. RenderToPng also takes a
+// window of another process, which renders itself.
 PLATFORM_API Image Render(Hwnd hwnd);
 PLATFORM_API bool RenderToPng(Hwnd hwnd, const std::filesystem::path& file);
+
+// A shown window (of this or another process) as the display shows it,
+// against its offscreen rendering: a window that draws only offscreen, or is
+// hidden behind another one of its size, differs. Pixels that other windows
+// above it cover are not compared. Needs a real display (X11).
+struct ScreenComparison {
+    bool taken = false;     // both pictures were taken
+    Size screen{0, 0};      // the picture read from the display
+    Size rendered{0, 0};    // the offscreen rendering
+    bool flat = false;      // the display's picture is one colour
+    long compared = 0;      // pixels no other window covers
+    long equal = 0;         // of those, the ones equal in both pictures
+    double EqualShare() const { return compared > 0 ? double(equal) / double(compared) : 0.0; }
+    // Same size, not one colour, at most half of it covered, at least `share`
+    // of the compared pixels equal.
+    bool Matches(double share = 0.95) const {
+        return taken && screen.cx == rendered.cx && screen.cy == rendered.cy && !flat &&
+               compared * 2 >= long(rendered.cx) * rendered.cy && EqualShare() >= share;
+    }
+};
+// Keeps both pictures where the paths are given.
+PLATFORM_API ScreenComparison CompareWithScreen(Hwnd hwnd, const std::filesystem::path& screenPng = {},
+                                                const std::filesystem::path& renderedPng = {});
 
 }  // namespace platform::ui::testing
