@@ -81,7 +81,8 @@ ScreenComparison CompareWithScreen(Hwnd hwnd, const std::filesystem::path& scree
     const auto native = detail::NativeWindowId(hwnd);
     if (!native) return out;
     // The rendering first: what the display shows should have caught up by the grab.
-    const std::string file = renderedPng.empty() ? TempPng() : renderedPng.string();
+    // Another process writes it: a path of its own working folder would not do.
+    const std::string file = renderedPng.empty() ? TempPng() : std::filesystem::absolute(renderedPng).string();
     const bool rendered = RenderToPng(hwnd, file);
     QImage drawn;
     if (rendered) drawn.load(QString::fromStdString(file));

@@ -13,6 +13,10 @@
 //       text=<ids>=<text>     sets the text of a control; <ids> is a path of control
 //                             ids from the current window, e.g. 141/1033
 //       click=<ids>           the control's click (WM_COMMAND BN_CLICKED to its parent)
+//       command=<id>          posts WM_COMMAND <id> to the current window (a menu's command)
+//       post=<msg>/<wParam>   posts the message (numbers, 0x for hex) to the current window
+//       answer=<title>=<key>  a box of the toolkit, not a window of the layer, titled <title>
+//                             on the display: focused and answered with the key, gone then (xdotool, 20 s)
 //       gone                  waits until the current window has gone (60 s)
 //       ended                 waits until the program (--pid) has ended (60 s)
 //       pause=<ms>            waits
@@ -178,6 +182,37 @@ int Step(Run& r, const std::string& step) {
         std::this_thread::sleep_for(200ms);
         return 0;
     }
+    if (verb == "command") {
+        if (!ui::PostMessage(r.current, ui::WM_COMMAND, ui::MakeWParam(unsigned(std::atoi(arg.c_str())), 0), 0))
+            return Fail(step, "no current window");
+        std::this_thread::sleep_for(200ms);
+        return 0;
+    }
+    if (verb == "post") {
+        const auto slash = arg.find('/');
+        const auto id = std::strtoul(arg.substr(0, slash).c_str(), nullptr, 0);
+        const auto w = slash == std::string::npos ? 0ul : std::strtoul(arg.substr(slash + 1).c_str(), nullptr, 0);
+        if (!ui::PostMessage(r.current, std::uint32_t(id), ui::WParam(w), 0)) return Fail(step, "no current window");
+        std::this_thread::sleep_for(200ms);
+        return 0;
+    }
+    if (verb == "answer") {
+        const auto eq2 = arg.find('=');
+        if (eq2 == std::string::npos) return Fail(step, "answer=<title>=<key>");
+        const std::string title = arg.substr(0, eq2), key = arg.substr(eq2 + 1);
+        if (title.find_first_of("'\\") != std::string::npos || key.find_first_not_of(
+                "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_+") != std::string::npos)
+            return Fail(step, "title or key not allowed");
+        const std::string find = "xdotool search --onlyvisible --name '^" + title + "$' >/dev/null 2>&1";
+        if (!WaitFor([&] { return std::system(find.c_str()) == 0; }, 20s)) return Fail(step, "no such box");
+        // Focused first: the key goes where the input is.
+        const std::string press = "xdotool search --onlyvisible --name '^" + title +
+                                  "$' windowfocus %1 sleep 0.2 key --clearmodifiers " + key + " >/dev/null 2>&1";
+        if (std::system(press.c_str()) != 0 && std::system(find.c_str()) == 0) return Fail(step, "no key sent");
+        if (!WaitFor([&] { return std::system(find.c_str()) != 0; }, 10s)) return Fail(step, "the box stays");
+        std::this_thread::sleep_for(200ms);
+        return 0;
+    }
     if (verb == "gone") {
         if (!WaitFor([&] { return !ui::IsWindow(r.current) || !ui::IsWindowVisible(r.current); }, 60s))
             return Fail(step, "the window stays");
@@ -203,7 +238,7 @@ int main(int argc, char** argv) {
     Run r;
     std::size_t i = 0;
     for (; i + 1 < args.size() && args[i].rfind("--", 0) == 0; i += 2) {
-        if (args[i] == "--out") r.out = args[i + 1];
+        if (args[i] == "--out") r.out = fs::absolute(args[i + 1]);
         if (args[i] == "--pid") r.pid = std::atoi(args[i + 1].c_str());
     }
     if (r.out.empty()) {
