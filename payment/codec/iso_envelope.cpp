@@ -30,12 +30,13 @@ void wipe(void* p, std::size_t n) {
 // zero bytes. Returns the bytes written: `len` rounded up to 8.
 std::size_t desEcb(bool decrypt, const std::uint8_t* in, std::uint8_t* out, std::size_t len,
                    const std::uint8_t key[8]) {
+    const crypto::DesKey des(key);
     std::uint8_t block[8];
     const std::size_t total = (len + 7) / 8 * 8;
     for (std::size_t at = 0; at < total; at += 8) {
         std::memset(block, 0, sizeof block);
         std::memcpy(block, in + at, len - at >= 8 ? 8 : len - at);
-        (void)(decrypt ? crypto::DesDecryptBlock(block, block, key) : crypto::DesEncryptBlock(block, block, key));
+        decrypt ? des.Decrypt(block, block) : des.Encrypt(block, block);
         std::memcpy(out + at, block, 8);
     }
     wipe(block, sizeof block);

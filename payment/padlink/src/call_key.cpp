@@ -16,8 +16,8 @@ CallKey::~CallKey() {
 }
 
 void CallKey::decipher(std::uint8_t* data, std::size_t n) const {
-    for (std::size_t off = 0; off + 8 <= n; off += 8)
-        (void)crypto::DesDecryptBlock(data + off, data + off, key_.data());
+    const crypto::DesKey des(key_.data());
+    for (std::size_t off = 0; off + 8 <= n; off += 8) des.Decrypt(data + off, data + off);
 }
 
 }  // namespace padlink

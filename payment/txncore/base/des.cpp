@@ -27,19 +27,13 @@ int CDES::Crypt(int direction, int mode, const std::uint8_t* in, std::uint8_t* o
 
     // One block through single DES or the encrypt-decrypt-encrypt triple; the
     // round keys are made once for the whole run.
-    const crypto::DesKey r1(k1), r2(k2), r3(k3);
+    const crypto::DesKey single(k1);
+    const crypto::DesTripleKey triple(k1, k2, k3);
     auto transform = [&](std::uint8_t b[8]) {
-        if (keys == 1) {
-            decrypt ? r1.Decrypt(b, b) : r1.Encrypt(b, b);
-        } else if (!decrypt) {
-            r1.Encrypt(b, b);
-            r2.Decrypt(b, b);
-            r3.Encrypt(b, b);
-        } else {
-            r3.Decrypt(b, b);
-            r2.Encrypt(b, b);
-            r1.Decrypt(b, b);
-        }
+        if (keys == 1)
+            decrypt ? single.Decrypt(b, b) : single.Encrypt(b, b);
+        else
+            decrypt ? triple.Decrypt(b, b) : triple.Encrypt(b, b);
     };
 
     const std::uint32_t total = (len + 7) / 8 * 8;

@@ -8,22 +8,19 @@ namespace crypto {
 
 namespace {
 
-enum Step : std::uint8_t { E, D };
-
-// Runs DES steps over one hexadecimal block; steps[i] uses key number keys[i].
-template <std::size_t N>
-void RunHex(std::string_view key, std::string_view data, char* output, const Step (&steps)[N],
-            const int (&keys)[N], std::size_t keyCount) {
+// One hexadecimal block through single DES (one key) or triple DES (two
+// keys: K1 K2 K1; three: K1 K2 K3).
+void RunHex(std::string_view key, std::string_view data, char* output, std::size_t keyCount, bool encrypt) {
     std::uint8_t k[24] = {};
     std::uint8_t block[8];
     HexToBytes(key, keyCount * 16, k);
     HexToBytes(data, 16, block);
-    for (std::size_t i = 0; i < N; ++i) {
-        const std::uint8_t* kk = k + 8 * keys[i];
-        if (steps[i] == E)
-            DesEncryptBlock(block, block, kk);
-        else
-            DesDecryptBlock(block, block, kk);
+    if (keyCount == 1) {
+        const DesKey des(k);
+        encrypt ? des.Encrypt(block, block) : des.Decrypt(block, block);
+    } else {
+        const DesTripleKey des(k, k + 8, keyCount == 3 ? k + 16 : k);
+        encrypt ? des.Encrypt(block, block) : des.Decrypt(block, block);
     }
     BytesToHexRaw(block, 8, output);
     detail::Wipe(k, sizeof k);
@@ -33,32 +30,32 @@ void RunHex(std::string_view key, std::string_view data, char* output, const Ste
 }  // namespace
 
 int DesEncryptHex(std::string_view key, std::string_view data, char* output) {
-    RunHex(key, data, output, {E}, {0}, 1);
+    RunHex(key, data, output, 1, true);
     return 0;
 }
 
 int DesDecryptHex(std::string_view key, std::string_view data, char* output) {
-    RunHex(key, data, output, {D}, {0}, 1);
+    RunHex(key, data, output, 1, false);
     return 0;
 }
 
 int TripleDesEncryptHex(std::string_view key, std::string_view data, char* output) {
-    RunHex(key, data, output, {E, D, E}, {0, 1, 0}, 2);
+    RunHex(key, data, output, 2, true);
     return 0;
 }
 
 int TripleDesDecryptHex(std::string_view key, std::string_view data, char* output) {
-    RunHex(key, data, output, {D, E, D}, {0, 1, 0}, 2);
+    RunHex(key, data, output, 2, false);
     return 0;
 }
 
 int TripleDes3EncryptHex(std::string_view key, std::string_view data, char* output) {
-    RunHex(key, data, output, {E, D, E}, {0, 1, 2}, 3);
+    RunHex(key, data, output, 3, true);
     return 0;
 }
 
 int TripleDes3DecryptHex(std::string_view key, std::string_view data, char* output) {
-    RunHex(key, data, output, {D, E, D}, {2, 1, 0}, 3);
+    RunHex(key, data, output, 3, false);
     return 0;
 }
 
@@ -77,11 +74,12 @@ std::string DesDecryptHexText(std::string_view data, std::string_view key) {
 int DesTextMac(const std::uint8_t* key, std::uint8_t* output, std::string_view text) {
     if (text.size() > kDesTextMacMaxChars) return -2;
     std::uint8_t acc[8] = {};
+    const DesKey des(key);
     for (std::size_t off = 0; off < text.size(); off += 8) {
         for (std::size_t i = 0; i < 8 && off + i < text.size(); ++i)
             acc[i] ^= static_cast<std::uint8_t>(text[off + i]);
         // Eight encryptions per block: what the peers compute, so it stays.
-        for (int n = 0; n < 8; ++n) DesEncryptBlock(acc, acc, key);
+        for (int n = 0; n < 8; ++n) des.Encrypt(acc, acc);
     }
     std::memcpy(output, acc, 8);
     return 0;

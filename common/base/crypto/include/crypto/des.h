@@ -26,7 +26,19 @@ public:
     void Decrypt(const std::uint8_t* input, std::uint8_t* output) const;
 
 private:
-    std::array<std::uint64_t, 16> rounds_;
+    friend class DesTripleKey;
+    alignas(8) std::uint8_t schedule_[128];  // libcrypto's key schedule
+};
+
+// Two- or three-key triple DES: E1 D2 E3 to encrypt, D3 E2 D1 to decrypt.
+class DesTripleKey {
+public:
+    DesTripleKey(const std::uint8_t* k1, const std::uint8_t* k2, const std::uint8_t* k3) : k1_(k1), k2_(k2), k3_(k3) {}
+    void Encrypt(const std::uint8_t* input, std::uint8_t* output) const;
+    void Decrypt(const std::uint8_t* input, std::uint8_t* output) const;
+
+private:
+    DesKey k1_, k2_, k3_;
 };
 
 // Blocks and keys as hexadecimal text (upper case expected; see HexToBytes).

@@ -5,11 +5,9 @@
 
 namespace crypto {
 
-// MD5 (RFC 1321) state: chaining values, bit count, pending input.
+// MD5 (RFC 1321) state: libcrypto's context, held in place.
 struct Md5State {
-    std::uint32_t state[4];
-    std::uint64_t bits;
-    std::uint8_t buffer[64];
+    alignas(8) std::uint8_t context[96];
 };
 
 void Md5Init(Md5State& md);
