@@ -1,8 +1,11 @@
 // A typical 0200 sale: fields 2, 3, 4, 11, 14, 22, 25, 26, 35, 36, 41, 42, 49,
-// 52, 53, 60, 64. Items per second are messages per second on one core.
+// 52, 53, 60, 64. Items per second are messages per second on one core;
+// BM_MemcpySale copies the packed message's bytes, the limit for the others.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "codec/iso8583_fields.h"
@@ -79,5 +82,51 @@ void BM_UnpackSale(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 BENCHMARK(BM_UnpackSale);
+
+std::vector<std::uint8_t> packedSale(const codec::CIsoFieldTable& table) {
+    codec::CIso8583Fields msg(&table);
+    fillSale(msg);
+    std::vector<std::uint8_t> wire(codec::kIsoMaxMessage);
+    wire.resize(static_cast<std::size_t>(msg.Pack(false, wire.data(), wire.size())));
+    return wire;
+}
+
+void BM_MemcpySale(benchmark::State& state) {
+    const codec::CIsoFieldTable table;
+    const std::vector<std::uint8_t> wire = packedSale(table);
+    std::uint8_t out[codec::kIsoMaxMessage];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(wire.data());
+        std::memcpy(out, wire.data(), wire.size());
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_MemcpySale);
+
+// What a reply's reader does: unpack, then every field present as text.
+void BM_UnpackSaleAndEveryText(benchmark::State& state) {
+    const codec::CIsoFieldTable table;
+    const std::vector<std::uint8_t> wire = packedSale(table);
+    codec::CIso8583Fields reply(&table);
+    std::string text;
+    for (auto _ : state) {
+        const bool ok = reply.Unpack(wire.data(), wire.size(), 0);
+        benchmark::DoNotOptimize(ok);
+        const std::uint8_t* bitmap = reply.Bitmap();
+        const int bitmapBytes = bitmap[0] & 0x80 ? 16 : 8;
+        for (int at = 0; at < bitmapBytes; ++at)
+            for (unsigned bits = at == 0 ? bitmap[0] & 0x7Fu : bitmap[at]; bits;) {
+                const int k = __builtin_clz(bits) - 24;
+                bits &= ~(0x80u >> k);
+                (void)reply.GetFieldText(8 * at + k + 1, text);
+                benchmark::DoNotOptimize(text.data());
+            }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_UnpackSaleAndEveryText);
 
 }  // namespace

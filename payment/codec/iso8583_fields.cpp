@@ -52,23 +52,52 @@ int HexCharValue(char c) {
     return kNibble.v[static_cast<unsigned char>(c)];
 }
 
+namespace {
+
+// Each byte's two characters, looked up whole: digits as 0x30 plus the nibble,
+// hexadecimal in upper case.
+struct PairTable {
+    char digits[256][2] = {};
+    char hex[256][2] = {};
+    constexpr PairTable() {
+        for (int b = 0; b < 256; ++b) {
+            digits[b][0] = static_cast<char>(0x30 + (b >> 4));
+            digits[b][1] = static_cast<char>(0x30 + (b & 15));
+            hex[b][0] = "0123456789ABCDEF"[b >> 4];
+            hex[b][1] = "0123456789ABCDEF"[b & 15];
+        }
+    }
+};
+constexpr PairTable kPairs;
+
+// The text forms write into a string the caller may reuse.
+void hexInto(std::string& s, const std::uint8_t* bytes, int count) {
+    s.resize(static_cast<std::size_t>(count) * 2);
+    char* o = s.data();
+    for (int i = 0; i < count; ++i) std::memcpy(o + 2 * i, kPairs.hex[bytes[i]], 2);
+}
+
+void digitsInto(std::string& s, const std::uint8_t* bytes, int size, int maxDigits) {
+    const int n = 2 * size < maxDigits ? 2 * size : maxDigits;
+    s.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    char* o = s.data();
+    int i = 0;
+    for (; i + 1 < n; i += 2) std::memcpy(o + i, kPairs.digits[bytes[i / 2]], 2);
+    if (i < n) o[i] = kPairs.digits[bytes[i / 2]][0];
+}
+
+}  // namespace
+
 std::optional<std::string> BytesToHexAlloc(const std::uint8_t* bytes, int count) {
     if (!bytes || count < 1) return std::nullopt;
-    std::string s(static_cast<std::size_t>(count) * 2, '\0');
-    for (int i = 0; i < count; ++i) {
-        s[2 * i] = NibbleToHexChar(bytes[i] >> 4);
-        s[2 * i + 1] = NibbleToHexChar(bytes[i] & 15);
-    }
+    std::string s;
+    hexInto(s, bytes, count);
     return s;
 }
 
 std::string BcdToDigitText(const std::uint8_t* bytes, int size, int maxDigits) {
-    const int n = 2 * size < maxDigits ? 2 * size : maxDigits;
-    std::string s(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
-    for (int i = 0; i < n; ++i) {
-        const std::uint8_t b = bytes[i / 2];
-        s[i] = static_cast<char>(0x30 + ((i % 2) ? (b & 15) : (b >> 4)));
-    }
+    std::string s;
+    digitsInto(s, bytes, size, maxDigits);
     return s;
 }
 
@@ -88,7 +117,6 @@ void CIso8583Fields::Clear() {
         Slot& s = slots_[used_[i]];
         s.present = false;
         s.value = IsoFieldValue{};
-        s.owned.clear();
     }
     usedCount_ = 0;
     std::memset(type_, 0, sizeof type_);
@@ -112,19 +140,14 @@ void CIso8583Fields::SetBit(std::uint8_t* bitmap, int n) {
 }
 
 std::uint8_t* CIso8583Fields::ownBytes(Slot& slot, std::size_t n) {
-    slot.owned.assign(n + 1, 0);  // values keep a terminating NUL after their bytes
+    if (slot.owned.size() < n + 1) slot.owned.resize(n + 1);
+    slot.owned[n] = 0;  // values keep a terminating NUL after their bytes
     return slot.owned.data();
-}
-
-const IsoFieldValue* CIso8583Fields::Field(int n) const {
-    if (n < 2 || n > 128 || !slots_[n].present) return nullptr;
-    return &slots_[n].value;
 }
 
 void CIso8583Fields::SetFieldData(int n, const std::uint8_t* bytes, int length) {
     if (n < 2 || n > 128 || length < 0) return;
     Slot& s = use(n);
-    s.owned.clear();
     s.value = IsoFieldValue{n, bytes, length, length, length, -1};
     // A BCD field with a length prefix is given its digits: the bytes hold half as many.
     const IsoFieldDef* def = table_ ? table_->Field(n) : nullptr;
@@ -156,12 +179,15 @@ void CIso8583Fields::SetFieldText(int n, const char* text) {
         for (; i + 1 < used; i += 2)
             bytes[i / 2] = static_cast<std::uint8_t>(kNibble.v[t[i]] << 4 | kNibble.v[t[i + 1]]);
         if (i < used) bytes[i / 2] = static_cast<std::uint8_t>(kNibble.v[t[i]] << 4);
+        const int written = (used + 1) / 2;
+        std::memset(bytes + written, 0, static_cast<std::size_t>(count - written));
     } else if (fixed) {
         // A short text is filled out with blanks, so the field never packs bytes it does not hold.
         count = def.maxLength;
         bytes = ownBytes(s, static_cast<std::size_t>(count));
-        std::memset(bytes, ' ', static_cast<std::size_t>(count));
-        std::memcpy(bytes, text, static_cast<std::size_t>(len < count ? len : count));
+        const int copied = len < count ? len : count;
+        std::memcpy(bytes, text, static_cast<std::size_t>(copied));
+        std::memset(bytes + copied, ' ', static_cast<std::size_t>(count - copied));
     } else {
         count = len;
         bytes = ownBytes(s, static_cast<std::size_t>(count));
@@ -172,63 +198,77 @@ void CIso8583Fields::SetFieldText(int n, const char* text) {
     SetBit(bitmap_, n);
 }
 
+// One walk over the set fields: the first only measures and checks, so a
+// failure leaves the caller's buffer untouched; the second writes.
+template <bool Write>
+int CIso8583Fields::packFields(std::uint8_t* out) const {
+    std::size_t w = 0;
+    auto put = [&](std::uint8_t b) {
+        if (Write) out[w] = b;
+        ++w;
+    };
+    put(static_cast<std::uint8_t>((type_[0] - '0') * 16 + ((type_[1] - '0') & 15)));
+    put(static_cast<std::uint8_t>((type_[2] - '0') * 16 + ((type_[3] - '0') & 15)));
+    const bool secondary = bitmap_[0] & 0x80;
+    const int bitmapBytes = secondary ? 16 : 8;
+    if (Write) std::memcpy(out + w, bitmap_, static_cast<std::size_t>(bitmapBytes));
+    w += static_cast<std::size_t>(bitmapBytes);
+    for (int at = 0; at < bitmapBytes; ++at) {
+        // Bit 1 stands for the second bitmap, not a field.
+        unsigned bits = at == 0 ? bitmap_[0] & 0x7Fu : bitmap_[at];
+        while (bits) {
+            const int k = __builtin_clz(bits) - 24;  // the highest set bit: the lowest field number
+            bits &= ~(0x80u >> k);
+            const int n = 8 * at + k + 1;
+            const Slot& s = slots_[n];
+            if (!s.present || (!s.value.data && s.value.length > 0)) return kIsoPackMissing;
+            const IsoFieldDef& def = *table_->Field(n);
+            int bytes = 0;
+            switch (def.lenKind) {
+                case IsoLenKind::Fixed:
+                    bytes = def.fixedBytes();
+                    // A value shorter than its field cannot be packed without reading past it.
+                    if (s.value.size < bytes) return kIsoPackMissing;
+                    break;
+                case IsoLenKind::LLVar:
+                    if (s.value.length > 99) return kIsoPackTooLong;
+                    if (w + 1 > kIsoMaxMessage) return kIsoPackTooLong;
+                    put(static_cast<std::uint8_t>((s.value.length / 10) << 4 | s.value.length % 10));
+                    bytes = wireBytes(def, s.value.length);
+                    break;
+                case IsoLenKind::LLLVar:
+                    if (s.value.length > 999) return kIsoPackTooLong;
+                    if (w + 2 > kIsoMaxMessage) return kIsoPackTooLong;
+                    put(static_cast<std::uint8_t>(s.value.length / 100));
+                    put(static_cast<std::uint8_t>((s.value.length / 10 % 10) << 4 | s.value.length % 10));
+                    bytes = wireBytes(def, s.value.length);
+                    break;
+                default:
+                    return kIsoPackUnsupported;
+            }
+            if (w + static_cast<std::size_t>(bytes) > kIsoMaxMessage) return kIsoPackTooLong;
+            if (Write && bytes > 0) std::memcpy(out + w, s.value.data, static_cast<std::size_t>(bytes));
+            w += static_cast<std::size_t>(bytes);
+        }
+    }
+    return static_cast<int>(w);
+}
+
 int CIso8583Fields::Pack(bool withMac, std::uint8_t* out, std::size_t cap) {
     if (!table_) return kIsoPackMissing;
     if (withMac) SetBit(bitmap_, 64);
     if (std::strlen(type_) < 4) return kIsoPackMissing;
-    std::uint8_t buf[kIsoMaxMessage];
-    std::size_t w = 0;
-    buf[w++] = static_cast<std::uint8_t>((type_[0] - '0') * 16 + ((type_[1] - '0') & 15));
-    buf[w++] = static_cast<std::uint8_t>((type_[2] - '0') * 16 + ((type_[3] - '0') & 15));
-    const bool secondary = bitmap_[0] & 0x80;
-    const int last = secondary ? 128 : 64;
-    std::memcpy(buf + w, bitmap_, secondary ? 16 : 8);
-    w += secondary ? 16 : 8;
-    for (int n = 2; n <= last; ++n) {
-        if (n % 8 == 1 && !bitmap_[n / 8]) {  // a whole empty bitmap byte
-            n += 7;
-            continue;
-        }
-        if (!TestBit(bitmap_, 0, n)) continue;
-        const Slot& s = slots_[n];
-        if (!s.present || (!s.value.data && s.value.length > 0)) return kIsoPackMissing;
-        const IsoFieldDef& def = *table_->Field(n);
-        int bytes = 0;
-        switch (def.lenKind) {
-            case IsoLenKind::Fixed:
-                bytes = def.fixedBytes();
-                // A value shorter than its field cannot be packed without reading past it.
-                if (s.value.size < bytes) return kIsoPackMissing;
-                break;
-            case IsoLenKind::LLVar:
-                if (s.value.length > 99) return kIsoPackTooLong;
-                if (w + 1 > sizeof buf) return kIsoPackTooLong;
-                buf[w++] = static_cast<std::uint8_t>((s.value.length / 10) << 4 | s.value.length % 10);
-                bytes = wireBytes(def, s.value.length);
-                break;
-            case IsoLenKind::LLLVar:
-                if (s.value.length > 999) return kIsoPackTooLong;
-                if (w + 2 > sizeof buf) return kIsoPackTooLong;
-                buf[w++] = static_cast<std::uint8_t>(s.value.length / 100);
-                buf[w++] = static_cast<std::uint8_t>((s.value.length / 10 % 10) << 4 | s.value.length % 10);
-                bytes = wireBytes(def, s.value.length);
-                break;
-            default:
-                return kIsoPackUnsupported;
-        }
-        if (w + static_cast<std::size_t>(bytes) > sizeof buf) return kIsoPackTooLong;
-        if (bytes > 0) std::memcpy(buf + w, s.value.data, static_cast<std::size_t>(bytes));
-        w += static_cast<std::size_t>(bytes);
-    }
-    if (!out || w > cap) return kIsoPackTooLong;
-    std::memcpy(out, buf, w);
-    return static_cast<int>(w);
+    const int size = packFields<false>(nullptr);
+    if (size <= 0) return size;
+    if (!out || static_cast<std::size_t>(size) > cap) return kIsoPackTooLong;
+    return packFields<true>(out);
 }
 
 bool CIso8583Fields::Unpack(const std::uint8_t* in, std::size_t len, std::size_t offset) {
     Clear();
     if (!table_ || !in || offset >= len) return false;
-    Cursor c{in + offset, len - offset};
+    received_.assign(in + offset, in + len);
+    Cursor c{received_.data(), received_.size()};
     const std::uint8_t* t = c.take(2);
     if (!t) return false;
     type_[0] = NibbleToHexChar(t[0] >> 4);
@@ -239,74 +279,83 @@ bool CIso8583Fields::Unpack(const std::uint8_t* in, std::size_t len, std::size_t
     const bool secondary = c.p[0] & 0x80;
     const std::uint8_t* bm = c.take(secondary ? 16 : 8);
     if (!bm) return false;
-    std::memcpy(bitmap_, bm, secondary ? 16 : 8);
-    const int last = secondary ? 128 : 64;
-    for (int n = 2; n <= last; ++n) {
-        if (n % 8 == 1 && !bitmap_[n / 8]) {
-            n += 7;
-            continue;
-        }
-        if (!TestBit(bitmap_, 0, n)) continue;
-        const IsoFieldDef& def = *table_->Field(n);
-        int bytes = 0;
-        int length = 0;  // what the prefix carries (BCD: digits), so the value packs again as it came
-        switch (def.lenKind) {
-            case IsoLenKind::Fixed:
-                bytes = length = def.fixedBytes();
-                break;
-            case IsoLenKind::LLVar: {
-                const std::uint8_t* p = c.take(1);
-                if (!p || !bcdByte(p[0], length)) return false;
-                bytes = wireBytes(def, length);
-                break;
+    const int bitmapBytes = secondary ? 16 : 8;
+    std::memcpy(bitmap_, bm, static_cast<std::size_t>(bitmapBytes));
+    for (int at = 0; at < bitmapBytes; ++at) {
+        unsigned bits = at == 0 ? bitmap_[0] & 0x7Fu : bitmap_[at];
+        while (bits) {
+            const int k = __builtin_clz(bits) - 24;
+            bits &= ~(0x80u >> k);
+            const int n = 8 * at + k + 1;
+            const IsoFieldDef& def = *table_->Field(n);
+            int bytes = 0;
+            int length = 0;  // what the prefix carries (BCD: digits), so the value packs again as it came
+            switch (def.lenKind) {
+                case IsoLenKind::Fixed:
+                    bytes = length = def.fixedBytes();
+                    break;
+                case IsoLenKind::LLVar: {
+                    const std::uint8_t* p = c.take(1);
+                    if (!p || !bcdByte(p[0], length)) return false;
+                    bytes = wireBytes(def, length);
+                    break;
+                }
+                case IsoLenKind::LLLVar: {
+                    const std::uint8_t* p = c.take(2);
+                    int tu = 0;
+                    if (!p || (p[0] & 15) > 9 || !bcdByte(p[1], tu)) return false;
+                    length = (p[0] & 15) * 100 + tu;
+                    bytes = wireBytes(def, length);
+                    break;
+                }
+                default:
+                    return false;
             }
-            case IsoLenKind::LLLVar: {
-                const std::uint8_t* p = c.take(2);
-                int tu = 0;
-                if (!p || (p[0] & 15) > 9 || !bcdByte(p[1], tu)) return false;
-                length = (p[0] & 15) * 100 + tu;
-                bytes = wireBytes(def, length);
-                break;
-            }
-            default:
-                return false;
+            const std::uint8_t* data = c.take(static_cast<std::size_t>(bytes));
+            if (!data) return false;  // the field runs past the input
+            use(n).value = IsoFieldValue{n, data, length, bytes, bytes, -1};
         }
-        const std::uint8_t* data = c.take(static_cast<std::size_t>(bytes));
-        if (!data) return false;  // the field runs past the input
-        Slot& s = use(n);
-        std::uint8_t* own = ownBytes(s, static_cast<std::size_t>(bytes));
-        if (bytes > 0) std::memcpy(own, data, static_cast<std::size_t>(bytes));
-        s.value = IsoFieldValue{n, own, length, bytes, bytes, -1};
     }
     return true;
 }
 
 std::optional<std::string> CIso8583Fields::GetFieldText(int n) const {
+    std::string text;
+    if (!GetFieldText(n, text)) return std::nullopt;
+    return text;
+}
+
+bool CIso8583Fields::GetFieldText(int n, std::string& out) const {
+    out.clear();
     const IsoFieldValue* v = Field(n);
-    if (!v || !v->data || v->held <= 0 || !table_) return std::nullopt;
+    if (!v || !v->data || v->held <= 0 || !table_) return false;
     const IsoFieldDef& def = *table_->Field(n);
     if (v->digits >= 0) {
         // Set from digits: read back those digits, never the size, which counts
         // digits while the bytes hold half as many.
-        if (v->digits == 0 || (v->digits + 1) / 2 > v->held) return std::nullopt;
-        std::string s(static_cast<std::size_t>(v->digits), '\0');
+        if (v->digits == 0 || (v->digits + 1) / 2 > v->held) return false;
+        out.resize(static_cast<std::size_t>(v->digits));
         for (int i = 0; i < v->digits; ++i) {
             const int nibble = (i % 2) ? (v->data[i / 2] & 15) : (v->data[i / 2] >> 4);
-            s[i] = def.content == IsoContent::Digits ? static_cast<char>(0x30 + nibble) : NibbleToHexChar(nibble);
+            out[i] = def.content == IsoContent::Digits ? static_cast<char>(0x30 + nibble)
+                                                       : NibbleToHexChar(nibble);
         }
-        return s;
+        return true;
     }
     const int bytes = v->size < v->held ? v->size : v->held;
-    if (bytes <= 0) return std::nullopt;
+    if (bytes <= 0) return false;
     switch (def.content) {
         case IsoContent::Text:
-            return std::string(reinterpret_cast<const char*>(v->data), static_cast<std::size_t>(bytes));
+            out.assign(reinterpret_cast<const char*>(v->data), static_cast<std::size_t>(bytes));
+            return true;
         case IsoContent::Digits:
-            return BcdToDigitText(v->data, bytes, def.maxLength);
+            digitsInto(out, v->data, bytes, def.maxLength);
+            return true;
         case IsoContent::Hex:
-            return BytesToHexAlloc(v->data, bytes);
+            hexInto(out, v->data, bytes);
+            return true;
     }
-    return std::nullopt;
+    return false;
 }
 
 }  // namespace codec

@@ -13,13 +13,24 @@ int storedBytes(const IsoTableEntry& row, int length) {
     return isPacked(row.packing) ? (length + 1) / 2 : length;
 }
 
-std::uint8_t nibbleOf(char c) {
+constexpr std::uint8_t nibbleRule(char c) {
     int v = 0;
     if (c >= 'a') v = c - 87;
     else if (c >= 'A') v = c - 55;
     else if (c >= '0') v = c - 48;
     return static_cast<std::uint8_t>(v & 0x0F);
 }
+
+// The rule above for every byte, looked up once per character.
+struct NibbleTable {
+    std::uint8_t v[256] = {};
+    constexpr NibbleTable() {
+        for (int b = 0; b < 256; ++b) v[b] = nibbleRule(static_cast<char>(b));
+    }
+};
+constexpr NibbleTable kNibbles;
+
+std::uint8_t nibbleOf(char c) { return kNibbles.v[static_cast<unsigned char>(c)]; }
 
 // A length prefix of 2 or 4 decimal digits; -1 for a nibble above 9.
 int readPrefix(const std::uint8_t* p, int digits) {
@@ -90,29 +101,28 @@ int CISO8583_NEW::SetField(IsoTableMessage& msg, int field, const char* data, in
     if (row.lenKind == IsoLenKind::Fixed) len = static_cast<int>(row.max);
     if (msg.used < 0 || msg.used + len >= kIsoTableStorage) return -1;
 
-    char text[kIsoTableStorage];
-    const int pad = len - given;
-    switch (row.packing) {
-    case IsoPacking::BcdLeft:
-    case IsoPacking::TextLeft:
-        std::memcpy(text, data, given);
-        std::memset(text + given, ' ', pad);
-        break;
-    case IsoPacking::BcdRight:
-        std::memset(text, '0', pad);
-        std::memcpy(text + pad, data, given);
-        break;
-    case IsoPacking::TextRight:
-        std::memset(text, ' ', pad);
-        std::memcpy(text + pad, data, given);
-        break;
-    }
+    // The padded text goes straight into the storage; packed rows take a
+    // nibble pair from each two characters.
     IsoTableSlot& slot = msg.slots[field - 1];
     slot.present = 1;
     slot.length = static_cast<std::int16_t>(len);
     slot.offset = msg.used;
-    if (isPacked(row.packing)) asc_to_bcd(msg.storage + msg.used, text, len);
-    else std::memcpy(msg.storage + msg.used, text, len);
+    std::uint8_t* at = msg.storage + msg.used;
+    const int pad = len - given;
+    const bool right = row.packing == IsoPacking::BcdRight || row.packing == IsoPacking::TextRight;
+    const char fill = row.packing == IsoPacking::BcdRight ? '0' : ' ';
+    if (!isPacked(row.packing)) {
+        std::memcpy(at + (right ? pad : 0), data, given);
+        std::memset(at + (right ? 0 : given), fill, pad);
+    } else {
+        const auto charAt = [&](int i) {
+            return right ? (i < pad ? fill : data[i - pad]) : (i < given ? data[i] : fill);
+        };
+        for (int i = 0; i < len; i += 2) {
+            const int hi = nibbleOf(charAt(i)) << 4;
+            at[i / 2] = static_cast<std::uint8_t>(i + 1 < len ? hi | nibbleOf(charAt(i + 1)) : hi);
+        }
+    }
     msg.used = static_cast<std::int16_t>(msg.used + storedBytes(row, len));
     return 0;
 }

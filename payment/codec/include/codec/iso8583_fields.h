@@ -23,7 +23,8 @@ inline constexpr std::size_t kIsoMaxMessage = 4096;
 
 struct IsoFieldValue {
     int fieldNo = 0;
-    const std::uint8_t* data = nullptr;  // owned bytes or the caller's (SetFieldData)
+    const std::uint8_t* data = nullptr;  // owned bytes, the caller's (SetFieldData) or the
+                                         // message's copy of what it unpacked
     int length = 0;                      // what the length prefix carries (BCD: digits)
     int size = 0;                        // bytes or digits received
     int held = 0;                        // bytes behind `data`: no reader goes past them
@@ -48,16 +49,24 @@ public:
     // Refers to the caller's bytes, which must outlive the next Pack/Clear.
     void SetFieldData(int n, const std::uint8_t* bytes, int length);
 
+    // Writes straight into `out`, which a failure leaves untouched.
     [[nodiscard]] int Pack(bool withMac, std::uint8_t* out, std::size_t cap);
     // Reads the message at `offset` of the input. False for a missing table or
     // input, an offset at or past the end, a field of length kind 1, and any
     // field, prefix or bitmap that runs past the input or carries non-BCD digits.
+    // The message keeps one copy of the input and its fields point into it, so
+    // the caller may wipe or reuse its buffer at once.
     [[nodiscard]] bool Unpack(const std::uint8_t* in, std::size_t len, std::size_t offset);
 
     // A value set by SetFieldText reads back as it was set (BCD: as many digits as
     // the text gave, up to the field's own); an unpacked one by its bytes.
     std::optional<std::string> GetFieldText(int n) const;
-    const IsoFieldValue* Field(int n) const;
+    // The same text written into `out`, whose storage is reused from call to
+    // call; false (and `out` empty) where the form above gives no value.
+    bool GetFieldText(int n, std::string& out) const;
+    const IsoFieldValue* Field(int n) const {
+        return n >= 2 && n <= 128 && slots_[n].present ? &slots_[n].value : nullptr;
+    }
 
     static bool TestBit(const std::uint8_t* bitmap, int byteOffset, int n);
     static void SetBit(std::uint8_t* bitmap, int n);
@@ -66,13 +75,16 @@ private:
     struct Slot {
         bool present = false;
         IsoFieldValue value;
-        std::vector<std::uint8_t> owned;  // kept between messages to spare allocations
+        std::vector<std::uint8_t> owned;  // never shrunk, so a message reuses the last one's storage
     };
     std::uint8_t* ownBytes(Slot& slot, std::size_t n);
     Slot& use(int n);  // marks the slot present, remembering it for Clear
+    template <bool Write>
+    int packFields(std::uint8_t* out) const;
 
     const CIsoFieldTable* table_;
     std::array<Slot, 129> slots_{};
+    std::vector<std::uint8_t> received_;  // the unpacked message; its storage is reused
     std::array<std::uint8_t, 128> used_{};  // present slots, so Clear visits only those
     int usedCount_ = 0;
     char type_[16] = {};
