@@ -8,6 +8,7 @@
 #include "control/tellix_ctrl.h"
 #include "control/txncore_binder.h"
 #include "ctrl_text.h"
+#include "hostlink/host_link.h"
 #include "hostlink/resp_code.h"
 #include "platform/clock.h"
 #include "txncore/utilities.h"
@@ -297,6 +298,7 @@ void CtellixCtrl::endTrade() {
     }
     codec::TraceText("main释放串口资源");
     wipeTradeSecrets();
+    (void)ParamDb.FlushLog();  // the exchanges' rows, if no later write took them
     if (TradeType == 6) {
         pause(500);
         m_bThreadAlive = 0;
@@ -400,6 +402,7 @@ void CtellixCtrl::wipeTradeSecrets() {
     WipeSecret(term.PinBlock, sizeof term.PinBlock);
     WipeSecret(term.UnionPayPinBlock, sizeof term.UnionPayPinBlock);
     WipeSecret(term.MacValue, sizeof term.MacValue);
+    ForgetHostKey(trade);
     bank.WipeCardData();
     prepaid.WipeCardData();
 }

@@ -15,23 +15,33 @@ namespace {
 
 constexpr std::uint8_t kEnvelopeMark[4] = {0xFF, 0xFF, 0xFF, 0xFF};
 
+void wipeBytes(void* p, std::size_t n) {
+    volatile std::uint8_t* b = static_cast<volatile std::uint8_t*>(p);
+    for (std::size_t i = 0; i < n; ++i) b[i] = 0;
+}
+
 // Key bytes that wipe themselves when the exchange is done.
 struct KeyBytes {
     std::uint8_t b[16] = {};
     std::size_t n = 0;
-    ~KeyBytes() {
-        volatile std::uint8_t* p = b;
-        for (std::size_t i = 0; i < sizeof b; ++i) p[i] = 0;
-    }
+    ~KeyBytes() { wipeBytes(b, sizeof b); }
 };
 
-// The front end's envelope key from the store; without one the exchange is refused.
-bool hostEnvelopeKey(TradeState& t, KeyBytes& key) {
+// The front end's envelope key, from the store on the trade's first enciphered
+// frame; without one the exchange is refused.
+const std::uint8_t* hostEnvelopeKey(TradeState& t) {
+    if (t.HostKeyHeld) return t.HostKey;
     std::string hex = ReadTerParam(t.store, kHostEnvelopeKeyParam);
-    const bool ok = hex.size() == 32 && HexTextToBytesChecked(hex.c_str(), key.b, sizeof key.b, &key.n);
+    std::size_t n = 0;
+    const bool ok = hex.size() == 32 && HexTextToBytesChecked(hex.c_str(), t.HostKey, sizeof t.HostKey, &n);
     std::fill(hex.begin(), hex.end(), '\0');
-    if (!ok) LogToStore(t.store, "前置通讯密钥未设置或格式错误，加密报文未收发", "错误");
-    return ok;
+    if (!ok) {
+        wipeBytes(t.HostKey, sizeof t.HostKey);
+        LogToStore(t.store, "前置通讯密钥未设置或格式错误，加密报文未收发", "错误");
+        return nullptr;
+    }
+    t.HostKeyHeld = true;
+    return t.HostKey;
 }
 
 void fourDigits(int value, std::uint8_t* out) { codec::IntToDigits(value, reinterpret_cast<char*>(out), 4); }
@@ -47,21 +57,22 @@ int sendFrame(TradeState& t, int len, bool encipher) {
     std::uint8_t wire[sizeof plain + 12];
     int wireLen = 0, result = len;
     if (encipher) {
-        KeyBytes key;
-        if (!hostEnvelopeKey(t, key)) return -3;
+        const std::uint8_t* key = hostEnvelopeKey(t);
+        if (!key) return -3;
         const int padded = (len + 4 + 7) / 8 * 8;
         const int n = padded + 8;
         fourDigits(n, wire);
         fourDigits(n, wire + 4);
         std::memcpy(wire + 8, kEnvelopeMark, 4);
-        txncore::CDES().Crypt(0, 0, plain, wire + 12, padded, key.b, 16);
+        txncore::CDES().Crypt(0, 0, plain, wire + 12, padded, key, 16);
         wireLen = n + 4;
         result = n;
     } else {
         std::memcpy(wire, plain, len + 4);
         wireLen = len + 4;
     }
-    LogToStore(t.store, "网络报文发送", "信息");
+    // Written with the trade's next store write: no transaction on the exchange's way.
+    QueueLogToStore(t.store, "网络报文发送", "信息");
     // A short send is a failure: the host would wait for the rest.
     return t.tcp->dodatasend(wire, wireLen) == wireLen ? result : -1;
 }
@@ -86,14 +97,14 @@ int takeTextFrame(TradeState& t) {
     const std::uint8_t* message = buf + 4;
     int len = n;
     if (n >= 8 && std::memcmp(buf + 8, kEnvelopeMark, 4) == 0) {
-        KeyBytes key;
         int cipher = readDigits(buf + 4, 4) - 8;
         cipher = std::min(cipher, n - 8) / 8 * 8;
-        if (!hostEnvelopeKey(t, key) || cipher < 8) {
+        const std::uint8_t* key = hostEnvelopeKey(t);
+        if (!key || cipher < 8) {
             s.take(whole);
             return -1;
         }
-        txncore::CDES().Crypt(1, 0, buf + 12, plain, cipher, key.b, 16);
+        txncore::CDES().Crypt(1, 0, buf + 12, plain, cipher, key, 16);
         len = readDigits(plain, 4);
         if (len <= 0 || len > cipher - 4) {
             s.take(whole);
@@ -180,6 +191,11 @@ bool isoEnvelope(TradeState& t) {
 }
 
 }  // namespace
+
+void ForgetHostKey(TradeState& t) {
+    wipeBytes(t.HostKey, sizeof t.HostKey);
+    t.HostKeyHeld = false;
+}
 
 void StampRequestSerial(TradeState& t) {
     codec::UIntToDigits(t.MessageCounter, reinterpret_cast<char*>(t.RequestBlock + 4), 24);

@@ -28,4 +28,10 @@ void LogToStore(txncore::CLocalParamDb* store, const char* text, const char* kin
                         txncore::CLocalParamDb::AnsiToUtf8(kind ? kind : "").c_str());
 }
 
+void QueueLogToStore(txncore::CLocalParamDb* store, const char* text, const char* kind) {
+    if (!store || !store->IsOpen() || (!text && !kind)) return;
+    store->QueueLog(txncore::CLocalParamDb::AnsiToUtf8(text ? text : "").c_str(),
+                    txncore::CLocalParamDb::AnsiToUtf8(kind ? kind : "").c_str());
+}
+
 }  // namespace brisko

@@ -91,6 +91,7 @@ int CLocalParamDb::Open(const std::string& pathUtf8) {
 
 int CLocalParamDb::Close() {
     if (!db_) return 0;
+    (void)FlushLog();
     sqlite3_close_v2(db_);
     db_ = nullptr;
     return 1;
@@ -135,6 +136,22 @@ int CLocalParamDb::setParam(const char* table, const char* name, const char* val
     return run(db_, upd.c_str(), {value, name}) ? 0 : -2;
 }
 
+int CLocalParamDb::withQueuedLog(const std::function<int()>& write) {
+    std::lock_guard<std::mutex> l(queueLock_);
+    if (queued_.empty() || !db_) return write();
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) != SQLITE_OK) return write();
+    bool ok = true;
+    for (const QueuedLog& q : queued_) ok = ok && insertLog(q.date, q.time, q.event, q.information);
+    const int r = write();
+    if (ok && sqlite3_exec(db_, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        queued_.clear();
+        return r;
+    }
+    // The rows stay queued for the next write; the caller's own write is done alone.
+    (void)sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+    return write();
+}
+
 int CLocalParamDb::GetTerParam(const char* name, char* out, int cap) {
     return getParam("Ter_information", name, out, cap);
 }
@@ -142,10 +159,10 @@ int CLocalParamDb::GetEnvParam(const char* name, char* out, int cap) {
     return getParam("Env_info", name, out, cap);
 }
 int CLocalParamDb::SetTerParam(const char* name, const char* value) {
-    return setParam("Ter_information", name, value);
+    return withQueuedLog([&] { return setParam("Ter_information", name, value); });
 }
 int CLocalParamDb::SetEnvParam(const char* name, const char* value) {
-    return setParam("Env_info", name, value);
+    return withQueuedLog([&] { return setParam("Env_info", name, value); });
 }
 
 std::string CLocalParamDb::dateText(std::chrono::system_clock::time_point t) const {
@@ -165,16 +182,36 @@ std::string CLocalParamDb::timeText(std::chrono::system_clock::time_point t) con
     return text;
 }
 
+bool CLocalParamDb::insertLog(const std::string& date, const std::string& time, const std::string& event,
+                              const std::string& information) {
+    const char* sql = form_ == StoreForm::PaymentCore
+                          ? "INSERT INTO Log2(date,time,event,Information) VALUES(?,?,?,?);"
+                          : "INSERT INTO Log(date,time,event,Information) VALUES(?,?,?,?);";
+    return run(db_, sql, {date.c_str(), time.c_str(), event.c_str(), information.c_str()});
+}
+
 int CLocalParamDb::AddLog(const char* event, const char* information) {
     const auto now = clock_();
     const std::string date = dateText(now), time = timeText(now);
     // Whatever a caller hands over, no card number, track or key is kept in the clear.
     const std::string ev = MaskSecrets(event ? event : ""),
                       info = MaskSecrets(information ? information : "");
-    const char* sql = form_ == StoreForm::PaymentCore
-                          ? "INSERT INTO Log2(date,time,event,Information) VALUES(?,?,?,?);"
-                          : "INSERT INTO Log(date,time,event,Information) VALUES(?,?,?,?);";
-    return run(db_, sql, {date.c_str(), time.c_str(), ev.c_str(), info.c_str()}) ? 0 : -3;
+    return withQueuedLog([&] { return insertLog(date, time, ev, info) ? 0 : -3; });
+}
+
+void CLocalParamDb::QueueLog(const char* event, const char* information) {
+    if (!db_) return;  // as AddLog: a closed store keeps nothing
+    const auto now = clock_();
+    QueuedLog q{dateText(now), timeText(now), MaskSecrets(event ? event : ""),
+                MaskSecrets(information ? information : "")};
+    std::lock_guard<std::mutex> l(queueLock_);
+    queued_.push_back(std::move(q));
+}
+
+int CLocalParamDb::FlushLog() {
+    (void)withQueuedLog([] { return 0; });
+    std::lock_guard<std::mutex> l(queueLock_);
+    return queued_.empty() ? 0 : -3;
 }
 
 int CLocalParamDb::PurgeLog(int days) {
@@ -182,7 +219,7 @@ int CLocalParamDb::PurgeLog(int days) {
     (void)DateDaysAgo(days, cut);
     const char* sql =
         form_ == StoreForm::PaymentCore ? "DELETE FROM Log2 WHERE date<?;" : "DELETE FROM Log WHERE date<?;";
-    return run(db_, sql, {cut}) ? 0 : -4;
+    return withQueuedLog([&] { return run(db_, sql, {cut}) ? 0 : -4; });
 }
 
 int CLocalParamDb::AddIcResult(const char* orderNo, const char* result, const char* information) {
@@ -190,10 +227,12 @@ int CLocalParamDb::AddIcResult(const char* orderNo, const char* result, const ch
     const std::string date = dateText(now), time = timeText(now);
     const std::string o = AnsiToUtf8(orderNo ? orderNo : ""), r = AnsiToUtf8(result ? result : ""),
                       i = MaskSecrets(AnsiToUtf8(information ? information : ""));
-    return run(db_, "INSERT INTO ICTransResult(date,time,orderno,result,Information) VALUES(?,?,?,?,?);",
-               {date.c_str(), time.c_str(), o.c_str(), r.c_str(), i.c_str()})
-               ? 0
-               : -3;
+    return withQueuedLog([&] {
+        return run(db_, "INSERT INTO ICTransResult(date,time,orderno,result,Information) VALUES(?,?,?,?,?);",
+                   {date.c_str(), time.c_str(), o.c_str(), r.c_str(), i.c_str()})
+                   ? 0
+                   : -3;
+    });
 }
 
 int CLocalParamDb::FindCardType(const char* cardNo, char* out, int cap) {

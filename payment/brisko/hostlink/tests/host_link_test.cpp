@@ -128,6 +128,20 @@ TEST_F(Link, RefusesWhatCannotBeSent) {
     EXPECT_FALSE(never.connected());
 }
 
+// The key is read once per trade; the trade's end forgets it.
+TEST_F(Link, EnvelopeKeyIsReadOncePerTrade) {
+    request(100, "0019");
+    ASSERT_GT(sendtcpdata(t), 0);
+    (void)peer.read(4 + 8 + 104);
+    WriteTerParam(&db, kHostEnvelopeKeyParam, "");  // changed within the trade: the held key serves
+    request(100, "0019");
+    EXPECT_GT(sendtcpdata(t), 0);
+    (void)peer.read(4 + 8 + 104);
+    ForgetHostKey(t);
+    request(100, "0019");
+    EXPECT_EQ(sendtcpdata(t), -3);
+}
+
 TEST_F(Link, ReadsPlainAndEncipheredRepliesAndTheirCodes) {
     const struct { const char* code; int status; bool cipher; } cases[] = {
         {"000", 0, false}, {"005", 5, true}, {"012", 18, false}, {"0A0", 160, true},

@@ -152,6 +152,33 @@ TEST_F(Store, LogRowsCarryDateTimeAndMaskedTexts) {
     EXPECT_EQ(rows(path_, "SELECT * FROM Log;").size(), 0u);
 }
 
+TEST_F(Store, QueuedLogRowsLandInOrderWithTheNextWriteOrAtClose) {
+    const auto count = [&] { return rows(path_, "SELECT count(*) FROM Log2;")[0][0]; };
+    db_.SetClock([] { return localTime(2015, 3, 5, 9, 0, 0, 1); });
+    db_.QueueLog("sent", "card 6222021234567890128");
+    db_.SetClock([] { return localTime(2015, 3, 5, 9, 0, 0, 2); });
+    db_.QueueLog("sent", "second");
+    EXPECT_EQ(count(), "0");  // nothing written yet
+    db_.SetClock([] { return localTime(2015, 3, 5, 9, 0, 0, 3); });
+    ASSERT_EQ(db_.AddLog("own", "third"), 0);
+    EXPECT_EQ(rows(path_, "SELECT time, Information FROM Log2 ORDER BY rowid;"),
+              (std::vector<std::vector<std::string>>{
+                  {"09:00:00.01", "card 622202*********0128"}, {"09:00:00.02", "second"}, {"09:00:00.03", "third"}}));
+
+    // A parameter set takes them too; FlushLog and Close write what is left.
+    db_.QueueLog("sent", "fourth");
+    ASSERT_EQ(db_.SetTerParam("k", "v"), 0);
+    EXPECT_EQ(count(), "4");
+    db_.QueueLog("sent", "fifth");
+    EXPECT_EQ(db_.FlushLog(), 0);
+    EXPECT_EQ(count(), "5");
+    db_.QueueLog("sent", "sixth");
+    EXPECT_EQ(db_.Close(), 1);
+    EXPECT_EQ(count(), "6");
+    db_.QueueLog("sent", "closed");  // a closed store keeps nothing, as AddLog
+    EXPECT_EQ(db_.FlushLog(), 0);
+}
+
 TEST_F(Store, PurgeKeepsTheLastDays) {
     db_.SetClock([] { return localTime(2015, 3, 31, 12, 0, 0, 0); });
     exec(path_,

@@ -19,6 +19,10 @@ inline constexpr int kReplyBodyMax = 1024;
 inline constexpr const char* kHostEnvelopeKeyParam = "HostEnvelopeKey";  // 32 hex digits
 inline constexpr const char* kIsoEnvelopeKeyParam = "IsoEnvelopeKey";    // 16 hex digits
 
+// Wipes the envelope key the trade holds; the next enciphered frame reads it
+// from the store again. Called when a trade begins and ends.
+void ForgetHostKey(TradeState& t);
+
 void StampRequestSerial(TradeState& t);
 void StampRequestTime(TradeState& t);
 void FormatRequestTime(char* out);  // 14 characters, no terminator

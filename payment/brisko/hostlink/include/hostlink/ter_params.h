@@ -15,5 +15,7 @@ std::string ReadTerParam(txncore::CLocalParamDb* store, const char* name);
 void WriteTerParam(txncore::CLocalParamDb* store, const char* name, const char* value);
 // One Log row: the event text and its kind ("信息", "警告", "错误").
 void LogToStore(txncore::CLocalParamDb* store, const char* text, const char* kind);
+// The same row written with the store's next write (CLocalParamDb::QueueLog).
+void QueueLogToStore(txncore::CLocalParamDb* store, const char* text, const char* kind);
 
 }  // namespace brisko

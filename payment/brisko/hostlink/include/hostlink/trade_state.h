@@ -59,6 +59,10 @@ struct TradeState {
     std::uint8_t IsoReply[4096] = {};
     int IsoReplyLength = 0;
     int WaitTimeout = 100000;  // ms
+    // The front end's envelope key, read from the store once per trade
+    // (ForgetHostKey wipes it).
+    std::uint8_t HostKey[16] = {};
+    bool HostKeyHeld = false;
 
     // The ISO envelope shared by the control's two-byte exchanges, made on first use.
     std::unique_ptr<codec::CIsoEnvelope> pos;

@@ -7,7 +7,9 @@
 
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 
@@ -49,6 +51,12 @@ public:
 
     // Secrets in the texts are masked before they are stored. 0 or -3.
     int AddLog(const char* event, const char* information);
+    // A log row stamped now that waits for the store's next write (AddLog, a
+    // parameter set, PurgeLog, AddIcResult, FlushLog, Close) and is written in
+    // that write's transaction, rows in the order they came: the exchanges log
+    // without a transaction of their own.
+    void QueueLog(const char* event, const char* information);
+    int FlushLog();  // 0 or -3
     // Deletes log rows dated before today minus `days`. 0 or -4.
     int PurgeLog(int days);
     // The texts are GBK and stored as UTF-8. 0 or -3.
@@ -64,7 +72,14 @@ public:
     void SetClock(Clock clock) { clock_ = std::move(clock); }
 
 private:
+    struct QueuedLog {
+        std::string date, time, event, information;
+    };
     int getParam(const char* table, const char* name, char* out, int cap);
+    // Runs `write` after the queued log rows, all in one transaction.
+    int withQueuedLog(const std::function<int()>& write);
+    bool insertLog(const std::string& date, const std::string& time, const std::string& event,
+                   const std::string& information);
     int setParam(const char* table, const char* name, const char* value);
     std::string dateText(std::chrono::system_clock::time_point t) const;
     std::string timeText(std::chrono::system_clock::time_point t) const;
@@ -72,6 +87,8 @@ private:
     StoreForm form_;
     sqlite3* db_ = nullptr;
     Clock clock_;
+    std::mutex queueLock_;
+    std::vector<QueuedLog> queued_;
 };
 
 }  // namespace txncore
