@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "base/daily_log.h"
 #include "base/debug_out.h"
@@ -84,6 +85,107 @@ std::string replyMember(const Json::Value& reply, const char* name) {
 bool bufferEmpty(const char* message) {
     return !message || message[0] == '\0';
 }
+
+// The request's text written straight from the fields, byte for byte what
+// WriteJsonCompact makes of the tree they stand for: members in ascending byte
+// order of their names, a name given twice keeps its later value, an object
+// without members is null; only the quotation mark, the backslash and control
+// characters are escaped.
+void appendQuoted(std::string& out, std::string_view s) {
+    static const char kHex[] = "0123456789abcdef";
+    out += '"';
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(s.data() + plain, i - plain);
+        plain = i + 1;
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                out += "\\u00";
+                out += kHex[c >> 4];
+                out += kHex[c & 15];
+        }
+    }
+    out.append(s.data() + plain, s.size() - plain);
+    out += '"';
+}
+
+class CompactBody {
+public:
+    void clear() {
+        members_.clear();
+        fields_.clear();
+    }
+    void text(const std::string& name, const std::string& value) { put({name, Kind::Text, value, 0, 0}); }
+    // An object of the given fields, null when none passes `take`.
+    template <class Fields, class Take>
+    void object(const std::string& name, const Fields& fields, Take take) {
+        const std::size_t from = fields_.size();
+        for (const RequestField& f : fields)
+            if (take(f)) fields_.push_back(&f);
+        const std::size_t to = fields_.size();
+        put({name, from == to ? Kind::Null : Kind::Object, {}, from, to});
+    }
+    void write(std::string& out) {
+        std::stable_sort(members_.begin(), members_.end(),
+                         [](const Member& a, const Member& b) { return a.name < b.name; });
+        out += '{';
+        for (std::size_t i = 0; i < members_.size(); ++i) {
+            const Member& m = members_[i];
+            if (i) out += ',';
+            appendQuoted(out, m.name);
+            out += ':';
+            if (m.kind == Kind::Null) out += "null";
+            if (m.kind == Kind::Text) appendQuoted(out, m.text);
+            if (m.kind == Kind::Object) writeObject(out, m.from, m.to);
+        }
+        out += "}\n";
+    }
+
+private:
+    enum class Kind { Null, Text, Object };
+    struct Member {
+        std::string_view name;
+        Kind kind;
+        std::string_view text;
+        std::size_t from, to;  // the object's fields in fields_
+    };
+    // A member set again replaces the earlier one, as in the tree.
+    void put(const Member& m) {
+        for (Member& old : members_)
+            if (old.name == m.name) {
+                old = m;
+                return;
+            }
+        members_.push_back(m);
+    }
+    void writeObject(std::string& out, std::size_t from, std::size_t to) {
+        const auto begin = fields_.begin() + static_cast<std::ptrdiff_t>(from);
+        const auto end = fields_.begin() + static_cast<std::ptrdiff_t>(to);
+        std::stable_sort(begin, end, [](const RequestField* a, const RequestField* b) { return a->name < b->name; });
+        out += '{';
+        bool first = true;
+        for (auto it = begin; it != end; ++it) {
+            if (it + 1 != end && (*(it + 1))->name == (*it)->name) continue;  // the later value wins
+            if (!first) out += ',';
+            first = false;
+            appendQuoted(out, (*it)->name);
+            out += ':';
+            appendQuoted(out, (*it)->value);
+        }
+        out += '}';
+    }
+    std::vector<Member> members_;
+    std::vector<const RequestField*> fields_;
+};
 
 void addOrReplace(std::vector<RequestField>& list, int section, const std::string& name,
                   const std::string& value) {
@@ -200,32 +302,29 @@ void CServerRequest::TraceText(const std::string& text) const {
 }
 
 std::string CServerRequest::composeBody(Form form) {
-    Json::Value root(Json::objectValue);
+    thread_local CompactBody body;  // its lists keep their storage from message to message
+    body.clear();
     if (form == Form::Flat) {
         if (url_.empty()) SetUrl(lookupCut("URL", 200));
-        Json::Value head;
-        for (const auto& f : fields_) head[f.name] = f.value;
-        root[sectionNames_[0]] = std::move(head);
+        body.object(sectionNames_[0], fields_, [](const RequestField&) { return true; });
     } else {
         const int count = std::min(sectionCount_, 3);
         for (int i = 1; i <= count; ++i) {
-            Json::Value section;  // stays null when no field belongs to it
-            for (const auto& f : fields_)
-                if (f.section == i) section[f.name] = f.value;
-            if (form == Form::WithItems && i == 3 && section.empty()) continue;
-            root[sectionNames_[i - 1]] = std::move(section);
+            const auto inSection = [i](const RequestField& f) { return f.section == i; };
+            if (form == Form::WithItems && i == 3 &&
+                std::none_of(fields_.begin(), fields_.end(), inSection))
+                continue;
+            body.object(sectionNames_[i - 1], fields_, inSection);
         }
     }
     if (form == Form::WithItems) {
-        for (const auto& item : items_) {
-            Json::Value object;
-            for (const auto& f : item.fields) object[f.name] = f.value;
-            root[item.name] = std::move(object);
-        }
+        for (const auto& item : items_)
+            body.object(item.name, item.fields, [](const RequestField&) { return true; });
     } else {
-        for (const auto& pair : topLevel_) root[pair.first] = pair.second;
+        for (const auto& pair : topLevel_) body.text(pair.first, pair.second);
     }
-    requestText_ = WriteJsonCompact(root);
+    requestText_.clear();
+    body.write(requestText_);
     if (DebugOutputEnabled()) {
         TraceText(requestText_);
         TraceText(std::to_string(requestText_.size()));

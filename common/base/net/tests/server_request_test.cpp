@@ -1,6 +1,8 @@
 #include "base/server_request.h"
 
 #include <atomic>
+#include <map>
+#include <random>
 #include <thread>
 
 #include "base/debug_out.h"
@@ -47,6 +49,37 @@ TEST_F(ServerRequest, BodyHasSortedMembersStringValuesAndNullSections) {
     EXPECT_EQ(r.ComposeRequestText(),
               kHead + "," + kTransData + ",\"Type\":\"1\"},\"userData\":{\"Type\":\"2\"}}\n");
     EXPECT_EQ(fe_.requestCount(), 0u);
+}
+
+// Random names and values of every byte, repeated names, top-level pairs that
+// replace a section and renamed sections: the text reads back as a tree that
+// jsoncpp writes to the very same bytes, and holds what was added.
+TEST_F(ServerRequest, BodyIsWhatTheJsonWriterMakesOfItsTree) {
+    std::mt19937 rng(7);
+    const auto text = [&](std::size_t most) {
+        std::string s(rng() % most, '\0');
+        for (auto& c : s) c = static_cast<char>(rng() % 4 ? 'A' + rng() % 6 : rng() % 256);
+        return s;
+    };
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        CServerRequest r;
+        if (round % 5 == 0) r.SetSectionName(3, round % 10 ? "TransData" : "AppHead");
+        r.FillHeadFromConfig("7012", text(8), 1 + round % 3);
+        const int fields = static_cast<int>(rng() % 12);
+        for (int i = 0; i < fields; ++i) r.AddRequestField(1 + static_cast<int>(rng() % 3), text(4), text(20));
+        std::map<std::string, std::string> pairs;  // the last value of each top-level name
+        for (int i = 0; i < static_cast<int>(rng() % 3); ++i) {
+            const std::string name = rng() % 2 ? r.SectionName(1 + static_cast<int>(rng() % 3)) : text(4);
+            pairs[name] = text(10);
+            r.AddTopLevelField(name, pairs[name]);
+        }
+        const std::string body = r.ComposeRequestText();
+        Json::Value tree;
+        ASSERT_TRUE(ParseJsonText(body, tree));
+        ASSERT_EQ(WriteJsonCompact(tree), body);
+        for (const auto& [name, value] : pairs) EXPECT_EQ(tree[name].asString(), value);
+    }
 }
 
 TEST_F(ServerRequest, HeadPrefersPublicDataAndFallsBackToTheHostRecord) {
