@@ -10,6 +10,7 @@
 #include "countertill/till_state.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/window_frame.h"
 
 using namespace platform::ui;
 
@@ -61,6 +62,7 @@ std::string CDiscountBoxesDlg::RateText(double rate, double nearHundred) {
 }
 
 bool CDiscountBoxesDlg::OnInitDialog() {
+    platform::ui::SetWindowIcons(GetSafeHwnd(), 5, 5);
     const std::uint32_t child = WS_CHILD | WS_VISIBLE;
     m_lblTitle.Create(m_strTitle, child, {20, 12, 300, 34}, this, 34520);
     m_lblRate.Create("折扣率:", child, {20, 50, 100, 74}, this, 34521);

@@ -4,6 +4,7 @@
 #include "base/module_dir.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/window_frame.h"
 #include "widgets/plugin_helpers.h"
 
 namespace ui = platform::ui;
@@ -25,6 +26,7 @@ CLoaddowndatadlg::~CLoaddowndatadlg() {
 }
 
 bool CLoaddowndatadlg::OnInitDialog() {
+    platform::ui::SetWindowIcons(GetSafeHwnd(), 140, 140);
     statusRect_ = MapDialogRect({105, 44, 105 + 65, 44 + 8});
     percentRect_ = MapDialogRect({174, 44, 174 + 94, 44 + 8});
     progress_.Create("", ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_BORDER, MapDialogRect({8, 68, 8 + 344, 68 + 22}), this,

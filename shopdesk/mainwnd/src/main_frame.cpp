@@ -25,6 +25,7 @@
 #include "platform/ui/msgbox.h"
 #include "mainwnd/snap_capture.h"
 #include "platform/ui/top_level.h"
+#include "platform/ui/window_frame.h"
 #include "widgets/plugin_helpers.h"
 #include "xml/xml_config.h"
 
@@ -186,6 +187,7 @@ Window* CMainFrame::control(int id) const {
 // ---- initialisation ----
 
 bool CMainFrame::OnInitDialog() {
+    platform::ui::SetWindowIcons(GetSafeHwnd(), 140, 140);
     m_steps.startNotifier(*this);                                   // 2
     SetWindowText("shopdesk");                                      // 5
     if (m_env.topMenu) SortByNumber(*m_env.topMenu);                // 6

@@ -10,6 +10,7 @@
 #include "commonui/image_cache.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/top_level.h"
+#include "platform/ui/window_frame.h"
 #include "shell/help_resources.h"
 
 namespace ui = platform::ui;
@@ -184,6 +185,7 @@ void CIndexmaindlg::CreatePages() {
 }
 
 bool CIndexmaindlg::OnInitDialog() {
+    platform::ui::SetWindowIcons(GetSafeHwnd(), 140, 140);
     CreatePages();
     LayoutFrameControls(true);
     LayoutFrameControls(false);

@@ -9,6 +9,7 @@
 #include "bind/bind_entry.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/window_frame.h"
 #include "shopdesk/loaddowndata_dlg.h"
 #include "widgets/plugin_helpers.h"
 
@@ -84,6 +85,7 @@ CIndexbindlg::CIndexbindlg(ui::Window* parent, bind::BindServices services)
 CIndexbindlg::~CIndexbindlg() = default;
 
 bool CIndexbindlg::OnInitDialog() {
+    platform::ui::SetWindowIcons(GetSafeHwnd(), 140, 140);
     WriteLog("启动客户端", "开始初始化绑定界面");
     for (std::size_t i = 0; i < std::size(kLabels); ++i) {
         const LabelRow& r = kLabels[i];
