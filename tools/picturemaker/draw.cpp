@@ -447,7 +447,7 @@ QImage Frame(const Entry& e, int index, int count) {
     const Family f = FamilyOf("white");
     Panel(p, QRectF(0, 0, e.width, e.height), f, 6);
     // Eight dots around a ring, the brightest one turning.
-    const qreal d = e.height * 0.62, cx = 8 + d / 2, cy = e.height / 2.0;
+    const qreal d = e.height * 0.62, cx = e.caption.empty() ? e.width / 2.0 : 8 + d / 2, cy = e.height / 2.0;
     const Family accent = FamilyOf(e.family);
     for (int i = 0; i < 8; ++i) {
         const qreal a = i * kPi / 4;

@@ -45,11 +45,24 @@ platform::ui::Image GradientPicture(int w, int h, std::uint32_t top, std::uint32
     return platform::ui::Image::FromArgb(w, h, px.data());
 }
 
-void StandInBitmap(const std::filesystem::path& folder, const std::string& prefix, int id, int width,
-                   int height, std::uint32_t top, std::uint32_t bottom) {
-    const std::string name = prefix + std::to_string(id) + ".png";
-    GradientPicture(width, height, top, bottom).SavePng(folder / "assets" / name);
-    platform::ui::RegisterResource(platform::ui::ResourceKind::Bitmap, id, "assets/" + name);
+void ShipPictures(const std::filesystem::path& programDir, std::initializer_list<const char*> modules) {
+    namespace fs = std::filesystem;
+    const fs::path shipped = fs::path(SUITE_BIN_DIR) / "image";
+    std::error_code ec;
+    if (fs::weakly_canonical(programDir, ec) != fs::weakly_canonical(SUITE_BIN_DIR, ec)) {
+        fs::create_directories(programDir / "image", ec);
+        fs::copy(shipped, programDir / "image", fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+        if (ec) std::fprintf(stderr, "could not copy the pictures into %s\n", programDir.string().c_str());
+    }
+    platform::ui::SetResourceBase(programDir);
+    for (const char* m : modules) platform::ui::LoadResourceTable(programDir / "image" / (std::string(m) + ".tsv"));
+    platform::ui::ResetMissingPictures();
+}
+
+bool NoPictureMissing(const std::string& program) {
+    for (const std::string& name : platform::ui::MissingPictures())
+        std::fprintf(stderr, "%s: picture not found: %s\n", program.c_str(), name.c_str());
+    return platform::ui::MissingPictureCount() == 0;
 }
 
 std::filesystem::path PrepareScreens(const std::filesystem::path& folder, const std::string& name) {
@@ -58,7 +71,7 @@ std::filesystem::path PrepareScreens(const std::filesystem::path& folder, const 
     std::filesystem::create_directories(own);
     RenderOffscreen();
     platform::ui::InitUi();
-    platform::ui::SetResourceBase(folder);
+    ShipPictures(folder);
     platform::ui::SetMessageBoxHook([](const platform::ui::MessageBoxCall&) { return platform::ui::IDOK; });
     return own;
 }

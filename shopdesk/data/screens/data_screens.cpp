@@ -44,33 +44,6 @@ void Shot(ui::Window& w, const std::string& name) {
     g_shots->Shot(w, name);
 }
 
-// A skin picture: a vertical gradient between two colours with a darker rim.
-void Skin(int id, int w, int h, std::uint32_t top, std::uint32_t bottom, const std::string& label = {}) {
-    std::vector<std::uint32_t> px(std::size_t(w * h));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            auto mix = [&](int shift) {
-                const int a = int((top >> shift) & 0xFF), b = int((bottom >> shift) & 0xFF);
-                int v = a + (b - a) * y / std::max(1, h - 1);
-                if (x == 0 || y == 0 || x == w - 1 || y == h - 1) v = v * 3 / 4;
-                return std::uint32_t(v) << shift;
-            };
-            px[std::size_t(y * w + x)] = 0xFF000000u | mix(16) | mix(8) | mix(0);
-        }
-    const std::string name = "skin_" + std::to_string(id) + ".png";
-    ui::Image picture = ui::Image::FromArgb(w, h, px.data());
-    if (!label.empty()) {
-        // Skins that carry their word, as the stop button's do.
-        ui::MemoryDc dc(picture);
-        dc.SetBkMode(ui::TRANSPARENT);
-        dc.SetTextColor(ui::Rgb(255, 255, 255));
-        dc.DrawText(label, ui::Rect{0, 0, w, h}, ui::DT_CENTER | ui::DT_VCENTER | ui::DT_SINGLELINE);
-        picture = dc.GetImage();
-    }
-    picture.SavePng(g_out / "assets" / name);
-    ui::RegisterResource(ui::ResourceKind::Bitmap, id, "assets/" + name);
-}
-
 class Panel : public ui::Window {
 protected:
     void OnPaint() override {
@@ -226,17 +199,11 @@ int main(int argc, char** argv) {
     fs::create_directories(g_out / "assets");
     testkit::RenderOffscreen();
     ui::InitUi();
-    ui::SetResourceBase(g_out);
     ui::SetMessageBoxHook([](const ui::MessageBoxCall&) { return ui::IDOK; });
-    Skin(8002, 95, 31, 0xFFE8F3F1, 0xFFB3C9D8);  // tab, normal
-    Skin(8001, 95, 31, 0xFF48C6EE, 0xFF0F99C8);  // tab, selected
-    Skin(8008, 40, 20, 0xFFFFFFFF, 0xFFB3D9F0);  // list buttons
-    Skin(8006, 40, 20, 0xFFF0F0F0, 0xFFC0C0C0);  // buttons of rows off the condition
-    for (int id : {153, 154, 155}) Skin(id, 85, 27, 0xFFFFE0C0, 0xFFE07030, "终止");
-    for (int id : {130, 131, 132, 133}) Skin(id, 63, 25, 0xFF48C6EE, 0xFF0F99C8);
+    testkit::ShipPictures(g_out, {"shopdesk"});
     TabStrip();
     PagedList();
     Dialogs();
     std::printf("data_screens: %d pictures in %s\n", g_shots->written(), g_out.string().c_str());
-    return g_shots->written() == 7 ? 0 : 1;
+    return g_shots->written() == 7 && testkit::NoPictureMissing("data_screens") ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/tray.h"
+#include "testkit/screen_shots.h"
 
 using namespace platform::ui;
 namespace ui_testing = platform::ui::testing;
@@ -17,20 +18,7 @@ TEST_F(MainWindowScreens, WriteThem) {
     const fs::path out = fs::path(SUITE_BIN_DIR).parent_path() / "screens";
     fs::create_directories(out);
     Install(kAll);
-    // Stand-in pictures for the navigation bar's buttons (the skins are not shipped).
-    for (const std::string name : {"homepage", "cashier", "cashierbk", "fundmng", "vipmng", "netshopmng",
-                                   "homepage_down", "cashier_down", "fundmng_down"}) {
-        const bool down = name.find("_down") != std::string::npos;
-        Image picture = Image::Create(75, 75, false);
-        {
-            MemoryDc dc(picture);
-            dc.FillSolidRect(Rect{0, 0, 75, 75}, down ? Rgb(230, 120, 40) : Rgb(52, 120, 200));
-            dc.SetTextColor(Rgb(255, 255, 255));
-            dc.SetBkMode(TRANSPARENT);
-            dc.DrawText(name, Rect{0, 0, 75, 75}, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-        }
-        picture.SavePng(dir / "image" / (name + ".png"));
-    }
+    testkit::ShipPictures(dir, {"shopdesk"});
     ctx.m_strRole = "店长";
     ctx.m_strSoftVer = "V1.0.20";
     ctx.m_strCardPhone = "13900000000";
@@ -55,4 +43,5 @@ TEST_F(MainWindowScreens, WriteThem) {
     PumpMessages();
     ASSERT_TRUE(frame->payoutDialog());
     EXPECT_TRUE(ui_testing::RenderToPng(frame->payoutDialog()->GetSafeHwnd(), out / "mainwnd_payout_host.png"));
+    EXPECT_TRUE(testkit::NoPictureMissing("mainwnd"));
 }

@@ -22,21 +22,7 @@ class WebScreens : public FrameFixture {};
 TEST_F(WebScreens, WriteThem) {
     const fs::path out = fs::path(SUITE_BIN_DIR).parent_path() / "screens";
     fs::create_directories(out);
-    // Stand-in pictures of the page's skins (not shipped).
-    auto save = [this](const std::string& name, int w, int h, std::uint32_t a, std::uint32_t b) {
-        testkit::GradientPicture(w, h, a, b).SavePng(dir / "image" / name);
-    };
-    for (const auto& g : allfun::kGroups) {
-        save(std::string(g.image) + ".png", 50, 50, 0x2F7FD0, 0x1A5FA8);
-        save(std::string(g.image) + "_dis.png", 50, 50, 0xC8C8C8, 0xA0A0A0);
-    }
-    for (const auto& f : allfun::kFunctions) {
-        save(std::string(f.image) + ".png", 50, 50, 0x45B0E8, 0x2080C0);
-        save(std::string(f.image) + "_dis.png", 50, 50, 0xDDDDDD, 0xB5B5B5);
-    }
-    save("allfunshow_bg.png", 907, 33, 0xF4F7FB, 0xDCE6F2);
-    save("allfunshow_bg2.png", 907, 93, 0xFFFFFF, 0xF3F6FA);
-    save("allfunshow_bg3.png", 1, 93, 0xC9D3DE, 0xC9D3DE);
+    testkit::ShipPictures(dir, {"shopdesk"});
     std::ofstream(dir / "help.html") << "<html><head><link rel=\"stylesheet\" href=\"css.css\"></head><body>"
                                         "<h2>帮助中心</h2><h3>业务咨询</h3><p>如何开通刷卡业务？请联系客服。</p>"
                                         "<h3>终端与系统</h3><p>终端无法连接时请检查USB线。</p></body></html>";
@@ -95,4 +81,5 @@ TEST_F(WebScreens, WriteThem) {
     EXPECT_TRUE(shots.Shot(download, "start_download_apps"));
     download.SendMessage(WM_COMMAND, CIndexdownload::kDriverTab, 0);
     EXPECT_TRUE(shots.Shot(download, "start_download_drivers"));
+    EXPECT_TRUE(testkit::NoPictureMissing("mainwnd"));
 }

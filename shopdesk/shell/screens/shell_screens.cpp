@@ -1,8 +1,7 @@
 // Renders the start window on each of its tabs, the navigation slideshow
 // mid-fade, the update notice and the online update dialog into PNG files for people to look at:
 //   build/bin/shell_screens [folder]      (default: build/screens)
-// The skin pictures are not shipped: stand-ins are drawn into a program folder
-// beside the pictures.
+// The windows take the suite's pictures from a program folder beside the shots.
 
 #include <chrono>
 #include <cstdio>
@@ -36,60 +35,6 @@ testkit::ScreenShots* g_shots = nullptr;
 
 void Shot(ui::Window& w, const std::string& name) {
     g_shots->Shot(w, name);
-}
-
-// A stand-in skin picture: a vertical gradient, optionally with a word on it.
-void Skin(const fs::path& file, int w, int h, std::uint32_t top, std::uint32_t bottom,
-          const std::string& word = {}, ui::ColorRef ink = ui::Rgb(255, 255, 255)) {
-    std::vector<std::uint32_t> px(std::size_t(w) * std::size_t(h));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            auto mix = [&](int shift) {
-                const int a = int((top >> shift) & 0xFF), b = int((bottom >> shift) & 0xFF);
-                return std::uint32_t(a + (b - a) * y / std::max(1, h - 1)) << shift;
-            };
-            px[std::size_t(y) * std::size_t(w) + std::size_t(x)] = 0xFF000000u | mix(16) | mix(8) | mix(0);
-        }
-    ui::Image picture = ui::Image::FromArgb(w, h, px.data());
-    if (!word.empty()) {
-        ui::MemoryDc dc(picture);
-        dc.SetBkMode(ui::TRANSPARENT);
-        dc.SetTextColor(ink);
-        dc.DrawText(word, ui::Rect{0, 0, w, h}, ui::DT_CENTER | ui::DT_VCENTER | ui::DT_SINGLELINE);
-        picture = dc.GetImage();
-    }
-    picture.SavePng(file);
-}
-
-void MakeSkins(const fs::path& image) {
-    fs::create_directories(image);
-    Skin(image / "mainbg.png", 800, 599, 0x2B7BD6, 0xF2F6FB);
-    Skin(image / "homelogo1.png", 233, 60, 0xFFFFFF, 0xE8F0FA, "岚帆台商户客户端", ui::Rgb(30, 90, 170));
-    Skin(image / "logoico.png", 19, 19, 0xFFB020, 0xF07000);
-    Skin(image / "toptitle_words.png", 167, 16, 0x2B7BD6, 0x2B7BD6, "岚帆台客户端");
-    const struct {
-        const char* stem;
-        const char* word;
-        int w, h;
-    } buttons[] = {{"consold", "登录", 85, 92}, {"download", "下载", 85, 92}, {"userinfo", "信息", 85, 92},
-                   {"help", "帮助", 85, 92},    {"sysmin", "-", 33, 22},      {"sysclose", "x", 37, 22}};
-    for (const auto& b : buttons) {
-        Skin(image / (std::string(b.stem) + "_normal.png"), b.w, b.h, 0x3C8CE0, 0x2468B8, b.word);
-        Skin(image / (std::string(b.stem) + "_hover.png"), b.w, b.h, 0x5AA6F0, 0x3C80D0, b.word);
-        Skin(image / (std::string(b.stem) + "_down.png"), b.w, b.h, 0x1C5AA0, 0x164A88, b.word);
-    }
-    Skin(image / "navigation1.png", 877, 599, 0x1E6FD0, 0xFFFFFF, "第一步：绑定终端", ui::Rgb(20, 40, 80));
-    Skin(image / "navigation2.png", 877, 599, 0x20A060, 0xFFFFFF, "第二步：登录收银", ui::Rgb(20, 40, 80));
-    Skin(image / "navigation3.png", 877, 599, 0xD07020, 0xFFFFFF, "第三步：开始收款", ui::Rgb(20, 40, 80));
-    Skin(image / "bkg_updonline.png", 400, 295, 0xE8F2FC, 0xFFFFFF);
-    Skin(image / "Update_bg.png", 413, 298, 0xE8F2FC, 0xFFFFFF);
-    Skin(image / "sysclose_normal.png", 37, 22, 0x3C8CE0, 0x2468B8, "x");
-    // The update dialogs' button bitmaps 130 (disabled) to 133 (hover).
-    for (int id : {130, 131, 132, 133}) {
-        const std::string name = "skin_" + std::to_string(id) + ".png";
-        Skin(image / name, 85, 27, id == 133 ? 0x5AA6F0 : 0x3C8CE0, 0x2468B8);
-        ui::RegisterResource(ui::ResourceKind::Bitmap, id, "image/" + name);
-    }
 }
 
 // The notice of an optional update waiting in UpdateFolder.
@@ -171,8 +116,7 @@ int main(int argc, char** argv) {
     g_shots = &shots;
     fs::create_directories(g_out);
     const fs::path program = g_out / "program";
-    ui::SetResourceBase(program);
-    MakeSkins(program / "image");
+    testkit::ShipPictures(program, {"shopdesk"});
     SetModuleDirOverride(program.string());
     static HostContext ctx;
     ctx.m_strAppDir = program.string() + "/";
@@ -188,5 +132,5 @@ int main(int argc, char** argv) {
     UpdateNotice(program);
     OnlineUpdate(ctx);
     std::printf("shell_screens: %d pictures in %s\n", g_shots->written(), g_out.string().c_str());
-    return g_shots->written() == 8 ? 0 : 1;
+    return g_shots->written() == 8 && testkit::NoPictureMissing("shell_screens") ? 0 : 1;
 }

@@ -29,17 +29,6 @@ namespace {
 
 fs::path g_out;
 
-void Bitmap(int id, int w, int h, std::uint32_t top, std::uint32_t bottom) {
-    const std::string name = "skin_" + std::to_string(id) + ".png";
-    testkit::GradientPicture(w, h, top, bottom).SavePng(g_out / "assets" / name);
-    ui::RegisterResource(ui::ResourceKind::Bitmap, id, "assets/" + name);
-}
-
-void Picture(const fs::path& dir, const char* name, int w, int h, std::uint32_t top, std::uint32_t bottom,
-             std::uint8_t alpha = 255) {
-    testkit::GradientPicture(w, h, top, bottom, alpha).SavePng(dir / "image" / name);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,21 +38,10 @@ int main(int argc, char** argv) {
     fs::create_directories(program / "image");
     fs::create_directories(program / "log");
     ui::InitUi();
-    ui::SetResourceBase(g_out);
     ui::SetMessageBoxHook([](const ui::MessageBoxCall&) { return ui::IDOK; });
     testkit::ScreenShots shots(g_out, "bind_screens");
     const auto Shot = [&shots](ui::Window& w, const std::string& name) { shots.Shot(w, name); };
-    for (int id : {150, 151, 148, 149}) Bitmap(id, 76, 34, 0xFF48C6EE, 0xFF0F99C8);
-    Bitmap(152, 327, 50, 0xFFFFFFFF, 0xFFCFE8F2);
-    for (int id : {130, 131, 132, 133}) Bitmap(id, 85, 27, 0xFF48C6EE, 0xFF0F99C8);
-    for (int id : {189, 190, 191, 192}) Bitmap(id, 90, 26, 0xFFF0F0F0, 0xFFC0C0C0);
-    Picture(program, "lockscreen_bg.png", 877, 542, 0xFF2B5876, 0xFF4E4376);
-    Picture(program, "lockscreenuser.png", 100, 100, 0xFFFFFFFF, 0xFFB0C4DE);
-    Picture(program, "edit_bg.png", 192, 31, 0xFFFFFFFF, 0xFFE0E0E0);
-    Picture(program, "lockscreenbtn.png", 192, 31, 0xFF48C6EE, 0xFF0F99C8);
-    Picture(program, "findpwdbk.png", 400, 300, 0xFFFFFFFF, 0xFFE8F3F8);
-    Picture(program, "pwdsetbk.png", 400, 240, 0xFFFFFFFF, 0xFFE8F3F8);
-    Picture(program, "step_password.png", 120, 60, 0xFF48C6EE, 0xFF0F99C8, 160);
+    testkit::ShipPictures(program, {"shopdesk"});
 
     HostContext host;
     host.m_strAppDir = program.string() + "/";
@@ -118,5 +96,5 @@ int main(int argc, char** argv) {
     }
     g_pubdata = nullptr;
     std::printf("bind_screens: %d pictures in %s\n", shots.written(), g_out.string().c_str());
-    return shots.written() == 9 ? 0 : 1;
+    return shots.written() == 9 && testkit::NoPictureMissing("bind_screens") ? 0 : 1;
 }

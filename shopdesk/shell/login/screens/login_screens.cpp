@@ -61,11 +61,7 @@ int main(int argc, char** argv) {
     dir.write("config.xml",
               "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<Info>\n<VERIFYED>0</VERIFYED>\n"
               "<SAVEPASSWORD>0</SAVEPASSWORD>\n</Info>\n");
-    testkit::GradientPicture(284, 415, 0xFFFFFF, 0xDCE8F2).SavePng(root / "image/loginbg.png");
-    testkit::GradientPicture(480, 128, 0xF4F8FB, 0xE2ECF4).SavePng(root / "image/loginlinkbg.png");
-    for (const char* state : {"normal", "hover", "down", "disabled"})
-        testkit::GradientPicture(230, 34, 0x3C8CDC, 0x1E64B4)
-            .SavePng(root / (std::string("image/btnlogin_") + state + ".png"));
+    testkit::ShipPictures(root, {"shopdesk"});
     HostContext host;
     host.m_strAppDir = root.string() + "/";
     g_pubdata = &host;
@@ -93,8 +89,11 @@ int main(int argc, char** argv) {
         written += big.ToImage().SavePng(out / "login_code_x4.png");
     }
     // The slideshow's cross-fade: half way from one navigation picture to the next.
-    const ui::Dib24 from = ui::Dib24::FromImage(testkit::GradientPicture(877, 599, 0x2060A0, 0x60A0E0));
-    const ui::Dib24 to = ui::Dib24::FromImage(testkit::GradientPicture(877, 599, 0xE08020, 0xF0D060));
+    ui::Image first, second;
+    (void)first.Load(root / "image/navigation1.png");
+    (void)second.Load(root / "image/navigation2.png");
+    const ui::Dib24 from = ui::Dib24::FromImage(first);
+    const ui::Dib24 to = ui::Dib24::FromImage(second);
     ui::Dib24 display(877, 599);
     for (const int weight : {100, 52, 0}) {
         ui::CrossFade(to, from, weight, display);
@@ -102,5 +101,5 @@ int main(int argc, char** argv) {
     }
     g_pubdata = nullptr;
     std::printf("login_screens: %d pictures in %s\n", written, out.string().c_str());
-    return written == 5 ? 0 : 1;
+    return written == 5 && testkit::NoPictureMissing("login_screens") ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 #include "platform/ui/image.h"
@@ -11,9 +12,19 @@
 namespace testkit {
 
 // Gets a screens program ready before its first window: drawing offscreen,
-// pictures found under `folder`, every message box answered OK. Returns
-// `<folder>/assets/<name>`, made anew, for the program's own files.
+// the suite's pictures in `folder` (ShipPictures), every message box answered
+// OK. Returns `<folder>/assets/<name>`, made anew, for the program's own files.
 std::filesystem::path PrepareScreens(const std::filesystem::path& folder, const std::string& name);
+
+// The suite's pictures as the build drew them (the program directory's
+// image folder, with its id tables) copied into `programDir`, looked up there,
+// and the count of missing pictures started anew. `modules` names the
+// plug-ins and programs whose code this program links in: their code asks
+// for ids from here rather than from their own file, so their tables are read.
+void ShipPictures(const std::filesystem::path& programDir, std::initializer_list<const char*> modules = {});
+
+// Prints every picture a window asked for and did not find; true when none was.
+bool NoPictureMissing(const std::string& program);
 
 // Writes `<folder>/<name>.png` of a window after letting it paint; counts what it wrote.
 class ScreenShots {
@@ -29,14 +40,9 @@ private:
     int written_ = 0;
 };
 
-// A stand-in skin picture: a vertical gradient between two colours (0xRRGGBB)
-// with a darker rim, all pixels of the given alpha.
+// A picture for a test's own files: a vertical gradient between two colours
+// (0xRRGGBB) with a darker rim, all pixels of the given alpha.
 platform::ui::Image GradientPicture(int width, int height, std::uint32_t top, std::uint32_t bottom,
                                     std::uint8_t alpha = 255);
-
-// A stand-in for bitmap resource `id`: a GradientPicture written as
-// `<folder>/assets/<prefix><id>.png` and registered under that id.
-void StandInBitmap(const std::filesystem::path& folder, const std::string& prefix, int id, int width,
-                   int height, std::uint32_t top, std::uint32_t bottom);
 
 }  // namespace testkit
