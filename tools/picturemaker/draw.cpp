@@ -56,6 +56,7 @@ Family FamilyOf(const std::string& name) {
          {QColor(0xFF, 0xFF, 0xFF), QColor(0xF4, 0xF6, 0xF8), QColor(0x33, 0x33, 0x33),
           QColor(0xD8, 0xDC, 0xE0)}},
         {"clear", {Qt::transparent, Qt::transparent, Qt::white, Qt::transparent}},
+        {"cleardark", {Qt::transparent, Qt::transparent, QColor(0x2B, 0x5A, 0x94), Qt::transparent}},
         {"link", {Qt::transparent, Qt::transparent, QColor(0x2A, 0x6F, 0xC9), Qt::transparent}},
         {"seal", {Qt::transparent, Qt::transparent, QColor(0xD0, 0x20, 0x20), Qt::transparent}},
     };
@@ -235,11 +236,12 @@ void DrawButton(QPainter& p, const Entry& e, const Family& f, const QString& cap
         }
         return;
     }
-    if (e.family == "clear") {
+    if (e.family == "clear" || e.family == "cleardark") {
         // A title bar sign: only its hover gets a face.
         if (e.state == "hover" || e.state == "down") {
             p.setPen(Qt::NoPen);
-            p.setBrush(QColor(255, 255, 255, e.state == "down" ? 90 : 55));
+            p.setBrush(e.family == "clear" ? QColor(255, 255, 255, e.state == "down" ? 90 : 55)
+                                           : QColor(0x2B, 0x5A, 0x94, e.state == "down" ? 60 : 35));
             p.drawRoundedRect(r.adjusted(1, 1, -1, -1), 3, 3);
         }
         if (!Mark(p, caption, r.adjusted(3, 3, -3, -3), f.ink))

@@ -24,13 +24,10 @@ using PfnShowAdvertForm = std::uint64_t (*)(std::uint64_t, HostContext*, int, in
 bool ShootForm(testkit::ScreenShots& shots, const char* form, ui::Rect at, const char* name) {
     PlugHost host{SUITE_BIN_DIR "/Advertisements.so"};
     host.context().m_strAppDir = host.programDir().string() + "/";
-    const fs::path image = host.programDir() / "image";
-    fs::create_directories(image);
-    testkit::GradientPicture(954, 542, 0xFFE4B0, 0xE07020).SavePng(image / "spring_sale.png");
-    testkit::GradientPicture(1230, 236, 0xC8F0FF, 0x2878D0).SavePng(image / "strip_loans.png");
-    std::ofstream(host.programDir() / "advertiseList.xml")
-        << R"(<list><string timer="1" loitering="8000" next_timer="1" type="b" imageName="spring_sale.png" url="https://ad.test/b"/>)"
-           R"(<string timer="2" loitering="8000" next_timer="2" type="s" imageName="strip_loans.png" url="https://ad.test/s"/></list>)";
+    testkit::ShipPictures(host.programDir());
+    // The list the suite ships, with its own pictures.
+    fs::copy_file(fs::path(SUITE_BIN_DIR) / "advertiseList.xml", host.programDir() / "advertiseList.xml",
+                  fs::copy_options::overwrite_existing);
     if (!host.Load("Advertisements.dll") || !host.module().Bind("SetWindType") || !host.module().Bind("ShowAdvertForm"))
         return false;
     ui::Window* main = ui::FromHandle(host.hostWindow());
@@ -53,5 +50,5 @@ int main(int argc, char** argv) {
     ui::SetMessageBoxHook([](const ui::MessageBoxCall&) { return ui::IDOK; });
     const bool big = ShootForm(shots, "BIG", {13, 13, 490, 284}, "advert_large_form");
     const bool small = ShootForm(shots, "SMALL", {3, 290, 618, 408}, "advert_small_form");
-    return big && small ? 0 : 1;
+    return big && small && testkit::NoPictureMissing("advert_screens") ? 0 : 1;
 }

@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
     ui::InitUi();
     ui::SetMessageBoxHook([](const ui::MessageBoxCall&) { return ui::IDOK; });
     CounterFolder folder;
+    testkit::ShipPictures(folder.dir.path(), {"countertill"});
     folder.ctx.m_strMerchNo = "898100000000001";
     folder.ctx.m_strMerchName = "岚帆台示例商户";
     folder.ctx.m_strUserId = "op";
@@ -95,5 +96,5 @@ int main(int argc, char** argv) {
         });
         dlg.DoModal();
     }
-    return shots.written() == 3 ? 0 : 1;
+    return shots.written() == 3 && testkit::NoPictureMissing("countertill_dialog_screens") ? 0 : 1;
 }

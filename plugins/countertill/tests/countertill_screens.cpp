@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
     ui::InitUi();
     ui::SetMessageBoxHook([](const ui::MessageBoxCall&) { return ui::IDOK; });
     CounterFolder folder;
+    testkit::ShipPictures(folder.dir.path(), {"countertill"});
     folder.ctx.m_bT0Enabled = 1;
     folder.ctx.m_strT0Info[0] = "50000.00";
     folder.ctx.m_strT0Info[1] = "12000.00";
@@ -133,5 +134,5 @@ int main(int argc, char** argv) {
         dlg.SendMessage(ui::WM_COMMAND, ui::IDOK, 0);
         ui::PumpMessagesUntil([&] { return !dlg.IsWindow(); }, std::chrono::seconds(10));
     }
-    return shots.written() == 8 ? 0 : 1;
+    return shots.written() == 8 && testkit::NoPictureMissing("countertill_screens") ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 // homepanel_screens [folder]: the home panel with its credit line and the
 // advertisement strip, the navigation panel with each of its seven groups
-// (stand-in pictures), a restricted button, the tip box over a hovered
+// with their pictures, a restricted button, the tip box over a hovered
 // button, the payout agreement and the five report downloads with their
 // calendar, into build/screens.
 #include <cstdlib>
@@ -41,25 +41,6 @@ const Sample kSamples[] = {
     {53, {"54", "55", "56", "57", "58", "59", "104"}},
 };
 
-void WritePictures(const fs::path& image) {
-    fs::create_directories(image);
-    testkit::GradientPicture(621, 409, 0xF4F8FF, 0xDDE8F8).SavePng(image / "noticeboardmid_bg.png");
-    testkit::GradientPicture(132, 135, 0xFFE9B0, 0xF5C060).SavePng(image / "submenu_hoverbg.png");
-    testkit::GradientPicture(348, 86, 0xFFFFFF, 0xF0F0F0, 230).SavePng(image / "border.png");
-    testkit::GradientPicture(90, 110, 0xFFD8B0, 0xC08050, 200).SavePng(image / "role.png");
-    testkit::GradientPicture(173, 65, 0x50A0F0, 0x2060C0).SavePng(image / "quicktill.png");
-    testkit::GradientPicture(173, 65, 0x70C0FF, 0x3080E0).SavePng(image / "quicktill_hover.png");
-    testkit::GradientPicture(615, 118, 0xFFF0C0, 0xF0A030).SavePng(image / "ggindex_small1.png");
-    std::uint32_t shade = 0x3A7BD5;
-    for (const Sample& s : kSamples)
-        for (const char* id : s.ids) {
-            const std::string key = ImageKey(s.code, id);
-            testkit::GradientPicture(132, 135, 0xFFFFFF, shade).SavePng(image / (key + ".png"));
-            testkit::GradientPicture(132, 135, 0xF0F0F0, 0xB0B0B0).SavePng(image / (key + "_dis.png"));
-            shade = (shade + 0x1F2D07) & 0xFFFFFF;
-        }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,7 +53,7 @@ int main(int argc, char** argv) {
     host.context().m_strAppDir = host.programDir().string() + "/";
     host.context().m_strFinIsView = "1";
     host.context().m_strFinFacility = "5000.00";
-    WritePictures(host.programDir() / "image");
+    testkit::ShipPictures(host.programDir());
     std::ofstream(host.programDir() / "tooltip.xml")
         << std::string(u8"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tips>"
                        u8"<string id=\"3\">快速收银：输入金额后选择收款方式，一键完成收款。</string></tips>");
@@ -140,5 +121,5 @@ int main(int argc, char** argv) {
                   ui::IDCANCEL, 2000);
         ui::SendTextMessage(nav->GetSafeHwnd(), 0x7D6F, r.code);
     }
-    return shots.written() == 15 ? 0 : 1;
+    return shots.written() == 15 && testkit::NoPictureMissing("homepanel_screens") ? 0 : 1;
 }

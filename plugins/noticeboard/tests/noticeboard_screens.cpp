@@ -21,15 +21,7 @@ int main(int argc, char** argv) {
     ui::SetMessageBoxHook([](const ui::MessageBoxCall&) { return ui::IDOK; });
     PlugHost host{SUITE_BIN_DIR "/noticeboard.so"};
     host.context().m_strAppDir = host.programDir().string() + "/";
-    const fs::path image = host.programDir() / "image";
-    fs::create_directories(image);
-    testkit::GradientPicture(303, 409, 0xFFFFFF, 0xEEF3FA).SavePng(image / "noticeboardrightbg.png");
-    testkit::GradientPicture(4, 16, 0x2F7FD8, 0x1F5FB0).SavePng(image / "title_blue_bg.png");
-    testkit::GradientPicture(274, 68, 0x5AB0F5, 0x2870C8).SavePng(image / "fastbtn.png");
-    testkit::GradientPicture(274, 68, 0x7AC8FF, 0x3888E0).SavePng(image / "fastbtnmove.png");
-    testkit::GradientPicture(274, 68, 0xFFC070, 0xE08020).SavePng(image / "vipbtn.png");
-    testkit::GradientPicture(274, 68, 0xFFD090, 0xF09040).SavePng(image / "vipbtnmove.png");
-    testkit::GradientPicture(276, 298, 0xE8F8E0, 0x60B050).SavePng(image / "pubrightad.png");
+    testkit::ShipPictures(host.programDir());
     if (!host.Load("noticeboard.dll") || !host.module().Bind("ShowNoticeBoardForm")) return 2;
     ui::Window* main = ui::FromHandle(host.hostWindow());
     main->MoveWindow(0, 0, 950, 600, true);
@@ -37,5 +29,5 @@ int main(int argc, char** argv) {
         host.hostWindow(), &host.context(), 646, 160, 303, 409));
     if (!panel) return 3;
     ui::PumpMessages();
-    return shots.Shot(*panel, "noticeboard_panel") ? 0 : 1;
+    return shots.Shot(*panel, "noticeboard_panel") && testkit::NoPictureMissing("noticeboard_screens") ? 0 : 1;
 }

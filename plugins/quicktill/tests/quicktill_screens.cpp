@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
     ui::InitUi();
     ui::SetMessageBoxHook([](const ui::MessageBoxCall&) { return ui::IDOK; });
     TillFolder folder;
+    testkit::ShipPictures(folder.dir.path(), {"quicktill"});
     g_pubdata = &folder.ctx;
     Till().hostContext = &folder.ctx;
     Till().merchant = 1;
@@ -138,15 +139,7 @@ int main(int argc, char** argv) {
         wait.DoModal();
     }
     {
-        // The pay dialogs against the simulated front end and the stand-in core,
-        // their buttons in stand-in skins.
-        const int skins[] = {5027, 5028, 5029, 5030};
-        for (int i = 0; i < 4; ++i) {
-            const std::string file = "image/pay_button" + std::to_string(i) + ".png";
-            testkit::GradientPicture(100, 28, 0x3A8EE6 - 0x101010 * i, 0x1F5FAF).SavePng(folder.dir.path() / file);
-            ui::RegisterResource(ui::ResourceKind::Bitmap, skins[i], file);
-        }
-        ui::SetResourceBase(folder.dir.path());
+        // The pay dialogs against the simulated front end and the stand-in core.
         sim::FrontEndServer fe;
         sim::StubTxnCore core(folder.dir.path());
         platform::Module module;
@@ -193,14 +186,7 @@ int main(int argc, char** argv) {
                                        });
         unsetenv("SIM_STUB_TXNCORE_HOLD_MS");
         // The stored-value frame: the card read (the footer below) and typed,
-        // then its balance and points pages, with stand-ins for its pay-way
-        // picture, the lookup's button faces and the list's ticks.
-        std::filesystem::create_directories(folder.dir.path() / "assets");
-        testkit::StandInBitmap(folder.dir.path(), "stored", 5026, 90, 40, 0xF2A03C, 0xE07010);
-        for (int id = 5035; id <= 5038; ++id)
-            testkit::StandInBitmap(folder.dir.path(), "stored", id, 100, 28, 0xF08A30 - 0x080808 * (id - 5035), 0xC8641E);
-        testkit::StandInBitmap(folder.dir.path(), "stored", 5039, 13, 13, 0xFFFFFF, 0xDDDDDD);
-        testkit::StandInBitmap(folder.dir.path(), "stored", 5040, 13, 13, 0x2EA043, 0x1E7A30);
+        // then its balance and points pages.
         for (int mode : {CPayparentdlg::kCardRead, CPayparentdlg::kCardTyped}) {
             CPayparentdlg frame(nullptr);
             frame.SetAmountText("12.50");
@@ -238,7 +224,6 @@ int main(int argc, char** argv) {
         }
         (void)fe.waitForTransType("7018", std::chrono::seconds(10));
         Till() = TillState{};
-        ui::SetResourceBase({});
     }
-    return shots.written() == 21 ? 0 : 1;
+    return shots.written() == 21 && testkit::NoPictureMissing("quicktill_screens") ? 0 : 1;
 }
