@@ -71,7 +71,7 @@ std::filesystem::path PrepareScreens(const std::filesystem::path& folder, const 
     std::filesystem::create_directories(own);
     RenderOffscreen();
     platform::ui::InitUi();
-    ShipPictures(folder);
+    ShipPictures(own, {name.c_str()});
     platform::ui::SetMessageBoxHook([](const platform::ui::MessageBoxCall&) { return platform::ui::IDOK; });
     return own;
 }

@@ -21,6 +21,7 @@
 #include "platform/ui/dc.h"
 #include "platform/ui/testing.h"
 #include "testkit/offscreen.h"
+#include "testkit/screen_shots.h"
 
 namespace ui = platform::ui;
 namespace fs = std::filesystem;
@@ -38,21 +39,15 @@ void shot(ui::Window& w, const std::string& name) {
         std::fprintf(stderr, "ui_screens: could not write %s\n", name.c_str());
 }
 
-std::string picture(const std::string& name, int w, int h, std::vector<std::uint32_t> bands,
-                    std::uint32_t alpha = 0xFF) {
-    std::vector<std::uint32_t> px(std::size_t(w * h));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            std::uint32_t c = bands[std::size_t(x * int(bands.size()) / w)];
-            // A soft vertical shade, so the pictures read as tiles.
-            std::uint32_t shade = std::uint32_t(40 * y / std::max(1, h - 1));
-            auto ch = [&](int shift) {
-                return std::uint32_t(std::max(0, int((c >> shift) & 0xFF) - int(shade))) << shift;
-            };
-            px[std::size_t(y * w + x)] = (alpha << 24) | ch(16) | ch(8) | ch(0);
-        }
-    fs::path p = g_out / "assets" / (name + ".png");
-    ui::Image::FromArgb(w, h, px.data()).SavePng(p);
+// The four faces side by side, as a strip button takes them.
+std::string Strip(const std::string (&files)[4]) {
+    ui::Image faces[4];
+    for (int i = 0; i < 4; ++i) (void)faces[i].Load(files[i]);
+    const int w = faces[0].GetWidth(), h = faces[0].GetHeight();
+    ui::MemoryDc dc(4 * w, h);
+    for (int i = 0; i < 4; ++i) dc.DrawImage(faces[i], ui::Rect{i * w, 0, (i + 1) * w, h});
+    const fs::path p = g_out / "assets" / "strip.png";
+    dc.GetImage().SavePng(p);
     return p.string();
 }
 
@@ -72,6 +67,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     fs::create_directories(g_out / "assets", ec);
     ui::InitUi();
+    testkit::ShipPictures(g_out);
 
     Panel panel;
     panel.Create("screens", ui::WS_POPUP | ui::WS_VISIBLE, {0, 0, 120, 50}, nullptr);
@@ -97,11 +93,11 @@ int main(int argc, char** argv) {
         shot(b, "button_style1_disabled");
     }
     {
-        const std::uint32_t colours[4] = {0x3C8DBC, 0x5DADE2, 0x1F618D, 0xAAB7B8};
+        // The login button's four faces, and the four side by side as a strip.
         std::string files[4];
-        for (int i = 0; i < 4; ++i)
-            files[i] = picture("tile" + std::to_string(i), 100, 30, {colours[i]}, 0xE0);
-        std::string strip = picture("strip", 400, 30, {colours[0], colours[1], colours[2], colours[3]});
+        const char* states[4] = {"normal", "hover", "down", "disabled"};
+        for (int i = 0; i < 4; ++i) files[i] = (g_out / "image" / ("btnlogin_" + std::string(states[i]) + ".png")).string();
+        std::string strip = Strip(files);
         for (bool restricted : {false, true}) {
             CUIButton b;
             b.Create("收银", ui::WS_CHILD | ui::WS_VISIBLE, {10, 10, 110, 40}, &panel, 2);
@@ -168,7 +164,7 @@ int main(int argc, char** argv) {
         panel.MoveWindow(0, 0, 220, 80);
         CUIPicture pic;
         pic.Create("", ui::WS_CHILD | ui::WS_VISIBLE, {10, 10, 70, 70}, &panel, 6);
-        pic.SetImage(picture("picture", 30, 30, {0xE74C3C, 0xF1C40F}), true, true);
+        pic.SetImage((g_out / "image" / "role.png").string(), true, true);
         CCreateStatic link;
         link.SetTextColor(ui::Rgb(0, 102, 204));
         link.SetFontStyle(16, true, 400);
@@ -178,53 +174,7 @@ int main(int argc, char** argv) {
 
     // The wait dialog with a frame of its animation.
     {
-        std::string gif = (g_out / "assets" / "checking.gif").string();
-        {
-            // Two frames of 274 x 56: a bar that moves.
-            std::vector<std::uint8_t> bytes{'G', 'I', 'F', '8', '9', 'a', 18, 1, 56, 0, 0x81, 0, 0};
-            const std::uint8_t pal[12] = {255, 255, 255, 0, 122, 204, 220, 220, 220, 0, 0, 0};
-            bytes.insert(bytes.end(), pal, pal + 12);
-            for (int f = 0; f < 2; ++f) {
-                bytes.insert(bytes.end(),
-                             {0x21, 0xF9, 4, 0, 20, 0, 0, 0, 0x2C, 0, 0, 0, 0, 18, 1, 56, 0, 0, 2});
-                std::vector<int> codes{4};
-                int run = 0;
-                for (int y = 0; y < 56; ++y)
-                    for (int x = 0; x < 274; ++x) {
-                        if (run == 1) {
-                            codes.push_back(4);
-                            run = 0;
-                        }
-                        bool bar = y > 22 && y < 34 && x > 20 + f * 100 && x < 140 + f * 100;
-                        codes.push_back(bar ? 1 : (y == 0 || y == 55 || x == 0 || x == 273) ? 2 : 0);
-                        ++run;
-                    }
-                codes.push_back(5);
-                std::vector<std::uint8_t> data;
-                std::uint32_t acc = 0;
-                int n = 0;
-                for (int c : codes) {
-                    acc |= std::uint32_t(c) << n;
-                    n += 3;
-                    while (n >= 8) {
-                        data.push_back(std::uint8_t(acc));
-                        acc >>= 8;
-                        n -= 8;
-                    }
-                }
-                if (n) data.push_back(std::uint8_t(acc));
-                for (std::size_t i = 0; i < data.size(); i += 255) {
-                    std::size_t len = std::min<std::size_t>(255, data.size() - i);
-                    bytes.push_back(std::uint8_t(len));
-                    bytes.insert(bytes.end(), data.begin() + std::ptrdiff_t(i),
-                                 data.begin() + std::ptrdiff_t(i + len));
-                }
-                bytes.push_back(0);
-            }
-            bytes.push_back(0x3B);
-            std::ofstream(gif, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        }
+        const std::string gif = (g_out / "image" / "checking.gif").string();
         CWaitfordlg dlg;
         dlg.SetGifPath(gif);
         ui::RunOnUiThread([&] {
@@ -237,5 +187,5 @@ int main(int argc, char** argv) {
     }
 
     std::printf("ui_screens: %d pictures in %s\n", g_written, g_out.string().c_str());
-    return g_written > 0 ? 0 : 1;
+    return g_written > 0 && testkit::NoPictureMissing("ui_screens") ? 0 : 1;
 }

@@ -25,20 +25,7 @@ int main(int argc, char** argv) {
     fs::current_path(program);
     SetModuleDirOverride(program.string());
     ui::InitUi();
-    ui::SetResourceBase(program);
-    // Stand-in skin pictures: the pop-up's back, the close box, the status backs.
-    const struct {
-        int id, w, h;
-        std::uint32_t top, bottom;
-    } skins[] = {{129, 300, 200, 0xFFFFFFFF, 0xFFDDEBFF}, {130, 28, 24, 0xFF7AA7E8, 0xFF4C7FD0},
-                 {131, 28, 24, 0xFFB8D0F5, 0xFF8FB2EA}, {152, 250, 110, 0xFFFFFFFF, 0xFFFFE0D8},
-                 {153, 250, 110, 0xFFFFFFFF, 0xFFDDF0FF}};
-    for (const auto& s : skins) {
-        const std::string name = "skin_" + std::to_string(s.id) + ".png";
-        testkit::GradientPicture(s.w, s.h, s.top, s.bottom).SavePng(program / name);
-        ui::RegisterResource(ui::ResourceKind::Bitmap, s.id, name);
-    }
-    testkit::GradientPicture(100, 135, 0xFFFFC860, 0xFFE07020).SavePng(program / "image" / "popdefaultimage.bmp");
+    testkit::ShipPictures(program, {"alertwindow"});
     testkit::ScreenShots shots(out, "alertwindow_screens");
     CalertwindowDlg dlg(0, program.string());
     dlg.CreateModeless();
@@ -56,11 +43,7 @@ int main(int argc, char** argv) {
     shots.Shot(dlg.StatusPopup(0), "alertwindow_network_popup");
     dlg.SendMessage(WM_NOTIFIER, 300, 0);
     shots.Shot(dlg.StatusPopup(1), "alertwindow_device_popup");
-    // The message window on each tab, with stand-in tab and title-band pictures.
-    testkit::GradientPicture(95, 31, 0xFFFFFFFF, 0xFFD8E4F4).SavePng(program / "skin_146.png");
-    testkit::GradientPicture(95, 31, 0xFFFFFFFF, 0xFF9CC0EE).SavePng(program / "skin_145.png");
-    testkit::GradientPicture(3, 34, 0xFF6FA0E0, 0xFF3A6FC0).SavePng(program / "skin_140.png");
-    for (int id : {146, 145, 140}) ui::RegisterResource(ui::ResourceKind::Bitmap, id, "skin_" + std::to_string(id) + ".png");
+    // The message window on each tab.
     const char* const kinds[] = {"0", "4", "2", "3"};
     for (int i = 1; i <= 16; ++i) {
         NoticeRecord r;
@@ -112,5 +95,5 @@ int main(int argc, char** argv) {
     (void)dlg.store().Append(detail);
     dlg.OpenNotice(2, "301");
     dlg.DestroyWindow();
-    return shots.written() == 8 ? 0 : 1;
+    return shots.written() == 8 && testkit::NoPictureMissing("alertwindow_screens") ? 0 : 1;
 }

@@ -2,8 +2,8 @@
 // dimmed screen with a rectangle, its size, the bar and the right-button menu
 // into PNG files for people to look at:
 //   build/bin/snapreader_screens [folder]      (default: build/screens)
-// The screen it freezes is a drawn cashier program; the pictures are the
-// stand-ins.
+// The screen it freezes is a drawn cashier program; the dialog's pictures are
+// the suite's own.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -18,7 +18,6 @@
 #include "platform/ui/resources.h"
 #include "platform/ui/testing.h"
 #include "snapreader/snapreader_dlg.h"
-#include "standin_pictures.h"
 #include "testkit/offscreen.h"
 #include "testkit/screen_shots.h"
 
@@ -58,9 +57,7 @@ int main(int argc, char** argv) {
     const fs::path program = out / "assets" / "snapreader";
     fs::create_directories(program);
     ui::InitUi();
-    if (!snapreader::WriteStandInPictures(program)) return 1;
-    ui::SetResourceBase(program);
-    ui::LoadResourceTable(snapreader::StandInTable(program));
+    testkit::ShipPictures(program, {"snapreader"});
     ui::SetMessageBoxHook([](const ui::MessageBoxCall& c) { return c.flags & ui::MB_YESNO ? ui::IDYES : ui::IDOK; });
     fs::current_path(program);
     std::FILE* f = std::fopen("snapreader.xml", "wb");
@@ -103,5 +100,5 @@ int main(int argc, char** argv) {
     });
     dlg.DoModal();
     std::printf("snapreader_screens: %d pictures in %s\n", shots.written() + 1, out.string().c_str());
-    return shots.written() == 3 ? 0 : 1;
+    return shots.written() == 3 && testkit::NoPictureMissing("snapreader_screens") ? 0 : 1;
 }

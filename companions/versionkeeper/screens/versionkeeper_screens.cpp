@@ -7,6 +7,7 @@
 #include "platform/ui/tray.h"
 #include "platform/ui/window_frame.h"
 #include "testkit/temp_dir.h"
+#include "testkit/screen_shots.h"
 #include "update_dlg.h"
 
 namespace fs = std::filesystem;
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     testkit::TempDir program{"vkscreens"};
     SetModuleDirOverride(program.str());
     ui::InitUi();
+    testkit::ShipPictures(program.path(), {"versionkeeper"});
     // No update order: the run ends at once and the dialog stays.
     CUpdateDlg dlg(true);
     dlg.SetOnlineCheck([] { return false; });
@@ -27,5 +29,5 @@ int main(int argc, char** argv) {
         ui::testing::RenderPopupMenu(ui::SystemMenu(dlg.GetSafeHwnd()), (out / "versionkeeper_system_menu.png").string());
     dlg.DestroyWindow();
     SetModuleDirOverride("");
-    return written ? 0 : 1;
+    return written && testkit::NoPictureMissing("versionkeeper_screens") ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/background_requests.h"
+#include "base/module_dir.h"
 #include "base/order_row_text.h"
 #include "checkoutslip/bank_web_sign_dlg.h"
 #include "checkoutslip/host_parameters.h"
@@ -13,6 +14,7 @@
 #include "sim/qr_wallet.h"
 #include "platform/ui/app.h"
 #include "platform/ui/testing.h"
+#include "testkit/screen_shots.h"
 
 using namespace platform::ui;
 namespace fs = std::filesystem;
@@ -22,6 +24,8 @@ class PayFormScreens : public FormFixture {};
 TEST_F(PayFormScreens, WriteThem) {
     const fs::path out = fs::path(SUITE_BIN_DIR).parent_path() / "screens";
     fs::create_directories(out);
+    testkit::ShipPictures(dir.path(), {"checkoutslip"});
+    SetModuleDirOverride(dir.str());
     SetCounts({{"BankPay", "9"}, {"CashPay", "7"}, {"VIPPay", "5"}, {"WeiXinPay", "3"}});
     SetTerminalParam("Z1A00001");
     payWays = {"6", "7", "9", "14", "16", "17"};
@@ -92,12 +96,16 @@ TEST_F(PayFormScreens, WriteThem) {
     }
     WaitForBackgroundRequests();
     EXPECT_EQ(written, 11);
+    EXPECT_TRUE(testkit::NoPictureMissing("checkoutslip screens"));
+    SetModuleDirOverride("");
 }
 
 // The QR, wallet and stored-value pages in their states.
 TEST_F(PayFormScreens, WriteTheQrWalletAndStoredValuePages) {
     const fs::path out = fs::path(SUITE_BIN_DIR).parent_path() / "screens";
     fs::create_directories(out);
+    testkit::ShipPictures(dir.path(), {"checkoutslip"});
+    SetModuleDirOverride(dir.str());
     int written = 0;
     auto shot = [&](Window& w, const std::string& name) {
         PumpMessagesFor(std::chrono::milliseconds(30));
@@ -198,4 +206,6 @@ TEST_F(PayFormScreens, WriteTheQrWalletAndStoredValuePages) {
     }
     WaitForBackgroundRequests();
     EXPECT_EQ(written, 13);
+    EXPECT_TRUE(testkit::NoPictureMissing("checkoutslip screens"));
+    SetModuleDirOverride("");
 }

@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
     testkit::ScopedEnv registry("SUITE_REGISTRY_ROOT", (dir.path() / "registry").string());
     HostContext ctx;
     ctx.m_strAppDir = dir.str() + "/";
+    testkit::ShipPictures(dir.path(), {"expodesk"});
     ctx.m_strRole = "收银员";
     ctx.m_strUserId = "zhanhui01";
     ctx.m_bT0Enabled = 1;
@@ -110,5 +111,5 @@ int main(int argc, char** argv) {
         });
         download.DoModal();
     }
-    return shots.written() == 5 ? 0 : 1;
+    return shots.written() == 5 && testkit::NoPictureMissing("expodesk_screens") ? 0 : 1;
 }

@@ -28,31 +28,12 @@ namespace fs = std::filesystem;
 namespace ui = platform::ui;
 using namespace std::chrono_literals;
 
-namespace {
-void Skin(const fs::path& out, int id, int w, int h, std::uint32_t top, std::uint32_t bottom) {
-    testkit::StandInBitmap(out, "fund_skin_", id, w, h, top, bottom);
-}
-}  // namespace
-
 int main(int argc, char** argv) {
     const fs::path out = argc > 1 ? fs::path(argv[1]) : fs::path(SCREENS_DIR);
     testkit::ScreenShots shots(out, "fundsweep_screens");
     const fs::path progDir = testkit::PrepareScreens(out, "fundsweep");
     fs::create_directories(progDir / "log");
     clientdb::fixture::MakeDeliveredDb(progDir / "client.db");
-    Skin(out, 13008, 95, 31, 0xFFFFFFFF, 0xFF8CC8EE);  // tab, selected
-    Skin(out, 13007, 95, 31, 0xFFF4F4F4, 0xFFD8D8D8);  // tab
-    for (int id : {13035, 13036, 13037, 13038}) Skin(out, id, 90, 22, 0xFFFFFFFF, 0xFFB3D9F0);
-    for (int id : {13081, 13082, 13083}) Skin(out, id, 95, 22, 0xFFFFF4D0, 0xFFF0C060);
-    for (int id : {13027, 13028, 13029, 13030}) Skin(out, id, 120, 32, 0xFF5AB0F0, 0xFF2A7CC8);
-    for (int id : {13009, 13012, 13013, 13014}) Skin(out, id, 50, 22, 0xFFFFFFFF, 0xFFD0E4F4);  // pager
-    for (int id : {13010, 13011, 13015, 13016}) Skin(out, id, 20, 20, 0xFF8CC8EE, 0xFF2A7CC8);
-    Skin(out, 13089, 418, 66, 0xFFF7FBFF, 0xFFE3EEF8);  // the summary's header (its table named in text)
-    for (int id = 13061; id <= 13074; ++id) Skin(out, id, 54, 24, id % 2 ? 0xFFFFF4D0 : 0xFFFFFFFF, 0xFFE0E8F0);
-    Skin(out, 13022, 330, 230, 0xFFFAFCFF, 0xFFEAF2FA);  // the form's background
-    Skin(out, 13021, 40, 40, 0xFF8CC8EE, 0xFF2A7CC8);
-    Skin(out, 13031, 330, 90, 0xFFEFF8EF, 0xFFCCE8CC);
-    Skin(out, 13034, 260, 120, 0xFFFFFFF0, 0xFFF0F0D0);
 
     sim::FrontEndServer fe;
     sim::FundLedger ledger(fe);
@@ -148,5 +129,5 @@ int main(int argc, char** argv) {
         main.JoinStartUp();
     }
     WaitForBackgroundRequests();
-    return shots.written() == 9 ? 0 : 1;
+    return shots.written() == 9 && testkit::NoPictureMissing("fundsweep_screens") ? 0 : 1;
 }

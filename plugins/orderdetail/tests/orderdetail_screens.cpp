@@ -6,7 +6,6 @@
 #include <fstream>
 #include <vector>
 
-#include "../../../common/ui/tests/gif_maker.h"
 #include "addmain_dlg.h"
 #include "clientdb/client_db.h"
 #include "delivered_db.h"
@@ -22,45 +21,6 @@
 
 namespace fs = std::filesystem;
 namespace ui = platform::ui;
-
-namespace {
-void Skin(const fs::path& out, int id, int w, int h, std::uint32_t top, std::uint32_t bottom) {
-    const std::string name = "detail_skin_" + std::to_string(id) + ".png";
-    testkit::GradientPicture(w, h, top, bottom).SavePng(out / "assets" / name);
-    ui::RegisterResource(ui::ResourceKind::Bitmap, id, "assets/" + name);
-}
-// The label and value table 11011: two columns of seven rows, 38 pixels
-// each, label cells shaded, under the pages' fields.
-void TableSkin(const fs::path& out) {
-    const int w = 720, h = 272;
-    std::vector<std::uint32_t> px(std::size_t(w) * h, 0xFFFFFFFF);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int cx = x % 360;
-            const bool line = y % 38 == 0 || y == h - 1 || cx == 0 || cx == 92 || x == w - 1;
-            px[std::size_t(y) * w + x] = line ? 0xFFB8C8D8 : cx < 92 ? 0xFFEAF2FA : 0xFFFFFFFF;
-        }
-    ui::Image::FromArgb(w, h, px.data()).SavePng(out / "assets" / "detail_table_11011.png");
-    ui::RegisterResource(ui::ResourceKind::Bitmap, 11011, "assets/detail_table_11011.png");
-}
-// A small two-frame busy picture for the wait window.
-void LoadingGif(const fs::path& file) {
-    std::vector<giftest::FrameLayout> frames(2);
-    for (int i = 0; i < 2; ++i) {
-        frames[i].width = 274;
-        frames[i].height = 56;
-        frames[i].pixels.resize(274 * 56);
-        for (int y = 0; y < 56; ++y)
-            for (int x = 0; x < 274; ++x)
-                frames[i].pixels[std::size_t(y) * 274 + x] = std::uint8_t((y > 22 && y < 34 && (x / 20 + i) % 2) ? 1 : 0);
-        frames[i].control = true;
-        frames[i].delay = 10;
-    }
-    const auto bytes = giftest::makeGif(274, 56, {{255, 255, 255}, {44, 134, 200}}, frames);
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-}  // namespace
 
 int main(int argc, char** argv) {
     const fs::path out = argc > 1 ? fs::path(argv[1]) : fs::path(SCREENS_DIR);
@@ -101,19 +61,9 @@ int main(int argc, char** argv) {
     testkit::RenderOffscreen();
     ui::InitUi();
     ui::SetMessageBoxHook([](const ui::MessageBoxCall&) { return ui::IDOK; });
-    ui::SetResourceBase(out);
-    Skin(out, 11009, 100, 30, 0xFF5AB4E8, 0xFF2C86C8);  // buttons: normal, hover, pressed, disabled
-    Skin(out, 11008, 100, 30, 0xFF7CC8F0, 0xFF3C96D8);
-    Skin(out, 11010, 100, 30, 0xFF2C86C8, 0xFF1A5E98);
-    Skin(out, 11007, 100, 30, 0xFFC8C8C8, 0xFFA0A0A0);
-    Skin(out, 11005, 95, 31, 0xFFFFFFFF, 0xFFE0E0E0);  // tabs: normal, selected
-    Skin(out, 11006, 95, 31, 0xFFE8F6FF, 0xFF8CC8EE);
-    TableSkin(out);
-    Skin(out, 11017, 80, 20, 0xFFF4F4F4, 0xFFD8D8D8);  // 打印签购单: normal, the others
-    Skin(out, 11018, 80, 20, 0xFFFFE9A8, 0xFFF2C14E);
     HostContext ctx;
     ctx.m_strAppDir = progDir.string() + "/";
-    LoadingGif(progDir / "image" / "loading.gif");
+    testkit::ShipPictures(progDir, {"orderdetail"});
     {
         CClientDb db;
         db.Open((progDir / "client.db").string());
@@ -153,5 +103,5 @@ int main(int argc, char** argv) {
         Module().window = nullptr;
     }
     std::printf("orderdetail_screens: %d pictures in %s\n", shots.written(), out.string().c_str());
-    return shots.written() == 11 ? 0 : 1;
+    return shots.written() == 11 && testkit::NoPictureMissing("orderdetail_screens") ? 0 : 1;
 }

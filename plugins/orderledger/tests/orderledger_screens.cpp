@@ -20,16 +20,6 @@
 namespace fs = std::filesystem;
 namespace ui = platform::ui;
 
-namespace {
-
-void Skin(const fs::path& out, int id, std::uint32_t top, std::uint32_t bottom) {
-    const std::string name = "orders_skin_" + std::to_string(id) + ".png";
-    testkit::GradientPicture(60, 24, top, bottom).SavePng(out / "assets" / name);
-    ui::RegisterResource(ui::ResourceKind::Bitmap, id, "assets/" + name);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     const fs::path out = argc > 1 ? fs::path(argv[1]) : fs::path(SCREENS_DIR);
     testkit::ScreenShots shots(out, "orderledger_screens");
@@ -39,13 +29,8 @@ int main(int argc, char** argv) {
     if (!clientdb::fixture::MakeDeliveredDb(progDir / "client.db").empty()) return 1;
     testkit::RenderOffscreen();
     ui::InitUi();
-    ui::SetResourceBase(out);
     ui::SetMessageBoxHook([](const ui::MessageBoxCall&) { return ui::IDOK; });
-    Skin(out, 14008, 0xFFFFFFFF, 0xFFB3D9F0);  // buttons, normal
-    Skin(out, 14007, 0xFFE8F6FF, 0xFF8CC8EE);  // hover
-    Skin(out, 14009, 0xFF8CC8EE, 0xFF4AA0D8);  // pressed
-    Skin(out, 14006, 0xFFF0F0F0, 0xFFC8C8C8);  // disabled
-    for (int id : {14013, 14014, 14015}) Skin(out, id, 0xFFFFE0C0, 0xFFE07030);
+    testkit::ShipPictures(progDir, {"orderledger"});
 
     sim::FrontEndServer fe;
     orders::Settings settings;
@@ -92,5 +77,5 @@ int main(int argc, char** argv) {
         dlg.DoModal();
     }
     std::printf("orderledger_screens: %d pictures in %s\n", shots.written(), out.string().c_str());
-    return shots.written() == 7 ? 0 : 1;
+    return shots.written() == 7 && testkit::NoPictureMissing("orderledger_screens") ? 0 : 1;
 }

@@ -21,16 +21,6 @@
 namespace fs = std::filesystem;
 namespace ui = platform::ui;
 
-namespace {
-
-void Skin(const fs::path& out, int id, int w, int h, std::uint32_t top, std::uint32_t bottom) {
-    const std::string name = "procure_skin_" + std::to_string(id) + ".png";
-    testkit::GradientPicture(w, h, top, bottom).SavePng(out / "assets" / name);
-    ui::RegisterResource(ui::ResourceKind::Bitmap, id, "assets/" + name);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     const fs::path out = argc > 1 ? fs::path(argv[1]) : fs::path(SCREENS_DIR);
     testkit::ScreenShots shots(out, "procureledger_screens");
@@ -40,14 +30,8 @@ int main(int argc, char** argv) {
     fs::remove(progDir / "client.db");
     testkit::RenderOffscreen();
     ui::InitUi();
-    ui::SetResourceBase(out);
     ui::SetMessageBoxHook([](const ui::MessageBoxCall&) { return ui::IDOK; });
-    Skin(out, 1000, 60, 22, 0xFFFFFFFF, 0xFFE0E0E0);  // <<返回
-    Skin(out, 1005, 45, 20, 0xFFFFFFFF, 0xFFB3D9F0);  // buttons, normal
-    Skin(out, 1004, 45, 20, 0xFFE8F6FF, 0xFF8CC8EE);  // hover
-    Skin(out, 1006, 45, 20, 0xFF8CC8EE, 0xFF4AA0D8);  // pressed
-    Skin(out, 1003, 45, 20, 0xFFF0F0F0, 0xFFC8C8C8);  // disabled
-    for (int id : {1007, 1008, 1009}) Skin(out, id, 85, 27, 0xFFFFE0C0, 0xFFE07030);
+    testkit::ShipPictures(progDir, {"procureledger"});
 
     sim::FrontEndServer fe;
     const procure::Settings settings{fe.url(), progDir.string() + "/", "898100000000001", "demo", 5};
@@ -102,5 +86,5 @@ int main(int argc, char** argv) {
         dlg.DoModal();
     }
     std::printf("procureledger_screens: %d pictures in %s\n", shots.written(), out.string().c_str());
-    return shots.written() == 8 ? 0 : 1;
+    return shots.written() == 8 && testkit::NoPictureMissing("procureledger_screens") ? 0 : 1;
 }

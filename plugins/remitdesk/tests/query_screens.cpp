@@ -14,12 +14,6 @@ namespace ui = platform::ui;
 using namespace std::chrono_literals;
 
 void ShootQueryPages(testkit::ScreenShots& shots, CRemitdeskmaindlg& main, const std::filesystem::path& out) {
-    // The voucher's frame and emblem (the product's pictures are not ours).
-    const struct {
-        int id, w, h;
-        std::uint32_t top, bottom;
-    } skins[] = {{8046, 767, 215, 0xFFFDF6E8, 0xFFF2E2C0}, {8045, 158, 74, 0xFFE8F2FD, 0xFFB8D4F0}};
-    for (const auto& s : skins) testkit::StandInBitmap(out, "remit_skin_", s.id, s.w, s.h, s.top, s.bottom);
     auto& query = *static_cast<CRemitdeskfkcxdlg*>(main.Page(CRemitdeskPage::Query));
     auto& voucher = *static_cast<CRemitdeskpzdlg*>(main.Page(CRemitdeskPage::Voucher));
     auto idle = [&] { ui::PumpMessagesUntil([&] { return !query.busy(); }, 10s); };

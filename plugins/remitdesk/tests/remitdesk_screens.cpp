@@ -35,10 +35,6 @@ void ShootQueryPages(testkit::ScreenShots& shots, CRemitdeskmaindlg& main, const
 
 namespace {
 
-void Skin(const fs::path& out, int id, int w, int h, std::uint32_t top, std::uint32_t bottom) {
-    testkit::StandInBitmap(out, "remit_skin_", id, w, h, top, bottom);
-}
-
 void Region(const std::string& path) {
     CClientDb db;
     if (!db.Open(path)) return;
@@ -68,14 +64,6 @@ int main(int argc, char** argv) {
            "<PayoutShownMs>0</PayoutShownMs><PayoutCloseMs>0</PayoutCloseMs><PayoutListPauseMs>0</"
            "PayoutListPauseMs>"
            "</Info>";
-    Skin(out, 8001, 95, 31, 0xFFFFFFFF, 0xFF8CC8EE);  // tab, selected
-    Skin(out, 8002, 95, 31, 0xFFF4F4F4, 0xFFD8D8D8);  // tab
-    for (int id : {8092, 8093, 8094}) Skin(out, id, 85, 22, 0xFFFFFFFF, 0xFFB3D9F0);
-    for (int id : {8005, 8006, 8007, 8008}) Skin(out, id, 50, 22, 0xFFFFFFFF, 0xFFD0E8F8);
-    for (int id : {8009, 8010, 8011, 8057, 8050, 8051, 8052}) Skin(out, id, 65, 22, 0xFFFFFFFF, 0xFFD0E8F8);
-    for (int id : {8023, 8025, 8026}) Skin(out, id, 50, 22, 0xFFFFFFFF, 0xFFB3D9F0);
-    for (int id : {8027, 8028, 8029, 8030}) Skin(out, id, 75, 22, 0xFFFFFFFF, 0xFFB3D9F0);
-    for (int id : {8031, 8032, 8033, 8034}) Skin(out, id, 90, 30, 0xFF5AB0F0, 0xFF2A7CC8);
 
     sim::FrontEndServer fe;
     sim::servePayeeBook(fe, {40, 3, false});
@@ -256,5 +244,5 @@ int main(int argc, char** argv) {
     }
     WaitForBackgroundRequests();
     g_pubdata = nullptr;
-    return shots.written() >= 14 ? 0 : 1;
+    return shots.written() >= 14 && testkit::NoPictureMissing("remitdesk_screens") ? 0 : 1;
 }

@@ -12,8 +12,9 @@
 namespace testkit {
 
 // Gets a screens program ready before its first window: drawing offscreen,
-// the suite's pictures in `folder` (ShipPictures), every message box answered
-// OK. Returns `<folder>/assets/<name>`, made anew, for the program's own files.
+// every message box answered OK. Returns `<folder>/assets/<name>`, made anew,
+// for the program's own files, with the suite's pictures (ShipPictures) and
+// the table of the module `name` that the program links in.
 std::filesystem::path PrepareScreens(const std::filesystem::path& folder, const std::string& name);
 
 // The suite's pictures as the build drew them (the program directory's
