@@ -1,25 +1,53 @@
 #include "platform/registry.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <new>
 #include <optional>
+#include <thread>
 #include <utility>
 
+#include "platform/exit_process.h"
+#include "platform/file_sync.h"
 #include "runtime_dir.h"
 
 namespace platform::reg {
 namespace fs = std::filesystem;
 namespace {
 
+// ".values" is what every reader reads: each change replaces it at once by a
+// rename, without waiting for the disk. ".values.sync" is its last durable
+// copy, made shortly after a burst of changes (write beside, fsync, rename,
+// fsync the folder): after a power cut a torn ".values" is told by its end
+// line and the durable copy is read instead.
 constexpr const char* kValuesFile = ".values";
 constexpr const char* kLockFile = ".lock";
 constexpr const char* kTempFile = ".values.tmp";
+constexpr const char* kSyncFile = ".values.sync";
+constexpr const char* kSyncTempFile = ".values.sync.tmp";
+constexpr const char* kHeader = "# registry key: name, type, data\n";
+constexpr const char* kEndMark = "# end ";
+// Writes closer together than this share one durable replacement.
+constexpr auto kFlushWindow = std::chrono::milliseconds(20);
+
+std::atomic<std::uint64_t> g_syncs{0};
+
+int CountedSync(int fd) {
+    g_syncs.fetch_add(1, std::memory_order_relaxed);
+    return fsync(fd);
+}
 
 const char* RootName(Root r) {
     switch (r) {
@@ -214,6 +242,41 @@ long ReadFile(const fs::path& file, std::string& out) {
     return kSuccess;
 }
 
+std::uint64_t Fnv(std::string_view text) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+std::string EndLine(std::string_view body) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%s%016llx %zu\n", kEndMark, static_cast<unsigned long long>(Fnv(body)),
+                  body.size());
+    return line;
+}
+
+// Whether the text is a whole file as the layer writes it: an end line whose
+// digest covers what precedes it (lines added after it by hand are kept).
+bool Whole(const std::string& text) {
+    for (std::size_t at = text.find(kEndMark); at != std::string::npos; at = text.find(kEndMark, at + 1)) {
+        if (at != 0 && text[at - 1] != '\n') continue;
+        auto stop = text.find('\n', at);
+        if (stop == std::string::npos) break;
+        if (text.compare(at, stop + 1 - at, EndLine(std::string_view(text).substr(0, at))) == 0) return true;
+    }
+    return false;
+}
+
+// The key's current text: ".values", or its durable copy when ".values" was
+// torn by a power cut. Files from before the end line are taken as they are.
+long ReadValuesText(const fs::path& dir, std::string& text) {
+    if (long r = ReadFile(dir / kValuesFile, text); r != kSuccess) return r;
+    if (Whole(text)) return kSuccess;
+    std::string durable;
+    if (ReadFile(dir / kSyncFile, durable) == kSuccess && Whole(durable)) text = std::move(durable);
+    return kSuccess;
+}
+
 long WriteAll(int fd, const std::string& text) {
     std::size_t done = 0;
     while (done < text.size()) {
@@ -223,6 +286,29 @@ long WriteAll(int fd, const std::string& text) {
         done += std::size_t(n);
     }
     return kSuccess;
+}
+
+// Writes `text` beside `target` and renames it over; with `durable` the new
+// file is synced before the rename and the folder after it.
+long Replace(const fs::path& dir, const char* temp, const char* target, const std::string& text, bool durable) {
+    const fs::path tempPath = dir / temp;
+    int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return FromErrno(errno);
+    long r = WriteAll(fd, text);
+    if (r == kSuccess && durable && CountedSync(fd) != 0) r = FromErrno(errno);
+    close(fd);
+    if (r == kSuccess && std::rename(tempPath.c_str(), (dir / target).c_str()) != 0) r = FromErrno(errno);
+    if (r != kSuccess) {
+        unlink(tempPath.c_str());
+        return r;
+    }
+    if (durable) {
+        int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dfd < 0) return FromErrno(errno);
+        if (CountedSync(dfd) != 0) r = FromErrno(errno);
+        close(dfd);
+    }
+    return r;
 }
 
 // Holds the key's lock file: writers of one key take turns, in this process
@@ -238,7 +324,11 @@ public:
         }
     }
     ~KeyLock() {
-        if (fd_ >= 0) close(fd_);
+        if (fd_ < 0) return;
+        // Unlocked first: a child forked meanwhile shares the open file and
+        // would otherwise keep the lock after our close.
+        (void)detail::OfdLock(fd_, detail::LockKind::Unlock, 0, 0, false);
+        close(fd_);
     }
     KeyLock(const KeyLock&) = delete;
     KeyLock& operator=(const KeyLock&) = delete;
@@ -249,32 +339,144 @@ private:
     long error_ = kSuccess;
 };
 
+// Makes one key's current text durable, unless its durable copy holds it.
+void MakeDurable(const fs::path& dir) {
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return;  // deleted meanwhile
+    KeyLock lock(dir);
+    if (lock.error() != kSuccess) return;
+    std::string text, durable;
+    if (ReadFile(dir / kValuesFile, text) != kSuccess || !Whole(text)) return;
+    if (ReadFile(dir / kSyncFile, durable) == kSuccess && durable == text) return;
+    (void)Replace(dir, kSyncTempFile, kSyncFile, text, true);
+}
+
+// The keys this process changed and when each is due to be made durable: one
+// thread does it a short window after the first change of a burst, and what is
+// left is done when the process ends.
+class Flusher {
+public:
+    static Flusher& Instance() {
+        static Flusher* f = new Flusher;  // used by exit hooks and the thread
+        return *f;
+    }
+
+    void Changed(const fs::path& dir) {
+        std::lock_guard<std::mutex> hold(lock_);
+        due_.emplace(dir.string(), Clock::now() + kFlushWindow);
+        if (!thread_) {
+            thread_ = true;
+            std::thread([this] { Run(); }).detach();
+        }
+        if (!hooked_) {
+            hooked_ = true;
+            platform::AtProcessExit([] { Instance().FlushAll(); });
+            std::atexit([] { Instance().FlushAll(); });
+        }
+        wake_.notify_one();
+    }
+
+    // A key and its sub-keys about to be deleted: nothing of them is flushed.
+    void Forget(const fs::path& dir) {
+        const std::string prefix = dir.string();
+        auto under = [&](const std::string& d) {
+            return d.compare(0, prefix.size(), prefix) == 0 && (d.size() == prefix.size() || d[prefix.size()] == '/');
+        };
+        std::unique_lock<std::mutex> hold(lock_);
+        for (auto it = due_.begin(); it != due_.end();) it = under(it->first) ? due_.erase(it) : std::next(it);
+        idle_.wait(hold, [&] { return busy_.empty() || !under(busy_); });
+    }
+
+    void FlushAll() {
+        std::unique_lock<std::mutex> hold(lock_);
+        auto all = std::move(due_);
+        due_.clear();
+        hold.unlock();
+        for (const auto& [dir, when] : all) MakeDurable(dir);
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    Flusher() {
+        // A child forked while another thread held the list's lock would wait
+        // for it forever.
+        // Its condition variables may count waiters of threads the child has not:
+        // the child starts them afresh, with an empty list and no thread.
+        pthread_atfork([] { Instance().lock_.lock(); }, [] { Instance().lock_.unlock(); },
+                       [] { Instance().ForkedChild(); });
+    }
+
+    void ForkedChild() {
+        new (&lock_) std::mutex;
+        new (&wake_) std::condition_variable;
+        new (&idle_) std::condition_variable;
+        due_.clear();
+        busy_.clear();
+        thread_ = false;
+    }
+
+    void Run() {
+        std::unique_lock<std::mutex> hold(lock_);
+        for (;;) {
+            if (due_.empty()) {
+                wake_.wait(hold);
+                continue;
+            }
+            auto first = due_.begin();
+            for (auto it = due_.begin(); it != due_.end(); ++it)
+                if (it->second < first->second) first = it;
+            if (Clock::now() < first->second) {
+                wake_.wait_until(hold, first->second);
+                continue;
+            }
+            const fs::path dir = first->first;
+            due_.erase(first);
+            busy_ = dir.string();
+            hold.unlock();
+            MakeDurable(dir);
+            hold.lock();
+            busy_.clear();
+            idle_.notify_all();
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable wake_, idle_;
+    std::string busy_;  // the key the thread is flushing
+    std::map<std::string, Clock::time_point> due_;  // the first change of a burst sets the time
+    bool thread_ = false, hooked_ = false;
+};
+
 // Changes the values of a key under its lock; the new file replaces the old in
-// one rename, so readers see the old values or the new ones, never a mix.
+// one rename, so readers see the old values or the new ones, never a mix. It
+// is made durable a moment later.
 template <class Change>
-long Update(const fs::path& dir, Change change) {
+long UpdateLocked(const fs::path& dir, Change change) {
     KeyLock lock(dir);
     if (lock.error() != kSuccess) return lock.error();
     std::string text;
-    if (long r = ReadFile(dir / kValuesFile, text); r != kSuccess) return r;
+    if (long r = ReadValuesText(dir, text); r != kSuccess) return r;
     auto values = ParseValues(text);
     if (long r = change(values); r != kSuccess) return r;
-    std::string out = "# registry key: name, type, data\n";
+    std::string out = kHeader;
     for (const auto& v : values) out += FormatValue(v);
-    const fs::path temp = dir / kTempFile;
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return FromErrno(errno);
-    long r = WriteAll(fd, out);
-    if (r == kSuccess && fsync(fd) != 0) r = FromErrno(errno);
-    close(fd);
-    if (r == kSuccess && std::rename(temp.c_str(), (dir / kValuesFile).c_str()) != 0) r = FromErrno(errno);
-    if (r != kSuccess) unlink(temp.c_str());
-    return r;
+    out += EndLine(out);
+    return Replace(dir, kTempFile, kValuesFile, out, false);
+}
+
+template <class Change>
+long Update(const fs::path& dir, Change change) {
+    if (long r = UpdateLocked(dir, change); r != kSuccess) return r;
+    Flusher::Instance().Changed(dir);
+    return kSuccess;
 }
 
 bool BadValueName(std::string_view name) { return name.size() > 16383; }
 
 }  // namespace
+
+void FlushKeys() { Flusher::Instance().FlushAll(); }
 
 fs::path RegistryRoot() {
     if (const char* env = std::getenv("SUITE_REGISTRY_ROOT"); env && *env) return env;
@@ -333,7 +535,7 @@ long Key::Query(std::string_view name, ValueType& type, std::string& bytes) cons
     if (!isOpen()) return kInvalidHandle;
     if (BadValueName(name)) return kInvalidParameter;
     std::string text;
-    if (long r = ReadFile(dir_ / kValuesFile, text); r != kSuccess) return r;
+    if (long r = ReadValuesText(dir_, text); r != kSuccess) return r;
     for (auto& v : ParseValues(text)) {
         if (!SameName(v.name, name)) continue;
         type = v.type;
@@ -423,9 +625,16 @@ long DeleteKey(Root root, std::string_view subKey) {
     if (SplitKey(subKey).empty()) return kInvalidParameter;  // never a whole hive
     Key key;
     if (long r = key.Open(root, subKey); r != kSuccess) return r;
+    Flusher::Instance().Forget(key.folder());
+    // Another process may be flushing a key below: its files come and go.
     std::error_code ec;
-    fs::remove_all(key.folder(), ec);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        fs::remove_all(key.folder(), ec);
+        if (!ec) break;
+    }
     return ec ? FromErrno(ec.value()) : kSuccess;
 }
 
 }  // namespace platform::reg
+
+std::uint64_t platform::FileSyncCount() { return platform::reg::g_syncs.load(std::memory_order_relaxed); }
