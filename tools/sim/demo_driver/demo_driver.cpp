@@ -97,7 +97,7 @@ int Fail(const std::string& step, const std::string& why) {
     return 2;
 }
 
-ui::Hwnd Control(ui::Hwnd from, const std::string& path) {
+ui::Hwnd ControlOnce(ui::Hwnd from, const std::string& path) {
     ui::Hwnd h = from;
     std::size_t at = 0;
     while (h && at <= path.size()) {
@@ -117,6 +117,13 @@ bool WaitFor(Done done, std::chrono::seconds limit) {
         std::this_thread::sleep_for(20ms);
     }
     return done();
+}
+
+// A busy program may answer a look-up late (a loaded machine): tried for a while.
+ui::Hwnd Control(ui::Hwnd from, const std::string& path) {
+    ui::Hwnd h = 0;
+    WaitFor([&] { return (h = ControlOnce(from, path)) != 0 || !ui::IsWindow(from); }, 10s);
+    return h;
 }
 
 int Step(Run& r, const std::string& step) {
