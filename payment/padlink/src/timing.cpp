@@ -2,13 +2,23 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 
 #include "platform/clock.h"
 
 namespace padlink {
 
 namespace {
-std::atomic<double> gScale{1.0};
+// SUITE_PADLINK_TIME_SCALE (tests only): a factor in (0, 1] for the pauses and
+// time-outs of a library loaded by another program's test.
+double InitialScale() {
+    const char* text = std::getenv("SUITE_PADLINK_TIME_SCALE");
+    if (!text || !*text) return 1.0;
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    return *end == '\0' && v > 0 && v <= 1.0 ? v : 1.0;
+}
+std::atomic<double> gScale{InitialScale()};
 std::atomic<std::uint32_t> gTickOffset{0};
 }  // namespace
 

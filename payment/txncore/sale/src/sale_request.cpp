@@ -19,6 +19,9 @@ constexpr std::size_t kIcReplyFixedEnd = 314;
 // What the last sale posting of this thread returned: -1 and -20 mean nothing
 // left this machine.
 thread_local int g_lastPost = kPostOk;
+// The last sale posting went out and its answer could not be read (an envelope
+// that does not open, a text that is not JSON): the host may have charged.
+thread_local bool g_unreadReply = false;
 
 int PostAndCheck(Form form, SaleHost& host, TxnOrderRecord& order, SaleContext& ctx,
                  const std::string& serial, const std::string& merch, const std::string& json,
@@ -31,6 +34,7 @@ int PostAndCheck(Form form, SaleHost& host, TxnOrderRecord& order, SaleContext& 
     const std::string body = enc ? json : host.sealEnvelope(json);
     const int posted = host.post(kSalePostSeconds, order.frontEndUrl, body, reply);
     g_lastPost = posted;
+    g_unreadReply = false;
     host.log(enc ? "全加密消费请求发送结束" : "消费请求发送结束", "信息");
     host.progress("消费数据接收并解析...");
     if (posted != kPostOk) {
@@ -46,10 +50,16 @@ int PostAndCheck(Form form, SaleHost& host, TxnOrderRecord& order, SaleContext& 
     std::string text = reply;
     if (!enc) {
         const int opened = host.openEnvelope(reply, text);
-        if (opened != 1) return opened < 0 ? opened : -3;
+        if (opened != 1) {
+            // Said, so that the caller is not left with a failure without a text.
+            if (ctx.ErrorText.empty()) ctx.ErrorText = "消费,前置返回数据格式错误";
+            g_unreadReply = true;
+            return opened < 0 ? opened : -3;
+        }
     }
     const auto v = ParseJson(text);
     if (!v) {
+        g_unreadReply = true;
         ctx.ErrorText = "消费,前置返回数据格式错误";
         if (enc) host.log("前置返回数据格式错误", "警告");
         return -3;
@@ -104,6 +114,8 @@ std::string AdditionalData(const TxnOrderRecord& order, SaleContext& ctx, bool e
 }
 
 int PlainOrIc(Form form, SaleHost& host, TxnOrderRecord& order, const TermIdentityEx& id, SaleContext& ctx) {
+    g_lastPost = kPostOk;  // nothing sent yet by this request
+    g_unreadReply = false;
     const bool ic = form == Form::Ic;
     host.log(ic ? "ic卡消费开始" : "消费开始", "信息");
     const std::string serial = host.nextSerialNo();
@@ -237,7 +249,8 @@ void FillSaleOrderState(SaleContext& ctx, const char* kind) {
 
 bool SaleOutcomeUnknown(int result) {
     // A refused connection or no client at all sent nothing: the card is not charged.
-    return result == -2 && g_lastPost != -1 && g_lastPost != -20;
+    if (result == 1) return false;
+    return g_unreadReply || (result == -2 && g_lastPost != -1 && g_lastPost != -20);
 }
 
 int SendSaleRequest(SaleHost& h, TxnOrderRecord& o, const TermIdentityEx& id, SaleContext& c) {
@@ -249,6 +262,8 @@ int SendSaleRequest_IC(SaleHost& h, TxnOrderRecord& o, const TermIdentityEx& id,
 }
 
 int SendSaleRequest_Enc(SaleHost& host, TxnOrderRecord& order, const TermIdentityEx& id, SaleContext& ctx) {
+    g_lastPost = kPostOk;  // nothing sent yet by this request
+    g_unreadReply = false;
     host.log("全加密消费请求开始", "信息");
     const std::string serial = host.nextSerialNo();
     const bool large = ctx.customFlag != 0;

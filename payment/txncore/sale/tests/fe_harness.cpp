@@ -18,6 +18,12 @@ SeenRequest Seen(const sim::RecordedRequest& r) {
     s.message = r.message();
     if (const auto v = txncore::sale::ParseJson(s.message))
         s.packet = txncore::sale::FromHex((*v)["TransDataReq"].asString()).value_or("");
+    if (const auto v = txncore::sale::ParseJson(r.replyJson); v && v->isObject()) {
+        s.replyPacket = txncore::sale::FromHex((*v)["TransDataRsp"].asString()).value_or("");
+        s.replyRetCode = (*v)["RetCode"].asString();
+    }
+    // A garbled or cut answer was built but never arrived whole.
+    s.replyDelivered = r.replyStatus != 0 && !r.dropped;
     return s;
 }
 }  // namespace
@@ -59,6 +65,14 @@ void FrontEnd::drop(const std::string& t, int times) {
 
 void FrontEnd::delay(const std::string& t, std::chrono::milliseconds d, int times) {
     impl_->fe.script(t, sim::Delay{d}, sim::Times{times});
+}
+
+bool FrontEnd::fault(const std::string& t, const std::string& script) {
+    auto s = sim::parseFaultScript(script);
+    if (!s) return false;
+    if (script.find("times=") == std::string::npos) s->script.times = 1;
+    impl_->fe.script(t, std::move(s->script), s->link);
+    return true;
 }
 
 void FrontEnd::prompt(const std::string& message) {

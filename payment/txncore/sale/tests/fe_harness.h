@@ -16,6 +16,11 @@ struct SeenRequest {
     bool enveloped = false;
     std::string message;  // the JSON text (opened when enveloped)
     std::string packet;   // decoded TransDataReq, empty when none
+    // What the server made of it: the reply it built (decoded TransDataRsp,
+    // empty when none) and whether that reply reached the client's link.
+    std::string replyPacket;
+    std::string replyRetCode;
+    bool replyDelivered = false;
 };
 
 struct CardProof {
@@ -35,6 +40,10 @@ public:
                 int times);
     void drop(const std::string& transType, int times);
     void delay(const std::string& transType, std::chrono::milliseconds d, int times);
+    // A link fault in the simulator program's text form ("garble", "cut=40",
+    // "twice", "drop,times=3" ...), for the next request unless it gives its
+    // times; false when the text is not understood.
+    bool fault(const std::string& transType, const std::string& script);
     void prompt(const std::string& message);
     // The next balance query reply carries these 12 digits of fen.
     void balance(const std::string& fen12);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include <sqlite3.h>
-#include "fe_harness.h"
+#include "sale_rig.h"
 
 #include "platform/module.h"
 #include "sim/terminal_sim.h"
@@ -22,14 +22,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct PaySessionInit {
-    char softVer[32];
-    char hardVer[32];
-    std::uint64_t pinEchoWindow, cardNumberWindow, messageWindow;
-};
-
-using SaleFn = int (*)(const char*, const char*, const char*, const char*, const char*, char*, int*, char*,
-                       int);
+using saletest::SaleFn;
 
 class SaleLibrary : public ::testing::Test {
 protected:
@@ -39,45 +32,7 @@ protected:
         env_ = nullptr;
     }
 
-    struct Env {
-        testkit::TempDir dir;
-        sim::TerminalSim pad{sim::Protocol::Plain};
-        sim::TerminalSim dpos{sim::Protocol::Dpos};
-        saletest::FrontEnd fe;
-        testkit::ScopedEnv registry{"SUITE_REGISTRY_ROOT", (dir.path() / "registry").string()};
-        testkit::ScopedEnv com1{"SUITE_COM1", pad.devicePath()};
-        testkit::ScopedEnv com2{"SUITE_COM2", dpos.devicePath()};
-        testkit::ScopedEnv printer{"SUITE_PRINTER", (dir.path() / "ticket.raw").string()};
-        platform::Module lib;
-        SaleFn sale = nullptr;
-        int (*payError)(char*, char*, char*) = nullptr;
-        int (*release)() = nullptr;
-        Env() {
-            const fs::path prog = dir.path() / "prog";
-            fs::create_directories(prog);
-            const fs::path bin = SUITE_BIN_DIR;
-            for (const char* f : {"txncore.so", "padlink.so"}) fs::copy_file(bin / f, prog / f);
-            for (const char* f : {"libplatform_sys.so", "libplatform_ui.so"})
-                if (fs::exists(bin / f)) fs::create_symlink(bin / f, prog / f);
-            // The host passes the identity block as the card commands' key material.
-            pad.setKeyMaterial({'1', '2', '3', '4', '5', '6', '7', '8'});
-            sim::TestIdentity identity;
-            identity.long1304 = true;  // reports the feature codes: large-amount input on the plain road
-            pad.setIdentity(identity);
-            if (lib.Load(prog / "txncore.so") != platform::ModuleError::Ok) return;
-            auto init = lib.FindAs<int (*)(const PaySessionInit*)>("init_brisko");
-            sale = lib.FindAs<SaleFn>("do_brisko_sale");
-            payError = lib.FindAs<int (*)(char*, char*, char*)>("GetPayError");
-            release = lib.FindAs<int (*)()>("Release_brisko");
-            PaySessionInit in{};
-            std::strcpy(in.softVer, "SW1");
-            std::strcpy(in.hardVer, "HW1");
-            if (!init || init(&in) != 0) sale = nullptr;
-        }
-        ~Env() {
-            if (release) release();
-        }
-    };
+    using Env = saletest::LibraryRig;
     static Env* env_;
 
     void SetUp() override {
@@ -88,9 +43,7 @@ protected:
 
     static std::string params(const std::string& order, const char* amount, const char* type,
                               const std::string& voided = "0") {
-        return std::string("898440153990001|") + order + "|" + amount + "|" + type +
-               "|127.0.0.1|9080|http://127.0.0.1/|商户|305440157220105|03055800|0| |0021| | | | |0|" +
-               voided + "| | |00000000|";
+        return Env::Params(order, amount, type, voided);
     }
     int voidSale(const std::string& order, const std::string& voided) {
         auto fn = env_->lib.FindAs<int (*)(const char*, const char*, const char*, const char*, const char*,
@@ -108,11 +61,7 @@ protected:
         return env_->sale("cashier", "000001", "0001", url.c_str(), params.c_str(), code, &codeLen, card,
                           flag);
     }
-    std::string error() {
-        char a[8] = {}, b[8] = {}, m[512] = {};
-        env_->payError(a, b, m);
-        return m;
-    }
+    std::string error() { return env_->Error(); }
     int count(const std::string& type) { return env_->fe.count(type); }
     // A Ter_information value of the program folder's terminal store (UTF-8).
     static std::string TerminalRow(const char* name);

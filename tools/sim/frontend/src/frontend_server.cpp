@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "sim/frontend_cipher.h"
+#include "sim/fault_text.h"
 #include "sim/frontend_defaults.h"
 
 namespace sim {
@@ -32,8 +33,9 @@ constexpr std::size_t kMaxBody = 8 * 1024 * 1024;
 constexpr std::size_t kWorkers = 16;
 
 // cpp-httplib does not hand its socket to a handler. To close a connection
-// without answering, find the socket by its two ends.
-bool shutdownConnection(int localPort, const std::string& peerAddr, int peerPort) {
+// without answering, or to write on it behind the library's back, find the
+// socket by its two ends; -1 when it is not found.
+int findConnection(int localPort, const std::string& peerAddr, int peerPort) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
         const std::string name = entry.path().filename().string();  // `end` points into it
@@ -52,9 +54,36 @@ bool shutdownConnection(int localPort, const std::string& peerAddr, int peerPort
         char text[INET_ADDRSTRLEN] = {};
         ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
         if (peerAddr != text) continue;
-        return ::shutdown(static_cast<int>(fd), SHUT_RDWR) == 0;
+        return static_cast<int>(fd);
     }
-    return false;
+    return -1;
+}
+
+bool shutdownConnection(int localPort, const std::string& peerAddr, int peerPort) {
+    const int fd = findConnection(localPort, peerAddr, peerPort);
+    return fd >= 0 && ::shutdown(fd, SHUT_RDWR) == 0;
+}
+
+bool sendAll(int fd, const std::string& bytes) {
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        sent += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The answer as it goes on the wire, for the faults that write it by hand.
+std::string httpAnswer(int status, const std::string& body) {
+    return "HTTP/1.1 " + std::to_string(status) + " OK\r\nContent-Type: text/plain; charset=GBK\r\n" +
+           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+void garbleBody(std::string& body) {
+    const std::size_t at = body.size() / 3;
+    for (std::size_t i = at; i < body.size() && i < at + 8; ++i) body[i] = '#';
+    if (body.empty()) body = "#";
 }
 
 bool equalsNoCase(const std::string& a, const std::string& b) {
@@ -128,11 +157,11 @@ public:
     std::vector<RecordedRequest> records;
     std::vector<std::uint64_t> ids;  // one per record: clearRequests() may run while a request is handled
     std::uint64_t nextId = 0;
-    std::map<std::string, std::deque<Script>> scripts;
+    std::map<std::string, std::deque<FaultScript>> scripts;
     std::atomic<bool> listenEnded{false};
 
 private:
-    std::optional<Script> takeScript(const std::string& transType, bool routed);
+    std::optional<FaultScript> takeScript(const std::string& transType, bool routed);
     void finish(std::uint64_t id, int status, const std::string& body, const std::string& json, bool dropped);
     // Position of the record with that id; records.size() once it was cleared.
     std::size_t position(std::uint64_t id) const {
@@ -141,7 +170,7 @@ private:
     }
 };
 
-std::optional<Script> FrontEndServer::Impl::takeScript(const std::string& transType, bool routed) {
+std::optional<FaultScript> FrontEndServer::Impl::takeScript(const std::string& transType, bool routed) {
     std::lock_guard<std::mutex> lock(mu);
     // A message that could not be routed only meets the scripts for any request.
     std::vector<std::string> keys;
@@ -150,8 +179,9 @@ std::optional<Script> FrontEndServer::Impl::takeScript(const std::string& transT
     for (const std::string& key : keys) {
         auto it = scripts.find(key);
         if (it == scripts.end() || it->second.empty()) continue;
-        Script s = it->second.front();
-        if (it->second.front().times > 0 && --it->second.front().times == 0) it->second.pop_front();
+        FaultScript s = it->second.front();
+        int& times = it->second.front().script.times;
+        if (times > 0 && --times == 0) it->second.pop_front();
         return s;
     }
     return std::nullopt;
@@ -221,7 +251,9 @@ void FrontEndServer::Impl::handle(const httplib::Request& req, httplib::Response
     }
     if (options.onRequest) options.onRequest(rec);
 
-    const std::optional<Script> script = takeScript(rec.transType, routed);
+    const std::optional<FaultScript> taken = takeScript(rec.transType, routed);
+    const std::optional<Script> script = taken ? std::optional<Script>(taken->script) : std::nullopt;
+    const LinkFault link = taken ? taken->link : LinkFault{};
     if (script && script->delay.count() > 0) {
         std::unique_lock<std::mutex> lock(mu);
         changed.wait_for(lock, script->delay, [this] { return stopping; });
@@ -277,9 +309,51 @@ void FrontEndServer::Impl::handle(const httplib::Request& req, httplib::Response
             body = writeJson(errorReply("97", "envelope key is not 32 hexadecimal digits"));
         }
     }
+    if (link.garble) garbleBody(body);
+    if (link.cutAfter || link.twice) {
+        const int fd = findConnection(port, req.remote_addr, req.remote_port);
+        if (fd < 0) {
+            res.status = 500;
+            finish(id, 500, {}, {}, false);
+            return;
+        }
+        const std::string wire = httpAnswer(status, body);
+        if (link.cutAfter) {
+            sendAll(fd, wire.substr(0, std::min(*link.cutAfter, wire.size())));
+            ::shutdown(fd, SHUT_RDWR);
+            finish(id, 0, body, json, true);  // built, never arrived whole
+            return;
+        }
+        sendAll(fd, wire);  // the library writes the same answer again behind it
+    }
     res.status = status;
     res.set_content(body, "text/plain; charset=GBK");
     finish(id, status, body, json, false);
+}
+
+std::optional<FaultScript> parseFaultScript(const std::string& text) {
+    FaultScript f;
+    Script& s = f.script;
+    for (const FaultPart& p : SplitFaultText(text)) {
+        const long n = p.count();
+        if (!p.value && p.name == "drop")
+            s.drop = true;
+        else if (!p.value && p.name == "garble")
+            f.link.garble = true;
+        else if (!p.value && p.name == "twice")
+            f.link.twice = true;
+        else if (p.name == "delay" && n >= 0)
+            s.delay = std::chrono::milliseconds(n);
+        else if (p.name == "cut" && n >= 0)
+            f.link.cutAfter = static_cast<std::size_t>(n);
+        else if (p.name == "status" && n >= 100 && n < 600)
+            s.status = static_cast<int>(n);
+        else if (p.name == "times" && n > 0)
+            s.times = static_cast<int>(n);
+        else
+            return std::nullopt;
+    }
+    return f;
 }
 
 FrontEndServer::FrontEndServer(FrontEndOptions options)
@@ -333,10 +407,10 @@ std::string FrontEndServer::url() const {
     return baseUrl() + "/cgi-bin/entrans";
 }
 
-void FrontEndServer::script(const std::string& transType, Script s) {
+void FrontEndServer::script(const std::string& transType, Script s, LinkFault link) {
     if (s.times == 0) return;
     std::lock_guard<std::mutex> lock(impl_->mu);
-    impl_->scripts[transType].push_back(std::move(s));
+    impl_->scripts[transType].push_back({std::move(s), link});
 }
 
 void FrontEndServer::clearScripts() {

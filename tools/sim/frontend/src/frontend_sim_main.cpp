@@ -7,7 +7,10 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/terminal_text.h"
 #include "sim/frontend_server.h"
@@ -22,7 +25,8 @@
 namespace {
 
 void usage() {
-    std::fprintf(stderr, "usage: frontend_sim [--port N] [--key HEX32] [--goods N] [--procurement N] [--orders N] [--payees N] [--payouts N] [--funds]\n");
+    std::fprintf(stderr, "usage: frontend_sim [--port N] [--key HEX32] [--goods N] [--procurement N] [--orders N] [--payees N] [--payouts N] [--funds]\n"
+                 "       [--fault TRANSTYPE:SCRIPT]...  SCRIPT: delay=MS,drop,garble,cut=BYTES,twice,status=N,times=N\n");
 }
 
 }  // namespace
@@ -36,6 +40,7 @@ int main(int argc, char** argv) {
     long payees = -1;       // -1: no payee and payer books
     long payouts = -1;      // -1: no payout orders
     bool funds = false;     // the fund-collection ledger
+    std::vector<std::pair<std::string, sim::FaultScript>> faults;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--port" && i + 1 < argc) {
@@ -46,6 +51,15 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.port = static_cast<int>(port);
+        } else if (arg == "--fault" && i + 1 < argc) {
+            const std::string f = argv[++i];
+            const std::size_t colon = f.find(':');
+            const auto script = colon == std::string::npos ? std::nullopt : sim::parseFaultScript(f.substr(colon + 1));
+            if (!script || colon == 0) {
+                std::fprintf(stderr, "frontend_sim: bad fault %s\n", f.c_str());
+                return 2;
+            }
+            faults.emplace_back(f.substr(0, colon), *script);
         } else if (arg == "--funds") {
             funds = true;
         } else if (arg == "--key" && i + 1 < argc) {
@@ -88,6 +102,7 @@ int main(int argc, char** argv) {
     };
     try {
         sim::FrontEndServer server(options);
+        for (auto& [transType, f] : faults) server.script(transType, std::move(f.script), f.link);
         if (goods >= 0) sim::serveGoodsCatalogue(server, goods);
         if (orders >= 0) sim::serveOrderBook(server, {orders, 5, -1});
         if (payees >= 0) {

@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "sim/fault_text.h"
 #include "sim/terminal_mac.h"
 
 #include <algorithm>
@@ -386,6 +387,7 @@ void TerminalSim::deliver(Bytes reply, const std::optional<Script>& s) {
         if (s->raw) reply = *s->raw;
         if (s->garble && !reply.empty()) reply.back() ^= 0x5A;
         if (s->truncate) reply.resize(reply.size() / 2);
+        if (s->cutAfter) reply.resize(std::min(*s->cutAfter, reply.size()));
         // Against a deadline, so that the late answer comes when asked for
         // (steps of 10 ms would add their oversleeps up); stops promptly.
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(s->delayMs);
@@ -400,6 +402,31 @@ void TerminalSim::deliver(Bytes reply, const std::optional<Script>& s) {
         }
     }
     write(reply);
+    if (s && s->twice) write(reply);
+}
+
+std::optional<TerminalScript> parseTerminalFault(const std::string& text) {
+    TerminalScript s;
+    for (const FaultPart& p : SplitFaultText(text)) {
+        const long n = p.count();
+        if (!p.value && p.name == "silent")
+            s.silent = true;
+        else if (!p.value && p.name == "garble")
+            s.garble = true;
+        else if (!p.value && p.name == "truncate")
+            s.truncate = true;
+        else if (!p.value && p.name == "twice")
+            s.twice = true;
+        else if (p.name == "cut" && n >= 0)
+            s.cutAfter = static_cast<std::size_t>(n);
+        else if (p.name == "delay" && n >= 0)
+            s.delayMs = static_cast<int>(n);
+        else if (p.name == "status" && p.value && !p.value->empty())
+            s.status = *p.value;
+        else
+            return std::nullopt;
+    }
+    return s;
 }
 
 void TerminalSim::answerPlain(const std::string& code, const std::string& status, const Bytes& data,

@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "sim/terminal_sim.h"
 
@@ -21,6 +24,7 @@ int main(int argc, char** argv) {
     bool long1304 = false;
     std::string pathFile;
     sim::Bytes fullKey, keyMaterial;
+    std::vector<std::pair<std::string, sim::TerminalScript>> faults;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--path-file" && i + 1 < argc) {
@@ -48,6 +52,18 @@ int main(int argc, char** argv) {
                 fullKey.push_back(static_cast<std::uint8_t>(std::stoi(h.substr(2 * k, 2), nullptr, 16)));
             continue;
         }
+        if (a == "--fault" && i + 1 < argc) {
+            // The next request with that code meets the fault: "1007:silent", "1005:cut=3,twice".
+            const std::string f = argv[++i];
+            const std::size_t colon = f.find(':');
+            const auto script = colon == std::string::npos ? std::nullopt : sim::parseTerminalFault(f.substr(colon + 1));
+            if (!script || colon == 0) {
+                std::fprintf(stderr, "terminal_sim: bad fault %s\n", f.c_str());
+                return 2;
+            }
+            faults.emplace_back(f.substr(0, colon), *script);
+            continue;
+        }
         if (a == "--landi")
             p = sim::Protocol::Landi;
         else if (a == "--dpos")
@@ -62,7 +78,8 @@ int main(int argc, char** argv) {
             std::fprintf(
                 stderr,
                 "usage: terminal_sim [--plain|--landi|--dpos|--display] [--features] [--key-material TEXT8] [--full-key HEX32]"
-                " [--path-file FILE]\n");
+                " [--path-file FILE] [--fault CODE:SCRIPT]...\n"
+                "  SCRIPT: silent,garble,truncate,cut=BYTES,twice,delay=MS,status=TEXT (one request each)\n");
             return 2;
         }
     }
@@ -74,6 +91,7 @@ int main(int argc, char** argv) {
     t.setIdentity(id);
     if (!fullKey.empty()) t.setFullEncryptionKey(fullKey);
     if (!keyMaterial.empty()) t.setKeyMaterial(keyMaterial);
+    for (auto& [code, script] : faults) t.script(code, std::move(script));
     std::printf("%s\n", t.devicePath().c_str());
     std::fflush(stdout);
     if (!pathFile.empty()) {

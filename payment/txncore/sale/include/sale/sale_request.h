@@ -16,8 +16,8 @@ int SendSaleRequest_IC(SaleHost& host, TxnOrderRecord& order, const TermIdentity
 int SendSaleRequest_Enc(SaleHost& host, TxnOrderRecord& order, const TermIdentityEx& id, SaleContext& ctx);
 
 // The sale request's outcome as the caller must treat it: a request that was
-// sent and never answered may have charged the card. Asks about the last sale
-// request of the calling thread.
+// sent and never answered, or answered with what cannot be read, may have
+// charged the card. Asks about the last sale request of the calling thread.
 bool SaleOutcomeUnknown(int result);
 
 // Fills the four order-state texts of a card sale.

@@ -27,7 +27,8 @@ struct RecordedRequest {
     std::string opened;     // the decrypted JSON text of an envelope that opened
     std::string transType;  // AppHead.TransType; empty when it could not be read
     std::string error;      // why the message was refused; empty when it was routed
-    // Filled once the answer has gone (empty while a delay runs or after a drop).
+    // Filled once the answer has gone (empty while a delay runs or after a
+    // drop; a cut answer keeps what was built and counts as dropped).
     int replyStatus = 0;
     std::string replyBody;  // as sent (sealed when the request was enveloped)
     std::string replyJson;  // the reply before sealing
@@ -54,6 +55,19 @@ struct Script {
     int times = -1;     // how many requests it serves; -1 every request from now on
 };
 
+// Faults of the link, applied to a script's answer as it would go out (after
+// sealing).
+struct LinkFault {
+    bool garble = false;                  // a run of its bytes overwritten, so it neither opens nor parses
+    std::optional<std::size_t> cutAfter;  // only the first N bytes of the HTTP answer, then the link closes
+    bool twice = false;                   // the whole answer is written once more behind the first
+};
+
+struct FaultScript {
+    Script script;
+    LinkFault link;
+};
+
 // Parts for FrontEndServer::script(code, parts...).
 struct Reply {
     std::string text;
@@ -72,6 +86,17 @@ struct Raw {};
 struct Times {
     int value;
 };
+struct Garble {};
+struct CutAfter {
+    std::size_t bytes;
+};
+struct Twice {};
+
+// A fault script from its text form, as the simulator program takes it:
+// "delay=<ms>", "drop", "garble", "cut=<bytes>", "twice", "status=<code>",
+// joined by ',' (for example "delay=70000" or "twice,delay=20"); "times=<n>"
+// limits it. nullopt when a part is not understood.
+std::optional<FaultScript> parseFaultScript(const std::string& text);
 
 struct FrontEndOptions {
     std::string host = "127.0.0.1";
@@ -101,12 +126,12 @@ public:
 
     // Scripts are kept per TransType ("*" matches any request, after the
     // specific ones) and served in the order they were added.
-    void script(const std::string& transType, Script s);
+    void script(const std::string& transType, Script s, LinkFault link = {});
     template <class... Parts>
     void script(const std::string& transType, Parts&&... parts) {
-        Script s;
-        (apply(s, std::forward<Parts>(parts)), ...);
-        script(transType, std::move(s));
+        FaultScript f;
+        (apply(f, std::forward<Parts>(parts)), ...);
+        script(transType, std::move(f.script), f.link);
     }
     void clearScripts();
 
@@ -127,13 +152,16 @@ public:
     class Impl;
 
 private:
-    static void apply(Script& s, Reply p) { s.text = std::move(p.text); }
-    static void apply(Script& s, ReplyWith p) { s.builder = std::move(p.builder); }
-    static void apply(Script& s, Delay p) { s.delay = p.value; }
-    static void apply(Script& s, Status p) { s.status = p.value; }
-    static void apply(Script& s, Drop) { s.drop = true; }
-    static void apply(Script& s, Raw) { s.raw = true; }
-    static void apply(Script& s, Times p) { s.times = p.value; }
+    static void apply(FaultScript& f, Reply p) { f.script.text = std::move(p.text); }
+    static void apply(FaultScript& f, ReplyWith p) { f.script.builder = std::move(p.builder); }
+    static void apply(FaultScript& f, Delay p) { f.script.delay = p.value; }
+    static void apply(FaultScript& f, Status p) { f.script.status = p.value; }
+    static void apply(FaultScript& f, Drop) { f.script.drop = true; }
+    static void apply(FaultScript& f, Raw) { f.script.raw = true; }
+    static void apply(FaultScript& f, Times p) { f.script.times = p.value; }
+    static void apply(FaultScript& f, Garble) { f.link.garble = true; }
+    static void apply(FaultScript& f, CutAfter p) { f.link.cutAfter = p.bytes; }
+    static void apply(FaultScript& f, Twice) { f.link.twice = true; }
 
     FrontEndOptions options_;
     int port_ = 0;

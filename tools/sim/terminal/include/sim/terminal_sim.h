@@ -76,6 +76,8 @@ struct TerminalScript {
     bool silent = false;       // no answer at all
     bool garble = false;       // corrupt one byte of the answer (check byte, CRC)
     bool truncate = false;     // send only part of the answer
+    std::optional<std::size_t> cutAfter;  // send only the answer's first N bytes
+    bool twice = false;                   // send the answer, then the same bytes again
     std::string replyCode;     // another reply code / "<msgType"
     int delayMs = 0;           // answer late
     std::optional<Bytes> raw;  // exactly these bytes instead
@@ -98,6 +100,11 @@ struct PassThroughStep {
     std::map<std::string, std::string> extra;  // further reply tags ("<ReferNo", "<BatchNo", ...)
 };
 TerminalScript passThroughAnswer(const PassThroughStep& step);
+
+// A fault script from its text form, as the simulator program takes it:
+// "silent", "garble", "truncate", "cut=<bytes>", "twice", "delay=<ms>",
+// "status=<text>", joined by ','. nullopt when a part is not understood.
+std::optional<TerminalScript> parseTerminalFault(const std::string& text);
 
 struct Received {
     Protocol protocol;
