@@ -25,22 +25,35 @@ struct Flow {
     SaleContext ctx;
     std::shared_ptr<NotifyBlock> notify = std::make_shared<NotifyBlock>();
 
+    bool marked = false;  // the order is marked as of unknown outcome in the store
+
     int fail(int code) { return FailCardFlow(host, order, ctx, code); }
     void writeBankCode() { WriteBankCode(ctx, args.bankCode3, args.bankCodeLength); }
-    // The sale request; a request that went out and got no answer leaves the
+    // The sale request. The order is marked before the request goes out and
+    // the mark stays until the caller has an outcome: a request that got no
+    // readable answer, or a process that died after sending it, leaves the
     // order marked, so that a retry cannot charge the card a second time.
     int request(int (*send)(SaleHost&, TxnOrderRecord&, const TermIdentityEx&, SaleContext&)) {
         const std::string orderNo = WideToGbkText(order.orderNo);
+        if (!orderNo.empty()) {
+            host.writeParam(kUnknownSaleRow, orderNo);
+            marked = true;
+        }
         const int r = send(host, order, id, ctx);
         WipeCardSecrets(ctx);
         if (r == 1) return 1;
         if (SaleOutcomeUnknown(r)) {
-            host.writeParam(kUnknownSaleRow, orderNo);
+            marked = false;  // kept for the next sale of the order
             host.log("消费结果未知,订单号:" + orderNo, "警告");
             ctx.ErrorText += ",交易结果未知,请核实订单状态";
         }
         writeBankCode();
         return fail(-5);
+    }
+    // The caller is told the outcome: the mark goes.
+    int told(int result) {
+        if (marked) host.writeParam(kUnknownSaleRow, "");
+        return result;
     }
     int notifyStart() {
         ctx.notifyRunning = 1;
@@ -157,8 +170,9 @@ int RunBankCardSale(SaleHost& host, const SaleArgs& args) {
         const int r = RunModelSale(host, args);
         return r == 1 || r == 2 ? 1 : r;
     }
-    auto flow = std::make_unique<Flow>(Flow{host, args, {}, {}, {}, std::make_shared<NotifyBlock>()});
-    return flow->run();
+    auto flow = std::make_unique<Flow>(Flow{host, args, {}, {}, {}, std::make_shared<NotifyBlock>(), false});
+    const int r = flow->run();
+    return flow->told(r);
 }
 
 }  // namespace txncore::sale

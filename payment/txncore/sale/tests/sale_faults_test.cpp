@@ -237,4 +237,101 @@ TEST_P(SaleFaults, OneSaleMeetsTheFault) {
 INSTANTIATE_TEST_SUITE_P(Road, SaleFaults, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<FaultCase>& i) { return std::string(i.param.name); });
 
+// A sale killed at a step: the calling process dies with SIGKILL when the
+// step's request reaches its peer, and the order is paid again by a new one.
+struct KillCase {
+    const char* name;
+    At at;
+    const char* code;
+    int skip;
+    bool afterSending;  // the sale request had gone out: the retry is held
+};
+
+void PrintTo(const KillCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const KillCase kKills[] = {
+    {"AtIdentity", At::Pad, "1001", 0, false},  {"AtSignIn", At::FrontEnd, "3000", 0, false},
+    {"AtKeyLoad", At::Pad, "1003", 0, false},   {"AtCard", At::Pad, "1005", 0, false},
+    {"AtPin", At::Pad, "1007", 0, false},       {"AtSale", At::FrontEnd, "3001", 0, true},
+    {"AtNotice", At::FrontEnd, "1004", 0, true}, {"AtVoucher", At::Pad, "1009", 0, true},
+    {"AtPrintState", At::FrontEnd, "3001", 1, true},
+};
+
+constexpr const char* kChildUrl = "SALE_FAULTS_CHILD_URL";
+constexpr const char* kChildProg = "SALE_FAULTS_CHILD_PROG";
+
+// The child's side: one sale through the program folder's core, then exit.
+TEST(SaleChild, RunsOneSaleWhenStartedByTheKillTable) {
+    const char* url = std::getenv(kChildUrl);
+    const char* prog = std::getenv(kChildProg);
+    if (!url || !prog) GTEST_SKIP() << "started by the kill table only";
+    platform::Module lib;
+    ASSERT_EQ(lib.Load(std::filesystem::path(prog) / "txncore.so"), platform::ModuleError::Ok);
+    auto init = lib.FindAs<int (*)(const saletest::PaySessionInit*)>("init_brisko");
+    auto sale = lib.FindAs<saletest::SaleFn>("do_brisko_sale");
+    ASSERT_TRUE(init && sale);
+    saletest::PaySessionInit in{};
+    std::strcpy(in.softVer, "SW1");
+    std::strcpy(in.hardVer, "HW1");
+    ASSERT_EQ(init(&in), 0);
+    char code[4] = {}, card[21] = {};
+    int len = 0;
+    const std::string p = saletest::LibraryRig::Params("KIL0001", "12345", "0");
+    std::_Exit(sale("cashier", "000001", "0001", url, p.c_str(), code, &len, card, 0) == 1 ? 0 : 1);
+}
+
+class SaleKills : public ::testing::TestWithParam<KillCase> {};
+
+TEST_P(SaleKills, TheOrderIsPaidAgainOrHeld) {
+    const KillCase& c = GetParam();
+    testkit::ScopedEnv scale("SUITE_PADLINK_TIME_SCALE", "0.2");
+    FaultRig f;
+    auto& rig = f.rig();
+    ASSERT_TRUE(rig.sale);
+    testkit::ScopedEnv url(kChildUrl, rig.fe.url());
+    testkit::ScopedEnv prog(kChildProg, rig.prog().string());
+    const std::string self = SUITE_TEST_DIR "/txncore_sale_faults_test";
+    std::vector<std::string> args = {self, "--gtest_filter=SaleChild.*"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t child = -1;
+    ASSERT_EQ(::posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+
+    const auto seen = [&] {
+        if (c.at == At::Pad) return rig.pad.framesWith(c.code).size() > static_cast<std::size_t>(c.skip);
+        return rig.fe.count(c.code) > c.skip;
+    };
+    const auto until = Clock::now() + 60s;
+    while (!seen() && Clock::now() < until) std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(seen()) << "the sale never reached " << c.code;
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the sale ended before it was killed";
+
+    EXPECT_TRUE(StoreIsWhole(rig.prog() / "brisko.sqlite"));
+    const HostView host = HostApprovals(rig.fe, "KIL0001", false);
+    rig.fe.clear();
+    rig.pad.clear();
+    const int again = f.Sale("KIL0001");
+    if (c.afterSending) {
+        // The card may be charged: the order is refused once, and nothing is sent.
+        EXPECT_EQ(again, -5);
+        EXPECT_NE(rig.Error().find("交易结果未知"), std::string::npos) << rig.Error();
+        EXPECT_EQ(rig.fe.count("3001"), 0);
+    } else {
+        EXPECT_EQ(host.approved, 0);
+        EXPECT_EQ(again, 1) << rig.Error();
+    }
+    // The port and the stores are free for the next order.
+    rig.fe.clear();
+    EXPECT_EQ(f.Sale("KIL0002"), 1) << rig.Error();
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, SaleKills, ::testing::ValuesIn(kKills),
+                         [](const ::testing::TestParamInfo<KillCase>& i) { return std::string(i.param.name); });
+
 }  // namespace
