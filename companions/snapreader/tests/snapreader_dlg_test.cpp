@@ -23,7 +23,7 @@
 #include "platform/ui/window_frame.h"
 #include "snapreader/snapreader_dlg.h"
 #include "drawn_screen.h"
-#include "standin_pictures.h"
+#include "testkit/screen_shots.h"
 #include "testkit/temp_dir.h"
 
 namespace ui = platform::ui;
@@ -59,9 +59,7 @@ protected:
         ui::InitUi();
         cwd = fs::current_path();
         fs::current_path(dir.path());  // temp.bmp goes to the current folder
-        ASSERT_TRUE(snapreader::WriteStandInPictures(dir.path()));
-        ui::SetResourceBase(dir.path());
-        ASSERT_TRUE(ui::LoadResourceTable(snapreader::StandInTable(dir.path())));
+        testkit::ShipPictures(dir.path(), {"snapreader"});
         std::ofstream(settings()) << "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Info>\n</Info>\n";
         ASSERT_TRUE(client.Create("client", ui::WS_POPUP, {0, 0, 10, 10}, nullptr));
         ui::SetMessageBoxHook([this](const ui::MessageBoxCall& c) {

@@ -21,7 +21,7 @@
 #include "platform/ui/screen_capture.h"
 #include "platform/ui/top_level.h"
 #include "snapreader/snapreader_dlg.h"
-#include "standin_pictures.h"
+#include "testkit/screen_shots.h"
 #include "testkit/temp_dir.h"
 
 // Last: its macros would meet the layer's names.
@@ -119,9 +119,7 @@ protected:
         if (!x.ok()) GTEST_SKIP() << "no test extension on the X server";
         cwd = fs::current_path();
         fs::current_path(dir.path());
-        ASSERT_TRUE(snapreader::WriteStandInPictures(dir.path()));
-        ui::SetResourceBase(dir.path());
-        ASSERT_TRUE(ui::LoadResourceTable(snapreader::StandInTable(dir.path())));
+        testkit::ShipPictures(dir.path(), {"snapreader"});
         std::ofstream(dir.path() / "snapreader.xml") << "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Info>\n</Info>\n";
         ui::SetMessageBoxHook([this](const ui::MessageBoxCall& c) {
             boxes.push_back(c.text);
