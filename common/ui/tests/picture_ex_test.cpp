@@ -77,7 +77,7 @@ TEST(GifBlocks, FrameWaits) {
 TEST_F(PictureExTest, StillPicturesAndOneFrameGifsAreDrawnAtOnce) {
     for (const char* name : {"pic.bmp", "pic.jpg"}) {
         SCOPED_TRACE(name);
-        ASSERT_EQ(pic.Load(std::string(TEST_DATA_DIR) + "/" + name), 1);
+        ASSERT_EQ(pic.Load(std::string(SUITE_SOURCE_DIR) + "/platform/ui/tests/data/" + name), 1);
         EXPECT_FALSE(pic.IsGIF());
         EXPECT_EQ(pic.GetSize(), (ui::Size{4, 2}));
         EXPECT_EQ(pic.GetClientRect(), (ui::Rect{0, 0, 4, 2}));  // the control takes the picture's size
