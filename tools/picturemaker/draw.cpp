@@ -80,10 +80,13 @@ QColor Grey(const QColor& c) {
     return QColor(v, v, v, c.alpha());
 }
 
-Family ForState(Family f, const std::string& state) {
+Family ForState(Family f, const std::string& family, const std::string& state) {
     if (state == "hover") {
         f.top = f.top.lighter(112);
         f.bottom = f.bottom.lighter(115);
+    } else if (state == "down" && family == "tab") {
+        // A chosen tab stays light; its mark is the line along its foot.
+        f.rim = f.ink;
     } else if (state == "down") {
         f.top = f.top.darker(118);
         f.bottom = f.bottom.darker(112);
@@ -482,7 +485,7 @@ QImage Draw(const Entry& e) {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const Family f = ForState(FamilyOf(e.family), e.state);
+    const Family f = ForState(FamilyOf(e.family), e.family, e.state);
     const QString caption = QString::fromStdString(e.caption);
     if (e.kind == "button")
         DrawButton(p, e, f, caption);
