@@ -127,7 +127,8 @@ CClientDb::CClientDb(CClientDb&& other) noexcept
       lines_(std::move(other.lines_)),
       totals_(std::move(other.totals_)),
       db_(std::exchange(other.db_, nullptr)),
-      lockWait_(other.lockWait_) {}
+      lockWait_(other.lockWait_),
+      orderIndex_(std::move(other.orderIndex_)) {}
 
 CClientDb& CClientDb::operator=(CClientDb&& other) noexcept {
     if (this != &other) {
@@ -139,6 +140,7 @@ CClientDb& CClientDb::operator=(CClientDb&& other) noexcept {
         totals_ = std::move(other.totals_);
         db_ = std::exchange(other.db_, nullptr);
         lockWait_ = other.lockWait_;
+        orderIndex_ = std::move(other.orderIndex_);
     }
     return *this;
 }
@@ -167,6 +169,7 @@ int CClientDb::Close() {
     if (!db_) return SQLITE_OK;
     const int rc = sqlite3_close(db_);
     db_ = nullptr;
+    orderIndex_.reset();
     return rc;
 }
 

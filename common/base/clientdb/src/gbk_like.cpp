@@ -1,6 +1,7 @@
 #include "gbk_like.h"
 
 #include <cstddef>
+#include <string>
 
 #include "clientdb/sqlite.h"
 
@@ -99,9 +100,8 @@ bool Contains(Text t, Text lit, bool utf8) {
     return false;
 }
 
-bool Like(Text p, Text t, Text esc) {
-    const bool utf8 = ValidUtf8(p) && ValidUtf8(t);
-    if (ContainsPattern(p, esc)) return Contains(t, {p.s + 1, p.n - 2}, utf8);
+// The walk with wildcards; `utf8` tells how both texts are read.
+bool Walk(Text p, Text t, Text esc, bool utf8) {
     std::size_t pi = 0, ti = 0;
     bool star = false;
     std::size_t starP = 0, starT = 0;
@@ -136,6 +136,16 @@ bool Like(Text p, Text t, Text esc) {
     return true;
 }
 
+bool Like(Text p, Text t, Text esc) {
+    const bool utf8 = ValidUtf8(p) && ValidUtf8(t);
+    if (ContainsPattern(p, esc)) return Contains(t, {p.s + 1, p.n - 2}, utf8);
+    return Walk(p, t, esc, utf8);
+}
+
+Text Of(std::string_view s) {
+    return {reinterpret_cast<const Byte*>(s.data()), s.size()};
+}
+
 Text Arg(sqlite3_value* v) {
     const auto* s = static_cast<const Byte*>(sqlite3_value_text(v));
     return {s, s ? static_cast<std::size_t>(sqlite3_value_bytes(v)) : 0};
@@ -158,6 +168,19 @@ void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 }  // namespace
+
+GbkLikePattern::GbkLikePattern(std::string_view pattern)
+    : pattern_(pattern), utf8_(ValidUtf8(Of(pattern_))), contains_(ContainsPattern(Of(pattern_), {nullptr, 0})) {}
+
+bool GbkLikePattern::IsUtf8(std::string_view text) {
+    return ValidUtf8(Of(text));
+}
+
+bool GbkLikePattern::Matches(std::string_view text, bool textUtf8) const {
+    const Text p = Of(pattern_), t = Of(text);
+    const bool utf8 = utf8_ && textUtf8;
+    return contains_ ? Contains(t, {p.s + 1, p.n - 2}, utf8) : Walk(p, t, {nullptr, 0}, utf8);
+}
 
 int InstallGbkLike(sqlite3* db) {
     int rc = sqlite3_create_function(db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LikeFunction,

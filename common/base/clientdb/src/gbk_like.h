@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 struct sqlite3;
 
 namespace clientdb::detail {
@@ -10,5 +13,20 @@ namespace clientdb::detail {
 // booth names) are walked as UTF-8. '%', '_', ESCAPE and ASCII case folding
 // behave as before. Returns the SQLite code.
 int InstallGbkLike(sqlite3* db);
+
+// The same LIKE (no ESCAPE) for texts read out of the store, the pattern
+// looked at once for a run of texts.
+class GbkLikePattern {
+public:
+    explicit GbkLikePattern(std::string_view pattern);
+    static bool IsUtf8(std::string_view text);
+    // `textUtf8`: IsUtf8 of the text, worked out once where it is kept.
+    bool Matches(std::string_view text, bool textUtf8) const;
+
+private:
+    std::string pattern_;
+    bool utf8_;
+    bool contains_;
+};
 
 }  // namespace clientdb::detail

@@ -5,9 +5,29 @@
 #include <cstring>
 
 #include "clientdb/client_db.h"
+#include "gbk_like.h"
 #include "store_guard.h"
 
 namespace clientdb {
+
+// The texts of the columns the scanning searches read, for every order: one
+// arena per column, the orders in the file's order, and that order sorted
+// newest first as the list shows it. Built from the file and kept while its
+// state (FileState) stays; the searches then read no table row.
+struct OrderTextIndex {
+    static constexpr std::uint32_t kNull = 0xFFFFFFFFu;
+    struct Column {
+        std::string text;
+        std::vector<std::uint32_t> at, length;  // length kNull: the value is NULL
+        std::vector<bool> utf8;
+        std::string_view value(std::size_t row) const { return {text.data() + at[row], length[row]}; }
+    };
+    std::pair<long long, long long> state{-2, -2};
+    std::vector<long long> rowids;
+    std::vector<std::uint32_t> newestFirst;
+    std::vector<Column> columns;
+    std::vector<std::uint8_t> tabs;  // bit 0 PayState '1', bit 1 PayState '4', bit 2 CheckState '0'
+};
 
 using detail::CodeResult;
 using detail::Param;
@@ -22,6 +42,8 @@ struct Filter {
     bool period = false;              // order_date between from and to as well
     bool scan = false;                // a LIKE search: every row is read
     std::string from, to;
+    std::size_t column = 0;  // the scanned column in kIndexedColumns, values[0] its pattern
+    int tab = 0;
 };
 
 struct Choice {
@@ -81,6 +103,13 @@ constexpr Choice kContainsFilters[] = {{"备注", " and Remarks like ?"},
                                        {"收货人姓名", " and RecvMan like ?"},
                                        {"收货人详细地址", " and RecvManAddr like ?"},
                                        {"下订人", " and BargainMan like ?"}};
+
+// The scanned columns in the index, in the order of its statement: those of
+// kContainsFilters, then the amount.
+constexpr const char* kIndexedColumns[] = {"Remarks",           "OutOrderNo", "OrderNo",     "BuyerName",
+                                           "RecvManContactWay", "RecvMan",    "RecvManAddr", "BargainMan",
+                                           "amount"};
+static_assert(std::size(kIndexedColumns) == std::size(kContainsFilters) + 1);
 
 struct ChoiceFilter {
     const char* name;
@@ -152,6 +181,7 @@ Filter BuildFilter(sqlite3* db, int mode, std::string_view name, std::string_vie
                 f.text += c.condition;
                 f.values.push_back(detail::Wild(value));
                 f.scan = true;
+                f.column = static_cast<std::size_t>(&c - kContainsFilters);
                 done = true;
             }
         }
@@ -159,6 +189,7 @@ Filter BuildFilter(sqlite3* db, int mode, std::string_view name, std::string_vie
             f.text += " and amount like ?";
             f.values.emplace_back(value);  // no wildcards: 12 does not match 12.00
             f.scan = true;
+            f.column = std::size(kIndexedColumns) - 1;
             done = true;
         }
         if (!done && name == "下单时间") {
@@ -175,6 +206,7 @@ Filter BuildFilter(sqlite3* db, int mode, std::string_view name, std::string_vie
     if (tab == 1) f.text += " and PayState='1'";
     if (tab == 4) f.text += " and PayState='4'";
     if (tab == 2) f.text += " and CheckState='0'";
+    f.tab = tab;
     return f;
 }
 
@@ -207,7 +239,81 @@ std::pair<long long, long long> FileState(sqlite3* db) {
     return {version, sqlite3_total_changes(db)};
 }
 
+// Reads the index's columns of every order; false when the statement fails.
+bool BuildIndex(sqlite3* db, OrderTextIndex& index) {
+    std::string sql = "select rowid, order_date, PayState='1', PayState='4', CheckState='0'";
+    for (const char* c : kIndexedColumns) sql.append(",").append(c);
+    sql += " from orders";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return false;
+    index.columns.assign(std::size(kIndexedColumns), {});
+    std::string dates;
+    std::vector<std::uint32_t> dateAt;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        index.rowids.push_back(sqlite3_column_int64(st, 0));
+        const auto text = [&](int c) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+            return std::string_view(t ? t : "", t ? static_cast<std::size_t>(sqlite3_column_bytes(st, c)) : 0);
+        };
+        dateAt.push_back(static_cast<std::uint32_t>(dates.size()));
+        dates.append(text(1));
+        index.tabs.push_back(static_cast<std::uint8_t>((sqlite3_column_int(st, 2) == 1 ? 1 : 0) |
+                                                       (sqlite3_column_int(st, 3) == 1 ? 2 : 0) |
+                                                       (sqlite3_column_int(st, 4) == 1 ? 4 : 0)));
+        for (std::size_t c = 0; c < index.columns.size(); ++c) {
+            OrderTextIndex::Column& col = index.columns[c];
+            const int at = static_cast<int>(c) + 5;
+            const bool null = sqlite3_column_type(st, at) == SQLITE_NULL;
+            const std::string_view v = null ? std::string_view() : text(at);
+            col.at.push_back(static_cast<std::uint32_t>(col.text.size()));
+            col.length.push_back(null ? OrderTextIndex::kNull : static_cast<std::uint32_t>(v.size()));
+            col.utf8.push_back(detail::GbkLikePattern::IsUtf8(v));
+            col.text.append(v);
+        }
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) return false;
+    dateAt.push_back(static_cast<std::uint32_t>(dates.size()));
+    const auto date = [&](std::uint32_t row) {
+        return std::string_view(dates.data() + dateAt[row], dateAt[row + 1] - dateAt[row]);
+    };
+    index.newestFirst.resize(index.rowids.size());
+    for (std::uint32_t i = 0; i < index.newestFirst.size(); ++i) index.newestFirst[i] = i;
+    std::stable_sort(index.newestFirst.begin(), index.newestFirst.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return date(a) > date(b); });
+    return true;
+}
+
+// Walks the index newest first over the orders a scanning filter takes: their
+// count, and the rowids of those from `first` on, at most `most`, in `page`.
+std::size_t ScanIndex(const OrderTextIndex& index, const Filter& f, std::size_t first, std::size_t most,
+                      std::vector<long long>* page) {
+    const OrderTextIndex::Column& col = index.columns[f.column];
+    const std::uint8_t tabBit = f.tab == 1 ? 1 : f.tab == 4 ? 2 : f.tab == 2 ? 4 : 0;
+    const detail::GbkLikePattern pattern(f.values[0]);
+    std::size_t count = 0;
+    for (const std::uint32_t row : index.newestFirst) {
+        if (tabBit && !(index.tabs[row] & tabBit)) continue;
+        if (col.length[row] == OrderTextIndex::kNull || !pattern.Matches(col.value(row), col.utf8[row])) continue;
+        if (page && count >= first && count < first + most) page->push_back(index.rowids[row]);
+        ++count;
+    }
+    return count;
+}
+
 }  // namespace
+
+// The index as of the file's present state, made afresh when the file changed.
+const OrderTextIndex* CClientDb::orderTextIndex() {
+    const auto state = FileState(db_);
+    if (orderIndex_ && orderIndex_->state == state) return orderIndex_.get();
+    auto index = std::make_shared<OrderTextIndex>();
+    if (!BuildIndex(db_, *index)) return nullptr;
+    index->state = state;
+    orderIndex_ = std::move(index);
+    return orderIndex_.get();
+}
 
 int CClientDb::QueryOrders(int mode, std::string_view filterName, std::string_view value,
                            std::string_view end, OrderListPage& rows, long offset, int tab) {
@@ -231,21 +337,19 @@ int CClientDb::QueryOrders(int mode, std::string_view filterName, std::string_vi
         // A LIKE search reads every row whatever the plan: one pass gives the
         // page and the count together (walking the list index in date order
         // would also read the table row of every order it passes).
-        std::vector<Param> match(f.values.begin(), f.values.end());
-        Result hits;
-        if (Run(db_, "select rowid, order_date from orders where 1=1 " + f.text, match, &hits) != SQLITE_OK)
-            return CodeResult(db_, hits.rc, "QueryOrders");
-        auto newer = [](const detail::Row& a, const detail::Row& b) { return a[1] > b[1]; };
-        std::stable_sort(hits.rows.begin(), hits.rows.end(), newer);
+        const OrderTextIndex* index = orderTextIndex();
+        if (!index) return CodeResult(db_, sqlite3_errcode(db_), "QueryOrders");
+        std::vector<long long> page;
+        const std::size_t count =
+            ScanIndex(*index, f, offset > 0 ? static_cast<std::size_t>(offset) : 0, rows.size(), &page);
+        text += " and rowid in (";
+        for (std::size_t k = 0; k < page.size(); ++k) {
+            text += k == 0 ? "?" : ",?";
+            params.emplace_back(page[k]);
+        }
         const auto state = FileState(db_);
         orderCount_ = {CountKey(mode, filterName, value, end, tab), state.first, state.second,
-                       static_cast<int>(hits.rows.size())};
-        text += " and rowid in (";
-        const std::size_t first = offset > 0 ? static_cast<std::size_t>(offset) : 0;
-        for (std::size_t k = first; k < hits.rows.size() && k < first + rows.size(); ++k) {
-            text += k == first ? "?" : ",?";
-            params.emplace_back(std::stoll(hits.rows[k][0]));
-        }
+                       static_cast<int>(count)};
         text += ")";
         text += " order by order_date desc;";
     } else {
@@ -288,6 +392,11 @@ int CClientDb::CountOrders(int mode, std::string_view filterName, std::string_vi
         if (orderCount_.key == CountKey(mode, filterName, value, end, tab) &&
             orderCount_.dataVersion == state.first && orderCount_.changes == state.second)
             return orderCount_.count;
+        Guard guard(*this, "CountOrders");
+        if (!guard) return 0;
+        const OrderTextIndex* index = orderTextIndex();
+        if (!index) return CodeResult(db_, sqlite3_errcode(db_), "CountOrders"), 0;
+        return static_cast<int>(ScanIndex(*index, f, 0, 0, nullptr));
     }
     std::vector<Param> params;
     const std::string text = f.period ? "select count(*) from (" + Matching(f, params) + ")"

@@ -105,6 +105,33 @@ TEST_F(ClientDbOrderList, SearchCountFollowsEveryChange) {
     EXPECT_EQ(rows[0].text[0], "");
 }
 
+// The kept index of the searched texts reads as LIKE does: NULL matches
+// nothing, letters fold, typed wildcards stay wildcards, GBK characters are whole.
+TEST_F(ClientDbOrderList, ContainsSearchesReadTextsAsLikeDoes) {
+    add("A", "2014-05-06 10:00:00", "N", "4", "1", "12.00", "C", "abc");
+    add("B", "2014-05-06 11:00:00", "N", "1", "1", "12.00", "C", "xAbx");
+    add("C", "2014-05-06 12:00:00", "N", "1", "1", "12.00", "C", "");
+    exec("update orders set Remarks=NULL where OrderNo='C'");
+    add("D", "2014-05-06 09:00:00", "N", "1", "1", "12.00", "C", "张三");
+    add("E", "2014-05-06 08:00:00", "N", "1", "1", "12.00", "C", "");
+    // 张's two bytes, but the first is the trail of the character before them.
+    exec("update orders set Remarks=cast(x'78C8D5C5' as text) where OrderNo='E'");
+    const struct {
+        const char* value;
+        int tab;
+        const char* nos;
+    } cases[] = {
+        {"", 0, "B A D E "}, {"ab", 0, "B A "}, {"a_c", 0, "A "}, {"a%x", 0, "B "},
+        {"张", 0, "D "},     {"ab", 1, "B "},   {"ab", 4, "A "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(page(1, "备注", c.value, "", c.tab), c.nos);
+        EXPECT_EQ(db.CountOrders(1, "备注", c.value, "", c.tab),
+                  static_cast<int>(std::count(c.nos, c.nos + std::strlen(c.nos), ' ')));
+    }
+}
+
 TEST_F(ClientDbOrderList, PeriodReadsDatesAsStrftimeDoes) {
     add("T1", "2014-05-06T10:00:00", "N", "1", "1");  // other forms strftime reads
     add("T2", "2014-05-06 10:00", "N", "1", "1");

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,8 @@ struct TerminalPara {
     std::string SerialNo, DataTime, HardVer, SoftVer, CYInstNo, CYMerchNo, CYTermNo, CYClientID,
         CYCleintAuthCode, UserName, RetCode, RetMessage, TMK, TMKCheck;
 };
+
+struct OrderTextIndex;
 
 class CClientDb {
 public:
@@ -261,6 +264,10 @@ private:
         long long changes = -1;
         int count = 0;
     } orderCount_;
+    // The texts the "contains" searches read, of every order, kept newest first
+    // while the file does not change.
+    std::shared_ptr<OrderTextIndex> orderIndex_;
+    const OrderTextIndex* orderTextIndex();
 };
 
 // Many writes as one unit: holds the store mutex and one transaction from
