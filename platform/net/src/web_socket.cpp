@@ -5,6 +5,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -20,7 +21,10 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
+
+#include "peer_owner.h"
 
 namespace platform::net {
 
@@ -78,6 +82,7 @@ private:
 };
 
 constexpr int kMaxRequestHead = 8192;
+constexpr std::size_t kHeadsPerConnection = 4;  // unfinished request heads held, per connection allowed
 
 std::string LowerCopy(QByteArray b) { return b.toLower().toStdString(); }
 
@@ -85,12 +90,55 @@ std::string LowerCopy(QByteArray b) { return b.toLower().toStdString(); }
 
 struct WebSocketServer::Impl {
     ServerHandlers handlers;
+    ServerLimits limits;
     QTcpServer* tcp = nullptr;
     QWebSocketServer* ws = nullptr;
     std::map<ConnectionId, QWebSocket*> sockets;
+    std::set<QTcpSocket*> heads;      // still sending their request head
+    std::set<QTcpSocket*> upgraded;   // handed to the WebSocket side: opening or open
     ConnectionId next = 0;
     std::uint16_t port = 0;
     std::string error;
+
+    static std::string Header(const QByteArray& head, const char* name) {
+        for (const QByteArray& line : head.split('\n')) {
+            const int colon = line.indexOf(':');
+            if (colon > 0 && line.left(colon).trimmed().toLower() == name)
+                return line.mid(colon + 1).trimmed().toStdString();
+        }
+        return {};
+    }
+
+    static void Answer(QTcpSocket* s, const std::string& status, const std::string& type, const std::string& body) {
+        const std::string reply = "HTTP/1.1 " + status + "\r\nContent-Type: " + type +
+                                  "\r\nContent-Length: " + std::to_string(body.size()) +
+                                  "\r\nConnection: close\r\n\r\n" + body;
+        QObject::disconnect(s, &QTcpSocket::readyRead, nullptr, nullptr);
+        s->write(reply.data(), static_cast<qint64>(reply.size()));
+        s->disconnectFromHost();
+    }
+
+    void Accept(QTcpSocket* s) {
+        QObject::connect(s, &QObject::destroyed, ws, [this, s] {
+            heads.erase(s);
+            upgraded.erase(s);
+        });
+        // Until handed over the socket is the server's child: gone when its peer goes.
+        QObject::connect(s, &QTcpSocket::disconnected, s, [s] { s->deleteLater(); });
+        // Another account's program is no page of this user's browser; and
+        // heads that never end cannot pile up.
+        if ((limits.sameAccountOnly && LoopbackPeerOwner(static_cast<int>(s->socketDescriptor())) != ::geteuid()) ||
+            heads.size() >= kHeadsPerConnection * limits.maxConnections) {
+            s->abort();
+            s->deleteLater();
+            return;
+        }
+        heads.insert(s);
+        QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] { Request(s); });
+        QTimer::singleShot(limits.headTimeout, s, [this, s] {
+            if (heads.count(s)) s->abort();
+        });
+    }
 
     void Request(QTcpSocket* s) {
         const QByteArray head = s->peek(kMaxRequestHead);
@@ -99,8 +147,18 @@ struct WebSocketServer::Impl {
             if (head.size() >= kMaxRequestHead) s->abort();
             return;
         }
-        if (LowerCopy(head.left(end)).find("upgrade: websocket") != std::string::npos) {
+        heads.erase(s);
+        const QByteArray lines = head.left(end);
+        if (LowerCopy(lines).find("upgrade: websocket") != std::string::npos) {
+            if (handlers.origin && !handlers.origin(Header(lines, "origin")))
+                return Answer(s, "403 Forbidden", "text/plain", "");
+            if (upgraded.size() >= limits.maxConnections)
+                return Answer(s, "503 Service Unavailable", "text/plain", "");
+            upgraded.insert(s);
             QObject::disconnect(s, nullptr, nullptr, nullptr);
+            // The place is free once the connection ends, in its handshake or later.
+            QObject::connect(s, &QObject::destroyed, ws, [this, s] { upgraded.erase(s); });
+            QObject::connect(s, &QTcpSocket::disconnected, ws, [this, s] { upgraded.erase(s); });
             ws->handleConnection(s);
             return;
         }
@@ -113,16 +171,13 @@ struct WebSocketServer::Impl {
             if (handlers.file && handlers.file(path, body, type)) status = "200 OK";
         }
         if (status[0] != '2') body.clear(), type = "text/plain";
-        const std::string reply = "HTTP/1.1 " + status + "\r\nContent-Type: " + type +
-                                  "\r\nContent-Length: " + std::to_string(body.size()) +
-                                  "\r\nConnection: close\r\n\r\n" + body;
-        QObject::disconnect(s, &QTcpSocket::readyRead, nullptr, nullptr);
-        s->write(reply.data(), static_cast<qint64>(reply.size()));
-        s->disconnectFromHost();
+        Answer(s, status, type, body);
     }
 
     void Opened() {
         while (QWebSocket* w = ws->nextPendingConnection()) {
+            w->setMaxAllowedIncomingFrameSize(limits.maxMessageBytes);
+            w->setMaxAllowedIncomingMessageSize(limits.maxMessageBytes);
             const ConnectionId id = ++next;
             const std::string origin = w->origin().toStdString();
             const std::string path = w->requestUrl().path().toStdString();
@@ -142,6 +197,18 @@ struct WebSocketServer::Impl {
         }
     }
 
+    // The connection's socket for one more answer of `bytes`; a peer that
+    // leaves too much unread is dropped instead.
+    QWebSocket* ForAnswer(ConnectionId id, std::size_t bytes) {
+        const auto it = sockets.find(id);
+        if (it == sockets.end()) return nullptr;
+        if (it->second->bytesToWrite() + static_cast<std::int64_t>(bytes) > limits.maxUnsentBytes) {
+            it->second->abort();
+            return nullptr;
+        }
+        return it->second;
+    }
+
     void Stop() {
         handlers = {};
         for (auto& s : sockets) {
@@ -154,11 +221,14 @@ struct WebSocketServer::Impl {
         delete tcp;
         ws = nullptr;
         tcp = nullptr;
+        heads.clear();
+        upgraded.clear();
     }
 };
 
-WebSocketServer::WebSocketServer(ServerHandlers handlers) : impl_(std::make_shared<Impl>()) {
+WebSocketServer::WebSocketServer(ServerHandlers handlers, ServerLimits limits) : impl_(std::make_shared<Impl>()) {
     impl_->handlers = std::move(handlers);
+    impl_->limits = limits;
 }
 
 WebSocketServer::~WebSocketServer() {
@@ -171,14 +241,10 @@ bool WebSocketServer::Listen(std::uint16_t port) {
         Impl& d = *impl_;
         d.tcp = new QTcpServer;
         d.ws = new QWebSocketServer(QStringLiteral("suite"), QWebSocketServer::NonSecureMode);
+        d.ws->setHandshakeTimeout(static_cast<int>(d.limits.headTimeout.count()));
         QObject::connect(d.ws, &QWebSocketServer::newConnection, d.ws, [&d] { d.Opened(); });
         QObject::connect(d.tcp, &QTcpServer::newConnection, d.tcp, [&d] {
-            while (QTcpSocket* s = d.tcp->nextPendingConnection()) {
-                QObject::connect(s, &QTcpSocket::readyRead, s, [&d, s] { d.Request(s); });
-                QObject::connect(s, &QTcpSocket::disconnected, s, [s] {
-                    if (!s->parent()) s->deleteLater();
-                });
-            }
+            while (QTcpSocket* s = d.tcp->nextPendingConnection()) d.Accept(s);
         });
         ok = d.tcp->listen(QHostAddress::LocalHost, port);
         if (ok)
@@ -195,7 +261,8 @@ const std::string& WebSocketServer::error() const { return impl_->error; }
 bool WebSocketServer::SendText(ConnectionId id, const std::string& text) {
     std::weak_ptr<Impl> w = impl_;
     NetThread::Get().Post([w, id, text] {
-        if (auto d = w.lock(); d && d->sockets.count(id)) d->sockets[id]->sendTextMessage(QString::fromStdString(text));
+        if (auto d = w.lock())
+            if (QWebSocket* s = d->ForAnswer(id, text.size())) s->sendTextMessage(QString::fromStdString(text));
     });
     return true;
 }
@@ -203,8 +270,9 @@ bool WebSocketServer::SendText(ConnectionId id, const std::string& text) {
 bool WebSocketServer::SendBinary(ConnectionId id, const std::string& bytes) {
     std::weak_ptr<Impl> w = impl_;
     NetThread::Get().Post([w, id, bytes] {
-        if (auto d = w.lock(); d && d->sockets.count(id))
-            d->sockets[id]->sendBinaryMessage(QByteArray(bytes.data(), static_cast<int>(bytes.size())));
+        if (auto d = w.lock())
+            if (QWebSocket* s = d->ForAnswer(id, bytes.size()))
+                s->sendBinaryMessage(QByteArray(bytes.data(), static_cast<int>(bytes.size())));
     });
     return true;
 }
@@ -225,6 +293,7 @@ struct WebSocketClient::Impl {
     std::string lastBinary;
     bool open = false;
     bool closed = false;
+    int closeCode = 0;
 };
 
 WebSocketClient::WebSocketClient() : impl_(std::make_shared<Impl>()) {}
@@ -250,7 +319,13 @@ bool WebSocketClient::Connect(std::uint16_t port, const std::string& path, const
             d->cv.notify_all();
         };
         QObject::connect(d->sock, &QWebSocket::connected, d->sock, [=] { note([d] { d->open = true; }); });
-        QObject::connect(d->sock, &QWebSocket::disconnected, d->sock, [=] { note([d] { d->closed = true; }); });
+        QObject::connect(d->sock, &QWebSocket::disconnected, d->sock, [=] {
+            const int code = d->sock->closeCode();
+            note([d, code] {
+                d->closed = true;
+                d->closeCode = code;
+            });
+        });
         QObject::connect(d->sock, &QWebSocket::textMessageReceived, d->sock,
                          [=](const QString& t) { note([d, t] { d->texts.push_back(t.toStdString()); }); });
         QObject::connect(d->sock, &QWebSocket::binaryMessageReceived, d->sock, [=](const QByteArray& b) {
@@ -296,6 +371,11 @@ std::string WebSocketClient::lastBinary() const {
 bool WebSocketClient::closed() const {
     std::lock_guard<std::mutex> l(impl_->m);
     return impl_->closed || !impl_->open;
+}
+
+int WebSocketClient::closeCode() const {
+    std::lock_guard<std::mutex> l(impl_->m);
+    return impl_->closed ? impl_->closeCode : 0;
 }
 
 void WebSocketClient::Close() {

@@ -26,6 +26,8 @@ using platform::net::ConnectionId;
 using platform::reg::Key;
 using platform::reg::Root;
 
+constexpr std::size_t kInboxMax = 256;  // a page's messages waiting for its control
+
 // The browser's two safety questions before it scripts a control and feeds it
 // data: IDispatch for untrusted callers, the property bag for untrusted data.
 constexpr struct {
@@ -127,10 +129,13 @@ public:
         Stop();
         thread_.join();
     }
-    void Post(std::string message) {
+    // False when the page sends faster than the control answers.
+    bool Post(std::string message) {
         std::lock_guard<std::mutex> l(m_);
+        if (inbox_.size() >= kInboxMax) return false;
         inbox_.push_back(std::move(message));
         cv_.notify_all();
+        return true;
     }
     void Stop() {
         std::lock_guard<std::mutex> l(m_);
@@ -357,6 +362,7 @@ bool Bridge::Start() {
         [this](ConnectionId id, const std::string& text) { Text(id, text); },
         [this](ConnectionId id) { Closed(id); },
         [this](const std::string& path, std::string& body, std::string& type) { return File(path, body, type); },
+        [this](const std::string& origin) { return Allowed(origin); },
     });
     if (!server_->Listen(settings_.port)) {
         log_("cannot listen on 127.0.0.1:" + std::to_string(settings_.port) + ": " + server_->error());
@@ -365,13 +371,16 @@ bool Bridge::Start() {
     return true;
 }
 
-bool Bridge::Opened(ConnectionId id, const std::string& origin) {
+bool Bridge::Allowed(const std::string& origin) const {
     const auto& list = settings_.allowedOrigins;
-    if (std::find(list.begin(), list.end(), origin) == list.end()) {
-        log_(list.empty() ? "page refused: AllowedOrigins is empty"
-                          : "page refused: origin \"" + origin + "\" is not in AllowedOrigins");
-        return false;
-    }
+    if (std::find(list.begin(), list.end(), origin) != list.end()) return true;
+    log_(list.empty() ? "page refused: AllowedOrigins is empty"
+                      : "page refused: origin \"" + origin + "\" is not in AllowedOrigins");
+    return false;
+}
+
+bool Bridge::Opened(ConnectionId id, const std::string& origin) {
+    if (!Allowed(origin)) return false;
     std::lock_guard<std::mutex> l(m_);
     if (stopping_) return false;
     ended_.clear();  // joins the threads of controls already closed
@@ -381,7 +390,10 @@ bool Bridge::Opened(ConnectionId id, const std::string& origin) {
 
 void Bridge::Text(ConnectionId id, const std::string& text) {
     std::lock_guard<std::mutex> l(m_);
-    if (auto it = sessions_.find(id); it != sessions_.end()) it->second->Post(text);
+    if (auto it = sessions_.find(id); it != sessions_.end() && !it->second->Post(text)) {
+        log_("page dropped: it sends faster than the control answers");
+        server_->Close(id);
+    }
 }
 
 void Bridge::Closed(ConnectionId id) {

@@ -243,6 +243,19 @@ TEST_F(BridgeFixture, MessagesOfTheWrongShapeAreAnsweredAndTheSessionGoesOn) {
     EXPECT_FALSE(page.closed());
 }
 
+TEST_F(BridgeFixture, AnOversizeMessageClosesItsPageOnly) {
+    start({kShop});
+    platform::net::WebSocketClient big;
+    ASSERT_TRUE(big.Connect(bridge->port(), "/", kShop, 10s));
+    ASSERT_TRUE(big.SendText(R"({"op":"create","clsid":")" + std::string(300 * 1024, 'A') + "\"}"));
+    for (int i = 0; i < 500 && !big.closed(); ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(big.closeCode(), 1009);
+    platform::net::WebSocketClient page;
+    ASSERT_TRUE(page.Connect(bridge->port(), "/", kShop, 10s));
+    send(page, createMessage("NOT.Registered.1", ""));
+    EXPECT_EQ(next(page, "created", 10s)["error"].asString(), "class not registered");
+}
+
 TEST(BridgeSettingsTest, ReadsPortAndOriginsWithDefaults) {
     testkit::TempDir dir{"briskohost_settings"};
     EXPECT_EQ(briskohost::ReadSettings(dir.path()).port, briskohost::kDefaultPort);

@@ -22,11 +22,28 @@ struct ServerHandlers {
     std::function<void(ConnectionId)> closed;
     // A plain GET: true with the body and its content type, false for 404.
     std::function<bool(const std::string& path, std::string& body, std::string& type)> file;
+    // Asked with a WebSocket request's Origin header before the socket opens;
+    // false answers 403 and nothing opens. Unset: every origin.
+    std::function<bool(const std::string& origin)> origin;
+};
+
+// What one peer may make the server hold.
+struct ServerLimits {
+    // A frame or message larger than this closes its connection with 1009.
+    std::uint64_t maxMessageBytes = 256 * 1024;
+    // Answers a peer does not read: past this many unsent bytes it is dropped.
+    std::int64_t maxUnsentBytes = 8 * 1024 * 1024;
+    // WebSocket connections open or opening; more are answered 503.
+    std::size_t maxConnections = 16;
+    // A request head (or handshake) not complete by then is dropped.
+    std::chrono::milliseconds headTimeout{5000};
+    // Peers owned by another account of this machine are dropped at once.
+    bool sameAccountOnly = true;
 };
 
 class PLATFORM_API WebSocketServer {
 public:
-    explicit WebSocketServer(ServerHandlers handlers);
+    explicit WebSocketServer(ServerHandlers handlers, ServerLimits limits = {});
     ~WebSocketServer();  // closes every connection; no handler runs after it
     WebSocketServer(const WebSocketServer&) = delete;
     WebSocketServer& operator=(const WebSocketServer&) = delete;
@@ -64,6 +81,8 @@ public:
     std::string lastBinary() const;
     // Whether the server closed the connection (or it never opened).
     bool closed() const;
+    // The close code the connection ended with (0 while open).
+    int closeCode() const;
     void Close();
 
     struct Impl;

@@ -44,6 +44,7 @@ public:
     const std::string& error() const;
 
 private:
+    bool Allowed(const std::string& origin) const;
     bool Opened(platform::net::ConnectionId id, const std::string& origin);
     void Text(platform::net::ConnectionId id, const std::string& text);
     void Closed(platform::net::ConnectionId id);
