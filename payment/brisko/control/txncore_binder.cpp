@@ -25,7 +25,7 @@ constexpr Binding kExports[] = {
     {"POSP_Void", false},         {"POSP_Void_IC", false},     {"POSP_RePrint", true},
     {"POSP_Query", true},         {"POSP_Query_IC", false},    {"POSP_Signin", true},
     {"POSP_Settle", false},       {"POSP_Return", false},      {"PlusPos_DownOrder", true},
-    {"checkPosBusiness", true},
+    {"checkPosBusiness", true},   {"Release_brisko", false},
 };
 
 constexpr std::size_t kOrderNoMax = 32;
@@ -57,7 +57,10 @@ TxncoreBinder::TxncoreBinder(std::filesystem::path folder) : folder_(std::move(f
     Loaded = LoadResult == 0;
 }
 
-TxncoreBinder::~TxncoreBinder() = default;
+TxncoreBinder::~TxncoreBinder() {
+    // The core's stores and threads end before its library goes.
+    if (release_) release_();
+}
 
 int TxncoreBinder::Load() {
     // Only beside the control: a bare name would let the library search decide.
@@ -70,6 +73,8 @@ int TxncoreBinder::Load() {
     query_ = lib_.FindAs<QueryFn>("POSP_Query");
     PaySessionInit init{};
     auto start = lib_.FindAs<int (*)(const PaySessionInit*)>("init_brisko");
+    // Whatever it answers, the start may have opened the stores.
+    release_ = lib_.FindAs<ReleaseFn>("Release_brisko");
     return start(&init) == 0 ? 0 : -3;
 }
 

@@ -48,12 +48,14 @@ private:
     using ReprintFn = int (*)(const char*, const char*, const char*, const char*, const char*, const char*,
                               const char*, const char*, char*);
     using QueryFn = int (*)(const char*, const char*, const char*, const char*, const char*, const char*, char*);
+    using ReleaseFn = int (*)();
 
     std::filesystem::path folder_;
     platform::Module lib_;
     SaleFn sale_ = nullptr;
     ReprintFn reprint_ = nullptr;
     QueryFn query_ = nullptr;
+    ReleaseFn release_ = nullptr;  // set once the core was started
 };
 
 }  // namespace brisko
