@@ -7,6 +7,7 @@
 #include <ctime>
 #include <memory>
 
+#include "platform/owner_only_store.h"
 #include "platform/text.h"
 #include "txncore/log_mask.h"
 
@@ -58,6 +59,8 @@ CLocalParamDb::~CLocalParamDb() {
 
 int CLocalParamDb::Open(const std::string& pathUtf8) {
     (void)Close();
+    // Key blocks and working keys live here: never readable by another account.
+    (void)platform::KeepStoreOwnerOnly(pathUtf8);
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(pathUtf8.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "clientdb/sqlite.h"
+#include "platform/owner_only_store.h"
 #include "gbk_like.h"
 #include "store_guard.h"
 
@@ -15,6 +16,8 @@ using detail::Result;
 using detail::Run;
 
 namespace {
+
+constexpr const char* kPaymentStoreFile = "brisko.sqlite";  // the payment modules' store
 
 constexpr const char* kCreateBugInfo =
     "create table buginfo(date char(10),time char(10),type char(10),action char(10),remark varchar(100)) ;";
@@ -148,6 +151,9 @@ CClientDb& CClientDb::operator=(CClientDb&& other) noexcept {
 bool CClientDb::Open(const std::string& path) {
     if (db_) Close();
     const std::string utf8 = AnsiToUtf8(path);
+    // The payment store, read here too, holds keys: whoever makes it makes it owner-only.
+    if (!utf8.empty() && std::filesystem::path(utf8).filename() == kPaymentStoreFile)
+        (void)platform::KeepStoreOwnerOnly(utf8);
     sqlite3* db = nullptr;
     const int rc = utf8.empty() ? SQLITE_CANTOPEN : sqlite3_open(utf8.c_str(), &db);
     if (rc != SQLITE_OK) {

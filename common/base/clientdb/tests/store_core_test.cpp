@@ -84,6 +84,20 @@ TEST(ClientDbOpen, FileMadeByTheStoreIsPlain) {
     EXPECT_EQ(ReadAll(path).substr(0, 15), "SQLite format 3");
 }
 
+// The payment store is read here too: should this be the first to make it,
+// it is made owner-only (it will hold keys), and so is its journal.
+TEST(ClientDbOpen, APaymentStoreItMakesIsOwnerOnly) {
+    testkit::TempDir dir("clientdb-open");
+    const auto path = dir.path() / "brisko.sqlite";
+    CClientDb store;
+    ASSERT_TRUE(store.Open(path.string()));
+    store.CreateTablesIfMissing("buginfo");
+    EXPECT_EQ(store.InsertBugInfo("1", "2", "3", "4", "5"), 0);
+    store.Close();
+    const auto mask = std::filesystem::perms::group_all | std::filesystem::perms::others_all;
+    EXPECT_EQ(std::filesystem::status(path).permissions() & mask, std::filesystem::perms::none);
+}
+
 TEST(ClientDbOpen, GbkPathIsOpenedAsUtf8) {
     testkit::TempDir dir("clientdb-open");
     const std::string gbkName = "数据";  // GBK bytes at run time

@@ -28,6 +28,10 @@ TEST(TxncoreBinderTest, ManyTradesLeaveNoDescriptorsBehind) {
         ASSERT_EQ(b.LoadResult, 0) << i;
     }
     EXPECT_LE(OpenDescriptors(), before + 1);
+    // The stores the core made for the trades hold keys: owner-only.
+    const auto mask = fs::perms::group_all | fs::perms::others_all;
+    ASSERT_TRUE(fs::exists(dir.path() / "brisko.sqlite"));
+    EXPECT_EQ(fs::status(dir.path() / "brisko.sqlite").permissions() & mask, fs::perms::none);
 }
 
 }  // namespace

@@ -287,6 +287,24 @@ TEST(BridgeSettingsTest, ReadsPortAndOriginsWithDefaults) {
 
 namespace {
 
+TEST(BriskoDemoSetupTest, TheStoreItWritesKeysIntoIsOwnerOnly) {
+    testkit::TempDir dir{"brisko_demo_setup"};
+    testkit::ScopedEnv registry("SUITE_REGISTRY_ROOT", (dir.path() / "reg").string());
+    std::filesystem::copy_file(BRISKO_SO, dir.path() / "brisko.so");
+    int code = -1;
+    platform::Process setup;
+    ASSERT_EQ(setup.Start(BRISKO_DEMO_SETUP, {dir.str(), "HostEnvelopeKey=" + std::string(32, '0')}),
+              platform::ProcessError::Ok);
+    ASSERT_EQ(setup.Wait(30s, &code), platform::ProcessError::Ok);
+    ASSERT_EQ(code, 0);
+    const auto mask = std::filesystem::perms::group_all | std::filesystem::perms::others_all;
+    for (const char* file : {"brisko.sqlite", "brisko.sqlite-journal"}) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(std::filesystem::exists(dir.path() / file));
+        EXPECT_EQ(std::filesystem::status(dir.path() / file).permissions() & mask, std::filesystem::perms::none);
+    }
+}
+
 TEST(BriskohostProgramTest, InstallWritesTheAutostartEntryAndASecondInstanceLeaves) {
     testkit::TempDir dir{"briskohost_program"};
     std::filesystem::create_directories(dir.path() / "run");

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <ctime>
 #include <string>
 #include <thread>
@@ -241,4 +244,39 @@ TEST_F(Store, WaitsForAnotherWriterInsteadOfLosingTheRow) {
     char v[4] = {};
     EXPECT_EQ(db_.GetTerParam("LastActiviteCom", v, 3), 0);
     EXPECT_STREQ(v, "5");
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::perms ModeOf(const std::string& path) {
+    return fs::status(path).permissions() & fs::perms::mask;
+}
+
+}  // namespace
+
+// The store holds key blocks: made owner-only, and a store or journal left
+// readable by an older version is made owner-only again when opened.
+TEST(StoreMode, TheStoreAndItsJournalAreOwnerOnly) {
+    const mode_t was = ::umask(0);  // the widest a process may run with
+    const auto ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    for (const bool existed : {false, true}) {
+        SCOPED_TRACE(existed ? "existed readable" : "new");
+        testkit::TempDir dir{"store-mode"};
+        const std::string path = dir.str() + "/brisko.sqlite";
+        if (existed) {
+            exec(path, "CREATE TABLE t(a);");
+            std::ofstream(path + "-journal");
+            fs::permissions(path, fs::perms::all);
+            fs::permissions(path + "-journal", fs::perms::all);
+        }
+        CLocalParamDb db;
+        ASSERT_EQ(db.Open(path), 0);
+        ASSERT_EQ(db.SetTerParam("YLtpktak_8", std::string(48, 'A').c_str()), 0);
+        EXPECT_EQ(ModeOf(path), ownerOnly);
+        ASSERT_TRUE(fs::exists(path + "-journal"));  // kept, cut to nothing, after each write
+        EXPECT_EQ(ModeOf(path + "-journal"), ownerOnly);
+    }
+    ::umask(was);
 }
