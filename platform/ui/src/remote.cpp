@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -13,8 +14,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <algorithm>
 #include <chrono>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "internal.h"
 #include "platform/exit_process.h"
@@ -112,58 +118,162 @@ bool readAll(int fd, unsigned char* out, std::size_t size, int timeoutMs) {
     return true;
 }
 
-int g_listenFd = -1;
+// A request read whole, waiting for the UI thread; its connection takes the reply.
+struct Request {
+    int fd = -1;
+    RemoteKind kind = RemoteKind::Post;
+    Message m;
+};
 
-// One request per connection: read it (the sender writes it at once), run it,
-// answer, close.
-void serveOne(int listenFd) {
-    int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) return;
+// Requests are read on a thread of their own, so a peer that connects and
+// stalls holds no window; the UI thread only runs what arrived whole.
+struct Incoming {
+    std::mutex lock;
+    std::deque<Request> ready;
+    int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);  // readable while requests wait
+};
+
+Incoming& incoming() {
+    static auto* i = new Incoming;  // used by the reader until the process ends
+    return *i;
+}
+
+constexpr int kHeadWaitMs = 2000;     // from the connection to its request head
+constexpr int kPayloadWaitMs = 5000;  // from the head to the whole request
+constexpr std::size_t kMaxReading = 32;  // connections being read at once; more are closed
+
+// A connection being read.
+struct Reading {
+    int fd;
+    std::uint32_t peer;
+    std::string bytes;
+    std::size_t want = kHeaderSize;
+    std::chrono::steady_clock::time_point deadline;
+};
+
+// Adds what arrived; true when the request is whole (then moved to `ready`),
+// false while more is to come; a bad or broken request sets `dead`.
+bool readMore(Reading& r, bool& dead) {
+    char buf[65536];
+    const ssize_t n = ::recv(r.fd, buf, std::min(sizeof buf, r.want - r.bytes.size()), MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return false;
+    if (n <= 0) return dead = true, false;
+    r.bytes.append(buf, std::size_t(n));
+    if (r.bytes.size() < r.want) return false;
+    const auto* head = reinterpret_cast<const unsigned char*>(r.bytes.data());
+    if (r.want == kHeaderSize) {
+        const std::uint32_t len = std::uint32_t(get(head + 33, 4));
+        if (get(head, 4) != kRequestMagic || len > kMaxPayload) return dead = true, false;
+        r.want += len;
+        r.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPayloadWaitMs);
+        if (len) return false;
+    }
+    Request q;
+    q.fd = r.fd;
+    q.kind = RemoteKind(head[4]);
+    q.m.hwnd = get(head + 5, 8);
+    q.m.id = std::uint32_t(get(head + 13, 4));
+    q.m.wParam = get(head + 17, 8);
+    q.m.lParam = LParam(get(head + 25, 8));
+    q.m.senderPid = r.peer;
+    if (q.kind == RemoteKind::CopyData)
+        q.m.data.assign(r.bytes.begin() + kHeaderSize, r.bytes.end());
+    else
+        q.m.text = r.bytes.substr(kHeaderSize);
+    Incoming& in = incoming();
+    {
+        std::lock_guard<std::mutex> l(in.lock);
+        in.ready.push_back(std::move(q));
+    }
+    const std::uint64_t one = 1;
+    (void)!::write(in.wake, &one, sizeof one);
+    return true;
+}
+
+// The reader: accepts, reads each request within its time, hands it over.
+void readRequests(int listenFd) {
+    std::vector<Reading> reading;
+    for (;;) {
+        std::vector<pollfd> fds{{listenFd, POLLIN, 0}};
+        int wait = -1;
+        const auto now = std::chrono::steady_clock::now();
+        for (const auto& r : reading) {
+            fds.push_back({r.fd, POLLIN, 0});
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(r.deadline - now).count();
+            wait = wait < 0 ? int(std::max<long long>(left, 0)) : std::min(wait, int(std::max<long long>(left, 0)));
+        }
+        if (::poll(fds.data(), fds.size(), wait) < 0 && errno != EINTR) return;
+        for (std::size_t i = reading.size(); i-- > 0;) {
+            Reading& r = reading[i];
+            bool dead = false, whole = false;
+            if (fds[i + 1].revents) whole = readMore(r, dead);
+            if (!whole && !dead && std::chrono::steady_clock::now() < r.deadline) continue;
+            if (!whole) ::close(r.fd);
+            reading.erase(reading.begin() + std::ptrdiff_t(i));
+        }
+        if (!(fds[0].revents & POLLIN)) continue;
+        for (int fd; (fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+            const std::uint32_t peer = peerOfSameUser(fd);
+            if (peer == 0 || reading.size() >= kMaxReading) {
+                ::close(fd);
+                continue;
+            }
+            reading.push_back({fd, peer, {}, kHeaderSize,
+                               std::chrono::steady_clock::now() + std::chrono::milliseconds(kHeadWaitMs)});
+        }
+    }
+}
+
+// On the UI thread: runs one request that arrived whole and answers it.
+bool serveOne() {
+    Incoming& in = incoming();
+    Request q;
+    {
+        std::lock_guard<std::mutex> l(in.lock);
+        if (in.ready.empty()) {
+            std::uint64_t count = 0;
+            (void)!::read(in.wake, &count, sizeof count);
+            return false;
+        }
+        q = std::move(in.ready.front());
+        in.ready.pop_front();
+    }
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
-    } closer{fd};
-    const std::uint32_t peer = peerOfSameUser(fd);
-    if (peer == 0) return;
-    unsigned char head[kHeaderSize];
-    if (!readAll(fd, head, sizeof head, 2000) || get(head, 4) != kRequestMagic) return;
-    std::uint32_t len = std::uint32_t(get(head + 33, 4));
-    if (len > kMaxPayload) return;
-    std::string payload(len, '\0');
-    if (len && !readAll(fd, reinterpret_cast<unsigned char*>(payload.data()), len, 5000)) return;
-    auto kind = RemoteKind(head[4]);
-    Message m;
-    m.hwnd = get(head + 5, 8);
-    m.id = std::uint32_t(get(head + 13, 4));
-    m.wParam = get(head + 17, 8);
-    m.lParam = LParam(get(head + 25, 8));
-    m.senderPid = peer;
-    if (kind == RemoteKind::CopyData)
-        m.data.assign(payload.begin(), payload.end());
-    else
-        m.text = std::move(payload);
+    } closer{q.fd};
     bool ok = true;
     LResult result = 0;
-    switch (kind) {
+    switch (q.kind) {
         case RemoteKind::Post:
-            result = PostLocal(std::move(m)) ? 1 : 0;
+            result = PostLocal(std::move(q.m)) ? 1 : 0;
             break;
         case RemoteKind::Send:
         case RemoteKind::CopyData:
-            ok = HandleExists(m.hwnd);
-            result = ok ? SendLocal(std::move(m)) : 0;
+            ok = HandleExists(q.m.hwnd);
+            result = ok ? SendLocal(std::move(q.m)) : 0;
             break;
         case RemoteKind::IsWindow:
-            result = HandleExists(m.hwnd) ? 1 : 0;
+            result = HandleExists(q.m.hwnd) ? 1 : 0;
             break;
         case RemoteKind::WindowOp:
-            result = ServeWindowOp(m);
+            result = ServeWindowOp(q.m);
             break;
         default:
-            return;
+            return true;
     }
-    writeAll(fd, encodeReply(ok, result));
+    // The reply fits an empty socket: a peer that does not read it loses it.
+    const std::string reply = encodeReply(ok, result);
+    (void)::send(q.fd, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    return true;
 }
+
+void serveReady() {
+    while (serveOne()) {
+    }
+}
+
+bool g_serving = false;
 
 }  // namespace
 
@@ -187,10 +297,16 @@ void StartRemoteServer() {
         ::close(fd);
         return;
     }
-    g_listenFd = fd;
+    const int wake = incoming().wake;
+    if (wake < 0) {
+        ::close(fd);
+        return;
+    }
+    g_serving = true;
+    std::thread(readRequests, fd).detach();  // lives with the process
     // Lives with the application object, on the UI thread.
-    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [fd] { serveOne(fd); });
+    auto* notifier = new QSocketNotifier(wake, QSocketNotifier::Read);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] { serveReady(); });
     // The socket file goes with the process, so the folder does not fill up.
     std::atexit(removeOwnSocket);
     platform::AtProcessExit(removeOwnSocket);
@@ -247,10 +363,10 @@ std::optional<LResult> SendRemote(RemoteKind kind, const Message& msg, int timeo
     unsigned char reply[kReplySize];
     // A UI thread that waits keeps answering requests of other processes, so
     // two programs sending to each other at once do not wait for ever.
-    if (IsUiThread() && g_listenFd >= 0) {
+    if (IsUiThread() && g_serving) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (true) {
-            pollfd fds[2] = {{fd, POLLIN, 0}, {g_listenFd, POLLIN, 0}};
+            pollfd fds[2] = {{fd, POLLIN, 0}, {incoming().wake, POLLIN, 0}};
             int wait = 50;
             if (timeoutMs >= 0) {
                 auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -260,7 +376,7 @@ std::optional<LResult> SendRemote(RemoteKind kind, const Message& msg, int timeo
             }
             int r = ::poll(fds, 2, wait);
             if (r < 0 && errno != EINTR) return std::nullopt;
-            if (r > 0 && (fds[1].revents & POLLIN)) serveOne(g_listenFd);
+            if (r > 0 && (fds[1].revents & POLLIN)) serveReady();
             if (r > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) break;
         }
     }

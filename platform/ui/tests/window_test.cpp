@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -241,6 +244,40 @@ TEST(WindowRemotePeer, Serve) {
     ui::PumpMessagesUntil([&] { return w->got.size() >= 2; }, 10s);
     std::ofstream f(out);
     for (auto& m : w->got) f << m.id << ' ' << m.text << std::string(m.data.begin(), m.data.end()) << '\n';
+}
+
+// Peers that connect and then send nothing, or half a request, hold no
+// window: the UI thread goes on at once.
+TEST(WindowRemote, StalledPeersDoNotHoldTheWindows) {
+    ui::InitUi();
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    const std::string dir = xdg && *xdg ? std::string(xdg) + "/suite-ui" : "/tmp/suite-ui-" + std::to_string(::getuid());
+    const std::string path = dir + "/" + std::to_string(::getpid()) + ".sock";
+    ASSERT_TRUE(std::filesystem::exists(path)) << path;
+    std::vector<int> peers;
+    for (int i = 0; i < 5; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        if (i % 2) {
+            ASSERT_EQ(::send(fd, "SUI1", 4, MSG_NOSIGNAL), 4);  // a head begun, never ended
+        }
+        peers.push_back(fd);
+    }
+    std::atomic<bool> done{false};
+    std::thread later([&] {
+        std::this_thread::sleep_for(200ms);
+        ui::RunOnUiThread([&] { done = true; });
+    });
+    const auto start = std::chrono::steady_clock::now();
+    ui::PumpMessagesUntil([&] { return done.load(); }, 20s);
+    const auto took = std::chrono::steady_clock::now() - start;
+    later.join();
+    for (int fd : peers) ::close(fd);
+    EXPECT_TRUE(done);
+    EXPECT_LT(took, 1500ms);
 }
 
 TEST(WindowRemote, MessagesAndCopyDataReachAWindowOfAnotherProcess) {
