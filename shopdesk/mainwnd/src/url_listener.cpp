@@ -1,6 +1,8 @@
 #include "mainwnd/url_listener.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/daily_log.h"
 #include "base/plugin_abi.h"
@@ -15,6 +17,22 @@ namespace reg = platform::reg;
 namespace {
 
 constexpr const char* kTitle = "brisko主程序接收到网页消息";
+
+// A flood of refused links writes one line a second, not one a link. Only the
+// window's thread logs them.
+void LogRefused(const char* text) {
+    static std::chrono::steady_clock::time_point last;
+    static bool logged = false;
+    const auto now = std::chrono::steady_clock::now();
+    if (logged && now - last < std::chrono::seconds(1)) return;
+    logged = true;
+    last = now;
+    WriteLog(kTitle, text);
+}
+
+// Set while a link's ledger opens: a link that comes meanwhile (from a nested
+// event loop) is dropped instead of opening another ledger inside it.
+bool g_linkOpening = false;
 
 // Creates or opens one key and logs as the registration does.
 bool OpenOrCreate(reg::Key& key, std::string_view path) {
@@ -76,23 +94,31 @@ std::optional<std::string> WebOrderNumberOf(const std::string& text) {
 bool HandleWebLink(CMainFrame& frame, const std::string& text) {
     // A link must not open the ledger past the lock screen.
     if (frame.m_locked) {
-        WriteLog(kTitle, "锁屏中,不处理");
+        LogRefused("锁屏中,不处理");
         return false;
     }
     const auto number = WebOrderNumberOf(text);
     if (!number) {
-        WriteLog(kTitle, "订单号无效,不处理");
+        LogRefused("订单号无效,不处理");
+        return false;
+    }
+    if (g_linkOpening) {
+        LogRefused("订单正在打开,不处理");
         return false;
     }
     frame.m_strWebOrderNo = *number;
     WriteLog(kTitle, number->c_str());
+    g_linkOpening = true;
+    struct Opened {
+        ~Opened() { g_linkOpening = false; }
+    } opened;
     frame.OnOpenModule(5, 0, "");
     return true;
 }
 
 bool HandleWebLinkData(CMainFrame& frame, const std::vector<std::uint8_t>& data) {
     if (data.size() > kUrlDatagramMax) {
-        WriteLog(kTitle, "数据过长,不处理");
+        LogRefused("数据过长,不处理");
         return false;
     }
     std::string text(data.begin(), data.end());
@@ -107,11 +133,17 @@ bool UrlListener::Start(const std::string& programDir, platform::ui::Hwnd frame,
         WriteLog("绑定网页消息端口失败", std::to_string(port).c_str());
         return false;
     }
+    handover_ = std::make_shared<Handover>();
     thread_ = platform::JoiningThread([this, frame](const platform::StopFlag&) { Run(frame); });
     return true;
 }
 
 void UrlListener::Stop() {
+    {
+        std::lock_guard<std::mutex> l(handover_->m);
+        handover_->stopped = true;
+    }
+    handover_->cv.notify_all();
     socket_.Stop();
     if (thread_.joinable()) thread_.Join();
 }
@@ -119,16 +151,33 @@ void UrlListener::Stop() {
 void UrlListener::Run(platform::ui::Hwnd frame) {
     // One byte more than a datagram may have, to tell an oversize one.
     std::vector<std::uint8_t> buffer(kUrlDatagramMax + 1);
+    const std::shared_ptr<Handover> handover = handover_;
     for (;;) {
         std::size_t got = 0;
         const platform::NetError e = socket_.Receive(buffer.data(), buffer.size(), got);
         if (e == platform::NetError::Closed) break;
         if (e != platform::NetError::Ok) continue;
         std::vector<std::uint8_t> data(buffer.begin(), buffer.begin() + std::ptrdiff_t(got));
+        // One link at a time: the next is read once the window has taken or
+        // refused this one, so a flood waits in the socket, not in the window's queue.
+        {
+            std::lock_guard<std::mutex> l(handover->m);
+            handover->taken = false;
+        }
         // The window's thread reads and empties the number; only it writes it too.
-        platform::ui::RunOnUiThread([frame, data = std::move(data)] {
-            if (auto* f = dynamic_cast<CMainFrame*>(platform::ui::FromHandle(frame))) HandleWebLinkData(*f, data);
+        platform::ui::RunOnUiThread([frame, handover, data = std::move(data)] {
+            CMainFrame* f = dynamic_cast<CMainFrame*>(platform::ui::FromHandle(frame));
+            // Taken before the ledger runs: a link arriving while it is open is dropped.
+            {
+                std::lock_guard<std::mutex> l(handover->m);
+                handover->taken = true;
+            }
+            handover->cv.notify_all();
+            if (f) HandleWebLinkData(*f, data);
         });
+        std::unique_lock<std::mutex> l(handover->m);
+        handover->cv.wait(l, [&] { return handover->taken || handover->stopped; });
+        if (handover->stopped) break;
     }
     WriteLog("WebDataThreadProc线程收到退出信号", "");
 }

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "base/daily_log.h"
@@ -122,6 +124,46 @@ TEST_F(CompanionFrame, DatagramOpensTheOrderLedgerButNotWhileLockedNorForBadData
     frame->m_locked = false;
     Send("654321");  // without a colon the whole text
     EXPECT_TRUE(LedgerOpenedWith("654321"));
+}
+
+// Lines of the daily logs in the program folder that hold `part`.
+int LogLinesWith(const std::filesystem::path& dir, const std::string& part) {
+    int n = 0;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir, ec)) {
+        if (e.path().filename().string().find("PClog") == std::string::npos) continue;
+        std::ifstream in(e.path());
+        for (std::string line; std::getline(in, line);) n += line.find(part) != std::string::npos;
+    }
+    return n;
+}
+
+// A flood of links while a link's ledger is open: none opens inside it, the
+// window goes on, the refusals make a line a second at most.
+TEST_F(CompanionFrame, AFloodOfLinksNeverNestsLedgers) {
+    Script("orderledger", "hold", "400");
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 300; ++i) {
+        Send("briskoclient:" + std::to_string(1000 + i));
+        if (i % 50 == 49) platform::ui::PumpMessages();
+    }
+    for (int i = 0; i < 100; ++i) Send("briskoclient:bad");
+    ASSERT_TRUE(PumpUntil([&] { return Log("orderledger").find("depth 1") != std::string::npos; }, 5000ms));
+    // Whatever the flood left in the socket is taken or dropped, one at a time.
+    PumpUntil([] { return false; }, 1500ms);
+    const std::string log = Log("orderledger");
+    EXPECT_EQ(log.find("depth 2"), std::string::npos) << "a ledger opened inside another";
+    std::size_t shows = 0;
+    for (std::size_t at = 0; (at = log.find("ShowOrderLedgerForm", at)) != std::string::npos; ++at) ++shows;
+    EXPECT_GE(shows, 1u);
+    EXPECT_LE(shows, 10u);  // one per hold, not one per link
+    EXPECT_LE(LogLinesWith(dir, "不处理"), 4);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 15s);
+    // The window still takes a link.
+    Reset("orderledger");
+    PumpUntil([] { return false; }, 600ms);
+    Send("briskoclient:4242");
+    EXPECT_TRUE(LedgerOpenedWith("4242"));
 }
 
 TEST_F(CompanionFrame, TheRealRelayHandsALinkOver) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,8 +36,9 @@ int RegisterUrlScheme(const std::string& programDir);
 std::optional<std::string> WebOrderNumberOf(const std::string& text);
 
 // On the window's thread: while the screen is locked nothing happens; a valid
-// number becomes the web order number and opens the order ledger (code 5).
-// True when the ledger was opened.
+// number becomes the web order number and opens the order ledger (code 5),
+// unless a link's ledger is still opening (a link from inside it is dropped).
+// Refused links are logged at most once a second. True when the ledger was opened.
 bool HandleWebLink(CMainFrame& frame, const std::string& text);
 // The copy-data twin: the bytes cut to their first zero; oversize data dropped.
 bool HandleWebLinkData(CMainFrame& frame, const std::vector<std::uint8_t>& data);
@@ -52,7 +56,15 @@ public:
     std::uint16_t port() const { return socket_.port(); }
 
 private:
+    // A link handed to the window's thread, and whether it was taken.
+    struct Handover {
+        std::mutex m;
+        std::condition_variable cv;
+        bool taken = false;
+        bool stopped = false;
+    };
     void Run(platform::ui::Hwnd frame);
     platform::UdpListener socket_;
+    std::shared_ptr<Handover> handover_ = std::make_shared<Handover>();
     platform::JoiningThread thread_;
 };

@@ -3,7 +3,9 @@
 // READY as a test scripts them, and draws its panels as named rectangles.
 // Built again with STUB_NO_SHOW: the same plug-in without its Show export.
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -26,7 +28,7 @@ namespace {
 std::mutex g_lock;
 std::vector<std::string> g_log;
 std::string g_script[8];
-enum { kConnect1, kConnect2, kReady, kPostCode, kPostParam };
+enum { kConnect1, kConnect2, kReady, kPostCode, kPostParam, kHoldMs };
 [[maybe_unused]] Hwnd g_main = 0;
 
 void Record(const std::string& line) {
@@ -60,6 +62,12 @@ private:
 };
 
 std::unique_ptr<StubPanel> g_panel;
+
+struct DepthGuard {
+    explicit DepthGuard(int& d) : depth(d) { ++depth; }
+    ~DepthGuard() { --depth; }
+    int& depth;
+};
 
 [[maybe_unused]] Hwnd MakePanel(const char* name, ColorRef color, std::uint64_t parent, int x, int y, int w, int h) {
     if (!g_panel) {
@@ -97,6 +105,29 @@ std::unique_ptr<StubPanel> g_panel;
     d.DoModal();
 }
 
+// A modal window for the scripted time, as a ledger's order form stays open
+// while the cashier works in it.
+[[maybe_unused]] void HoldModal(std::uint64_t parent) {
+    static int depth = 0;
+    std::string hold;
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        hold = g_script[kHoldMs];
+    }
+    if (hold.empty()) return;
+    const DepthGuard guard(depth);
+    Record("depth " + std::to_string(depth));
+    Dialog d(FromHandle(parent));
+    d.SetTemplate("stub", WS_POPUP, Size{120, 60});
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::stoi(hold));
+    std::function<void()> check = [&] {
+        if (std::chrono::steady_clock::now() >= until) return d.EndDialog(1);
+        RunOnUiThread(check);
+    };
+    RunOnUiThread(check);
+    d.DoModal();
+}
+
 [[maybe_unused]] std::uint8_t Scripted(int which) {
     std::lock_guard<std::mutex> lock(g_lock);
     const std::string& v = g_script[which == 1 ? kConnect1 : kConnect2];
@@ -128,7 +159,8 @@ STUB_API void StubReset() {
 
 // "connect1"/"connect2" the GetConnect answers, "ready" the READY value
 // (unset: GetParamlist does not know it), "post" a "code,lparam" the cashier
-// sends the host during its Show. With HOST_STUB_NO_MODAL set in the
+// sends the host during its Show, "hold" the milliseconds the order ledger's
+// Show keeps a modal window open (each such Show records "depth <n>", n its nesting). With HOST_STUB_NO_MODAL set in the
 // environment a cashier's Show returns at once instead of running its window.
 STUB_API void StubScript(const char* key, const char* value) {
     std::lock_guard<std::mutex> lock(g_lock);
@@ -136,6 +168,7 @@ STUB_API void StubScript(const char* key, const char* value) {
     if (k == "connect1") g_script[kConnect1] = value;
     if (k == "connect2") g_script[kConnect2] = value;
     if (k == "ready") g_script[kReady] = value;
+    if (k == "hold") g_script[kHoldMs] = value;
     if (k == "post") {
         const std::string v = value;
         const auto comma = v.find(',');
@@ -220,6 +253,7 @@ STUB_API void ShowOrderLedgerForm(std::uint64_t parent, HostContext*, PayWayList
     Record("ShowOrderLedgerForm " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(w) + "," +
            std::to_string(h));
     MakePanel("orderledger", Rgb(255, 236, 200), parent, x, y, w, h);
+    HoldModal(parent);
 }
 #endif
 
