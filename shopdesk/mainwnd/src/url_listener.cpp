@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 
 #include "base/daily_log.h"
 #include "base/plugin_abi.h"
@@ -82,15 +81,6 @@ int RegisterUrlScheme(const std::string& programDir) {
     return 0;
 }
 
-std::optional<std::string> WebOrderNumberOf(const std::string& text) {
-    const auto colon = text.find(':');
-    std::string number = colon == std::string::npos ? text : text.substr(colon + 1);
-    if (number.empty() || number.size() > kWebOrderNoMax) return std::nullopt;
-    for (char c : number)
-        if (c < '0' || c > '9') return std::nullopt;
-    return number;
-}
-
 bool HandleWebLink(CMainFrame& frame, const std::string& text) {
     // A link must not open the ledger past the lock screen.
     if (frame.m_locked) {
@@ -117,13 +107,12 @@ bool HandleWebLink(CMainFrame& frame, const std::string& text) {
 }
 
 bool HandleWebLinkData(CMainFrame& frame, const std::vector<std::uint8_t>& data) {
-    if (data.size() > kUrlDatagramMax) {
+    const auto text = WebLinkTextOf(data);
+    if (!text) {
         LogRefused("数据过长,不处理");
         return false;
     }
-    std::string text(data.begin(), data.end());
-    text.resize(std::strlen(text.c_str()));
-    return HandleWebLink(frame, text);
+    return HandleWebLink(frame, *text);
 }
 
 bool UrlListener::Start(const std::string& programDir, platform::ui::Hwnd frame, std::uint16_t port) {

@@ -31,6 +31,10 @@ std::uint16_t UrlListenerPort();
 // (registry failures are logged only).
 int RegisterUrlScheme(const std::string& programDir);
 
+// The text of a datagram (or copy-data): its bytes up to the first zero;
+// nothing when it is longer than a datagram may be.
+std::optional<std::string> WebLinkTextOf(const std::vector<std::uint8_t>& data);
+
 // The web order number of a link text: the part after the first ':' (all of
 // it without one). Nothing unless it is 1 to 32 digits.
 std::optional<std::string> WebOrderNumberOf(const std::string& text);
