@@ -23,7 +23,6 @@
 #include "platform/ui/window_frame.h"
 #include "snapreader/snapreader_dlg.h"
 #include "drawn_screen.h"
-#include "testkit/screen_shots.h"
 #include "testkit/temp_dir.h"
 
 namespace ui = platform::ui;
@@ -59,7 +58,10 @@ protected:
         ui::InitUi();
         cwd = fs::current_path();
         fs::current_path(dir.path());  // temp.bmp goes to the current folder
-        testkit::ShipPictures(dir.path(), {"snapreader"});
+        // The dialog's pictures by id, as the build drew them.
+        ui::SetResourceBase(SUITE_BIN_DIR);
+        ASSERT_TRUE(ui::LoadResourceTable(fs::path(SUITE_BIN_DIR) / "image" / "snapreader.tsv"));
+        ui::ResetMissingPictures();
         std::ofstream(settings()) << "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Info>\n</Info>\n";
         ASSERT_TRUE(client.Create("client", ui::WS_POPUP, {0, 0, 10, 10}, nullptr));
         ui::SetMessageBoxHook([this](const ui::MessageBoxCall& c) {
@@ -70,6 +72,7 @@ protected:
     void TearDown() override {
         ui::SetMessageBoxHook(nullptr);
         ui::SetPopupMenuHook(nullptr);
+        EXPECT_EQ(ui::MissingPictures(), std::vector<std::string>{});
         ui::SetResourceBase({});
         client.DestroyWindow();
         fs::current_path(cwd);

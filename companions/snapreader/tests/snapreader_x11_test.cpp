@@ -21,7 +21,6 @@
 #include "platform/ui/screen_capture.h"
 #include "platform/ui/top_level.h"
 #include "snapreader/snapreader_dlg.h"
-#include "testkit/screen_shots.h"
 #include "testkit/temp_dir.h"
 
 // Last: its macros would meet the layer's names.
@@ -119,7 +118,10 @@ protected:
         if (!x.ok()) GTEST_SKIP() << "no test extension on the X server";
         cwd = fs::current_path();
         fs::current_path(dir.path());
-        testkit::ShipPictures(dir.path(), {"snapreader"});
+        // The dialog's pictures by id, as the build drew them.
+        ui::SetResourceBase(SUITE_BIN_DIR);
+        ASSERT_TRUE(ui::LoadResourceTable(fs::path(SUITE_BIN_DIR) / "image" / "snapreader.tsv"));
+        ui::ResetMissingPictures();
         std::ofstream(dir.path() / "snapreader.xml") << "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Info>\n</Info>\n";
         ui::SetMessageBoxHook([this](const ui::MessageBoxCall& c) {
             boxes.push_back(c.text);
