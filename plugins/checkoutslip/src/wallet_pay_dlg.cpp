@@ -201,7 +201,8 @@ bool CQShouYinPayDlg::RecordWalletPay(std::string& reason) {
     LogBugInfo("qsy", "send", "");
     std::string reply;
     char error[kHttpErrorTextSize] = {};
-    if (HttpPostJson(c.m_strUrl, text, reply, error, 30) != 0 || reply.size() <= text.size()) {
+    // An answer that came back empty is an answer: it fails as one that is not JSON.
+    if (HttpPostJson(c.m_strUrl, text, reply, error, 30) != 0 || reply.size() < text.size()) {
         LogBugInfo("qsy", "rev", "tout");
         MessageBox(0, "连接失败,请检查本地网络或者稍候再试!", kHintCaption, MB_OK);
         reason = ":网络故障";
@@ -278,7 +279,7 @@ void CQShouYinPayDlg::PayOnTerminal() {
         store.SetOrderFailed(line, e.code, e.second, cardNo, m_strOrderNo, "3");
         PostText(kResult, line);
         ShowTimeoutBox(e.code);
-        WriteLog(kTag, ("付款失败,原因为" + e.text).c_str());
+        m_bLogPayFailure = true;
         m_nResultState = 2;
     }
     store.Close();
@@ -289,6 +290,7 @@ void CQShouYinPayDlg::OnResultState(int state) {
     m_nLastState = state;
     switch (state) {
         case 1:
+            m_bPaidShown = true;
             if (m_nEntryCode == 1 || m_nEntryCode == 2 || m_nEntryCode == 4)
                 CreateOrderLabels(2, GetClientRect().Height() * 18 / 31);
             (void)UnregisterHotKey(GetSafeHwnd(), kPayKeyId);
@@ -305,6 +307,12 @@ void CQShouYinPayDlg::OnResultState(int state) {
             Invalidate();
             break;
         case 2:
+            if (m_bLogPayFailure) {
+                // The payment core's texts reached 35242 before this message.
+                m_bLogPayFailure = false;
+                Window* why = GetDlgItem(kMessageWnd);
+                WriteLog(kTag, ("付款失败,原因为" + (why ? why->GetWindowText() : std::string())).c_str());
+            }
             m_btnPay.EnableWindow(true);
             RegisterPageKey(kPayKey, kPayKeyId);
             m_nBusy = 0;
@@ -323,7 +331,7 @@ void CQShouYinPayDlg::OnResultState(int state) {
 void CQShouYinPayDlg::OnPaint() {
     PaintDc dc(this);
     dc.FillSolidRect(GetClientRect(), Rgb(255, 255, 255));
-    if (m_nLastState != 1 || m_nSaleResult != 2) return;
+    if (!m_bPaidShown || m_nSaleResult != 2) return;
     m_service.PaintLottery(dc);
     m_service.Show();
 }
@@ -337,6 +345,7 @@ void CQShouYinPayDlg::OnReprint() {
     // On the worker, under the terminal event as the sale.
     m_worker = platform::JoiningThread([this](const platform::StopFlag&) {
         try {
+            WriteLog(kTag, "重打印等待hEevent有信号");
             WriteLog(kTag, "易重打印开始");
             const int rc = ReprintOnTerminal(kTag, "重打印获取函数", m_hCard, m_hMessage, {kProgress, kMessageWnd, kResult});
             ReportReprint(rc, kTag, kProgress, kResult);

@@ -1,10 +1,16 @@
 #include "form_fixture.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "base/background_requests.h"
 #include "base/json_text.h"
 #include "base/order_row_text.h"
 #include "checkoutslip/host_parameters.h"
 #include "platform/ui/app.h"
+#include "platform/ui/image.h"
+#include "platform/ui/testing.h"
 
 using namespace platform::ui;
 
@@ -25,6 +31,15 @@ protected:
         int n = 0;
         for (const auto& r : fe->requests()) n += r.transType == transType;
         return n;
+    }
+    // The daily log of the program folder, all days.
+    std::string Logged() const {
+        std::string all;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path() / "log")) {
+            std::ifstream in(e.path(), std::ios::binary);
+            all.append(std::istreambuf_iterator<char>(in), {});
+        }
+        return all;
     }
     static CQShouYinPayDlg* Wallet(CCertainPayDlg& f) { return static_cast<CQShouYinPayDlg*>(f.PageOf(kPageWallet)); }
 };
@@ -129,4 +144,60 @@ TEST_F(WalletFixture, TheReprintWaitsForTheTerminalEventAndGivesItBack) {
     // The keep-alive listener is paused for the sale and the reprint, and comes back each time.
     EXPECT_EQ(stub->Calls("StopLitAliv").size(), 2u);
     EXPECT_EQ(stub->Calls("StartLitAliv").size(), 2u);
+}
+
+// An empty 1008 answer came back: it fails as a reply that is not JSON, not as
+// a lost connection.
+TEST_F(WalletFixture, AnEmptyRegistrationAnswerIsAnUnpackError) {
+    fe->script("1008", sim::Script{std::string(), {}, {}, 200, false, false, 1});
+    RunForm([&](CCertainPayDlg& f) {
+        auto* w = Wallet(f);
+        w->SendMessage(WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(WaitFor([&] { return w->resultState() == 2 && w->controlEnabled(IDOK); }));
+        EXPECT_EQ(w->orderStep(), 1);
+    });
+    int unpack = 0, network = 0;
+    for (const auto& b : boxes) {
+        unpack += b.text == "解包错误!";
+        network += b.text.rfind("连接失败", 0) == 0;
+    }
+    EXPECT_EQ(unpack, 1);
+    EXPECT_EQ(network, 0);
+    EXPECT_NE(Logged().find("1008交易失败,原因为:前置返回报文有误,解包失败"), std::string::npos);
+    EXPECT_EQ(Logged().find("网络故障"), std::string::npos);
+}
+
+// A failed sale logs what the payment core wrote into 35242; a reprint of a
+// paid sale logs its wait and keeps the lottery line drawn.
+TEST_F(WalletFixture, TheFailureLogsTheCoresTextAndAReprintKeepsTheLotteryLine) {
+    stub->Script("tans_QSY", 0);
+    stub->Script("tans_QSY", 2, "6222020000000005678");
+    stub->Script("GetPayError", 0, "8888 前置超时");
+    stub->Script("progress", 0, "机具返回:余额不足");
+    stub->Script("do_brisko_reprint", 1);
+    RunForm([&](CCertainPayDlg& f) {
+        auto* w = Wallet(f);
+        w->SendMessage(WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(WaitFor([&] { return stub->Calls("tans_QSY").size() == 1 && w->controlEnabled(IDOK); }));
+        EXPECT_EQ(w->controlText(35242), "机具返回:余额不足");
+        w->SendMessage(WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(WaitFor([&] { return w->resultState() == 1; }));
+        const auto inked = [&] {
+            const Image shot = platform::ui::testing::Render(w->GetSafeHwnd());
+            int dark = 0;
+            for (int y = 240; y < 254; ++y)
+                for (int x = 7; x < 180; ++x) dark += shot.GetPixel(x, y) != Rgb(255, 255, 255);
+            return dark;
+        };
+        EXPECT_GT(inked(), 20);
+        w->SendMessage(WM_COMMAND, 1093, 0);
+        ASSERT_TRUE(WaitFor([&] { return w->resultState() == 3; }));
+        EXPECT_GT(inked(), 20) << "the line stays after the reprint";
+    });
+    const std::string log = Logged();
+    EXPECT_NE(log.find("付款失败,原因为机具返回:余额不足"), std::string::npos);
+    const auto wait = log.find("重打印等待hEevent有信号");
+    ASSERT_NE(wait, std::string::npos);
+    EXPECT_LT(log.find("付款重打印"), wait);
+    EXPECT_LT(wait, log.find("易重打印开始"));
 }

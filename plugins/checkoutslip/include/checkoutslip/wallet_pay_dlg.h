@@ -48,4 +48,6 @@ private:
     int m_nSaleResult = 0;  // what tans_QSY returned for a paid sale (1 or 2)
     int m_nResultState = 0;
     int m_nLastState = 0;
+    bool m_bPaidShown = false;  // the paid state was settled: the lottery line stays through reprints
+    bool m_bLogPayFailure = false;  // a failed sale: its reason is read off 35242 once the core's texts are in
 };

@@ -2,6 +2,8 @@
 // script beside the library (see stub_script.h); an export without a script
 // line returns 0 and leaves its out-arguments alone.
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -15,6 +17,7 @@
 
 #include "platform/event.h"
 #include "platform/paths.h"
+#include "platform/ui/messages.h"
 #include "stub_script.h"
 #include "txncore/exports.h"
 #include "txncore/local_param_db.h"
@@ -25,6 +28,22 @@ namespace {
 std::optional<sim::stub::ScriptLine> Call(const char* name, const std::string& args) {
     return sim::stub::RecordCall(reinterpret_cast<const void*>(&Call), sim::stub::kScriptFile,
                                  sim::stub::kCallsFile, name, args);
+}
+
+// The message window of the last do_EChangeHWN: where the core writes its texts.
+std::atomic<std::uint64_t> g_messageWindow{0};
+
+// With a "progress" line scripted, a failed sale writes its text into the
+// message window as the core does (posted, from the caller's worker).
+void ShowFailureText() {
+    if (!sim::stub::HasScriptLine(reinterpret_cast<const void*>(&Call), sim::stub::kScriptFile, "progress")) return;
+    const auto s = Call("progress", "");
+    // The stub links no UI library (it also serves programs without one): the
+    // host's own copy, when it has one.
+    using Post = decltype(&platform::ui::PostTextMessage);
+    static const auto post = reinterpret_cast<Post>(
+        dlsym(RTLD_DEFAULT, "_ZN8platform2ui15PostTextMessageEmjRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEml"));
+    if (const std::uint64_t w = g_messageWindow.load(); s && w && post) (void)post(w, platform::ui::WM_SETTEXT, s->out, 0, 0);
 }
 
 int Result(const std::optional<sim::stub::ScriptLine>& s) {
@@ -83,6 +102,7 @@ TXNCORE_API int GetPayError(char* bankCode5, char* frontEndCode5, char* message5
 
 TXNCORE_API int do_EChangeHWN(std::uint64_t cardNumberWindow, std::uint64_t messageWindow,
                               std::uint64_t pinEchoWindow) {
+    g_messageWindow = messageWindow;
     return Result(
         Call("do_EChangeHWN", Num(cardNumberWindow) + "|" + Num(messageWindow) + "|" + Num(pinEchoWindow)));
 }
@@ -328,5 +348,6 @@ TXNCORE_API int tans_QSY(const char* userName, const char* callerSerial, const c
     auto s = Call("tans_QSY", Text(userName) + "|" + Text(callerSerial) + "|" + Text(institutionNo) + "|" +
                                   Text(frontEndUrl) + "|" + Text(sysParams) + "|" + std::to_string(largeAmountFlag));
     CopyOut(s, cardNo33, 33);
+    if (Result(s) != 1 && Result(s) != 2) ShowFailureText();
     return Result(s);
 }

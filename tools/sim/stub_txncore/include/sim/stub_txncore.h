@@ -21,7 +21,8 @@ public:
 
     // The next call of `exportName` returns `result` and writes `out` into its
     // out-argument; script lines of one export are used in order, the last
-    // one for every later call.
+    // one for every later call. A "progress" line's out-text is what a failed
+    // tans_QSY writes into the message window of the last do_EChangeHWN.
     void Script(const std::string& exportName, int result, const std::string& out = {});
     void ClearScript();
 
