@@ -15,10 +15,18 @@
 namespace padlink {
 
 // The control text the terminal and the payment core share: the store row
-// "TckKey" when it holds ten characters, else the value the terminals ship with.
+// "TrackKey" (the payment core's one row; an older store's "TckKey" moves
+// there at the first read) when it holds ten characters, else the shipped value.
 std::string TckKeyText() {
-    std::string v = ReadLinkParam("TckKey");
-    return v.size() == 10 ? v : std::string("LD20150601");
+    std::string v = ReadLinkParam("TrackKey");
+    if (v.empty()) {
+        v = ReadLinkParam("TckKey");
+        if (!v.empty()) {
+            WriteLinkParam("TrackKey", v.c_str());
+            WriteLinkParam("TckKey", "");
+        }
+    }
+    return v.size() == 10 ? v : std::string("TK20150601");
 }
 
 namespace {

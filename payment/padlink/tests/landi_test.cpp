@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "link_fixture.h"
+#include "link_store.h"
 
 using namespace padlink_test;
 
@@ -83,7 +84,7 @@ TEST_F(Landi, CardReadTable) {
     auto& t = openLandi();
     char t1[128], t2[64], t3[128], no[40];
     auto call = [&] {
-        return sendgettrack_Landi("01", "100", kKeyMaterial.data(), "LD20150601", t1, t2, t3, no);
+        return sendgettrack_Landi("01", "100", kKeyMaterial.data(), "TK20150601", t1, t2, t3, no);
     };
     runTable(t, "9005",
              join({{"done", std::nullopt, 1},
@@ -98,7 +99,7 @@ TEST_F(Landi, CardReadTable) {
     ASSERT_EQ(call(), 1);
     EXPECT_EQ(std::string(t2), sim::TestCard{}.track2);  // without the length digits
     EXPECT_STREQ(no, "6222021234567890123");
-    EXPECT_EQ(t.lastRequestTags().at("<TckKey"), bytes("LD20150601"));
+    EXPECT_EQ(t.lastRequestTags().at("<TckKey"), bytes("TK20150601"));  // the payment core's one track key
 
     sim::TestCard c;
     c.track2 = "6222021234567890123D2512";  // 24 characters, cut at D
@@ -112,6 +113,18 @@ TEST_F(Landi, CardReadTable) {
     EXPECT_EQ(call(), -21);
     EXPECT_EQ(exitcomport(), 1);
     EXPECT_EQ(call(), -1);
+}
+
+// A store from before the payment core had one track key: its "TckKey" row
+// moves to "TrackKey" at the first read and is the text sent from then on.
+TEST_F(Landi, AnOlderStoresTrackKeyMovesToTheOneRow) {
+    auto& t = openLandi();
+    padlink::WriteLinkParam("TckKey", "AB12345678");
+    char t1[128], t2[64], t3[128], no[40];
+    ASSERT_EQ(sendgettrack_Landi("01", "100", kKeyMaterial.data(), "AB12345678", t1, t2, t3, no), 1);
+    EXPECT_EQ(t.lastRequestTags().at("<TckKey"), bytes("AB12345678"));
+    EXPECT_EQ(storeValue("TrackKey"), "AB12345678");
+    EXPECT_EQ(storeValue("TckKey"), "");
 }
 
 TEST_F(Landi, PrintAndPassThrough) {

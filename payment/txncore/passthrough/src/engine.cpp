@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "passthrough/print_text.h"
+#include "sale/card_steps.h"
 #include "sale/iso_sign_in.h"
 
 namespace txncore::posp {
@@ -57,11 +58,7 @@ void ShowFailure(sale::SaleHost& base, PospTxnRecord& rec, const std::string& te
 }  // namespace
 
 std::string LandiTrackTag(sale::SaleHost& host) {
-    const std::string v = host.readParam("TckKey");
-    bool ok = v.size() == 10;
-    for (std::size_t i = 0; ok && i < 10; ++i)
-        ok = i < 2 ? (v[i] >= 'A' && v[i] <= 'Z') : (v[i] >= '0' && v[i] <= '9');
-    return ok ? v : std::string("LD20150601");
+    return sale::TrackKeyText(host);
 }
 
 std::string MaskForDisplay(const std::string& cardNo) {

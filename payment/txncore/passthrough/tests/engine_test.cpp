@@ -120,11 +120,17 @@ TEST_F(Engine, SwipeOnlyForSalesQueriesAndIcVoids) {
 
     EXPECT_EQ(MaskForDisplay("622202123456"), "622202123456");
     EXPECT_EQ(MaskForDisplay("6222021234567890"), "622202******7890");
-    EXPECT_EQ(LandiTrackTag(host.quiet), "LD20150601");
+    // The card sale's one track key: its shipped value, an older store's
+    // "TckKey" moved to "TrackKey" once, a malformed text refused.
+    EXPECT_EQ(LandiTrackTag(host.quiet), "TK20150601");
     host.quiet.params["TckKey"] = "AB12345678";
     EXPECT_EQ(LandiTrackTag(host.quiet), "AB12345678");
-    host.quiet.params["TckKey"] = "ab12345678";
-    EXPECT_EQ(LandiTrackTag(host.quiet), "LD20150601");
+    EXPECT_EQ(host.quiet.params["TrackKey"], "AB12345678");
+    EXPECT_EQ(host.quiet.params["TckKey"], "");
+    host.quiet.params["TckKey"] = "CD12345678";  // moved once: the one row holds
+    EXPECT_EQ(LandiTrackTag(host.quiet), "AB12345678");
+    host.quiet.params["TrackKey"] = "ab12345678";
+    EXPECT_EQ(LandiTrackTag(host.quiet), "TK20150601");
 }
 
 TEST_F(Engine, FailureTextsOfThePassThroughCommand) {

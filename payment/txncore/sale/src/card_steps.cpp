@@ -144,7 +144,16 @@ int PinLoop(bool enc, SaleHost& host, TxnOrderRecord& order, SaleContext& ctx) {
 }  // namespace
 
 std::string TrackKeyText(SaleHost& host) {
-    return KeyText(host, "TrackKey", "TK20150601");
+    // One text for every card read. A store from before kept the pass-through
+    // road's in "TckKey": read once, it moves to the one row.
+    if (host.readParam(kTrackKeyRow).empty()) {
+        const std::string old = host.readParam(kOldTrackKeyRow);
+        if (!old.empty()) {
+            host.writeParam(kTrackKeyRow, old);
+            host.writeParam(kOldTrackKeyRow, "");
+        }
+    }
+    return KeyText(host, kTrackKeyRow, kTrackKeyDefault);
 }
 
 std::string InputKeyText(SaleHost& host) {

@@ -12,6 +12,11 @@ namespace txncore::sale {
 
 // The track-key and input-key texts the terminal link and the terminal share:
 // rows "TrackKey" and "InputKey" of Ter_information, else the shipped values.
+// The track key is one text for every road (sale, prepaid, pass-through): an
+// older store's row "TckKey" moves to "TrackKey" at the first read.
+inline constexpr const char* kTrackKeyRow = "TrackKey";
+inline constexpr const char* kOldTrackKeyRow = "TckKey";
+inline constexpr const char* kTrackKeyDefault = "TK20150601";
 std::string TrackKeyText(SaleHost& host);
 std::string InputKeyText(SaleHost& host);
 
