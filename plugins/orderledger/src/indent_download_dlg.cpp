@@ -1,6 +1,7 @@
 #include "indent_download_dlg.h"
 
 #include "platform/ui/dc.h"
+#include "platform/ui/window_frame.h"
 #include "widgets/plugin_helpers.h"
 
 namespace ui = platform::ui;
@@ -9,6 +10,10 @@ CIndentDownloadDlg::CIndentDownloadDlg(ui::Window* parent, orders::Settings sett
     : Dialog(parent), settings_(std::move(settings)), request_(std::move(request)) {
     const ui::Rect size = MapDialogRect({0, 0, 230, 82});
     SetTemplate("订单下载", ui::WS_POPUP | ui::WS_CAPTION | ui::WS_SYSMENU, {size.Width(), size.Height()});
+    download = [settings = settings_](const orders::Request& r, const std::atomic<bool>& stop,
+                                      const orders::Download::Progress& progress) {
+        return orders::Download(settings).Run(r, stop, progress);
+    };
 }
 
 CIndentDownloadDlg::~CIndentDownloadDlg() {
@@ -17,6 +22,7 @@ CIndentDownloadDlg::~CIndentDownloadDlg() {
 }
 
 bool CIndentDownloadDlg::OnInitDialog() {
+    (void)ui::SetWindowIcons(GetSafeHwnd(), 14012, 14012);
     status_.Create(statusText_, ui::WS_CHILD | ui::WS_VISIBLE, MapDialogRect({40, 14, 40 + 80, 14 + 10}), this, 1107);
     percent_.Create("", ui::WS_CHILD | ui::WS_VISIBLE, MapDialogRect({122, 14, 122 + 40, 14 + 10}), this, 1106);
     progress_.Create("", ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_BORDER, MapDialogRect({10, 30, 10 + 210, 30 + 12}),
@@ -28,12 +34,19 @@ bool CIndentDownloadDlg::OnInitDialog() {
     stopButton_.SetBitmaps(14013, 14014, 14015, 14013, false);
     stopButton_.SetCaption("终 止", 0);
     const ui::Hwnd self = GetSafeHwnd();
-    orders::Download download(settings_);
     const orders::Request request = request_;
-    worker_ = platform::JoiningThread([this, self, download, request](const platform::StopFlag&) mutable {
-        orders::Result r = download.Run(request, stop_, [self](int percent) {
-            ui::PostMessage(self, kProgressMessage, ui::WParam(percent), 0);
-        });
+    worker_ = platform::JoiningThread([this, self, run = download, request](const platform::StopFlag&) {
+        orders::Result r;
+        try {
+            r = run(request, stop_, [self](int percent) {
+                ui::PostMessage(self, kProgressMessage, ui::WParam(percent), 0);
+            });
+        } catch (...) {
+            // Whatever broke while reading the replies: a failed download.
+            r = orders::Result{};
+            r.end = orders::End::Failed;
+            r.boxText = "通讯失败，请重试";
+        }
         {
             std::lock_guard<std::mutex> hold(resultLock_);
             result_ = std::move(r);

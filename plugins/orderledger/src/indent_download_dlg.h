@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 #include "commonui/ui_button.h"
@@ -21,6 +22,11 @@ public:
     const std::string& PercentText() const { return percentText_; }
     const std::string& StatusText() const { return statusText_; }
     const orders::Result& Result() const { return result_; }
+
+    // The download the worker runs (tests put in their own).
+    std::function<orders::Result(const orders::Request&, const std::atomic<bool>& stop,
+                                 const orders::Download::Progress&)>
+        download;
 
     static constexpr std::uint32_t kProgressMessage = platform::ui::WM_USER + 0x2C1;
     static constexpr std::uint32_t kDoneMessage = platform::ui::WM_USER + 0x2C2;
