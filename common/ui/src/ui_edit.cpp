@@ -33,7 +33,7 @@ bool CUIEdit::TextFitsMode(int mode, const std::string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         if (c >= '0' && c <= '9') continue;
-        if (c == '-' && i == 0) continue;
+        if (c == '-' && i == 0 && mode != 4) continue;
         if (c == '.' && mode == 2 && !point) {
             point = true;
             continue;
@@ -119,7 +119,7 @@ void CUIEdit::OnChar(unsigned ch, unsigned, unsigned) {
     }
     std::string text = GetWindowText();
     if ((ch >= '0' && ch <= '9') || ch == 8) return (void)Default();
-    if (ch == '-' && text.empty()) return (void)Default();
+    if (ch == '-' && text.empty() && m_nMode != 4) return (void)Default();
     if (ch == '.' && m_nMode == 2 && !text.empty() && text.find('.') == std::string::npos)
         return (void)Default();
     // Everything else, control characters such as Ctrl+V included, is dropped.

@@ -148,7 +148,7 @@ TEST_F(KitTest, EditFiltersByMode) {
     } cases[] = {
         {2, "", ".", ""},       {2, "", "-", "-"},    {2, "12", ".", "12."}, {2, "12", "-", "12"},
         {2, "12.", ".", "12."}, {1, "", "1.2", "12"}, {7, "", "-3.", "-3"},  {3, "", "aB9", "aB9"},
-        {0, "", "#.", "#."},    {1, "5", "\b", ""},
+        {0, "", "#.", "#."},    {1, "5", "\b", ""},     {4, "", "-12.3", "123"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.mode) + " '" + c.start + "' + '" + c.typed + "'");
@@ -177,8 +177,9 @@ TEST_F(KitTest, EditRulesAlsoHoldForPaste) {
         int mode;
         const char* text;
         bool fits;
-    } rules[] = {{3, "ab12", true}, {3, "ab#", false},   {3, "中", false},
-                 {1, "12-", false}, {2, "1.2.3", false}, {0, "#中", true}};
+    } rules[] = {{3, "ab12", true}, {3, "ab#", false},   {3, "中", false},  {1, "12-", false},
+                 {2, "1.2.3", false}, {0, "#中", true},    {1, "-12", true}, {4, "0012", true},
+                 {4, "-12", false},   {4, "1.2", false}};
     for (const auto& r : rules) {
         SCOPED_TRACE(r.text);
         EXPECT_EQ(CUIEdit::TextFitsMode(r.mode, r.text), r.fits);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <thread>
 
+#include "base/daily_log.h"
 #include "base/host_context.h"
 #include "widgets/widget_messages.h"
 #include "base/server_request.h"
@@ -95,7 +96,7 @@ bool CRemitdesksfkrgldlg::OnInitDialog() {
     name_.Create("", child | ui::WS_BORDER, {145, 12, 400, 32}, this, kName);
     accountLabel_.Create("*" + role + "人卡（账）号", child, {10, 46, 140, 62}, this, 8095);
     account_.Create("", child | ui::WS_BORDER, {145, 42, 400, 62}, this, kAccount);
-    account_.m_nMode = 1;
+    account_.m_nMode = 4;  // a card or account number: digits, no sign
     bankLabel_.Create("*选择" + role + "行别", child, {10, 76, 140, 92}, this, 8070);
     bank_.Create(drop, {145, 72, 400, 92}, this, kBank);
     regionMode_.Create("地区查询", child, {kPanelLeft, 118, kPanelLeft + 80, 140}, this, kRegionMode);
@@ -190,7 +191,14 @@ void CRemitdesksfkrgldlg::Save() {
     in.phone = phone_.GetWindowText();
     in.remark = remark_.GetWindowText();
     const std::string merch = Remit().ctx ? Remit().ctx->m_strMerchNo : std::string();
-    const remit::SaveResult r = remit::SavePayee(in, merch, DbPath());
+    remit::SaveResult r;
+    try {
+        r = remit::SavePayee(in, merch, DbPath());
+    } catch (...) {
+        // Nothing was saved: the dialog stays with what was typed.
+        WriteLog("收付款人新增", "新增/修改收付款人失败");
+        return;
+    }
     if (!r.saved) {
         if (r.checkFailed) {
             ui::MessageBox(GetSafeHwnd(), r.error, "提示", ui::MB_ICONWARNING);

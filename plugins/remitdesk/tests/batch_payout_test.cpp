@@ -91,6 +91,32 @@ TEST(BatchImport, SheetsAreReadOrRefusedWithTheirMessage) {
     EXPECT_EQ(wide.rows.size(), 1u);
 }
 
+// The amount's bounds hold for the figure as the sheet gives it, before it is
+// put in fen: 0.995 is below 1 yuan; what is kept is its "%.2f".
+TEST(BatchImport, AmountsAreCheckedAsReadThenKeptToTheFen) {
+    const struct {
+        const char* amount;
+        std::string refusal;
+        const char* kept;
+    } cases[] = {
+        {"0.995", kImportTooSmall, ""},      {"0.999999", kImportTooSmall, ""}, {"1", "", "1.00"},
+        {"1.004", "", "1.00"},               {"12.5", "", "12.50"},             {"499999.99", "", "499999.99"},
+        {"499999.999", kImportTooLarge, ""}, {"500000", kImportTooLarge, ""},   {"-3", kImportTooSmall, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount);
+        const ImportRead read = ReadImportRows([&](int row, int col) -> std::optional<std::string> {
+            if (row != 2) return std::string();
+            return col == 5 ? std::string(c.amount) : col == 1 ? std::string("张三") : std::string("1");
+        });
+        EXPECT_EQ(read.refusal, c.refusal);
+        if (c.refusal.empty()) {
+            ASSERT_EQ(read.rows.size(), 1u);
+            EXPECT_EQ(read.rows[0].Get("Amount"), c.kept);
+        }
+    }
+}
+
 TEST(BatchImport, MobilesLoseTheirDecimalsNullIsEmptyAndTheFirstEmptyNameEndsTheData) {
     SpreadsheetBridge bridge;
     bridge.Load(SUITE_BIN_DIR);

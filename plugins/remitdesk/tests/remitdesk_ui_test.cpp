@@ -437,6 +437,10 @@ TEST_F(PayeeDialogFixture, AddDialogMovesOnWithEnterIgnoresEscAndSavesTheRecord)
     ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_EQ(boxes.texts[0], "请输入付款人卡（账）号");
 
+    // The account takes digits only: no sign, no point.
+    ui::testing::SetFocusTo(d.Edit(CRemitdesksfkrgldlg::kAccount).GetSafeHwnd());
+    ui::testing::TypeText(d.Edit(CRemitdesksfkrgldlg::kAccount).GetSafeHwnd(), "-62.2");
+    EXPECT_EQ(d.Edit(CRemitdesksfkrgldlg::kAccount).GetWindowText(), "622");
     d.Edit(CRemitdesksfkrgldlg::kAccount).SetWindowText("6222020200112233445");
     d.Bank().SelectByKey("102");
     d.Province().SelectByKey("44");

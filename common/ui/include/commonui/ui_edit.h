@@ -5,8 +5,8 @@
 #include "platform/ui/controls.h"
 
 // An edit with a flat border that lights up under the mouse and an input
-// filter: mode 0 anything, 1 integer, 2 decimal, 3 letters and digits (other
-// values act as 1). Typed characters go through the filter; pasted and
+// filter: mode 0 anything, 1 integer, 2 decimal, 3 letters and digits, 4
+// digits only (other values act as 1). Typed characters go through the filter; pasted and
 // dropped text through the same rule applied to the whole text.
 class CUIEdit : public platform::ui::Edit {
 public:

@@ -1,6 +1,7 @@
 #include "remitdesk/batch_import.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -50,17 +51,20 @@ ImportRead ReadImportRows(const CellSource& cell) {
                     out.refusal = kImportBadAmount;
                     return out;
                 }
-                // Checked as it will be sent: in whole fen.
-                const long long fen = std::llround(*v * 100.0);
-                if (!std::isfinite(*v) || std::fabs(*v) >= 1e13 || fen >= kPayoutCeilingFen) {
+                // The bounds hold for the value as read (0.995 is below 1 yuan)
+                // and for what is sent: the figure in fen.
+                if (!std::isfinite(*v) || std::fabs(*v) >= 1e13 || *v >= kPayoutCeilingFen / 100.0 ||
+                    std::llround(*v * 100.0) >= kPayoutCeilingFen) {
                     out.refusal = kImportTooLarge;
                     return out;
                 }
-                if (fen < 100) {
+                if (*v < 1.0) {
                     out.refusal = kImportTooSmall;
                     return out;
                 }
-                *text = FenText(fen);
+                char figure[32];
+                std::snprintf(figure, sizeof figure, "%.2f", *v);
+                *text = figure;
             }
             if (c == kMobile) {
                 const std::size_t dot = text->find('.');
