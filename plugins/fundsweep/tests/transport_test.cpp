@@ -2,13 +2,19 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "base/host_context.h"
 #include "base/http_transport.h"
+#include "base/public_data.h"
 #include "fundsweep/transport.h"
+#include "testkit/temp_dir.h"
 
 using namespace std::chrono_literals;
 
@@ -81,4 +87,27 @@ TEST(FundTransport, ConcurrentExchangesKeepTheirRepliesApart) {
             return reply == body + "<" + body + ">" ? std::string("ok") : reply;
         }));
     for (auto& r : runs) EXPECT_EQ(r.get(), "ok");
+}
+
+// What the exchange writes to the error stream reaches the daily log too: the
+// set-up failures of the foundations' transfer and the failed transfer.
+TEST(FundTransport, EveryDiagnosticReachesTheDailyLog) {
+    testkit::TempDir dir{"fundlog"};
+    std::filesystem::create_directories(dir.path() / "log");
+    HostContext ctx;
+    ctx.m_strAppDir = dir.str() + "/";
+    g_pubdata = &ctx;
+    char error[kHttpErrorTextSize] = {};
+    std::string reply;
+    const std::string huge = "http://127.0.0.1/" + std::string(9u << 20, 'a');  // more than libcurl takes
+    EXPECT_EQ(fund::HttpPostJsonGlobal(huge, "x", reply, error), 1);
+    EXPECT_EQ(fund::HttpPostJsonGlobal("http://127.0.0.1:1/", "x", reply, error), 1);
+    g_pubdata = nullptr;
+    std::string logged;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path() / "log")) {
+        std::ifstream in(e.path(), std::ios::binary);
+        logged.append(std::istreambuf_iterator<char>(in), {});
+    }
+    for (const char* line : {"Failed to set URL [", "Connection initializion failed", "Failed to get 'http://127.0.0.1:1/'"})
+        EXPECT_NE(logged.find(line), std::string::npos) << line;
 }

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +10,21 @@
 #include <mutex>
 
 namespace {
+
+thread_local HttpDiagnostics* t_diagnostics = nullptr;
+thread_local const std::function<void(const std::string&)>* t_sink = nullptr;
+
+// A diagnostic line: the standard error stream, and the thread's sink.
+void Diagnose(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Diagnose(const char* format, ...) {
+    char line[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    std::fprintf(stderr, "%s\n", line);
+    if (t_sink && *t_sink) (*t_sink)(line);
+}
 
 // libcurl's global state is made once per process and never torn down: a cleanup
 // while another thread posts is not safe.
@@ -52,7 +68,7 @@ bool HttpInitConnection(const std::string& body, PostTransfer& t, const std::str
     globalInit();
     t.handle.reset(curl_easy_init());
     if (!t.handle) {
-        std::fputs("Failed to create Json::CURL connection\n", stderr);
+        Diagnose("Failed to create Json::CURL connection");
         return false;
     }
     CURL* h = t.handle.get();
@@ -60,23 +76,23 @@ bool HttpInitConnection(const std::string& body, PostTransfer& t, const std::str
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.c_str());
     CURLcode rc = curl_easy_setopt(h, CURLOPT_ERRORBUFFER, t.error);
     if (rc != CURLE_OK) {
-        std::fprintf(stderr, "Failed to set error buffer [%d]\n", static_cast<int>(rc));
+        Diagnose("Failed to set error buffer [%d]", static_cast<int>(rc));
         return false;
     }
     if (curl_easy_setopt(h, CURLOPT_URL, url.c_str()) != CURLE_OK) {
-        std::fprintf(stderr, "Failed to set URL [%s]\n", t.error);
+        Diagnose("Failed to set URL [%s]", t.error);
         return false;
     }
     if (curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L) != CURLE_OK) {
-        std::fprintf(stderr, "Failed to set redirect option [%s]\n", t.error);
+        Diagnose("Failed to set redirect option [%s]", t.error);
         return false;
     }
     if (curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &CurlWriteToString) != CURLE_OK) {
-        std::fprintf(stderr, "Failed to set writer [%s]\n", t.error);
+        Diagnose("Failed to set writer [%s]", t.error);
         return false;
     }
     if (curl_easy_setopt(h, CURLOPT_WRITEDATA, &t.reply) != CURLE_OK) {
-        std::fprintf(stderr, "Failed to set write data [%s]\n", t.error);
+        Diagnose("Failed to set write data [%s]", t.error);
         return false;
     }
     limitProtocols(h);
@@ -107,6 +123,17 @@ struct FileTarget {
 };
 
 }  // namespace
+
+HttpDiagnostics::HttpDiagnostics(std::function<void(const std::string& line)> sink)
+    : sink_(std::move(sink)), before_(t_diagnostics) {
+    t_diagnostics = this;
+    t_sink = &sink_;
+}
+
+HttpDiagnostics::~HttpDiagnostics() {
+    t_diagnostics = before_;
+    t_sink = before_ ? &before_->sink_ : nullptr;
+}
 
 std::size_t CurlWriteToString(char* data, std::size_t size, std::size_t count, void* target) {
     auto* out = static_cast<std::string*>(target);
@@ -150,7 +177,7 @@ int HttpPostJson(const std::string& url, std::string body, std::string& reply, c
     PostTransfer t;
     t.reply.assign(body.c_str());
     if (!HttpInitConnection(body, t, url, timeoutSeconds)) {
-        std::fputs("Connection initializion failed\n", stderr);
+        Diagnose("Connection initializion failed");
         copyError(errorText, t.error, CURLE_FAILED_INIT);
         return 1;
     }

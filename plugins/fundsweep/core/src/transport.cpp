@@ -33,7 +33,12 @@ int HttpPostJsonGlobal(const std::string& url, const std::string& body, std::str
     std::string posted;
     // The foundations' exchange sets libcurl up once per process and ends in
     // the time limit; it leaves `posted` empty when nothing was performed.
-    const int set = HttpPostJson(url, body, posted, error, g_timeout);
+    // Its set-up diagnostics reach the daily log as well as the error stream.
+    int set = 0;
+    {
+        HttpDiagnostics logged([](const std::string& line) { WriteLog("资金归集", line.c_str()); });
+        set = HttpPostJson(url, body, posted, error, g_timeout);
+    }
     if (errorText) std::snprintf(errorText, kHttpErrorTextSize, "%s", error);
     if (set != 0 || (posted.empty() && error[0])) {
         char line[kHttpErrorTextSize + 600];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 // HTTP exchanges of the client programs, on libcurl. Each call runs on the caller's
@@ -18,6 +19,21 @@ inline constexpr std::size_t kHttpErrorTextSize = 256;
 // whether or not it succeeded; 1 when it could not be set up.
 int HttpPostJson(const std::string& url, std::string body, std::string& reply, char* errorText,
                  int timeoutSeconds);
+
+// While one lives on a thread, every diagnostic line the transfers of that
+// thread write to the standard error stream is handed to `sink` too (without
+// its line end); the one made last wins, the one before comes back after it.
+class HttpDiagnostics {
+public:
+    explicit HttpDiagnostics(std::function<void(const std::string& line)> sink);
+    ~HttpDiagnostics();
+    HttpDiagnostics(const HttpDiagnostics&) = delete;
+    HttpDiagnostics& operator=(const HttpDiagnostics&) = delete;
+
+private:
+    std::function<void(const std::string&)> sink_;
+    HttpDiagnostics* before_;
+};
 
 // Fetches `url` into the file `path` with "user:password" authentication. The file
 // is opened (emptied) only when the first bytes arrive. An HTTP error status, a stall
