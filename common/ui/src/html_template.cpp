@@ -1,5 +1,10 @@
 #include "commonui/html_template.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -20,7 +25,30 @@ void CHtmlTemplate::LoadTemplate() {
     std::ifstream in(platform::JoinPath(dir, fileName_), std::ios::binary);
     if (!in) return;
     page_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // A page is text: it ends at a zero byte. A long page is read whole, not
+    // cut part-way through its markup.
+    page_.resize(std::min(page_.size(), page_.find('\0')));
 }
+
+namespace {
+
+// Filled pages carry sign-on values (a password among them): the file is the
+// user's alone, also when it was there before.
+void WriteOwnerOnly(const std::string& path, const std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    if (::fchmod(fd, 0600) == 0) {
+        std::size_t at = 0;
+        while (at < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
+            if (n <= 0) break;
+            at += std::size_t(n);
+        }
+    }
+    ::close(fd);
+}
+
+}  // namespace
 
 std::string HtmlEscape(const std::string& text) {
     std::string out;
@@ -91,14 +119,12 @@ std::string CHtmlTemplate::AnsiToUtf8(const std::string& text) {
 }
 
 void CHtmlTemplate::WriteTextFile(const std::string& path) const {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) out.write(page_.data(), std::streamsize(page_.size()));
+    WriteOwnerOnly(path, page_);
 }
 
 void CHtmlTemplate::WriteMergedFile(const std::string& path) const {
     // The whole merged page: cutting its last bytes would lose the page's end.
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) out.write(merged_.data(), std::streamsize(merged_.size()));
+    WriteOwnerOnly(path, merged_);
 }
 
 std::string AmountToChineseCapitals(double amount) {

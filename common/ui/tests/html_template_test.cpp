@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "base/host_context.h"
 #include "commonui/bitmap_painters.h"
 #include "commonui/html_template.h"
@@ -61,6 +63,27 @@ TEST_F(TemplateTest, MerchantNameGoesInAsUtf8BeforeTheOldName) {
     dir.write("nolt.html", "id=\"merchName\">x");
     CHtmlTemplate l("nolt.html");
     EXPECT_EQ(l.SetHtmlMerchName("x"), 3);
+}
+
+// A page ends at its first zero byte and is read whole however long; the
+// written page is the user's alone, also over a file that was there.
+TEST_F(TemplateTest, PagesEndAtAZeroByteAndAreWrittenOwnerOnly) {
+    namespace fs = std::filesystem;
+    const std::string longPage = "<input value=\"\">" + std::string(3000, 'x');
+    dir.write("long.html", longPage + std::string("\0<input value=\"\">", 18));
+    CHtmlTemplate t("long.html");
+    EXPECT_EQ(t.PageText(), longPage);
+    EXPECT_EQ(t.ReplaceHtmlValue("pw"), 0);
+    EXPECT_EQ(t.ReplaceHtmlValue("pw"), 2) << "nothing after the zero byte";
+    const fs::path out = dir.write("filled.html", "old");
+    fs::permissions(out, fs::perms(0644));
+    t.WriteTextFile(out.string());
+    const fs::perms mine = fs::perms::owner_read | fs::perms::owner_write;
+    EXPECT_EQ(fs::status(out).permissions(), mine);
+    EXPECT_EQ(dir.read("filled.html"), t.PageText());
+    const fs::path merged = dir.path() / "merged.html";
+    t.WriteMergedFile(merged.string());
+    EXPECT_EQ(fs::status(merged).permissions(), mine);
 }
 
 TEST(AmountCapitals, WorkedAmounts) {
