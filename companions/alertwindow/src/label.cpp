@@ -1,6 +1,9 @@
 #include "alertwindow/label.h"
 
+#include <cstdint>
+
 #include "platform/ui/dc.h"
+#include "platform/ui/messages.h"
 
 namespace ui = platform::ui;
 
@@ -42,6 +45,14 @@ void CLabel::SetLinkCursor(ui::HCursor cursor) { cursor_ = cursor; }
 
 void CLabel::OnPaint() {
     ui::PaintDc dc(this);
+    // The parent chooses the label's colours first (the notice windows give
+    // a transparent background); where it chooses none, the label's own
+    // background brush fills it.
+    const ui::Hwnd parent = GetParentHwnd();
+    const bool parentChose =
+        parent && ui::SendMessage(parent, ui::WM_CTLCOLORSTATIC, ui::WParam(reinterpret_cast<std::uintptr_t>(&dc)),
+                                  ui::LParam(GetSafeHwnd())) != 0;
+    if (!parentChose) dc.FillRect(GetClientRect(), background_);
     dc.SelectObject(ui::Font(font_));
     dc.SetBkMode(ui::TRANSPARENT);
     dc.SetTextColor(color_);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "alertwindow/alertwindow_dlg.h"
+#include "alertwindow/label.h"
 #include "alertwindow/mainwindow_dlg.h"
 #include "alertwindow/notice_pages.h"
 #include "alertwindow/text_value.h"
@@ -236,6 +237,40 @@ TEST_F(MessageWindow, ARowClickOpensTheNoticeAndTurnsTheRowRead) {
     EXPECT_TRUE(dlg->store().Find(4, "3")->read);
     EXPECT_TRUE(w.IsWindowVisible());  // back to the list after the detail
     EXPECT_EQ(w.tabs().GetButton(0)->GetCaption(), "系统通知(2)");
+}
+
+// A label paints the background its parent chooses (the notice windows give
+// none: the parent shows through) and its own button-face brush where the
+// parent chooses nothing.
+TEST(LabelBackground, TheParentsChoiceOrTheLabelsOwnBrush) {
+    platform::ui::InitUi();
+    struct Parent : platform::ui::Window {
+        bool hollow = false;
+        std::optional<platform::ui::Brush> OnCtlColor(platform::ui::Dc& dc, platform::ui::Window*, unsigned) override {
+            if (!hollow) return std::nullopt;
+            dc.SetBkMode(platform::ui::TRANSPARENT);
+            return platform::ui::Brush::Hollow();
+        }
+        void OnPaint() override {
+            platform::ui::PaintDc dc(this);
+            dc.FillSolidRect(GetClientRect(), platform::ui::Rgb(20, 160, 40));
+        }
+    };
+    for (const bool hollow : {false, true}) {
+        SCOPED_TRACE(hollow ? "transparent parent" : "parent without colours");
+        Parent parent;
+        parent.hollow = hollow;
+        ASSERT_TRUE(parent.Create("p", platform::ui::WS_POPUP | platform::ui::WS_VISIBLE, {0, 0, 200, 60}, nullptr));
+        CLabel label;
+        ASSERT_TRUE(label.Create("", platform::ui::WS_CHILD | platform::ui::WS_VISIBLE, {10, 10, 150, 40}, &parent, 1240));
+        EXPECT_EQ(label.BackgroundBrush().color, platform::ui::GetSysColor(platform::ui::COLOR_BTNFACE));
+        PumpMessages();
+        const platform::ui::Image shot = platform::ui::testing::Render(parent.GetSafeHwnd());
+        EXPECT_EQ(shot.GetPixel(80, 25),
+                  hollow ? platform::ui::Rgb(20, 160, 40) : platform::ui::GetSysColor(platform::ui::COLOR_BTNFACE));
+        label.DestroyWindow();
+        parent.DestroyWindow();
+    }
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ public:
     const platform::ui::LogFont& LabelFont() const { return font_; }
     bool IsLink() const { return link_; }
     platform::ui::HCursor LinkCursor() const { return cursor_; }
+    const platform::ui::Brush& BackgroundBrush() const { return background_; }
 
 protected:
     int OnCreate() override;
@@ -39,6 +40,7 @@ private:
     void Changed();
     platform::ui::ColorRef color_;
     platform::ui::LogFont font_;
+    platform::ui::Brush background_{platform::ui::GetSysColor(platform::ui::COLOR_BTNFACE)};
     bool link_ = true;
     platform::ui::HCursor cursor_ = 0;
     std::string data_;
