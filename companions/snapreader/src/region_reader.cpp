@@ -18,7 +18,8 @@ ui::Dib24 GrabScreen(int cx, int cy, const std::filesystem::path& scratch) {
     return ui::Dib24::FromImageClipped(shot, cx, cy);
 }
 
-bool CutRegion(const ui::Dib24& grab, const Region& selection, const std::filesystem::path& file) {
+bool CutRegion(const ui::Dib24& grab, const Region& selection, const std::filesystem::path& file,
+               const RegionCleaner& clean) {
     std::error_code ec;
     std::filesystem::remove(file, ec);
     const int left = std::max(0, selection.left + 2), top = std::max(0, selection.top + 2);
@@ -30,13 +31,16 @@ bool CutRegion(const ui::Dib24& grab, const Region& selection, const std::filesy
         std::uint8_t* to = cut.Bits() + (cut.Height() - 1 - (y - top)) * cut.RowSize();
         std::copy(from, from + (right - left) * 3, to);
     }
-    return ui::SaveBmp(cut, file) && platform::ocr::BinarizeFile(file);
+    if (!ui::SaveBmp(cut, file)) return false;
+    // A clean-up that fails leaves the region as captured for the recognition.
+    if (clean) (void)clean(file);
+    return true;
 }
 
 RegionText ReadRegion(const ui::Dib24& grab, const Region& selection, const std::filesystem::path& file,
-                      const std::string& dataPath) {
+                      const std::string& dataPath, const RegionCleaner& clean) {
     RegionText out;
-    if (!CutRegion(grab, selection, file)) return out;
+    if (!CutRegion(grab, selection, file, clean)) return out;
     platform::ocr::OcrEngine engine;
     out.error = engine.Init(dataPath);
     if (out.error != platform::ocr::OcrError::Ok) return out;

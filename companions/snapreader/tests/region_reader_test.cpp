@@ -36,6 +36,17 @@ TEST(RegionReader, ReadsTheAmountAndTheSerialOffTheFrozenScreen) {
     EXPECT_EQ(r.text, "20261227000001");
 }
 
+TEST(RegionReader, AFailedCleanUpStillReadsTheRegionAsCaptured) {
+    testkit::TempDir dir("snapunclean");
+    const auto file = dir.path() / "temp.bmp";
+    bool tried = false;
+    const RegionText r = ReadRegion(Screen(), {10, 15, 250, 75}, file, dir.str() + "/",
+                                    [&](const std::filesystem::path&) { return !(tried = true); });
+    EXPECT_TRUE(tried);
+    ASSERT_EQ(r.error, platform::ocr::OcrError::Ok);
+    EXPECT_EQ(r.text, "1234.50");
+}
+
 TEST(RegionReader, EmptyRectangleAfterACaptureGivesNothing) {
     testkit::TempDir dir("snapempty");
     const auto grab = Screen();
