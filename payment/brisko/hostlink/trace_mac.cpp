@@ -105,11 +105,16 @@ bool trackLengthDigits(const TradeState& t) {
 bool hasTrack3(const TradeState& t) { return strnlen(t.Track3Data, sizeof t.Track3Data) > 20; }
 
 // The last MAC is cleared first, so a failed command never sends the one before.
-int runMac(TradeState& t, const std::uint8_t* data, int len, std::uint8_t* out, std::size_t cap, int mode) {
+// `traced`: the form that traces its command and its answer (never the MAC
+// data itself, only that it came).
+int runMac(TradeState& t, const std::uint8_t* data, int len, std::uint8_t* out, std::size_t cap, int mode,
+           bool traced = false) {
     std::memset(t.MacText, 0, sizeof t.MacText);
     if ((mode != 0 && mode != 1) || !t.macCommand) return 0;
+    if (traced && mode == 0) codec::TraceText("sendgetmac");
     if (t.macCommand(mode, data, len) != 1) return 0;
     t.MacText[sizeof t.MacText - 1] = '\0';
+    if (traced) codec::TraceText("macdata");
     return HexTextToBytesChecked(t.MacText, out, cap) ? 1 : 0;
 }
 
@@ -152,7 +157,7 @@ int check_MAC_data_noFLD4(TradeState& t, std::uint8_t* out, std::size_t cap, int
                                 : build(t, {Piece::NN, Piece::C, Piece::T2, Piece::TERM}, in);
     if (!ok) return 0;
     codec::TraceText("mac 数据");
-    return runMac(t, in.data(), in.zeroEndedLength(), out, cap, mode);
+    return runMac(t, in.data(), in.zeroEndedLength(), out, cap, mode, true);
 }
 
 }  // namespace brisko
