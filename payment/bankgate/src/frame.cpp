@@ -200,8 +200,9 @@ int LoadPaymentLibrary() {
     if (!s.payment.loaded()) {
         // By full path from the folder this library was loaded from (the program directory).
         const auto dir = platform::ModuleDir(reinterpret_cast<const void*>(&LoadPaymentLibrary));
-        if (s.payment.Load(dir / kPaymentLibrary) != platform::ModuleError::Ok) {
-            WriteDailyLog(s.payment.lastError(), "txncore加载失败，错误码");
+        if (const platform::ModuleError e = s.payment.Load(dir / kPaymentLibrary); e != platform::ModuleError::Ok) {
+            WriteDailyLog(std::to_string(static_cast<int>(e)), "txncore加载失败，错误码");
+            WriteDailyLog(s.payment.lastError(), "LoadDll");
             return -1;
         }
     }

@@ -12,6 +12,7 @@
 #include "bankgate/posting.h"
 #include "base/local_time.h"
 #include "platform/host_address.h"
+#include "platform/module.h"
 #include "platform/registry.h"
 #include "testkit/temp_dir.h"
 
@@ -97,6 +98,21 @@ TEST_F(BankgateFrame, LogLinesOfTheDayWithPlaceholdersForEmptyTexts) {
     bankgate::WriteDailyLog("内容", "标题");
     bankgate::WriteDailyLog("", "");
     EXPECT_EQ(logText(), "2024-01-31 09:05:07 标题  内容\n2024-01-31 09:05:07 空  空内容\n");
+}
+
+// Without txncore.so beside the library: its failure code as a number under
+// the Part's title, the loader's words on a line of their own.
+TEST_F(BankgateFrame, AMissingPaymentLibraryLogsItsCode) {
+    ASSERT_FALSE(fs::exists(fs::path(SUITE_TEST_DIR) / "txncore.so"));
+    bankgate::SetLogSwitch(1);
+    EXPECT_EQ(bankgate::LoadPaymentLibrary(), -1);
+    const std::string log = logText();
+    EXPECT_EQ(log.rfind("2024-01-31 09:05:07 txncore加载失败，错误码  " +
+                            std::to_string(static_cast<int>(platform::ModuleError::NotFound)) + "\n",
+                        0),
+              0u)
+        << log;
+    EXPECT_NE(log.find("LoadDll  "), std::string::npos);
 }
 
 TEST(TillNumber, EightCharactersFromTheSerial) {
