@@ -42,7 +42,7 @@ struct Folder {
         std::filesystem::create_directories(dir.path() / "log");
         ctx.m_strAppDir = dir.str() + "/";
         ctx.m_strMerIsMerchFee = "1";
-        ctx.m_strSpare11 = "1";
+        ctx.m_strSpare47 = "1";
         ctx.m_strTermNo = "12345678";
         CClientDb db;
         db.Open(ctx.m_strAppDir + "client.db");

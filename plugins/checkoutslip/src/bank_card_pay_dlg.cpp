@@ -210,7 +210,7 @@ void CBankCardPayDlg::OnPay() {
     if (m_worker.joinable()) return;
     HostContext& c = Ctx();
     if (c.m_nTmsIdle == 0) return Hint("pos机正在更新程序，请稍后再试!");
-    if (c.m_strSpare11 != "1") {
+    if (c.m_strSpare47 != "1") {  // the agreement state
         CBankWebSignDlg sign(this);
         sign.DoModal();
         if (!sign.signedAgreement()) return;

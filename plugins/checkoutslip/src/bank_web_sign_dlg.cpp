@@ -82,7 +82,7 @@ LResult CBankWebSignDlg::WindowProc(const Message& msg) {
     if (msg.id == WM_SIGN_STATE) {
         if (m_query.joinable()) m_query.Join();
         if (msg.wParam == 1) {
-            Ctx().m_strSpare11 = msg.text;  // the host's agreement state
+            Ctx().m_strSpare47 = msg.text;  // the host's agreement state, as the cashiers read it
             if (msg.text.compare(0, 1, "1") == 0) {
                 m_bSigned = true;
                 KillTimer(kPollTimer);

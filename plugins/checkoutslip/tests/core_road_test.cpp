@@ -66,7 +66,7 @@ struct CoreRoad : ::testing::Test {
         ctx.m_strMerchNo = "123456789012345";
         ctx.m_strTermNo = "ABCDEFGH";
         ctx.m_strMerchName = "小店";
-        ctx.m_strSpare11 = "1";
+        ctx.m_strSpare47 = "1";
         ctx.m_strMerIsMerchFee = "1";
         ResetParams();
         Params().paymentLibrary = core.handle();

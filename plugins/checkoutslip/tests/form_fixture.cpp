@@ -28,7 +28,7 @@ void FormFixture::SetUp() {
     ctx.m_strMerchNo = "898000000000001";
     ctx.m_strTermNo = "12345678";
     ctx.m_strUrl = fe->url();
-    ctx.m_strSpare11 = "1";  // the agreement is signed
+    ctx.m_strSpare47 = "1";  // the agreement is signed
     ctx.m_strMerIsMerchFee = "1";
     ResetParams();
     g_pubdata = &ctx;  // the form sets it too; calls before a form find this test's record

@@ -78,7 +78,7 @@ TEST_F(FormFixture, AnUnsignedMerchantSignsOnThePhoneThenPays) {
     SetCounts({{"BankPay", "1"}});
     SetTerminalParam("Z1A00001");
     dir.write("cashier_web_sign.htm", R"(<html><head><meta charset="utf-8"></head><p id="merchName"></p></html>)");
-    ctx.m_strSpare11 = "0";
+    ctx.m_strSpare47 = "0";
     ctx.m_strMerchName = "A&B<店>";
     Params().entryCodeText = "1";
     Params().totalAmount = "12.50";
@@ -118,8 +118,17 @@ TEST_F(FormFixture, AnUnsignedMerchantSignsOnThePhoneThenPays) {
     EXPECT_TRUE(agreeWasOff);
     EXPECT_TRUE(agreeCameOn);
     EXPECT_GE(asked, 2);
-    EXPECT_EQ(ctx.m_strSpare11, "1");
+    EXPECT_EQ(ctx.m_strSpare47, "1") << "the state the cashiers check before card payments";
     EXPECT_EQ(stub->Calls("POSP_Sale").size(), 1u);
+    // Signed once: the next card payment goes straight to the terminal.
+    const int askedBefore = asked;
+    RunForm([&](CCertainPayDlg& f) {
+        auto* bank = static_cast<CBankCardPayDlg*>(f.PageOf(kPageBank));
+        bank->SendMessage(WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(WaitFor([&] { return bank->resultState() == 1; }));
+    });
+    EXPECT_EQ(asked, askedBefore);
+    EXPECT_EQ(stub->Calls("POSP_Sale").size(), 2u);
     const std::string page = dir.read(CBankWebSignDlg::kPageFile);
     EXPECT_NE(page.find(std::string("id=\"merchName\">A&amp;B&lt;") + "\xe5\xba\x97" + "&gt;</p>"), std::string::npos)
         << page;
@@ -128,7 +137,7 @@ TEST_F(FormFixture, AnUnsignedMerchantSignsOnThePhoneThenPays) {
 
 TEST_F(FormFixture, ClosingTheSigningWindowUnsignedStopsThePayment) {
     SetCounts({{"BankPay", "1"}});
-    ctx.m_strSpare11 = "0";
+    ctx.m_strSpare47 = "0";
     Params().entryCodeText = "1";
     Params().totalAmount = "12.50";
     fe->script("8014", sim::Script{std::string("{}"), {}, {}, 200, false, false, -1});
@@ -147,7 +156,7 @@ TEST_F(FormFixture, ClosingTheSigningWindowUnsignedStopsThePayment) {
     });
     EXPECT_TRUE(stub->Calls("OfflineCreateOrder").empty());
     EXPECT_TRUE(stub->Calls("do_brisko_sale").empty());
-    EXPECT_EQ(ctx.m_strSpare11, "0");
+    EXPECT_EQ(ctx.m_strSpare47, "0");
 }
 
 TEST_F(FormFixture, QrAgreementRecordsTheAcceptanceByKind) {
