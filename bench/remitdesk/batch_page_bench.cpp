@@ -48,8 +48,8 @@ void BM_PageImportOf10000RowsLongestStall(benchmark::State& state) {
     sim::serveBatchUploads(fe, {{}, {}, false});
     testkit::TempDir dir{"remit-page-bench"};
     clientdb::fixture::MakeDeliveredDb(dir.path() / "client.db");
-    fs::copy_file(fs::path(SUITE_BIN_DIR) / remit::SpreadsheetBridge::kLibraryFile,
-                  dir.path() / remit::SpreadsheetBridge::kLibraryFile);
+    for (const char* file : {remit::SpreadsheetBridge::kLibraryFile, remit::SpreadsheetBridge::kReaderFile})
+        fs::copy_file(fs::path(SUITE_BIN_DIR) / file, dir.path() / file);
     dir.write("config.xml",
               "<?xml version=\"1.0\" encoding=\"GB2312\"?><Info><PayoutImportStartMs>0</PayoutImportStartMs>"
               "<PayoutImportReadMs>0</PayoutImportReadMs><PayoutBatchPauseMs>0</PayoutBatchPauseMs></Info>");

@@ -59,7 +59,10 @@ EXCEL_API int GetCellstr(int row, int col, char* buffer, int capacity) {
                                                        static_cast<std::uint32_t>(col - 1)));
     if (found != g_sheet->cells.end()) {
         if (!found->second) return -1;
-        text = *found->second;
+        // A character GBK lacks leaves the cell without an exact text.
+        platform::NarrowText gbk = platform::Utf8ToGbk(*found->second);
+        if (!gbk.ok() || gbk.lost != 0) return -1;
+        text = std::move(gbk.text);
     }
     int length = static_cast<int>(text.size());
     if (buffer && capacity > length) std::memcpy(buffer, text.c_str(), text.size() + 1);

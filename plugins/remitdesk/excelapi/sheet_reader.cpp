@@ -1,5 +1,7 @@
 // excel_sheet_read <workbook> <sheet>: reads one sheet of an .xls workbook
-// through FreeXL and writes its cells to standard output (sheet_stream.h).
+// through FreeXL and writes its cells to standard output (sheet_stream.h),
+// texts in UTF-8. It links nothing of the suite, so it runs from any folder
+// that holds it beside ExcelAPI.so.
 // ExcelAPI.so runs it as a child with limits: FreeXL is not safe on hostile
 // files, and a crash here must not take the cashier with it.
 #include <freexl.h>
@@ -12,7 +14,6 @@
 #include <optional>
 #include <string>
 
-#include "platform/text.h"
 #include "sheet_stream.h"
 
 namespace {
@@ -38,7 +39,7 @@ void LimitSelf() {
 }
 
 // nullopt when the cell has no exact text: an unknown kind, a number too
-// large for all its digits to be kept, a character GBK lacks.
+// large for all its digits to be kept.
 std::optional<std::string> CellText(const FreeXL_CellValue& cell) {
     char number[64];
     switch (cell.type) {
@@ -58,10 +59,8 @@ std::optional<std::string> CellText(const FreeXL_CellValue& cell) {
     case FREEXL_CELL_DATE:
     case FREEXL_CELL_DATETIME:
     case FREEXL_CELL_TIME: {
-        if (!cell.value.text_value) return std::string();
-        platform::NarrowText gbk = platform::Utf8ToGbk(cell.value.text_value);
-        if (!gbk.ok() || gbk.lost != 0) return std::nullopt;
-        return std::move(gbk.text);
+        // As FreeXL gives it (UTF-8): the library turns it into GBK.
+        return std::string(cell.value.text_value ? cell.value.text_value : "");
     }
     default:
         return std::nullopt;

@@ -50,8 +50,8 @@ struct BatchPages : RemitFixture {
         Remit() = RemitState{};
         Remit().ctx = &ctx;
         Remit().terminal = &terminal;
-        fs::copy_file(fs::path(SUITE_BIN_DIR) / remit::SpreadsheetBridge::kLibraryFile,
-                      dir.path() / remit::SpreadsheetBridge::kLibraryFile);
+        for (const char* file : {remit::SpreadsheetBridge::kLibraryFile, remit::SpreadsheetBridge::kReaderFile})
+            fs::copy_file(fs::path(SUITE_BIN_DIR) / file, dir.path() / file);
         dir.write("config.xml",
                   "<?xml version=\"1.0\" encoding=\"GB2312\"?><Info><PayoutSettleMs>0</PayoutSettleMs>"
                   "<PayoutShownMs>0</PayoutShownMs><PayoutCloseMs>0</PayoutCloseMs>"

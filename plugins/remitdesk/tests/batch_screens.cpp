@@ -22,8 +22,8 @@ void ShootBatchPages(testkit::ScreenShots& shots, CRemitdeskmaindlg& main, const
            "<PayoutShownMs>0</PayoutShownMs><PayoutCloseMs>0</PayoutCloseMs><PayoutImportStartMs>0</PayoutImportStartMs>"
            "<PayoutImportReadMs>0</PayoutImportReadMs><PayoutBatchPauseMs>0</PayoutBatchPauseMs></Info>";
     std::error_code ec;
-    fs::copy_file(fs::path(SUITE_BIN_DIR) / remit::SpreadsheetBridge::kLibraryFile,
-                  progDir / remit::SpreadsheetBridge::kLibraryFile, fs::copy_options::overwrite_existing, ec);
+    for (const char* file : {remit::SpreadsheetBridge::kLibraryFile, remit::SpreadsheetBridge::kReaderFile})
+        fs::copy_file(fs::path(SUITE_BIN_DIR) / file, progDir / file, fs::copy_options::overwrite_existing, ec);
     main.Spreadsheet().Load(progDir);
     sim::serveBatchUploads(fe, {{}, {}, false});
     auto* making = dynamic_cast<CRemitdeskplzddlg*>(main.Page(CRemitdeskPage::BatchMaking));

@@ -16,6 +16,9 @@ namespace remit {
 class SpreadsheetBridge {
 public:
     static constexpr const char* kLibraryFile = "ExcelAPI.so";
+    // The program the library reads sheets with, in a process of its own; it
+    // lies beside the library (a program folder holds both).
+    static constexpr const char* kReaderFile = "excel_sheet_read";
 
     SpreadsheetBridge() = default;
     ~SpreadsheetBridge();
