@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shopdesk/forms_dlg.h"
+#include "reports/forms_dlg.h"
 
 // The navigation panel's report downloads: the main program's report dialogs
 // with the panel's templates, titles and button pictures, and the reports

@@ -21,7 +21,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/testing.h"
-#include "shopdesk/forms_dlg.h"
+#include "reports/forms_dlg.h"
 #include "shopdesk/loaddowndata_dlg.h"
 #include "sim/frontend_defaults.h"
 #include "sim/goods_catalogue.h"

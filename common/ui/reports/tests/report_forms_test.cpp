@@ -1,4 +1,4 @@
-#include "shopdesk/report_forms.h"
+#include "reports/report_forms.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "base/url_opener.h"
 #include "platform/ui/app.h"
 #include "platform/ui/msgbox.h"
-#include "shopdesk/forms_dlg.h"
+#include "reports/forms_dlg.h"
 
 namespace ui = platform::ui;
 using namespace std::chrono_literals;

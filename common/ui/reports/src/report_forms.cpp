@@ -1,4 +1,4 @@
-#include "shopdesk/report_forms.h"
+#include "reports/report_forms.h"
 
 #include "base/host_context.h"
 #include "base/url_opener.h"

@@ -1,10 +1,10 @@
-#include "shopdesk/forms_dlg.h"
+#include "reports/forms_dlg.h"
 
 #include "base/host_context.h"
 #include "base/request_head.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/image.h"
-#include "shopdesk/report_forms.h"
+#include "reports/report_forms.h"
 #include "widgets/plugin_helpers.h"
 #include "widgets/widget_messages.h"
 
