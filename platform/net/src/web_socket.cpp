@@ -197,13 +197,14 @@ struct WebSocketServer::Impl {
         }
     }
 
-    // The connection's socket for one more answer of `bytes`; a peer that
-    // leaves too much unread is dropped instead.
-    QWebSocket* ForAnswer(ConnectionId id, std::size_t bytes) {
+    // The connection's socket for one more message of `bytes`, nothing when
+    // the peer leaves too much unread: an answer then drops the peer, a
+    // picture is skipped (the next one shows the same and more).
+    QWebSocket* ForAnswer(ConnectionId id, std::size_t bytes, bool dropPeer) {
         const auto it = sockets.find(id);
         if (it == sockets.end()) return nullptr;
         if (it->second->bytesToWrite() + static_cast<std::int64_t>(bytes) > limits.maxUnsentBytes) {
-            it->second->abort();
+            if (dropPeer) it->second->abort();
             return nullptr;
         }
         return it->second;
@@ -262,7 +263,7 @@ bool WebSocketServer::SendText(ConnectionId id, const std::string& text) {
     std::weak_ptr<Impl> w = impl_;
     NetThread::Get().Post([w, id, text] {
         if (auto d = w.lock())
-            if (QWebSocket* s = d->ForAnswer(id, text.size())) s->sendTextMessage(QString::fromStdString(text));
+            if (QWebSocket* s = d->ForAnswer(id, text.size(), true)) s->sendTextMessage(QString::fromStdString(text));
     });
     return true;
 }
@@ -271,7 +272,7 @@ bool WebSocketServer::SendBinary(ConnectionId id, const std::string& bytes) {
     std::weak_ptr<Impl> w = impl_;
     NetThread::Get().Post([w, id, bytes] {
         if (auto d = w.lock())
-            if (QWebSocket* s = d->ForAnswer(id, bytes.size()))
+            if (QWebSocket* s = d->ForAnswer(id, bytes.size(), false))
                 s->sendBinaryMessage(QByteArray(bytes.data(), static_cast<int>(bytes.size())));
     });
     return true;

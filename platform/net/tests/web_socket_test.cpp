@@ -227,6 +227,10 @@ TEST(WebSocketLimitsTest, UnfinishedHeadsTimeOutAndUnreadAnswersDropThePeer) {
     ASSERT_EQ(StatusLine(deaf.Read(5s, nullptr, 12)).substr(0, 12), "HTTP/1.1 101");
     ASSERT_TRUE(Within(5s, [&] { return s.opened == 1; }));
     const std::string big(64 * 1024, 'x');
+    // Pictures past the limit are skipped: the peer stays.
+    for (int i = 0; i < 200; ++i) s.server.SendBinary(s.last, big);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(s.closed, 0);
     for (int i = 0; i < 400 && s.closed == 0; ++i) {
         s.server.SendText(s.last, big);
         if (i % 16 == 15) std::this_thread::sleep_for(5ms);

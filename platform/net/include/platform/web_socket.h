@@ -31,7 +31,8 @@ struct ServerHandlers {
 struct ServerLimits {
     // A frame or message larger than this closes its connection with 1009.
     std::uint64_t maxMessageBytes = 256 * 1024;
-    // Answers a peer does not read: past this many unsent bytes it is dropped.
+    // Messages a peer does not read: past this many unsent bytes a text drops
+    // the peer and a binary message (a picture) is skipped.
     std::int64_t maxUnsentBytes = 8 * 1024 * 1024;
     // WebSocket connections open or opening; more are answered 503.
     std::size_t maxConnections = 16;
