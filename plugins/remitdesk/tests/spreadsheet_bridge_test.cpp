@@ -150,19 +150,24 @@ TEST_F(SheetFixture, HostileWorkbooksNeverTakeTheReadingProcessDown) {
     remit::SpreadsheetBridge bridge;
     bridge.Load(SUITE_BIN_DIR);
     const fs::path hostile = fs::path(SUITE_SOURCE_DIR) / "plugins/remitdesk/fuzz/seeds/sheet_file";
+    // Refused (the reader crashed, or found no sheet where the sanitizers let
+    // it run on), or read where the library only leaks.
     const struct {
         const char* file;
-        int result;
+        bool refused;
     } cases[] = {
-        {"wild_read.xls", -1},       {"wild_read_2.xls", -1},         {"wild_read_or_bad_free.xls", -1},
-        {"iconv_stack_overread.xls", -1}, {"heap_overread_memcpy.xls", -2}, {"leak_1024.xls", 0},
+        {"wild_read.xls", true},           {"wild_read_2.xls", true},          {"wild_read_or_bad_free.xls", true},
+        {"iconv_stack_overread.xls", true}, {"heap_overread_memcpy.xls", true}, {"leak_1024.xls", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         ASSERT_EQ(bridge.Open(Sheet("eleven.xls"), 0), 0);
-        EXPECT_EQ(bridge.Open((hostile / c.file).string(), 0), c.result);
-        if (c.result < 0) {
+        const int r = bridge.Open((hostile / c.file).string(), 0);
+        if (c.refused) {
+            EXPECT_LT(r, 0);
             EXPECT_FALSE(bridge.ReadCell(12, 1));
+        } else {
+            EXPECT_EQ(r, 0);
         }
     }
     // A reader that never ends (a pipe nobody writes to) is stopped at its time.
