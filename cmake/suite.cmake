@@ -73,7 +73,7 @@ function(suite_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "${A_LABELS}" TIMEOUT 120
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${A_ENV}")
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SUITE_WEB_PROFILE=;${A_ENV}")
 endfunction()
 
 # suite_bench(<name> SOURCES ... [DEPS ...]): a Google Benchmark program in build/bench.

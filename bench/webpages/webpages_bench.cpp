@@ -2,14 +2,20 @@
 // the web view from the command that shows them: help.html on the help page
 // and the online-service page from a loopback server, cold (a new window with
 // a new view, the first one of the process as a counter) and warm (the same
-// view loading again).
+// view loading again); the resident memory of the main window's process with
+// one view showing a page beside one showing nothing, the browser engine's
+// own processes counted apart.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <memory>
 #include <random>
+
+#include <unistd.h>
 
 #include "base/host_context.h"
 #include "base/module_dir.h"
@@ -19,6 +25,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/tray.h"
+#include "platform/ui/web_view.h"
 #include "sim/portal_server.h"
 
 namespace fs = std::filesystem;
@@ -82,9 +89,49 @@ struct Bench {
     }
 };
 
+// Made on first use and destroyed before main returns: the windows and their
+// views go while the application still runs.
+std::unique_ptr<Bench> g_bench;
 Bench& Shared() {
-    static Bench b;
-    return b;
+    if (!g_bench) g_bench = std::make_unique<Bench>();
+    return *g_bench;
+}
+
+// Resident kilobytes of a process (from /proc/<pid>/statm).
+long ResidentKb(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/statm");
+    long size = 0, resident = 0;
+    in >> size >> resident;
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The resident kilobytes of every descendant of this process (the engine's
+// zygote and renderer processes).
+long DescendantsKb() {
+    std::map<int, std::vector<int>> children;
+    for (const auto& e : fs::directory_iterator("/proc")) {
+        const std::string name = e.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(e.path() / "stat");
+        std::string line;
+        std::getline(in, line);
+        const auto close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 2));
+        char state = 0;
+        int parent = 0;
+        rest >> state >> parent;
+        children[parent].push_back(std::stoi(name));
+    }
+    long total = 0;
+    std::vector<int> todo = children[::getpid()];
+    while (!todo.empty()) {
+        const int pid = todo.back();
+        todo.pop_back();
+        total += ResidentKb(pid);
+        for (int c : children[pid]) todo.push_back(c);
+    }
+    return total;
 }
 
 void BM_SystemMenuShown(benchmark::State& state) {
@@ -102,11 +149,17 @@ BENCHMARK(BM_SystemMenuShown)->Unit(benchmark::kMillisecond);
 
 double g_firstHelpMs = -1;
 
+// Until the page is shown in the view, then painted once.
+void WaitShown(WebView& view, int loadedBefore) {
+    PumpMessagesUntil([&] { return view.LoadedCount() > loadedBefore; }, std::chrono::seconds(10));
+}
+
 void ShowHelpPage(Bench& b) {
     CIndexhelpdlg page;
     page.CreatePage(&b.start);
     page.ShowWindow(SW_SHOW);
-    benchmark::DoNotOptimize(page.PrintClient());  // painted once
+    WaitShown(page.browser(), 0);
+    benchmark::DoNotOptimize(page.PrintClient());
 }
 
 void BM_HelpPageCold(benchmark::State& state) {
@@ -127,8 +180,11 @@ void BM_HelpPageWarm(benchmark::State& state) {
     page.CreatePage(&b.start);
     page.ShowWindow(SW_SHOW);
     const std::string help = b.ctx.m_strAppDir + "help.html";
+    WaitShown(page.browser(), 0);
     for (auto _ : state) {
+        const int before = page.browser().LoadedCount();
         page.browser().Navigate(help);
+        WaitShown(page.browser(), before);
         benchmark::DoNotOptimize(page.PrintClient());
     }
 }
@@ -151,7 +207,7 @@ void BM_OnlineServiceFromCommandWarm(benchmark::State& state) {
     CMainFrame& f = b.Frame();
     f.SendMessage(WM_COMMAND, 32792, 0);  // made and shown once
     for (auto _ : state) {
-        // Hide and show again: each loads the page once.
+        // Hide and show again: the show loads the page once.
         const int before = f.onlineDialog()->browser().LoadedCount();
         f.SendMessage(WM_COMMAND, 32792, 0);
         f.SendMessage(WM_COMMAND, 32792, 0);
@@ -162,4 +218,48 @@ void BM_OnlineServiceFromCommandWarm(benchmark::State& state) {
 }
 BENCHMARK(BM_OnlineServiceFromCommandWarm)->Unit(benchmark::kMillisecond);
 
+// One new view on the help page beside one new view left empty, each in its
+// own window: the process's resident memory after each (the engine runs already).
+void BM_ResidentMemoryOneViewOpen(benchmark::State& state) {
+    Bench& b = Shared();
+    long emptyKb = 0, pageKb = 0, emptyEngineKb = 0, pageEngineKb = 0;
+    for (auto _ : state) {
+        {
+            Dialog host(nullptr);
+            host.SetTemplate("empty", WS_POPUP, Size{800, 599});
+            host.CreateModeless();
+            WebView view;
+            view.Create("", WS_CHILD | WS_VISIBLE, {0, 0, 800, 599}, &host, 1);
+            host.ShowWindow(SW_SHOW);
+            PumpMessagesFor(std::chrono::milliseconds(300));
+            emptyKb = ResidentKb(::getpid());
+            emptyEngineKb = DescendantsKb();
+        }
+        {
+            CIndexhelpdlg page;
+            page.CreatePage(&b.start);
+            page.ShowWindow(SW_SHOW);
+            WaitShown(page.browser(), 0);
+            PumpMessagesFor(std::chrono::milliseconds(300));
+            benchmark::DoNotOptimize(page.PrintClient());
+            pageKb = ResidentKb(::getpid());
+            pageEngineKb = DescendantsKb();
+        }
+    }
+    state.counters["empty_view_rss_mb"] = double(emptyKb) / 1024;
+    state.counters["page_view_rss_mb"] = double(pageKb) / 1024;
+    state.counters["empty_view_engine_mb"] = double(emptyEngineKb) / 1024;
+    state.counters["page_view_engine_mb"] = double(pageEngineKb) / 1024;
+}
+BENCHMARK(BM_ResidentMemoryOneViewOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_bench.reset();
+    return 0;
+}

@@ -87,6 +87,8 @@ void EnsureApp() {
         if (!QCoreApplication::instance()) {
             // Made once and kept to the end of the process: destroying it during
             // exit would race the static objects of the modules still loaded.
+            // The web view's engine shares the application's GL contexts.
+            QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
             new QApplication(g_argc, g_argv);
             QApplication::setQuitOnLastWindowClosed(false);
             // Standard controls draw in the system's dialog font ("宋体" 12).

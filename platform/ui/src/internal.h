@@ -27,7 +27,7 @@
 #include "platform/ui/window.h"
 
 class QCursor;
-class QTextDocument;
+class QPrinter;
 
 namespace platform::ui::detail {
 
@@ -49,9 +49,8 @@ inline Rect FromQRect(const QRect& r) {
 
 QFont ToQFont(const LogFont& lf);
 
-// Prints a copy of the document on the default printer (page_printer.cpp);
-// false when there is none.
-bool PrintTextDocument(const QTextDocument& document, const std::string& docName);
+// A4 portrait on the default printer, or the next PDF beside a file printer.
+std::unique_ptr<QPrinter> MakeDefaultPrinter(const std::string& docName);
 
 // The application object and the UI thread's message dispatcher.
 void EnsureApp();

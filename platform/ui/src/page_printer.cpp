@@ -5,7 +5,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTextDocument>
 
 #include <atomic>
 #include <filesystem>
@@ -67,7 +66,7 @@ std::string PagePrinter::LastPdfFile() {
     return g_lastPdf;
 }
 
-namespace {
+namespace detail {
 // A4 portrait on the default printer (or the next PDF beside a file printer).
 std::unique_ptr<QPrinter> MakeDefaultPrinter(const std::string& docName) {
     const std::string target = platform::DefaultPrinter();
@@ -86,17 +85,9 @@ std::unique_ptr<QPrinter> MakeDefaultPrinter(const std::string& docName) {
     }
     return printer;
 }
-}  // namespace
-
-namespace detail {
-bool PrintTextDocument(const QTextDocument& document, const std::string& docName) {
-    if (!PagePrinter::HasDefaultPrinter()) return false;
-    std::unique_ptr<QPrinter> printer = MakeDefaultPrinter(docName);
-    std::unique_ptr<QTextDocument> copy(document.clone());
-    copy->print(printer.get());
-    return true;
-}
 }  // namespace detail
+using detail::MakeDefaultPrinter;
+
 
 bool PagePrinter::StartDoc(const std::string& name) {
     if (impl_->started || !HasDefaultPrinter()) return false;

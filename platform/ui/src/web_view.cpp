@@ -1,93 +1,114 @@
 #include "platform/ui/web_view.h"
 
 #include <QEvent>
-#include <QFile>
-#include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QEventLoop>
 #include <QPointer>
-#include <QRegularExpression>
-#include <QTextBrowser>
-#include <QTextDocument>
-#include <QUrl>
+#include <QPrinter>
+#include <QTimer>
+#include <QWidget>
+
+#include <dlfcn.h>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "internal.h"
 #include "platform/ui/page_printer.h"
-#include "platform/text.h"
+#include "web_engine.h"
 
 namespace platform::ui {
 
 namespace {
 
-QNetworkAccessManager& Network() {
-    // One per process, on the UI thread; it outlives every view.
-    static QNetworkAccessManager* manager = new QNetworkAccessManager;
-    return *manager;
+// The engine's module beside this library, loaded with the first view.
+detail::MakeWebEngineFn EngineFactory() {
+    static detail::MakeWebEngineFn make = []() -> detail::MakeWebEngineFn {
+        Dl_info self{};
+        if (!::dladdr(reinterpret_cast<void*>(&EngineFactory), &self) || !self.dli_fname) return nullptr;
+        std::string path = self.dli_fname;
+        path = path.substr(0, path.find_last_of('/') + 1) + "libplatform_ui_web.so";
+        void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) {
+            std::fprintf(stderr, "platform/ui: no web engine: %s\n", ::dlerror());
+            return nullptr;
+        }
+        return reinterpret_cast<detail::MakeWebEngineFn>(::dlsym(module, detail::kMakeWebEngineExport));
+    }();
+    return make;
 }
 
-// The declared charset of a page: the transfer's header first, then a meta tag.
-QString DecodePage(const QByteArray& bytes, const QString& contentType) {
-    static const QRegularExpression charset(QStringLiteral("charset\\s*=\\s*[\"']?([A-Za-z0-9_-]+)"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    QString name;
-    if (auto m = charset.match(contentType); m.hasMatch()) name = m.captured(1);
-    if (name.isEmpty()) {
-        const QString head = QString::fromLatin1(bytes.left(2048));
-        if (auto m = charset.match(head); m.hasMatch()) name = m.captured(1);
-    }
-    name = name.toLower();
-    if (name == "utf-8" || name == "utf8") return QString::fromUtf8(bytes);
-    const auto utf8 = platform::GbkToUtf8(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    return QString::fromStdString(utf8.text);
+// Runs the UI thread's events until `done` holds or the time is up.
+template <class Done>
+void WaitFor(Done done, int ms) {
+    if (done()) return;
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(ms);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    poll.start(5);
+    loop.exec();
 }
 
-QString ErrorPage(const QString& address) {
-    return QStringLiteral("<html><body><h3>无法显示该网页</h3><p>%1</p></body></html>").arg(address.toHtmlEscaped());
-}
-
-}  // namespace
-
-struct WebView::State {
-    QPointer<QTextBrowser> browser;
-    QPointer<QNetworkReply> reply;
-    QObject* filter = nullptr;
-    std::string location;
-    int navigations = 0;
-    int loaded = 0;
-    bool failed = false;
-    int timeoutMs = 30000;
-    std::function<void(bool)> onLoaded;
-
-    void Show(const QString& html, const QUrl& base, bool ok) {
-        if (!browser) return;
-        browser->document()->setBaseUrl(base);
-        if (base.isLocalFile()) browser->setSearchPaths({QFileInfo(base.toLocalFile()).absolutePath()});
-        browser->setHtml(html);
-        failed = !ok;
-        ++loaded;
-        if (onLoaded) onLoaded(ok);
-    }
-};
-
-namespace {
-
-// Keeps the browser filling the view's window.
+// Keeps the engine's widget filling the view's window.
 class FillFilter : public QObject {
 public:
-    FillFilter(QWidget* host, QTextBrowser* browser) : QObject(host), browser_(browser) {}
+    FillFilter(QWidget* host, QWidget* child) : QObject(host), child_(child) {}
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::Resize && browser_)
-            browser_->setGeometry(0, 0, static_cast<QWidget*>(watched)->width(),
-                                  static_cast<QWidget*>(watched)->height());
+        if (e->type() == QEvent::Resize && child_)
+            child_->setGeometry(0, 0, static_cast<QWidget*>(watched)->width(), static_cast<QWidget*>(watched)->height());
         return false;
     }
 
 private:
-    QPointer<QTextBrowser> browser_;
+    QPointer<QWidget> child_;
 };
 
 }  // namespace
+
+namespace {
+// The views with an engine. Their engines go at exit before the static objects
+// made earlier (a window kept in one would otherwise take its page down after
+// the engine's own state is gone).
+std::set<WebView::State*>& LiveViews() {
+    static auto* live = new std::set<WebView::State*>;
+    return *live;
+}
+}  // namespace
+
+struct WebView::State {
+    std::unique_ptr<detail::WebEngine> engine;
+    std::string location;
+    int navigations = 0;
+    int loaded = 0;
+    int timeoutMs = 30000;
+    std::function<void(bool)> onLoaded;
+    std::vector<std::pair<std::string, ChannelHandler>> channels;  // opened before the window
+
+    ~State() { SetEngine(nullptr); }
+    void SetEngine(detail::WebEngine* made) {
+        static const bool hooked = [] {
+            std::atexit([] {
+                for (State* s : LiveViews()) s->engine.reset();
+                LiveViews().clear();
+            });
+            return true;
+        }();
+        (void)hooked;
+        engine.reset(made);
+        if (engine)
+            LiveViews().insert(this);
+        else
+            LiveViews().erase(this);
+    }
+};
 
 WebView::WebView() : Window(), state_(std::make_unique<State>()) {}
 
@@ -97,26 +118,32 @@ WebView::~WebView() {
 }
 
 int WebView::OnCreate() {
+    detail::MakeWebEngineFn make = EngineFactory();
+    if (!make) return 0;  // an empty view: every navigation fails
     QWidget* host = impl()->widget;
-    auto* browser = new QTextBrowser(host);
-    browser->setFrameShape(QFrame::NoFrame);
-    browser->setOpenLinks(false);
-    browser->setGeometry(0, 0, host->width(), host->height());
-    browser->show();
-    state_->browser = browser;
-    state_->filter = new FillFilter(host, browser);
-    host->installEventFilter(state_->filter);
-    QObject::connect(browser, &QTextBrowser::anchorClicked, browser, [this](const QUrl& url) {
-        QUrl target = url;
-        if (target.isRelative() && state_->browser) target = state_->browser->document()->baseUrl().resolved(url);
-        Navigate(target.toString(QUrl::FullyEncoded).toStdString());
-    });
+    detail::WebEngineEvents events;
+    events.navigated = [this](const QUrl& url) {
+        state_->location = detail::ToGbk(url.toString());
+        ++state_->navigations;
+    };
+    events.loaded = [this](bool ok) {
+        ++state_->loaded;
+        if (state_->onLoaded) state_->onLoaded(ok);
+    };
+    events.printRequested = [this] { Print(); };
+    state_->SetEngine(make(host, std::move(events)));
+    QWidget* w = state_->engine->Widget();
+    w->setGeometry(0, 0, host->width(), host->height());
+    w->show();
+    host->installEventFilter(new FillFilter(host, w));
+    for (auto& [name, handler] : state_->channels) OpenChannel(name, std::move(handler));
+    state_->channels.clear();
     return 0;
 }
 
 void WebView::OnDestroy() {
-    Stop();
-    state_->browser = nullptr;
+    // The engine's page goes with the window, before the application does.
+    state_->SetEngine(nullptr);
     Default();
 }
 
@@ -131,60 +158,102 @@ bool WebView::Navigate(const std::string& address) {
     Stop();
     state_->location = address;
     ++state_->navigations;
-    if (scheme == "file") {
-        QFile file(url.toLocalFile());
-        if (!file.open(QIODevice::ReadOnly)) {
-            state_->Show(ErrorPage(text), url, false);
-            return true;
-        }
-        state_->Show(DecodePage(file.readAll(), {}), url, true);
+    if (!state_->engine) {
+        ++state_->loaded;
+        if (state_->onLoaded) state_->onLoaded(false);
         return true;
     }
-    QNetworkRequest request(url);
-    request.setTransferTimeout(state_->timeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply* reply = Network().get(request);
-    state_->reply = reply;
-    State* state = state_.get();
-    QObject::connect(reply, &QNetworkReply::finished, reply, [state, reply, url, text] {
-        reply->deleteLater();
-        if (state->reply != reply) return;  // stopped or replaced
-        state->reply = nullptr;
-        if (reply->error() != QNetworkReply::NoError) return state->Show(ErrorPage(text), url, false);
-        state->Show(DecodePage(reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).toString()),
-                    reply->url(), true);
-    });
+    // Never waits here: a caller's handler runs inside the window's own loop.
+    state_->engine->Load(url, state_->timeoutMs);
     return true;
 }
 
 bool WebView::Print() {
-    if (!state_->browser || !RunPrintDialog(GetSafeHwnd())) return false;
-    return detail::PrintTextDocument(*state_->browser->document(), DocumentTitle());
+    if (!state_->engine || !RunPrintDialog(GetSafeHwnd())) return false;
+    if (!PagePrinter::HasDefaultPrinter()) return false;
+    WaitFor([this] { return !state_->engine || !state_->engine->IsLoading(); }, 10000);  // the page as shown
+    if (!state_->engine) return false;
+    // The engine may answer after the wait has given up: it keeps what it writes to.
+    std::shared_ptr<QPrinter> printer = detail::MakeDefaultPrinter(DocumentTitle());
+    if (!state_->engine) return false;
+    auto result = std::make_shared<int>(-1);  // -1 running, 0 failed, 1 printed
+    state_->engine->Print(printer.get(), [result, printer](bool ok) { *result = ok ? 1 : 0; });
+    WaitFor([&] { return *result >= 0; }, 30000);
+    return *result == 1;
 }
 
 void WebView::Stop() {
-    if (QNetworkReply* r = state_->reply) {
-        state_->reply = nullptr;
-        r->abort();
-    }
+    if (state_->engine) state_->engine->Stop();
 }
 
 std::string WebView::LocationUrl() const { return state_->location; }
 
+namespace {
+// The script's result on the page as it is once a load under way has ended.
+// The view may go while the events run: the engine is looked at anew.
+QVariant RunAndWait(const std::unique_ptr<detail::WebEngine>& engine, const QString& script) {
+    WaitFor([&engine] { return !engine || !engine->IsLoading(); }, 10000);
+    if (!engine) return {};
+    auto done = std::make_shared<bool>(false);
+    auto result = std::make_shared<QVariant>();
+    engine->RunScript(script, [done, result](const QVariant& v) {
+        *done = true;
+        *result = v;
+    });
+    WaitFor([&] { return *done || !engine; }, 5000);
+    return *result;
+}
+}  // namespace
+
 std::string WebView::DocumentTitle() const {
-    return state_->browser ? detail::ToGbk(state_->browser->documentTitle()) : std::string();
+    return detail::ToGbk(RunAndWait(state_->engine, QStringLiteral("document.title")).toString());
 }
 
 std::string WebView::DocumentText() const {
-    return state_->browser ? detail::ToGbk(state_->browser->toPlainText()) : std::string();
+    return detail::ToGbk(RunAndWait(state_->engine,
+                                    QStringLiteral("document.documentElement ? document.documentElement.innerText : ''"))
+                             .toString());
 }
 
-bool WebView::IsLoading() const { return state_->reply != nullptr; }
+bool WebView::IsLoading() const { return state_->engine && state_->engine->IsLoading(); }
 int WebView::NavigationCount() const { return state_->navigations; }
 int WebView::LoadedCount() const { return state_->loaded; }
-bool WebView::LastLoadFailed() const { return state_->failed; }
+bool WebView::LastLoadFailed() const { return !state_->engine || state_->engine->LastFailed(); }
 
 void WebView::SetLoadedHandler(std::function<void(bool ok)> handler) { state_->onLoaded = std::move(handler); }
 void WebView::SetTimeoutMs(int ms) { state_->timeoutMs = ms; }
+
+namespace {
+std::string OriginOf(const QUrl& url) {
+    if (url.isLocalFile()) return "file://";
+    std::string origin = (url.scheme() + "://" + url.host()).toStdString();
+    if (url.port() != -1) origin += ":" + std::to_string(url.port());
+    return origin;
+}
+}  // namespace
+
+void WebView::OpenChannel(const std::string& name, ChannelHandler onText) {
+    if (!state_->engine) {
+        state_->channels.emplace_back(name, std::move(onText));
+        return;
+    }
+    detail::WebEngine* engine = state_->engine.get();
+    engine->OpenChannel(QString::fromStdString(name), [engine, onText = std::move(onText)](const QString& text) {
+        if (onText) onText(text.toStdString(), OriginOf(engine->Url()));
+    });
+}
+
+void WebView::Send(const std::string& name, const std::string& text) {
+    if (state_->engine) state_->engine->Send(QString::fromStdString(name), QString::fromStdString(text));
+}
+
+void WebView::SendBytes(const std::string& name, const std::string& bytes) {
+    if (state_->engine)
+        state_->engine->SendBytes(QString::fromStdString(name), QByteArray(bytes.data(), qsizetype(bytes.size())));
+}
+
+void WebView::CloseChannel(const std::string& name) {
+    if (state_->engine) state_->engine->CloseChannel(QString::fromStdString(name));
+}
 
 }  // namespace platform::ui

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/ui/app.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/image.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/page_printer.h"
 #include "platform/ui/web_view.h"
+#include "platform/text.h"
 #include "sim/portal_server.h"
 #include "testkit/temp_dir.h"
 
@@ -15,6 +18,11 @@ using namespace platform::ui;
 using namespace std::chrono_literals;
 
 namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 struct Host {
     Dialog page{nullptr};
@@ -36,12 +44,13 @@ TEST(WebView, ShowsALocalGbkPageWithItsStyleSheetBeside) {
     std::ofstream(dir.path() / "css.css") << "h1 { color: #ff0000; }";
     Host h;
     ASSERT_TRUE(h.view.Navigate((dir.path() / "help.html").string()));
-    EXPECT_EQ(h.view.LoadedCount(), 1);  // local files are shown at once
+    EXPECT_EQ(h.view.DocumentTitle(), "帮助中心");  // read once the page is there
+    EXPECT_EQ(h.view.LoadedCount(), 1);
     EXPECT_FALSE(h.view.LastLoadFailed());
-    EXPECT_EQ(h.view.DocumentTitle(), "帮助中心");
     EXPECT_NE(h.view.DocumentText().find("业务咨询"), std::string::npos);
 
     EXPECT_TRUE(h.view.Navigate((dir.path() / "missing.html").string()));
+    EXPECT_NE(h.view.DocumentText().find("无法显示该网页"), std::string::npos);
     EXPECT_TRUE(h.view.LastLoadFailed());
     EXPECT_FALSE(h.view.Navigate("javascript:alert(1)"));
     EXPECT_FALSE(h.view.Navigate("ftp://127.0.0.1/x"));
@@ -61,10 +70,16 @@ TEST(WebView, PrintsTheShownPageAfterThePrintDialog) {
     EXPECT_TRUE(h.view.Print());
     EXPECT_EQ(PagePrinter::LastPdfFile(), dir.str() + "/lp.1.pdf");
     EXPECT_GT(std::filesystem::file_size(dir.path() / "lp.1.pdf"), 500u);
+    ASSERT_EQ(std::system(("pdftotext " + dir.str() + "/lp.1.pdf " + dir.str() + "/lp.txt").c_str()), 0);
+    EXPECT_NE(ReadFile(dir.str() + "/lp.txt").find("100.00"), std::string::npos) << "the page's text is printed";
     {
         testkit::ScopedEnv none("SUITE_PRINTER", dir.str() + "/missing/lp");
         EXPECT_FALSE(h.view.Print()) << "no printer";
     }
+    // The page's own print command goes the same way.
+    std::ofstream(dir.path() / "self.html") << "<html><body onload=\"window.print()\"><p>打印签购单</p></body></html>";
+    ASSERT_TRUE(h.view.Navigate((dir.path() / "self.html").string()));
+    EXPECT_TRUE(PumpMessagesUntil([&] { return std::filesystem::exists(dir.path() / "lp.2.pdf"); }, 10s));
     SetPrintDialogHook(nullptr);
 }
 
@@ -88,6 +103,89 @@ TEST(WebView, FetchesWebPagesByTheirCharsetAndShowsAnErrorPageWithoutAServer) {
     ASSERT_TRUE(PumpMessagesUntil([&] { return h.view.LoadedCount() == 3; }, 10s));
     EXPECT_TRUE(h.view.LastLoadFailed());
     EXPECT_EQ(h.view.LocationUrl(), closed);
+    EXPECT_NE(h.view.DocumentText().find("无法显示该网页"), std::string::npos);
+    EXPECT_NE(h.view.DocumentText().find(closed), std::string::npos);
+}
+
+TEST(WebView, RunsThePagesScriptsAndLoadsItsPicturesFromTheServer) {
+    sim::PortalServer portal;
+    // A GBK page declared in its meta tag only; its script writes the sum and
+    // the picture's size once the picture has arrived.
+    portal.page("notice.html",
+                "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=GBK\">"
+                "<title>公告</title></head><body><p id=\"sum\"></p><p id=\"pic\"></p>"
+                "<img src=\"pic.png\" onload=\"document.getElementById('pic').textContent="
+                "'图片 ' + this.naturalWidth + 'x' + this.naturalHeight\">"
+                "<script>document.getElementById('sum').textContent = '脚本结果 ' + (6 * 7);"
+                "document.title = document.title + '已读';</script></body></html>",
+                "text/html");
+    portal.page("pic.png", ReadFile(TEST_DATA_DIR "/pic.png"), "image/png");
+    Image picture;
+    ASSERT_TRUE(picture.Load(TEST_DATA_DIR "/pic.png"));
+    Host h;
+    ASSERT_TRUE(h.view.Navigate(portal.baseUrl() + "notice.html"));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return h.view.LoadedCount() == 1; }, 10s));
+    EXPECT_FALSE(h.view.LastLoadFailed());
+    EXPECT_EQ(h.view.DocumentTitle(), "公告已读");
+    const std::string text = h.view.DocumentText();
+    EXPECT_NE(text.find("脚本结果 42"), std::string::npos) << text;
+    EXPECT_NE(text.find("图片 " + std::to_string(picture.GetWidth()) + "x" + std::to_string(picture.GetHeight())),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(portal.countOf("pic.png"), 1u);
+}
+
+TEST(WebView, RefusesOtherSchemesAndPopUpsThePageAsksFor) {
+    sim::PortalServer portal;
+    portal.page("other.html", "<html><body>另一页</body></html>");
+    portal.page("page.html",
+                "<html><body><p id=\"r\"></p><script>"
+                "document.getElementById('r').textContent = '弹出 ' + (window.open('other.html') === null);"
+                "setTimeout(function() { location.href = 'ftp://127.0.0.1/x'; }, 0);"
+                "setTimeout(function() { document.getElementById('r').textContent += ' 完'; }, 300);"
+                "</script></body></html>");
+    Host h;
+    ASSERT_TRUE(h.view.Navigate(portal.baseUrl() + "page.html"));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return h.view.LoadedCount() == 1; }, 10s));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return h.view.DocumentText().find("完") != std::string::npos; }, 5s));
+    EXPECT_NE(h.view.DocumentText().find("弹出 true"), std::string::npos) << h.view.DocumentText();
+    EXPECT_EQ(h.view.NavigationCount(), 1);
+    EXPECT_EQ(h.view.LocationUrl(), portal.baseUrl() + "page.html");
+    EXPECT_EQ(portal.countOf("other.html"), 0u);
+    for (const char* refused : {"javascript:alert(1)", "ftp://127.0.0.1/x", "data:text/html,x", "about:blank"})
+        EXPECT_FALSE(h.view.Navigate(refused)) << refused;
+    EXPECT_EQ(h.view.NavigationCount(), 1);
+}
+
+TEST(WebView, AChannelCarriesTextsAndBytesBetweenThePageAndTheProgram) {
+    sim::PortalServer portal;
+    portal.page("channel.html",
+                "<html><body><p id=\"t\"></p><p id=\"b\"></p><script>"
+                "new QWebChannel(qt.webChannelTransport, function (ch) {"
+                "  var echo = ch.objects.echo;"
+                "  echo.received.connect(function (t) { document.getElementById('t').textContent = t; });"
+                "  echo.receivedBytes.connect(function (b) { document.getElementById('b').textContent = atob(b).length; });"
+                "  echo.closed.connect(function () { document.getElementById('b').textContent += ' 关'; });"
+                "  echo.send('你好');"
+                "});</script></body></html>");
+    Host h;
+    std::vector<std::pair<std::string, std::string>> heard;
+    h.view.OpenChannel("echo", [&](const std::string& text, const std::string& origin) {
+        heard.emplace_back(text, origin);
+        h.view.Send("echo", text + " " + origin);
+        h.view.SendBytes("echo", std::string(1000, '\xff'));
+    });
+    ASSERT_TRUE(h.view.Navigate(portal.baseUrl() + "channel.html"));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return h.view.DocumentText().find("1000") != std::string::npos; }, 10s))
+        << h.view.DocumentText();
+    std::string origin = portal.baseUrl();
+    origin.pop_back();  // no closing '/'
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].first, platform::GbkToUtf8("你好").text);
+    EXPECT_EQ(heard[0].second, origin);
+    EXPECT_NE(h.view.DocumentText().find("你好 " + origin), std::string::npos) << h.view.DocumentText();
+    h.view.CloseChannel("echo");
+    EXPECT_TRUE(PumpMessagesUntil([&] { return h.view.DocumentText().find("1000 关") != std::string::npos; }, 5s));
 }
 
 TEST(PopupMenu, KeepsPicturesGreyingAndTextsAndTracksAtAnEdge) {

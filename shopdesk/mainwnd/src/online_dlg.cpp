@@ -39,8 +39,9 @@ bool COnLineDlg::OnInitDialog() {
 
 void COnLineDlg::OnShowWindow(bool show, unsigned status) {
     Default();
-    // On hiding too, as the panel always did.
-    if (m_ready) m_browser.Navigate(PageAddress());
+    // Only when shown: a load started while hiding ran on into the window's
+    // destruction.
+    if (m_ready && show) m_browser.Navigate(PageAddress());
 }
 
 void COnLineDlg::OnSize(unsigned type, int cx, int cy) {

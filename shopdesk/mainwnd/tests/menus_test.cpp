@@ -174,13 +174,14 @@ TEST_F(MenusTest, OnlineServicePanelTogglesBesideItsButtonAndReloads) {
     EXPECT_EQ(r.Height(), 440);
     ASSERT_TRUE(PumpMessagesUntil([&] { return panel->browser().LoadedCount() >= 1; }, std::chrono::seconds(10)));
     EXPECT_NE(panel->browser().DocumentText().find("在线客服"), std::string::npos);
-    Command(32792);  // hides, and loads once more
+    Command(32792);  // hides: the page is not loaded again
     EXPECT_FALSE(panel->IsWindowVisible());
+    PumpMessages();
+    EXPECT_EQ(panel->browser().NavigationCount(), 1);
+    Command(32792);  // shown again: loaded once more
     ASSERT_TRUE(PumpMessagesUntil([&] { return panel->browser().LoadedCount() >= 2; }, std::chrono::seconds(10)));
-    Command(32792);
-    ASSERT_TRUE(PumpMessagesUntil([&] { return panel->browser().LoadedCount() >= 3; }, std::chrono::seconds(10)));
-    EXPECT_EQ(portal.countOf("public/callcenter_kf.jsp"), 3u);
-    EXPECT_EQ(panel->browser().NavigationCount(), 3);
+    EXPECT_EQ(portal.countOf("public/callcenter_kf.jsp"), 2u);
+    EXPECT_EQ(panel->browser().NavigationCount(), 2);
 }
 
 TEST_F(MenusTest, CardPhonePagesChooseTheirFormAndStayPrivate) {

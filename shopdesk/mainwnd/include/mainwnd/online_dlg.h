@@ -8,7 +8,7 @@
 struct HostContext;
 
 // The online customer-service panel: the call-centre page in a web view that
-// fills the window. The page is loaded again on every show and every hide.
+// fills the window. The page is loaded again on every show.
 class COnLineDlg : public platform::ui::Dialog {
 public:
     static constexpr int kTemplateId = 110;
@@ -37,5 +37,5 @@ protected:
 private:
     const HostContext* m_ctx;
     platform::ui::WebView m_browser;
-    bool m_ready = false;  // made: show and hide notifications load the page
+    bool m_ready = false;  // made: a show notification loads the page
 };
