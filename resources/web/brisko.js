@@ -1,19 +1,55 @@
-// The cashier control in a page of the user's own browser, through briskohost
-// on this machine. TellixControl.create(element, {caption, webctl}) gives a
-// control whose dispatch entries are methods returning promises:
+// The cashier control in a page: in the user's own browser through briskohost
+// on this machine (a WebSocket to the port this script came from), or in the
+// program's own web view through its Qt WebChannel object "brisko".
+// TellixControl.create(element, {caption, webctl}) gives a control whose
+// dispatch entries are methods returning promises:
 //   const c = await TellixControl.create(div, {caption: order});
 //   await c.dotrade(204); const msg = await c.getdebugmsg();
 // Properties: await c.get("Caption"), await c.put("Caption", text).
 // The control's picture is drawn into a canvas in the element; when the
-// control sends the page on, the browser follows (location.assign).
+// control sends the page on, the browser follows (location.assign; the
+// program's view is sent on by the program).
 (function (global) {
   "use strict";
   var WIDTH = 325, HEIGHT = 180;
+  var script = document.currentScript;
 
   function bridgeUrl(options) {
     if (options.url) return options.url;
-    var port = options.port || 17099;
-    return "ws://127.0.0.1:" + port + "/";
+    var port = options.port;
+    if (!port && script && script.src) {
+      var a = document.createElement("a");
+      a.href = script.src;
+      if (a.hostname === "127.0.0.1") port = a.port;
+    }
+    return "ws://127.0.0.1:" + (port || 17099) + "/";
+  }
+
+  function bytes(base64) {
+    var text = global.atob(base64), out = new Uint8Array(text.length);
+    for (var i = 0; i < text.length; ++i) out[i] = text.charCodeAt(i);
+    return out.buffer;
+  }
+
+  // The same messages over either road: send(text), close(), and the
+  // handlers onopen, onmessage({data}), onerror, onclose.
+  function open(options) {
+    if (global.qt && global.qt.webChannelTransport && global.QWebChannel) {
+      var t = {}, host = null;
+      new global.QWebChannel(global.qt.webChannelTransport, function (channel) {
+        host = channel.objects.brisko;
+        if (!host) return t.onerror && t.onerror();
+        host.received.connect(function (text) { t.onmessage({data: text}); });
+        host.receivedBytes.connect(function (b) { t.onmessage({data: bytes(b)}); });
+        host.closed.connect(function () { t.onclose(); });
+        t.onopen();
+      });
+      t.send = function (text) { if (host) host.send(text); };
+      return t;
+    }
+    var socket = new WebSocket(bridgeUrl(options));
+    socket.binaryType = "arraybuffer";
+    return socket;
   }
 
   function create(element, options) {
@@ -23,8 +59,7 @@
     canvas.height = HEIGHT;
     element.appendChild(canvas);
     var ctx = canvas.getContext("2d");
-    var socket = new WebSocket(bridgeUrl(options));
-    socket.binaryType = "arraybuffer";
+    var socket = open(options);
     var seq = 0, waiting = {}, control = {};
 
     function call(target, kind, args) {

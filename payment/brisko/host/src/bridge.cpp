@@ -13,9 +13,12 @@
 
 #include "control/tellix_api.h"
 #include "host/bridge_message.h"
+#include "host/view_host.h"
 #include "platform/module.h"
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/web_view.h"
 #include "xml/xml_config.h"
 
 namespace briskohost {
@@ -120,11 +123,47 @@ Settings ReadSettings(const std::filesystem::path& dir) {
     return s;
 }
 
+// Where a session's answers go: a page's WebSocket, or a page in one of the
+// program's own web views. Called on the session's thread.
+class Peer {
+public:
+    virtual ~Peer() = default;
+    virtual void SendText(const std::string& utf8) = 0;
+    virtual void SendBinary(const std::string& bytes) = 0;
+    virtual void Close() = 0;
+    // The control sends its page on (a GBK address).
+    virtual void Navigate(const std::string& url, int flags) = 0;
+};
+
+namespace {
+
+class SocketPeer : public Peer {
+public:
+    SocketPeer(platform::net::WebSocketServer& server, ConnectionId id) : server_(server), id_(id) {}
+    void SendText(const std::string& utf8) override { server_.SendText(id_, utf8); }
+    void SendBinary(const std::string& bytes) override { server_.SendBinary(id_, bytes); }
+    void Close() override { server_.Close(id_); }
+    // The page's brisko.js follows it.
+    void Navigate(const std::string& url, int flags) override {
+        Json::Value v;
+        v["op"] = "navigate";
+        v["url"] = ToUtf8(url);
+        v["flags"] = flags;
+        SendText(Compact(v));
+    }
+
+private:
+    platform::net::WebSocketServer& server_;
+    const ConnectionId id_;
+};
+
+}  // namespace
+
 // One page's control: every call into it on this session's thread.
 class Session {
 public:
-    Session(platform::net::WebSocketServer& server, ConnectionId id, Log log)
-        : server_(server), id_(id), log_(std::move(log)), thread_([this] { Run(); }) {}
+    Session(std::unique_ptr<Peer> peer, Log log)
+        : peer_(std::move(peer)), log_(std::move(log)), thread_([this] { Run(); }) {}
     ~Session() {
         Stop();
         thread_.join();
@@ -168,7 +207,7 @@ private:
         End();
     }
 
-    void Reply(Json::Value v) { server_.SendText(id_, Compact(v)); }
+    void Reply(Json::Value v) { peer_->SendText(Compact(v)); }
     void Fail(const char* op, const std::string& why, long hr = -1) {
         Json::Value v;
         v["op"] = op;
@@ -185,7 +224,7 @@ private:
             if (auto* c = std::get_if<CreateRequest>(&r)) return Create(*c);
             if (auto* c = std::get_if<CallRequest>(&r)) return Call(*c);
             End();
-            server_.Close(id_);
+            peer_->Close();
         } catch (const std::exception& e) {
             log_(std::string("a page's message failed: ") + e.what());
             Fail("error", "internal error");
@@ -292,7 +331,7 @@ private:
             rgba[i * 4 + 2] = static_cast<char>(p);
             rgba[i * 4 + 3] = static_cast<char>(0xFF);
         }
-        server_.SendBinary(id_, rgba);
+        peer_->SendBinary(rgba);
     }
 
     void End() {
@@ -303,12 +342,7 @@ private:
     }
 
     static void OnNavigate(void* context, const char* url, int flags) {
-        auto* s = static_cast<Session*>(context);
-        Json::Value v;
-        v["op"] = "navigate";
-        v["url"] = ToUtf8(url ? url : "");
-        v["flags"] = flags;
-        s->Reply(v);
+        static_cast<Session*>(context)->peer_->Navigate(url ? url : "", flags);
     }
     static void OnInvalidate(void* context) {
         auto* s = static_cast<Session*>(context);
@@ -317,8 +351,7 @@ private:
         s->cv_.notify_all();
     }
 
-    platform::net::WebSocketServer& server_;
-    const ConnectionId id_;
+    std::unique_ptr<Peer> peer_;
     Log log_;
     Library lib_;
     tellixSite site_{};
@@ -384,7 +417,7 @@ bool Bridge::Opened(ConnectionId id, const std::string& origin) {
     std::lock_guard<std::mutex> l(m_);
     if (stopping_) return false;
     ended_.clear();  // joins the threads of controls already closed
-    sessions_[id] = std::make_unique<Session>(*server_, id, log_);
+    sessions_[id] = std::make_unique<Session>(std::make_unique<SocketPeer>(*server_, id), log_);
     return true;
 }
 
@@ -424,6 +457,85 @@ bool Bridge::File(const std::string& path, std::string& body, std::string& type)
         return true;
     }
     return false;
+}
+
+// A page in one of the program's own views: its messages come over the view's
+// channel on the UI thread; the session's answers go back there, posted, and
+// only while the session is still the view's current one.
+struct ViewHost::Impl : std::enable_shared_from_this<ViewHost::Impl> {
+    platform::ui::WebView& view;
+    std::vector<std::string> allowed;
+    Log log;
+    std::unique_ptr<Session> session;
+    int generation = 0;
+
+    Impl(platform::ui::WebView& v, std::vector<std::string> origins, Log l)
+        : view(v), allowed(std::move(origins)), log(std::move(l)) {}
+
+    class ViewPeer : public Peer {
+    public:
+        ViewPeer(std::weak_ptr<Impl> impl, int generation) : impl_(std::move(impl)), generation_(generation) {}
+        void SendText(const std::string& utf8) override {
+            Post([utf8](Impl& i) { i.view.Send(kViewChannel, utf8); });
+        }
+        void SendBinary(const std::string& bytes) override {
+            Post([bytes](Impl& i) { i.view.SendBytes(kViewChannel, bytes); });
+        }
+        void Close() override {
+            Post([](Impl& i) { i.EndSession(); });
+        }
+        // The hosting view follows the control, and the page's control goes with its page.
+        void Navigate(const std::string& url, int) override {
+            Post([url](Impl& i) {
+                i.EndSession();
+                i.view.Navigate(url);
+            });
+        }
+
+    private:
+        void Post(std::function<void(Impl&)> work) {
+            platform::ui::RunOnUiThread([impl = impl_, generation = generation_, work = std::move(work)] {
+                if (auto i = impl.lock(); i && i->generation == generation && i->session) work(*i);
+            });
+        }
+        std::weak_ptr<Impl> impl_;
+        const int generation_;
+    };
+
+    void EndSession() {
+        ++generation;
+        session.reset();  // the control closed, its thread joined
+    }
+
+    void Text(const std::string& text, const std::string& origin) {
+        if (std::find(allowed.begin(), allowed.end(), origin) == allowed.end()) {
+            log(allowed.empty() ? "page refused: no origin is allowed"
+                                : "page refused: origin \"" + origin + "\" is not allowed");
+            Json::Value v;
+            v["op"] = "created";
+            v["hr"] = -1;
+            v["error"] = "page refused";
+            view.Send(kViewChannel, Compact(v));
+            return;
+        }
+        // A page that creates its control anew is a new page: the old one's control goes.
+        if (session && text.find("\"create\"") != std::string::npos) EndSession();
+        if (!session) session = std::make_unique<Session>(std::make_unique<ViewPeer>(weak_from_this(), generation), log);
+        session->Post(text);
+    }
+};
+
+ViewHost::ViewHost(platform::ui::WebView& view, std::vector<std::string> allowedOrigins, Log log)
+    : impl_(std::make_shared<Impl>(view, std::move(allowedOrigins), std::move(log))) {
+    std::weak_ptr<Impl> weak = impl_;
+    view.OpenChannel(kViewChannel, [weak](const std::string& text, const std::string& origin) {
+        if (auto i = weak.lock()) i->Text(text, origin);
+    });
+}
+
+ViewHost::~ViewHost() {
+    impl_->view.CloseChannel(kViewChannel);
+    impl_->EndSession();
 }
 
 }  // namespace briskohost

@@ -9,6 +9,7 @@
 #include "platform/named_mutex.h"
 #include "platform/process.h"
 #include "platform/ui/app.h"
+#include "page_json.h"
 #include "tests/library_fixture.h"
 
 namespace {
@@ -18,20 +19,8 @@ using brisko::test::LibFixture;
 
 constexpr const char* kShop = "http://shop.example:8080";
 
-Json::Value Parse(const std::string& text) {
-    Json::Value v;
-    Json::CharReaderBuilder b;
-    std::istringstream in(text);
-    std::string errors;
-    Json::parseFromStream(b, in, &v, &errors);
-    return v;
-}
-
-std::string Compact(const Json::Value& v) {
-    Json::StreamWriterBuilder b;
-    b["indentation"] = "";
-    return Json::writeString(b, v);
-}
+using briskohost::test::Compact;
+using briskohost::test::Parse;
 
 // brisko.so registered in the test's registry; the bridge finds it there.
 struct BridgeFixture : LibFixture {

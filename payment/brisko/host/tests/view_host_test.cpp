@@ -1,0 +1,107 @@
+// A page in the program's own web view drives the cashier control through
+// the view's channel, with the same brisko.js as the user's browser.
+#include "host/view_host.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <mutex>
+
+#include "platform/text.h"
+#include "platform/ui/app.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/web_view.h"
+#include "sim/portal_server.h"
+#include "tests/card_flow_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using brisko::test::CardFlow;
+
+std::string WebFile(const char* name) {
+    std::ifstream in(std::string(WEB_DIR) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A shop page: it creates the control for its order, reads the caption back
+// and writes what it learnt into the page.
+std::string ShopPage(const std::string& order) {
+    return "<html><head><meta charset=\"GBK\"><script src=\"brisko.js\"></script></head><body>"
+           "<div id=\"c\"></div><p id=\"log\"></p><script>"
+           "function log(t) { document.getElementById('log').textContent += t + ' '; }"
+           "var order = '" + order + "';"
+           "TellixControl.create(document.getElementById('c'), {caption: order, webctl: 0})"
+           "  .then(function (c) { log('创建'); return c.get('Caption'); })"
+           "  .then(function (v) { log(v === order ? '订单相同' : '订单不同'); })"
+           "  .catch(function (e) { log('失败 ' + e.message); });"
+           "</script></body></html>";
+}
+
+struct ViewHostTest : CardFlow {
+    sim::PortalServer shop;
+    platform::ui::Dialog frame{nullptr};
+    platform::ui::WebView view;
+    std::vector<std::string> logLines;
+
+    void SetUp() override {
+        platform::ui::InitUi();
+        CardFlow::SetUp();
+        ASSERT_EQ(lib->reg(), 0);
+        seedDayKeys();
+        pad.setCard(sim::TestCard{});  // the simulator's own card: a credit card, read by type 204 too
+        frame.SetTemplate("pay", platform::ui::WS_POPUP, platform::ui::Size{400, 300});
+        frame.CreateModeless();
+        view.Create("", platform::ui::WS_CHILD | platform::ui::WS_VISIBLE, {0, 0, 400, 300}, &frame, 1001);
+        shop.page("brisko.js", WebFile("brisko.js"), "text/javascript; charset=utf-8");
+    }
+    std::string origin(const sim::PortalServer& server) const {
+        std::string o = server.baseUrl();
+        o.pop_back();
+        return o;
+    }
+    std::string orderFor(const char* type, const std::string& resultPage) {
+        return order({{3, type}, {6, shop.baseUrl() + resultPage + "?"}});
+    }
+    bool pageShows(const std::string& gbk) { return view.DocumentText().find(gbk) != std::string::npos; }
+};
+
+TEST_F(ViewHostTest, APageRunsType204AndASaleAndTheViewFollowsToEachResultPage) {
+    // The card's page, then the sale's page, then its result.
+    shop.page("card.html", ShopPage(orderFor("204", "paid.html")));
+    shop.page("paid.html", ShopPage(orderFor("0", "done.html")));
+    shop.page("done.html", "<html><body>交易完成</body></html>");
+    briskohost::ViewHost host(view, {"http://other.example", origin(shop)},
+                              [this](const std::string& line) { logLines.push_back(line); });
+
+    ASSERT_TRUE(view.Navigate(shop.baseUrl() + "card.html"));
+    ASSERT_TRUE(platform::ui::PumpMessagesUntil([&] { return shop.countOf("done.html") == 1; }, 120s))
+        << view.DocumentText();
+    ASSERT_TRUE(platform::ui::PumpMessagesUntil([&] { return pageShows("交易完成"); }, 10s));
+    EXPECT_EQ(view.LocationUrl().rfind(shop.baseUrl() + "done.html?result=success&order=ORD001", 0), 0u)
+        << view.LocationUrl();
+
+    // Each page's control answered it, and the first result carried the terminal's numbers.
+    std::string cardResult;
+    for (const auto& r : shop.requests())
+        if (r.path == "/paid.html") cardResult = r.query;
+    EXPECT_EQ(cardResult.rfind("result=success&", 0), 0u) << cardResult;
+    EXPECT_EQ(ofType(19).size(), 1u) << "one sale at the bank host";
+    EXPECT_EQ(shop.countOf("card.html"), 1u);
+    EXPECT_EQ(shop.countOf("paid.html"), 1u);
+}
+
+TEST_F(ViewHostTest, APageOfAnotherOriginReachesNoControl) {
+    sim::PortalServer other;
+    other.page("brisko.js", WebFile("brisko.js"), "text/javascript; charset=utf-8");
+    other.page("card.html", ShopPage(orderFor("204", "paid.html")));
+    briskohost::ViewHost host(view, {origin(shop)}, [this](const std::string& line) { logLines.push_back(line); });
+    ASSERT_TRUE(view.Navigate(other.baseUrl() + "card.html"));
+    ASSERT_TRUE(platform::ui::PumpMessagesUntil([&] { return pageShows("失败"); }, 20s)) << view.DocumentText();
+    EXPECT_FALSE(pageShows("创建"));
+    ASSERT_FALSE(logLines.empty());
+    EXPECT_NE(logLines[0].find("\"" + origin(other) + "\" is not allowed"), std::string::npos) << logLines[0];
+    EXPECT_TRUE(pad.framesWith("1005").empty()) << "no card read started";
+}
+
+}  // namespace
