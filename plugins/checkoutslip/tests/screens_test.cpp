@@ -92,6 +92,7 @@ TEST_F(PayFormScreens, WriteThem) {
     {
         CBankWebSignDlg sign(nullptr);
         sign.CreateModeless();
+        PumpMessagesUntil([&] { return sign.page().LoadedCount() > 0; }, std::chrono::seconds(10));
         shot(sign, "econtract");
     }
     WaitForBackgroundRequests();

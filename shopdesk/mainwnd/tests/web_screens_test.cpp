@@ -25,7 +25,9 @@ TEST_F(WebScreens, WriteThem) {
     testkit::ShipPictures(dir, {"shopdesk"});
     std::ofstream(dir / "help.html") << "<html><head><link rel=\"stylesheet\" href=\"css.css\"></head><body>"
                                         "<h2>帮助中心</h2><h3>业务咨询</h3><p>如何开通刷卡业务？请联系客服。</p>"
-                                        "<h3>终端与系统</h3><p>终端无法连接时请检查USB线。</p></body></html>";
+                                        "<h3>终端与系统</h3><p>终端无法连接时请检查USB线。</p><p id=\"s\"></p>"
+                                        "<script>document.getElementById('s').textContent = '本页脚本已运行';</script>"
+                                        "</body></html>";
     std::ofstream(dir / "css.css") << "h2 { color: #0662a0; } h3 { color: #333333; }";
     sim::PortalServer portal;
     portal.page("public/callcenter_kf.jsp",
@@ -74,6 +76,8 @@ TEST_F(WebScreens, WriteThem) {
         p->MoveWindow(2, 128, 798, 441);
         p->ShowWindow(SW_SHOW);
     }
+    ASSERT_TRUE(PumpMessagesUntil([&] { return help.browser().LoadedCount() > 0; }, std::chrono::seconds(10)));
+    EXPECT_NE(help.browser().DocumentText().find("本页脚本已运行"), std::string::npos);
     EXPECT_TRUE(shots.Shot(help, "start_help_page"));
     help.ShowWindow(SW_HIDE);
     EXPECT_TRUE(shots.Shot(about, "start_about_page"));
