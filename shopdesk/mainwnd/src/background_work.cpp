@@ -268,6 +268,8 @@ int RunDiagnosticUpload(const DiagnosticUpload& up, const std::string& programDi
     fixed["CYappId"] = "CYPCID";
     CClientDb store;
     if (!store.Open(programDir + "client.db")) return 0;
+    // Rows sent are removed: a power cut may bring some back, never damage the store.
+    store.SetCommitSync(CClientDb::CommitSync::Relaxed);
     const clientdb::sql::Name table("buginfo");
     const int count = store.CountRows(table);
     if (count <= 0) {

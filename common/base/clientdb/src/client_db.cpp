@@ -48,6 +48,29 @@ int OpenExisting(const std::string& utf8Path, sqlite3** db) {
     return rc;
 }
 
+// Every program that opens client.db links SQLCipher, which keeps a
+// write-ahead log: a commit is one append and one sync of the log instead of a
+// journal made, synced and removed. The mode stays with the file (a no-op once
+// set; an encrypted file not yet made plain refuses it harmlessly).
+void UseWriteAheadLog(sqlite3* db) {
+    (void)detail::Exec(db, "PRAGMA journal_mode=WAL;");
+    (void)detail::Exec(db, "PRAGMA synchronous=FULL;");
+}
+
+// Switches the finished copy to the write-ahead log: that commit syncs the
+// whole file once, before the copy takes the store's place.
+int SyncAsLogged(const std::string& utf8Path) {
+    sqlite3* db = nullptr;
+    int rc = OpenExisting(utf8Path, &db);
+    if (rc != SQLITE_OK) return rc;
+    sqlite3_key(db, nullptr, 0);
+    Result r;
+    rc = Run(db, "PRAGMA journal_mode=WAL;", {}, &r);
+    if (rc == SQLITE_OK && (r.rows.empty() || r.rows[0].empty() || r.rows[0][0] != "wal")) rc = SQLITE_ERROR;
+    const int closed = sqlite3_close(db);
+    return rc == SQLITE_OK ? closed : rc;
+}
+
 // A connection opened with `key` reads the file: the file is keyed so.
 int Readable(sqlite3* db) {
     return Run(db, "select count(*) from sqlite_master;", {});
@@ -166,9 +189,15 @@ bool CClientDb::Open(const std::string& path) {
     }
     sqlite3_key(db, nullptr, 0);  // the file is plain since the start-up step
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    UseWriteAheadLog(db);
     detail::InstallGbkLike(db);
     db_ = db;
     return true;
+}
+
+void CClientDb::SetCommitSync(CommitSync mode) {
+    if (!db_) return;
+    (void)detail::Exec(db_, mode == CommitSync::Durable ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=NORMAL;");
 }
 
 int CClientDb::Close() {
@@ -228,6 +257,9 @@ int CClientDb::RemoveShippedEncryption(const std::string& path, std::string_view
     std::filesystem::remove(plain, ec);
     std::filesystem::remove(plain + "-journal", ec);
     rc = Run(db, "attach database ? as plaintext key '';", {plain});
+    // The copy is a new file beside the store until its rename: it needs no
+    // journal and no sync per object, only one sync once whole (below).
+    if (rc == SQLITE_OK) rc = detail::Exec(db, "PRAGMA plaintext.journal_mode=OFF; PRAGMA plaintext.synchronous=OFF;");
     if (rc == SQLITE_OK) {
         rc = Run(db, "select sqlcipher_export('plaintext');", {});
         const int user = rc;
@@ -237,6 +269,7 @@ int CClientDb::RemoveShippedEncryption(const std::string& path, std::string_view
     if (rc != SQLITE_OK) detail::LogFailure(db, "client.db解密失败", rc);
     const int closed = sqlite3_close(db);
     if (rc == SQLITE_OK) rc = closed;
+    if (rc == SQLITE_OK) rc = SyncAsLogged(plain);
     if (rc == SQLITE_OK) {
         std::filesystem::rename(plain, utf8, ec);
         if (ec) {

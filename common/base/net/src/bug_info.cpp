@@ -108,6 +108,7 @@ private:
             while (end < rows.size() && rows[end].path == rows[begin].path) ++end;
             CClientDb db;
             if (db.Open(rows[begin].path)) {
+                db.SetCommitSync(CClientDb::CommitSync::Relaxed);  // diagnostics, not payments
                 bool stored = false;
                 {
                     StoreBatch batch(db);

@@ -84,7 +84,12 @@ UploadResult UploadBatches(const std::vector<ImportedRow>& rows, const UploadSet
     // Open once for the whole upload: opening the encrypted store costs more
     // than a batch's writes.
     CClientDb db;
-    if (db.Open(setup.dbPath)) db.ClearPayoutOrders();
+    if (db.Open(setup.dbPath)) {
+        // The list is the front end's answers, remade by every upload: a power
+        // cut may lose its last batches, never damage the store.
+        db.SetCommitSync(CClientDb::CommitSync::Relaxed);
+        db.ClearPayoutOrders();
+    }
     if (events.text) events.text("开始导入数据，请稍候......");
     if (events.pos) events.pos(0);
     const UploadClock clock = Now();

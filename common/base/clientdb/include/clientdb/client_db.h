@@ -77,6 +77,13 @@ public:
     void Unlock();
     // How long Lock waits; kLockWait unless a test shortens it.
     void SetLockWait(std::chrono::milliseconds wait) { lockWait_ = wait; }
+    // How this connection's commits reach the disk. The store keeps a
+    // write-ahead log: Durable (the default, for orders and payments) syncs it
+    // once per commit; Relaxed (diagnostic rows, lists the front end can give
+    // again) syncs only when the log is folded into the file, so a power cut
+    // may lose the last commits but never leaves the store damaged.
+    enum class CommitSync { Durable, Relaxed };
+    void SetCommitSync(CommitSync mode);
 
     // Makes an encrypted client.db plain (a plain file is left as it is).
     // 0 when the file is plain afterwards; otherwise an SQLite code.

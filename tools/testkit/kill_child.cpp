@@ -1,0 +1,49 @@
+#include "testkit/kill_child.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+namespace testkit {
+
+std::vector<std::string> RunAndKill(const std::function<void(const KillReport&)>& work, unsigned maxPauseUs,
+                                    unsigned seed) {
+    std::vector<std::string> lines;
+    int fds[2];
+    if (pipe(fds) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return lines;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        work([&](const std::string& line) {
+            const std::string framed = line + "\n";
+            if (write(fds[1], framed.data(), framed.size()) != ssize_t(framed.size())) _exit(3);
+        });
+        _exit(2);
+    }
+    close(fds[1]);
+    std::mt19937 random(seed);
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(std::uniform_int_distribution<unsigned>(0, maxPauseUs)(random)));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the child ended by itself: " << status;
+    std::string all;
+    char buf[4096];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) all.append(buf, std::size_t(n));
+    close(fds[0]);
+    for (std::size_t at = 0, end; (end = all.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(all.substr(at, end - at));
+    return lines;
+}
+
+}  // namespace testkit
