@@ -38,7 +38,9 @@ int TmsStore::OpenStore() {
         return -2;
     }
     (void)sqlite3_busy_timeout(db, 2000);  // the client and the payment core write the same file
-    (void)sqlite3_exec(db, "PRAGMA synchronous = OFF; ", nullptr, nullptr, nullptr);
+    // The file keeps a write-ahead log (set by its parameter store above): no
+    // sync per row, none skipped where the log is folded into the file.
+    (void)sqlite3_exec(db, "PRAGMA synchronous = NORMAL; ", nullptr, nullptr, nullptr);
     (void)sqlite3_exec(db, " CREATE TABLE tmslog(date TEXT,time TEXT,event TEXT,Information TEXT);", nullptr,
                        nullptr, nullptr);
     params_ = std::move(params);

@@ -71,10 +71,12 @@ int CLocalParamDb::Open(const std::string& pathUtf8) {
     // The payment core, the terminal link and the cashier control write the same
     // file: wait for another writer instead of losing the row.
     (void)sqlite3_busy_timeout(db_, kBusyWaitMs);
-    // Logging and parameter writes do not wait for the disk. Every log row is a
-    // transaction of its own: the rollback journal is cut to nothing after each
-    // instead of made and deleted (the store's file and rows are as before).
-    (void)sqlite3_exec(db_, "PRAGMA synchronous = OFF; PRAGMA journal_mode = TRUNCATE;", nullptr, nullptr, nullptr);
+    // Logging and parameter writes do not wait for the disk, yet a power cut must
+    // not damage the store (without syncs a rollback journal can): with a
+    // write-ahead log every row is one append, synced only when the log is
+    // folded into the file. Every program that opens these files links
+    // SQLCipher, which keeps such logs. A card result is synced by itself.
+    (void)sqlite3_exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", nullptr, nullptr, nullptr);
     // A table that exists already makes its creation fail harmlessly.
     (void)sqlite3_exec(db_, "CREATE TABLE Log(date TEXT,time TEXT,event TEXT,Information TEXT);", nullptr,
                        nullptr, nullptr);
@@ -230,12 +232,16 @@ int CLocalParamDb::AddIcResult(const char* orderNo, const char* result, const ch
     const std::string date = dateText(now), time = timeText(now);
     const std::string o = AnsiToUtf8(orderNo ? orderNo : ""), r = AnsiToUtf8(result ? result : ""),
                       i = MaskSecrets(AnsiToUtf8(information ? information : ""));
-    return withQueuedLog([&] {
+    // A payment's outcome survives a power cut: this commit syncs the log.
+    (void)sqlite3_exec(db_, "PRAGMA synchronous = FULL;", nullptr, nullptr, nullptr);
+    const int stored = withQueuedLog([&] {
         return run(db_, "INSERT INTO ICTransResult(date,time,orderno,result,Information) VALUES(?,?,?,?,?);",
                    {date.c_str(), time.c_str(), o.c_str(), r.c_str(), i.c_str()})
                    ? 0
                    : -3;
     });
+    (void)sqlite3_exec(db_, "PRAGMA synchronous = NORMAL;", nullptr, nullptr, nullptr);
+    return stored;
 }
 
 int CLocalParamDb::FindCardType(const char* cardNo, char* out, int cap) {
