@@ -12,6 +12,9 @@
 // BM_LockScreenShown: the lock screen's window made, laid out, shown and painted.
 #include <benchmark/benchmark.h>
 
+#include "platform/file_sync.h"
+#include "sync_count.h"
+
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -77,6 +80,7 @@ void BM_BindClickToConfigIni(benchmark::State& state) {
     f.agreement = true;
     StopAtConfigIni prompts;
     double wall = 0, exchanges = 0, cpu = 0;
+    const std::uint64_t syncs = benchsyncs::Syncs();
     for (auto _ : state) {
         fe.clearRequests();
         bind::BindServices services;
@@ -115,6 +119,8 @@ void BM_BindClickToConfigIni(benchmark::State& state) {
     state.counters["own_cpu_share"] = wall > 0 ? cpu / wall : 0;
     state.counters["exchanges_ms"] = 1000 * exchanges / double(state.iterations());
     FlushBugInfo();  // the diagnostic rows, before the folder goes
+    platform::reg::FlushKeys();
+    state.counters["syncs_per_bind"] = double(benchsyncs::Syncs() - syncs) / double(state.iterations());
     SetHintBoxHandler(nullptr);
     bind::TerminalBinding::SetVolumeSerialOverride(nullptr);
     g_pubdata = nullptr;

@@ -13,6 +13,8 @@
 #include "clientdb/client_db.h"
 #include "clientdb/sqlite.h"
 #include "delivered_db.h"
+#include "sync_count.h"
+#include "testkit/temp_dir.h"
 
 namespace {
 
@@ -173,3 +175,26 @@ BENCHMARK(BM_OrderPageWithCount)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The first start's step: the shipped encrypted client.db made plain, with
+// the syncs it makes.
+void BM_ShippedStoreMadePlain(benchmark::State& state) {
+    testkit::TempDir dir{"clientdb-plain"};
+    const auto plain = dir.path() / "plain.db", shipped = dir.path() / "client.db";
+    clientdb::fixture::MakeDeliveredDb(plain);
+    std::uint64_t syncs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove(shipped);
+        clientdb::fixture::MakeEncryptedCopy(plain, shipped, clientdb::kDefaultShippedKey);
+        const std::uint64_t before = benchsyncs::Syncs();
+        state.ResumeTiming();
+        clientdb::CClientDb db;
+        if (db.RemoveShippedEncryption(shipped.string()) != 0) state.SkipWithError("not made plain");
+        state.PauseTiming();
+        syncs += benchsyncs::Syncs() - before;
+        state.ResumeTiming();
+    }
+    state.counters["syncs"] = double(syncs) / double(state.iterations());
+}
+BENCHMARK(BM_ShippedStoreMadePlain)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "clientdb/client_db.h"
+#include "sync_count.h"
 #include "mainwnd/background_work.h"
 #include "sim/frontend_server.h"
 #include "testkit/temp_dir.h"
@@ -79,11 +80,13 @@ void BM_DiagnosticUpload(benchmark::State& state) {
         };
         const long rssBefore = StatusKb("VmRSS:");
         platform::StopFlag stop;
+        const std::uint64_t syncs = benchsyncs::Syncs();
         state.ResumeTiming();
         const int deleted = RunDiagnosticUpload(up, dir.str() + "/", stop);
         state.PauseTiming();
         if (deleted != rows) state.SkipWithError("rows left behind");
         const double n = double(std::max(1L, batches));
+        state.counters["syncs_per_batch"] = double(benchsyncs::Syncs() - syncs) / n;
         state.counters["read_us_per_batch"] = double(duration_cast<microseconds>(readTotal).count()) / n;
         state.counters["delete_us_per_batch"] = double(duration_cast<microseconds>(removeTotal).count()) / n;
         state.counters["longest_hold_ms"] = double(duration_cast<microseconds>(longest).count()) / 1000.0;

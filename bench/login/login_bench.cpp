@@ -3,6 +3,9 @@
 // program adds to their sum is its own share of the wall time.
 #include <benchmark/benchmark.h>
 
+#include "platform/file_sync.h"
+#include "sync_count.h"
+
 #include <chrono>
 #include <filesystem>
 
@@ -88,6 +91,7 @@ static void BM_LoginClickToSignedIn(benchmark::State& state) {
     GetLoginSeams().isBound = [] { return true; };
     ui::SetMessageBoxHook([](const ui::MessageBoxCall&) { return ui::IDYES; });
     double own = 0, wall = 0;
+    const std::uint64_t syncs = benchsyncs::Syncs();
     for (auto _ : state) {
         BenchStart start;
         start.CreateModeless();
@@ -110,6 +114,8 @@ static void BM_LoginClickToSignedIn(benchmark::State& state) {
     state.counters["own_ms"] = benchmark::Counter(own, benchmark::Counter::kAvgIterations);
     state.counters["own_share_pct"] = 100.0 * own / wall;
     FlushBugInfo();  // the diagnostic rows, before the folder goes
+    platform::reg::FlushKeys();
+    state.counters["syncs_per_login"] = double(benchsyncs::Syncs() - syncs) / double(state.iterations());
     ui::SetMessageBoxHook(nullptr);
     GetLoginSeams() = LoginSeams{};
     g_pubdata = nullptr;

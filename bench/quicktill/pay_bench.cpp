@@ -5,6 +5,9 @@
 #include <memory>
 
 #include "base/plugin_abi.h"
+#include "base/request_head.h"
+#include "platform/file_sync.h"
+#include "sync_count.h"
 #include "base/public_data.h"
 #include "platform/module.h"
 #include "platform/ui/app.h"
@@ -92,7 +95,10 @@ BENCHMARK(BM_PressToShowPayFormWarm)->Unit(benchmark::kMillisecond);
 // A cash payment through the dialog (order, notice, row, ticket), against the
 // two raw round trips it makes.
 void BM_CashPaymentThroughTheDialog(benchmark::State& state) {
+    (void)benchsyncs::Syncs();
     PayDesk desk;
+    platform::reg::FlushKeys();  // the window's own settings, written when it opened
+    const std::uint64_t syncs = benchsyncs::Syncs();
     for (auto _ : state) {
         desk.dlg->BuildOrder();
         CQuickTillCashPayDlg cash(nullptr);
@@ -107,6 +113,9 @@ void BM_CashPaymentThroughTheDialog(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         cash.DestroyWindow();
     }
+    FlushBugInfo();
+    platform::reg::FlushKeys();
+    state.counters["syncs_per_payment"] = double(benchsyncs::Syncs() - syncs) / double(state.iterations());
 }
 BENCHMARK(BM_CashPaymentThroughTheDialog)->Unit(benchmark::kMillisecond)->UseManualTime();
 

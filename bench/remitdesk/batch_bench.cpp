@@ -2,6 +2,8 @@
 // upload against the front-end simulator without pauses, and the 7009 of 500
 // orders built.
 #include <benchmark/benchmark.h>
+
+#include "sync_count.h"
 #include <sys/resource.h>
 
 #include <filesystem>
@@ -46,7 +48,7 @@ void BM_ReadAndCheck10000Rows(benchmark::State& state) {
 BENCHMARK(BM_ReadAndCheck10000Rows)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The import and the upload of 1,000 batches as the page's worker runs them;
-// without the store, the figure leaves out plorders' 1,000 synced commits.
+// without the store, the figure leaves out plorders' 1,000 commits.
 void ImportAndUpload(benchmark::State& state, bool withStore) {
     sim::FrontEndServer fe;
     sim::serveBatchUploads(fe, {{}, {}, false});
@@ -64,6 +66,7 @@ void ImportAndUpload(benchmark::State& state, bool withStore) {
     remit::UploadSetup setup{"cashier", ctx.m_strMerchNo, withStore ? remit::ClientDbPath(ctx.m_strAppDir) : std::string(),
                              std::chrono::milliseconds(0)};
     int listed = 0;
+    const std::uint64_t syncs = benchsyncs::Syncs();
     for (auto _ : state) {
         const remit::ImportRead read = remit::ReadImportFile(bridge, kSheet);
         remit::UploadEvents events;
@@ -71,6 +74,7 @@ void ImportAndUpload(benchmark::State& state, bool withStore) {
         listed = remit::UploadBatches(read.rows, setup, events).listed;
     }
     state.counters["listed"] = listed;
+    state.counters["syncs"] = double(benchsyncs::Syncs() - syncs) / double(state.iterations());
     g_pubdata = nullptr;
 }
 void BM_ImportAndUpload10000Rows(benchmark::State& state) {
