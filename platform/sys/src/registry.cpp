@@ -426,8 +426,8 @@ private:
             auto first = due_.begin();
             for (auto it = due_.begin(); it != due_.end(); ++it)
                 if (it->second < first->second) first = it;
-            if (Clock::now() < first->second) {
-                wake_.wait_until(hold, first->second);
+            if (const auto when = first->second; Clock::now() < when) {
+                wake_.wait_until(hold, when);  // a copy: the entry may go meanwhile
                 continue;
             }
             const fs::path dir = first->first;
