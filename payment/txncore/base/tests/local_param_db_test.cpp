@@ -275,8 +275,15 @@ TEST(StoreMode, TheStoreAndItsJournalAreOwnerOnly) {
         ASSERT_EQ(db.Open(path), 0);
         ASSERT_EQ(db.SetTerParam("YLtpktak_8", std::string(48, 'A').c_str()), 0);
         EXPECT_EQ(ModeOf(path), ownerOnly);
-        ASSERT_TRUE(fs::exists(path + "-journal"));  // kept, cut to nothing, after each write
-        EXPECT_EQ(ModeOf(path + "-journal"), ownerOnly);
+        // The write-ahead log and its index stay while the store is open.
+        for (const char* side : {"-wal", "-shm"}) {
+            ASSERT_TRUE(fs::exists(path + side)) << side;
+            EXPECT_EQ(ModeOf(path + side), ownerOnly) << side;
+        }
+        // A journal left from before is gone with the switch to the log, or owner-only.
+        if (existed && fs::exists(path + "-journal")) {
+            EXPECT_EQ(ModeOf(path + "-journal"), ownerOnly);
+        }
     }
     ::umask(was);
 }
