@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QThread>
 
@@ -11,6 +13,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "internal.h"
@@ -18,6 +21,8 @@
 #include "platform/ui/quit.h"
 
 namespace platform::ui::detail {
+
+unsigned VirtualKey(int qtKey);  // window.cpp
 
 QString FromGbk(std::string_view gbk) {
     if (gbk.empty()) return {};
@@ -71,6 +76,30 @@ public:
     }
 };
 
+// Which keys are down, from every key event the application sees before its
+// widget does (GetKeyState).
+std::set<unsigned> g_keysDown;  // UI thread only
+QPointer<QWidget> g_keyTarget;   // the window the last key press was for
+QEvent* g_keyEvent = nullptr;
+class KeyStateFilter : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            g_keysDown.insert(VirtualKey(static_cast<QKeyEvent*>(e)->key()));
+            // The event climbing to the parents of its first widget is the same press.
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (w && (e != g_keyEvent || !g_keyTarget || !w->isAncestorOf(g_keyTarget))) g_keyTarget = w;
+            g_keyEvent = e;
+        } else if (e->type() == QEvent::KeyRelease) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (!k->isAutoRepeat()) g_keysDown.erase(VirtualKey(k->key()));
+        } else if (e->type() == QEvent::ApplicationDeactivate) {
+            g_keysDown.clear();  // the releases go to another program now
+        }
+        return false;
+    }
+};
+
 std::once_flag g_appOnce;
 std::atomic<Dispatcher*> g_dispatcher{nullptr};
 std::atomic<bool> g_uiThreadKnown{false};
@@ -95,11 +124,16 @@ void EnsureApp() {
             QApplication::setFont(ToQFont(DefaultLogFont()));
             QApplication::setStyle(new ToolTipDelayStyle);
         }
+        qApp->installEventFilter(new KeyStateFilter);
         g_uiThread = std::this_thread::get_id();
         g_uiThreadKnown = true;
         g_dispatcher = new Dispatcher;
         StartRemoteServer();
     });
+}
+
+QWidget* KeyPressTarget() {
+    return g_keyTarget;
 }
 
 void PostToUi(std::function<void()> work) {
@@ -111,6 +145,10 @@ void PostToUi(std::function<void()> work) {
 }  // namespace platform::ui::detail
 
 namespace platform::ui {
+
+short GetKeyState(unsigned vk) {
+    return vk && detail::g_keysDown.count(vk) ? short(-128) : short(0);
+}
 
 void InitUi() {
     detail::EnsureApp();

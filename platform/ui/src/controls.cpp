@@ -93,10 +93,21 @@ public:
         setFrame(false);
         setTextMargins(2, 1, 2, 1);
         setValidator(validator);
-        QObject::connect(this, &QLineEdit::textChanged, this, [this] { notifyParent(impl_, EN_CHANGE); });
+        if (qobject_cast<QComboBox*>(parent)) {
+            // The edit of a combo tells typing only: the combo's own answers
+            // (text put back, a selection) do not come round again.
+            QObject::connect(this, &QLineEdit::textEdited, this, [this] {
+                if (auto* combo = dynamic_cast<HostBase*>(parentWidget())) notifyParent(combo->impl(), CBN_EDITUPDATE);
+                notifyParent(impl_, EN_CHANGE);
+            });
+        } else {
+            QObject::connect(this, &QLineEdit::textChanged, this, [this] { notifyParent(impl_, EN_CHANGE); });
+        }
         if (impl->style & ES_PASSWORD) setEchoMode(QLineEdit::Password);
         if (impl->style & ES_READONLY) setReadOnly(true);
     }
+    // A key typed while the combo's list has the keyboard, as if the edit had it.
+    void TypeKey(QKeyEvent* e) { keyPressEvent(e); }
     // The validator's check belongs to the destroyed window (it may hold its
     // `this`); the widget is deleted later and may still be asked to validate.
     void Detach() override {
@@ -106,21 +117,51 @@ public:
     EditValidator* validator;
 };
 
+// While the list of an editable combo is dropped down the toolkit's popup has
+// the keyboard; typing, erasing and moving in the text go on to the edit as
+// on the system, the list keeps the keys that choose in it.
+class DroppedListKeys : public QObject {
+public:
+    explicit DroppedListKeys(QComboBox* combo) : QObject(combo), combo_(combo) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* ev) override {
+        if (ev->type() != QEvent::KeyPress) return false;
+        auto* e = static_cast<QKeyEvent*>(ev);
+        auto* edit = dynamic_cast<EditHost*>(combo_->lineEdit());
+        if (!edit || (e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) return false;
+        switch (e->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Escape:
+            case Qt::Key_Tab:
+            case Qt::Key_F4:
+                return false;
+            case Qt::Key_Backspace:
+            case Qt::Key_Delete:
+            case Qt::Key_Left:
+            case Qt::Key_Right:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+                break;
+            default:
+                if (e->text().isEmpty() || !e->text().at(0).isPrint()) return false;
+        }
+        edit->TypeKey(e);
+        return true;
+    }
+
+private:
+    QComboBox* combo_;
+};
+
 class ComboHost : public Host<QComboBox> {
 public:
     ComboHost(Window::Impl* impl, QWidget* parent) : Host<QComboBox>(impl, parent) {
-        if ((impl->style & 0x3) == CBS_DROPDOWN) {
-            setEditable(true);
-            setCompleter(nullptr);  // the system's combo completes nothing by itself
-            setInsertPolicy(QComboBox::NoInsert);  // nor takes the typed text into its list
-            // Typing only: the combo's own answers (text put back, a
-            // selection) do not come round again.
-            QObject::connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
-                notifyParent(impl_, CBN_EDITUPDATE);
-                if (impl_)
-                    SendMessage(impl_->hwnd, WM_COMMAND, MakeWParam(unsigned(kComboEditId), EN_CHANGE), 0);
-            });
-        }
         QObject::connect(this, qOverload<int>(&QComboBox::activated), this, [this](int) {
             chosen_ = true;
             notifyParent(impl_, CBN_SELCHANGE);
@@ -128,11 +169,35 @@ public:
         });
     }
     int droppedWidth = 0;
+    int droppedHeight = 0;  // 0: the toolkit's ten items
+
+    // The edit window made with an editable combo becomes its field.
+    void AttachEdit(QLineEdit* edit) {
+        setLineEdit(edit);
+        setCompleter(nullptr);  // the system's combo completes nothing by itself
+        setInsertPolicy(QComboBox::NoInsert);  // nor takes the typed text into its list
+    }
 
     void showPopup() override {
         notifyParent(impl_, CBN_DROPDOWN);
         if (droppedWidth > 0 && view()) view()->setMinimumWidth(droppedWidth);
+        if (droppedHeight > 0) {
+            const int row = std::max(1, view() ? view()->sizeHintForRow(0) : fontMetrics().height());
+            setMaxVisibleItems(std::max(1, (droppedHeight - height()) / row));
+        }
         QComboBox::showPopup();
+        // The style may show every item over the combo: the list goes below
+        // the field and within the dropped height, as on the system.
+        if (droppedHeight > 0 && view()) {
+            QWidget* popup = view()->window();
+            const QPoint below = mapToGlobal(QPoint(0, height()));
+            popup->setGeometry(below.x(), below.y(), popup->width(),
+                               std::min(popup->height(), std::max(1, droppedHeight - height())));
+        }
+        if (lineEdit() && view() && !listKeys_) {
+            listKeys_ = new DroppedListKeys(this);
+            view()->installEventFilter(listKeys_);
+        }
     }
     // The toolkit closes the list before it reports the chosen item: the end
     // without a choice is told once that report could have come.
@@ -150,6 +215,7 @@ public:
 
 private:
     bool chosen_ = false;
+    DroppedListKeys* listKeys_ = nullptr;
 };
 
 class ProgressHost : public Host<QProgressBar> {
@@ -345,6 +411,26 @@ Rect Edit::GetTextRect() const {
 
 ComboBox::ComboBox() : Window(Kind::Combo) {}
 
+// The edit goes first, while the combo's toolkit object that owns its own still exists.
+ComboBox::~ComboBox() {
+    edit_.reset();
+}
+
+std::unique_ptr<Edit> ComboBox::MakeEditPart() {
+    return std::make_unique<Edit>();
+}
+
+void WindowAccess::MakeParts(Window* w) {
+    auto* combo = w->impl()->kind == Window::Kind::Combo ? dynamic_cast<ComboBox*>(w) : nullptr;
+    auto* host = combo ? dynamic_cast<detail::ComboHost*>(combo->impl()->widget.data()) : nullptr;
+    if (!host || (combo->GetStyle() & 0x3) != CBS_DROPDOWN || combo->edit_) return;
+    std::unique_ptr<Edit> edit = combo->MakeEditPart();
+    if (!edit || !edit->Create("", WS_CHILD | WS_VISIBLE, combo->GetClientRect(), combo, kComboEditId)) return;
+    edit->impl()->toolkitOwned = true;
+    host->AttachEdit(static_cast<QLineEdit*>(edit->impl()->widget.data()));
+    combo->edit_ = std::move(edit);
+}
+
 int ComboBox::AddString(const std::string& text) {
     auto* c = widgetAs<QComboBox>(impl());
     if (!c) return CB_ERR;
@@ -489,6 +575,34 @@ int ComboBox::GetDroppedWidth() const {
 
 void ComboBox::SetFont(const LogFont& font) {
     if (auto* c = widgetAs<QComboBox>(impl())) c->setFont(detail::ToQFont(font));
+}
+
+int ComboBox::GetItemHeight(int index) const {
+    auto* c = widgetAs<QComboBox>(impl());
+    if (!c) return CB_ERR;
+    if (index < 0) return std::max(0, c->height() - 6);
+    const int row = c->view() ? c->view()->sizeHintForRow(0) : -1;
+    return row > 0 ? row : c->fontMetrics().height() + 2;
+}
+
+int ComboBox::SetItemHeight(int index, int height) {
+    auto* c = widgetAs<QComboBox>(impl());
+    if (!c || height < 0 || index >= 0) return CB_ERR;  // the list's rows follow its font
+    c->resize(c->width(), height + 6);
+    return 0;
+}
+
+Rect ComboBox::GetDroppedControlRect() const {
+    auto* c = dynamic_cast<detail::ComboHost*>(impl() ? impl()->widget.data() : nullptr);
+    if (!c) return {};
+    const QPoint at = c->mapToGlobal(QPoint(0, 0));
+    const int tall = c->droppedHeight > 0 ? c->droppedHeight : c->height() + 10 * GetItemHeight(0) + 2;
+    return Rect{at.x(), at.y(), at.x() + c->width(), at.y() + tall};
+}
+
+void ComboBox::SetDroppedHeight(int height) {
+    if (auto* c = dynamic_cast<detail::ComboHost*>(impl() ? impl()->widget.data() : nullptr))
+        c->droppedHeight = std::max(0, height);
 }
 
 void ComboBox::ClearEditSel() {

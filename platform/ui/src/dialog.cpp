@@ -3,7 +3,10 @@
 #include <QDialog>
 #include <QEventLoop>
 
+#include <algorithm>
+
 #include "host.h"
+#include "platform/ui/dc.h"
 #include "platform/ui/app.h"
 #include "platform/ui/quit.h"
 
@@ -26,10 +29,26 @@ protected:
     }
     void keyPressEvent(QKeyEvent* e) override {
         if (impl_ && e->modifiers() == Qt::NoModifier) {
-            if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return command(IDOK);
-            if (e->key() == Qt::Key_Escape) return command(IDCANCEL);
+            const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+            if (enter || e->key() == Qt::Key_Escape) {
+                if (FocusKeepsKey(enter ? 0x0D : 0x1B)) return e->ignore();
+                return command(enter ? IDOK : IDCANCEL);
+            }
         }
         Host<QDialog>::keyPressEvent(e);
+    }
+    // The dialog manager's WM_GETDLGCODE to the control with the focus, the
+    // one the key went to.
+    bool FocusKeepsKey(unsigned vk) {
+        const Hwnd focus = HandleOf(KeyPressTarget());
+        Window::Impl* control = focus && focus != impl_->hwnd ? LookupWindow(focus) : nullptr;
+        if (!control || !isAncestorOf(control->widget)) return false;
+        const bool typing = control->kind == Window::Kind::Edit || control->kind == Window::Kind::Combo;
+        Message ask{focus, WM_GETDLGCODE, vk, 0, {}, {}};
+        const LResult code = WindowAccess::Dispatch(control, ask, [typing] {
+            return LResult(typing ? DLGC_WANTCHARS | DLGC_WANTARROWS : 0);
+        });
+        return (code & DLGC_WANTALLKEYS) != 0;
     }
     void reject() override {
         if (!impl_) return QDialog::reject();
@@ -136,9 +155,17 @@ bool Dialog::IsModal() const {
     return modal_;
 }
 
+void Dialog::SetTemplateFont(const LogFont& font) {
+    // The system's base units of a dialog font: the average width of the 52
+    // letters, rounded, and the height of a line.
+    MemoryDc dc(1, 1);
+    dc.SelectObject(Font(font));
+    const Size letters = dc.GetTextExtent("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    baseUnits_ = Size{std::max(1, (letters.cx / 26 + 1) / 2), std::max(1, dc.GetTextExtent("A").cy)};
+}
+
 Rect Dialog::MapDialogRect(const Rect& du) const {
-    // Base units of the dialog font at 96 dpi: 6 x 13 pixels per character.
-    constexpr int bx = 6, by = 13;
+    const int bx = baseUnits_.cx, by = baseUnits_.cy;
     return Rect{du.left * bx / 4, du.top * by / 8, du.right * bx / 4, du.bottom * by / 8};
 }
 

@@ -22,6 +22,8 @@ namespace platform::ui {
 // Access to Window's protected parts for the host widgets.
 struct WindowAccess {
     static LResult Dispatch(Window::Impl* impl, const Message& msg, std::function<LResult()> def);
+    // The windows a control is made with (an editable combo's edit), before its WM_CREATE.
+    static void MakeParts(Window* w);
 };
 
 namespace detail {

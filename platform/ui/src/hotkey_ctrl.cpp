@@ -92,6 +92,15 @@ std::string HotKeyCtrl::GetKeyText() const {
     return text + GetKeyNameText(vk_, (flags_ & HOTKEYF_EXT) != 0);
 }
 
+void HotKeyCtrl::SetFont(const LogFont& font) {
+    font_ = font;
+    Invalidate();
+}
+
+LogFont HotKeyCtrl::GetFont() const {
+    return font_ ? *font_ : DefaultLogFont();
+}
+
 void HotKeyCtrl::OnPaint() {
     PaintDc dc(this);
     const Rect r = GetClientRect();
@@ -99,6 +108,7 @@ void HotKeyCtrl::OnPaint() {
     dc.Draw3dRect(r, Rgb(128, 128, 128), Rgb(255, 255, 255));
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(Rgb(0, 0, 0));
+    if (font_) dc.SelectObject(Font(*font_));
     Rect text{r.left + 3, r.top, r.right - 2, r.bottom};
     dc.DrawText(GetKeyText(), text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }

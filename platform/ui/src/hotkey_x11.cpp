@@ -3,11 +3,16 @@
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 
+#include <chrono>
 #include <map>
 #include <utility>
+#include <vector>
+
+#include "platform/ui/app.h"
 
 // Last: Xlib's macros would break the toolkit's and the layer's headers.
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
 
@@ -71,6 +76,7 @@ struct Grabs : QAbstractNativeEventFilter {
     std::map<std::pair<unsigned, unsigned>, std::pair<unsigned, unsigned>> keys;  // (keycode, mask) -> (mods, vk)
     std::function<void(unsigned, unsigned)> handler;
     bool installed = false;
+    unsigned delivered = 0;  // grabbed presses seen
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t") return false;
@@ -79,6 +85,7 @@ struct Grabs : QAbstractNativeEventFilter {
         auto* key = reinterpret_cast<xcb_key_press_event_t*>(ev);
         auto it = keys.find({key->detail, key->state & kRelevant});
         if (it == keys.end()) return false;
+        ++delivered;
         if (handler) handler(it->second.first, it->second.second);
         return true;
     }
@@ -128,6 +135,33 @@ void UngrabGlobalKey(unsigned modifiers, unsigned vk) {
     for (unsigned lock : kLockVariants) XUngrabKey(d, code, mask | lock, DefaultRootWindow(d));
     XSync(d, False);
     TheGrabs().keys.erase({code, mask});
+}
+
+int PressOnServer(unsigned modifiers, unsigned vk) {
+    const KeySym sym = KeySymOf(vk);
+    if (!X11Display() || sym == NoSymbol) return -1;
+    Display* keyboard = XOpenDisplay(DisplayString(X11Display()));
+    if (!keyboard) return -1;
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(keyboard, &event, &error, &major, &minor)) {
+        XCloseDisplay(keyboard);
+        return -1;
+    }
+    std::vector<KeyCode> down;
+    const std::pair<unsigned, KeySym> held[] = {
+        {MOD_CONTROL, XK_Control_L}, {MOD_SHIFT, XK_Shift_L}, {MOD_ALT, XK_Alt_L}, {MOD_WIN, XK_Super_L}};
+    for (const auto& [mod, key] : held)
+        if (modifiers & mod) down.push_back(XKeysymToKeycode(keyboard, key));
+    down.push_back(XKeysymToKeycode(keyboard, sym));
+    const unsigned before = TheGrabs().delivered;
+    for (KeyCode k : down) XTestFakeKeyEvent(keyboard, k, True, CurrentTime);
+    for (auto k = down.rbegin(); k != down.rend(); ++k) XTestFakeKeyEvent(keyboard, *k, False, CurrentTime);
+    XSync(keyboard, False);
+    XCloseDisplay(keyboard);
+    const bool arrived =
+        PumpMessagesUntil([&] { return TheGrabs().delivered != before; }, std::chrono::milliseconds(2000));
+    PumpMessages();  // the WM_HOTKEY it posted
+    return arrived ? 1 : 0;
 }
 
 void SetGlobalKeyHandler(std::function<void(unsigned, unsigned)> handler) {

@@ -15,5 +15,9 @@ GrabResult GrabGlobalKey(unsigned modifiers, unsigned vk);
 void UngrabGlobalKey(unsigned modifiers, unsigned vk);
 // Called with the key of each grabbed press.
 void SetGlobalKeyHandler(std::function<void(unsigned modifiers, unsigned vk)> handler);
+// Presses the key on the X server through XTest from a connection of its own
+// and waits (handling messages) until a grabbed press arrives: 1 it did, 0 it
+// did not, -1 no X display or no XTest there.
+int PressOnServer(unsigned modifiers, unsigned vk);
 
 }  // namespace platform::ui::detail

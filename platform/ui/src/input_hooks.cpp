@@ -6,11 +6,13 @@
 #include <QPointer>
 
 #include <map>
+#include <vector>
 #include <utility>
 
 #include "host.h"
 #include "hotkey_x11.h"
 #include "platform/ui/app.h"
+#include "platform/ui/server_keys.h"
 
 namespace platform::ui {
 
@@ -82,20 +84,24 @@ protected:
             msg.lParam = MakeLParam(p.x(), p.y());
         }
         if (!msg.hwnd) return false;
-        // The innermost window with a hook decides; a dialog's hook sees every
-        // input message, the others key-down and mouse-move only.
+        // From the innermost window with a hook outward, as the system's
+        // PreTranslateMessage walks the window's parents: a hook that returns
+        // true swallows the message, false hands it to the next one out. A
+        // dialog's input hook sees every input message, the others key-down
+        // and mouse-move only. Hooks may remove hooks and windows: the chain
+        // is taken first and each hook looked up again before it runs.
+        std::vector<Hwnd> chain;
         for (QWidget* w = widget; w; w = w->parentWidget()) {
             const QVariant h = w->property("platform_ui_hwnd");
-            if (!h.isValid()) continue;
-            const Hwnd top = Hwnd(h.toULongLong());
-            if (auto it = inputHooks.find(top); it != inputHooks.end()) {
+            if (h.isValid()) chain.push_back(Hwnd(h.toULongLong()));
+        }
+        for (Hwnd top : chain) {
+            for (auto table : {&InputFilter::inputHooks, &InputFilter::hooks}) {
+                if (table == &InputFilter::hooks && !basic) continue;
+                auto it = (this->*table).find(top);
+                if (it == (this->*table).end()) continue;
                 PreTranslateHook hook = it->second;  // the hook may remove itself
-                return hook(msg);
-            }
-            if (!basic) continue;
-            if (auto it = hooks.find(top); it != hooks.end()) {
-                PreTranslateHook hook = it->second;
-                return hook(msg);
+                if (hook(msg)) return true;
             }
         }
         return false;
@@ -203,6 +209,13 @@ int GetLastHotKeyError() {
 namespace testing {
 bool PressHotKey(unsigned modifiers, unsigned vk) {
     return Filter().FireHotKey(modifiers, vk);
+}
+
+bool PressKeyOnServer(unsigned modifiers, unsigned vk) {
+    Filter();  // the grabbed presses have their handler
+    const int pressed = detail::PressOnServer(modifiers, vk);
+    if (pressed < 0) return PressHotKey(modifiers, vk);
+    return pressed == 1;
 }
 }  // namespace testing
 

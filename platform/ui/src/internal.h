@@ -55,6 +55,8 @@ std::unique_ptr<QPrinter> MakeDefaultPrinter(const std::string& docName);
 // The application object and the UI thread's message dispatcher.
 void EnsureApp();
 void PostToUi(std::function<void()> work);
+// The widget the key press being handled went to first (the one with the focus).
+QWidget* KeyPressTarget();
 
 // Handles of this process.
 Hwnd RegisterWindow(Window::Impl* impl);
@@ -114,6 +116,9 @@ struct Window::Impl {
     std::atomic<Hwnd> hwnd{0};
     int id = 0;
     std::uint32_t style = 0;
+    // The toolkit object belongs to its parent's (an editable combo's edit):
+    // it goes with that one, never on its own.
+    bool toolkitOwned = false;
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 
     // The standard behaviour of the message being handled (Default()).
@@ -138,6 +143,7 @@ struct Window::Impl {
     Region region;
     std::string tooltip;
     int tooltipDelay = -1;
+    std::optional<ColorRef> tooltipColor;
     HCursor cursor = 0;
     std::optional<Brush> ctlBrush;  // the answer of the last WM_CTLCOLOR* handled
 

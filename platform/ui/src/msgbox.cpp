@@ -9,6 +9,7 @@
 
 #include "internal.h"
 #include "platform/ui/app.h"
+#include "platform/ui/quit.h"
 
 namespace platform::ui {
 
@@ -47,6 +48,9 @@ int defaultAnswer(unsigned flags) {
 }
 
 int showBox(const MessageBoxCall& call) {
+    // A program that is quitting asks nobody: the box's loop would meet the
+    // pending quit and end before it showed, pressing no button.
+    if (IsQuitPending()) return 0;
     MessageBoxHook hook;
     {
         std::lock_guard<std::mutex> lock(g_hookMutex);
@@ -89,6 +93,7 @@ int showBox(const MessageBoxCall& call) {
     if (Window* owner = FromHandle(call.owner))
         if (QWidget* w = owner->impl()->widget) box.setParent(w->window(), Qt::Dialog);
     int pressed = box.exec();
+    if (IsQuitPending()) return 0;  // ended by the quit, not by a button
     for (auto& b : buttons)
         if (b.button == pressed) return b.id;
     // Closed without a button: the system answers cancel where there is one.

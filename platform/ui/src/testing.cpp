@@ -1,7 +1,11 @@
 #include "platform/ui/testing.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QToolTip>
 #include <QLineEdit>
 
 #include "host.h"
@@ -119,6 +123,40 @@ void TypeText(Hwnd hwnd, const std::string& text) {
         key(w, k, Qt::NoModifier, QString(c));
         if (!widgetOf(hwnd)) return;
     }
+}
+
+void TypeIntoDroppedList(Hwnd combo, const std::string& text) {
+    auto* c = qobject_cast<QComboBox*>(widgetOf(combo));
+    if (!c || !c->view() || !c->view()->isVisible()) return;
+    for (QChar ch : detail::FromGbk(text)) {
+        int k = ch.unicode() < 128 && ch.isLetterOrNumber() ? int(ch.toUpper().unicode()) : int(Qt::Key_unknown);
+        if (ch == QLatin1Char('\b')) k = Qt::Key_Backspace;
+        key(c->view(), k, Qt::NoModifier, QString(ch));
+    }
+}
+
+Rect DroppedListRect(Hwnd combo) {
+    auto* c = qobject_cast<QComboBox*>(widgetOf(combo));
+    if (!c || !c->view() || !c->view()->isVisible()) return {};
+    const QWidget* popup = c->view()->window();
+    const QPoint at = popup->mapToGlobal(QPoint(0, 0));
+    return Rect{at.x(), at.y(), at.x() + popup->width(), at.y() + popup->height()};
+}
+
+Image RenderToolTip(Hwnd hwnd) {
+    QWidget* w = widgetOf(hwnd);
+    Image picture;
+    if (!w || w->toolTip().isEmpty()) return picture;
+    // Drawn as the toolkit's tip label draws it: its palette, font and text.
+    QLabel tip;
+    tip.setPalette(QToolTip::palette());
+    tip.setFont(QToolTip::font());
+    tip.setAutoFillBackground(true);
+    tip.setMargin(2);
+    tip.setText(w->toolTip());
+    tip.resize(tip.sizeHint());
+    detail::ImageOf(picture) = tip.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    return picture;
 }
 
 void PressKey(Hwnd hwnd, unsigned vk, bool ctrl) {

@@ -172,6 +172,29 @@ void SetToolWindow(Hwnd hwnd) {
     });
 }
 
+void SetAppWindow(Hwnd hwnd) {
+    if (!IsUiThread()) return RunOnUiThreadAndWait([hwnd] { SetAppWindow(hwnd); });
+    QWidget* top = TopLevelOf(hwnd);
+    if (!top) return;
+    top->setProperty("platform_ui_appwindow", true);
+    if (!top->parentWidget() || (top->windowFlags() & Qt::WindowType_Mask) != Qt::Dialog) return;
+    // An owned dialog is a transient window the taskbar leaves out; a plain
+    // window of the same owner gets its button.
+    const bool shown = top->isVisible();
+    top->setWindowFlags((top->windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
+    if (shown) top->show();
+}
+
+bool HasTaskbarButton(Hwnd hwnd) {
+    bool button = false;
+    RunOnUiThreadAndWait([&] {
+        QWidget* top = TopLevelOf(hwnd);
+        if (!top || top->windowFlags().testFlag(Qt::Tool)) return;
+        button = !top->parentWidget() || top->property("platform_ui_appwindow").toBool();
+    });
+    return button;
+}
+
 bool IsToolWindow(Hwnd hwnd) {
     return detail::RunWindowOp(ToolWindow, hwnd).value_or(0) != 0;
 }

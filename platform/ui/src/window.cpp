@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QScreen>
+#include <QTextDocument>
 #include <QToolTip>
 
 #include <cstdio>
@@ -474,6 +475,7 @@ bool Window::Create(const std::string& text, std::uint32_t style, const Rect& re
     w->setGeometry(rect.left, rect.top, std::max(0, rect.Width()), std::max(0, rect.Height()));
     detail::SetWidgetText(impl_.get(), detail::FromGbk(text));
     if (style & WS_DISABLED) w->setEnabled(false);
+    WindowAccess::MakeParts(this);
     std::weak_ptr<int> alive = impl_->alive;
     Message m{impl_->hwnd, WM_CREATE, 0, 0, {}, {}};
     LResult r = WindowAccess::Dispatch(impl_.get(), m, [] { return LResult(0); });
@@ -512,9 +514,10 @@ void Window::DestroyWindow() {
     impl_->widget = nullptr;
     // The toolkit object may be inside its own event handler: it goes later.
     w->setProperty("platform_ui_hwnd", QVariant());
-    w->hide();
+    if (!impl_->toolkitOwned) w->hide();
     if (auto* host = dynamic_cast<detail::HostBase*>(w)) host->Detach();
-    w->deleteLater();
+    // Its parent's toolkit object deletes a part it owns.
+    if (!impl_->toolkitOwned) w->deleteLater();
     impl_->alive = std::make_shared<int>(0);
 }
 
@@ -838,8 +841,22 @@ void Window::SetToolTip(const std::string& text, int delayMs) {
     impl_->tooltip = text;
     impl_->tooltipDelay = delayMs;
     if (!impl_->widget) return;
-    impl_->widget->setToolTip(detail::FromGbk(text));
+    QString tip = detail::FromGbk(text);
+    // A coloured tip is drawn as rich text in its colour; an empty one shows nothing.
+    if (impl_->tooltipColor && !tip.isEmpty())
+        tip = QStringLiteral("<span style=\"color:%1\">%2</span>")
+                  .arg(detail::ToQColor(*impl_->tooltipColor).name(), Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal));
+    impl_->widget->setToolTip(tip);
     impl_->widget->setProperty("platform_ui_tooltip_delay", delayMs >= 0 ? QVariant(delayMs) : QVariant());
+}
+
+void Window::SetToolTipTextColor(ColorRef color) {
+    impl_->tooltipColor = color;
+    SetToolTip(impl_->tooltip, impl_->tooltipDelay);
+}
+
+std::optional<ColorRef> Window::GetToolTipTextColor() const {
+    return impl_->tooltipColor;
 }
 
 std::string Window::GetToolTip() const {

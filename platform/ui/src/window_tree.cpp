@@ -15,6 +15,37 @@ void SetParent(Window* child, Window* parent) {
     if (shown) w->show();
 }
 
+namespace {
+// Depth first, as the system walks: a child, then what lies inside it.
+bool VisitInside(const QWidget* w, const std::function<bool(Hwnd)>& visit) {
+    for (QObject* child : w->children()) {
+        auto* cw = qobject_cast<QWidget*>(child);
+        if (!cw) continue;
+        // A toolkit part without a window of its own (a combo's list) is looked through.
+        const QVariant h = cw->property("platform_ui_hwnd");
+        if (h.isValid() && !visit(Hwnd(h.toULongLong()))) return false;
+        if (!VisitInside(cw, visit)) return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool EnumChildWindows(Hwnd parent, const std::function<bool(Hwnd)>& visit) {
+    Window* p = FromHandle(parent);
+    if (!p || !p->impl() || !p->impl()->widget || !visit) return false;
+    return VisitInside(p->impl()->widget, visit);
+}
+
+std::string GetWindowText(Hwnd hwnd) {
+    Window* w = FromHandle(hwnd);
+    return w ? w->GetWindowText() : std::string();
+}
+
+int GetDlgCtrlID(Hwnd hwnd) {
+    Window* w = FromHandle(hwnd);
+    return w ? w->GetDlgCtrlID() : 0;
+}
+
 bool HasVisibleStyle(const Window* wnd) {
     return wnd && wnd->impl() && wnd->impl()->widget && !wnd->impl()->widget->isHidden();
 }

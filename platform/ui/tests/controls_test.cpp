@@ -6,6 +6,7 @@
 #include "platform/ui/dc.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/list_box.h"
+#include "platform/ui/window_tree.h"
 
 #include <algorithm>
 #include "platform/ui/testing.h"
@@ -270,6 +271,131 @@ TEST_F(ControlsTest, EditableComboReportsTypingKeepsItsTextAndFindsPrefixes) {
     c.SetEditSel(1, 2);
     c.ClearEditSel();
     EXPECT_EQ(c.GetWindowText(), "ac");
+}
+
+namespace {
+// An edit class of its own for the combo's field, as subclassing gives one.
+class CountingEdit : public ui::Edit {
+public:
+    int moves = 0;
+
+protected:
+    void OnMouseMove(unsigned, ui::Point) override {
+        ++moves;
+        Default();
+    }
+};
+class OwnEditClassCombo : public ui::ComboBox {
+public:
+    CountingEdit* edit = nullptr;
+
+protected:
+    std::unique_ptr<ui::Edit> MakeEditPart() override {
+        auto e = std::make_unique<CountingEdit>();
+        edit = e.get();
+        return e;
+    }
+};
+}  // namespace
+
+// The edit of an editable combo is a window of its own inside the combo; a
+// drop-down list has none. Typing reaches the edit through the combo, also
+// while the list is dropped down and has the keyboard.
+TEST_F(ControlsTest, EditableComboIsTwoWindowsAndTypingInItsListGoesToTheEdit) {
+    OwnEditClassCombo c;
+    ui::ComboBox list;
+    ASSERT_TRUE(c.Create("", ui::WS_CHILD | ui::WS_VISIBLE | ui::CBS_DROPDOWN, {0, 0, 150, 24}, &host, 4005));
+    ASSERT_TRUE(list.Create("", ui::WS_CHILD | ui::WS_VISIBLE | ui::CBS_DROPDOWNLIST, {0, 30, 150, 54}, &host, 4006));
+    EXPECT_EQ(list.GetEditPart(), nullptr);
+    ui::Edit* edit = c.GetEditPart();
+    ASSERT_NE(edit, nullptr);
+    ASSERT_EQ(edit, c.edit) << "made by the combo's own edit class";
+    EXPECT_NE(edit->GetSafeHwnd(), c.GetSafeHwnd());
+    EXPECT_EQ(c.GetDlgItem(ui::kComboEditId), edit);
+    EXPECT_EQ(edit->GetParent(), &c);
+    std::vector<ui::Hwnd> inside;
+    ui::EnumChildWindows(host.GetSafeHwnd(), [&](ui::Hwnd h) { return inside.push_back(h), true; });
+    EXPECT_EQ(inside, (std::vector<ui::Hwnd>{c.GetSafeHwnd(), edit->GetSafeHwnd(), list.GetSafeHwnd()}));
+    ui::testing::MouseMove(edit->GetSafeHwnd(), {5, 5});
+    EXPECT_EQ(c.edit->moves, 1) << "the edit's own messages";
+
+    for (const char* item : {"apple", "apricot", "banana"}) c.AddString(item);
+    ui::testing::TypeText(c.GetSafeHwnd(), "a");
+    EXPECT_EQ(edit->GetWindowText(), "a");
+    c.ShowDropDown(true);
+    ASSERT_TRUE(c.GetDroppedState());
+    host.commands.clear();
+    ui::testing::TypeIntoDroppedList(c.GetSafeHwnd(), "pr\bi");
+    ui::PumpMessages();
+    EXPECT_EQ(c.GetWindowText(), "api");
+    EXPECT_TRUE(c.GetDroppedState()) << "the list stays down while typing";
+    const auto changes = std::count_if(host.commands.begin(), host.commands.end(),
+                                       [](const Host::Cmd& m) { return m.code == ui::CBN_EDITCHANGE; });
+    EXPECT_EQ(changes, 4);
+    c.ShowDropDown(false);
+
+    // Destroyed with its combo, the edit's handle goes too.
+    const ui::Hwnd editHandle = edit->GetSafeHwnd();
+    c.DestroyWindow();
+    EXPECT_EQ(ui::FromHandle(editHandle), nullptr);
+}
+
+// The selection field's height is the combo's less its frame; the height with
+// the list dropped is the combo's own and bounds the list.
+TEST_F(ControlsTest, ComboFieldAndDroppedHeights) {
+    ui::ComboBox c;
+    ASSERT_TRUE(c.Create("", ui::WS_CHILD | ui::WS_VISIBLE | ui::CBS_DROPDOWNLIST, {10, 10, 160, 34}, &host, 4007));
+    for (int i = 0; i < 30; ++i) c.AddString("item " + std::to_string(i));
+    EXPECT_EQ(c.GetItemHeight(-1), 24 - 6);
+    EXPECT_GT(c.GetItemHeight(0), 0);
+    EXPECT_EQ(c.SetItemHeight(-1, 20), 0);
+    EXPECT_EQ(c.GetWindowRect().Height(), 26);
+    EXPECT_EQ(c.GetWindowRect().left, host.GetWindowRect().left + 10) << "the place is kept";
+    EXPECT_EQ(c.SetItemHeight(0, 30), ui::CB_ERR) << "rows follow the font";
+
+    c.SetDroppedHeight(100);
+    const ui::Rect dropped = c.GetDroppedControlRect();
+    EXPECT_EQ(dropped.Height(), 100);
+    EXPECT_EQ(dropped.top, c.GetWindowRect().top);
+    EXPECT_EQ(dropped.Width(), 150);
+    c.ShowDropDown(true);
+    ui::PumpMessages();
+    EXPECT_LE(ui::testing::DroppedListRect(c.GetSafeHwnd()).Height(), 100 - 26) << "the list fits the height";
+    c.ShowDropDown(false);
+}
+
+// Before it acts on Enter the dialog asks the control with the focus: one
+// that wants all keys while Enter is down keeps it, and the key state is
+// known while the key is down only.
+TEST(DialogCodes, AControlThatWantsAllKeysKeepsEnterFromTheDialog) {
+    ui::InitUi();
+    struct Dlg : ui::Dialog {
+        int oks = 0;
+        void OnOK() override { ++oks; }
+    } dlg;
+    dlg.SetTemplate("codes", ui::WS_POPUP, {200, 100});
+    ASSERT_TRUE(dlg.CreateModeless());
+    struct Keeper : ui::Edit {
+        std::vector<short> enterState;
+        ui::LResult WindowProc(const ui::Message& m) override {
+            if (m.id != ui::WM_GETDLGCODE) return Edit::WindowProc(m);
+            enterState.push_back(ui::GetKeyState(0x0D));
+            const ui::LResult standard = Default();
+            return standard | (ui::GetKeyState(0x0D) < 0 ? ui::DLGC_WANTALLKEYS : 0);
+        }
+    } keeper;
+    ui::Edit plain;
+    ASSERT_TRUE(keeper.Create("", ui::WS_CHILD | ui::WS_VISIBLE, {0, 0, 80, 20}, &dlg, 10));
+    ASSERT_TRUE(plain.Create("", ui::WS_CHILD | ui::WS_VISIBLE, {0, 30, 80, 50}, &dlg, 11));
+    ui::testing::SetFocusTo(keeper.GetSafeHwnd());
+    ui::testing::PressKey(keeper.GetSafeHwnd(), 0x0D);
+    EXPECT_EQ(dlg.oks, 0);
+    ASSERT_EQ(keeper.enterState.size(), 1u);
+    EXPECT_LT(keeper.enterState[0], 0) << "asked while Enter is down";
+    EXPECT_EQ(ui::GetKeyState(0x0D), 0) << "released";
+    ui::testing::SetFocusTo(plain.GetSafeHwnd());
+    ui::testing::PressKey(plain.GetSafeHwnd(), 0x0D);
+    EXPECT_EQ(dlg.oks, 1);
 }
 
 TEST_F(ControlsTest, CaptureAndFocusFollowTheWindow) {

@@ -2,12 +2,21 @@
 
 #include <QGuiApplication>
 
+#include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/ui/app.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/input_hooks.h"
+#include "platform/ui/server_keys.h"
+#include "platform/ui/testing.h"
 
 // Last: Xlib's macros would break the headers above.
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 using namespace platform::ui;
@@ -36,7 +45,83 @@ bool OtherClientCanGrab(unsigned mask, KeySym sym) {
     return !g_refused;
 }
 
+// Counts the keys that reach it past the hooks.
+class KeyCounter : public Button {
+public:
+    int keys = 0;
+
+protected:
+    void OnKeyDown(unsigned, unsigned, unsigned) override { ++keys; }
+};
+
+// Records the hot keys that reach it.
+class HotKeyWindow : public Dialog {
+public:
+    std::vector<std::pair<WParam, LParam>> got;
+    LResult WindowProc(const Message& m) override {
+        if (m.id == WM_HOTKEY) got.emplace_back(m.wParam, m.lParam);
+        return Dialog::WindowProc(m);
+    }
+};
+
 }  // namespace
+
+// A control's own hook runs first; what it does not swallow goes on to the
+// hooks of the page and the host around it, innermost first.
+TEST(PreTranslateHooks, EachWindowsHookFromTheInnermostOutward) {
+    InitUi();
+    Dialog host, page(&host);
+    host.SetTemplate("host", WS_POPUP, Size{200, 100});
+    page.SetTemplate("", WS_CHILD | WS_VISIBLE, Size{150, 80});
+    ASSERT_TRUE(host.CreateModeless());
+    ASSERT_TRUE(page.CreateModeless());
+    KeyCounter button;
+    ASSERT_TRUE(button.Create("b", WS_CHILD | WS_VISIBLE, {0, 0, 40, 20}, &page, 5));
+    host.ShowWindow(SW_SHOW);
+    std::vector<std::string> seen;
+    auto hookOf = [&](const char* name, unsigned swallows) {
+        return [&seen, name, swallows](const Message& m) {
+            if (m.id != WM_KEYDOWN) return false;
+            seen.push_back(name);
+            return m.wParam == swallows;
+        };
+    };
+    SetPreTranslateHook(&host, hookOf("host", 'H'));
+    SetPreTranslateHook(&page, hookOf("page", 'P'));
+    SetPreTranslateHook(&button, hookOf("button", 9));
+    const struct {
+        unsigned vk;
+        std::vector<std::string> seen;
+        int delivered;
+    } cases[] = {
+        {9, {"button"}, 0},                    // the control's hook takes Tab
+        {'P', {"button", "page"}, 0},          // the page's hook takes its key
+        {'H', {"button", "page", "host"}, 0},  // and the host its own
+        {'X', {"button", "page", "host"}, 1},  // nobody's: the control gets it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.vk);
+        seen.clear();
+        button.keys = 0;
+        platform::ui::testing::PressKey(button.GetSafeHwnd(), c.vk);
+        EXPECT_EQ(seen, c.seen);
+        EXPECT_EQ(button.keys, c.delivered);
+    }
+    // A hook that removes itself while it runs hands the key on as it answered.
+    SetPreTranslateHook(&page, [&](const Message&) {
+        SetPreTranslateHook(&page, nullptr);
+        seen.push_back("gone");
+        return false;
+    });
+    seen.clear();
+    platform::ui::testing::PressKey(button.GetSafeHwnd(), 'X');
+    EXPECT_EQ(seen, (std::vector<std::string>{"button", "gone", "host"}));
+    seen.clear();
+    platform::ui::testing::PressKey(button.GetSafeHwnd(), 'X');
+    EXPECT_EQ(seen, (std::vector<std::string>{"button", "host"}));
+    SetPreTranslateHook(&button, nullptr);
+    SetPreTranslateHook(&host, nullptr);
+}
 
 // On an X display a registered key is the session's: another program cannot
 // take it until it is unregistered, and a key another program holds fails.
@@ -59,4 +144,35 @@ TEST(GlobalHotKeyX11, FirstRegistrationWinsAcrossPrograms) {
     EXPECT_FALSE(RegisterHotKey(w.GetSafeHwnd(), 2, MOD_CONTROL, 'J'));
     EXPECT_EQ(GetLastHotKeyError(), kHotKeyAlreadyRegistered);
     XCloseDisplay(other);
+}
+
+// A key pressed on the X server, with no window of the program active, reaches
+// the registering window as WM_HOTKEY; unregistered, it reaches it no more.
+TEST(GlobalHotKeyX11, AKeyPressedOnTheServerArrivesAsHotKey) {
+    InitUi();
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "no X display";
+    int event = 0, error = 0, major = 0, minor = 0;
+    Display* probe = XOpenDisplay(nullptr);
+    ASSERT_TRUE(probe);
+    const bool xtest = XTestQueryExtension(probe, &event, &error, &major, &minor);
+    XCloseDisplay(probe);
+    if (!xtest) GTEST_SKIP() << "the X server has no XTest";
+    HotKeyWindow w;
+    w.SetTemplate("hot", WS_POPUP, Size{10, 10});
+    w.CreateModeless();  // never shown: the key is the session's, not a window's
+    constexpr unsigned kF9 = 0x78;
+    ASSERT_TRUE(RegisterHotKey(w.GetSafeHwnd(), 7, MOD_CONTROL | MOD_SHIFT, kF9));
+    ASSERT_TRUE(RegisterHotKey(w.GetSafeHwnd(), 8, 0, 'K'));
+    EXPECT_TRUE(platform::ui::testing::PressKeyOnServer(MOD_CONTROL | MOD_SHIFT, kF9));
+    EXPECT_TRUE(platform::ui::testing::PressKeyOnServer(0, 'K'));
+    EXPECT_FALSE(platform::ui::testing::PressKeyOnServer(MOD_CONTROL, kF9)) << "other modifiers: not the key registered";
+    PumpMessagesFor(std::chrono::milliseconds(100));
+    const std::vector<std::pair<WParam, LParam>> expected = {
+        {7, LParam(MOD_CONTROL | MOD_SHIFT | (kF9 << 16))}, {8, LParam('K' << 16)}};
+    EXPECT_EQ(w.got, expected);
+
+    ASSERT_TRUE(UnregisterHotKey(w.GetSafeHwnd(), 8));
+    EXPECT_FALSE(platform::ui::testing::PressKeyOnServer(0, 'K'));
+    EXPECT_EQ(w.got.size(), 2u);
+    UnregisterHotKey(w.GetSafeHwnd(), 7);
 }

@@ -60,6 +60,40 @@ TEST(HotKeyCtrl, TypedKeyWithHeldModifiersBecomesTheKey) {
     EXPECT_EQ(ctrl.GetKeyText(), "Page Down");
 }
 
+namespace {
+// The rows of the control's picture that hold dark (text) pixels.
+int InkRows(const Image& picture) {
+    int rows = 0;
+    for (int y = 2; y < picture.GetHeight() - 2; ++y)
+        for (int x = 3; x < picture.GetWidth() - 3; ++x)
+            if (GetRValue(picture.GetPixel(x, y)) < 100) {
+                ++rows;
+                break;
+            }
+    return rows;
+}
+}  // namespace
+
+// The key text is drawn in the font the control was given.
+TEST(HotKeyCtrl, DrawsItsTextInTheFontGiven) {
+    InitUi();
+    Dialog host;
+    host.SetTemplate("host", WS_POPUP, Size{220, 80});
+    host.CreateModeless();
+    HotKeyCtrl ctrl;
+    ctrl.Create("", WS_CHILD | WS_VISIBLE, {5, 5, 205, 65}, &host, 2005);
+    ctrl.SetHotKey('K', HOTKEYF_CONTROL);
+    PumpMessages();
+    const int standard = InkRows(platform::ui::testing::Render(ctrl.GetSafeHwnd()));
+    LogFont big;
+    big.lfHeight = 40;
+    big.SetFaceName("宋体");
+    ctrl.SetFont(big);
+    PumpMessages();
+    EXPECT_EQ(ctrl.GetFont().lfHeight, 40);
+    EXPECT_GT(InkRows(platform::ui::testing::Render(ctrl.GetSafeHwnd())), standard + 10);
+}
+
 TEST(HotKeyCtrl, RulesReplaceAnInvalidCombination) {
     InitUi();
     Dialog host;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 #include "platform/ui/app.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/msgbox.h"
 #include "platform/ui/quit.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/top_level.h"
@@ -126,6 +129,29 @@ TEST(ModalDialog, HidingItKeepsItsRunUntilEndDialog) {
     EXPECT_TRUE(runningWhileHidden) << "the hidden dialog's run went on";
 }
 
+// An owned window gets a taskbar button only as an application window; a tool
+// window never does.
+TEST(TopLevel, TaskbarButtonsOfOwnerlessOwnedAndToolWindows) {
+    auto owner = TopLevel("owner");
+    ui::Dialog owned(owner.get()), flagged(owner.get());
+    for (ui::Dialog* d : {&owned, &flagged}) {
+        d->SetTemplate("owned", ui::WS_POPUP | ui::WS_CAPTION, {100, 60});
+        ASSERT_TRUE(d->CreateModeless());
+        d->ShowWindow(ui::SW_HIDE);
+    }
+    ui::SetAppWindow(flagged.GetSafeHwnd());
+    flagged.ShowWindow(ui::SW_SHOW);
+    auto tool = TopLevel("tool", false);
+    ui::SetToolWindow(tool->GetSafeHwnd());
+    EXPECT_TRUE(ui::HasTaskbarButton(owner->GetSafeHwnd()));
+    EXPECT_FALSE(ui::HasTaskbarButton(owned.GetSafeHwnd()));
+    EXPECT_TRUE(ui::HasTaskbarButton(flagged.GetSafeHwnd()));
+    EXPECT_TRUE(flagged.IsWindowVisible());
+    EXPECT_EQ(flagged.GetParent(), owner.get()) << "still owned";
+    EXPECT_FALSE(ui::HasTaskbarButton(tool->GetSafeHwnd()));
+    EXPECT_FALSE(ui::HasTaskbarButton(0));
+}
+
 // The request is permanent for the process: checked in a child process.
 TEST(QuitDeathTest, APendingQuitEndsTheRunningAndEveryLaterModalLoop) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -145,6 +171,30 @@ TEST(QuitDeathTest, APendingQuitEndsTheRunningAndEveryLaterModalLoop) {
             int loop = ui::RunMessageLoop();
             std::_Exit(
                 a == -1 && b == -1 && loop == 3 && ui::IsQuitPending() && ui::PendingQuitCode() == 3 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A box asked for once the program quits is answered 0 at once, on the UI
+// thread and from a worker, and nobody (not even a test's hook) is asked.
+TEST(QuitDeathTest, MessageBoxesReturnAtOnceOncePendingQuit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ui::InitUi();
+            int asked = 0;
+            ui::SetMessageBoxHook([&](const ui::MessageBoxCall&) {
+                ++asked;
+                return ui::IDYES;
+            });
+            const bool before = ui::MessageBox(0, "q", "c", ui::MB_YESNO) == ui::IDYES;
+            ui::PostQuitMessage(0);
+            const int onUi = ui::MessageBox(0, "q", "c", ui::MB_YESNO);
+            std::atomic<int> fromWorker{-1};
+            std::thread worker([&] { fromWorker = ui::MessageBox(0, "w", "c", ui::MB_OK); });
+            while (fromWorker == -1) ui::PumpMessages();
+            worker.join();
+            std::_Exit(before && onUi == 0 && fromWorker == 0 && asked == 1 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

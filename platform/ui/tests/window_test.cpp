@@ -14,10 +14,12 @@
 #include <thread>
 
 #include "platform/ui/app.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_tree.h"
 #include "testkit/temp_dir.h"
 
 extern char** environ;
@@ -210,6 +212,76 @@ TEST(WindowDialogs, ChildDialogsArePagesInsideTheirParent) {
     EXPECT_EQ(r, (ui::Rect{0, 0, 60, 30}));
     page.MoveWindow(20, 10, 60, 30);
     EXPECT_EQ(host->ChildWindowFromPoint({25, 15}), &page);
+}
+
+// A tip in a colour of its own draws its text in it; without one, in the standard colour.
+TEST(WindowToolTips, TextColourOfTheTip) {
+    auto w = makeWindow();
+    const auto hasBlue = [](const ui::Image& tip) {
+        for (int y = 0; y < tip.GetHeight(); ++y)
+            for (int x = 0; x < tip.GetWidth(); ++x) {
+                const ui::ColorRef c = tip.GetPixel(x, y);
+                if (ui::GetBValue(c) > 200 && ui::GetRValue(c) < 80 && ui::GetGValue(c) < 80) return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(ui::testing::RenderToolTip(w->GetSafeHwnd()).IsNull()) << "no tip";
+    w->SetToolTip("不能使用该方式", 150);
+    EXPECT_FALSE(hasBlue(ui::testing::RenderToolTip(w->GetSafeHwnd())));
+    w->SetToolTipTextColor(ui::Rgb(0, 0, 255));
+    EXPECT_EQ(w->GetToolTip(), "不能使用该方式") << "the text stays plain";
+    EXPECT_EQ(w->GetToolTipDelay(), 150);
+    EXPECT_TRUE(hasBlue(ui::testing::RenderToolTip(w->GetSafeHwnd())));
+    w->SetToolTip("<b>&", 150);  // a later text keeps the colour and is no markup
+    EXPECT_TRUE(hasBlue(ui::testing::RenderToolTip(w->GetSafeHwnd())));
+}
+
+// Dialog units follow the template's font: a larger font gives larger units.
+TEST(WindowDialogs, DialogUnitsFollowTheTemplateFont) {
+    ui::Dialog plain, large;
+    EXPECT_EQ(plain.MapDialogRect({0, 0, 4, 8}), (ui::Rect{0, 0, 6, 13})) << "the standard base units";
+    ui::LogFont big;
+    big.lfHeight = -24;
+    big.SetFaceName("宋体");
+    large.SetTemplateFont(big);
+    const ui::Rect r = large.MapDialogRect({4, 8, 40, 80});
+    EXPECT_GT(r.Width(), 54);
+    EXPECT_GT(r.Height(), 72 * 13 / 8);
+    EXPECT_EQ(r.left * 9, r.right - r.left) << "one scale for every coordinate";
+}
+
+// A host reaches the controls of a page nested in a page by walking handles.
+TEST(WindowDialogs, ChildListingWalksNestedPagesDepthFirst) {
+    auto host = makeWindow();
+    ui::Dialog outer(host.get()), inner(&outer);
+    outer.SetTemplate("outer", ui::WS_CHILD | ui::WS_VISIBLE, {100, 50});
+    inner.SetTemplate("inner", ui::WS_CHILD | ui::WS_VISIBLE, {80, 30});
+    ASSERT_TRUE(outer.CreateModeless());
+    ASSERT_TRUE(inner.CreateModeless());
+    inner.SetDlgCtrlID(300);
+    ui::Button deep, after;
+    ui::ComboBox combo;  // the toolkit's own parts inside it are no windows
+    ASSERT_TRUE(deep.Create("导入", ui::WS_CHILD | ui::WS_VISIBLE, {0, 0, 40, 20}, &inner, 301));
+    ASSERT_TRUE(combo.Create("", ui::WS_CHILD | ui::WS_VISIBLE | ui::CBS_DROPDOWNLIST, {0, 20, 40, 40}, &inner, 302));
+    ASSERT_TRUE(after.Create("返回", ui::WS_CHILD | ui::WS_VISIBLE, {0, 0, 40, 20}, &outer, 303));
+
+    std::vector<int> ids;
+    EXPECT_TRUE(ui::EnumChildWindows(host->GetSafeHwnd(), [&](ui::Hwnd h) {
+        ids.push_back(ui::GetDlgCtrlID(h));
+        return true;
+    }));
+    EXPECT_EQ(ids, (std::vector<int>{0, 300, 301, 302, 303}));  // outer has no id of its own
+
+    ui::Hwnd found = 0;
+    EXPECT_FALSE(ui::EnumChildWindows(host->GetSafeHwnd(), [&](ui::Hwnd h) {
+        if (ui::GetWindowText(h) != "导入") return true;
+        found = h;
+        return false;  // stopped at the first match
+    }));
+    EXPECT_EQ(found, deep.GetSafeHwnd());
+    EXPECT_FALSE(ui::EnumChildWindows(0, [](ui::Hwnd) { return true; }));
+    EXPECT_EQ(ui::GetWindowText(0), "");
+    EXPECT_EQ(ui::GetDlgCtrlID(0), 0);
 }
 
 TEST(WindowMessageBox, HookAnswersOnTheUiThreadAlsoForWorkers) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/ui/window.h"
@@ -78,6 +79,11 @@ public:
 };
 
 // A drop-down list (CBS_DROPDOWNLIST) or an editable combo (CBS_DROPDOWN).
+// An editable combo is two windows, as on the system: the combo and, inside
+// it, its edit field (control id kComboEditId, a window of its own with its
+// own handle and messages). The keyboard focus stays with the combo, which
+// hands the keys to its edit; while its list is dropped down, typing still
+// goes to the edit (arrows, Enter and Escape to the list).
 constexpr std::uint32_t CBS_DROPDOWN = 0x0002;
 constexpr int kComboEditId = 1001;
 constexpr unsigned CBN_EDITCHANGE = 5;
@@ -94,6 +100,7 @@ constexpr int CB_ERR = -1;
 class PLATFORM_API ComboBox : public Window {
 public:
     ComboBox();
+    ~ComboBox() override;
     int AddString(const std::string& text);
     int InsertString(int index, const std::string& text);
     int DeleteString(int index);
@@ -109,10 +116,12 @@ public:
     bool GetDroppedState() const;
     void ShowDropDown(bool show);
 
-    // The edit field of an editable combo: what the user types reaches the
-    // combo itself as WM_COMMAND EN_CHANGE from kComboEditId, and its parent
-    // as CBN_EDITCHANGE unless the combo handles it. The selection is in GBK
-    // bytes (CB_GETEDITSEL / CB_SETEDITSEL); -1 selects to the end.
+    // The edit field of an editable combo (null for a drop-down list): what
+    // the user types reaches the combo itself as WM_COMMAND EN_CHANGE from
+    // kComboEditId, and its parent as CBN_EDITCHANGE unless the combo handles
+    // it. The selection is in GBK bytes (CB_GETEDITSEL / CB_SETEDITSEL); -1
+    // selects to the end.
+    Edit* GetEditPart() const { return edit_.get(); }
     void GetEditSel(int& start, int& end) const;
     void SetEditSel(int start, int end);
     // CB_FINDSTRING: the first item after `after` (-1: from the first) whose
@@ -127,8 +136,28 @@ public:
     // The font of the edit field and the list (WM_SETFONT).
     void SetFont(const LogFont& font);
 
+    // CB_GETITEMHEIGHT / CB_SETITEMHEIGHT: index -1 is the selection field
+    // (the combo's height less its 6-pixel frame: setting it sets the
+    // combo's height, top and width kept), 0 and up the list's items.
+    int GetItemHeight(int index) const;
+    int SetItemHeight(int index, int height);
+    // The combo with its list dropped down (CB_GETDROPPEDCONTROLRECT), in
+    // screen coordinates. The system takes this height from the height the
+    // combo is created or moved with; here that height is the field's, as the
+    // toolkit draws it, and the dropped height is set apart (0: ten items
+    // below the field). The dropped list is never taller than it allows.
+    Rect GetDroppedControlRect() const;
+    void SetDroppedHeight(int height);
+
 protected:
     bool OnCommand(unsigned id, unsigned code, Hwnd control) override;
+    // The window class of the edit field, made with the combo (a derived
+    // combo gives its own to take the edit's messages, as subclassing does).
+    virtual std::unique_ptr<Edit> MakeEditPart();
+
+private:
+    friend struct WindowAccess;
+    std::unique_ptr<Edit> edit_;
 };
 
 class PLATFORM_API ProgressBar : public Window {

@@ -26,14 +26,18 @@ public:
     // WS_CAPTION gives a captionless window; WS_CHILD a modeless page inside
     // its parent) and client size in pixels.
     void SetTemplate(const std::string& caption, std::uint32_t style, Size clientSize);
+    // The template's font (its FONT line): dialog units are measured in it.
+    void SetTemplateFont(const LogFont& font);
 
     int DoModal();
     bool CreateModeless();
     void EndDialog(int result);
     bool IsModal() const;
 
-    // Converts dialog units of the dialog font ("MS Shell Dlg" 8 or "宋体" 9) to
-    // pixels, for layouts given in dialog units.
+    // Converts dialog units to pixels, for layouts given in dialog units: with
+    // a template font, by its base units as the system takes them (a quarter
+    // of the average width of the letters, an eighth of the height); without
+    // one, by the base units of "宋体" 9 (6 x 13).
     Rect MapDialogRect(const Rect& dialogUnits) const;
 
     LResult WindowProc(const Message& msg) override;
@@ -51,6 +55,7 @@ private:
     std::string caption_;
     std::uint32_t style_ = WS_POPUP | WS_CAPTION | WS_SYSMENU;
     Size size_{300, 200};
+    Size baseUnits_{6, 13};
     bool modal_ = false;
     bool ended_ = false;
     // The modal run's own loop: hiding the window (ShowWindow SW_HIDE) keeps

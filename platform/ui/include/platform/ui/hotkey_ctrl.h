@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/ui/window.h"
@@ -48,6 +49,9 @@ public:
     unsigned GetHotKeyFlags() const { return flags_; }
     // "Ctrl + Shift + A", the control's own rendering (blanks around "+").
     std::string GetKeyText() const;
+    // The font the key text is drawn in (WM_SETFONT); the layer's until set.
+    void SetFont(const LogFont& font);
+    LogFont GetFont() const;
 
 protected:
     void OnPaint() override;
@@ -60,6 +64,7 @@ private:
     unsigned flags_ = 0;
     unsigned held_ = 0;  // modifiers held while typing
     unsigned invalid_ = 0, replacement_ = 0;
+    std::optional<LogFont> font_;
 };
 
 }  // namespace platform::ui

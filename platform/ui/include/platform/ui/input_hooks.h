@@ -10,14 +10,18 @@ namespace platform::ui {
 
 // PreTranslateMessage: key-down and mouse-move messages for a window or any
 // window inside it (a plug-in's page included) pass the hook before they are
-// delivered; the hook returns true to swallow the message. msg.hwnd is the
-// window the input is for. One hook per window; an empty hook removes it.
+// delivered. msg.hwnd is the window the input is for. The hooks of that
+// window and of the windows around it run from the innermost outward, as the
+// system walks a message's windows: a hook returns true to swallow the
+// message, false to hand it to the next one out (so a control or a page may
+// have its own hook beside its host's). One hook per window; an empty hook
+// removes it.
 using PreTranslateHook = std::function<bool(const Message& msg)>;
 PLATFORM_API void SetPreTranslateHook(Window* top, PreTranslateHook hook);
 // A dialog's PreTranslateMessage: every input message of the window and the
 // windows inside it (WM_KEYDOWN, WM_KEYUP, WM_MOUSEMOVE and the button
 // messages, the point in msg.hwnd's client coordinates) passes the hook first;
-// true swallows it. Hot keys are taken before it.
+// true swallows it, false hands it on outward. Hot keys are taken before it.
 PLATFORM_API void SetInputPreTranslateHook(Window* top, PreTranslateHook hook);
 
 // Global hot keys with the system's modifier and virtual-key codes (as

@@ -101,6 +101,17 @@ constexpr unsigned EN_KILLFOCUS = 0x0200;
 constexpr unsigned EN_CHANGE = 0x0300;
 constexpr unsigned CBN_SELCHANGE = 1;
 
+// WM_GETDLGCODE: a dialog asks the control with the focus which keys it keeps
+// for itself before the dialog acts on Enter and Escape (wParam: the key).
+// The standard answer of an edit or a combo box is DLGC_WANTCHARS |
+// DLGC_WANTARROWS; a control that answers DLGC_WANTALLKEYS gets Enter and
+// Escape itself and the dialog neither presses IDOK nor IDCANCEL.
+constexpr std::uint32_t WM_GETDLGCODE = 0x0087;
+constexpr unsigned DLGC_WANTARROWS = 0x0001;
+constexpr unsigned DLGC_WANTTAB = 0x0002;
+constexpr unsigned DLGC_WANTALLKEYS = 0x0004;
+constexpr unsigned DLGC_WANTCHARS = 0x0080;
+
 // A message as a window receives it. A message that carries a text or bytes
 // carries its own copy: the sender may change or free its buffer at once.
 struct Message {

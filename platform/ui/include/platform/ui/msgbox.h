@@ -31,6 +31,8 @@ struct MessageBoxCall {
 
 // Shows a modal box and returns the button pressed (IDOK, IDCANCEL, IDYES...).
 // From a worker thread the box is shown on the UI thread and the worker waits.
+// Once the program is quitting (PostQuitMessage, quit.h) a box returns 0 at
+// once without showing, and a box that is open when the quit comes ends with 0.
 PLATFORM_API int MessageBox(Hwnd owner, const std::string& text, const std::string& caption, unsigned flags);
 
 // Tests answer boxes through a hook; it returns the button to press. Returns

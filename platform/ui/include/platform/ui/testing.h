@@ -22,10 +22,17 @@ PLATFORM_API void DoubleClick(Hwnd hwnd, Point pt);
 PLATFORM_API void TypeText(Hwnd hwnd, const std::string& text);
 // A key with its virtual-key code (VK_RETURN 0x0D, VK_ESCAPE 0x1B, 'V' with ctrl...).
 PLATFORM_API void PressKey(Hwnd hwnd, unsigned vk, bool ctrl = false);
+// GBK text typed while the combo's list is dropped down, sent where a display
+// sends keys then: to the list, which has the keyboard.
+PLATFORM_API void TypeIntoDroppedList(Hwnd combo, const std::string& text);
+// Where the combo's dropped list shows now (screen coordinates); empty when closed.
+PLATFORM_API Rect DroppedListRect(Hwnd combo);
 // Pastes GBK text through the clipboard as the context menu does.
 PLATFORM_API void Paste(Hwnd hwnd, const std::string& text);
 PLATFORM_API void SetFocusTo(Hwnd hwnd);
 
+// The window's tool tip as it shows (an empty picture without one).
+PLATFORM_API Image RenderToolTip(Hwnd hwnd);
 // The window and its children as they draw now. RenderToPng also takes a
 // window of another process, which renders itself.
 PLATFORM_API Image Render(Hwnd hwnd);

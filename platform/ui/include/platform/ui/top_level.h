@@ -43,6 +43,12 @@ PLATFORM_API Hwnd TopLevelWindowOfProcess(std::uint32_t pid);
 // never gets a taskbar button. Set it while the window is hidden.
 PLATFORM_API void SetToolWindow(Hwnd hwnd);
 PLATFORM_API bool IsToolWindow(Hwnd hwnd);  // in this or another process
+// An application window (WS_EX_APPWINDOW): a top-level window of this process
+// that gets a taskbar button even when it has an owner. Set it while the
+// window is hidden. Whether a window of this process has a button: an
+// ownerless one unless a tool window, an owned one only as an application window.
+PLATFORM_API void SetAppWindow(Hwnd hwnd);
+PLATFORM_API bool HasTaskbarButton(Hwnd hwnd);
 // Raises the window (its top-level window) and gives it the input.
 PLATFORM_API bool SetForegroundWindow(Hwnd hwnd);
 // The top-level window of this process that has the input now; 0 when none has.

@@ -74,6 +74,9 @@ PLATFORM_API Hwnd GetFocus();
 // Screen position of the mouse at the last mouse message (GetMessagePos).
 PLATFORM_API Point GetMessagePos();
 PLATFORM_API Hwnd GetCapture();
+// Whether a key (virtual-key code) is down now, as the program's windows saw
+// it: negative while it is held, as the system's GetKeyState answers.
+PLATFORM_API short GetKeyState(unsigned vk);
 PLATFORM_API void ReleaseCapture();
 
 // A window of the system: a top-level window, a child window or, through the
@@ -174,6 +177,9 @@ public:
     void SetToolTip(const std::string& text, int delayMs = -1);
     std::string GetToolTip() const;
     int GetToolTipDelay() const;
+    // The tool tip's text colour (TTM_SETTIPTEXTCOLOR); the standard one until set.
+    void SetToolTipTextColor(ColorRef color);
+    std::optional<ColorRef> GetToolTipTextColor() const;
 
     // The window's client area as it draws now, its children included.
     Image PrintClient() const;
