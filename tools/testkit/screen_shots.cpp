@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/ui/app.h"
+#include "platform/ui/dc.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/testing.h"
@@ -26,6 +28,38 @@ bool ScreenShots::Shot(platform::ui::Window& w, const std::string& name) {
     }
     std::fprintf(stderr, "%s: could not write %s\n", program_.c_str(), name.c_str());
     return false;
+}
+
+bool ScreenShots::ShotWithMenu(platform::ui::Window& w, const std::string& name, const std::function<void()>& open) {
+    namespace ui = platform::ui;
+    std::vector<ui::MenuItem> items;
+    ui::Point at;
+    bool opened = false;
+    auto previous = ui::SetPopupMenuHook([&](const std::vector<ui::MenuItem>& shown, ui::Point screen) {
+        items = shown;
+        at = screen;
+        opened = true;
+        return 0u;  // dismissed: the picture is all that is wanted
+    });
+    open();
+    ui::PumpMessagesFor(std::chrono::milliseconds(30));
+    ui::SetPopupMenuHook(std::move(previous));
+    const std::filesystem::path menuFile = folder_ / ("." + name + "_menu.png");
+    ui::Image menu, window = ui::testing::Render(w.GetSafeHwnd());
+    const bool drawn = opened && ui::testing::RenderPopupMenu(items, menuFile.string()) && menu.Load(menuFile);
+    std::filesystem::remove(menuFile);
+    if (!drawn || window.IsNull()) {
+        std::fprintf(stderr, "%s: no menu opened for %s\n", program_.c_str(), name.c_str());
+        return false;
+    }
+    w.ScreenToClient(at);
+    {
+        ui::MemoryDc dc(window);
+        dc.DrawImage(menu, at.x, at.y);
+    }
+    if (!window.SavePng(folder_ / (name + ".png"))) return false;
+    ++written_;
+    return true;
 }
 
 platform::ui::Image GradientPicture(int w, int h, std::uint32_t top, std::uint32_t bottom,

@@ -30,6 +30,7 @@ CMainwindowdlg::CMainwindowdlg(CalertwindowDlg& app) : app_(app) {
 CMainwindowdlg::~CMainwindowdlg() { ui::SetPreTranslateHook(this, nullptr); }
 
 bool CMainwindowdlg::OnInitDialog() {
+    ui::SetAppWindow(GetSafeHwnd());  // its own taskbar button
     return_.Create("返回", ui::WS_CHILD | ui::WS_VISIBLE, ui::Rect{0, 2, 100, 27}, this, kReturnId);
     return_.SetBitmaps(144, 143, 141, 142, false);
     operator_.Create("", ui::WS_CHILD | ui::WS_VISIBLE, ui::Rect{10, 8, 400, 28}, this, kOperatorId);

@@ -17,6 +17,7 @@
 #include "platform/ui/dc.h"
 #include "platform/ui/image.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/top_level.h"
 #include "platform/ui/window_frame.h"
 
 namespace ui = platform::ui;
@@ -142,6 +143,7 @@ CDiaoorderdlg::CDiaoorderdlg(CalertwindowDlg& app) : CNoticeDialog(app) {
 }
 
 bool CDiaoorderdlg::OnInitDialog() {
+    ui::SetAppWindow(GetSafeHwnd());  // its own taskbar button
     for (int i = 0; i < 10; ++i) {
         const int y = i < 3 ? 45 + i * 30 : 150 + (i - 3) * 34;
         labels_[i].Create(kLabelTexts[i], ui::WS_CHILD | ui::WS_VISIBLE, ui::Rect{30, y, 460, y + 24}, this, kLabelIds[i]);

@@ -48,7 +48,10 @@ int CMorePayWayDlg::BuildButtons() {
 }
 
 void CMorePayWayDlg::SetEntryTip(int code, const std::string& text) {
-    if (CUIButton* b = ButtonOf(code)) static_cast<Window*>(b)->SetToolTip(text, 150);
+    if (CUIButton* b = ButtonOf(code)) {
+        static_cast<Window*>(b)->SetToolTipTextColor(Rgb(0, 0, 255));
+        static_cast<Window*>(b)->SetToolTip(text, 150);
+    }
 }
 
 CUIButton* CMorePayWayDlg::ButtonOf(int code) const {

@@ -52,6 +52,15 @@ TEST_F(FormFixture, LimitFlagZeroLeavesCashAndRefusesTheCardChoices) {
         EXPECT_EQ(f.popup().GetClientRect().Height(), 120);
         for (int code : {6, 7, 8}) EXPECT_EQ(static_cast<Window*>(f.popup().ButtonOf(code))->GetToolTip(), "不能使用该方式");
         EXPECT_EQ(static_cast<Window*>(f.popup().ButtonOf(9))->GetToolTip(), "");
+        // The refusal's tip is written in blue.
+        const Image tip = platform::ui::testing::RenderToolTip(f.popup().ButtonOf(6)->GetSafeHwnd());
+        bool blue = false;
+        for (int y = 0; y < tip.GetHeight() && !blue; ++y)
+            for (int x = 0; x < tip.GetWidth() && !blue; ++x) {
+                const ColorRef c = tip.GetPixel(x, y);
+                blue = GetBValue(c) > 200 && GetRValue(c) < 80 && GetGValue(c) < 80;
+            }
+        EXPECT_TRUE(blue);
         f.SendMessage(WM_PAYFORM_CHOOSE, 0, 0);  // no text: code 0, refused
         SendTextMessage(f.GetSafeHwnd(), WM_PAYFORM_CHOOSE, "7");
         EXPECT_EQ(f.currentPageId(), kPageCash);

@@ -242,6 +242,7 @@ void CCounterTillUIDlg::SkinButtons() {
 
 bool CCounterTillUIDlg::OnInitDialog() {
     SetWindowText("岚帆台 - 柜台收银");
+    SetAppWindow(GetSafeHwnd());  // the template's application-window style
     (void)SetWindowIcons(GetSafeHwnd(), 5, 5);
     CreateControls();
     SkinButtons();

@@ -192,7 +192,10 @@ bool CShortcutDlg::OnInitDialog() {
     m_radioNotebook.SetCheck(notebook ? 1 : 0);
     m_checkMaximize.SetCheck(m_remark[2] == '1' ? 1 : 0);
     // Two or three modifiers are no key here: they become Ctrl.
-    for (CHotKeyExt& k : m_keys) k.SetRules(HKCOMB_SC | HKCOMB_SA | HKCOMB_CA | HKCOMB_SCA, HOTKEYF_CONTROL);
+    for (CHotKeyExt& k : m_keys) {
+        k.SetFont(SongTi(false));
+        k.SetRules(HKCOMB_SC | HKCOMB_SA | HKCOMB_CA | HKCOMB_SCA, HOTKEYF_CONTROL);
+    }
     if (m_bHidden) {
         EndDialog(IDCANCEL);  // the start-up only: never shown
         return true;

@@ -231,6 +231,12 @@ TEST_F(ShortcutFixture, ALetterAloneBecomesCtrlAndTheLetter) {
                     PumpMessages();
                     EXPECT_EQ(k.GetHotKeyCode(), unsigned('J'));
                     EXPECT_EQ(k.GetHotKeyFlags(), HOTKEYF_CONTROL);
+                    for (int i = 0; i < 21; ++i) {  // every control draws in 宋体 12
+                        const LogFont f = Dlg(w).key(i).GetFont();
+                        EXPECT_EQ(f.lfHeight, 12) << i;
+                        EXPECT_EQ(f.lfWeight, FW_NORMAL) << i;
+                        EXPECT_STREQ(f.lfFaceName, "宋体") << i;
+                    }
                     seen = true;
                 }}});
     EXPECT_TRUE(seen);

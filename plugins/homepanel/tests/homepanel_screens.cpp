@@ -1,7 +1,8 @@
 // homepanel_screens [folder]: the home panel with its credit line and the
 // advertisement strip, the navigation panel with each of its seven groups
 // with their pictures, a restricted button, the tip box over a hovered
-// button, the payout agreement and the five report downloads with their
+// button, the bank-card query's open menu, the payout agreement and the five
+// report downloads with their
 // calendar, into build/screens.
 #include <cstdlib>
 #include <filesystem>
@@ -84,6 +85,8 @@ int main(int argc, char** argv) {
     ui::testing::MouseMove(quick->GetSafeHwnd(), {30, 30});
     ui::PumpMessages();
     shots.Shot(*nav, "homepanel_tip");
+    // The bank-card query's menu, open under its button.
+    shots.ShotWithMenu(*nav, "homepanel_group_menu", [&] { nav->SendMessage(ui::WM_COMMAND, 5, 0); });
     // Shoots a modal window once it is up (inside its loop), then closes it.
     std::function<void(const char*, std::string, std::function<void(ui::Window&)>, unsigned, int)> whenShown =
         [&](const char* title, std::string name, std::function<void(ui::Window&)> prepare, unsigned closeId,
@@ -121,5 +124,5 @@ int main(int argc, char** argv) {
                   ui::IDCANCEL, 2000);
         ui::SendTextMessage(nav->GetSafeHwnd(), 0x7D6F, r.code);
     }
-    return shots.written() == 15 && testkit::NoPictureMissing("homepanel_screens") ? 0 : 1;
+    return shots.written() == 16 && testkit::NoPictureMissing("homepanel_screens") ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include "base/plugin_abi.h"
 #include "indent_download_dlg.h"
 #include "platform/ui/dc.h"
+#include "platform/ui/input_hooks.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/msgbox.h"
 #include "refresh_indent_dlg.h"
@@ -92,6 +93,7 @@ CAllIndentDlg::CAllIndentDlg(ui::Window* parent, ui::Hwnd hostWindow, orders::Se
 }
 
 CAllIndentDlg::~CAllIndentDlg() {
+    if (IsWindow()) ui::SetPreTranslateHook(this, nullptr);
     CloseStore();
 }
 
@@ -128,6 +130,20 @@ bool CAllIndentDlg::OnInitDialog() {
     const int remark = grid_.FindColumn("备注");
     if (remark >= 0) grid_.SetTextMatrix(0, remark, "第三方流水");
     chooser_.Confirm();
+    ui::SetPreTranslateHook(this, [this](const ui::Message& m) { return PreTranslate(m); });
+    return true;
+}
+
+bool CAllIndentDlg::PreTranslate(const ui::Message& msg) {
+    constexpr unsigned kTab = 9;
+    if (msg.id != ui::WM_KEYDOWN || msg.wParam != kTab || msg.hwnd != listButton_.GetSafeHwnd()) return false;
+    if (chooserShown_) {
+        // A dialog taking the focus hands it to its first control, as the system's do.
+        if (ui::Window* first = chooser_.Box(0)) first->SetFocus();
+        else chooser_.SetFocus();
+    } else if (ui::Window* parent = GetParent()) {
+        parent->SetFocus();
+    }
     return true;
 }
 

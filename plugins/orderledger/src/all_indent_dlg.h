@@ -95,6 +95,8 @@ private:
     void UpdateReminder();
     void Apply(const orders::Outcome& outcome);
     void Box(const std::string& text);
+    // Keys before the controls get them: Tab on the 列表项 button.
+    bool PreTranslate(const platform::ui::Message& msg);
     void OnPeriodChosen();
     void OnFieldChosen();
     void OnSearch();

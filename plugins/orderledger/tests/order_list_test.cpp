@@ -295,6 +295,25 @@ TEST_F(OrderList, ChooserEscapeKeepsAndConfirmApplies) {
     EXPECT_TRUE(list->ColumnShown("操作")) << "columns the chooser does not name stay";
 }
 
+// Tab on the 列表项 button goes into the chooser while it is shown, else
+// to the window around the list; other windows' Tab is left alone.
+TEST_F(OrderList, TabOnTheListButtonMovesIntoTheChooserOrOut) {
+    Open();
+    ui::Window* button = list->Control(CAllIndentChooseList::kListButton);
+    const auto tabFrom = [&](ui::Window* from) {
+        ui::testing::SetFocusTo(from->GetSafeHwnd());
+        ui::testing::PressKey(from->GetSafeHwnd(), 9);
+        ui::PumpMessages();
+        return ui::GetFocus();
+    };
+    EXPECT_EQ(tabFrom(button), host.GetSafeHwnd()) << "chooser hidden: out to the parent";
+    Command(CAllIndentChooseList::kListButton);
+    ASSERT_TRUE(list->Chooser().IsWindowVisible());
+    EXPECT_EQ(tabFrom(button), list->Chooser().Box(0)->GetSafeHwnd());
+    EXPECT_TRUE(list->Chooser().IsWindowVisible()) << "the key is consumed, nothing else happens";
+    EXPECT_NE(tabFrom(&list->SearchText()), host.GetSafeHwnd());
+}
+
 TEST_F(OrderList, RemindersPagingEnterAndShowing) {
     for (int i = 1; i <= 14; ++i) {
         clientdb::FullOrder o = Order("W" + std::to_string(100 + i), "N", i <= 3 ? "1" : "4", "2026-12-21 09:00:00");

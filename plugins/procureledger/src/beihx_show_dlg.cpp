@@ -49,9 +49,9 @@ bool CBeihxShowDlg::OnInitDialog() {
     batchButton_.SetCaption("批量付款处理", 0);
     SkinButton(batchButton_);
     searchLabel_.Create("搜索:", ui::WS_CHILD | ui::WS_VISIBLE, MapDialogRect({173, 19, 173 + 21, 19 + 12}), this);
-    field_.Create(child | ui::CBS_DROPDOWNLIST, MapDialogRect({197, 18, 197 + 65, 18 + 12}), this, kField);
+    field_.CreateFromTemplate(child | ui::CBS_DROPDOWNLIST, MapDialogRect({197, 18, 197 + 65, 18 + 12}), this, kField);
     text_.Create(ui::WS_CHILD | ui::WS_TABSTOP | ui::WS_BORDER, MapDialogRect({118, 6, 118 + 125, 6 + 12}), this, kText);
-    state_.Create(ui::WS_CHILD | ui::WS_TABSTOP | ui::CBS_DROPDOWNLIST, MapDialogRect({266, 34, 266 + 121, 34 + 12}),
+    state_.CreateFromTemplate(ui::WS_CHILD | ui::WS_TABSTOP | ui::CBS_DROPDOWNLIST, MapDialogRect({266, 34, 266 + 121, 34 + 12}),
                   this, kState);
     start_.Create(ui::WS_CHILD | ui::WS_TABSTOP, MapDialogRect({265, 17, 265 + 58, 17 + 15}), this, kStart);
     end_.Create(ui::WS_CHILD | ui::WS_TABSTOP, MapDialogRect({332, 17, 332 + 58, 17 + 15}), this, kEnd);

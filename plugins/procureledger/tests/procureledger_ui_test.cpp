@@ -309,6 +309,11 @@ TEST_F(ListPage, BatchSendsCheckedRowsAndKeepsOmittedOnes) {
 TEST_F(ListPage, SearchInputsFiltersAndReset) {
     Open(25, 3);
     CComboBoxXP& field = page->FieldCombo();
+    // Combos of the page's template: 100 high with their lists, the field as laid out.
+    for (CComboBoxXP* c : {&field, &page->StateCombo()}) {
+        EXPECT_EQ(c->GetDroppedControlRect().Height(), 100);
+        EXPECT_LT(c->GetWindowRect().Height(), 40);
+    }
     const auto choose = [&](const char* key) {
         ASSERT_GE(field.SelectByKey(key), 0);
         page->SendMessage(ui::WM_COMMAND, ui::MakeWParam(34731, ui::CBN_SELCHANGE), 0);

@@ -20,11 +20,11 @@ bool CRemitdeskbankdlg::OnInitDialog() {
     SetBackgroundColor(ui::Rgb(255, 255, 255));
     const std::uint32_t child = ui::WS_CHILD | ui::WS_VISIBLE;
     provinceLabel_.Create("省份", child, {10, 14, 40, 30}, this, 8089);
-    province_.Create(child | ui::CBS_DROPDOWNLIST, {42, 10, 162, 30}, this, kProvince);
+    province_.CreateFromTemplate(child | ui::CBS_DROPDOWNLIST, {42, 10, 162, 30}, this, kProvince);
     cityLabel_.Create("城市", child, {170, 14, 200, 30}, this, 8122);
-    city_.Create(child | ui::CBS_DROPDOWNLIST, {202, 10, 322, 30}, this, kCity);
+    city_.CreateFromTemplate(child | ui::CBS_DROPDOWNLIST, {202, 10, 322, 30}, this, kCity);
     bankLabel_.Create("银行行别", child, {330, 14, 385, 30}, this, 8123);
-    bank_.Create(child | ui::CBS_DROPDOWNLIST, {387, 10, 517, 30}, this, kBank);
+    bank_.CreateFromTemplate(child | ui::CBS_DROPDOWNLIST, {387, 10, 517, 30}, this, kBank);
     keywordLabel_.Create("关键字", child, {10, 44, 55, 60}, this, 8131);
     keyword_.Create("", child | ui::WS_BORDER, {57, 40, 400, 60}, this, kKeyword);
     search_.Create("搜索", child, {410, 38, 470, 62}, this, kSearch);

@@ -124,17 +124,17 @@ bool CRemitdeskfkzddlg::OnInitDialog() {
     account_.Create("", child | ui::WS_BORDER, {465, 32, 700, 52}, this, kAccount);
     account_.m_nMode = 1;
     text("*收款行别", {20, 64, 120, 80});
-    bank_.Create(drop, {120, 60, 330, 80}, this, kBank);
+    bank_.CreateFromTemplate(drop, {120, 60, 330, 80}, this, kBank);
     regionMode_.Create("地区查询", child, {345, 58, 420, 80}, this, kRegionMode);
     numberMode_.Create("行号查询", child, {425, 58, 500, 80}, this, kNumberMode);
     provinceLabel_.Create("*请选择省份地区", child, {20, 92, 120, 108}, this, kProvinceLabel);
-    province_.Create(drop, {120, 88, 220, 108}, this, kProvince);
-    city_.Create(drop, {225, 88, 330, 108}, this, kCity);
+    province_.CreateFromTemplate(drop, {120, 88, 220, 108}, this, kProvince);
+    city_.CreateFromTemplate(drop, {225, 88, 330, 108}, this, kCity);
     caption_.Create("分行行号", child, {345, 92, 420, 108}, this, kCaption);
     keyword_.Create("", child | ui::WS_BORDER, {420, 88, 640, 108}, this, kKeyword);
     search_.Create("搜索", child, {645, 86, 700, 110}, this, kSearch);
     text("*开户网点", {20, 120, 120, 136});
-    branch_.Create(drop, {120, 116, 500, 136}, this, kBranch);
+    branch_.CreateFromTemplate(drop, {120, 116, 500, 136}, this, kBranch);
     const struct {
         CUILabel* hint;
         CUIButton* link;
@@ -168,7 +168,7 @@ bool CRemitdeskfkzddlg::OnInitDialog() {
     capitals_.Create("大写：", child, {290, 294, 700, 310}, this, kCapitals);
     capitals_.SetTextColor(black);
     text("*用途", {20, 322, 120, 338});
-    purpose_.Create(child | ui::CBS_DROPDOWN, {120, 318, 330, 338}, this, kPurpose);
+    purpose_.CreateFromTemplate(child | ui::CBS_DROPDOWN, {120, 318, 330, 338}, this, kPurpose);
     text("备注", {345, 322, 400, 338});
     note_.Create("", child | ui::WS_BORDER, {400, 318, 700, 338}, this, kNote);
 

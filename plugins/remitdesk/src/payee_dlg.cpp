@@ -98,7 +98,7 @@ bool CRemitdesksfkrgldlg::OnInitDialog() {
     account_.Create("", child | ui::WS_BORDER, {145, 42, 400, 62}, this, kAccount);
     account_.m_nMode = 4;  // a card or account number: digits, no sign
     bankLabel_.Create("*选择" + role + "行别", child, {10, 76, 140, 92}, this, 8070);
-    bank_.Create(drop, {145, 72, 400, 92}, this, kBank);
+    bank_.CreateFromTemplate(drop, {145, 72, 400, 92}, this, kBank);
     regionMode_.Create("地区查询", child, {kPanelLeft, 118, kPanelLeft + 80, 140}, this, kRegionMode);
     numberModeBtn_.Create("行号查询", child, {kPanelLeft + 80, 118, kPanelLeft + 160, 140}, this, kNumberMode);
     for (CUIButton* b : {&regionMode_, &numberModeBtn_}) {
@@ -106,13 +106,13 @@ bool CRemitdesksfkrgldlg::OnInitDialog() {
         b->SetColorStyle(white, white, edge, edge, false);
     }
     provinceLabel_.Create("*请选择省份地区", child, {20, 154, 140, 170}, this, 8079);
-    province_.Create(drop, {145, 150, 270, 170}, this, kProvince);
-    city_.Create(drop, {275, 150, 400, 170}, this, kCity);
+    province_.CreateFromTemplate(drop, {145, 150, 270, 170}, this, kProvince);
+    city_.CreateFromTemplate(drop, {275, 150, 400, 170}, this, kCity);
     searchCaption_.Create("*分行关键字", child, {20, 196, 140, 212}, this, kSearchCaption);
     keyword_.Create("", child | ui::WS_BORDER, {145, 192, 340, 212}, this, kKeyword);
     search_.Create("搜索", child, {345, 190, 400, 214}, this, kSearch);
     branchLabel_.Create("*选择" + role + "人开户网点", child, {10, 234, 140, 250}, this, 8096);
-    branch_.Create(drop, {145, 230, 520, 250}, this, kBranch);
+    branch_.CreateFromTemplate(drop, {145, 230, 520, 250}, this, kBranch);
     phoneLabel_.Create(role + "人手机号", child, {10, 288, 140, 304}, this, 8072);
     phone_.Create("", child | ui::WS_BORDER, {145, 284, 400, 304}, this, kPhone);
     phone_.m_nMode = 1;

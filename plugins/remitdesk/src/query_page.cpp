@@ -75,13 +75,13 @@ CRemitdeskfkcxdlg::~CRemitdeskfkcxdlg() {
 
 bool CRemitdeskfkcxdlg::OnInitDialog() {
     const std::uint32_t child = ui::WS_CHILD | ui::WS_VISIBLE;
-    field_.Create(child | ui::CBS_DROPDOWNLIST, {10, 15, 130, 37}, this, kField);
+    field_.CreateFromTemplate(child | ui::CBS_DROPDOWNLIST, {10, 15, 130, 37}, this, kField);
     for (const auto& [key, text] : kFields) field_.AddItem(key, text);
     field_.SetCurSel(0);
     text_.Create(child | ui::WS_BORDER, {140, 15, 400, 37}, this, kText);
     period_.Create("", ui::WS_CHILD | ui::CBS_DROPDOWNLIST, {140, 15, 400, 37}, this, kPeriod);
     for (const char* p : {"本日", "本周", "本月", "昨日", "上一周", "上一月", "自定义"}) period_.AddString(p);
-    status_.Create(ui::WS_CHILD | ui::CBS_DROPDOWNLIST, {140, 15, 400, 37}, this, kStatus);
+    status_.CreateFromTemplate(ui::WS_CHILD | ui::CBS_DROPDOWNLIST, {140, 15, 400, 37}, this, kStatus);
     for (const auto& [key, text] : kStatuses) status_.AddItem(key, text);
     dates_.Create({140, 10, 400, 32});
     dates_.ShowWindow(ui::SW_HIDE);

@@ -7,6 +7,7 @@
 #include "mainwnd/main_frame.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/input_hooks.h"
+#include "platform/ui/top_level.h"
 
 using namespace platform::ui;
 
@@ -23,6 +24,7 @@ CParentdlg::~CParentdlg() {
 }
 
 bool CParentdlg::OnInitDialog() {
+    SetAppWindow(GetSafeHwnd());  // its own taskbar button
     SetPreTranslateHook(this, [this](const Message& m) { return PreTranslate(m); });
     return true;
 }

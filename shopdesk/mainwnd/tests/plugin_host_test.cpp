@@ -6,6 +6,7 @@
 #include "frame_fixture.h"
 #include "mainwnd/parent_dlg.h"
 #include "platform/ui/testing.h"
+#include "platform/ui/top_level.h"
 
 using namespace platform::ui;
 
@@ -252,6 +253,7 @@ TEST_F(PluginHostTest, PayoutHostRouting) {
     ASSERT_TRUE(payout);
     PumpMessages();
     EXPECT_TRUE(payout->IsWindowVisible());
+    EXPECT_TRUE(HasTaskbarButton(payout->GetSafeHwnd())) << "an application window";
     EXPECT_FALSE(frame->IsWindowVisible());
     std::string log = Log("remitdesk");
     EXPECT_NE(log.find("SetParamList FEEPAYFLAG=\nSetParamList MERBAILBANK=\nSetParamList PAYBANKACC=\n"

@@ -9,33 +9,48 @@ namespace ui = platform::ui;
 namespace {
 constexpr unsigned kRepaintOnHover = 1;  // redraw flag bit 0
 constexpr unsigned kRecomputeFrame = 2;  // bit 1
-// The edit part of CBS_DROPDOWN; a drop-down list has none.
-bool HasEditPart(std::uint32_t style) {
-    return (style & 0x3) == ui::CBS_DROPDOWN;
-}
 }  // namespace
 
-void CComboEditXP::OnMouseMove() {
-    if (combo_) combo_->TrackHover(hwnd_);
+void CComboEditXP::OnMouseMove(unsigned, ui::Point) {
+    Default();
+    combo_.TrackHover(GetSafeHwnd());
 }
 
 void CComboEditXP::OnMouseLeave() {
-    if (combo_) combo_->LeaveHover(hwnd_);
+    Default();
+    combo_.LeaveHover(GetSafeHwnd());
 }
 
-bool CComboBoxXP::Create(std::uint32_t style, const ui::Rect& rect, ui::Window* parent, int id) {
+std::unique_ptr<ui::Edit> CComboBoxXP::MakeEditPart() {
+    return std::make_unique<CComboEditXP>(*this);
+}
+
+bool CComboBoxXP::CreateAndSetUp(std::uint32_t style, const ui::Rect& rect, ui::Window* parent, int id) {
     lastHeight_ = rect.Height();  // the creation's own size is no resize
     if (!Window::Create("", style, rect, parent, id)) return false;
-    SetUpTracking();
+    tracked_ = GetSafeHwnd();
+    redrawFlags_ = kRepaintOnHover;
     return true;
 }
 
-void CComboBoxXP::SetUpTracking() {
-    tracked_ = GetSafeHwnd();
-    redrawFlags_ = kRepaintOnHover;
-    // The edit window of an editable combo is the toolkit's own; its handle
-    // stands for the combo's, which is where its mouse messages arrive.
-    if (HasEditPart(GetStyle())) edit_.Attach(this, GetSafeHwnd());
+bool CComboBoxXP::Create(std::uint32_t style, const ui::Rect& rect, ui::Window* parent, int id) {
+    if (!CreateAndSetUp(style, rect, parent, id)) return false;
+    heightRule_ = true;
+    return true;
+}
+
+bool CComboBoxXP::CreateFromTemplate(std::uint32_t style, const ui::Rect& rect, ui::Window* parent, int id) {
+    if (!CreateAndSetUp(style, rect, parent, id)) return false;
+    SetDroppedHeight(100);  // reaches the standard combo: its own height with the list
+    heightRule_ = true;
+    return true;
+}
+
+ui::LResult CComboBoxXP::WindowProc(const ui::Message& msg) {
+    if (msg.id != ui::WM_GETDLGCODE) return ComboBox::WindowProc(msg);
+    constexpr unsigned kReturn = 0x0D;
+    const ui::LResult standard = ComboBox::WindowProc(msg);
+    return ui::GetKeyState(kReturn) < 0 ? standard | ui::DLGC_WANTALLKEYS : standard;
 }
 
 void CComboBoxXP::AddItem(const std::string& key, const std::string& text) {
@@ -80,40 +95,30 @@ bool CComboBoxXP::HasText(const std::string& text) const {
     return false;
 }
 
-int CComboBoxXP::GetListItemHeight() const {
-    ui::MemoryDc dc(1, 1);
-    ui::LogFont lf;
-    lf.lfHeight = 12;
-    lf.SetFaceName("宋体");
-    dc.SelectObject(ui::Font(lf));
-    return dc.GetTextExtent("序").cy + 2;
-}
-
 void CComboBoxXP::OnSize(unsigned type, int cx, int cy) {
     Default();
-    if (pendingHeight_ >= 0 || cy == lastHeight_) return;
-    // The height asked for becomes the selection field's (less its frame); the
-    // window with its list is then as tall as ten items below the field it had.
+    if (!heightRule_ || cy == lastHeight_) return;
+    // The field as it was before this first resize (the toolkit has already resized it).
     if (fieldHeight_ < 0) fieldHeight_ = lastHeight_ - 6;
-    pendingHeight_ = cy;
-    droppedHeight_ =
-        70 * ui::GetSystemMetrics(ui::SM_CYBORDER) + visibleItems_ * GetListItemHeight() + fieldHeight_;
-    fieldHeight_ = pendingHeight_ - 6;
     lastHeight_ = cy;
-    pendingHeight_ = -1;
+    // The system's combo would take the height asked for as its own with the list.
+    SetDroppedHeight(70 * ui::GetSystemMetrics(ui::SM_CYBORDER) + visibleItems_ * GetItemHeight(0) + fieldHeight_);
+    SetItemHeight(-1, cy - 6);  // the frame's 6 pixels make the height asked for
+    if (ui::Edit* edit = GetEditPart(); edit && !edit->HasFocus()) edit->SetSel(-1, 0);
 }
 
 void CComboBoxXP::TrackHover(ui::Hwnd w) {
+    ui::Window* window = ui::FromHandle(w);
     if (hover_) {
         if (w == tracked_) return;
-        tracked_ = w;
-        TrackMouseEvent(ui::TME_LEAVE);
+        tracked_ = w;  // the old window's leave is no longer looked at
+        if (window) window->TrackMouseEvent(ui::TME_LEAVE);
         return;
     }
     hover_ = true;
     tracked_ = w;
     RepaintForHover();
-    TrackMouseEvent(ui::TME_LEAVE);
+    if (window) window->TrackMouseEvent(ui::TME_LEAVE);
 }
 
 void CComboBoxXP::LeaveHover(ui::Hwnd w) {

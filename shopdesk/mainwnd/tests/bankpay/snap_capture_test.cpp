@@ -16,6 +16,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/input_hooks.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/server_keys.h"
 
 namespace fs = std::filesystem;
 using namespace platform::ui;
@@ -94,8 +95,10 @@ protected:
         return image.save(QString::fromStdString(file.string()), "BMP");
     }
 
+    // On an X display the key is pressed on the server, as the operator does
+    // while the other cashier program has the input.
     void Press() {
-        EXPECT_TRUE(platform::ui::testing::PressHotKey(MOD_CONTROL, kVkF8));
+        EXPECT_TRUE(platform::ui::testing::PressKeyOnServer(MOD_CONTROL, kVkF8));
         PumpMessages();
     }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -32,6 +33,10 @@ class ScreenShots {
 public:
     ScreenShots(std::filesystem::path folder, std::string program);
     bool Shot(platform::ui::Window& w, const std::string& name);
+    // The window with the pop-up menu it opens at a screen point: the menu is
+    // asked for by `open` (a click, a command), caught as it opens, and drawn
+    // over the window's picture where it shows. False when no menu opened.
+    bool ShotWithMenu(platform::ui::Window& w, const std::string& name, const std::function<void()>& open);
     int written() const { return written_; }
     const std::filesystem::path& folder() const { return folder_; }
 

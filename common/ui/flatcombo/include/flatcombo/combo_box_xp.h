@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,22 +15,19 @@ struct _ItemBoxdata {
     std::string text;
 };
 
-// The edit part of a combo box with an edit field: its mouse moves keep the
-// parent combo's hover on, its leave turns it off.
-class CComboEditXP {
+// The edit part of a combo box with an edit field, the edit window the combo
+// is made with: its mouse moves keep the parent combo's hover on, its leave
+// turns it off.
+class CComboEditXP : public platform::ui::Edit {
 public:
-    void Attach(CComboBoxXP* combo, platform::ui::Hwnd edit) {
-        combo_ = combo;
-        hwnd_ = edit;
-    }
-    platform::ui::Hwnd GetSafeHwnd() const { return hwnd_; }
-    bool IsAttached() const { return combo_ != nullptr; }
-    void OnMouseMove();
-    void OnMouseLeave();
+    explicit CComboEditXP(CComboBoxXP& combo) : combo_(combo) {}
+
+protected:
+    void OnMouseMove(unsigned flags, platform::ui::Point pt) override;
+    void OnMouseLeave() override;
 
 private:
-    CComboBoxXP* combo_ = nullptr;
-    platform::ui::Hwnd hwnd_ = 0;
+    CComboBoxXP& combo_;
 };
 
 // A combo box drawn flat, whose items carry a key beside their text. The
@@ -38,7 +36,14 @@ class CComboBoxXP : public platform::ui::ComboBox {
 public:
     CComboBoxXP() = default;
 
+    // Made by the code: the default font, hover tracking on the combo, the
+    // edit part when it has one; its resizes follow the height rule below.
     bool Create(std::uint32_t style, const platform::ui::Rect& rect, platform::ui::Window* parent, int id);
+    // A combo of a dialog template, as subclassing one finds it: the same set
+    // up, then the combo's own height (with its list) becomes 100 pixels,
+    // before the height rule is attached, so that rule does not apply to it.
+    bool CreateFromTemplate(std::uint32_t style, const platform::ui::Rect& rect, platform::ui::Window* parent,
+                            int id);
 
     void AddItem(const std::string& key, const std::string& text);
     // The key of the selected entry; empty without a selection.
@@ -52,16 +57,9 @@ public:
     // Whether the combo's own list holds exactly this text.
     bool HasText(const std::string& text) const;
 
-    // Heights of the resize rule: the selection field, and the window with its
-    // drop-down (70 border heights, 10 item heights and the field first read).
-    int GetSelectionFieldHeight() const { return fieldHeight_; }
-    int GetDroppedWindowHeight() const { return droppedHeight_; }
-    int GetListItemHeight() const;
     int GetVisibleItems() const { return visibleItems_; }
-
     bool IsHover() const { return hover_; }
     platform::ui::Hwnd TrackedWindow() const { return tracked_; }
-    CComboEditXP& EditPart() { return edit_; }
     int RepaintCount() const { return repaints_; }
 
     // Hover tracking for a move over the combo or its edit (window w).
@@ -69,23 +67,27 @@ public:
     // The mouse left window w.
     void LeaveHover(platform::ui::Hwnd w);
 
+    platform::ui::LResult WindowProc(const platform::ui::Message& msg) override;
+
 protected:
     void OnPaint() override;
     void OnMouseMove(unsigned flags, platform::ui::Point pt) override;
     void OnMouseLeave() override;
+    // The height rule of a resize: the height asked for becomes the selection
+    // field's (less its frame); the combo with its list becomes as tall as 70
+    // border heights, ten list items and the field's height first read.
     void OnSize(unsigned type, int cx, int cy) override;
+    std::unique_ptr<platform::ui::Edit> MakeEditPart() override;
 
 private:
-    void SetUpTracking();
+    bool CreateAndSetUp(std::uint32_t style, const platform::ui::Rect& rect, platform::ui::Window* parent, int id);
     void RepaintForHover();
 
     std::vector<_ItemBoxdata> items_;
     int visibleItems_ = 10;
-    int fieldHeight_ = -1;
-    int pendingHeight_ = -1;
-    int droppedHeight_ = -1;
+    int fieldHeight_ = -1;  // first read at the first resize
     int lastHeight_ = 0;
-    CComboEditXP edit_;
+    bool heightRule_ = false;
     platform::ui::Hwnd tracked_ = 0;
     unsigned redrawFlags_ = 0;
     bool hover_ = false;
