@@ -61,8 +61,9 @@ struct Peers {
             padArgs.insert(padArgs.end(), {"--full-key", kFullKey});
             hostArgs.insert(hostArgs.end(), {"--full-key", kFullKey});
         }
-        if (pad.Start(bin + "/terminal_sim", padArgs) != platform::ProcessError::Ok ||
-            host.Start(bin + "/bankhost_sim", hostArgs) != platform::ProcessError::Ok)
+        // Their lines stay off the bench's own output; they are told when a start fails.
+        if (pad.StartCapturingOutput(bin + "/terminal_sim", padArgs) != platform::ProcessError::Ok ||
+            host.StartCapturingOutput(bin + "/bankhost_sim", hostArgs) != platform::ProcessError::Ok)
             return;
         padPath = WaitForLine(dir.path() / "pad");
         port = std::atoi(WaitForLine(dir.path() / "port").c_str());
@@ -77,6 +78,7 @@ struct Peers {
         host.Kill();
     }
     bool ready() const { return !padPath.empty() && port > 0; }
+    std::string output() { return pad.ReadOutput() + host.ReadOutput(); }
     std::string order(bool full) const {
         return std::string("123456789012345|ORD001|12345|0|127.0.0.1|") + std::to_string(port) +
                "|http://shop/r?|商户一| | |0|TPL:%referno%|0021| | | | |note|V001|%orderid%| |" +
@@ -94,13 +96,15 @@ const char* const kStepNames[] = {"start_ms", "card_ms", "pin_ms", "host_ms", "p
 void Sale(benchmark::State& state, bool full) {
     Peers peers(full);
     if (!peers.ready()) {
-        state.SkipWithError("the simulators did not start");
+        const std::string why = "the simulators did not start: " + peers.output();
+        state.SkipWithError(why.c_str());
         return;
     }
     const auto& marks = full ? kFullMarks : kPlainMarks;
     double steps[6] = {};
     double cpuShare = 0;
     bool ok = true;
+    std::string lastOutput;
     for (auto _ : state) {
         std::atomic<bool> navigated{false}, invalidated{false};
         std::string url;
@@ -134,8 +138,13 @@ void Sale(benchmark::State& state, bool full) {
             prev = at;
         }
         ctrl.OnClose();
+        const std::string told = peers.output();  // emptied each sale, so the pipes never fill
+        if (!told.empty()) lastOutput = told;
     }
-    if (!ok) state.SkipWithError("a sale did not go through all its steps to success");
+    if (!ok) {
+        const std::string why = "a sale did not go through all its steps to success; the simulators said: " + lastOutput;
+        state.SkipWithError(why.c_str());
+    }
     const double n = double(state.iterations());
     state.counters["cpu_share_pct"] = 100 * cpuShare / n;
     for (std::size_t i = 0; i < 6; ++i) state.counters[kStepNames[i]] = steps[i] / n;

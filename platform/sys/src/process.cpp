@@ -61,6 +61,7 @@ const char* ProcessErrorText(ProcessError e) {
 }
 
 Process::~Process() {
+    if (output_ >= 0) close(output_);
     if (pid_ > 0 && !reaped_) {
         // Not waited for: reap it when it ends so it leaves no zombie.
         int pid = pid_;
@@ -73,12 +74,16 @@ Process::~Process() {
 }
 
 Process::Process(Process&& other) noexcept
-    : pid_(std::exchange(other.pid_, -1)), reaped_(other.reaped_), exit_(other.exit_) {}
+    : pid_(std::exchange(other.pid_, -1)),
+      output_(std::exchange(other.output_, -1)),
+      reaped_(other.reaped_),
+      exit_(other.exit_) {}
 
 Process& Process::operator=(Process&& other) noexcept {
     if (this != &other) {
         Process old(std::move(*this));
         pid_ = std::exchange(other.pid_, -1);
+        output_ = std::exchange(other.output_, -1);
         reaped_ = other.reaped_;
         exit_ = other.exit_;
     }
@@ -99,9 +104,10 @@ int StartupShowState(int fallback) {
 namespace {
 
 // Starts `program`; `stdoutFd` >= 0 becomes the child's standard output (and
-// /dev/null its standard input).
+// its errors too with `withErrors`; /dev/null its standard input).
 ProcessError Spawn(const std::filesystem::path& program, const std::vector<std::string>& args,
-                   const std::filesystem::path& workDir, int showState, int stdoutFd, pid_t* started) {
+                   const std::filesystem::path& workDir, int showState, int stdoutFd, pid_t* started,
+                   bool withErrors = false) {
     const std::string file = program.string();
     if (file.empty() || file.find('\0') != std::string::npos) return ProcessError::BadArgument;
     for (const auto& a : args)
@@ -123,6 +129,7 @@ ProcessError Spawn(const std::filesystem::path& program, const std::vector<std::
     if (stdoutFd >= 0) {
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
+        if (withErrors) posix_spawn_file_actions_adddup2(&actions, stdoutFd, 2);
     }
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
@@ -169,6 +176,44 @@ ProcessError Process::Start(const std::filesystem::path& program, const std::vec
     const ProcessError e = Spawn(program, args, workDir, showState, -1, &pid);
     if (e == ProcessError::Ok) pid_ = pid;
     return e;
+}
+
+ProcessError Process::StartCapturingOutput(const std::filesystem::path& program, const std::vector<std::string>& args,
+                                           const std::filesystem::path& workDir) {
+    if (pid_ > 0 || output_ >= 0) {
+        Process old(std::move(*this));
+    }
+    pid_ = -1;
+    reaped_ = false;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return ProcessError::StartFailed;
+    pid_t pid = -1;
+    const ProcessError e = Spawn(program, args, workDir, -1, fds[1], &pid, true);
+    close(fds[1]);
+    if (e != ProcessError::Ok) {
+        close(fds[0]);
+        return e;
+    }
+    pid_ = pid;
+    output_ = fds[0];
+    fcntl(output_, F_SETFL, fcntl(output_, F_GETFL) | O_NONBLOCK);
+    return ProcessError::Ok;
+}
+
+std::string Process::ReadOutput() {
+    std::string out;
+    if (output_ < 0) return out;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(output_, buffer, sizeof buffer);
+        if (n > 0) {
+            out.append(buffer, std::size_t(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        break;  // nothing more now (EAGAIN), or the end
+    }
+    return out;
 }
 
 namespace {

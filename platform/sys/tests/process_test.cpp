@@ -55,6 +55,37 @@ TEST(Process, StartsWithArgumentsAndWaits) {
     EXPECT_EQ(code, 7);
 }
 
+// Captured, the program's output and errors come to the starter in the order
+// written, while it runs and to the end; a start without capture reads nothing.
+TEST(Process, CapturedOutputIsReadWhileRunningAndToTheEnd) {
+    platform::Process p;
+    ASSERT_EQ(p.StartCapturingOutput("/bin/sh", {"-c", "echo ready; echo oops >&2; exec sleep 5"}),
+              ProcessError::Ok);
+    std::string got;
+    for (int i = 0; i < 500 && got.find("oops") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(5ms);
+        got += p.ReadOutput();
+    }
+    EXPECT_EQ(got, "ready\noops\n") << "read while the program waits";
+    EXPECT_EQ(p.ReadOutput(), "") << "nothing new: no wait";
+    EXPECT_TRUE(p.Running());
+    p.Kill();
+    ASSERT_EQ(p.Wait(5s), ProcessError::Ok);
+
+    platform::Process q;
+    ASSERT_EQ(q.StartCapturingOutput("/bin/sh", {"-c", "head -c 20000 /dev/zero | tr '\\0' x"}), ProcessError::Ok);
+    ASSERT_EQ(q.Wait(5s), ProcessError::Ok);
+    EXPECT_EQ(q.ReadOutput(), std::string(20000, 'x'));
+    platform::Process moved(std::move(q));
+    EXPECT_EQ(moved.ReadOutput(), "");
+
+    platform::Process plain;
+    ASSERT_EQ(plain.Start("/bin/true"), ProcessError::Ok);
+    ASSERT_EQ(plain.Wait(5s), ProcessError::Ok);
+    EXPECT_EQ(plain.ReadOutput(), "");
+    EXPECT_EQ(platform::Process().StartCapturingOutput("/no/such/program"), ProcessError::NotFound);
+}
+
 TEST(Process, TimesOutAndKills) {
     platform::Process p;
     ASSERT_EQ(p.Start("sleep", {"30"}), ProcessError::Ok);

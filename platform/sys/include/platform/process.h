@@ -42,6 +42,16 @@ public:
     // SW_SHOWNORMAL 1 ...), handed over as SUITE_SHOW_STATE (see StartupShowState).
     ProcessError Start(const std::filesystem::path& program, const std::vector<std::string>& args,
                        const std::filesystem::path& workDir, int showState);
+    // The same with the program's standard output and errors going to a pipe
+    // this object reads (the pipe handles of CreateProcess's start-up
+    // information), not to this program's own; its standard input is empty.
+    // The pipe holds what the system's pipe buffer holds: a program that
+    // writes much is read now and then (RunForOutput runs one to its end).
+    ProcessError StartCapturingOutput(const std::filesystem::path& program, const std::vector<std::string>& args = {},
+                                      const std::filesystem::path& workDir = {});
+    // What the program wrote since the last call, without waiting; once it
+    // has ended (Wait), everything to the end. Empty without capture.
+    std::string ReadOutput();
     // Ok with `exitCode` (128 + signal number for a program killed by a signal).
     ProcessError Wait(std::chrono::milliseconds timeout, int* exitCode = nullptr);
     bool Running();
@@ -51,6 +61,7 @@ public:
 
 private:
     int pid_ = -1;
+    int output_ = -1;  // read end of the captured output
     bool reaped_ = false;
     int exit_ = 0;
 };
