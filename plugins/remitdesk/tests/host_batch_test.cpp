@@ -86,8 +86,8 @@ TEST(HostBatchRoad, ASheetImportedUploadedCheckedAndSentToReviewThroughThePanel)
     ASSERT_NE(list, nullptr);
     ui::Hwnd header = 0;
     ui::EnumChildWindows(list->GetSafeHwnd(), [&](ui::Hwnd h) {
-        const ui::Rect r = ui::FromHandle(h)->GetWindowRect();  // the header: a strip along the list's top
-        if (r.top != list->GetWindowRect().top || r.Height() > 40) return true;
+        const ui::Rect r = ui::FromHandle(h)->GetWindowRect();  // the header: a low strip across the list
+        if (r.Height() > 40 || r.Width() < list->GetWindowRect().Width() / 2) return true;
         header = h;
         return false;
     });
