@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     ui::PumpMessages();
     shots.Shot(*nav, "homepanel_tip");
     // The bank-card query's menu, open under its button.
-    shots.ShotWithMenu(*nav, "homepanel_group_menu", [&] { nav->SendMessage(ui::WM_COMMAND, 5, 0); });
+    shots.ShotWithMenu(*nav, "homepanel_group_menu", [&] { ui::SendTextMessage(nav->GetSafeHwnd(), 0x7D6F, "5"); });
     // Shoots a modal window once it is up (inside its loop), then closes it.
     std::function<void(const char*, std::string, std::function<void(ui::Window&)>, unsigned, int)> whenShown =
         [&](const char* title, std::string name, std::function<void(ui::Window&)> prepare, unsigned closeId,

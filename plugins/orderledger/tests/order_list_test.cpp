@@ -307,7 +307,8 @@ TEST_F(OrderList, TabOnTheListButtonMovesIntoTheChooserOrOut) {
         return ui::GetFocus();
     };
     EXPECT_EQ(tabFrom(button), host.GetSafeHwnd()) << "chooser hidden: out to the parent";
-    Command(CAllIndentChooseList::kListButton);
+    ui::testing::Click(button->GetSafeHwnd(), {5, 5});
+    ui::PumpMessages();
     ASSERT_TRUE(list->Chooser().IsWindowVisible());
     EXPECT_EQ(tabFrom(button), list->Chooser().Box(0)->GetSafeHwnd());
     EXPECT_TRUE(list->Chooser().IsWindowVisible()) << "the key is consumed, nothing else happens";

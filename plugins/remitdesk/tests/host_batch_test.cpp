@@ -43,7 +43,9 @@ TEST(HostBatchRoad, ASheetImportedUploadedCheckedAndSentToReviewThroughThePanel)
     sim::FrontEndServer fe;
     sim::serveBatchUploads(fe, {});
     testkit::MessageBoxes boxes;
-    PlugHost host(fs::path(SUITE_BIN_DIR) / "remitdesk.so", {fs::path(SUITE_BIN_DIR) / "ExcelAPI.so"});
+    // The test runs from the program folder, as the main program does: the
+    // plug-in loads the spreadsheet library from there.
+    PlugHost host(fs::path(SUITE_BIN_DIR) / "remitdesk.so");
     ASSERT_EQ(clientdb::fixture::MakeDeliveredDb(host.programDir() / "client.db"), "");
     std::ofstream(host.programDir() / "config.xml")
         << "<?xml version=\"1.0\" encoding=\"GB2312\"?><Info><PayoutSettleMs>0</PayoutSettleMs>"
@@ -82,7 +84,7 @@ TEST(HostBatchRoad, ASheetImportedUploadedCheckedAndSentToReviewThroughThePanel)
     EXPECT_EQ(ui::GetWindowText(making->GetDlgItem(kMakingAmount)->GetSafeHwnd()), "付款金额：0.00 元");
 
     // The list's header box checks every row; 批量付款 takes them to the review page.
-    ui::Window* list = making->GetDlgItem(kList);
+    ui::Window* list = ui::FromHandle(FindChild(making->GetSafeHwnd(), kList));
     ASSERT_NE(list, nullptr);
     ui::Hwnd header = 0;
     ui::EnumChildWindows(list->GetSafeHwnd(), [&](ui::Hwnd h) {
