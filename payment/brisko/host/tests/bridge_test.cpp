@@ -287,9 +287,11 @@ TEST(BriskoDemoSetupTest, TheStoreItWritesKeysIntoIsOwnerOnly) {
     ASSERT_EQ(setup.Wait(30s, &code), platform::ProcessError::Ok);
     ASSERT_EQ(code, 0);
     const auto mask = std::filesystem::perms::group_all | std::filesystem::perms::others_all;
-    for (const char* file : {"brisko.sqlite", "brisko.sqlite-journal"}) {
+    ASSERT_TRUE(std::filesystem::exists(dir.path() / "brisko.sqlite"));
+    // The store and whichever of its journal, log and index files it left.
+    for (const char* file : {"brisko.sqlite", "brisko.sqlite-journal", "brisko.sqlite-wal", "brisko.sqlite-shm"}) {
         SCOPED_TRACE(file);
-        ASSERT_TRUE(std::filesystem::exists(dir.path() / file));
+        if (!std::filesystem::exists(dir.path() / file)) continue;
         EXPECT_EQ(std::filesystem::status(dir.path() / file).permissions() & mask, std::filesystem::perms::none);
     }
 }
