@@ -389,7 +389,11 @@ TEST(WindowRemote, MessagesAndCopyDataReachAWindowOfAnotherProcess) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     std::ifstream in(out);
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(all, std::to_string(kTextMsg) + " 订单号\n" + std::to_string(ui::WM_COPYDATA) + " abc\n");
+    // A sent message may be handled before one posted ahead of it, as a
+    // window's queue takes sent messages first: both arrive, each once.
+    const std::string posted = std::to_string(kTextMsg) + " 订单号\n",
+                      sent = std::to_string(ui::WM_COPYDATA) + " abc\n";
+    EXPECT_TRUE(all == posted + sent || all == sent + posted) << all;
     // The process is gone: its handles are no longer windows.
     EXPECT_FALSE(ui::IsWindow(h));
 }
