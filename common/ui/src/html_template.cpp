@@ -1,9 +1,5 @@
 #include "commonui/html_template.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -11,6 +7,7 @@
 
 #include "base/host_context.h"
 #include "platform/paths.h"
+#include "platform/private_file.h"
 #include "platform/text.h"
 
 CHtmlTemplate::CHtmlTemplate() = default;
@@ -29,26 +26,6 @@ void CHtmlTemplate::LoadTemplate() {
     // cut part-way through its markup.
     page_.resize(std::min(page_.size(), page_.find('\0')));
 }
-
-namespace {
-
-// Filled pages carry sign-on values (a password among them): the file is the
-// user's alone, also when it was there before.
-void WriteOwnerOnly(const std::string& path, const std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return;
-    if (::fchmod(fd, 0600) == 0) {
-        std::size_t at = 0;
-        while (at < bytes.size()) {
-            const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
-            if (n <= 0) break;
-            at += std::size_t(n);
-        }
-    }
-    ::close(fd);
-}
-
-}  // namespace
 
 std::string HtmlEscape(const std::string& text) {
     std::string out;
@@ -119,12 +96,13 @@ std::string CHtmlTemplate::AnsiToUtf8(const std::string& text) {
 }
 
 void CHtmlTemplate::WriteTextFile(const std::string& path) const {
-    WriteOwnerOnly(path, page_);
+    // Filled pages carry sign-on values (a password among them).
+    (void)platform::WriteOwnerOnlyFile(path, page_);
 }
 
 void CHtmlTemplate::WriteMergedFile(const std::string& path) const {
     // The whole merged page: cutting its last bytes would lose the page's end.
-    WriteOwnerOnly(path, merged_);
+    (void)platform::WriteOwnerOnlyFile(path, merged_);
 }
 
 std::string AmountToChineseCapitals(double amount) {

@@ -12,6 +12,18 @@
 
 namespace platform {
 
+bool WriteOwnerOnlyFile(const std::filesystem::path& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    bool whole = ::fchmod(fd, 0600) == 0;
+    for (std::size_t at = 0; whole && at < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
+        whole = n > 0;
+        if (whole) at += std::size_t(n);
+    }
+    return ::close(fd) == 0 && whole;
+}
+
 std::optional<std::filesystem::path> WritePrivateFile(std::string_view stem, std::string_view suffix,
                                                       std::string_view bytes) {
     const std::string dir = detail::RuntimeDir();
@@ -38,15 +50,19 @@ OpenUrlError OpenLocalFile(const std::filesystem::path& file) {
     if (!std::filesystem::is_regular_file(file, ec)) return OpenUrlError::NotAllowed;
     Process opener;
     switch (opener.Start("xdg-open", {file.string()})) {
-        case ProcessError::Ok: return OpenUrlError::Ok;
-        case ProcessError::NotFound: return OpenUrlError::NoOpener;
-        default: return OpenUrlError::Failed;
+        case ProcessError::Ok:
+            return OpenUrlError::Ok;
+        case ProcessError::NotFound:
+            return OpenUrlError::NoOpener;
+        default:
+            return OpenUrlError::Failed;
     }
 }
 
 bool IsPrivateFile(const std::filesystem::path& path) {
     const std::string dir = detail::RuntimeDir();
-    if (dir.empty() || path.parent_path() != std::filesystem::path(dir) || path.filename().empty()) return false;
+    if (dir.empty() || path.parent_path() != std::filesystem::path(dir) || path.filename().empty())
+        return false;
     struct stat st {};
     // lstat: a link planted in the folder is not a page of ours.
     if (lstat(path.c_str(), &st) != 0) return false;

@@ -5,8 +5,6 @@
 // ExcelAPI.so runs it as a child with limits: FreeXL is not safe on hostile
 // files, and a crash here must not take the cashier with it.
 #include <freexl.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -14,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/confined_child.h"
 #include "sheet_stream.h"
 
 namespace {
@@ -21,60 +20,33 @@ namespace {
 using sheet::kNoSheet;
 using sheet::kUnreadable;
 
-void Limit(int resource, rlim_t value) {
-    rlimit r{value, value};
-    setrlimit(resource, &r);
-}
-
-// Before any byte of the file is read: no core file, no files written, a
-// bounded amount of CPU time and (outside the sanitizer build, whose shadow
-// memory needs a large address space) of memory.
-void LimitSelf() {
-    Limit(RLIMIT_CORE, 0);
-    Limit(RLIMIT_FSIZE, 0);
-    Limit(RLIMIT_CPU, 10);
-#if !defined(__SANITIZE_ADDRESS__)
-    Limit(RLIMIT_AS, rlim_t(1) << 30);
-#endif
-}
-
 // nullopt when the cell has no exact text: an unknown kind, a number too
 // large for all its digits to be kept.
 std::optional<std::string> CellText(const FreeXL_CellValue& cell) {
     char number[64];
     switch (cell.type) {
-    case FREEXL_CELL_NULL:
-        return std::string();
-    case FREEXL_CELL_INT:
-        std::snprintf(number, sizeof number, "%d", cell.value.int_value);
-        return std::string(number);
-    case FREEXL_CELL_DOUBLE: {
-        double v = cell.value.double_value;
-        if (!std::isfinite(v) || std::fabs(v) >= 1e15) return std::nullopt;
-        std::snprintf(number, sizeof number, "%.15g", v);
-        return std::string(number);
+        case FREEXL_CELL_NULL:
+            return std::string();
+        case FREEXL_CELL_INT:
+            std::snprintf(number, sizeof number, "%d", cell.value.int_value);
+            return std::string(number);
+        case FREEXL_CELL_DOUBLE: {
+            double v = cell.value.double_value;
+            if (!std::isfinite(v) || std::fabs(v) >= 1e15) return std::nullopt;
+            std::snprintf(number, sizeof number, "%.15g", v);
+            return std::string(number);
+        }
+        case FREEXL_CELL_TEXT:
+        case FREEXL_CELL_SST_TEXT:
+        case FREEXL_CELL_DATE:
+        case FREEXL_CELL_DATETIME:
+        case FREEXL_CELL_TIME: {
+            // As FreeXL gives it (UTF-8): the library turns it into GBK.
+            return std::string(cell.value.text_value ? cell.value.text_value : "");
+        }
+        default:
+            return std::nullopt;
     }
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME: {
-        // As FreeXL gives it (UTF-8): the library turns it into GBK.
-        return std::string(cell.value.text_value ? cell.value.text_value : "");
-    }
-    default:
-        return std::nullopt;
-    }
-}
-
-bool WriteAll(const std::string& data) {
-    std::size_t at = 0;
-    while (at < data.size()) {
-        ssize_t n = write(1, data.data() + at, data.size() - at);
-        if (n <= 0) return false;
-        at += std::size_t(n);
-    }
-    return true;
 }
 
 int Read(const char* file, unsigned index) {
@@ -96,20 +68,22 @@ int Read(const char* file, unsigned index) {
             if (!text || !text->empty()) sheet::PutCell(out, r, c, text);
         }
         if (out.size() >= (1u << 20)) {
-            if (!WriteAll(out)) return kUnreadable;
+            if (!platform::WriteAllToStandardOutput(out)) return kUnreadable;
             out.clear();
         }
     }
     sheet::PutEnd(out);
-    return WriteAll(out) ? 0 : kUnreadable;
+    return platform::WriteAllToStandardOutput(out) ? 0 : kUnreadable;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    LimitSelf();
+    // Before any byte of the file is read: no core file, no files written, a
+    // bounded amount of CPU time and memory.
+    platform::ConfineThisProcess({});
     if (argc != 3) return kUnreadable;
     const int code = Read(argv[1], static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)));
     // Whatever FreeXL left behind goes with the process.
-    _exit(code);
+    platform::EndAtOnce(code);
 }

@@ -16,6 +16,11 @@ namespace platform {
 PLATFORM_API std::optional<std::filesystem::path> WritePrivateFile(std::string_view stem, std::string_view suffix,
                                                                    std::string_view bytes);
 
+// Writes `bytes` to `path`, made or replaced as a file only the user can
+// read (mode 0600 also over a file that was there): for pages that carry a
+// secret. False when it could not be written whole.
+PLATFORM_API bool WriteOwnerOnlyFile(const std::filesystem::path& path, std::string_view bytes);
+
 // Hands a local file to the desktop's opener (the shell's "open" of a file),
 // as one argument, never through a shell. NotAllowed for a missing file.
 PLATFORM_API OpenUrlError OpenLocalFile(const std::filesystem::path& file);
