@@ -17,6 +17,10 @@ namespace txncore::sale {
 
 namespace {
 
+// The last void posting of this thread went out and got no readable answer:
+// the host may have voided the sale.
+thread_local bool g_voidUnanswered = false;
+
 std::string Order20(const std::u16string& w) {
     const std::string g = WideToGbkText(w);
     if (g.size() >= 128) return std::string(20, '0');  // past the work buffer: all fill
@@ -34,12 +38,25 @@ int PostVoid(SaleHost& host, TxnOrderRecord& order, const TermIdentityEx& id, Sa
     std::string text;
     const int posted = host.post(kVoidPostSeconds, order.frontEndUrl, WriteJson(req), text);
     host.log(enc ? "全加密撤销消费请求发送结束" : "撤销消费请求发送结束", "信息");
-    if (posted != kPostOk) return ctx.ErrorText = "T14 网络错误", -2;
+    if (posted != kPostOk) {
+        g_voidUnanswered = posted != -1 && posted != -20;  // those two sent nothing
+        return ctx.ErrorText = "T14 网络错误", -2;
+    }
     const auto v = ParseJson(text);
-    if (!v) return ctx.ErrorText = "前置返回数据格式错误", -3;
+    if (!v) {
+        g_voidUnanswered = true;
+        return ctx.ErrorText = "前置返回数据格式错误", -3;
+    }
     if (const auto t = RetCodeRefusal(*v, "撤销异常：")) return ctx.ErrorText = *t, -4;
-    return CheckPacketReply(host, *v, serial, order.institutionNo, merch, "消费撤消", enc ? "0119" : "0023",
-                            enc, ctx, reply);
+    const char* type = enc ? "0119" : "0023";
+    const int r = CheckPacketReply(host, *v, serial, order.institutionNo, merch, "消费撤消", type, enc, ctx, reply);
+    // Only a status the host gave is a refusal: an answer that is not this
+    // request's, or whose packet cannot be read, leaves the void open.
+    const bool refused = reply.size() >= 69 &&
+                         CheckLengthPrefix(reinterpret_cast<const std::uint8_t*>(reply.data()), reply.size()) == 1 &&
+                         reply.compare(32, 4, type) == 0 && reply.compare(50, 3, "000") != 0;
+    g_voidUnanswered = r != 1 && !refused;
+    return r;
 }
 
 bool EndsWith(const std::string& field, const std::string& text) {
@@ -48,7 +65,12 @@ bool EndsWith(const std::string& field, const std::string& text) {
 
 }  // namespace
 
+bool VoidOutcomeUnknown(int result) {
+    return result != 1 && g_voidUnanswered;
+}
+
 int SendVoidRequest_Enc(SaleHost& host, TxnOrderRecord& order, const TermIdentityEx& id, SaleContext& ctx) {
+    g_voidUnanswered = false;
     const std::string merch = WideToGbkText(order.merchantNo);
     if (merch.size() != 15) return -1;
     const platform::CalendarTime now = host.localNow();
@@ -87,6 +109,7 @@ int SendVoidRequest_Enc(SaleHost& host, TxnOrderRecord& order, const TermIdentit
 }
 
 int SendVoidRequest(SaleHost& host, TxnOrderRecord& order, const TermIdentityEx& id, SaleContext& ctx) {
+    g_voidUnanswered = false;
     const std::string merch = WideToGbkText(order.merchantNo);
     if (merch.size() != 15) return -1;
     const std::string amount = AmountDigits(order.amount);
@@ -175,32 +198,63 @@ int RunBankCardVoid(SaleHost& host, const VoidArgs& args) {
         host.log("机具串口:" + std::to_string(port), "信息");
     }
     if (host.connectTerminal(*order, id, *ctx) != 1) return FailNoTerminal(host, *order, *ctx);
+    const std::string voided = WideToGbkText(order->voidedOrderNo);
+    if (!voided.empty() && host.readParam(kUnknownVoidRow) == voided) {
+        // The last void of this sale was sent and never answered: the sale may
+        // be voided already. Refuse once; the operator checks the order first.
+        host.writeParam(kUnknownVoidRow, "");
+        host.log("上笔撤销结果未知,原订单号:" + voided, "警告");
+        ctx->ErrorText = "T15 该订单上笔交易结果未知,请核实订单状态后再交易";
+        return fail(-5);
+    }
     if (const int keys = MakeWorkingKeysReady(host, *order, id, *ctx); keys == -2) {
         return fail(-2);
     } else if (keys != 1) {
         ctx->ErrorText = "签到失败";
         return fail(-3);
     }
+    // The sale is marked before the void goes out and the mark stays until the
+    // caller has an outcome, so that a void whose answer was lost, or whose
+    // process died, is not sent again unchecked.
+    bool marked = false;
+    const auto told = [&](int result) {
+        if (marked) host.writeParam(kUnknownVoidRow, "");
+        return result;
+    };
+    const auto request = [&](int (*send)(SaleHost&, TxnOrderRecord&, const TermIdentityEx&, SaleContext&)) {
+        if (!voided.empty()) {
+            host.writeParam(kUnknownVoidRow, voided);
+            marked = true;
+        }
+        const int r = send(host, *order, id, *ctx);
+        WipeCardSecrets(*ctx);
+        if (r == 1) return 1;
+        if (VoidOutcomeUnknown(r)) {
+            marked = false;  // kept for the next void of the sale
+            host.log("撤销结果未知,原订单号:" + voided, "警告");
+            ctx->ErrorText += ",交易结果未知,请核实订单状态";
+        }
+        writeCode();
+        return told(fail(-5));
+    };
     if (ctx->KeyMode == 1) {
         host.log("全加密操作", "信息");
         if (CardSwipeEncWithRetries(host, *order, id, *ctx) != 1) return fail(-3);
         if (GetPinEncWithRetries(host, *order, id, *ctx) != 1) return fail(-4);
-        if (SendVoidRequest_Enc(host, *order, id, *ctx) != 1) return writeCode(), fail(-5);
+        if (request(SendVoidRequest_Enc) != 1) return -5;
     } else {
         host.log("非全加密操作", "信息");
         if (CardSwipeWithRetries(host, *order, id, *ctx) != 1) return fail(-3);
         if (GetPinWithRetries(host, *order, id, *ctx) != 1) return fail(-4);
-        const int r = SendVoidRequest(host, *order, id, *ctx);
-        WipeCardSecrets(*ctx);
-        if (r != 1) return writeCode(), fail(-5);
-        if (StartOrderNotifyThread(host, *order, id, *ctx, notify) != 1) return fail(-6);
+        if (request(SendVoidRequest) != 1) return -5;
+        if (StartOrderNotifyThread(host, *order, id, *ctx, notify) != 1) return told(fail(-6));
         PrintVoucherOnTerminal(host, *order, id, *ctx);
     }
     HandOverCardResults(host, *order, id, *ctx, *notify, args.bankCode3, args.bankCodeLength, args.cardNo20);
     host.log("交易结束", "信息");
     if (PublishNotifyOutcome(host, *order, *ctx)) host.progress("交易结束");
     host.progress("交易结束");
-    return 1;
+    return told(1);
 }
 
 }  // namespace txncore::sale

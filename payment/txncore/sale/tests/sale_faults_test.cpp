@@ -6,58 +6,30 @@
 // sale on the same terminal goes through.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <set>
 #include <string>
-#include <thread>
-#include <vector>
 
-#include "sale_rig.h"
-
-extern char** environ;
+#include "road_faults.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
+using saletest::At;
+using saletest::FaultCase;
+using saletest::FaultRig;
+using saletest::KillCase;
+using saletest::Ledger;
+
 // The PIN pad's commands on the plain road, in order: identity 1001, key load
 // 1003, tip 1017, card 1005, tip 1017, PIN 1007, voucher 1009, close 1019; the
 // front end's: sign-in 3000, sale 3001 (0019), notification 1004, print-state
 // upload 3001 (0018).
-enum class At { Pad, FrontEnd };
-
-// How the host's approvals and our outcome stand after a case.
-enum class Ledger {
-    Agree,    // paid with one delivered approval, or not paid and nothing approved
-    Unknown,  // the host approved; the caller was told the outcome is unknown and
-              // the order is held, so that it cannot be charged again unchecked
-    Lost,     // the host approved and the caller was told the sale failed
-};
-
-struct FaultCase {
-    const char* name;
-    At at;
-    const char* code;    // terminal command or TransType
-    int skip;            // requests of that code passed untouched first
-    const char* script;  // the simulator's fault script
-    std::set<int> results;
-    Ledger ledger;
-    double scale = 0.2;  // of the terminal link's waits (a silent card waits 100 s unscaled)
-};
-
-void PrintTo(const FaultCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 const std::set<int> kPaid{1};
 
@@ -116,62 +88,10 @@ const FaultCase kCases[] = {
     {"PrintStateCut", At::FrontEnd, "3001", 1, "cut=10", kPaid, Ledger::Agree},
 };
 
-// What the simulated host approved for an order: sales (0019) it answered
-// "00" with the inner status "000" and the bank's "000".
-struct HostView {
-    int approved = 0;
-    int approvedDelivered = 0;
-};
-
-HostView HostApprovals(const saletest::FrontEnd& fe, const std::string& order, bool garbled) {
-    HostView v;
-    for (const auto& r : fe.requests()) {
-        if (r.transType != "3001" || r.packet.size() < 36 || r.packet.substr(32, 4) != "0019") continue;
-        if (r.packet.find(order) == std::string::npos) continue;
-        const std::string& p = r.replyPacket;
-        if (r.replyRetCode != "00" || p.size() < 132 || p.substr(50, 3) != "000" || p.substr(129, 3) != "000")
-            continue;
-        ++v.approved;
-        if (r.replyDelivered && !garbled) ++v.approvedDelivered;
-    }
-    return v;
+// A sale (0019) the host approved: its bank code follows the card number.
+saletest::HostView HostApprovals(const saletest::FrontEnd& fe, const std::string& order, bool garbled) {
+    return saletest::HostApprovals(fe, order, "0019", 129, garbled);
 }
-
-bool StoreIsWhole(const std::filesystem::path& file) {
-    sqlite3* db = nullptr;
-    bool ok = false;
-    if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW) {
-            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-            ok = t && std::string(t) == "ok";
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return ok;
-}
-
-class FaultRig {
-public:
-    FaultRig()
-        : lock_("SUITE_PORT_LOCK_NAME", "SALE_FAULTS_" + std::to_string(::getpid())) {
-        rig_ = std::make_unique<saletest::LibraryRig>();
-    }
-    saletest::LibraryRig& rig() { return *rig_; }
-
-    int Sale(const std::string& order) {
-        char code[4] = {}, card[21] = {};
-        int len = 0;
-        const std::string p = saletest::LibraryRig::Params(order, "12345", "0"), url = rig_->fe.url();
-        return rig_->sale("cashier", "000001", "0001", url.c_str(), p.c_str(), code, &len, card, 0);
-    }
-
-private:
-    testkit::ScopedEnv lock_;
-    std::unique_ptr<saletest::LibraryRig> rig_;
-};
 
 class SaleFaults : public ::testing::TestWithParam<FaultCase> {};
 
@@ -182,15 +102,7 @@ TEST_P(SaleFaults, OneSaleMeetsTheFault) {
     FaultRig f;
     auto& rig = f.rig();
     ASSERT_TRUE(rig.sale) << "txncore.so did not load or start";
-    if (c.at == At::Pad) {
-        for (int i = 0; i < c.skip; ++i) rig.pad.script(c.code, sim::TerminalScript{});
-        const auto s = sim::parseTerminalFault(c.script);
-        ASSERT_TRUE(s) << c.script;
-        rig.pad.script(c.code, *s);
-    } else {
-        for (int i = 0; i < c.skip; ++i) ASSERT_TRUE(rig.fe.fault(c.code, "delay=0"));
-        ASSERT_TRUE(rig.fe.fault(c.code, c.script)) << c.script;
-    }
+    ASSERT_TRUE(saletest::PlaceFault(rig, c.at, c.code, c.skip, c.script));
 
     const auto t0 = Clock::now();
     const int result = f.Sale("FLT0001");
@@ -207,25 +119,19 @@ TEST_P(SaleFaults, OneSaleMeetsTheFault) {
 
     const bool garbled = c.at == At::FrontEnd && std::string(c.script).find("garble") != std::string::npos &&
                          std::string(c.code) == "3001" && c.skip == 0;
-    const HostView host = HostApprovals(rig.fe, "FLT0001", garbled);
+    const saletest::HostView host = HostApprovals(rig.fe, "FLT0001", garbled);
     EXPECT_LE(host.approved, 1) << "the card was charged twice";
     if (result == 1) {
         EXPECT_EQ(host.approvedDelivered, 1) << "paid without an approval that arrived";
     }
-    const bool toldUnknown = error.find("交易结果未知") != std::string::npos;
-    const Ledger seen = (result == 1) == (host.approved == 1) ? Ledger::Agree
-                        : toldUnknown && result != 1     ? Ledger::Unknown
-                                                         : Ledger::Lost;
+    const Ledger seen = saletest::SeenLedger(result == 1, host, error);
     EXPECT_EQ(seen, c.ledger) << "result " << result << ", host approvals " << host.approved << " (" << error
                               << ")";
 
-    EXPECT_TRUE(StoreIsWhole(rig.prog() / "brisko.sqlite"));
+    EXPECT_TRUE(saletest::StoreIsWhole(rig.prog() / "brisko.sqlite"));
     if (seen == Ledger::Unknown) {
         // The same order is refused once until the operator has checked it.
-        rig.fe.clear();
-        EXPECT_EQ(f.Sale("FLT0001"), -5);
-        EXPECT_NE(rig.Error().find("交易结果未知"), std::string::npos) << rig.Error();
-        EXPECT_EQ(rig.fe.count("3001"), 0);
+        saletest::ExpectHeldOnce(rig, [&] { return f.Sale("FLT0001"); });
     }
     // Whatever the fault left on the line or in the stores, the next sale goes through.
     rig.fe.clear();
@@ -239,18 +145,6 @@ INSTANTIATE_TEST_SUITE_P(Road, SaleFaults, ::testing::ValuesIn(kCases),
 
 // A sale killed at a step: the calling process dies with SIGKILL when the
 // step's request reaches its peer, and the order is paid again by a new one.
-struct KillCase {
-    const char* name;
-    At at;
-    const char* code;
-    int skip;
-    bool afterSending;  // the sale request had gone out: the retry is held
-};
-
-void PrintTo(const KillCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 const KillCase kKills[] = {
     {"AtIdentity", At::Pad, "1001", 0, false},  {"AtSignIn", At::FrontEnd, "3000", 0, false},
     {"AtKeyLoad", At::Pad, "1003", 0, false},   {"AtCard", At::Pad, "1005", 0, false},
@@ -268,14 +162,9 @@ TEST(SaleChild, RunsOneSaleWhenStartedByTheKillTable) {
     const char* prog = std::getenv(kChildProg);
     if (!url || !prog) GTEST_SKIP() << "started by the kill table only";
     platform::Module lib;
-    ASSERT_EQ(lib.Load(std::filesystem::path(prog) / "txncore.so"), platform::ModuleError::Ok);
-    auto init = lib.FindAs<int (*)(const saletest::PaySessionInit*)>("init_brisko");
+    ASSERT_TRUE(saletest::StartCore(lib, prog));
     auto sale = lib.FindAs<saletest::SaleFn>("do_brisko_sale");
-    ASSERT_TRUE(init && sale);
-    saletest::PaySessionInit in{};
-    std::strcpy(in.softVer, "SW1");
-    std::strcpy(in.hardVer, "HW1");
-    ASSERT_EQ(init(&in), 0);
+    ASSERT_TRUE(sale);
     char code[4] = {}, card[21] = {};
     int len = 0;
     const std::string p = saletest::LibraryRig::Params("KIL0001", "12345", "0");
@@ -290,45 +179,13 @@ TEST_P(SaleKills, TheOrderIsPaidAgainOrHeld) {
     FaultRig f;
     auto& rig = f.rig();
     ASSERT_TRUE(rig.sale);
-    testkit::ScopedEnv url(kChildUrl, rig.fe.url());
-    testkit::ScopedEnv prog(kChildProg, rig.prog().string());
-    const std::string self = SUITE_TEST_DIR "/txncore_sale_faults_test";
-    std::vector<std::string> args = {self, "--gtest_filter=SaleChild.*"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t child = -1;
-    ASSERT_EQ(::posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+    const std::string killed =
+        saletest::KillAtStep(rig, "SaleChild.*", c.at, c.code, c.skip, kChildUrl, kChildProg);
+    ASSERT_TRUE(killed.empty()) << killed;
 
-    const auto seen = [&] {
-        if (c.at == At::Pad) return rig.pad.framesWith(c.code).size() > static_cast<std::size_t>(c.skip);
-        return rig.fe.count(c.code) > c.skip;
-    };
-    const auto until = Clock::now() + 60s;
-    while (!seen() && Clock::now() < until) std::this_thread::sleep_for(1ms);
-    ASSERT_TRUE(seen()) << "the sale never reached " << c.code;
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the sale ended before it was killed";
-
-    EXPECT_TRUE(StoreIsWhole(rig.prog() / "brisko.sqlite"));
-    const HostView host = HostApprovals(rig.fe, "KIL0001", false);
-    rig.fe.clear();
-    rig.pad.clear();
-    const int again = f.Sale("KIL0001");
-    if (c.afterSending) {
-        // The card may be charged: the order is refused once, and nothing is sent.
-        EXPECT_EQ(again, -5);
-        EXPECT_NE(rig.Error().find("交易结果未知"), std::string::npos) << rig.Error();
-        EXPECT_EQ(rig.fe.count("3001"), 0);
-    } else {
-        EXPECT_EQ(host.approved, 0);
-        EXPECT_EQ(again, 1) << rig.Error();
-    }
-    // The port and the stores are free for the next order.
-    rig.fe.clear();
-    EXPECT_EQ(f.Sale("KIL0002"), 1) << rig.Error();
+    saletest::ExpectAfterKill(
+        rig, c, HostApprovals(rig.fe, "KIL0001", false), [&] { return f.Sale("KIL0001"); },
+        [&] { return f.Sale("KIL0002"); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Road, SaleKills, ::testing::ValuesIn(kKills),

@@ -1112,6 +1112,11 @@ void TerminalSim::clear() {
     landiRequests_.clear();
 }
 
+void TerminalSim::clearScripts() {
+    std::lock_guard<std::mutex> g(m_);
+    scripts_.clear();
+}
+
 bool TerminalSim::waitFrames(std::size_t n, std::chrono::milliseconds timeout) const {
     std::unique_lock<std::mutex> l(m_);
     return cv_.wait_for(l, timeout, [&] { return frames_.size() >= n; });

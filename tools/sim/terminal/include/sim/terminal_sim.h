@@ -155,6 +155,8 @@ public:
     int displayLamp() const;
     std::string displayAmount() const;
     void clear();
+    // Drops the scripts not yet used.
+    void clearScripts();
     // Waits until `n` frames have been received or the time-out passes.
     bool waitFrames(std::size_t n, std::chrono::milliseconds timeout) const;
 

@@ -1,0 +1,223 @@
+#pragma once
+
+// What the card roads' fault and kill tables share: the fault placed on a
+// step, the host's own record of what it approved, the store check, and the
+// child process that runs one trade of the road to be killed at a step.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sale_rig.h"
+
+extern char** environ;
+
+namespace saletest {
+
+// Where a fault sits: a PIN pad command or a front-end request.
+enum class At { Pad, FrontEnd };
+
+// How the host's approvals and our outcome stand after a case.
+enum class Ledger {
+    Agree,    // done with one delivered approval, or not done and nothing approved
+    Unknown,  // the host approved; the caller was told the outcome is unknown and
+              // the order is held, so that it cannot be sent again unchecked
+    Lost,     // the host approved and the caller was told the trade failed
+};
+
+// One trade per row: the fault, the results the road gives for it at that
+// step, and how the host's ledger and ours must stand after it.
+struct FaultCase {
+    const char* name;
+    At at;
+    const char* code;    // terminal command or TransType
+    int skip;            // requests of that code passed untouched first
+    const char* script;  // the simulator's fault script
+    std::set<int> results;
+    Ledger ledger;
+    double scale = 0.2;  // of the terminal link's waits (a silent card waits 100 s unscaled)
+    int times = 1;       // terminal commands of that code that meet the fault
+};
+
+inline void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// The trade's process killed when the step's request reaches its peer.
+struct KillCase {
+    const char* name;
+    At at;
+    const char* code;
+    int skip;
+    bool afterSending;  // the trade's request had gone out: the retry is held
+};
+
+inline void PrintTo(const KillCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// The next `skip` requests of the step pass untouched, then the fault (on the
+// terminal, `times` commands in a row).
+inline ::testing::AssertionResult PlaceFault(LibraryRig& rig, At at, const char* code, int skip,
+                                             const char* script, int times = 1) {
+    if (at == At::Pad) {
+        for (int i = 0; i < skip; ++i) rig.pad.script(code, sim::TerminalScript{});
+        const auto s = sim::parseTerminalFault(script);
+        if (!s) return ::testing::AssertionFailure() << "terminal fault " << script;
+        for (int i = 0; i < times; ++i) rig.pad.script(code, *s);
+    } else {
+        for (int i = 0; i < skip; ++i)
+            if (!rig.fe.fault(code, "delay=0")) return ::testing::AssertionFailure();
+        if (!rig.fe.fault(code, script)) return ::testing::AssertionFailure() << "front-end fault " << script;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// What the simulated host approved for an order: card requests of the message
+// code that it answered "00" with the inner status "000" and the bank's "000"
+// at `bankCodeAt` of the reply.
+struct HostView {
+    int approved = 0;
+    int approvedDelivered = 0;
+};
+
+inline HostView HostApprovals(const FrontEnd& fe, const std::string& order, const char* messageCode,
+                              std::size_t bankCodeAt, bool garbled) {
+    HostView v;
+    for (const auto& r : fe.requests()) {
+        if (r.transType != "3001" || r.packet.size() < 36 || r.packet.substr(32, 4) != messageCode) continue;
+        if (r.packet.find(order) == std::string::npos) continue;
+        const std::string& p = r.replyPacket;
+        if (r.replyRetCode != "00" || p.size() < bankCodeAt + 3 || p.substr(50, 3) != "000" ||
+            p.substr(bankCodeAt, 3) != "000")
+            continue;
+        ++v.approved;
+        if (r.replyDelivered && !garbled) ++v.approvedDelivered;
+    }
+    return v;
+}
+
+inline Ledger SeenLedger(bool done, const HostView& host, const std::string& error) {
+    if (done == (host.approved == 1)) return Ledger::Agree;
+    if (!done && error.find("交易结果未知") != std::string::npos) return Ledger::Unknown;
+    return Ledger::Lost;
+}
+
+inline bool StoreIsWhole(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    bool ok = false;
+    if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            ok = t && std::string(t) == "ok";
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return ok;
+}
+
+// A rig whose port lock is its own, so that the table's cases run side by side.
+class FaultRig {
+public:
+    FaultRig() : lock_("SUITE_PORT_LOCK_NAME", "SALE_FAULTS_" + std::to_string(::getpid())) {
+        rig_ = std::make_unique<LibraryRig>();
+    }
+    LibraryRig& rig() { return *rig_; }
+
+    int Sale(const std::string& order) {
+        char code[4] = {}, card[21] = {};
+        int len = 0;
+        const std::string p = LibraryRig::Params(order, "12345", "0"), url = rig_->fe.url();
+        return rig_->sale("cashier", "000001", "0001", url.c_str(), p.c_str(), code, &len, card, 0);
+    }
+
+private:
+    testkit::ScopedEnv lock_;
+    std::unique_ptr<LibraryRig> rig_;
+};
+
+// The child's side of a kill case: the core of the program folder, started.
+inline bool StartCore(platform::Module& lib, const char* prog) {
+    if (lib.Load(std::filesystem::path(prog) / "txncore.so") != platform::ModuleError::Ok) return false;
+    auto init = lib.FindAs<int (*)(const PaySessionInit*)>("init_brisko");
+    PaySessionInit in{};
+    std::strcpy(in.softVer, "SW1");
+    std::strcpy(in.hardVer, "HW1");
+    return init && init(&in) == 0;
+}
+
+// Starts this test program running only `filter` with the rig's simulators,
+// waits until the step's request has reached its peer and kills it there.
+// Empty when it went as it should; else what went wrong.
+inline std::string KillAtStep(LibraryRig& rig, const char* filter, At at, const char* code, int skip,
+                              const char* urlVar, const char* progVar) {
+    using namespace std::chrono_literals;
+    testkit::ScopedEnv url(urlVar, rig.fe.url());
+    testkit::ScopedEnv prog(progVar, rig.prog().string());
+    const std::string self = SUITE_TEST_DIR "/txncore_sale_faults_test";
+    std::vector<std::string> args = {self, std::string("--gtest_filter=") + filter};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t child = -1;
+    if (::posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return "no child";
+    const auto seen = [&] {
+        if (at == At::Pad) return rig.pad.framesWith(code).size() > static_cast<std::size_t>(skip);
+        return rig.fe.count(code) > skip;
+    };
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    while (!seen() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
+    const bool reached = seen();
+    ::kill(child, SIGKILL);
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) return "the child was not reaped";
+    if (!reached) return std::string("the trade never reached ") + code;
+    if (!WIFSIGNALED(status)) return "the trade ended before it was killed";
+    return {};
+}
+
+// The same trade right after one of unknown outcome (or one killed after its
+// request went out): refused once with the unknown-outcome text, and nothing
+// is sent to the host.
+template <class Trade>
+void ExpectHeldOnce(LibraryRig& rig, Trade again) {
+    rig.fe.clear();
+    rig.pad.clear();
+    EXPECT_EQ(again(), -5);
+    EXPECT_NE(rig.Error().find("交易结果未知"), std::string::npos) << rig.Error();
+    EXPECT_EQ(rig.fe.count("3001"), 0);
+}
+
+// After a kill: the store is whole; the same trade again is held when its
+// request had gone out, else done with nothing approved before; then the
+// next trade on the terminal is done (port, stores and lock free).
+template <class Again, class Next>
+void ExpectAfterKill(LibraryRig& rig, const KillCase& c, const HostView& before, Again again, Next next) {
+    EXPECT_TRUE(StoreIsWhole(rig.prog() / "brisko.sqlite"));
+    if (c.afterSending) {
+        ExpectHeldOnce(rig, again);
+    } else {
+        EXPECT_EQ(before.approved, 0);
+        rig.fe.clear();
+        rig.pad.clear();
+        EXPECT_EQ(again(), 1) << rig.Error();
+    }
+    rig.fe.clear();
+    EXPECT_EQ(next(), 1) << rig.Error();
+}
+
+}  // namespace saletest
