@@ -209,12 +209,20 @@ int RunPospPassThrough(PospHost& host, PospTxnRecord& rec) {
     }
     sale::ClearPrepaidSignIn(base);
 
+    // A sale whose packet the host has answered may have charged the card:
+    // from then on a terminal that does not give its own word is reversed.
+    bool hostAnswered = false;
     for (;;) {
         rep.message.clear();
         rep.messageLength = 0;
         const int rc = host.passThrough(req, rep);
         if (rc != 0) {
             FreeAll(cmd, rep, rec);
+            if (rc != -5 && hostAnswered) {
+                base.log("透传机具无应答,交易结果未知", "信息");
+                ShowFailure(base, rec, "交易失败,该笔会冲正");
+                return kRunReverse;
+            }
             ShowFailure(base, rec, PassThroughFailureText(rc, rep, rec));
             return rc == -5 && Number(rep.result) == 20 ? kRunReverse : -1;
         }
@@ -271,12 +279,15 @@ int RunPospPassThrough(PospHost& host, PospTxnRecord& rec) {
             base.log("前置透传流程失败", "信息");
             // A field of the wrong length fails before any post, without a text of its own.
             if (rec.failureText.empty()) rec.failureText = "前置透传流程失败";
-            if (t == 14 && (relay == -2 || relay == -3 || relay == -7)) {
+            // Posted and not refused by the front end: the host may have
+            // charged, whether the answer was lost, unreadable or not ours.
+            if (t == 14 && relay < 0 && relay != -10) {
                 ShowFailure(base, rec, "交易失败,该笔会冲正");
                 return kRunReverse;
             }
             return -7;
         }
+        hostAnswered = hostAnswered || t == 14;
         // Without new terminal data the earlier cycle's stays in the request.
         if (!rec.message.empty()) cmd.setData(rec.message);
 

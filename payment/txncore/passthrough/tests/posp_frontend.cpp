@@ -25,6 +25,9 @@ std::vector<Seen> FrontEnd::requests(const std::string& transType) const {
         s.transType = r.transType;
         if (const auto v = sim::parseJson(r.message())) s.message = *v;
         s.packet = sim::cipher::fromHex(s.message["TransDataReq"].asString()).value_or("");
+        if (const auto a = sim::parseJson(r.replyJson); a && a->isObject())
+            s.answeredOk = (*a)["RetCode"].asString() == "00";
+        s.delivered = r.replyStatus != 0 && !r.dropped;
         out.push_back(std::move(s));
     }
     return out;
@@ -55,6 +58,14 @@ void FrontEnd::replyText(const std::string& t, const std::string& body, int time
 
 void FrontEnd::drop(const std::string& t, int times) {
     impl_->fe.script(t, sim::Drop{}, sim::Times{times});
+}
+
+bool FrontEnd::fault(const std::string& t, const std::string& script) {
+    auto s = sim::parseFaultScript(script);
+    if (!s) return false;
+    if (script.find("times=") == std::string::npos) s->script.times = 1;
+    impl_->fe.script(t, std::move(s->script), s->link);
+    return true;
 }
 
 void FrontEnd::delay(const std::string& t, std::chrono::milliseconds d, int times) {

@@ -19,6 +19,10 @@ struct Seen {
     std::string transType;
     Json::Value message;
     std::string packet;  // TransDataReq decoded
+    // What the server made of it: whether it built an answer with RetCode
+    // "00", and whether that answer reached the client's link.
+    bool answeredOk = false;
+    bool delivered = false;
 };
 
 class FrontEnd {
@@ -35,6 +39,10 @@ public:
     // The next reply's body as given (JSON or not).
     void replyText(const std::string& transType, const std::string& body, int times = 1);
     void drop(const std::string& transType, int times = 1);
+    // A link fault in the simulator program's text form ("garble", "cut=40",
+    // "twice" ...), for the next request unless it gives its times; false
+    // when the text is not understood.
+    bool fault(const std::string& transType, const std::string& script);
     void delay(const std::string& transType, std::chrono::milliseconds d, int times = 1);
     // The default reply of a TransType.
     static Json::Value defaultReply(const std::string& transType, const Json::Value& message);

@@ -15,8 +15,7 @@
 
 #include "platform/clock.h"
 #include "platform/module.h"
-#include "posp_frontend.h"
-#include "posp_program.h"
+#include "posp_rig.h"
 #include "sim/terminal_sim.h"
 #include "testkit/temp_dir.h"
 
@@ -47,24 +46,7 @@ using pospt::Tag;
 
 class PospLibrary : public ::testing::Test {
 public:
-    struct Env {
-        testkit::TempDir dir{"posp-lib"};
-        sim::TerminalSim pad{sim::Protocol::Landi};
-        pospt::FrontEnd fe;
-        testkit::ScopedEnv registry{"SUITE_REGISTRY_ROOT", (dir.path() / "registry").string()};
-        testkit::ScopedEnv com1{"SUITE_COM1", pad.devicePath()};
-        testkit::ScopedEnv lock{"SUITE_PORT_LOCK_NAME", "POSP_TEST_" + std::to_string(::getpid())};
-        fs::path prog = dir.path() / "prog";
-        platform::Module lib;
-        bool started = false;
-        Env() {
-            pospt::MakeProgramFolder(prog, {"txncore.so", "padlink.so"});
-            // The engine hands the terminal number as the track command's key material.
-            pad.setKeyMaterial({'1', '2', '3', '4', '5', '6', '7', '8'});
-            started = pospt::StartCore(lib, prog);
-        }
-        ~Env() { pospt::ReleaseCore(lib); }
-    };
+    using Env = pospt::LibraryRig;
     static inline Env* env_ = nullptr;
     static void SetUpTestSuite() { env_ = new Env(); }
     static void TearDownTestSuite() {

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "sale_rig.h"
+#include "testkit/store_check.h"
 
 extern char** environ;
 
@@ -114,21 +114,7 @@ inline Ledger SeenLedger(bool done, const HostView& host, const std::string& err
     return Ledger::Lost;
 }
 
-inline bool StoreIsWhole(const std::filesystem::path& file) {
-    sqlite3* db = nullptr;
-    bool ok = false;
-    if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW) {
-            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-            ok = t && std::string(t) == "ok";
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return ok;
-}
+using testkit::StoreIsWhole;
 
 // A rig whose port lock is its own, so that the table's cases run side by side.
 class FaultRig {

@@ -1,0 +1,178 @@
+// The pass-through sale against a faulty terminal and a faulty front end: one
+// sale per fault at the card read, at each pass-through command and at the
+// relay and print-state requests. After each case the outcome is one the road
+// gives for that step; a sale whose relay the host answered ends paid or with
+// 9 (to be reversed), never as a plain failure; the caller's reversal and the
+// next sale on the same terminal go through; the store is whole.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "posp_rig.h"
+#include "testkit/store_check.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using C = const char*;
+using SaleFn = int (*)(C, C, C, C, C, C, C, C, C, C, char*, int);
+using ReverseFn = int (*)(C, C, C, C, C, C, C, C, C, C, char*);
+
+constexpr C kOrder = "Z00000061VN1N1N0";
+constexpr C kNext = "Z00000061VN1N1N1";
+
+enum class At { Pad, FrontEnd };
+
+struct FaultCase {
+    const char* name;
+    At at;
+    const char* code;    // terminal message type or TransType
+    int skip;            // requests of that code passed untouched first
+    const char* script;  // the simulator's fault script
+    std::set<int> results;
+    int times = 1;  // terminal commands of that code in a row that meet it
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// The road: card read 9005 (three tries), the first pass-through command 9003
+// (the terminal's packet for the host), the relay 4001, the second command
+// (the host's answer for the terminal, which ends the run), the print-state
+// upload 3001. POSP_Sale gives 1 paid, 9 to be reversed, -4 failed.
+const FaultCase kCases[] = {
+    {"CardSilentOnce", At::Pad, "9005", 0, "silent", {1}},
+    {"CardSilent", At::Pad, "9005", 0, "silent", {-4}, 3},
+    {"CardGarbled", At::Pad, "9005", 0, "garble", {-4}, 3},
+    {"CardTwice", At::Pad, "9005", 0, "twice", {1}},
+    {"PacketSilent", At::Pad, "9003", 0, "silent", {-4}},
+    {"PacketGarbled", At::Pad, "9003", 0, "garble", {-4}},
+    {"PacketCut", At::Pad, "9003", 0, "cut=20", {-4}},
+    {"PacketTwice", At::Pad, "9003", 0, "twice", {1}},
+    {"PacketLate", At::Pad, "9003", 0, "delay=1500", {1}},
+    // The host has answered: a terminal that gives no word of its own is reversed.
+    {"EndSilent", At::Pad, "9003", 1, "silent", {9}},
+    {"EndGarbled", At::Pad, "9003", 1, "garble", {9}},
+    {"EndCut", At::Pad, "9003", 1, "cut=20", {9}},
+    {"EndTwice", At::Pad, "9003", 1, "twice", {1}},
+    {"RelayDropped", At::FrontEnd, "4001", 0, "drop", {9}},
+    {"RelayGarbled", At::FrontEnd, "4001", 0, "garble", {9}},
+    {"RelayCut", At::FrontEnd, "4001", 0, "cut=60", {9}},
+    {"RelayHeadOnly", At::FrontEnd, "4001", 0, "cut=20", {9}},
+    {"RelayTwice", At::FrontEnd, "4001", 0, "twice", {1}},
+    {"RelayStatus500", At::FrontEnd, "4001", 0, "status=500", {1}},
+    {"RelayLate", At::FrontEnd, "4001", 0, "delay=1500", {1}},
+    {"PrintStateDropped", At::FrontEnd, "3001", 0, "drop", {1}},
+    {"PrintStateGarbled", At::FrontEnd, "3001", 0, "garble", {1}},
+};
+
+// The terminal's answers of one sale: its packet for the host, then the end
+// of the run with UnionPay's "00"; the fault rides on the answer it names.
+void ScriptSale(sim::TerminalSim& pad, const FaultCase* c) {
+    sim::TerminalScript answers[] = {pospt::Step(2, "PKT"), pospt::Step(3)};
+    if (c && c->at == At::Pad) {
+        const auto f = sim::parseTerminalFault(c->script);
+        ASSERT_TRUE(f) << c->script;
+        if (std::string(c->code) == "9003") {
+            sim::TerminalScript& a = answers[c->skip];
+            a.silent = f->silent;
+            a.garble = f->garble;
+            a.truncate = f->truncate;
+            a.cutAfter = f->cutAfter;
+            a.twice = f->twice;
+            a.delayMs = f->delayMs;
+        } else {
+            for (int i = 0; i < c->times; ++i) pad.script(c->code, *f);
+        }
+    }
+    for (const auto& a : answers) pad.script("9003", a);
+}
+
+class PospFaults : public ::testing::TestWithParam<FaultCase> {
+protected:
+    int Sale(C order) {
+        std::memset(block, 0, sizeof block);
+        const std::string u = rig.fe.url();
+        return rig.lib.FindAs<SaleFn>("POSP_Sale")("cashier", u.c_str(), "00000000", "898440153990001", "00000000",
+                                                   "B2&2", "000000001234", "156", order, "{}", block, 0);
+    }
+    int Reverse(C order) {
+        const std::string u = rig.fe.url();
+        return rig.lib.FindAs<ReverseFn>("POSP_reverse")("cashier", u.c_str(), "00000000", "898440153990001",
+                                                         "00000000", "B2&2", "000000001234", "156", order, "",
+                                                         block);
+    }
+    std::string Error() {
+        char a[8] = {}, b[8] = {}, m[512] = {};
+        rig.lib.FindAs<int (*)(char*, char*, char*)>("GetPayError")(a, b, m);
+        return m;
+    }
+    void Clear() {
+        rig.fe.clear();
+        rig.pad.clear();
+        rig.pad.clearScripts();
+    }
+
+    testkit::ScopedEnv scale{"SUITE_PADLINK_TIME_SCALE", "0.02"};
+    pospt::LibraryRig rig;
+    char block[257] = {};
+};
+
+TEST_P(PospFaults, OneSaleMeetsTheFault) {
+    const FaultCase& c = GetParam();
+    ASSERT_TRUE(rig.started) << "txncore.so did not load or start";
+    ScriptSale(rig.pad, &c);
+    if (c.at == At::FrontEnd) {
+        ASSERT_TRUE(rig.fe.fault(c.code, c.script)) << c.script;
+    }
+
+    const auto t0 = Clock::now();
+    const int result = Sale(kOrder);
+    const auto took = Clock::now() - t0;
+    const std::string error = Error();
+    std::printf("%s: result %d, \"%s\", %lld ms\n", c.name, result, error.c_str(),
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+    EXPECT_TRUE(c.results.count(result)) << "result " << result << " (" << error << ")";
+    // Three card tries and three commands of 120 s at most (scaled); a relay
+    // waits 300 s, which no case comes near.
+    EXPECT_LT(took, std::chrono::duration<double>(6 * 120 * 0.02 + 15));
+
+    // The host's word on the sale: a relay it answered. Unless that answer
+    // arrived whole and the terminal ended the run, the sale is reversed.
+    int answered = 0;
+    for (const auto& r : rig.fe.requests("4001")) answered += r.answeredOk;
+    if (answered > 0 && result != 1) {
+        EXPECT_EQ(result, 9) << "the host answered and the sale was neither paid nor reversed";
+    }
+    if (result == 1) {
+        EXPECT_GE(answered, 1) << "paid without the host's answer";
+    }
+    if (result == 9) {
+        EXPECT_EQ(error, "交易失败,该笔会冲正");
+        // The caller's reversal of the same order on the same terminal.
+        Clear();
+        rig.pad.script("9003", pospt::Step(3));
+        EXPECT_EQ(Reverse(kOrder), 1) << Error();
+        const auto cmds = rig.pad.landiRequests("9003");
+        ASSERT_EQ(cmds.size(), 1u);
+        EXPECT_EQ(pospt::Tag(cmds[0], "<TsType"), "09");
+        EXPECT_EQ(pospt::Tag(cmds[0], "<OrderNo"), kOrder);
+    }
+    EXPECT_TRUE(testkit::StoreIsWhole(rig.prog / "brisko.sqlite"));
+
+    // Whatever the fault left on the line, the next sale goes through.
+    Clear();
+    ScriptSale(rig.pad, nullptr);
+    EXPECT_EQ(Sale(kNext), 1) << Error();
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, PospFaults, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<FaultCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
