@@ -20,6 +20,8 @@
 //       gone                  waits until the current window has gone (60 s)
 //       ended                 waits until the program (--pid) has ended (60 s)
 //       pause=<ms>            waits
+//       key=<mods>/<vk>       a key (MOD_* bits, virtual-key code) pressed and released on the
+//                             X server by XTest, as a keyboard does it (a global hot key's press)
 
 #include <QGuiApplication>
 #include <QPixmap>
@@ -39,6 +41,7 @@
 #include "platform/text.h"
 #include "platform/ui/app.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/server_keys.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/top_level.h"
 #include "sim/frontend_cipher.h"
@@ -82,8 +85,16 @@ int BindConfig(const fs::path& dir, const std::string& url) {
     std::ofstream addr(dir / "addr.xml", std::ios::binary);
     addr << "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<Info>\n<type>1</type>\n<ip1>" << url
          << "</ip1>\n<ipdown1>" << url << "</ipdown1>\n</Info>\n";
+    // The screen-read key, Ctrl+F8 (the hot-key control's bits: Ctrl 2), and
+    // the regions where snaphost_standin shows its amount and serial number
+    // on the demo's 1280x800 display.
+    std::ofstream snap(dir / "snapreader.xml", std::ios::binary);
+    snap << "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<Info>\n<cxscreen>1280</cxscreen>\n"
+            "<cyscreen>800</cyscreen>\n<left>56</left>\n<top>434</top>\n<right>300</right>\n<bottom>480</bottom>\n"
+            "<leftls>56</leftls>\n<topls>574</topls>\n<rightls>340</rightls>\n<bottomls>620</bottomls>\n"
+            "<vk>119</vk>\n<sk>2</sk>\n</Info>\n";
     fs::permissions(dir / "config.xml", fs::perms::owner_read | fs::perms::owner_write);
-    return ini && cfg && addr ? 0 : 1;
+    return ini && cfg && addr && snap ? 0 : 1;
 }
 
 struct Run {
@@ -228,6 +239,15 @@ int Step(Run& r, const std::string& step) {
     if (verb == "ended") {
         if (r.pid <= 0) return Fail(step, "no --pid");
         if (!WaitFor([&] { return ::kill(r.pid, 0) != 0; }, 60s)) return Fail(step, "the program runs on");
+        return 0;
+    }
+    if (verb == "key") {
+        const auto slash = arg.find('/');
+        if (slash == std::string::npos) return Fail(step, "key=<mods>/<vk>");
+        // The hot key is another program's: no press reaches this one.
+        (void)ui::testing::PressKeyOnServer(unsigned(std::strtoul(arg.substr(0, slash).c_str(), nullptr, 0)),
+                                            unsigned(std::strtoul(arg.substr(slash + 1).c_str(), nullptr, 0)));
+        std::this_thread::sleep_for(200ms);
         return 0;
     }
     if (verb == "pause") {
