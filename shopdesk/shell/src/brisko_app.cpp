@@ -9,6 +9,7 @@
 #include "base/host_context.h"
 #include "base/machine_identity.h"
 #include "base/module_dir.h"
+#include "platform/app_profile.h"
 #include "platform/event.h"
 #include "platform/exit_process.h"
 #include "platform/module.h"
@@ -107,6 +108,8 @@ bool CBriskoApp::InitInstance() {
     g_pubdata->m_strHeadSoftVer = startup::SoftwareVersionText(*g_pubdata);
     g_pubdata->m_strBindSoftVer = g_pubdata->m_strHeadSoftVer;
     ui::InitUi();
+    // The profile the plug-ins keep their hot-key sections in.
+    platform::SetProfileRegistryKey(kProfileKey);
 
     WriteLog(kTag, "开始检查是否已有客户端启动");
     m_instance = std::make_unique<platform::NamedMutex>(kAppName);

@@ -2,32 +2,18 @@
 
 #include <cstdint>
 
-#include "platform/registry.h"
+#include "platform/app_profile.h"
 #include "platform/ui/hotkey_ctrl.h"
 #include "platform/ui/input_hooks.h"
 
 namespace hotkeys {
 
-namespace {
-std::string KeyPath(const std::string& module, const std::string& section) {
-    return std::string("Software\\") + kProfileCompany + "\\" + module + "\\" + section;
-}
-}  // namespace
-
 int GetProfileInt(const std::string& module, const std::string& section, const std::string& entry, int fallback) {
-    platform::reg::Key key;
-    if (key.Open(platform::reg::Root::CurrentUser, KeyPath(module, section)) != platform::reg::kSuccess)
-        return fallback;
-    std::uint32_t v = 0;
-    if (key.QueryDword(entry, v) != platform::reg::kSuccess) return fallback;
-    return int(v);
+    return platform::AppProfile{module, kProfileCompany}.GetInt(section, entry, fallback);
 }
 
 bool WriteProfileInt(const std::string& module, const std::string& section, const std::string& entry, int value) {
-    platform::reg::Key key;
-    if (key.Create(platform::reg::Root::CurrentUser, KeyPath(module, section)) != platform::reg::kSuccess)
-        return false;
-    return key.SetDword(entry, std::uint32_t(value)) == platform::reg::kSuccess;
+    return platform::AppProfile{module, kProfileCompany}.WriteInt(section, entry, value);
 }
 
 bool RegisterProfileHotKey(platform::ui::Hwnd hwnd, const std::string& module, const ProfileKey& k, int id) {

@@ -5,8 +5,9 @@
 #include "platform/ui/types.h"
 
 // A plug-in's application profile: integer entries under
-// HKEY_CURRENT_USER\Software\Briskolerr\<module>\<section> of the platform's
-// registry (the "HotKey" section of the payment form and the cashiers).
+// HKEY_CURRENT_USER\Software\<the program's profile key>\<module>\<section>
+// of the platform's registry (the "HotKey" section of the payment form and the
+// cashiers); Briskolerr in a host that names no key.
 namespace hotkeys {
 
 inline constexpr const char* kProfileCompany = "Briskolerr";
