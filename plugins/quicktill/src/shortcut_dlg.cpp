@@ -117,7 +117,11 @@ bool CQuickTillShortCutDlg::OnInitDialog() {
         m_labels[std::size_t(i)].Create(i == 4 ? "返回" : e.name, child, EntryRect(i, true), this, kLabelIds[i]);
         m_keys[std::size_t(i)].Create("", child | WS_TABSTOP, EntryRect(i, false), this, e.control);
     }
-    for (auto& key : m_keys) key.SetFont(m_normalFont);
+    // Two or three modifiers are no key here: the control itself turns them into Ctrl.
+    for (auto& key : m_keys) {
+        key.SetFont(m_normalFont);
+        key.SetRules(HKCOMB_SC | HKCOMB_SA | HKCOMB_CA | HKCOMB_SCA, HOTKEYF_CONTROL);
+    }
     m_keys[5].ShowWindow(SW_HIDE);  // 会员认证 has no action
     m_labels[5].ShowWindow(SW_HIDE);
     m_lblMainHead.Create("收银主界面快捷键", child, {20, 14, 200, 32}, this, 25562);

@@ -17,6 +17,8 @@
 #include "clientdb/client_db.h"
 #include "delivered_db.h"
 #include "hotkeys/hotkey_profile.h"
+#include "platform/app_profile.h"
+#include "platform/registry.h"
 #include "platform/ui/app.h"
 #include "platform/ui/input_hooks.h"
 #include "platform/ui/msgbox.h"
@@ -373,6 +375,20 @@ TEST_F(TillFixture, FirstStartFillsTheProfileAndTheCaptions) {
     EXPECT_EQ(tips, "温馨提示:收款金额(F2)增加数量(Num +)减少数量(Num -)删除商品(Num Del)返回(F5)重新收银(Esc)向上选择(Up)向下选择(Down)");
 }
 
+// The hot-key sections live in the profile of the key the program named.
+TEST_F(TillFixture, TheProfileIsUnderTheKeyTheProgramNamed) {
+    WriteRemarkText("000");
+    platform::SetProfileRegistryKey("Acme");
+    Open(1, [](Window&) {});
+    platform::SetProfileRegistryKey({});
+    platform::reg::Key key;
+    ASSERT_EQ(key.Open(platform::reg::Root::CurrentUser, "Software\\Acme\\quicktill\\HotKey"), platform::reg::kSuccess);
+    std::uint32_t vk = 0;
+    EXPECT_EQ(key.QueryDword("vk22", vk), platform::reg::kSuccess);
+    EXPECT_EQ(vk, 75u);
+    EXPECT_EQ(Profile("vk22"), -1) << "nothing under the product's key";
+}
+
 // The laptop column through the dialog: "110", or "111" with the box ticked,
 // and the quantity keys 187 and 189 registered on the window.
 TEST_F(TillFixture, LaptopKeyboardSavedAndRegistered) {
@@ -434,6 +450,34 @@ TEST_F(TillFixture, SettingsChecksAndTheLetterRule) {
     EXPECT_EQ(zeroText, "0");
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(Profile("fastalivk"), 119);
+}
+
+// Typed into a field of the dialog, two or three modifiers with a key show as
+// Ctrl with that key; one modifier stays as typed.
+TEST_F(TillFixture, TheFieldsTurnModifierCombinationsIntoCtrl) {
+    const struct {
+        std::vector<unsigned> held;
+        const char* text;
+    } cases[] = {{{0x10}, "Shift + F9"},
+                 {{0x12}, "Alt + F9"},
+                 {{0x10, 0x12}, "Ctrl + F9"},
+                 {{0x11, 0x12}, "Ctrl + F9"},
+                 {{0x10, 0x11, 0x12}, "Ctrl + F9"}};
+    std::vector<std::string> texts;
+    OpenWith(1, {{IsTill, [](Window& dlg) { dlg.PostMessage(WM_COMMAND, 5002, 0); }},
+                 {IsSettings, [&](Window& dlg) {
+                      Window* field = dlg.GetDlgItem(25510);
+                      ui_testing::SetFocusTo(field->GetSafeHwnd());
+                      for (const auto& c : cases) {
+                          for (unsigned k : c.held) field->SendMessage(WM_KEYDOWN, k, 1);
+                          field->SendMessage(WM_KEYDOWN, 0x78, 1);
+                          for (unsigned k : c.held) field->SendMessage(WM_KEYUP, k, 1);
+                          texts.push_back(static_cast<CHotKeyExt*>(field)->GetKeyText());
+                      }
+                      dlg.SendMessage(WM_COMMAND, IDCANCEL, 0);
+                  }}});
+    ASSERT_EQ(texts.size(), std::size(cases));
+    for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(texts[i], cases[i].text) << i;
 }
 
 // LIMITIP other than 1: the bank-card and quick-pay keys are saved, not registered.
