@@ -8,6 +8,8 @@
 #include "platform/ui/app.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/testing.h"
+#include "testkit/picture_bytes.h"
+#include "testkit/temp_dir.h"
 
 namespace ui = platform::ui;
 using namespace std::chrono_literals;
@@ -75,9 +77,12 @@ TEST(GifBlocks, FrameWaits) {
 }
 
 TEST_F(PictureExTest, StillPicturesAndOneFrameGifsAreDrawnAtOnce) {
-    for (const char* name : {"pic.bmp", "pic.jpg"}) {
-        SCOPED_TRACE(name);
-        ASSERT_EQ(pic.Load(std::string(SUITE_SOURCE_DIR) + "/platform/ui/tests/data/" + name), 1);
+    testkit::TempDir dir("picex");
+    const std::string files[] = {dir.write("pic.bmp", testkit::SamplePicture("pic.bmp")).string(),
+                                 std::string(SUITE_SOURCE_DIR) + "/platform/ui/tests/data/pic.jpg"};
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        ASSERT_EQ(pic.Load(file), 1);
         EXPECT_FALSE(pic.IsGIF());
         EXPECT_EQ(pic.GetSize(), (ui::Size{4, 2}));
         EXPECT_EQ(pic.GetClientRect(), (ui::Rect{0, 0, 4, 2}));  // the control takes the picture's size

@@ -9,6 +9,7 @@
 #include "platform/ui/resources.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/window.h"
+#include "testkit/picture_bytes.h"
 #include "testkit/temp_dir.h"
 
 namespace ui = platform::ui;
@@ -19,6 +20,23 @@ constexpr ui::ColorRef kRed = ui::Rgb(255, 0, 0);
 constexpr ui::ColorRef kBlue = ui::Rgb(0, 0, 255);
 constexpr ui::ColorRef kWhite = ui::Rgb(255, 255, 255);
 constexpr ui::ColorRef kBlack = 0;
+
+// A sample picture's bytes: written by hand here (no reader checks its own
+// writer), the JPEG read from the kept sample.
+std::string SampleBytes(const std::string& name) {
+    std::string bytes = testkit::SamplePicture(name);
+    if (bytes.empty()) {
+        std::ifstream in(std::string(TEST_DATA_DIR) + "/" + name, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return bytes;
+}
+
+// The sample as a file of this run.
+std::string SampleFile(const std::string& name) {
+    static testkit::TempDir dir("uisample");
+    return dir.write(name, SampleBytes(name)).string();
+}
 
 // A memory surface painted white.
 struct WhiteDc : ui::MemoryDc {
@@ -150,7 +168,7 @@ TEST(Drawing, ImagesDecodeFromFilesAndMemory) {
     for (const auto& [name, exact] : cases) {
         SCOPED_TRACE(name);
         ui::Image img;
-        ASSERT_TRUE(img.Load(std::string(TEST_DATA_DIR) + "/" + name));
+        ASSERT_TRUE(img.Load(SampleFile(name)));
         EXPECT_EQ(img.GetWidth(), 4);
         EXPECT_EQ(img.GetHeight(), 2);
         ui::ColorRef c = img.GetPixel(0, 0), b = img.GetPixel(3, 1);
@@ -159,8 +177,7 @@ TEST(Drawing, ImagesDecodeFromFilesAndMemory) {
         if (exact) {
             EXPECT_EQ(b, kBlue);
         }
-        std::ifstream in(std::string(TEST_DATA_DIR) + "/" + name, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string bytes = SampleBytes(name);
         ui::Image mem;
         EXPECT_TRUE(mem.LoadFromMemory(bytes.data(), bytes.size()));
         EXPECT_EQ(mem.GetPixel(0, 0), c);
@@ -173,7 +190,7 @@ TEST(Drawing, ImagesDecodeFromFilesAndMemory) {
 
 TEST(Drawing, AlphaImagesBlendAndStretchBltScales) {
     ui::Image alpha;
-    ASSERT_TRUE(alpha.Load(std::string(TEST_DATA_DIR) + "/alpha.png"));
+    ASSERT_TRUE(alpha.Load(SampleFile("alpha.png")));
     EXPECT_TRUE(alpha.HasAlpha());
     alpha.Premultiply();
     EXPECT_EQ(alpha.GetAlpha(0, 0), 128);
@@ -207,9 +224,7 @@ TEST(Drawing, PicturePathsAreTheFileSystemsBytes) {
 
 TEST(Drawing, ResourceIdsMapToFiles) {
     testkit::TempDir dir("uires");
-    std::ifstream in(std::string(TEST_DATA_DIR) + "/pic.png", std::ios::binary);
-    dir.write("image/pic.png",
-              std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    dir.write("image/pic.png", SampleBytes("pic.png"));
     dir.write("table.tsv", "# kind id file\nbitmap 153 image\\pic.png\npng 7 image/missing.png\n");
     ui::SetResourceBase(dir.path());
     ASSERT_TRUE(ui::LoadResourceTable(dir.path() / "table.tsv"));
@@ -223,8 +238,7 @@ TEST(Drawing, ResourceIdsMapToFiles) {
 
 TEST(Drawing, PicturesAskedForAndNotFoundAreCountedByName) {
     testkit::TempDir dir("uimiss");
-    std::ifstream in(std::string(TEST_DATA_DIR) + "/pic.png", std::ios::binary);
-    dir.write("image/pic.png", std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    dir.write("image/pic.png", SampleBytes("pic.png"));
     dir.write("image/not_a_picture.png", "text");
     ui::SetResourceBase(dir.path());
     ui::RegisterResource(ui::ResourceKind::Bitmap, 4711, "image/pic.png");
@@ -260,8 +274,7 @@ TEST(Drawing, PicturesAskedForAndNotFoundAreCountedByName) {
 
 TEST(Drawing, AModuleSeesItsOwnIdsBeforeTheSharedTable) {
     testkit::TempDir dir("uimodule");
-    std::ifstream in(std::string(TEST_DATA_DIR) + "/pic.png", std::ios::binary);
-    const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string png = SampleBytes("pic.png");
     dir.write("image/own.png", png);
     dir.write("image/shared.png", png);
     // This program's own table (its file name), then the one every module shares.

@@ -12,6 +12,7 @@
 #include "platform/ui/web_view.h"
 #include "platform/text.h"
 #include "sim/portal_server.h"
+#include "testkit/picture_bytes.h"
 #include "testkit/temp_dir.h"
 
 using namespace platform::ui;
@@ -119,9 +120,10 @@ TEST(WebView, RunsThePagesScriptsAndLoadsItsPicturesFromTheServer) {
                 "<script>document.getElementById('sum').textContent = '脚本结果 ' + (6 * 7);"
                 "document.title = document.title + '已读';</script></body></html>",
                 "text/html");
-    portal.page("pic.png", ReadFile(TEST_DATA_DIR "/pic.png"), "image/png");
+    const std::string png = testkit::SamplePicture("pic.png");
+    portal.page("pic.png", png, "image/png");
     Image picture;
-    ASSERT_TRUE(picture.Load(TEST_DATA_DIR "/pic.png"));
+    ASSERT_TRUE(picture.LoadFromMemory(png.data(), png.size()));
     Host h;
     ASSERT_TRUE(h.view.Navigate(portal.baseUrl() + "notice.html"));
     ASSERT_TRUE(PumpMessagesUntil([&] { return h.view.LoadedCount() == 1; }, 10s));
