@@ -98,8 +98,9 @@ const QImage& ImageOf(const Image& image);
 // The file of a resource as the module holding `caller` sees it (its own
 // table first); no miss is counted.
 std::optional<std::filesystem::path> FindResource(ResourceKind kind, int id, const void* caller);
-// A cursor picture by resource id; a miss is counted.
-bool LoadCursorPicture(int resourceId, QCursor& out, const void* caller);
+// A cursor picture by resource id and the file it came from (two modules
+// may give one id different files); a miss is counted.
+std::optional<std::filesystem::path> LoadCursorPicture(int resourceId, QCursor& out, const void* caller);
 // A drawing surface over a painter that stays the caller's (dc.cpp).
 std::unique_ptr<Dc> MakePainterDc(QPainter* painter);
 

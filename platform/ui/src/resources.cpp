@@ -31,7 +31,9 @@ struct Table {
     // image/<module>.tsv of each module that asked (empty when it has none):
     // as on the original platform, every program and plug-in has its own ids.
     std::map<std::string, Files> moduleFiles;
-    std::map<const void*, std::string> moduleNames;
+    // Load address -> (the library's path, its module name). A plug-in that is
+    // unloaded may leave its address to another, so the path is checked too.
+    std::map<const void*, std::pair<std::string, std::string>> moduleNames;
     std::filesystem::path base;
     bool defaultLoaded = false;
 };
@@ -101,13 +103,13 @@ const std::string& moduleOf(Table& t, const void* code) {
     static const std::string none;
     Dl_info info{};
     if (!code || !dladdr(code, &info) || !info.dli_fname) return none;
-    auto [it, added] = t.moduleNames.try_emplace(info.dli_fbase);
-    if (added) {
-        std::string name = std::filesystem::path(info.dli_fname).filename().string();
+    auto& [path, name] = t.moduleNames[info.dli_fbase];
+    if (path != info.dli_fname) {
+        path = info.dli_fname;
+        name = std::filesystem::path(path).filename().string();
         if (name.size() > 3 && name.compare(name.size() - 3, 3, ".so") == 0) name.resize(name.size() - 3);
-        it->second = name;
     }
-    return it->second;
+    return name;
 }
 
 std::optional<std::filesystem::path> lookup(ResourceKind kind, int id, const void* caller) {
@@ -209,15 +211,15 @@ std::optional<std::filesystem::path> FindResource(ResourceKind kind, int id, con
     return lookup(kind, id, caller);
 }
 
-bool LoadCursorPicture(int resourceId, QCursor& out, const void* caller) {
+std::optional<std::filesystem::path> LoadCursorPicture(int resourceId, QCursor& out, const void* caller) {
     auto path = lookup(ResourceKind::Cursor, resourceId, caller);
     Image img;
     if (!path || !img.Load(*path)) {
         if (!path) ReportMissingPicture("cursor " + std::to_string(resourceId));
-        return false;
+        return std::nullopt;
     }
     out = QCursor(QPixmap::fromImage(ImageOf(img)), 0, 0);
-    return true;
+    return path;
 }
 }  // namespace detail
 

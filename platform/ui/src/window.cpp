@@ -11,6 +11,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <map>
 
 #include "host.h"
 #include "platform/ui/app.h"
@@ -336,7 +338,10 @@ void DispatchLeave(Window::Impl* impl, const std::function<void()>& base) {
 namespace {
 struct CursorTable {
     std::map<HCursor, QCursor> cursors;
-    HCursor next = 1;
+    // A loaded cursor's handle by its file: one per module and id, stable
+    // when the same module loads it again.
+    std::map<std::filesystem::path, HCursor> byFile;
+    HCursor next = 0x10000;  // above the system cursors' ids
 };
 CursorTable& cursorTable() {
     static CursorTable* t = new CursorTable;
@@ -390,11 +395,13 @@ HCursor LoadCursor(int systemId) {
 HCursor LoadCursorResource(int resourceId) {
     detail::EnsureApp();
     QCursor c;
-    if (!detail::LoadCursorPicture(resourceId, c, __builtin_return_address(0))) return 0;
+    const auto file = detail::LoadCursorPicture(resourceId, c, __builtin_return_address(0));
+    if (!file) return 0;
     auto& t = cursorTable();
-    HCursor h = 0x10000 + resourceId;
-    t.cursors[h] = c;
-    return h;
+    auto [it, added] = t.byFile.try_emplace(*file, 0);
+    if (added) it->second = t.next++;
+    t.cursors[it->second] = c;
+    return it->second;
 }
 
 HCursor SetCursor(HCursor cursor) {

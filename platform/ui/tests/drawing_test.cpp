@@ -4,6 +4,7 @@
 #include <functional>
 #include <iterator>
 
+#include "platform/module.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/resources.h"
@@ -286,6 +287,53 @@ TEST(Drawing, AModuleSeesItsOwnIdsBeforeTheSharedTable) {
     EXPECT_EQ(ui::ResourcePath(ui::ResourceKind::Bitmap, 5001)->filename(), "own.png");
     EXPECT_EQ(ui::ResourcePath(ui::ResourceKind::Bitmap, 5002)->filename(), "shared.png");
     EXPECT_FALSE(ui::ResourcePath(ui::ResourceKind::Bitmap, 5003));  // another module's id
+    ui::SetResourceBase({});
+}
+
+TEST(Drawing, TwoModulesWithOneCursorIdKeepTheirOwnCursors) {
+    testkit::TempDir dir("uicursor");
+    const std::string png = SampleBytes("pic.png");
+    dir.write("image/this.png", png);
+    dir.write("image/plugin.png", png);
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").filename().string();
+    dir.write("image/" + self + ".tsv", "cursor 6100 image/this.png\n");
+    dir.write("image/real_display_panel.tsv", "cursor 6100 image/plugin.png\n");
+    ui::SetResourceBase(dir.path());
+    platform::Module plugin;
+    ASSERT_EQ(plugin.Load(REAL_DISPLAY_PLUGIN), platform::ModuleError::Ok);
+    auto pluginCursor = plugin.FindAs<std::uint64_t (*)(int)>("LoadPanelCursor");
+    ASSERT_TRUE(pluginCursor);
+    const ui::HCursor mine = ui::LoadCursorResource(6100), theirs = ui::HCursor(pluginCursor(6100));
+    ASSERT_NE(mine, 0);
+    ASSERT_NE(theirs, 0);
+    EXPECT_NE(mine, theirs);
+    // Loaded again, each module's cursor keeps its handle.
+    EXPECT_EQ(ui::LoadCursorResource(6100), mine);
+    EXPECT_EQ(ui::HCursor(pluginCursor(6100)), theirs);
+    EXPECT_NE(mine, ui::LoadCursor(ui::IDC_HAND));
+    ui::SetResourceBase({});
+}
+
+TEST(Drawing, APlugInLoadedWhereAnotherWasSeesItsOwnTable) {
+    testkit::TempDir dir("uireload");
+    const std::string png = SampleBytes("pic.png");
+    for (const std::string name : {"first_panel", "second_panel"}) {
+        std::filesystem::copy_file(REAL_DISPLAY_PLUGIN, dir.path() / (name + ".so"));
+        dir.write("image/" + name + ".png", png);
+        dir.write("image/" + name + ".tsv", "cursor 6200 image/" + name + ".png\n");
+    }
+    ui::SetResourceBase(dir.path());
+    auto cursorOf = [&](const std::string& name) {
+        // Unloaded on return: the next library may be mapped at its address.
+        platform::Module plugin;
+        if (plugin.Load(dir.path() / (name + ".so")) != platform::ModuleError::Ok) return ui::HCursor(0);
+        auto load = plugin.FindAs<std::uint64_t (*)(int)>("LoadPanelCursor");
+        return load ? ui::HCursor(load(6200)) : ui::HCursor(0);
+    };
+    const ui::HCursor first = cursorOf("first_panel"), second = cursorOf("second_panel");
+    ASSERT_NE(first, 0);
+    ASSERT_NE(second, 0);
+    EXPECT_NE(first, second);
     ui::SetResourceBase({});
 }
 

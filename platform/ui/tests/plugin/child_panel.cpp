@@ -44,3 +44,8 @@ extern "C" PLATFORM_API void ClosePanel() noexcept {
     g_label = nullptr;
     g_panel = nullptr;
 }
+
+// A cursor as this plug-in sees its ids (its own table first).
+extern "C" PLATFORM_API std::uint64_t LoadPanelCursor(int id) noexcept {
+    return ui::LoadCursorResource(id);
+}
