@@ -51,5 +51,10 @@ public:
 
 using MakeWebEngineFn = WebEngine* (*)(QWidget* parent, WebEngineEvents events);
 inline constexpr const char* kMakeWebEngineExport = "platform_ui_make_web_engine";
+// At the process's end, every view gone, on the UI thread: the profile and the
+// engine shut down as at the application's end (which never comes), so that
+// what pages stored (cookies) reaches the profile's folder.
+using EndWebEngineFn = void (*)();
+inline constexpr const char* kEndWebEngineExport = "platform_ui_end_web_engine";
 
 }  // namespace platform::ui::detail

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "internal.h"
+#include "platform/ui/app.h"
 #include "platform/ui/page_printer.h"
 #include "web_engine.h"
 
@@ -24,20 +25,28 @@ namespace platform::ui {
 namespace {
 
 // The engine's module beside this library, loaded with the first view.
-detail::MakeWebEngineFn EngineFactory() {
-    static detail::MakeWebEngineFn make = []() -> detail::MakeWebEngineFn {
+struct EngineModule {
+    detail::MakeWebEngineFn make = nullptr;
+    detail::EndWebEngineFn end = nullptr;
+};
+
+const EngineModule& Engine() {
+    static const EngineModule module = [] {
+        EngineModule m;
         Dl_info self{};
-        if (!::dladdr(reinterpret_cast<void*>(&EngineFactory), &self) || !self.dli_fname) return nullptr;
+        if (!::dladdr(reinterpret_cast<void*>(&Engine), &self) || !self.dli_fname) return m;
         std::string path = self.dli_fname;
         path = path.substr(0, path.find_last_of('/') + 1) + "libplatform_ui_web.so";
-        void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!module) {
+        void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
             std::fprintf(stderr, "platform/ui: no web engine: %s\n", ::dlerror());
-            return nullptr;
+            return m;
         }
-        return reinterpret_cast<detail::MakeWebEngineFn>(::dlsym(module, detail::kMakeWebEngineExport));
+        m.make = reinterpret_cast<detail::MakeWebEngineFn>(::dlsym(handle, detail::kMakeWebEngineExport));
+        m.end = reinterpret_cast<detail::EndWebEngineFn>(::dlsym(handle, detail::kEndWebEngineExport));
+        return m;
     }();
-    return make;
+    return module;
 }
 
 // Runs the UI thread's events until `done` holds or the time is up.
@@ -98,6 +107,7 @@ struct WebView::State {
             std::atexit([] {
                 for (State* s : LiveViews()) s->engine.reset();
                 LiveViews().clear();
+                if (Engine().end && IsUiThread()) Engine().end();
             });
             return true;
         }();
@@ -118,7 +128,7 @@ WebView::~WebView() {
 }
 
 int WebView::OnCreate() {
-    detail::MakeWebEngineFn make = EngineFactory();
+    detail::MakeWebEngineFn make = Engine().make;
     if (!make) return 0;  // an empty view: every navigation fails
     QWidget* host = impl()->widget;
     detail::WebEngineEvents events;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,9 @@
 #include "sim/portal_server.h"
 #include "testkit/picture_bytes.h"
 #include "testkit/temp_dir.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 using namespace platform::ui;
 using namespace std::chrono_literals;
@@ -188,6 +192,39 @@ TEST(WebView, AChannelCarriesTextsAndBytesBetweenThePageAndTheProgram) {
     EXPECT_NE(h.view.DocumentText().find("你好 " + origin), std::string::npos) << h.view.DocumentText();
     h.view.CloseChannel("echo");
     EXPECT_TRUE(PumpMessagesUntil([&] { return h.view.DocumentText().find("1000 关") != std::string::npos; }, 5s));
+}
+
+// The profile belongs to the process: each run of the view is a program of its own.
+TEST(WebView, KeepsThePagesCookiesInTheProgramsProfileForItsNextRun) {
+    testkit::TempDir dir("webprofile");
+    sim::PortalServer portal;
+    portal.page("set.html", "<html><body>set<script>document.cookie = 'kept=1; max-age=86400; path=/';"
+                            "</script></body></html>");
+    portal.page("read.html", "<html><body><p id=\"c\"></p><script>"
+                             "document.getElementById('c').textContent = '[' + document.cookie + ']';"
+                             "</script></body></html>");
+    const auto run = [&](const std::filesystem::path& profile, const std::string& page) {
+        testkit::ScopedEnv env("SUITE_WEB_PROFILE", profile.string());
+        const std::string command = "'" PAGE_TEXT_PROGRAM "' '" + portal.baseUrl() + page + "'";
+        std::string out;
+        FILE* p = ::popen(command.c_str(), "r");
+        if (!p) return std::string("no run");
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+        const int status = ::pclose(p);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? out : "failed: " + out;
+    };
+    const auto mine = dir.path() / "webdata", other = dir.path() / "other";
+    ASSERT_NE(run(mine, "set.html").find("set"), std::string::npos);
+    bool stored = false;
+    for (const auto& f : std::filesystem::recursive_directory_iterator(mine))
+        stored = stored || f.path().filename() == "Cookies";
+    EXPECT_TRUE(stored) << "no cookie store in the profile folder";
+    struct stat st {};
+    ASSERT_EQ(::stat(mine.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_NE(run(mine, "read.html").find("[kept=1]"), std::string::npos) << "the next run has the cookie";
+    EXPECT_NE(run(other, "read.html").find("[]"), std::string::npos) << "another profile has none";
 }
 
 TEST(PopupMenu, KeepsPicturesGreyingAndTextsAndTracksAtAnEdge) {

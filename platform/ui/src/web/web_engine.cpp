@@ -65,9 +65,11 @@ QString ProfileFolder(bool* inMemory) {
     return exe.absolutePath() + "/webdata/" + exe.fileName();
 }
 
+QWebEngineProfile* g_profile = nullptr;
+
 QWebEngineProfile* Profile() {
     // One per process, kept to its end: pages must go before their profile.
-    static QWebEngineProfile* profile = [] {
+    static QWebEngineProfile* profile = g_profile = [] {
         PrepareEngine();
         bool inMemory = false;
         const QString dir = ProfileFolder(&inMemory);
@@ -281,6 +283,16 @@ private:
 
 }  // namespace
 }  // namespace platform::ui::detail
+
+// Qt's own, run first by the application's destructor: the engine's shutdown is one.
+void qt_call_post_routines();
+
+extern "C" __attribute__((visibility("default"))) void platform_ui_end_web_engine() {
+    if (!platform::ui::detail::g_profile) return;  // no page was ever made
+    delete platform::ui::detail::g_profile;
+    platform::ui::detail::g_profile = nullptr;
+    qt_call_post_routines();
+}
 
 extern "C" __attribute__((visibility("default"))) platform::ui::detail::WebEngine* platform_ui_make_web_engine(
     QWidget* parent, platform::ui::detail::WebEngineEvents events) {
