@@ -1,15 +1,20 @@
 // Renders a notice pop-up and both status pop-ups into PNG files:
 //   build/bin/alertwindow_screens [folder]      (default: build/screens)
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "alertwindow/alertwindow_dlg.h"
 #include "alertwindow/mainwindow_dlg.h"
+#include "alertwindow/notice_dialogs.h"
 #include "base/module_dir.h"
 #include "base/plugin_abi.h"
 #include "base/public_data.h"
 #include "sim/frontend_server.h"
 #include "sim/notice_book.h"
+#include "sim/portal_server.h"
 #include "platform/ui/app.h"
 #include "platform/ui/resources.h"
 #include "testkit/screen_shots.h"
@@ -24,6 +29,14 @@ int main(int argc, char** argv) {
     fs::create_directories(program / "log");
     fs::current_path(program);
     SetModuleDirOverride(program.string());
+    // The notices' pages on the provider's web host, with a script of their own.
+    sim::PortalServer portal;
+    portal.page("PCviewinfo.jsp",
+                "<html><head><meta charset=\"GBK\"><style>body{font:14px sans-serif;color:#333}"
+                "h3{color:#0662a0}</style></head><body><h3>岚帆台新版上线通知</h3>"
+                "<p>新版收银台已上线，支持更多支付方式。</p><p>升级后请重新登录。</p><p id=\"s\"></p>"
+                "<script>document.getElementById('s').textContent = '本页脚本已运行';</script></body></html>");
+    std::ofstream(program / "config.xml") << "<Info><formslogin>" << portal.baseUrl() << "</formslogin></Info>";
     ui::InitUi();
     testkit::ShipPictures(program, {"alertwindow"});
     testkit::ScreenShots shots(out, "alertwindow_screens");
@@ -64,7 +77,7 @@ int main(int argc, char** argv) {
         shots.Shot(messages, tabs[tab]);
     }
     // The order-document notice with its details from the notice book, and a
-    // message detail (its page from a server that is not there).
+    // message detail with its page.
     sim::FrontEndServer fe;
     sim::NoticeBook book;
     book.Serve(fe);
@@ -73,9 +86,16 @@ int main(int argc, char** argv) {
     SetNamedValue("URL", fe.url());
     SetNamedValue("CYMERCHID", "898440358120001");
     int shown = 0;
+    bool pageShown = false;
     dlg.runDialog = [&](ui::Dialog& d) {
         d.CreateModeless();
         d.ShowWindow(ui::SW_SHOW);
+        if (auto* detail = dynamic_cast<CDetatiledmsgdlg*>(&d)) {
+            ui::WebView& view = detail->page().browser();
+            ui::PumpMessagesUntil([&] { return view.LoadedCount() > 0; }, std::chrono::seconds(20));
+            pageShown = !view.LastLoadFailed() && view.DocumentText().find("本页脚本已运行") != std::string::npos;
+            if (!pageShown) std::fprintf(stderr, "alertwindow_screens: the notice page did not show\n");
+        }
         shots.Shot(d, shown++ == 0 ? "alertwindow_order_document" : "alertwindow_message_detail");
         d.DestroyWindow();
     };
@@ -95,5 +115,5 @@ int main(int argc, char** argv) {
     (void)dlg.store().Append(detail);
     dlg.OpenNotice(2, "301");
     dlg.DestroyWindow();
-    return shots.written() == 8 && testkit::NoPictureMissing("alertwindow_screens") ? 0 : 1;
+    return shots.written() == 8 && pageShown && testkit::NoPictureMissing("alertwindow_screens") ? 0 : 1;
 }

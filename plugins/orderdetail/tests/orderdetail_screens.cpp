@@ -15,6 +15,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/module.h"
 #include "platform/ui/resources.h"
+#include "sim/portal_server.h"
 #include "sim/stub_txncore.h"
 #include "testkit/offscreen.h"
 #include "testkit/screen_shots.h"
@@ -63,6 +64,17 @@ int main(int argc, char** argv) {
     ui::SetMessageBoxHook([](const ui::MessageBoxCall&) { return ui::IDOK; });
     HostContext ctx;
     ctx.m_strAppDir = progDir.string() + "/";
+    // The voucher tab's page as the web host serves it, its script run.
+    sim::PortalServer web;
+    web.page("web/PCqgdview.jsp",
+             "<html><head><meta charset=\"GBK\"><title>电子签购单</title><style>body{font:14px sans-serif}"
+             "td{padding:2px 12px}</style></head><body><h3>岚帆台电子签购单</h3><table>"
+             "<tr><td>订单号</td><td>A100001</td></tr><tr><td>金额</td><td>100.00</td></tr>"
+             "<tr><td>卡号</td><td>622202******0123</td></tr></table><p id=\"s\"></p>"
+             "<script>document.getElementById('s').textContent = '持卡人签名：张三（本页脚本已运行）';</script>"
+             "</body></html>");
+    ctx.m_strStoredvalueUrl = web.baseUrl() + "web/";
+    bool voucherShown = false;
     testkit::ShipPictures(progDir, {"orderdetail"});
     {
         CClientDb db;
@@ -87,6 +99,14 @@ int main(int argc, char** argv) {
             for (int tab = 0; tab < dlg.Tabs().GetTabCount(); ++tab) {
                 dlg.Tabs().SelectTab(tab, 0, 0);
                 ui::PumpMessages();
+                if (dlg.VoucherPage() && dlg.VoucherPage()->IsWindowVisible()) {
+                    ui::WebView& view = dlg.VoucherPage()->Browser();
+                    ui::PumpMessagesUntil([&] { return view.LoadedCount() > 0; }, std::chrono::seconds(20));
+                    if (!view.LastLoadFailed() && view.DocumentText().find("本页脚本已运行") != std::string::npos)
+                        voucherShown = true;
+                    else
+                        std::fprintf(stderr, "orderdetail_screens: the voucher page did not show\n");
+                }
                 shots.Shot(dlg, prefix + std::to_string(tab));
             }
             if (mode[0] == 'T') {  // a reprint while the core works
@@ -103,5 +123,5 @@ int main(int argc, char** argv) {
         Module().window = nullptr;
     }
     std::printf("orderdetail_screens: %d pictures in %s\n", shots.written(), out.string().c_str());
-    return shots.written() == 11 && testkit::NoPictureMissing("orderdetail_screens") ? 0 : 1;
+    return shots.written() == 11 && voucherShown && testkit::NoPictureMissing("orderdetail_screens") ? 0 : 1;
 }
