@@ -51,6 +51,11 @@ bool CPanelPage::CreateAt(int x, int y, int cx, int cy) {
     return true;
 }
 
+bool CPanelPage::OnCommand(unsigned id, unsigned code, ui::Hwnd control) {
+    if (id == ui::IDOK || id == ui::IDCANCEL) return true;
+    return Dialog::OnCommand(id, code, control);
+}
+
 CNoticeBoardMidDlg::CNoticeBoardMidDlg(ui::Window* parent) : CPanelPage(parent) {}
 
 bool CNoticeBoardMidDlg::OnInitDialog() {

@@ -28,6 +28,9 @@ public:
 
 protected:
     explicit CPanelPage(platform::ui::Window* parent);
+    // A page is only shown and hidden by the host: OK and Cancel (a tile whose
+    // function code is 1 or 2 has that control id, Enter, Escape) never end it.
+    bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
     // True while the window is made: the layer shows a new modeless window,
     // which the panel does not count as a showing.
     bool m_bCreating = false;

@@ -108,6 +108,20 @@ void WhenShown(const std::string& title, std::function<void(Window&)> steps, int
     });
 }
 
+// The tile of code 2 is control 2, the dialog's Cancel: its click (and Enter
+// or Escape) must not end the page and leave the home area empty.
+TEST_F(Navigation, OkAndCancelNeverHideThePanel) {
+    ASSERT_NE(GetDlgItem(nav->GetSafeHwnd(), IDCANCEL), 0u);
+    for (int id : {IDCANCEL, IDOK}) {
+        SCOPED_TRACE(id);
+        nav->ShowWindow(SW_SHOW);
+        ASSERT_TRUE(nav->IsWindowVisible());
+        SendMessage(nav->GetSafeHwnd(), WM_COMMAND, MakeWParam(unsigned(id), BN_CLICKED),
+                    LParam(GetDlgItem(nav->GetSafeHwnd(), id)));
+        EXPECT_TRUE(nav->IsWindowVisible());
+    }
+}
+
 TEST_F(Navigation, CodesReportOpenTheHostsFeaturesAndPages) {
     struct Case {
         const char* code;
