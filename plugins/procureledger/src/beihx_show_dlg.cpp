@@ -183,8 +183,17 @@ void CBeihxShowDlg::EnablePagingButtons() {
     go_.EnableWindow(b.go);
 }
 
+bool CBeihxShowDlg::CreateHidden() {
+    creating_ = true;
+    const bool made = CreateModeless();
+    if (made) ShowWindow(ui::SW_HIDE);
+    creating_ = false;
+    return made;
+}
+
 void CBeihxShowDlg::OnShowWindow(bool show, unsigned) {
     Default();
+    if (creating_) return;
     if (!show) {
         page_ = 1;
         pageCount_ = 0;

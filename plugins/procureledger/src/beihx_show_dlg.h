@@ -25,6 +25,10 @@ public:
     CBeihxShowDlg(platform::ui::Window* parent, procure::Settings settings);
     ~CBeihxShowDlg() override;
 
+    // Made hidden, as its template is: nothing is read until the host shows it
+    // (after the download has made the table on a first run).
+    bool CreateHidden();
+
     // ---- what tests and screenshots read ----
     CUICListCtrl& List() { return list_; }
     CComboBoxXP& FieldCombo() { return field_; }
@@ -86,6 +90,7 @@ private:
     platform::ui::Edit pageEdit_;
     CUICListCtrl list_;
     std::string pageText_ = "第 1 页 共 0 页 | 共 0 条";
+    bool creating_ = false;  // the layer shows a new modeless window; not a showing
 
     int total_ = 0;
     int page_ = 1;

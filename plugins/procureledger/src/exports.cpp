@@ -51,7 +51,7 @@ PROCURE_API void ShowDialog(std::uint64_t parent, HostContext* ctx, PayWayList* 
             m.ctx = ctx;
             g_pubdata = ctx;  // the request heads read the host record
             m.page = std::make_unique<CBeihxShowDlg>(host, SettingsFrom(*ctx));
-            if (!m.page->CreateModeless()) {
+            if (!m.page->CreateHidden()) {
                 m.page.reset();
                 return;
             }

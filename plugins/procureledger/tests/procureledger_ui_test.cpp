@@ -203,6 +203,20 @@ struct ListPage : ::testing::Test {
 
 }  // namespace
 
+// The host makes the page before the first download has made the table: made
+// hidden, it reads nothing until it is shown, and then lists what was stored.
+TEST_F(ListPage, MadeHiddenItReadsTheTableOnlyWhenShown) {
+    page = std::make_unique<CBeihxShowDlg>(&host, procure::Settings{fe.url(), Dir(), "898100000000001", "demo", 5});
+    ASSERT_TRUE(page->CreateHidden());
+    EXPECT_FALSE(page->IsWindowVisible());
+    SaveOrders(Dir(), 12);
+    page->ShowWindow(ui::SW_SHOW);
+    ui::PumpMessages();
+    EXPECT_EQ(page->PageLabel(), "第 1 页 共 2 页 | 共 12 条");
+    EXPECT_EQ(page->List().GetRowCount(), 10);
+    EXPECT_TRUE(page->List().IsWindowVisible());
+}
+
 TEST_F(ListPage, EmptyTableDisablesPaging) {
     Open(0);
     EXPECT_EQ(page->PageLabel(), "第 1 页 共 0 页 | 共 0 条");

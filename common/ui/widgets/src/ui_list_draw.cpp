@@ -381,5 +381,8 @@ void CListScrollBar::OnLButtonUp(unsigned, ui::Point) {
 
 void CUICListCtrl::OnShowWindow(bool show, unsigned) {
     Default();
+    // A hiding page hides the frame before the list: hiding it here as well
+    // would keep the list away when the page shows again.
+    if (!show && !frame_.IsWindowVisible()) return;
     frame_.ShowWindow(show ? ui::SW_SHOW : ui::SW_HIDE);
 }
