@@ -17,6 +17,7 @@
 //       post=<msg>/<wParam>   posts the message (numbers, 0x for hex) to the current window
 //       answer=<title>=<key>  a box of the toolkit, not a window of the layer, titled <title>
 //                             on the display: focused and answered with the key, gone then (xdotool, 20 s)
+//       mouse=<x>,<y>         a left click at that point of the current window, on the display (xdotool)
 //       gone                  waits until the current window has gone (60 s)
 //       ended                 waits until the program (--pid) has ended (60 s)
 //       pause=<ms>            waits
@@ -137,6 +138,12 @@ ui::Hwnd Control(ui::Hwnd from, const std::string& path) {
     return h;
 }
 
+// A key name for xdotool's command line: letters, digits, '_' and '+' only.
+bool SafeKey(const std::string& key) {
+    return !key.empty() &&
+           key.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_+") == std::string::npos;
+}
+
 int Step(Run& r, const std::string& step) {
     const auto eq = step.find('=');
     const std::string verb = step.substr(0, eq), arg = eq == std::string::npos ? "" : step.substr(eq + 1);
@@ -218,8 +225,7 @@ int Step(Run& r, const std::string& step) {
         const auto eq2 = arg.find('=');
         if (eq2 == std::string::npos) return Fail(step, "answer=<title>=<key>");
         const std::string title = arg.substr(0, eq2), key = arg.substr(eq2 + 1);
-        if (title.find_first_of("'\\") != std::string::npos || key.find_first_not_of(
-                "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_+") != std::string::npos)
+        if (title.find_first_of("'\\") != std::string::npos || !SafeKey(key))
             return Fail(step, "title or key not allowed");
         const std::string find = "xdotool search --onlyvisible --name '^" + title + "$' >/dev/null 2>&1";
         if (!WaitFor([&] { return std::system(find.c_str()) == 0; }, 20s)) return Fail(step, "no such box");
@@ -229,6 +235,17 @@ int Step(Run& r, const std::string& step) {
         if (std::system(press.c_str()) != 0 && std::system(find.c_str()) == 0) return Fail(step, "no key sent");
         if (!WaitFor([&] { return std::system(find.c_str()) != 0; }, 10s)) return Fail(step, "the box stays");
         std::this_thread::sleep_for(200ms);
+        return 0;
+    }
+    if (verb == "mouse") {
+        ui::Rect rect;
+        int x = 0, y = 0;
+        if (std::sscanf(arg.c_str(), "%d,%d", &x, &y) != 2) return Fail(step, "mouse=<x>,<y>");
+        if (!ui::GetWindowRect(r.current, rect)) return Fail(step, "no current window");
+        const std::string click = "xdotool mousemove " + std::to_string(rect.left + x) + " " +
+                                  std::to_string(rect.top + y) + " sleep 0.1 click 1 >/dev/null 2>&1";
+        if (std::system(click.c_str()) != 0) return Fail(step, "no click");
+        std::this_thread::sleep_for(300ms);
         return 0;
     }
     if (verb == "gone") {
