@@ -1,6 +1,7 @@
 #include "alertwindow/mainwindow_dlg.h"
 
 #include "alertwindow/alertwindow_dlg.h"
+#include "alertwindow/dialog_units.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_hooks.h"
@@ -24,7 +25,7 @@ void PaintTitleBand(ui::Dc& dc, int bitmapId, int width) {
 }
 
 CMainwindowdlg::CMainwindowdlg(CalertwindowDlg& app) : app_(app) {
-    SetTemplate("系统消息", ui::WS_POPUP | ui::WS_CAPTION | ui::WS_SYSMENU, ui::Size{766, 423});
+    alertwindow::SetTemplateInDialogUnits(*this, "系统消息", ui::WS_POPUP | ui::WS_CAPTION | ui::WS_SYSMENU, 9, 511, 260);
 }
 
 CMainwindowdlg::~CMainwindowdlg() { ui::SetPreTranslateHook(this, nullptr); }

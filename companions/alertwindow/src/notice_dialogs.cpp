@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "alertwindow/alertwindow_dlg.h"
+#include "alertwindow/dialog_units.h"
 #include "alertwindow/mainwindow_dlg.h"
 #include "alertwindow/text_value.h"
 #include "base/daily_log.h"
@@ -139,7 +140,7 @@ int LabelIndex(int id) {
 }  // namespace
 
 CDiaoorderdlg::CDiaoorderdlg(CalertwindowDlg& app) : CNoticeDialog(app) {
-    SetTemplate("调单通知", ui::WS_POPUP | ui::WS_CAPTION | ui::WS_SYSMENU, ui::Size{733, 558});
+    alertwindow::SetTemplateInDialogUnits(*this, "调单通知", ui::WS_POPUP | ui::WS_CAPTION | ui::WS_SYSMENU, 10, 419, 319);
 }
 
 bool CDiaoorderdlg::OnInitDialog() {
@@ -154,7 +155,9 @@ bool CDiaoorderdlg::OnInitDialog() {
     operator_.Create("", ui::WS_CHILD | ui::WS_VISIBLE, ui::Rect{10, 8, 400, 28}, this, kOperatorId);
     homeButton_.Create("返回首页", ui::WS_CHILD | ui::WS_VISIBLE, ui::Rect{623, 2, 723, 27}, this, kHomeId);
     messages_.Create("系统消息", ui::WS_CHILD | ui::WS_VISIBLE, ui::Rect{513, 2, 613, 27}, this, kMessagesId);
-    upload_.Create("上传签购单", ui::WS_CHILD | ui::WS_VISIBLE, ui::Rect{300, 500, 430, 530}, this, kUploadId);
+    // 28 pixels above the bottom, whatever height the template's font gives.
+    const int bottom = GetClientRect().Height() - 28;
+    upload_.Create("上传签购单", ui::WS_CHILD | ui::WS_VISIBLE, ui::Rect{300, bottom - 30, 430, bottom}, this, kUploadId);
     for (CUIButton* b : {&homeButton_, &messages_, &upload_}) SkinButton(*b);
     ui::SetWindowIcons(GetSafeHwnd(), CMainwindowdlg::kIcon, CMainwindowdlg::kIcon);
     return true;
@@ -283,7 +286,7 @@ std::optional<ui::Brush> CDiaoorderdlg::OnCtlColor(ui::Dc& dc, ui::Window*, unsi
 // ---- the message detail ----
 
 CDetatiledmsgdlg::CDetatiledmsgdlg(CalertwindowDlg& app) : CNoticeDialog(app), page_(app.settings().formslogin, this) {
-    SetTemplate("岚帆台--系统消息", ui::WS_POPUP | ui::WS_CAPTION | ui::WS_SYSMENU, ui::Size{795, 572});
+    alertwindow::SetTemplateInDialogUnits(*this, "岚帆台--系统消息", ui::WS_POPUP | ui::WS_CAPTION | ui::WS_SYSMENU, 9, 530, 352);
 }
 
 bool CDetatiledmsgdlg::OnInitDialog() {

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "alertwindow/alertwindow_dlg.h"
+#include "alertwindow/dialog_units.h"
 #include "alertwindow/mainwindow_dlg.h"
 #include "alertwindow/notice_dialogs.h"
 #include "daily_log_file.h"
@@ -209,6 +210,33 @@ TEST_F(NoticeDialogs, DetailShowsTheServersPageAndGoesBackOrHome) {
     EXPECT_FALSE(dlg->messageWindow()->IsWindowVisible());
     EXPECT_TRUE(host.PumpUntil([&] { return host.Count(200) == 1; }));
     EXPECT_EQ(runs, 2);
+}
+
+// Each window is its template: the template's dialog units in the template's
+// font, as the font measures on this system.
+TEST_F(NoticeDialogs, WindowsAreTheirTemplatesInDialogUnitsOfTheirFonts) {
+    CMainwindowdlg messages(*dlg);
+    CDiaoorderdlg order(*dlg);
+    CDetatiledmsgdlg detail(*dlg);
+    const struct {
+        Dialog* window;
+        int points, width, height;
+    } cases[] = {{&messages, 9, 511, 260}, {&order, 10, 419, 319}, {&detail, 9, 530, 352}};
+    for (const auto& c : cases) {
+        Dialog font;
+        font.SetTemplateFont(alertwindow::SongTiPoints(c.points));
+        const Rect want = font.MapDialogRect({0, 0, c.width, c.height});
+        ASSERT_TRUE(c.window->CreateModeless());
+        const Rect got = c.window->GetClientRect();
+        EXPECT_EQ(got.Width(), want.Width()) << c.width;
+        EXPECT_EQ(got.Height(), want.Height()) << c.height;
+        if (c.window == &order) {  // the upload button stays inside, whatever the font gives
+            Rect upload = order.GetDlgItem(CDiaoorderdlg::kUploadId)->GetWindowRect();
+            order.ScreenToClient(upload);
+            EXPECT_LE(upload.bottom, got.bottom);
+        }
+        c.window->DestroyWindow();
+    }
 }
 
 }  // namespace
