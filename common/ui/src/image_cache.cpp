@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "platform/file_status.h"
+#include "platform/ui/resources.h"
 
 namespace imagecache {
 
@@ -30,7 +31,11 @@ std::map<std::pair<std::string, bool>, Entry>& entries() {
 
 platform::ui::Image Get(const std::string& path, bool premultiplied) {
     const auto st = platform::GetFileStatus(path);
-    if (!st) return {};
+    if (!st) {
+        // Counted like every picture asked for and not found; "" asks for none.
+        if (!path.empty()) platform::ui::ReportMissingPicture(path);
+        return {};
+    }
     std::lock_guard<std::mutex> lock(g_mutex);
     auto& map = entries();
     auto key = std::make_pair(path, premultiplied);
