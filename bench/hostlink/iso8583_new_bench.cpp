@@ -84,4 +84,39 @@ void Unpack0210(benchmark::State& state) {
 }
 BENCHMARK(Unpack0210);
 
+// What a reply's reader does: unpack, then every field present as text.
+void Unpack0210AndEveryText(benchmark::State& state) {
+    CISO8583_NEW c;
+    static IsoTableMessage m, r;
+    fill(c, m, kReply);
+    std::uint8_t in[4096];
+    const int n = c.Pack(in, sizeof in, m);
+    char text[1024];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(c.Unpack(in, std::size_t(n), r));
+        for (int f = 2; f <= 128; ++f)
+            if (r.slots[f - 1].present) benchmark::DoNotOptimize(c.GetField(r, f, text, sizeof text));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(Unpack0210AndEveryText);
+
+// The limit for the others: a copy of the packed request's bytes.
+void MemcpyPacked0200(benchmark::State& state) {
+    CISO8583_NEW c;
+    static IsoTableMessage m;
+    fill(c, m, kRequest);
+    std::uint8_t in[4096], out[4096];
+    const int n = c.Pack(in, sizeof in, m);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(in);
+        std::memcpy(out, in, std::size_t(n));
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(MemcpyPacked0200);
+
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "codec/bcd_blocks.h"
+
 namespace codec {
 namespace {
 
@@ -40,6 +42,39 @@ int wireBytes(const IsoFieldDef& def, int length) {
     return def.packing == IsoPacking::Bcd ? (length + 1) / 2 : length;
 }
 
+// Calls visit(n) for each field whose bit is set, lowest number first (bit 1
+// stands for the second bitmap, not a field); stops at the first false.
+template <typename Visit>
+inline bool forEachSetField(const std::uint8_t* bitmap, Visit visit) {
+    const int bitmapBytes = bitmap[0] & 0x80 ? 16 : 8;
+    for (int at = 0; at < bitmapBytes; ++at)
+        for (unsigned bits = at == 0 ? bitmap[0] & 0x7Fu : bitmap[at]; bits;) {
+            const int k = __builtin_clz(bits) - 24;  // the highest set bit: the lowest field number
+            bits &= ~(0x80u >> k);
+            if (!visit(8 * at + k + 1)) return false;
+        }
+    return true;
+}
+
+// Marks a slot whose value Pack refuses.
+constexpr int kBadWire = -1;
+
+// The bytes Pack writes for a value (its length prefix and its bytes), or
+// kBadWire where Pack refuses it: the same checks as the measuring walk.
+inline __attribute__((always_inline)) int wireOf(const IsoFieldDef& def, const IsoFieldValue& v) {
+    if (!v.data && v.length > 0) return kBadWire;
+    switch (def.lenKind) {
+        case IsoLenKind::Fixed:
+            return v.size < def.fixedBytes() ? kBadWire : def.fixedBytes();
+        case IsoLenKind::LLVar:
+            return v.length > 99 ? kBadWire : 1 + wireBytes(def, v.length);
+        case IsoLenKind::LLLVar:
+            return v.length > 999 ? kBadWire : 2 + wireBytes(def, v.length);
+        default:
+            return kBadWire;
+    }
+}
+
 }  // namespace
 
 char NibbleToHexChar(int value) {
@@ -71,19 +106,43 @@ struct PairTable {
 constexpr PairTable kPairs;
 
 // The text forms write into a string the caller may reuse.
-void hexInto(std::string& s, const std::uint8_t* bytes, int count) {
-    s.resize(static_cast<std::size_t>(count) * 2);
-    char* o = s.data();
+// Texts up to a message's size are written on the stack and assigned whole: a
+// string's resize would first fill what is then overwritten.
+constexpr int kTextRoom = 2 * static_cast<int>(kIsoMaxMessage);
+
+void hexChars(char* o, const std::uint8_t* bytes, int count) {
     for (int i = 0; i < count; ++i) std::memcpy(o + 2 * i, kPairs.hex[bytes[i]], 2);
+}
+
+void digitChars(char* o, const std::uint8_t* bytes, int n) {
+    int i = 0;
+    for (; i + 8 <= n && UnpackFourBcd(bytes + i / 2, o + i, false); i += 8) {
+    }
+    for (; i + 1 < n; i += 2) std::memcpy(o + i, kPairs.digits[bytes[i / 2]], 2);
+    if (i < n) o[i] = kPairs.digits[bytes[i / 2]][0];
+}
+
+template <typename Write>
+void textInto(std::string& s, int n, Write write) {
+    if (n <= 0) {
+        s.clear();
+    } else if (n <= kTextRoom) {
+        char o[kTextRoom];
+        write(o);
+        s.assign(o, static_cast<std::size_t>(n));
+    } else {
+        s.resize(static_cast<std::size_t>(n));
+        write(s.data());
+    }
+}
+
+void hexInto(std::string& s, const std::uint8_t* bytes, int count) {
+    textInto(s, count > 0 ? 2 * count : 0, [&](char* o) { hexChars(o, bytes, count); });
 }
 
 void digitsInto(std::string& s, const std::uint8_t* bytes, int size, int maxDigits) {
     const int n = 2 * size < maxDigits ? 2 * size : maxDigits;
-    s.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    char* o = s.data();
-    int i = 0;
-    for (; i + 1 < n; i += 2) std::memcpy(o + i, kPairs.digits[bytes[i / 2]], 2);
-    if (i < n) o[i] = kPairs.digits[bytes[i / 2]][0];
+    textInto(s, n, [&](char* o) { digitChars(o, bytes, n); });
 }
 
 }  // namespace
@@ -107,9 +166,18 @@ CIso8583Fields::Slot& CIso8583Fields::use(int n) {
     Slot& s = slots_[n];
     if (!s.present) {
         s.present = true;
+        s.wire = 0;
         used_[usedCount_++] = static_cast<std::uint8_t>(n);
     }
     return s;
+}
+
+void CIso8583Fields::account(Slot& slot, int wire) {
+    if (slot.wire == kBadWire) --badCount_;
+    else wireTotal_ -= slot.wire;
+    slot.wire = wire;
+    if (wire == kBadWire) ++badCount_;
+    else wireTotal_ += wire;
 }
 
 void CIso8583Fields::Clear() {
@@ -119,6 +187,9 @@ void CIso8583Fields::Clear() {
         s.value = IsoFieldValue{};
     }
     usedCount_ = 0;
+    wireTotal_ = 0;
+    badCount_ = 0;
+    bitsMatch_ = true;
     std::memset(type_, 0, sizeof type_);
     std::memset(bitmap_, 0, sizeof bitmap_);
 }
@@ -139,7 +210,7 @@ void CIso8583Fields::SetBit(std::uint8_t* bitmap, int n) {
     if (n > 64) bitmap[0] |= 0x80;
 }
 
-std::uint8_t* CIso8583Fields::ownBytes(Slot& slot, std::size_t n) {
+inline std::uint8_t* CIso8583Fields::ownBytes(Slot& slot, std::size_t n) {
     if (slot.owned.size() < n + 1) slot.owned.resize(n + 1);
     slot.owned[n] = 0;  // values keep a terminating NUL after their bytes
     return slot.owned.data();
@@ -155,7 +226,8 @@ void CIso8583Fields::SetFieldData(int n, const std::uint8_t* bytes, int length) 
         s.value.held = wireBytes(*def, length);
         s.value.digits = length;
     }
-    SetBit(bitmap_, n);
+    account(s, def ? wireOf(*def, s.value) : kBadWire);
+    setBit(n);
 }
 
 void CIso8583Fields::SetFieldText(int n, const char* text) {
@@ -176,6 +248,10 @@ void CIso8583Fields::SetFieldText(int n, const char* text) {
         used = len < digits ? len : digits;
         const auto* t = reinterpret_cast<const unsigned char*>(text);
         int i = 0;
+        for (; i + 8 <= used; i += 8)
+            if (!PackEightBcd(t + i, bytes + i / 2, true))
+                for (int j = i; j < i + 8; j += 2)
+                    bytes[j / 2] = static_cast<std::uint8_t>(kNibble.v[t[j]] << 4 | kNibble.v[t[j + 1]]);
         for (; i + 1 < used; i += 2)
             bytes[i / 2] = static_cast<std::uint8_t>(kNibble.v[t[i]] << 4 | kNibble.v[t[i + 1]]);
         if (i < used) bytes[i / 2] = static_cast<std::uint8_t>(kNibble.v[t[i]] << 4);
@@ -186,16 +262,17 @@ void CIso8583Fields::SetFieldText(int n, const char* text) {
         count = def.maxLength;
         bytes = ownBytes(s, static_cast<std::size_t>(count));
         const int copied = len < count ? len : count;
-        std::memcpy(bytes, text, static_cast<std::size_t>(copied));
+        CopyFieldBytes(bytes, reinterpret_cast<const std::uint8_t*>(text), static_cast<std::size_t>(copied));
         std::memset(bytes + copied, ' ', static_cast<std::size_t>(count - copied));
     } else {
         count = len;
         bytes = ownBytes(s, static_cast<std::size_t>(count));
-        std::memcpy(bytes, text, static_cast<std::size_t>(len));
+        CopyFieldBytes(bytes, reinterpret_cast<const std::uint8_t*>(text), static_cast<std::size_t>(len));
     }
     // Fixed fields carry their wire size; variable ones the text's length (BCD: digits).
     s.value = IsoFieldValue{n, bytes, fixed ? count : len, fixed ? count : len, count, used};
-    SetBit(bitmap_, n);
+    account(s, wireOf(def, s.value));
+    setBit(n);
 }
 
 // One walk over the set fields: the first only measures and checks, so a
@@ -213,51 +290,90 @@ int CIso8583Fields::packFields(std::uint8_t* out) const {
     const int bitmapBytes = secondary ? 16 : 8;
     if (Write) std::memcpy(out + w, bitmap_, static_cast<std::size_t>(bitmapBytes));
     w += static_cast<std::size_t>(bitmapBytes);
-    for (int at = 0; at < bitmapBytes; ++at) {
-        // Bit 1 stands for the second bitmap, not a field.
-        unsigned bits = at == 0 ? bitmap_[0] & 0x7Fu : bitmap_[at];
-        while (bits) {
-            const int k = __builtin_clz(bits) - 24;  // the highest set bit: the lowest field number
-            bits &= ~(0x80u >> k);
-            const int n = 8 * at + k + 1;
-            const Slot& s = slots_[n];
-            if (!s.present || (!s.value.data && s.value.length > 0)) return kIsoPackMissing;
-            const IsoFieldDef& def = *table_->Field(n);
-            int bytes = 0;
-            switch (def.lenKind) {
-                case IsoLenKind::Fixed:
-                    bytes = def.fixedBytes();
-                    // A value shorter than its field cannot be packed without reading past it.
-                    if (s.value.size < bytes) return kIsoPackMissing;
-                    break;
-                case IsoLenKind::LLVar:
-                    if (s.value.length > 99) return kIsoPackTooLong;
-                    if (w + 1 > kIsoMaxMessage) return kIsoPackTooLong;
-                    put(static_cast<std::uint8_t>((s.value.length / 10) << 4 | s.value.length % 10));
-                    bytes = wireBytes(def, s.value.length);
-                    break;
-                case IsoLenKind::LLLVar:
-                    if (s.value.length > 999) return kIsoPackTooLong;
-                    if (w + 2 > kIsoMaxMessage) return kIsoPackTooLong;
-                    put(static_cast<std::uint8_t>(s.value.length / 100));
-                    put(static_cast<std::uint8_t>((s.value.length / 10 % 10) << 4 | s.value.length % 10));
-                    bytes = wireBytes(def, s.value.length);
-                    break;
-                default:
-                    return kIsoPackUnsupported;
-            }
-            if (w + static_cast<std::size_t>(bytes) > kIsoMaxMessage) return kIsoPackTooLong;
-            if (Write && bytes > 0) std::memcpy(out + w, s.value.data, static_cast<std::size_t>(bytes));
-            w += static_cast<std::size_t>(bytes);
+    int refused = 0;  // the result of the first field that cannot be packed
+    const auto fail = [&](int result) {
+        refused = result;
+        return false;
+    };
+    const bool packed = forEachSetField(bitmap_, [&](int n) {
+        const Slot& s = slots_[n];
+        if (!s.present || (!s.value.data && s.value.length > 0)) return fail(kIsoPackMissing);
+        const IsoFieldDef& def = *table_->Field(n);
+        int bytes = 0;
+        switch (def.lenKind) {
+            case IsoLenKind::Fixed:
+                bytes = def.fixedBytes();
+                // A value shorter than its field cannot be packed without reading past it.
+                if (s.value.size < bytes) return fail(kIsoPackMissing);
+                break;
+            case IsoLenKind::LLVar:
+                if (s.value.length > 99) return fail(kIsoPackTooLong);
+                if (w + 1 > kIsoMaxMessage) return fail(kIsoPackTooLong);
+                put(static_cast<std::uint8_t>((s.value.length / 10) << 4 | s.value.length % 10));
+                bytes = wireBytes(def, s.value.length);
+                break;
+            case IsoLenKind::LLLVar:
+                if (s.value.length > 999) return fail(kIsoPackTooLong);
+                if (w + 2 > kIsoMaxMessage) return fail(kIsoPackTooLong);
+                put(static_cast<std::uint8_t>(s.value.length / 100));
+                put(static_cast<std::uint8_t>((s.value.length / 10 % 10) << 4 | s.value.length % 10));
+                bytes = wireBytes(def, s.value.length);
+                break;
+            default:
+                return fail(kIsoPackUnsupported);
         }
-    }
+        if (w + static_cast<std::size_t>(bytes) > kIsoMaxMessage) return fail(kIsoPackTooLong);
+        if (Write && bytes > 0) std::memcpy(out + w, s.value.data, static_cast<std::size_t>(bytes));
+        w += static_cast<std::size_t>(bytes);
+        return true;
+    });
+    if (!packed) return refused;
     return static_cast<int>(w);
+}
+
+// The write of a message every set field of which packs: no checks left to make.
+void CIso8583Fields::packSound(std::uint8_t* out) const {
+    out[0] = static_cast<std::uint8_t>((type_[0] - '0') * 16 + ((type_[1] - '0') & 15));
+    out[1] = static_cast<std::uint8_t>((type_[2] - '0') * 16 + ((type_[3] - '0') & 15));
+    const int bitmapBytes = bitmap_[0] & 0x80 ? 16 : 8;
+    std::memcpy(out + 2, bitmap_, static_cast<std::size_t>(bitmapBytes));
+    std::uint8_t* w = out + 2 + bitmapBytes;
+    forEachSetField(bitmap_, [&](int n) {
+        const Slot& s = slots_[n];
+        const int length = s.value.length;
+        int bytes = s.wire;
+        switch (table_->Field(n)->lenKind) {
+            case IsoLenKind::LLVar:
+                *w++ = static_cast<std::uint8_t>((length / 10) << 4 | length % 10);
+                bytes -= 1;
+                break;
+            case IsoLenKind::LLLVar:
+                *w++ = static_cast<std::uint8_t>(length / 100);
+                *w++ = static_cast<std::uint8_t>((length / 10 % 10) << 4 | length % 10);
+                bytes -= 2;
+                break;
+            default:
+                break;
+        }
+        CopyFieldBytes(w, s.value.data, static_cast<std::size_t>(bytes));
+        w += bytes;
+        return true;
+    });
 }
 
 int CIso8583Fields::Pack(bool withMac, std::uint8_t* out, std::size_t cap) {
     if (!table_) return kIsoPackMissing;
-    if (withMac) SetBit(bitmap_, 64);
-    if (std::strlen(type_) < 4) return kIsoPackMissing;
+    if (withMac) setBit(64);
+    if (!type_[0] || !type_[1] || !type_[2] || !type_[3]) return kIsoPackMissing;
+    // Bit 64 is the one bit that may stand without its field (the MAC asked for above).
+    const bool sound = badCount_ == 0 && bitsMatch_ && (!(bitmap_[7] & 1) || slots_[64].present);
+    const int soundSize = 2 + (bitmap_[0] & 0x80 ? 16 : 8) + wireTotal_;
+    if (sound && soundSize <= static_cast<int>(kIsoMaxMessage)) {
+        if (!out || static_cast<std::size_t>(soundSize) > cap) return kIsoPackTooLong;
+        packSound(out);
+        return soundSize;
+    }
+    // Something is refused: the measuring walk finds which field, as the result tells.
     const int size = packFields<false>(nullptr);
     if (size <= 0) return size;
     if (!out || static_cast<std::size_t>(size) > cap) return kIsoPackTooLong;
@@ -266,6 +382,7 @@ int CIso8583Fields::Pack(bool withMac, std::uint8_t* out, std::size_t cap) {
 
 bool CIso8583Fields::Unpack(const std::uint8_t* in, std::size_t len, std::size_t offset) {
     Clear();
+    bitsMatch_ = false;  // until every bit read has its field
     if (!table_ || !in || offset >= len) return false;
     received_.assign(in + offset, in + len);
     Cursor c{received_.data(), received_.size()};
@@ -281,41 +398,42 @@ bool CIso8583Fields::Unpack(const std::uint8_t* in, std::size_t len, std::size_t
     if (!bm) return false;
     const int bitmapBytes = secondary ? 16 : 8;
     std::memcpy(bitmap_, bm, static_cast<std::size_t>(bitmapBytes));
-    for (int at = 0; at < bitmapBytes; ++at) {
-        unsigned bits = at == 0 ? bitmap_[0] & 0x7Fu : bitmap_[at];
-        while (bits) {
-            const int k = __builtin_clz(bits) - 24;
-            bits &= ~(0x80u >> k);
-            const int n = 8 * at + k + 1;
-            const IsoFieldDef& def = *table_->Field(n);
-            int bytes = 0;
-            int length = 0;  // what the prefix carries (BCD: digits), so the value packs again as it came
-            switch (def.lenKind) {
-                case IsoLenKind::Fixed:
-                    bytes = length = def.fixedBytes();
-                    break;
-                case IsoLenKind::LLVar: {
-                    const std::uint8_t* p = c.take(1);
-                    if (!p || !bcdByte(p[0], length)) return false;
-                    bytes = wireBytes(def, length);
-                    break;
-                }
-                case IsoLenKind::LLLVar: {
-                    const std::uint8_t* p = c.take(2);
-                    int tu = 0;
-                    if (!p || (p[0] & 15) > 9 || !bcdByte(p[1], tu)) return false;
-                    length = (p[0] & 15) * 100 + tu;
-                    bytes = wireBytes(def, length);
-                    break;
-                }
-                default:
-                    return false;
+    const bool read = forEachSetField(bitmap_, [&](int n) {
+        const IsoFieldDef& def = *table_->Field(n);
+        const std::uint8_t* prefixAt = c.p;
+        int bytes = 0;
+        int length = 0;  // what the prefix carries (BCD: digits), so the value packs again as it came
+        switch (def.lenKind) {
+            case IsoLenKind::Fixed:
+                bytes = length = def.fixedBytes();
+                break;
+            case IsoLenKind::LLVar: {
+                const std::uint8_t* p = c.take(1);
+                if (!p || !bcdByte(p[0], length)) return false;
+                bytes = wireBytes(def, length);
+                break;
             }
-            const std::uint8_t* data = c.take(static_cast<std::size_t>(bytes));
-            if (!data) return false;  // the field runs past the input
-            use(n).value = IsoFieldValue{n, data, length, bytes, bytes, -1};
+            case IsoLenKind::LLLVar: {
+                const std::uint8_t* p = c.take(2);
+                int tu = 0;
+                if (!p || (p[0] & 15) > 9 || !bcdByte(p[1], tu)) return false;
+                length = (p[0] & 15) * 100 + tu;
+                bytes = wireBytes(def, length);
+                break;
+            }
+            default:
+                return false;
         }
-    }
+        const std::uint8_t* data = c.take(static_cast<std::size_t>(bytes));
+        if (!data) return false;  // the field runs past the input
+        Slot& s = use(n);
+        s.value = IsoFieldValue{n, data, length, bytes, bytes, -1};
+        s.wire = static_cast<int>(data + bytes - prefixAt);
+        wireTotal_ += s.wire;
+        return true;
+    });
+    if (!read) return false;
+    bitsMatch_ = true;
     return true;
 }
 

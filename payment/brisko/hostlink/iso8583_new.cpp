@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "codec/bcd_blocks.h"
 #include "codec/conversions.h"
 
 namespace brisko {
@@ -61,7 +62,9 @@ void CISO8583_NEW::asc_to_bcd(std::uint8_t* dst, const char* src, int count) {
 
 void CISO8583_NEW::bcd_to_asc(char* dst, const std::uint8_t* src, int count) {
     static const char digits[] = "0123456789ABCDEF";
-    for (int i = 0; i < count; ++i) dst[i] = digits[(i % 2 == 0) ? src[i / 2] >> 4 : src[i / 2] & 0x0F];
+    int i = 0;
+    while (i + 8 <= count && codec::UnpackFourBcd(src + i / 2, dst + i, true)) i += 8;
+    for (; i < count; ++i) dst[i] = digits[(i % 2 == 0) ? src[i / 2] >> 4 : src[i / 2] & 0x0F];
 }
 
 namespace {
@@ -118,7 +121,11 @@ int CISO8583_NEW::SetField(IsoTableMessage& msg, int field, const char* data, in
         const auto charAt = [&](int i) {
             return right ? (i < pad ? fill : data[i - pad]) : (i < given ? data[i] : fill);
         };
-        for (int i = 0; i < len; i += 2) {
+        // Characters 0x30-0x3F give their low nibble by the rule, eight at a time.
+        int i = 0;
+        if (!right || pad == 0)
+            while (i + 8 <= given && codec::PackEightBcd(data + i, at + i / 2, false)) i += 8;
+        for (; i < len; i += 2) {
             const int hi = nibbleOf(charAt(i)) << 4;
             at[i / 2] = static_cast<std::uint8_t>(i + 1 < len ? hi | nibbleOf(charAt(i + 1)) : hi);
         }
@@ -156,7 +163,7 @@ int CISO8583_NEW::Pack(std::uint8_t* out, std::size_t outSize, const IsoTableMes
     std::size_t pos = 10;
     auto put = [&](const std::uint8_t* bytes, std::size_t n) {
         if (n > outSize - pos) return false;
-        if (bytes) std::memcpy(out + pos, bytes, n);
+        if (bytes) codec::CopyFieldBytes(out + pos, bytes, n);
         else std::memset(out + pos, 0, n);
         pos += n;
         return true;
@@ -222,7 +229,7 @@ int CISO8583_NEW::unpackInto(const std::uint8_t* in, std::size_t len, IsoTableMe
         IsoTableSlot& slot = msg.slots[n - 1];
         slot.length = static_cast<std::int16_t>(length);
         slot.offset = used;
-        std::memcpy(msg.storage + used, in + pos, bytes);
+        codec::CopyFieldBytes(msg.storage + used, in + pos, static_cast<std::size_t>(bytes));
         slot.present = 1;
         used += bytes;
         pos += bytes;

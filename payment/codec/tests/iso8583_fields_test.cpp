@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -328,4 +329,69 @@ TEST_F(IsoMessage, SetValuesReadBackAsSetUnpackedOnesByTheirBytes) {
     ASSERT_TRUE(back.Unpack(wire.data(), wire.size(), 0));
     EXPECT_EQ(back.GetFieldText(2).value_or("<none>"), "62220212345678901230");
     EXPECT_EQ(back.GetFieldText(4).value_or("<none>"), "100000000000");
+}
+
+// BCD values are converted eight characters at a time where all are digits and
+// one by one elsewhere: every length and mix gives the nibble rule's bytes, and
+// reads back from the wire as those nibbles; set, it reads back as it was set.
+TEST_F(IsoMessage, BcdTextsOfEveryLengthAndMixKeepTheNibbleRule) {
+    const char* alphabets[] = {"0123456789", "62D2=9aF0B", "1234567D90123456"};
+    for (const char* alphabet : alphabets) {
+        for (int len = 1; len <= 40; ++len) {
+            std::string text;
+            for (int i = 0; i < len; ++i) text.push_back(alphabet[(i * 7 + len) % std::strlen(alphabet)]);
+            SCOPED_TRACE(text);
+            Bytes want((static_cast<std::size_t>(len) + 1) / 2, 0);
+            for (int i = 0; i < len; ++i)
+                want[static_cast<std::size_t>(i / 2)] |=
+                    static_cast<std::uint8_t>(HexCharValue(text[static_cast<std::size_t>(i)]) << (i % 2 ? 0 : 4));
+            std::string digits;
+            for (int i = 0; i < 2 * static_cast<int>(want.size()); ++i)
+                digits.push_back(static_cast<char>(0x30 + (i % 2 ? want[i / 2] & 15 : want[i / 2] >> 4)));
+            msg_.Clear();
+            msg_.SetMessageType("0200");
+            msg_.SetFieldText(36, text.c_str());  // LLLVAR BCD, read as digits
+            if (text.find_first_not_of("0123456789") == std::string::npos) {
+                EXPECT_EQ(msg_.GetFieldText(36).value_or("<none>"), text);
+            }
+            const Bytes wire = packed(msg_);
+            ASSERT_EQ(wire.size(), 2u + 8 + 2 + want.size());
+            EXPECT_EQ(Bytes(wire.begin() + 12, wire.end()), want);
+            CIso8583Fields back(&table_);
+            ASSERT_TRUE(back.Unpack(wire.data(), wire.size(), 0));
+            EXPECT_EQ(back.GetFieldText(36).value_or("<none>"), digits);  // by its bytes: an odd length gives one more
+        }
+    }
+}
+
+// Pack keeps running totals of what the set fields take: after changes to a
+// message it packs what a fresh message with the same fields packs, and a
+// message a failed unpack left behind is refused untouched.
+TEST_F(IsoMessage, AChangedMessagePacksAsAFreshOne) {
+    fillSample(msg_);
+    const Bytes wire = packed(msg_);
+    CIso8583Fields changed(&table_);
+    ASSERT_TRUE(changed.Unpack(wire.data(), wire.size(), 0));
+    const Bytes longer(60, 'q');
+    changed.SetFieldText(4, "000000099999");
+    changed.SetFieldData(44, longer.data(), 60);
+    changed.SetFieldData(44, longer.data(), 25);
+    changed.SetFieldText(70, "301");
+    changed.SetFieldData(64, kMac, 8);
+
+    CIso8583Fields fresh(&table_);
+    fillSample(fresh);
+    fresh.SetFieldText(4, "000000099999");
+    fresh.SetFieldData(44, longer.data(), 25);
+    fresh.SetFieldText(70, "301");
+    fresh.SetFieldData(64, kMac, 8);
+    const Bytes want = packed(fresh, true);
+    ASSERT_FALSE(want.empty());
+    EXPECT_EQ(packed(changed, true), want);
+
+    CIso8583Fields cut(&table_);
+    ASSERT_FALSE(cut.Unpack(wire.data(), wire.size() - 3, 0));
+    Bytes out(kIsoMaxMessage, 0xAA);
+    EXPECT_EQ(cut.Pack(false, out.data(), out.size()), kIsoPackMissing);
+    EXPECT_EQ(out[0], 0xAA);
 }

@@ -74,19 +74,31 @@ public:
 private:
     struct Slot {
         bool present = false;
+        int wire = 0;  // bytes Pack writes for it (prefix and value), or kBadWire
         IsoFieldValue value;
         std::vector<std::uint8_t> owned;  // never shrunk, so a message reuses the last one's storage
     };
     std::uint8_t* ownBytes(Slot& slot, std::size_t n);
     Slot& use(int n);  // marks the slot present, remembering it for Clear
+    void account(Slot& slot, int wire);  // the slot's new wire size, kept in the totals
     template <bool Write>
     int packFields(std::uint8_t* out) const;
+    void packSound(std::uint8_t* out) const;
+    void setBit(int n) {
+        bitmap_[(n - 1) / 8] = static_cast<std::uint8_t>(bitmap_[(n - 1) / 8] | (0x80 >> ((n - 1) % 8)));
+        if (n > 64) bitmap_[0] |= 0x80;
+    }
 
     const CIsoFieldTable* table_;
     std::array<Slot, 129> slots_{};
     std::vector<std::uint8_t> received_;  // the unpacked message; its storage is reused
     std::array<std::uint8_t, 128> used_{};  // present slots, so Clear visits only those
     int usedCount_ = 0;
+    // What the set fields take on the wire and how many cannot be packed, so a
+    // sound message is packed in one pass.
+    int wireTotal_ = 0;
+    int badCount_ = 0;
+    bool bitsMatch_ = true;  // every set bit but bit 1 and the MAC's has its slot
     char type_[16] = {};
     std::uint8_t bitmap_[16] = {};
 };

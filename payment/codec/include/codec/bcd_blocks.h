@@ -1,0 +1,77 @@
+#pragma once
+
+// Field values move in blocks: short copies as fixed-size moves, and eight BCD
+// characters (or four BCD bytes) at once where all of them are plain, with the
+// codecs' own one-by-one rules left for the rest.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace codec {
+
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+inline constexpr bool kBlocksLittleEndian = true;
+#else
+inline constexpr bool kBlocksLittleEndian = false;
+#endif
+
+// Field values are short: fixed-size moves instead of a call for each.
+inline void CopyFieldBytes(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
+    if (n >= 8 && n <= 16) {
+        std::uint64_t a, b;
+        std::memcpy(&a, from, 8);
+        std::memcpy(&b, from + n - 8, 8);
+        std::memcpy(to, &a, 8);
+        std::memcpy(to + n - 8, &b, 8);
+    } else if (n >= 4 && n < 8) {
+        std::uint32_t a, b;
+        std::memcpy(&a, from, 4);
+        std::memcpy(&b, from + n - 4, 4);
+        std::memcpy(to, &a, 4);
+        std::memcpy(to + n - 4, &b, 4);
+    } else if (n < 4) {
+        for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+    } else {
+        std::memcpy(to, from, n);
+    }
+}
+
+// Eight characters of 0x30-0x3F (with `digitsOnly`, '0'-'9') into four BCD
+// bytes, each character giving its low nibble; false, nothing written, where
+// any character is outside that range.
+inline bool PackEightBcd(const void* text, std::uint8_t* out, bool digitsOnly) {
+    if (!kBlocksLittleEndian) return false;
+    std::uint64_t x;
+    std::memcpy(&x, text, 8);
+    constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kThree = 0x3030303030303030ull;
+    if ((x & kHigh) != kThree) return false;
+    if (digitsOnly && ((x + 0x0606060606060606ull) & kHigh) != kThree) return false;
+    const std::uint64_t v = x & 0x0F0F0F0F0F0F0F0Full;
+    std::uint64_t y = ((v << 4) | (v >> 8)) & 0x00FF00FF00FF00FFull;  // pairs in the even bytes
+    y = (y | (y >> 8)) & 0x0000FFFF0000FFFFull;
+    y = (y | (y >> 16)) & 0xFFFFFFFFull;
+    const std::uint32_t four = static_cast<std::uint32_t>(y);
+    std::memcpy(out, &four, 4);
+    return true;
+}
+
+// Four BCD bytes into eight characters, each nibble as 0x30 plus it. With
+// `digitsOnly`, false and nothing written where a nibble is above 9.
+inline bool UnpackFourBcd(const std::uint8_t* bytes, char* out, bool digitsOnly) {
+    if (!kBlocksLittleEndian) return false;
+    std::uint32_t u;
+    std::memcpy(&u, bytes, 4);
+    std::uint64_t z = u;
+    z = (z | (z << 16)) & 0x0000FFFF0000FFFFull;
+    z = (z | (z << 8)) & 0x00FF00FF00FF00FFull;  // byte k in byte 2k
+    const std::uint64_t hi = (z >> 4) & 0x000F000F000F000Full;
+    const std::uint64_t lo = (z & 0x000F000F000F000Full) << 8;
+    const std::uint64_t nibbles = hi | lo;
+    if (digitsOnly && ((nibbles + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) != 0) return false;
+    const std::uint64_t chars = nibbles | 0x3030303030303030ull;
+    std::memcpy(out, &chars, 8);
+    return true;
+}
+
+}  // namespace codec
