@@ -174,6 +174,40 @@ BENCHMARK(BM_OrderPageWithCount)
     ->DenseRange(0, sizeof kFilters / sizeof kFilters[0] - 1)
     ->Unit(benchmark::kMillisecond);
 
+// A view's page and count just after another writer changed one order: what
+// the view keeps (the contains searches' texts, the choices' sums) is made
+// again, as at the first showing of such a view.
+void BM_OrderViewAfterAChange(benchmark::State& state) {
+    const FilterCase& c = kFilters[state.range(0)];
+    state.SetLabel(c.label);
+    CClientDb db;
+    db.Open(Orders().db());
+    sqlite3* writer = nullptr;
+    sqlite3_open(Orders().db().c_str(), &writer);
+    clientdb::OrderListPage rows;
+    int total = 0, changes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string change = "update orders set Remarks='r" + std::to_string(++changes) + "' where rowid=1";
+        if (sqlite3_exec(writer, change.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            state.SkipWithError("change refused");
+        state.ResumeTiming();
+        db.QueryOrders(c.mode, c.name, c.value, c.end, rows, 0, c.tab);
+        total = db.CountOrders(c.mode, c.name, c.value, c.end, c.tab);
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["matching"] = total;
+    sqlite3_close(writer);
+    db.Close();
+}
+BENCHMARK(BM_OrderViewAfterAChange)
+    ->Arg(0)   // all: kept nothing
+    ->Arg(2)   // month
+    ->Arg(5)   // buyer_contains: the texts
+    ->Arg(9)   // pay_way: the sums
+    ->Arg(13)  // audit_tab
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 // The first start's step: the shipped encrypted client.db made plain, with

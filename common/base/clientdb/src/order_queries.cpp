@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "clientdb/client_db.h"
 #include "gbk_like.h"
@@ -27,6 +28,11 @@ struct OrderTextIndex {
     std::vector<std::uint32_t> newestFirst;
     std::vector<Column> columns;
     std::vector<std::uint8_t> tabs;  // bit 0 PayState '1', bit 1 PayState '4', bit 2 CheckState '0'
+
+    // The counts of the views counted by the store (key: CountKey), kept while
+    // the file's state (countsState) stays: paging through a view counts it once.
+    std::pair<long long, long long> countsState{-2, -2};
+    std::unordered_map<std::string, int> counts;
 };
 
 using detail::CodeResult;
@@ -143,14 +149,17 @@ void AddPeriod(sqlite3* db, Filter& f, const std::string& start, const std::stri
 // its range (the list index serves it) and checked by strftime; texts of other
 // shapes (the odd-dates index holds them) are read by strftime. Only a shaped
 // text that strftime moves, such as a 02-30, could lie out of its range and
-// still be read into it.
+// still be read into it. The two parts take texts of different shapes, so they
+// are joined without a search for rows in both, and each part comes in date
+// order from its index: a page of the newest is a merge that stops at the page.
 std::string Matching(const Filter& f, std::vector<Param>& params) {
     std::string text = "select rowid, order_date from orders where 1=1 " + f.text;
     params.insert(params.end(), f.values.begin(), f.values.end());
     if (!f.period) return text;
     text +=
-        " and order_date between ? and ? and strftime('%Y-%m-%d %H:%M:%S',order_date) between ? and ? "
-        "union select rowid, order_date from orders where 1=1 " +
+        " and order_date between ? and ? and order_date glob '\?\?\?\?-\?\?-\?\? \?\?:\?\?:\?\?' and "
+        "strftime('%Y-%m-%d %H:%M:%S',order_date) between ? and ? "
+        "union all select rowid, order_date from orders where 1=1 " +
         f.text +
         " and order_date not glob '\?\?\?\?-\?\?-\?\? \?\?:\?\?:\?\?' and "
         "strftime('%Y-%m-%d %H:%M:%S',order_date)  between ?  and ?";
@@ -239,16 +248,47 @@ std::pair<long long, long long> FileState(sqlite3* db) {
     return {version, sqlite3_total_changes(db)};
 }
 
+// The connection's own lock, held for a walk over many rows.
+class ConnectionHeld {
+public:
+    explicit ConnectionHeld(sqlite3* db) : mutex_(sqlite3_db_mutex(db)) { sqlite3_mutex_enter(mutex_); }
+    ~ConnectionHeld() { sqlite3_mutex_leave(mutex_); }
+    ConnectionHeld(const ConnectionHeld&) = delete;
+    ConnectionHeld& operator=(const ConnectionHeld&) = delete;
+
+private:
+    sqlite3_mutex* mutex_;  // nullptr for a connection without one: enter and leave do nothing
+};
+
 // Reads the index's columns of every order; false when the statement fails.
 bool BuildIndex(sqlite3* db, OrderTextIndex& index) {
     std::string sql = "select rowid, order_date, PayState='1', PayState='4', CheckState='0'";
     for (const char* c : kIndexedColumns) sql.append(",").append(c);
     sql += " from orders";
+    // Room for every order at once (the count is read from the list index).
+    Result counted;
+    Run(db, "select count(*) from orders", {}, &counted);
+    const std::size_t expected =
+        counted.rc == SQLITE_OK && !counted.rows.empty()
+            ? static_cast<std::size_t>(std::max<long long>(0, detail::ReadDecimal(counted.rows[0][0])))
+            : 0;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return false;
     index.columns.assign(std::size(kIndexedColumns), {});
+    index.rowids.reserve(expected);
+    index.tabs.reserve(expected);
+    for (OrderTextIndex::Column& col : index.columns) {
+        col.at.reserve(expected);
+        col.length.reserve(expected);
+        col.utf8.reserve(expected);
+    }
+    // Every row takes a dozen calls, each of which locks the connection: held
+    // once here, each of them only counts up the lock it already holds.
+    const ConnectionHeld held(db);
     std::string dates;
     std::vector<std::uint32_t> dateAt;
+    dateAt.reserve(expected + 1);
+    dates.reserve(expected * 19);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         index.rowids.push_back(sqlite3_column_int64(st, 0));
@@ -264,8 +304,10 @@ bool BuildIndex(sqlite3* db, OrderTextIndex& index) {
         for (std::size_t c = 0; c < index.columns.size(); ++c) {
             OrderTextIndex::Column& col = index.columns[c];
             const int at = static_cast<int>(c) + 5;
-            const bool null = sqlite3_column_type(st, at) == SQLITE_NULL;
-            const std::string_view v = null ? std::string_view() : text(at);
+            // NULL is the one value without a text.
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, at));
+            const bool null = t == nullptr;
+            const std::string_view v(t ? t : "", t ? static_cast<std::size_t>(sqlite3_column_bytes(st, at)) : 0);
             col.at.push_back(static_cast<std::uint32_t>(col.text.size()));
             col.length.push_back(null ? OrderTextIndex::kNull : static_cast<std::uint32_t>(v.size()));
             col.utf8.push_back(detail::GbkLikePattern::IsUtf8(v));
@@ -278,10 +320,31 @@ bool BuildIndex(sqlite3* db, OrderTextIndex& index) {
     const auto date = [&](std::uint32_t row) {
         return std::string_view(dates.data() + dateAt[row], dateAt[row + 1] - dateAt[row]);
     };
+    // Dates of the one shape "yyyy-mm-dd hh:mm:ss" in digits compare as their
+    // digits read as a number do, which is cheaper than comparing the texts;
+    // any other date is compared as text, so the order is the texts' order.
+    constexpr std::uint64_t kOtherShape = ~std::uint64_t{0};
+    std::vector<std::uint64_t> numbers(index.rowids.size());
+    for (std::uint32_t row = 0; row < numbers.size(); ++row) {
+        const std::string_view d = date(row);
+        std::uint64_t number = 0;
+        bool shaped = d.size() == 19;
+        for (std::size_t i = 0; shaped && i < 19; ++i) {
+            const char c = d[i];
+            if (i == 4 || i == 7) shaped = c == '-';
+            else if (i == 10) shaped = c == ' ';
+            else if (i == 13 || i == 16) shaped = c == ':';
+            else if (c >= '0' && c <= '9') number = number * 10 + static_cast<std::uint64_t>(c - '0');
+            else shaped = false;
+        }
+        numbers[row] = shaped ? number : kOtherShape;
+    }
     index.newestFirst.resize(index.rowids.size());
     for (std::uint32_t i = 0; i < index.newestFirst.size(); ++i) index.newestFirst[i] = i;
-    std::stable_sort(index.newestFirst.begin(), index.newestFirst.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return date(a) > date(b); });
+    std::stable_sort(index.newestFirst.begin(), index.newestFirst.end(), [&](std::uint32_t a, std::uint32_t b) {
+        if (numbers[a] != kOtherShape && numbers[b] != kOtherShape) return numbers[a] > numbers[b];
+        return date(a) > date(b);
+    });
     return true;
 }
 
@@ -311,6 +374,10 @@ const OrderTextIndex* CClientDb::orderTextIndex() {
     auto index = std::make_shared<OrderTextIndex>();
     if (!BuildIndex(db_, *index)) return nullptr;
     index->state = state;
+    if (orderIndex_) {
+        index->countsState = orderIndex_->countsState;
+        index->counts = std::move(orderIndex_->counts);
+    }
     orderIndex_ = std::move(index);
     return orderIndex_.get();
 }
@@ -329,8 +396,7 @@ int CClientDb::QueryOrders(int mode, std::string_view filterName, std::string_vi
     std::vector<Param> params;
     if (f.period) {
         // Only the small (rowid, order_date) pairs are sorted; the page's rows are read by rowid.
-        text += " and rowid in (select rowid from (" + Matching(f, params) +
-                ") order by order_date desc limit ?,11)";
+        text += " and rowid in (select rowid from (" + Matching(f, params) + " order by 2 desc limit ?,11))";
         params.emplace_back(offset);
         text += " order by order_date desc;";
     } else if (f.scan) {
@@ -398,6 +464,12 @@ int CClientDb::CountOrders(int mode, std::string_view filterName, std::string_vi
         if (!index) return CodeResult(db_, sqlite3_errcode(db_), "CountOrders"), 0;
         return static_cast<int>(ScanIndex(*index, f, 0, 0, nullptr));
     }
+    const std::string key = CountKey(mode, filterName, value, end, tab);
+    const auto state = FileState(db_);
+    if (orderIndex_ && orderIndex_->countsState == state) {
+        const auto kept = orderIndex_->counts.find(key);
+        if (kept != orderIndex_->counts.end()) return kept->second;
+    }
     std::vector<Param> params;
     const std::string text = f.period ? "select count(*) from (" + Matching(f, params) + ")"
                                       : "select count(*) from orders where 1=1 " + f.text;
@@ -407,7 +479,16 @@ int CClientDb::CountOrders(int mode, std::string_view filterName, std::string_vi
     Result r;
     Run(db_, text, params, &r);
     if (CodeResult(db_, r.rc, "CountOrders") != SQLITE_OK || r.rows.empty()) return 0;
-    return static_cast<int>(detail::ReadDecimal(r.rows.back()[0]));
+    const int count = static_cast<int>(detail::ReadDecimal(r.rows.back()[0]));
+    // Kept under the state read before counting: a change meanwhile moved the
+    // state on, so this count is never served for it.
+    if (!orderIndex_) orderIndex_ = std::make_shared<OrderTextIndex>();
+    if (orderIndex_->countsState != state) {
+        orderIndex_->counts.clear();
+        orderIndex_->countsState = state;
+    }
+    orderIndex_->counts[key] = count;
+    return count;
 }
 
 void CClientDb::GetOrderSummary(std::string_view OrderNo) {

@@ -105,6 +105,63 @@ TEST_F(ClientDbOrderList, SearchCountFollowsEveryChange) {
     EXPECT_EQ(rows[0].text[0], "");
 }
 
+// The choice filters' and tabs' counts are kept while the file stays as it
+// was: every count equals the rows its pages show, NULL and blob codes match
+// no choice, and the counts follow this connection's and other writers' changes.
+TEST_F(ClientDbOrderList, ChoiceCountsEqualTheirPagesThroughChanges) {
+    const char* ways = "12345679";
+    const char* states[] = {"1", "4", "5"};
+    const char* sources = "SMmCJHOX";
+    const char* types = "C1NRKFSAB";
+    for (int i = 0; i < 40; ++i)
+        add("Q" + std::to_string(100 + i), "2014-05-06 10:" + std::to_string(10 + i) + ":00",
+            std::string(1, types[i % 9]), states[i % 3], std::string(1, ways[i % 8]), "12.00",
+            std::string(1, sources[i % 8]));
+    exec("update orders set PayWay=NULL where OrderNo='Q101'");
+    exec("update orders set PayWay=cast(x'31' as blob), PayState='4' where OrderNo='Q104'");
+    exec("update orders set CheckState='1' where OrderNo in ('Q105','Q106')");
+    exec("update orders set DeliverWay='2' where OrderNo in ('Q107')");
+    const struct {
+        const char* name;
+        const char* value;
+    } choices[] = {
+        {"付款方式", "现金"},     {"付款方式", "银行卡"},     {"付款方式", "商户储值卡"}, {"付款方式", "微信收银"},
+        {"付款方式", "支付宝付款"}, {"付款状态", "未付款"},     {"付款状态", "已冲正"},     {"付款状态", "已付款"},
+        {"来源方式", "苹果客户端"}, {"来源方式", "安卓客户端"}, {"订单类型", "备货星"},     {"订单类型", "自助广告"},
+        {"订单类型", "消费撤销"},   {"审核状态", "未审核"},     {"审核状态", "审核通过"},   {"送货方式", "物流配送"},
+        {"送货方式", "商户送货"},   {"付款方式", "无此方式"},
+    };
+    const auto paged = [&](const char* name, const char* value, int tab) {
+        int rows = 0;
+        for (long offset = 0;; offset += 11) {
+            OrderListPage page;
+            EXPECT_EQ(db.QueryOrders(1, name, value, "", page, offset, tab), 0);
+            int here = 0;
+            for (const auto& r : page) here += r.text[0].empty() ? 0 : 1;
+            rows += here < 11 ? here : 11;
+            if (here < 11) return rows;
+        }
+    };
+    const auto checkAll = [&](const char* when) {
+        for (const auto& c : choices)
+            for (int tab : {0, 1, 2, 4}) {
+                SCOPED_TRACE(std::string(when) + " " + c.name + "/" + c.value + " tab " + std::to_string(tab));
+                EXPECT_EQ(db.CountOrders(1, c.name, c.value, "", tab), paged(c.name, c.value, tab));
+            }
+    };
+    checkAll("first");
+    const int cash = db.CountOrders(1, "付款方式", "现金", "", 0);
+
+    CClientDb other;  // another writer
+    ASSERT_TRUE(other.Open(dbPath().string()));
+    ASSERT_EQ(other.InsertOrder("Q199", "", "", "", "", "", "", "", "2014-05-01 00:00:00", ""), 0);
+    exec("update orders set PayWay='1', PayState='4' where OrderNo='Q199'");
+    EXPECT_EQ(db.CountOrders(1, "付款方式", "现金", "", 0), cash + 1);
+    checkAll("after the other writer");
+    ASSERT_EQ(db.DeleteOrder("Q100"), 0);  // this connection's own write
+    checkAll("after a delete");
+}
+
 // The kept index of the searched texts reads as LIKE does: NULL matches
 // nothing, letters fold, typed wildcards stay wildcards, GBK characters are whole.
 TEST_F(ClientDbOrderList, ContainsSearchesReadTextsAsLikeDoes) {
@@ -130,6 +187,20 @@ TEST_F(ClientDbOrderList, ContainsSearchesReadTextsAsLikeDoes) {
         EXPECT_EQ(db.CountOrders(1, "备注", c.value, "", c.tab),
                   static_cast<int>(std::count(c.nos, c.nos + std::strlen(c.nos), ' ')));
     }
+}
+
+// The kept texts page newest first as the dates' texts order: dates of the
+// usual shape (compared by their digits), of other shapes and not dates at all.
+TEST_F(ClientDbOrderList, ContainsPagesFollowTheDatesTextOrder) {
+    const char* dates[] = {"2014-05-06 10:00:00", "2014-05-06T11:00:00", "2014-05-06 9:00",    "2014-12-31 23:59:59",
+                           "2015-01-01 00:00:00", "2014-05-06 10:00:01", "garbage",            "",
+                           "2014-05-06 10:00",    "2013-05-06 10:00:00", "2014-05-06 1a:00:00", "2014-05-06 10:00:00.5",
+                           "9999-99-99 99:99:99", "2014-05-06",          "2014-05-06 10:00:0"};
+    for (std::size_t i = 0; i < std::size(dates); ++i)
+        add("D" + std::to_string(100 + i), dates[i], "N", "1", "1");
+    const std::string want =
+        scalar("select group_concat(OrderNo, ' ') from (select OrderNo from orders order by order_date desc)") + " ";
+    EXPECT_EQ(page(1, "订单号", "D", "", 0) + page(1, "订单号", "D", "", 0, 11), want);
 }
 
 TEST_F(ClientDbOrderList, PeriodReadsDatesAsStrftimeDoes) {
