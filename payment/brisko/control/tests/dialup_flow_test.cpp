@@ -170,6 +170,29 @@ TEST_F(DialFlow, APortHeldElsewhereEndsTheSaleUnsearched) {
     holder.Kill();
 }
 
+TEST_F(DialFlow, AHolderThatDiesHoldingThePortLeavesItToTheWaitingSale) {
+    onCom();
+    scale("0.3");
+    platform::Process holder;
+    codec::CComPortLock lock;
+    holdPortElsewhere(PORT_LOCK_HELPER, holder, lock);
+    if (HasFatalFailure()) return;
+    // Killed (and reaped) once the waiting control has asked it for the port.
+    std::thread killer([&] {
+        const auto until = std::chrono::steady_clock::now() + 20s;
+        while (lock.GetState() != codec::kPortRequested && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(5ms);
+        holder.Kill();
+        (void)holder.Wait(5s);
+    });
+    const std::string page = run("11");
+    killer.join();
+    EXPECT_EQ(page, kSuccess);
+    EXPECT_EQ(hostTypes(), (std::vector<int>{101, 103}));
+    EXPECT_EQ(trades(), 1u);
+    EXPECT_EQ(lock.GetState(), codec::kPortFree) << "the port is given back";
+}
+
 TEST_F(DialFlow, CloseWhileTheTerminalTradesEndsAtOnce) {
     onCom();
     sim::Script silent;
