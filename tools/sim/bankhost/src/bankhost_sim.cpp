@@ -224,9 +224,19 @@ void BankHostSim::serve() {
     }
 }
 
-bool BankHostSim::sendAnswer(int conn, const std::string& frame, BankHostFault fault, const std::string& merged) {
+bool BankHostSim::sendAnswer(int conn, const std::string& frame, BankHostFault fault, const std::string& merged,
+                             std::size_t cutAfter) {
     switch (fault) {
     case BankHostFault::Close: return false;
+    case BankHostFault::Cut: sendAll(conn, frame.substr(0, std::min(cutAfter, frame.size()))); return false;
+    case BankHostFault::Garbled: {
+        std::string g = frame;
+        // In the body's last part, where the answer's values lie.
+        for (std::size_t i = g.size() * 2 / 3; i < g.size() && i < g.size() * 2 / 3 + 8; ++i) g[i] = '#';
+        sendAll(conn, g);
+        return true;
+    }
+    case BankHostFault::Twice: sendAll(conn, frame + frame); return true;
     case BankHostFault::Split:
         sendAll(conn, frame.substr(0, frame.size() / 2));
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -290,7 +300,17 @@ bool BankHostSim::answer(int conn, const BankHostRequest& r) {
         return digits4(e.size()) + e;
     };
     if (s.otherSerial) sendAll(conn, frame(std::string(24, '9')));
-    return sendAnswer(conn, frame(r.serial), s.fault, frame(std::string(24, '8')));
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto it = requests_.rbegin(); it != requests_.rend(); ++it)
+            if (it->serial == r.serial) {
+                it->answerResult = s.code.substr(0, 3) != "000" ? s.code : s.body ? std::string() : s.result;
+                it->answerWhole = s.fault == BankHostFault::None || s.fault == BankHostFault::Split ||
+                                  s.fault == BankHostFault::Twice;
+                break;
+            }
+    }
+    return sendAnswer(conn, frame(r.serial), s.fault, frame(std::string(24, '8')), s.cutAfter);
 }
 
 bool BankHostSim::answerIso(int conn, const std::string& frame) {
@@ -349,7 +369,7 @@ bool BankHostSim::answerIso(int conn, const std::string& frame) {
     if (s.garbled)
         for (auto& b : sealWith) b = std::uint8_t(b ^ 0x5A);
     return sendAnswer(conn, iso::Wrap(head, std::string("\x60\x00\x80\x22\x00\x00", 6) + *packed, sealWith),
-                      s.fault, std::string(2, '\0'));
+                      s.fault, std::string(2, '\0'), 0);
 }
 
 }  // namespace sim

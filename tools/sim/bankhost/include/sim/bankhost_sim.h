@@ -28,6 +28,9 @@ enum class BankHostFault {
     Merged,    // text: an answer under another serial and the answer in one segment;
                // two-byte: an empty frame and the answer in one segment
     Oversize,  // a length prefix larger than any client buffer, then a few bytes
+    Cut,       // the answer's first `cutAfter` bytes, then hang up
+    Garbled,   // a run of the answer's bytes overwritten, its length kept
+    Twice,     // the answer, then the same bytes again
 };
 
 struct BankHostScript {
@@ -36,6 +39,7 @@ struct BankHostScript {
     bool otherSerial = false;  // answer under another serial first
     std::chrono::milliseconds delay{0};
     BankHostFault fault = BankHostFault::None;
+    std::size_t cutAfter = 0;         // BankHostFault::Cut
     int replyType = 0;                // another reply type (0014 may be answered 0021)
     std::optional<std::string> body;  // instead of the type's own answer body
     bool fullEncryption = false;      // 0010: answer 0111 with the 48-byte key form
@@ -65,6 +69,12 @@ struct BankHostRequest {
     std::string pin;
     // Full-encryption requests: the packet the terminal enciphered.
     std::string packet;
+    // The answer as the host gave it: the header's code when that is not
+    // "000", else the card reply body's result code ("000" approved; empty
+    // for a scripted body), and whether it went out whole (not cut, garbled
+    // or hung up on). Empty and false while unanswered.
+    std::string answerResult;
+    bool answerWhole = false;
 };
 
 struct BankHostIsoScript {
@@ -134,7 +144,8 @@ private:
     // false: the connection is to be closed
     bool answer(int conn, const BankHostRequest& r);
     bool answerIso(int conn, const std::string& frame);
-    bool sendAnswer(int conn, const std::string& frame, BankHostFault fault, const std::string& merged);
+    bool sendAnswer(int conn, const std::string& frame, BankHostFault fault, const std::string& merged,
+                    std::size_t cutAfter);
 
     std::array<std::uint8_t, 16> key_;
     int listen_ = -1;
