@@ -1,10 +1,14 @@
 // demo_driver --bind-config <program folder> <front-end address>
 //     writes the settings of a workstation bound to the simulator's demo account
+// demo_driver --unbound-config <program folder> <front-end address>
+//     the same settings of a workstation not bound yet (no config.ini, WetherBind 0)
 // demo_driver --out <folder> [--pid <pid>] <step>...
 //     runs the steps against the program's windows; the first failing step ends
 //     the run with status 2 and says why. Steps:
 //       wait=<title>          a shown top-level window with the title becomes current (20 s);
 //                             "wait=" takes an untitled one
+//       popup                 the shown window the current one holds up (its last active popup,
+//                             a modal dialog over it) becomes current (20 s)
 //       shot=<name>           a picture of the current window: <folder>/<name>.png
 //       screen=<name>         a picture of the whole screen
 //       check=<name>          the current window on the display (<name>.png) against its
@@ -65,13 +69,14 @@ std::string Encrypt(const std::string& keyHex, const std::string& dataHex) {
     return out ? sim::cipher::toHex(*out) : std::string();
 }
 
-int BindConfig(const fs::path& dir, const std::string& url) {
+int BindConfig(const fs::path& dir, const std::string& url, bool bound) {
     using A = sim::DemoAccount;
     const std::string wk = A::kLoginWorkingKey;
     const std::string tmk =
         Encrypt(A::kLoginMasterKey, wk.substr(0, 16)) + Encrypt(A::kLoginMasterKey, wk.substr(16));
     fs::create_directories(dir / "config");
-    std::ofstream ini(dir / "config" / "config.ini", std::ios::binary);
+    std::ofstream ini;
+    if (bound) ini.open(dir / "config" / "config.ini", std::ios::binary);
     ini << Gbk("岑越商户ID:") << A::kMerchNo << "\r\n"
         << Gbk("岑越终端ID:") << "66660001\r\n"
         << "ID:" << A::kClientId << "\r\n"
@@ -80,7 +85,8 @@ int BindConfig(const fs::path& dir, const std::string& url) {
         << Gbk("岑越商户名称:") << A::kMerchName;
     std::ofstream cfg(dir / "config.xml", std::ios::binary);
     cfg << "<?xml version=\"1.0\" "
-           "encoding=\"gb2312\"?>\n<Info>\n<WetherBind>1</WetherBind>\n<VERIFYED>1</VERIFYED>\n"
+           "encoding=\"gb2312\"?>\n<Info>\n<WetherBind>"
+        << (bound ? 1 : 0) << "</WetherBind>\n<VERIFYED>1</VERIFYED>\n"
         << "<updateflage>1</updateflage>\n<DataVer>V1.0.20</DataVer>\n<Automaticlog>0</Automaticlog>\n</"
            "Info>\n";
     std::ofstream addr(dir / "addr.xml", std::ios::binary);
@@ -95,7 +101,7 @@ int BindConfig(const fs::path& dir, const std::string& url) {
             "<leftls>56</leftls>\n<topls>574</topls>\n<rightls>340</rightls>\n<bottomls>620</bottomls>\n"
             "<vk>119</vk>\n<sk>2</sk>\n</Info>\n";
     fs::permissions(dir / "config.xml", fs::perms::owner_read | fs::perms::owner_write);
-    return ini && cfg && addr && snap ? 0 : 1;
+    return (ini || !bound) && cfg && addr && snap ? 0 : 1;
 }
 
 struct Run {
@@ -152,6 +158,17 @@ int Step(Run& r, const std::string& step) {
         ui::Hwnd found = 0;
         if (!WaitFor([&] { return (found = ui::FindWindow(title)) && ui::IsWindowVisible(found); }, 20s))
             return Fail(step, "no such window");
+        r.current = found;
+        std::this_thread::sleep_for(300ms);  // let it paint
+        return 0;
+    }
+    if (verb == "popup") {
+        ui::Hwnd found = 0;
+        if (!WaitFor([&] {
+                found = ui::GetLastActivePopup(r.current);
+                return found && found != r.current && ui::IsWindowVisible(found);
+            }, 20s))
+            return Fail(step, "no window over the current one");
         r.current = found;
         std::this_thread::sleep_for(300ms);  // let it paint
         return 0;
@@ -278,7 +295,8 @@ int Step(Run& r, const std::string& step) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 3 && args[0] == "--bind-config") return BindConfig(args[1], args[2]);
+    if (args.size() == 3 && (args[0] == "--bind-config" || args[0] == "--unbound-config"))
+        return BindConfig(args[1], args[2], args[0] == "--bind-config");
     Run r;
     std::size_t i = 0;
     for (; i + 1 < args.size() && args[i].rfind("--", 0) == 0; i += 2) {
