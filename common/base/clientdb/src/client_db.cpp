@@ -1,8 +1,13 @@
 #include "clientdb/client_db.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "clientdb/sqlite.h"
 #include "platform/owner_only_store.h"
@@ -75,6 +80,101 @@ int SyncAsLogged(const std::string& utf8Path) {
 int Readable(sqlite3* db) {
     return Run(db, "select count(*) from sqlite_master;", {});
 }
+
+// The callers open and close client.db per operation. The last connection to
+// close a logged store checkpoints the log into the file (two syncs) and
+// removes it, so every operation paid three syncs where its commit needs one.
+// One idle connection per store file, kept for the life of the process, holds
+// the file's shared lock: other connections then close without a checkpoint,
+// and the log is folded in by SQLite's own checkpoint once it has grown, or
+// when the process ends. Commits stay synced in the log.
+class LogKeeper {
+public:
+    static LogKeeper& Instance() {
+        static LogKeeper keeper;
+        return keeper;
+    }
+    // Before a connection opens `path`: drops a kept connection whose file was
+    // replaced since (it would close on a file no longer there).
+    void BeforeOpen(const std::string& path) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!Ours()) return;
+        const auto id = FileId(path);
+        for (auto it = kept_.begin(); it != kept_.end();) {
+            const bool replaced = it->path == path ? it->id != id : false;
+            const bool gone = it->path != path && FileId(it->path).ino == 0;
+            if (replaced || gone) {
+                sqlite3_close(it->db);
+                it = kept_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    // After a connection opened `path` in the logged mode.
+    void Keep(const std::string& path) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!Ours()) return;
+        for (const auto& k : kept_)
+            if (k.path == path) return;
+        const auto id = FileId(path);
+        if (id.ino == 0) return;
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            sqlite3_close(db);
+            return;
+        }
+        sqlite3_key(db, nullptr, 0);
+        Result mode;
+        // A read opens the log and leaves the shared lock held.
+        if (Readable(db) != SQLITE_OK || Run(db, "PRAGMA journal_mode;", {}, &mode) != SQLITE_OK ||
+            mode.rows.empty() || mode.rows[0].empty() || mode.rows[0][0] != "wal") {
+            sqlite3_close(db);
+            return;
+        }
+        kept_.push_back({path, id, db});
+    }
+    // Before the file at `path` is replaced in this process.
+    void Release(const std::string& path) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!Ours()) return;
+        for (auto it = kept_.begin(); it != kept_.end(); ++it)
+            if (it->path == path) {
+                sqlite3_close(it->db);
+                kept_.erase(it);
+                return;
+            }
+    }
+
+private:
+    struct Id {
+        dev_t dev = 0;
+        ino_t ino = 0;
+        bool operator!=(const Id& o) const { return dev != o.dev || ino != o.ino; }
+    };
+    struct Kept {
+        std::string path;
+        Id id;
+        sqlite3* db;
+    };
+    LogKeeper() : pid_(getpid()) {}
+    // At exit the kept connections close, the last of each file folding the log in.
+    ~LogKeeper() {
+        if (!Ours()) return;
+        for (auto& k : kept_) sqlite3_close(k.db);
+    }
+    // A forked child inherits the connections but not their locks: it leaves them alone.
+    bool Ours() const { return getpid() == pid_; }
+    static Id FileId(const std::string& path) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) return {};
+        return {st.st_dev, st.st_ino};
+    }
+
+    std::mutex mutex_;
+    std::vector<Kept> kept_;
+    pid_t pid_;
+};
 
 }  // namespace
 
@@ -177,6 +277,7 @@ bool CClientDb::Open(const std::string& path) {
     // The payment store, read here too, holds keys: whoever makes it makes it owner-only.
     if (!utf8.empty() && std::filesystem::path(utf8).filename() == kPaymentStoreFile)
         (void)platform::KeepStoreOwnerOnly(utf8);
+    if (!utf8.empty()) LogKeeper::Instance().BeforeOpen(utf8);
     sqlite3* db = nullptr;
     const int rc = utf8.empty() ? SQLITE_CANTOPEN : sqlite3_open(utf8.c_str(), &db);
     if (rc != SQLITE_OK) {
@@ -192,6 +293,7 @@ bool CClientDb::Open(const std::string& path) {
     UseWriteAheadLog(db);
     detail::InstallGbkLike(db);
     db_ = db;
+    LogKeeper::Instance().Keep(utf8);
     return true;
 }
 
@@ -271,6 +373,11 @@ int CClientDb::RemoveShippedEncryption(const std::string& path, std::string_view
     if (rc == SQLITE_OK) rc = closed;
     if (rc == SQLITE_OK) rc = SyncAsLogged(plain);
     if (rc == SQLITE_OK) {
+        // The old file's log and index, read into the copy, must not be
+        // replayed onto it.
+        LogKeeper::Instance().Release(utf8);
+        std::filesystem::remove(utf8 + "-wal", ec);
+        std::filesystem::remove(utf8 + "-shm", ec);
         std::filesystem::rename(plain, utf8, ec);
         if (ec) {
             deps::WriteLog("数据", "client.db替换失败");

@@ -211,11 +211,16 @@ std::string FileStamp(sqlite3* db) {
         const auto time = std::filesystem::last_write_time(path, ec);
         stamp += std::to_string(size) + ":" + std::to_string(time.time_since_epoch().count()) + ";";
     }
-    // The header's change counter moves with every commit, also within one tick of the file times.
-    char counter[4] = {};
-    std::ifstream file(name ? name : "", std::ios::binary);
-    if (file.seekg(24) && file.read(counter, sizeof counter))
-        for (char c : counter) stamp += std::to_string(static_cast<unsigned char>(c)) + ".";
+    // The header's change counter moves with every commit, also within one tick of the file times;
+    // in the logged mode the log index's header does (its change count, last frame and checksums).
+    const auto readBytes = [&stamp](const std::string& path, std::streamoff at, std::size_t n) {
+        char bytes[48] = {};
+        std::ifstream file(path, std::ios::binary);
+        if (file.seekg(at) && file.read(bytes, static_cast<std::streamsize>(n)))
+            for (std::size_t i = 0; i < n; ++i) stamp += std::to_string(static_cast<unsigned char>(bytes[i])) + ".";
+    };
+    readBytes(name ? name : "", 24, 4);
+    readBytes(std::string(name ? name : "") + "-shm", 0, 48);
     return stamp;
 }
 

@@ -18,6 +18,16 @@ std::string ReadAll(const std::filesystem::path& p) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+std::string FirstText(sqlite3* db, const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    std::string out;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW &&
+        sqlite3_column_text(st, 0))
+        out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    return out;
+}
+
 TEST(ClientDbShippedEncryption, RemovedFromTheDeliveredFileAndPlainFileLeftAlone) {
     testkit::TempDir dir("clientdb-enc");
     const auto plain = dir.path() / "plain.db", path = dir.path() / "client.db";
@@ -59,6 +69,49 @@ TEST(ClientDbShippedEncryption, WrongKeyOrMissingFileChangesNothing) {
 
     EXPECT_NE(store.RemoveShippedEncryption((dir.path() / "none.db").string()), 0);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "none.db"));
+}
+
+// Connections close without folding the log into the file while the process
+// keeps the store. A file put in the store's place (made again, or a delivered
+// file converted) must then read as itself, never with the old file's log.
+TEST(ClientDbOpen, AFilePutInTheStoresPlaceReadsAsItself) {
+    enum class Way { MadeAgain, RenamedOver, DeliveredAndConverted };
+    for (const Way way : {Way::MadeAgain, Way::RenamedOver, Way::DeliveredAndConverted}) {
+        SCOPED_TRACE(int(way));
+        testkit::TempDir dir("clientdb-replaced");
+        const auto path = dir.path() / "client.db", plain = dir.path() / "plain.db";
+        ASSERT_EQ(fixture::MakeDeliveredDb(path), "");
+        for (int i = 0; i < 3; ++i) {
+            CClientDb store;
+            ASSERT_TRUE(store.Open(path.string()));
+            ASSERT_EQ(sqlite3_exec(store.handle(), "insert into PayCount values('old','1','1')", nullptr, nullptr,
+                                   nullptr),
+                      SQLITE_OK);
+        }
+        ASSERT_TRUE(std::filesystem::exists(path.string() + "-wal")) << "the log stays between connections";
+        if (way == Way::MadeAgain) {
+            std::filesystem::remove(path);
+            ASSERT_EQ(fixture::MakeDeliveredDb(path), "");
+        } else if (way == Way::RenamedOver) {
+            ASSERT_EQ(fixture::MakeDeliveredDb(plain), "");
+            std::filesystem::rename(plain, path);
+        } else {
+            ASSERT_EQ(fixture::MakeDeliveredDb(plain), "");
+            ASSERT_EQ(fixture::MakeEncryptedCopy(plain, dir.path() / "new.db", kDefaultShippedKey), "");
+            std::filesystem::rename(dir.path() / "new.db", path);
+            CClientDb step;
+            ASSERT_EQ(step.RemoveShippedEncryption(path.string()), 0);
+        }
+        for (int pass = 0; pass < 2; ++pass) {
+            CClientDb store;
+            ASSERT_TRUE(store.Open(path.string()));
+            ASSERT_EQ(FirstText(store.handle(), "PRAGMA integrity_check;"), "ok");
+            EXPECT_EQ(store.CountRows("PayCount"), 8 + pass);
+            ASSERT_EQ(sqlite3_exec(store.handle(), "insert into PayCount values('new','1','1')", nullptr, nullptr,
+                                   nullptr),
+                      SQLITE_OK);
+        }
+    }
 }
 
 TEST(ClientDbOpen, MissingFolderFailsWithLogLineAndCloseIsHarmless) {
