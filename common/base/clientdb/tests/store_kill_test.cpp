@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -14,7 +15,7 @@ namespace {
 using clientdb::CClientDb;
 using clientdb::StoreBatch;
 
-constexpr int kLinesPerOrder = 3, kRowsPerBatch = 10;
+constexpr int kLinesPerOrder = 3, kRowsPerBatch = 10, kSerialsPerOrder = 3, kGoodsPerCatalogue = 20;
 
 // Rows of a one-column select, straight from the file.
 std::multiset<std::string> Column(sqlite3* db, const std::string& sql) {
@@ -32,19 +33,21 @@ std::multiset<std::string> Column(sqlite3* db, const std::string& sql) {
     return out;
 }
 
-// An order with its goods lines, or a payout batch, one transaction each, in
-// turns, as the cashier and the payout upload write them.
+// An order with its goods lines and a run of serial numbers (durable), a payout
+// batch or a goods catalogue (relaxed), one transaction each, in turns, as the
+// cashier, the payout upload and the goods download write them.
 void WriteUnits(const std::string& path, int round, const testkit::KillReport& report) {
     for (int unit = 0;; ++unit) {
         CClientDb db;
         if (!db.Open(path)) _exit(4);
         const std::string no = "R" + std::to_string(round) + "U" + std::to_string(unit);
-        if (unit % 2) db.SetCommitSync(CClientDb::CommitSync::Relaxed);
+        if (unit % 3) db.SetCommitSync(CClientDb::CommitSync::Relaxed);
         StoreBatch batch(db);
         if (!batch.ok()) _exit(5);
-        if (unit % 2 == 0) {
+        if (unit % 3 == 0) {
             std::string serial;
-            if (db.NextSerialNo(serial) != 0) _exit(6);
+            for (int i = 0; i < kSerialsPerOrder; ++i)
+                if (db.NextSerialNo(serial) != 0) _exit(6);
             if (db.InsertOrder(no, serial, "M", "T", "3", "3.00", "0", "0", "2026-12-27 10:00:00", "3") != 0)
                 _exit(7);
             for (int i = 0; i < kLinesPerOrder; ++i) {
@@ -54,6 +57,14 @@ void WriteUnits(const std::string& path, int round, const testkit::KillReport& r
                 line.GoodsID = "G" + std::to_string(i);
                 line.num = "1";
                 if (db.InsertOrderGoods(line) != 0) _exit(8);
+            }
+        } else if (unit % 3 == 2) {
+            if (db.ClearGoods() != 0) _exit(11);
+            for (int i = 0; i < kGoodsPerCatalogue; ++i) {
+                clientdb::GoodsRecord g;
+                g.ID = i + 1;
+                g.GoodsID = no + "-" + std::to_string(i);
+                if (db.InsertGoods(g) != 0) _exit(12);
             }
         } else {
             for (int i = 0; i < kRowsPerBatch; ++i) {
@@ -75,11 +86,18 @@ TEST(StoreKill, EveryReportedUnitIsWholeAndNoUnitIsHalfWritten) {
     const std::string path = (dir.path() / "client.db").string();
     ASSERT_EQ(clientdb::fixture::MakeDeliveredDb(path), "");
     std::set<std::string> reported;
+    std::pair<int, int> lastCatalogue{-1, -1};  // round and unit of the last catalogue reported
+    const auto unitOf = [](const std::string& no) {
+        const auto u = no.find('U');
+        return std::pair<int, int>{std::stoi(no.substr(1, u - 1)), std::stoi(no.substr(u + 1))};
+    };
     for (int round = 0; round < 200; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         for (const auto& no : testkit::RunAndKill([&](const auto& report) { WriteUnits(path, round, report); },
-                                                  30000, unsigned(round)))
+                                                  30000, unsigned(round))) {
             reported.insert(no);
+            if (unitOf(no).second % 3 == 2) lastCatalogue = std::max(lastCatalogue, unitOf(no));
+        }
 
         CClientDb store;
         ASSERT_TRUE(store.Open(path));
@@ -91,7 +109,24 @@ TEST(StoreKill, EveryReportedUnitIsWholeAndNoUnitIsHalfWritten) {
         for (const auto& no : orders) ASSERT_EQ(lines.count(no), std::size_t(kLinesPerOrder)) << no;
         for (const auto& no : lines) ASSERT_EQ(orders.count(no), 1u) << no;
         for (const auto& no : payouts) ASSERT_EQ(payouts.count(no), std::size_t(kRowsPerBatch)) << no;
-        for (const auto& no : reported) ASSERT_TRUE(orders.count(no) || payouts.count(no)) << no << " lost";
+        const auto goods = Column(db, "select substr(GoodsID, 1, instr(GoodsID, '-') - 1) from goodsdata;");
+        for (const auto& no : reported) {
+            if (unitOf(no).second % 3 == 2) continue;  // a catalogue: a later one may replace it
+            ASSERT_TRUE(orders.count(no) || payouts.count(no)) << no << " lost";
+        }
+        // One whole catalogue, the last reported or a later one.
+        if (lastCatalogue.first >= 0) {
+            ASSERT_EQ(goods.size(), std::size_t(kGoodsPerCatalogue));
+            ASSERT_EQ(goods.count(*goods.begin()), std::size_t(kGoodsPerCatalogue)) << *goods.begin();
+            ASSERT_GE(unitOf(*goods.begin()), lastCatalogue) << *goods.begin();
+        }
+        // The serial numbers moved with their orders, a whole run each: the
+        // number after the newest order's last.
+        if (!orders.empty()) {
+            const auto serials = Column(db, "select max(cast(term_seq as integer)) from orders where OrderNo like 'R%';");
+            ASSERT_EQ(Column(db, "select SerialNo from serialno;"),
+                      std::multiset<std::string>{std::to_string(std::stol(*serials.begin()) + 1)});
+        }
     }
     EXPECT_FALSE(reported.empty());  // some kills came after work was done
 }

@@ -337,7 +337,10 @@ DownloadResult GoodsDownload::Run(const std::atomic<int>& state, const Progress&
             if (!storeRows(later.answer)) return result;
         }
 
-        // Every answer in: the whole catalogue written in one transaction.
+        // Every answer in: the whole catalogue written in one transaction. The
+        // catalogue is a copy of the front end's, fetched again when lost: its
+        // commit need not wait for the disk (the serial number above did).
+        db.SetCommitSync(clientdb::CClientDb::CommitSync::Relaxed);
         clientdb::StoreBatch batch(db);
         if (!batch.ok() || (full_ && db.ClearGoods() != 0)) {
             WriteLog(kTagTrade, "商品表写入失败");
