@@ -62,17 +62,17 @@ void UseWriteAheadLog(sqlite3* db) {
     (void)detail::Exec(db, "PRAGMA synchronous=FULL;");
 }
 
-// Switches the finished copy to the write-ahead log: that commit syncs the
-// whole file once, before the copy takes the store's place.
-int SyncAsLogged(const std::string& utf8Path) {
-    sqlite3* db = nullptr;
-    int rc = OpenExisting(utf8Path, &db);
+// Makes a finished file durable through SQLite's own file layer (one sync).
+int SyncWholeFile(const std::string& utf8Path) {
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    if (!vfs) return SQLITE_ERROR;
+    std::vector<char> space(static_cast<std::size_t>(vfs->szOsFile));
+    auto* file = reinterpret_cast<sqlite3_file*>(space.data());
+    int flags = 0;
+    int rc = vfs->xOpen(vfs, utf8Path.c_str(), file, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READWRITE, &flags);
     if (rc != SQLITE_OK) return rc;
-    sqlite3_key(db, nullptr, 0);
-    Result r;
-    rc = Run(db, "PRAGMA journal_mode=WAL;", {}, &r);
-    if (rc == SQLITE_OK && (r.rows.empty() || r.rows[0].empty() || r.rows[0][0] != "wal")) rc = SQLITE_ERROR;
-    const int closed = sqlite3_close(db);
+    rc = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
+    const int closed = file->pMethods->xClose(file);
     return rc == SQLITE_OK ? closed : rc;
 }
 
@@ -357,13 +357,20 @@ int CClientDb::RemoveShippedEncryption(const std::string& path, std::string_view
     }
     const std::string plain = utf8 + ".plain";
     std::filesystem::remove(plain, ec);
-    std::filesystem::remove(plain + "-journal", ec);
+    for (const char* side : {"-journal", "-wal", "-shm"}) std::filesystem::remove(plain + side, ec);
     rc = Run(db, "attach database ? as plaintext key '';", {plain});
     // The copy is a new file beside the store until its rename: it needs no
-    // journal and no sync per object, only one sync once whole (below).
+    // journal and no sync per step (not even to be marked as logged), only one
+    // sync once whole (below).
     if (rc == SQLITE_OK) rc = detail::Exec(db, "PRAGMA plaintext.journal_mode=OFF; PRAGMA plaintext.synchronous=OFF;");
     if (rc == SQLITE_OK) {
         rc = Run(db, "select sqlcipher_export('plaintext');", {});
+        if (rc == SQLITE_OK) {
+            Result mode;
+            rc = Run(db, "PRAGMA plaintext.journal_mode=WAL;", {}, &mode);
+            if (rc == SQLITE_OK && (mode.rows.empty() || mode.rows[0].empty() || mode.rows[0][0] != "wal"))
+                rc = SQLITE_ERROR;
+        }
         const int user = rc;
         rc = Run(db, "detach database plaintext;", {});
         if (user != SQLITE_OK) rc = user;
@@ -371,7 +378,9 @@ int CClientDb::RemoveShippedEncryption(const std::string& path, std::string_view
     if (rc != SQLITE_OK) detail::LogFailure(db, "client.db解密失败", rc);
     const int closed = sqlite3_close(db);
     if (rc == SQLITE_OK) rc = closed;
-    if (rc == SQLITE_OK) rc = SyncAsLogged(plain);
+    // The detach folded the copy's log into it; a log left over would be lost by the rename.
+    if (rc == SQLITE_OK && std::filesystem::exists(plain + "-wal", ec)) rc = SQLITE_IOERR;
+    if (rc == SQLITE_OK) rc = SyncWholeFile(plain);
     if (rc == SQLITE_OK) {
         // The old file's log and index, read into the copy, must not be
         // replayed onto it.

@@ -38,7 +38,9 @@ TEST(ClientDbShippedEncryption, RemovedFromTheDeliveredFileAndPlainFileLeftAlone
     CClientDb store;
     EXPECT_EQ(store.RemoveShippedEncryption(path.string()), 0);
     EXPECT_EQ(ReadAll(path).substr(0, 15), "SQLite format 3");
-    EXPECT_FALSE(std::filesystem::exists(path.string() + ".plain"));
+    EXPECT_EQ(ReadAll(path).substr(18, 2), std::string("\2\2")) << "made in the logged mode";
+    for (const char* left : {".plain", ".plain-journal", ".plain-wal"})
+        EXPECT_FALSE(std::filesystem::exists(path.string() + left)) << left;
     ASSERT_TRUE(store.Open(path.string()));
     EXPECT_EQ(store.CountRows("PayCount"), 8);
     EXPECT_EQ(store.CountRows("ProvInfo"), 3);
