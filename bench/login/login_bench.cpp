@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "base/host_context.h"
+#include "base/http_transport.h"
 #include "base/module_dir.h"
 #include "base/request_head.h"
 #include "clientdb/client_db.h"
@@ -90,7 +91,7 @@ static void BM_LoginClickToSignedIn(benchmark::State& state) {
     SetModuleDirOverride(dir.str());
     GetLoginSeams().isBound = [] { return true; };
     ui::SetMessageBoxHook([](const ui::MessageBoxCall&) { return ui::IDYES; });
-    double own = 0, wall = 0;
+    double own = 0, wall = 0, posted = 0;
     const std::uint64_t syncs = benchsyncs::Syncs();
     for (auto _ : state) {
         BenchStart start;
@@ -105,14 +106,26 @@ static void BM_LoginClickToSignedIn(benchmark::State& state) {
         if (!start.closed) state.SkipWithError("not signed in");
         // The report 1009 runs beside the sign-in: only the exchanges it waits for count.
         std::size_t waited = 0;
-        for (const auto& r : fe.requests()) waited += r.transType != "1009";
+        const auto requests = fe.requests();
+        for (const auto& r : requests) waited += r.transType != "1009";
         const double w = std::chrono::duration<double, std::milli>(t1 - t0).count();
         wall += w;
         own += w - double(waited) * std::chrono::duration<double, std::milli>(kServerTime).count();
         start.DestroyWindow();
+        // The waited exchanges' bodies posted again, one after the other: the
+        // exchanges' own time with the transport, as the binding's bench counts it.
+        for (const auto& r : requests) {
+            if (r.transType == "1009") continue;
+            std::string reply;
+            char error[kHttpErrorTextSize] = {};
+            const auto p0 = std::chrono::steady_clock::now();
+            HttpPostJson(fe.baseUrl() + r.path, r.body, reply, error, 10);
+            posted += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - p0).count();
+        }
     }
     state.counters["own_ms"] = benchmark::Counter(own, benchmark::Counter::kAvgIterations);
     state.counters["own_share_pct"] = 100.0 * own / wall;
+    state.counters["own_share_of_posts_pct"] = 100.0 * (wall - posted) / wall;
     FlushBugInfo();  // the diagnostic rows, before the folder goes
     platform::reg::FlushKeys();
     state.counters["syncs_per_login"] = double(benchsyncs::Syncs() - syncs) / double(state.iterations());
