@@ -335,6 +335,8 @@ int CClientDb::RemoveShippedEncryption(const std::string& path, std::string_view
     }
     Guard guard(*this, "RemoveShippedEncryption");
     if (!guard) return SQLITE_BUSY;
+    // A connection this process keeps may be on a file since put in this one's place.
+    LogKeeper::Instance().Release(utf8);
 
     sqlite3* db = nullptr;
     int rc = OpenExisting(utf8, &db);
@@ -382,9 +384,7 @@ int CClientDb::RemoveShippedEncryption(const std::string& path, std::string_view
     if (rc == SQLITE_OK && std::filesystem::exists(plain + "-wal", ec)) rc = SQLITE_IOERR;
     if (rc == SQLITE_OK) rc = SyncWholeFile(plain);
     if (rc == SQLITE_OK) {
-        // The old file's log and index, read into the copy, must not be
-        // replayed onto it.
-        LogKeeper::Instance().Release(utf8);
+        // A log and index left beside the shipped file are not the copy's.
         std::filesystem::remove(utf8 + "-wal", ec);
         std::filesystem::remove(utf8 + "-shm", ec);
         std::filesystem::rename(plain, utf8, ec);

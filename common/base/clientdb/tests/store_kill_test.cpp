@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
+
+#include <unistd.h>
 
 #include "clientdb/client_db.h"
 #include "clientdb/sqlite.h"
@@ -129,6 +132,44 @@ TEST(StoreKill, EveryReportedUnitIsWholeAndNoUnitIsHalfWritten) {
         }
     }
     EXPECT_FALSE(reported.empty());  // some kills came after work was done
+}
+
+// Killed at 40 moments of the first start's conversion of the shipped store,
+// the folder holds the shipped file (converted whole by the next start) or the
+// plain one, never a mix, and a second conversion leaves it as it is.
+TEST(StoreKill, TheShippedStoresConversionIsWholeOrNotBegun) {
+    testkit::TempDir dir{"storekill-plain"};
+    const auto plain = dir.path() / "plain.db", shipped = dir.path() / "shipped.db",
+               path = dir.path() / "client.db";
+    ASSERT_EQ(clientdb::fixture::MakeDeliveredDb(plain), "");
+    ASSERT_EQ(clientdb::fixture::MakeEncryptedCopy(plain, shipped, clientdb::kDefaultShippedKey), "");
+    int killedBefore = 0, killedAfter = 0;
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        // Delivered into a closed program's folder: the file alone, put in place.
+        std::filesystem::copy_file(shipped, dir.path() / "new.db", std::filesystem::copy_options::overwrite_existing);
+        for (const char* side : {"-wal", "-shm"}) std::filesystem::remove(path.string() + side);
+        std::filesystem::rename(dir.path() / "new.db", path);
+        const auto done = testkit::RunAndKill(
+            [&](const auto& report) {
+                CClientDb step;
+                if (step.RemoveShippedEncryption(path.string()) != 0) _exit(4);
+                report("plain");
+                for (;;) pause();
+            },
+            150000, unsigned(round));
+        CClientDb step;
+        ASSERT_EQ(step.RemoveShippedEncryption(path.string()), 0);
+        ++(done.empty() ? killedBefore : killedAfter);
+        CClientDb store;
+        ASSERT_TRUE(store.Open(path.string()));
+        ASSERT_EQ(Column(store.handle(), "PRAGMA integrity_check;"), std::multiset<std::string>{"ok"});
+        ASSERT_EQ(store.CountRows("PayCount"), 8);
+        ASSERT_EQ(store.CountRows("ProvInfo"), 3);
+        store.Close();
+        EXPECT_FALSE(std::filesystem::exists(path.string() + ".plain")) << "the next start's copy is gone";
+    }
+    EXPECT_GT(killedBefore, 0);
 }
 
 }  // namespace
