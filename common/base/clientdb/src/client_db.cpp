@@ -90,9 +90,12 @@ int Readable(sqlite3* db) {
 // when the process ends. Commits stay synced in the log.
 class LogKeeper {
 public:
+    // Never destroyed: what runs at exit after the closer (a flush of queued
+    // rows) still opens the store, then without a kept connection.
     static LogKeeper& Instance() {
-        static LogKeeper keeper;
-        return keeper;
+        static LogKeeper* keeper = new LogKeeper;
+        static Closer closer{*keeper};
+        return *keeper;
     }
     // Before a connection opens `path`: drops a kept connection whose file was
     // replaced since (it would close on a file no longer there).
@@ -114,7 +117,7 @@ public:
     // After a connection opened `path` in the logged mode.
     void Keep(const std::string& path) {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (!Ours()) return;
+        if (!Ours() || ended_) return;
         for (const auto& k : kept_)
             if (k.path == path) return;
         const auto id = FileId(path);
@@ -157,12 +160,19 @@ private:
         Id id;
         sqlite3* db;
     };
+    // At exit (or when the library unloads) the kept connections close, the
+    // last of each file folding the log in.
+    struct Closer {
+        LogKeeper& keeper;
+        ~Closer() {
+            std::lock_guard<std::mutex> lock(keeper.mutex_);
+            keeper.ended_ = true;
+            if (!keeper.Ours()) return;
+            for (auto& k : keeper.kept_) sqlite3_close(k.db);
+            keeper.kept_.clear();
+        }
+    };
     LogKeeper() : pid_(getpid()) {}
-    // At exit the kept connections close, the last of each file folding the log in.
-    ~LogKeeper() {
-        if (!Ours()) return;
-        for (auto& k : kept_) sqlite3_close(k.db);
-    }
     // A forked child inherits the connections but not their locks: it leaves them alone.
     bool Ours() const { return getpid() == pid_; }
     static Id FileId(const std::string& path) {
@@ -174,6 +184,7 @@ private:
     std::mutex mutex_;
     std::vector<Kept> kept_;
     pid_t pid_;
+    bool ended_ = false;
 };
 
 }  // namespace
