@@ -3,7 +3,9 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <thread>
 
 #include "base/background_requests.h"
 #include "base/host_context.h"
@@ -40,6 +42,19 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The UI thread's wait as an event loop has it: woken at once by work for it
+// (PumpMessagesUntil pauses a millisecond between its rounds). False on a
+// time-out.
+bool PumpWhile(const std::function<bool()>& busy) {
+    const auto end = Clock::now() + 10s;
+    while (busy()) {
+        if (Clock::now() >= end) return false;
+        ui::PumpMessages();
+        std::this_thread::sleep_for(20us);
+    }
+    return true;
 }
 
 constexpr const char* kOrderAmount = "000000010050";
@@ -167,8 +182,7 @@ void BM_PayoutRoadThroughThePages(benchmark::State& state) {
         entry.SendMessage(ui::WM_COMMAND, E::kSubmit, 0);
         const Clock::time_point submitted = Clock::now();
         bill.OnConfirm();
-        if (!ui::PumpMessagesUntil([&] { return !bill.busy(); }, 10s) || bill.state() != 2)
-            return state.SkipWithError("not paid");
+        if (!PumpWhile([&] { return bill.busy(); }) || bill.state() != 2) return state.SkipWithError("not paid");
         submitMs += Ms(submitted - start);
         orderMs += Ms(cardStart - submitted);
         cardMs += Ms(cardEnd - cardStart);

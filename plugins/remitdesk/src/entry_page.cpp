@@ -467,7 +467,17 @@ CRemitdeskfkzddlg1::CRemitdeskfkzddlg1(CRemitdeskmaindlg* main, CRemitdeskfkzddl
 
 CRemitdeskfkzddlg1::~CRemitdeskfkzddlg1() {
     worker_.Join();
+    store_.reset();
     DestroyWindow();
+}
+
+CClientDb* CRemitdeskfkzddlg1::Store(const std::string& path) {
+    if (store_ && store_->IsOpen() && storePath_ == path) return store_.get();
+    store_ = std::make_unique<CClientDb>();
+    storePath_ = path;
+    if (store_->Open(path)) return store_.get();
+    store_.reset();
+    return nullptr;
 }
 
 CUILabel& CRemitdeskfkzddlg1::Label(int id) {
@@ -624,8 +634,7 @@ void CRemitdeskfkzddlg1::OnConfirm() {
             created = remit::CreateOrder(form, quote, user, merch);
             if (created.code == 0) {
                 orderNo = created.orderNo;
-                CClientDb db;
-                if (db.Open(dbPath)) remit::SaveLocalOrder(db, created.local);  // unpaid until the card pays
+                if (CClientDb* db = Store(dbPath)) remit::SaveLocalOrder(*db, created.local);  // unpaid until the card pays
             }
         }
         if (!orderNo.empty()) confirmed = remit::ConfirmOrder(orderNo, form, quote);
@@ -678,11 +687,8 @@ void CRemitdeskfkzddlg1::StepDone() {
         const remit::PayoutForm form = entry_ ? entry_->billForm() : remit::PayoutForm{};
         const std::string merch = Remit().ctx ? Remit().ctx->m_strMerchNo : std::string();
         const std::string dbPath = remit::ClientDbPath(RemitProgramDir()), orderNo = orderNo_;
-        worker_ = platform::JoiningThread([form, merch, dbPath, orderNo](const platform::StopFlag&) {
-            {
-                CClientDb db;
-                if (db.Open(dbPath)) remit::MarkLocalOrderPaid(db, orderNo);
-            }
+        worker_ = platform::JoiningThread([this, form, merch, dbPath, orderNo](const platform::StopFlag&) {
+            if (CClientDb* db = Store(dbPath)) remit::MarkLocalOrderPaid(*db, orderNo);
             remit::AddToPayees(form, merch);
         });
     }

@@ -17,6 +17,10 @@
 #include "remitdesk/single_payout.h"
 #include "small_dlgs.h"
 
+namespace clientdb {
+class CClientDb;
+}
+
 class CRemitdeskmaindlg;
 class CRemitdeskfkzddlg1;
 
@@ -145,5 +149,10 @@ private:
     remit::OrderResult created_;
     remit::ConfirmResult confirmed_;
     bool triedCreate_ = false;
+    // The store the workers keep open between payouts (one worker at a time):
+    // a close per row would checkpoint and sync the log each time.
+    clientdb::CClientDb* Store(const std::string& path);
+    std::unique_ptr<clientdb::CClientDb> store_;
+    std::string storePath_;
     platform::JoiningThread worker_;  // last
 };
