@@ -91,13 +91,21 @@ ui::Window* CUITabCenter::GetPage(int n) {
 void CUITabCenter::OnPaint() {
     ui::PaintDc dc(this);
     const ui::Rect rc = GetClientRect();
-    dc.FillSolidRect(rc, kCenterFill);
-    if (rc.Height() <= 47) return;
-    // A 45-line band from light blue to white under the top edge.
-    for (int k = 0; k < 45; ++k) {
-        const ui::Rect band{rc.left + 1, rc.top + 1 + k, rc.right - 1, rc.bottom - 45 + k};
-        dc.FillSolidRect(band, ui::Rgb(std::min(210 + k, 255), std::min(238 + k, 255), std::min(253 + k, 255)));
+    if (rc.Height() <= 47) {
+        dc.FillSolidRect(rc, kCenterFill);
+        return;
     }
+    // A 45-line band from light blue to white under the top edge, inside a
+    // one-pixel frame. Each pixel is drawn once: the page repaints whenever a
+    // dialog over it moves or closes.
+    auto shade = [](int k) { return ui::Rgb(std::min(210 + k, 255), std::min(238 + k, 255), std::min(253 + k, 255)); };
+    const int left = rc.left + 1, right = rc.right - 1;
+    dc.FillSolidRect({rc.left, rc.top, rc.right, rc.top + 1}, kCenterFill);
+    dc.FillSolidRect({rc.left, rc.bottom - 1, rc.right, rc.bottom}, kCenterFill);
+    dc.FillSolidRect({rc.left, rc.top + 1, left, rc.bottom - 1}, kCenterFill);
+    dc.FillSolidRect({right, rc.top + 1, rc.right, rc.bottom - 1}, kCenterFill);
+    for (int k = 0; k < 44; ++k) dc.FillSolidRect({left, rc.top + 1 + k, right, rc.top + 2 + k}, shade(k));
+    dc.FillSolidRect({left, rc.top + 45, right, rc.bottom - 1}, shade(44));
 }
 
 void CUITabCenter::LayoutPages(int cx, int cy) {

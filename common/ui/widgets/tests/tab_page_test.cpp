@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/ui/app.h"
@@ -120,6 +121,29 @@ TEST_F(TabStrip, ContentAreaDrawsItsBandOnlyWhenTallEnough) {
     EXPECT_EQ(a.GetPixel(50, 1), ui::Rgb(210, 238, 253));
     EXPECT_EQ(a.GetPixel(50, 80), ui::Rgb(254, 255, 255));
     EXPECT_EQ(b.GetPixel(50, 20), ui::Rgb(179, 201, 216));
+}
+
+// Every pixel as the frame and 45 overlapping bands, each drawn over the
+// last, make it; heights at the edge of the band too.
+TEST_F(TabStrip, ContentAreaIsTheFrameUnderItsOverlappingBandsPixelForPixel) {
+    for (int height : {47, 48, 49, 91, 140}) {
+        CUITabCenter center;
+        ASSERT_TRUE(center.Create({0, 0, 60, height}, &owner, ui::WS_CHILD | ui::WS_VISIBLE));
+        Settle();
+        const ui::Image shot = center.PrintClient();
+        int wrong = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < 60; ++x) {
+                ui::ColorRef want = ui::Rgb(179, 201, 216);
+                if (height > 47)
+                    for (int k = 0; k < 45; ++k)
+                        if (x >= 1 && x < 59 && y >= 1 + k && y < height - 45 + k)
+                            want = ui::Rgb(std::min(210 + k, 255), std::min(238 + k, 255), std::min(253 + k, 255));
+                if (shot.GetPixel(x, y) != want && wrong++ < 3)
+                    ADD_FAILURE() << "height " << height << " pixel " << x << "," << y;
+            }
+        EXPECT_EQ(wrong, 0) << "height " << height;
+    }
 }
 
 TEST_F(TabStrip, PagesFillTheirContentAreaAndFollowTheStripSize) {
