@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "base/host_context.h"
 #include "base/http_transport.h"
@@ -92,6 +94,7 @@ static void BM_LoginClickToSignedIn(benchmark::State& state) {
     GetLoginSeams().isBound = [] { return true; };
     ui::SetMessageBoxHook([](const ui::MessageBoxCall&) { return ui::IDYES; });
     double own = 0, wall = 0, posted = 0;
+    std::vector<std::pair<std::string, std::string>> waitedRequests;  // address and body
     const std::uint64_t syncs = benchsyncs::Syncs();
     for (auto _ : state) {
         BenchStart start;
@@ -112,16 +115,18 @@ static void BM_LoginClickToSignedIn(benchmark::State& state) {
         wall += w;
         own += w - double(waited) * std::chrono::duration<double, std::milli>(kServerTime).count();
         start.DestroyWindow();
-        // The waited exchanges' bodies posted again, one after the other: the
-        // exchanges' own time with the transport, as the binding's bench counts it.
-        for (const auto& r : requests) {
-            if (r.transType == "1009") continue;
-            std::string reply;
-            char error[kHttpErrorTextSize] = {};
-            const auto p0 = std::chrono::steady_clock::now();
-            HttpPostJson(fe.baseUrl() + r.path, r.body, reply, error, 10);
-            posted += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - p0).count();
-        }
+        for (const auto& r : requests)
+            if (r.transType != "1009") waitedRequests.push_back({fe.baseUrl() + r.path, r.body});
+    }
+    // The waited exchanges' bodies posted again, one after the other, once the
+    // log-ins are over: the exchanges' own time with the transport, as the
+    // binding's bench counts it.
+    for (const auto& [url, body] : waitedRequests) {
+        std::string reply;
+        char error[kHttpErrorTextSize] = {};
+        const auto p0 = std::chrono::steady_clock::now();
+        HttpPostJson(url, body, reply, error, 10);
+        posted += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - p0).count();
     }
     state.counters["own_ms"] = benchmark::Counter(own, benchmark::Counter::kAvgIterations);
     state.counters["own_share_pct"] = 100.0 * own / wall;
