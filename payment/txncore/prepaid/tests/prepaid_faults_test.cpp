@@ -1,0 +1,111 @@
+// The prepaid-card sale against a faulty front end: one sale per fault at the
+// card-in's sign-in, the sale request, the order notification and the
+// print-state upload. After each case the result is the
+// one the road gives for that step, the host's approvals and ours agree as the
+// row says and the next card-in and sale on the same terminal go through.
+
+#include <chrono>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "prepaid_fixture.h"
+#include "testkit/store_check.h"
+
+namespace prepaidt {
+namespace {
+
+using CardInFn = int (*)(int, int, C, C, C, char*);
+using SaleFn = int (*)(C, C, C, C, C, C, C, char*, int*);
+
+// How the host's approvals and our outcome stand after a case.
+enum class Ledger {
+    Agree,  // paid with one approval that arrived whole, or not paid and nothing approved
+    Lost,   // the host approved, its answer never arrived whole, the sale failed: the
+            // prepaid road has no reversal or unknown outcome of its own
+};
+
+struct FaultCase {
+    const char* name;
+    const char* code;    // TransType
+    const char* script;  // the simulator's fault script
+    int cardIn;          // the card-in's result
+    std::set<int> sale;  // the sale's results (unused when the card-in failed)
+    Ledger ledger;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const FaultCase kCases[] = {
+    {"SignInDroppedOnce", "4005", "drop", 1, {1}, Ledger::Agree},
+    {"SignInGarbled", "4005", "garble", -4, {}, Ledger::Agree},
+    {"SignInTwice", "4005", "twice", 1, {1}, Ledger::Agree},
+    {"SaleDropped", "4006", "drop", 1, {-5}, Ledger::Agree},
+    {"SaleGarbled", "4006", "garble", 1, {-5}, Ledger::Lost},
+    {"SaleCut", "4006", "cut=60", 1, {-5}, Ledger::Lost},
+    {"SaleHeadOnly", "4006", "cut=20", 1, {-5}, Ledger::Lost},
+    {"SaleTwice", "4006", "twice", 1, {1}, Ledger::Agree},
+    {"SaleStatus500", "4006", "status=500", 1, {1}, Ledger::Agree},
+    {"SaleLate", "4006", "delay=1500", 1, {1}, Ledger::Agree},
+    {"NoticeDropped", "3004", "drop", 1, {1}, Ledger::Agree},
+    {"PrintStateDropped", "3001", "drop", 1, {1}, Ledger::Agree},
+};
+
+class PrepaidFaults : public PrepaidLibrary, public ::testing::WithParamInterface<FaultCase> {
+protected:
+    int cardIn() {
+        std::memset(card, 0, sizeof card);
+        const std::string u = url();
+        return fn<CardInFn>("do_CardIn")(0, 0, u.c_str(), "1234", kMerch, card);
+    }
+    int sale(const char* order) {
+        std::memset(code, 0, sizeof code);
+        codeLen = 0;
+        const std::string u = url();
+        const std::string p = std::string(kMerch) + "|" + order +
+                              "|1234|0|127.0.0.1|9080|http://127.0.0.1/|商户|305440157220105|03055800|0| |0021| | | "
+                              "| |0|0| | |00000000|";
+        return fn<SaleFn>("do_storedvalue_sale")(card, "cashier", "ref", kInst, u.c_str(), p.c_str(), "{}", code,
+                                                  &codeLen);
+    }
+    char card[64] = {};
+    char code[8] = {};
+    int codeLen = 0;
+};
+
+TEST_P(PrepaidFaults, OneSaleMeetsTheFault) {
+    const FaultCase& c = GetParam();
+    ASSERT_TRUE(fe().fault(c.code, c.script)) << c.script;
+    const auto t0 = std::chrono::steady_clock::now();
+    const int in = cardIn();
+    EXPECT_EQ(in, c.cardIn);
+    int result = 0;
+    if (in == 1) {
+        result = sale("ORD0001");
+        EXPECT_TRUE(c.sale.count(result)) << "result " << result;
+    }
+    // The posting limits are far off: no case comes near them.
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(30));
+
+    int approved = 0;
+    for (const auto& r : fe().requests("4006")) approved += r.answeredOk;
+    EXPECT_LE(approved, 1) << "the card was charged twice";
+    const bool paid = result == 1;
+    EXPECT_EQ(paid == (approved == 1) ? Ledger::Agree : Ledger::Lost, c.ledger)
+        << "result " << result << ", approvals " << approved;
+    EXPECT_TRUE(testkit::StoreIsWhole(storePath()));
+
+    fe().clear();
+    pad().clear();
+    pad().clearScripts();
+    ASSERT_EQ(cardIn(), 1);
+    EXPECT_EQ(sale("ORD0002"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, PrepaidFaults, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<FaultCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace prepaidt
