@@ -20,7 +20,7 @@
 #include "bankgate/frame.h"
 #include "bankgate/qr.h"
 #include "sim/frontend_server.h"
-#include "sim/qr_wallet.h"
+#include "sim/qr_ledger.h"
 #include "testkit/temp_dir.h"
 
 namespace {
@@ -49,13 +49,12 @@ std::string OrderReply(const std::string& order) {
     return "{\"RetCode\":\"00\",\"CYOrderNo\":\"" + order + "\",\"PrintData\":\"" + pieces + "ADDON|tail\"}";
 }
 
-// The wallet host: charges an order at its first payment, answers a second
-// payment of a charged order as refused, and answers queries from its ledger.
+// The wallet host's ledger, and the goods and order answers of the library's
+// own order road.
 class WalletHost {
 public:
     explicit WalletHost(sim::FrontEndServer& fe) : fe_(fe) {}
 
-    // The host's answer to a request of that type, as a script.
     sim::Script For(const std::string& type) {
         sim::Script s;
         if (type == "0001") {
@@ -72,57 +71,22 @@ public:
                 return v;
             };
         } else {
-            s.builder = [this](const sim::RecordedRequest& r, const Json::Value& m) { return Answer(r, m); };
+            s = ledger_.For();
         }
         return s;
     }
     void Serve() {
-        for (const char* type : {"0001", "1001", "wx001", "AL001"}) fe_.script(type, For(type));
+        for (const char* type : {"0001", "1001"}) fe_.script(type, For(type));
+        ledger_.Serve(fe_);
     }
-    // The fault on the next request of that type, over the host's answer.
-    void Fault(const std::string& type, const sim::FaultScript& f) {
-        sim::Script s = For(type);
-        s.delay = f.script.delay;
-        s.status = f.script.status;
-        s.drop = f.script.drop;
-        s.times = 1;
-        fe_.script(type, s, f.link);
-    }
-    int Charges(const std::string& order) const {
-        std::lock_guard<std::mutex> lock(mu_);
-        auto it = charges_.find(order);
-        return it == charges_.end() ? 0 : it->second;
-    }
+    void Fault(const std::string& type, const sim::FaultScript& f) { sim::QrLedger::Fault(fe_, type, For(type), f); }
+    int Charges(const std::string& order) const { return ledger_.Charges(order); }
 
 private:
-    Json::Value Answer(const sim::RecordedRequest& r, const Json::Value& m) {
-        const sim::QrRequest q = sim::OpenQrRequest(m["TransDataReq"].asString());
-        const bool alipay = q.payType == "2000";
-        std::vector<std::string> f;
-        if (q.ok && (q.kind == "000200" || q.kind == "000500")) {
-            const std::string order = q.fields.at(q.kind == "000200" ? 1 : 2);
-            std::lock_guard<std::mutex> lock(mu_);
-            const bool fresh = charges_[order]++ == 0;
-            if (!fresh) --charges_[order];
-            if (alipay)
-                f = {"x", "", "", "", "", fresh ? "00" : "05", fresh ? "成功" : "重复订单", "y"};
-            else
-                f = {fresh ? "00" : "05", fresh ? "" : "重复订单", "", "", "", "", fresh ? "00" : "05", "00", "交易成功", "", "x"};
-        } else if (q.ok && q.kind == "000300") {
-            const bool paid = Charges(q.fields.at(2)) > 0;
-            if (alipay)
-                f = {"00", paid ? "TRADE_SUCCESS" : "WAIT_BUYER_PAY", "", "", "", "", "", ""};
-            else
-                f = {"00", "", "", "", "", "", "", paid ? "SUCCESS" : "NOTPAY", paid ? "支付成功" : "未支付",
-                     "", "", "", "", "", "", ""};
-        }
-        return sim::QrWalletReply(sim::QrWalletScript{f})(r, m);
-    }
-
     sim::FrontEndServer& fe_;
-    mutable std::mutex mu_;
+    sim::QrLedger ledger_;
+    std::mutex mu_;
     int orders_ = 0;
-    std::map<std::string, int> charges_;
 };
 
 // One QRSaleEx call; the form's way passes its own order and the order reply.
