@@ -167,6 +167,14 @@ int QueryTradeState(QrWallet w, const QrTradeInput& in, TradeStateReply& out) {
     }
     if (!SignatureOk(w, true, text)) return -8;
     if (w == QrWallet::Alipay) {
+        // A trade the wallet names open or closed was not paid, whatever the result code: taking it as paid
+        // would let the goods go unpaid.
+        for (const char* open : {"WAIT_BUYER_PAY", "TRADE_CLOSED", "TRADE_NOT_EXIST"})
+            if (out.message.find(open) != std::string::npos) {
+                out.paid = false;
+                WriteLog(tag, ("支付宝查询返回状态:" + out.message).c_str());
+                return -10;
+            }
         out.paid = true;
         return 0;
     }

@@ -190,10 +190,18 @@ TEST(QrExchange, RepliesAndTradeStates) {
         EXPECT_EQ(QueryTradeState(QrWallet::WeChat, in, out), c.rc) << c.fields[7];
         EXPECT_EQ(out.paid, c.paid) << c.fields[7];
     }
-    script("AL001", sim::QrWalletScript(std::vector<std::string>{"00", "ok", "", "", "", "", "", ""}));
-    TradeStateReply ali;
-    EXPECT_EQ(QueryTradeState(QrWallet::Alipay, in, ali), 0);
-    EXPECT_TRUE(ali.paid);
+    // Alipay: paid unless the wallet names the trade open or closed.
+    const struct {
+        const char* state;
+        int rc;
+    } alipay[] = {{"ok", 0}, {"TRADE_SUCCESS", 0}, {"WAIT_BUYER_PAY", -10}, {"TRADE_CLOSED", -10},
+                  {"TRADE_NOT_EXIST", -10}};
+    for (const auto& c : alipay) {
+        script("AL001", sim::QrWalletScript(std::vector<std::string>{"00", c.state, "", "", "", "", "", ""}));
+        TradeStateReply ali;
+        EXPECT_EQ(QueryTradeState(QrWallet::Alipay, in, ali), c.rc) << c.state;
+        EXPECT_EQ(ali.paid, c.rc == 0) << c.state;
+    }
     EXPECT_EQ(seen.back().kind, "000300");
     EXPECT_EQ(seen.back().fields, (std::vector<std::string>{"898000000000001", "", "ORD1"}));
 }
