@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "sim/passthrough_replies.h"
+
 TEST(T0Answer, ParseTableWithTruncatedAnswers) {
     const std::string good =
         "1"
@@ -49,4 +51,16 @@ TEST(T0Answer, ParseTableWithTruncatedAnswers) {
     }
     EXPECT_FALSE(ParseT0Answer("1000000012345000000000000999ABCD0200017"));  // L1 past the end
     EXPECT_FALSE(ParseT0Answer("100000001234500000000000000-ABCD0200017"));
+}
+
+// The front-end simulator's default answer is one the client can cut, so the
+// sign-in against it fills the T+0 fields and logs no failure.
+TEST(T0Answer, TheSimulatorsDefaultAnswerIsWhole) {
+    const auto t = ParseT0Answer(sim::kT0Data);
+    ASSERT_TRUE(t);
+    EXPECT_FALSE(t->enabled);
+    EXPECT_EQ(t->amount1, "0.60");
+    EXPECT_EQ(t->amount2, "500000.00");
+    EXPECT_EQ(t->text1, "T0 ready");
+    EXPECT_EQ(t->closingCode, "00");
 }

@@ -52,7 +52,9 @@ Json::Value reply3003(const Json::Value& message);
 std::string encodeHex(const std::string& bytes);
 std::string decodeHex(const std::string& hex);
 
-// The T+0 data of the default reply.
-inline constexpr const char* kT0Data = "T0|1|0.60|500000.00|";
+// The T+0 data of the default reply, in the counted fields the client cuts:
+// flag (T+0 not open), two amounts in fen, a text of 8, its code, no fee tip,
+// the closing code.
+inline constexpr const char* kT0Data = "0" "000000000060" "000050000000" "008" "T0 ready" "01" "000" "00";
 
 }  // namespace sim
