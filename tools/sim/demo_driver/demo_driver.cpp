@@ -69,6 +69,14 @@ std::string Encrypt(const std::string& keyHex, const std::string& dataHex) {
     return out ? sim::cipher::toHex(*out) : std::string();
 }
 
+// The prepaid-card service of the same simulator: its address up to the path,
+// then "/stored/" (the card-phone query and the other services of that server).
+std::string StoredValueBase(const std::string& url) {
+    const auto host = url.find("://");
+    const auto path = url.find('/', host == std::string::npos ? 0 : host + 3);
+    return url.substr(0, path) + "/stored/";
+}
+
 int BindConfig(const fs::path& dir, const std::string& url, bool bound) {
     using A = sim::DemoAccount;
     const std::string wk = A::kLoginWorkingKey;
@@ -87,8 +95,8 @@ int BindConfig(const fs::path& dir, const std::string& url, bool bound) {
     cfg << "<?xml version=\"1.0\" "
            "encoding=\"gb2312\"?>\n<Info>\n<WetherBind>"
         << (bound ? 1 : 0) << "</WetherBind>\n<VERIFYED>1</VERIFYED>\n"
-        << "<updateflage>1</updateflage>\n<DataVer>V1.0.20</DataVer>\n<Automaticlog>0</Automaticlog>\n</"
-           "Info>\n";
+        << "<updateflage>1</updateflage>\n<DataVer>V1.0.20</DataVer>\n<Automaticlog>0</Automaticlog>\n"
+        << "<ipstoredvalue>" << StoredValueBase(url) << "</ipstoredvalue>\n</Info>\n";
     std::ofstream addr(dir / "addr.xml", std::ios::binary);
     addr << "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<Info>\n<type>1</type>\n<ip1>" << url
          << "</ip1>\n<ipdown1>" << url << "</ipdown1>\n</Info>\n";
