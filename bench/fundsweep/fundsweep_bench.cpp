@@ -269,6 +269,10 @@ void BM_QueryPageShown(benchmark::State& state) {
     for (auto _ : state) {
         page.OnQuery();
         if (page.List().GetRowCount() != 15) state.SkipWithError("no page");
+        // The rows painted as the event loop does between two clicks.
+        state.PauseTiming();
+        ui::PumpMessages();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_QueryPageShown)->Unit(benchmark::kMillisecond);

@@ -34,7 +34,8 @@ public:
 
     // ---- services for the pages ----
     // Runs `job` on a worker between SetBusy(false) and (true), the UI
-    // thread pumping meanwhile; its result. UI thread.
+    // thread pumping meanwhile once it has taken longer than a frame; its
+    // result. UI thread.
     int RunBehindOverlay(const std::function<int()>& job);
     // 7014 on the calling thread; the entry page shows the result.
     void LoadMerchantAccount();

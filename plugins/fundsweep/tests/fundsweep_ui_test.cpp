@@ -362,3 +362,29 @@ TEST_F(FundFixture, HostPanelReadyOnlyAfterShowFormAndTheFirstContextKept) {
     ui::PumpMessagesFor(200ms);
     host.module().Free();
 }
+
+// A query slower than a frame keeps the loop running behind the overlay: the
+// window is disabled meanwhile and other work for the UI thread is done.
+TEST_F(FundUi, ASlowQueryRunsTheLoopBehindTheOverlay) {
+    Open();
+    main->Tabs().SelectTab(1, 0, 1);
+    ui::PumpMessages();
+    sim::Script slow;
+    slow.builder = [this](const sim::RecordedRequest&, const Json::Value& m) { return lists.reply7016(m); };
+    slow.delay = 150ms;
+    fe.clearScripts();
+    fe.script("7016", slow);
+    std::atomic<int> ranDisabled{0};
+    std::atomic<bool> querying{false};
+    {
+        OnUiEvery watch([&] {
+            if (querying && !main->IsWindowEnabled()) ++ranDisabled;
+        });
+        querying = true;
+        main->Query()->OnQuery();
+        querying = false;
+    }
+    EXPECT_GE(ranDisabled.load(), 2) << "the UI thread ran while the query was on its way";
+    EXPECT_TRUE(main->IsWindowEnabled());
+    EXPECT_EQ(Count("7016"), 1u);
+}
