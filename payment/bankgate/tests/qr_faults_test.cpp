@@ -8,9 +8,13 @@
 // trade query, and the next sale goes through.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <set>
@@ -22,6 +26,8 @@
 #include "sim/frontend_server.h"
 #include "sim/qr_ledger.h"
 #include "testkit/temp_dir.h"
+
+extern char** environ;
 
 namespace {
 
@@ -174,7 +180,8 @@ const FaultCase kCases[] = {
     {"AlipayQueryCut", "12", true, "AL001", "cut=20", {-1}, false},
 };
 
-class QrFaults : public ::testing::TestWithParam<FaultCase> {
+// The library's sale record pointed at the test's front end and wallet host.
+class QrRoad : public ::testing::Test {
 protected:
     void SetUp() override {
         HostContext& s = bankgate::CurrentSale();
@@ -187,6 +194,8 @@ protected:
     sim::FrontEndServer fe_;
     WalletHost host_{fe_};
 };
+
+class QrFaults : public QrRoad, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(QrFaults, OneSaleMeetsTheFault) {
     const FaultCase& c = GetParam();
@@ -260,5 +269,82 @@ TEST_P(QrFaults, OneSaleMeetsTheFault) {
 
 INSTANTIATE_TEST_SUITE_P(Steps, QrFaults, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<FaultCase>& i) { return std::string(i.param.name); });
+
+// The sale's process killed when its request reaches the host, at each
+// request of the road: the host's word on the order is the query's, the order
+// is not charged by a second payment, and the next sale is paid.
+struct KillCase {
+    const char* name;
+    const char* pair;
+    bool ownOrder;
+    const char* type;  // the request the process is killed at
+};
+
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
+
+const KillCase kKills[] = {
+    {"AtTheGoods", "01", false, "0001"},
+    {"AtTheOrder", "11", false, "1001"},
+    {"AtTheWeChatPayment", "01", true, "wx001"},
+    {"AtTheAlipayPayment", "11", true, "AL001"},
+};
+
+// The child's side: one sale against the front end the parent names.
+TEST(QrKillChild, Sale) {
+    const char* url = std::getenv("QR_KILL_URL");
+    const char* pair = std::getenv("QR_KILL_PAIR");
+    if (!url || !pair) GTEST_SKIP() << "run by QrKillTable";
+    testkit::ProgramDirFixture program;
+    HostContext& s = bankgate::CurrentSale();
+    s = HostContext{};
+    s.m_strUrl = s.m_strDownUrl = url;
+    Pay(pair, std::getenv("QR_KILL_ORDER") ? std::getenv("QR_KILL_ORDER") : "");
+}
+
+class QrKillTable : public QrRoad, public ::testing::WithParamInterface<KillCase> {};
+
+TEST_P(QrKillTable, TheSaleIsKilledAtTheRequest) {
+    const KillCase& c = GetParam();
+    // The answer waits, so that the process dies with the request at the host.
+    sim::FaultScript hold;
+    hold.script.delay = 300ms;
+    host_.Fault(c.type, hold);
+    host_.Serve();
+    testkit::ScopedEnv url("QR_KILL_URL", fe_.url());
+    testkit::ScopedEnv pair("QR_KILL_PAIR", c.pair);
+    testkit::ScopedEnv order("QR_KILL_ORDER", c.ownOrder ? "S00000000001" : "");
+    const std::string self = SUITE_TEST_DIR "/bankgate_test";
+    std::vector<std::string> args = {self, "--gtest_filter=QrKillChild.Sale"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t child = -1;
+    ASSERT_EQ(::posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+    const auto until = Clock::now() + 20s;
+    while (fe_.requestCount(c.type) == 0 && Clock::now() < until) std::this_thread::sleep_for(1ms);
+    const bool reached = fe_.requestCount(c.type) > 0;
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(reached) << "the sale never reached " << c.type;
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the sale ended before it was killed";
+
+    const std::string charged = c.ownOrder ? "S00000000001" : "Q00000000001";
+    const bool payment = std::string(c.type) == "wx001" || std::string(c.type) == "AL001";
+    const auto wait = Clock::now() + 5s;
+    while (payment && host_.Charges(charged) == 0 && Clock::now() < wait) std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(host_.Charges(charged), payment ? 1 : 0);
+    const char wallet = c.pair[0];
+    EXPECT_EQ(QueriedPaid(wallet, charged), payment);
+    const std::string payPair = std::string(1, wallet) + "1";
+    if (payment) {
+        EXPECT_NE(Pay(payPair, charged).out[0], "00");
+        EXPECT_EQ(host_.Charges(charged), 1) << "charged twice";
+    }
+    EXPECT_EQ(Pay(payPair, "S00000000002").out[0], "00");
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, QrKillTable, ::testing::ValuesIn(kKills),
+                         [](const ::testing::TestParamInfo<KillCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
