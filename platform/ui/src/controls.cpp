@@ -479,11 +479,16 @@ int ComboBox::GetCurSel() const {
 int ComboBox::SetCurSel(int index) {
     auto* c = widgetAs<QComboBox>(impl());
     if (!c) return CB_ERR;
+    const bool dropped = c->view() && c->view()->isVisible();
     if (index < 0 || index >= c->count()) {
         c->setCurrentIndex(-1);
+        if (dropped) c->view()->setCurrentIndex({});
         return CB_ERR;
     }
     c->setCurrentIndex(index);
+    // A dropped list shows the choice and Enter takes it, as on the system;
+    // the toolkit's list takes the combo's item only when it drops down.
+    if (dropped) c->view()->setCurrentIndex(c->model()->index(index, c->modelColumn(), c->rootModelIndex()));
     return index;
 }
 

@@ -68,6 +68,11 @@ protected:
         if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
             auto* e = static_cast<QKeyEvent*>(event);
             const unsigned vk = detail::VirtualKey(e->key());
+            // A combo's list takes Enter as it closes, before the press itself
+            // comes to the list, hidden by then: that press is the list's, as
+            // on the system, and never a hot key the close-up brought back.
+            const QWidget* top = widget->window();
+            if (type == QEvent::KeyPress && top->windowType() == Qt::Popup && !top->isVisible()) return true;
             if (type == QEvent::KeyPress && vk && !e->isAutoRepeat() && FireHotKey(ModifiersOf(e->modifiers()), vk))
                 return true;
             msg.id = type == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP;

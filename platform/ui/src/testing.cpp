@@ -131,6 +131,7 @@ void TypeIntoDroppedList(Hwnd combo, const std::string& text) {
     for (QChar ch : detail::FromGbk(text)) {
         int k = ch.unicode() < 128 && ch.isLetterOrNumber() ? int(ch.toUpper().unicode()) : int(Qt::Key_unknown);
         if (ch == QLatin1Char('\b')) k = Qt::Key_Backspace;
+        if (ch == QLatin1Char('\r')) k = Qt::Key_Return;
         key(c->view(), k, Qt::NoModifier, QString(ch));
     }
 }

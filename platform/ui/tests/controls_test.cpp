@@ -340,6 +340,24 @@ TEST_F(ControlsTest, EditableComboIsTwoWindowsAndTypingInItsListGoesToTheEdit) {
     EXPECT_EQ(ui::FromHandle(editHandle), nullptr);
 }
 
+// An item chosen by the program while the list is down shows there, and Enter
+// takes it (a search box picks its best match as the text is typed).
+TEST_F(ControlsTest, AChoiceMadeWhileTheListIsDownIsWhatEnterTakes) {
+    ui::ComboBox c;
+    ASSERT_TRUE(c.Create("", ui::WS_CHILD | ui::WS_VISIBLE | ui::CBS_DROPDOWN, {0, 0, 150, 24}, &host, 4007));
+    for (const char* item : {"apple", "apricot", "banana"}) c.AddString(item);
+    c.ShowDropDown(true);
+    ASSERT_TRUE(c.GetDroppedState());
+    for (int choice : {2, 1}) c.SetCurSel(choice);
+    host.commands.clear();
+    ui::testing::TypeIntoDroppedList(c.GetSafeHwnd(), "\r");
+    ui::PumpMessages();
+    EXPECT_FALSE(c.GetDroppedState());
+    EXPECT_EQ(c.GetCurSel(), 1);
+    EXPECT_TRUE(std::any_of(host.commands.begin(), host.commands.end(),
+                            [](const Host::Cmd& m) { return m.id == 4007 && m.code == ui::CBN_SELENDOK; }));
+}
+
 // The selection field's height is the combo's less its frame; the height with
 // the list dropped is the combo's own and bounds the list.
 TEST_F(ControlsTest, ComboFieldAndDroppedHeights) {

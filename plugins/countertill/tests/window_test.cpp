@@ -233,6 +233,29 @@ TEST_F(CounterFixture, SearchBoxEntriesAndChoices) {
           }}});
 }
 
+// Typed as a cashier types (or a scanner), the best entry chosen with Enter
+// in the dropped list: one line, and the same Enter never pays.
+TEST_F(CounterFixture, EnterInTheDroppedListTakesTheBestEntryOnly) {
+    Run({{Ready, [this](Window& w) {
+              CCounterTillUIDlg& d = Dlg(w);
+              const Hwnd edit = d.searchBox().GetDlgItem(kComboEditId)->GetSafeHwnd();
+              for (const char* typed : {"Green", "B/7"}) {
+                  platform::ui::testing::SetFocusTo(edit);
+                  platform::ui::testing::TypeText(edit, typed);
+                  PumpMessages();
+                  ASSERT_TRUE(d.searchBox().GetDroppedState()) << typed;
+                  platform::ui::testing::TypeIntoDroppedList(d.searchBox().GetSafeHwnd(), "\r");
+                  PumpMessages();
+              }
+              ASSERT_EQ(d.cart().LineCount(), 2);
+              EXPECT_EQ(d.cart().Cell(1, "商品名称"), "Green Tea");
+              EXPECT_EQ(d.cart().Cell(2, "商品编号"), "B/7");
+              EXPECT_EQ(pays, 0);
+              EXPECT_TRUE(d.HotKeysOn());
+          }}});
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+}
+
 TEST_F(CounterFixture, NothingFoundOffersTheAmountOnlyEntry) {
     answer = IDYES;
     Run({{Ready,
