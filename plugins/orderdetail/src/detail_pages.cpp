@@ -75,9 +75,11 @@ void CDetailPage::OnPaint() {
     if (table.LoadResource(11011)) dc.DrawImage(table, 10, 35);
 }
 
+// The detail window is the page's first ancestor that is no child window; its
+// own parent is the caller's window, which must not be closed with it.
 void CDetailPage::CloseDetailWindow() {
     for (ui::Window* w = GetParent(); w; w = w->GetParent())
-        if (!w->GetParent()) {
+        if (!(w->GetStyle() & ui::WS_CHILD) || !w->GetParent()) {
             w->PostMessage(ui::WM_CLOSE);
             return;
         }

@@ -108,6 +108,31 @@ TEST_F(Viewer, FlagsChooseTheFirstTab) {
     }
 }
 
+// Each page's 确定 ends the viewer opened over the caller's window, and only
+// the viewer: the caller gets no close.
+TEST_F(Viewer, APagesOkClosesTheViewerNotItsCaller) {
+    ui::InitUi();
+    Module().params.Set("ORDERNO", "A100");
+    Module().params.Set("VIEWCHECK", "TRUE");
+    caller.ShowWindow(ui::SW_SHOW);
+    for (int page = 0; page < 4; ++page) {
+        SCOPED_TRACE(page);
+        CAddmaindlg dlg(&caller);
+        Module().window = &dlg;
+        bool ended = false;
+        ui::RunOnUiThread([&] {
+            CDetailPage* pages[] = {&dlg.BasePage(), &dlg.GoodsPage(), &dlg.LogisticsPage(), &dlg.TrackingPage()};
+            pages[page]->SendMessage(ui::WM_COMMAND, page == 1 ? 11030 : 11000, 0);
+            ended = ui::PumpMessagesUntil([&] { return !dlg.IsWindowVisible(); }, std::chrono::seconds(5));
+            if (!ended) dlg.EndDialog(ui::IDCANCEL);
+        });
+        dlg.DoModal();
+        Module().window = nullptr;
+        EXPECT_TRUE(ended);
+        EXPECT_TRUE(caller.IsWindow() && caller.IsWindowVisible());
+    }
+}
+
 TEST_F(Viewer, TheWindowKeepsItsFirstPlace) {
     ui::InitUi();
     Module().params.Set("ORDERNO", "A100");

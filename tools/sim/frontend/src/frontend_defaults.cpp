@@ -251,7 +251,7 @@ Json::Value reply0001(const Json::Value& m) {
         g["KindsName"] = "测试类";
         g["GoodsID"] = "SIM" + rightFit(n, 5);
         g["GoodsName"] = "测试商品" + n;
-        g["Price"] = std::to_string(i + 1) + ".00";
+        g["Price"] = std::to_string((i + 1) * 100);  // in fen, as the store keeps it: goods n costs n yuan
         g["StoreStauts"] = "1";
         g["StoreNum"] = "100";
         g["ShelfFlag"] = "1";

@@ -242,6 +242,7 @@ TEST(FrontEndDefaults, GoodsComeInBatchesNumberedOnAcrossThem) {
     EXPECT_TRUE(second.isMember("GoodsList25"));
     EXPECT_FALSE(second.isMember("GoodsList26"));
     EXPECT_EQ(second["GoodsList21"]["GoodsName"].asString(), "测试商品22");
+    EXPECT_EQ(second["GoodsList21"]["Price"].asString(), "2200") << "catalogue prices count fen";
 }
 
 TEST(FrontEndDefaults, RightsCheckAndPermissionListDiffer) {
