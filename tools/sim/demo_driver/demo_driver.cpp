@@ -22,18 +22,29 @@
 //       answer=<title>=<key>  a box of the toolkit, not a window of the layer, titled <title>
 //                             on the display: focused and answered with the key, gone then (xdotool, 20 s)
 //       mouse=<x>,<y>         a left click at that point of the current window, on the display (xdotool)
+//       press=<ids>[@x,y]     a click of the mouse on the display at the control's point (its
+//                             centre, or x,y from its top-left corner): it takes the input;
+//                             press=@x,y: a point of the current window
+//       press2=<ids>@x,y      the same, a double click
+//       type=<text>           the text typed on the display's keyboard where the input is
+//                             (UTF-8; a bar-code scanner types its code the same way;
+//                             other than ASCII it is pasted, as an input method commits it)
 //       gone                  waits until the current window has gone (60 s)
 //       ended                 waits until the program (--pid) has ended (60 s)
 //       pause=<ms>            waits
 //       key=<mods>/<vk>       a key (MOD_* bits, virtual-key code) pressed and released on the
 //                             X server by XTest, as a keyboard does it (a global hot key's press)
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
 
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -143,6 +154,22 @@ bool WaitFor(Done done, std::chrono::seconds limit) {
         std::this_thread::sleep_for(20ms);
     }
     return done();
+}
+
+// xdotool with its arguments, no shell between: its exit status.
+int Xdotool(std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execvp("xdotool", argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // A busy program may answer a look-up late (a loaded machine): tried for a while.
@@ -270,6 +297,40 @@ int Step(Run& r, const std::string& step) {
         const std::string click = "xdotool mousemove " + std::to_string(rect.left + x) + " " +
                                   std::to_string(rect.top + y) + " sleep 0.1 click 1 >/dev/null 2>&1";
         if (std::system(click.c_str()) != 0) return Fail(step, "no click");
+        std::this_thread::sleep_for(200ms);
+        return 0;
+    }
+    if (verb == "press" || verb == "press2") {
+        const auto at = arg.find('@');
+        ui::Hwnd control = at == 0 ? r.current : Control(r.current, arg.substr(0, at));
+        ui::Rect rect;
+        if (!control || !ui::GetWindowRect(control, rect)) return Fail(step, "no such control");
+        int x = rect.Width() / 2, y = rect.Height() / 2;
+        if (at != std::string::npos && std::sscanf(arg.c_str() + at + 1, "%d,%d", &x, &y) != 2)
+            return Fail(step, "press=<ids>@x,y");
+        if (Xdotool({"mousemove", "--sync", std::to_string(rect.left + x), std::to_string(rect.top + y), "click",
+                     "--repeat", verb == "press2" ? "2" : "1", "--delay", "80", "1"}) != 0)
+            return Fail(step, "no click sent");
+        std::this_thread::sleep_for(300ms);
+        return 0;
+    }
+    if (verb == "type") {
+        const bool control = std::any_of(arg.begin(), arg.end(), [](char c) { return (unsigned char)c < 0x20; });
+        if (arg.empty() || control) return Fail(step, "text not allowed");
+        if (std::all_of(arg.begin(), arg.end(), [](char c) { return (unsigned char)c < 0x80; })) {
+            if (Xdotool({"type", "--delay", "60", arg}) != 0) return Fail(step, "no key sent");
+        } else {
+            // A character without a key of its own would be typed by remapping
+            // a key, which the program may read before the new map and lose:
+            // it comes as an input method commits it, through the clipboard.
+            QGuiApplication::clipboard()->setText(QString::fromStdString(arg));
+            if (Xdotool({"key", "--clearmodifiers", "ctrl+v"}) != 0) return Fail(step, "no key sent");
+            // The program asks this process for the text: answered meanwhile.
+            for (auto until = Clock::now() + 1s; Clock::now() < until;) {
+                QGuiApplication::processEvents();
+                std::this_thread::sleep_for(20ms);
+            }
+        }
         std::this_thread::sleep_for(300ms);
         return 0;
     }
