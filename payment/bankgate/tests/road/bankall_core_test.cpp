@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -166,5 +167,79 @@ TEST_F(BankallCore, SignInThroughTheCore) {
     EXPECT_NE(refused.result, "00");
     EXPECT_FALSE(refused.message.empty());
 }
+
+// One bank sale per fault at the terminal's packets and at the front end's
+// relay 4001 and order download 1003: shown paid only when the host's approval
+// reached the terminal, reversed at once when the host answered but the
+// terminal's end or the answer was lost, and a paid sale stays paid whatever
+// befalls the download of its card data.
+struct BankFault {
+    const char* name;
+    bool atPad;        // else the front end
+    const char* code;  // TransType, or the terminal's packet (0 its packet, 1 its end)
+    int skip;
+    const char* script;
+    const char* result;  // the caller's result field
+};
+
+void PrintTo(const BankFault& c, std::ostream* os) { *os << c.name; }
+
+const BankFault kBankFaults[] = {
+    {"PacketGarbled", true, "9003", 0, "garble", "-4"},
+    {"EndGarbled", true, "9003", 1, "garble", "09"},
+    {"RelayDropped", false, "4001", 0, "drop", "09"},
+    {"RelayGarbled", false, "4001", 0, "garble", "09"},
+    {"RelayCut", false, "4001", 0, "cut=60", "09"},
+    {"RelayTwice", false, "4001", 0, "twice", "00"},
+    {"DownloadDropped", false, "1003", 0, "drop", "00"},
+    {"DownloadGarbled", false, "1003", 0, "garble", "00"},
+    {"DownloadCut", false, "1003", 0, "cut=30", "00"},
+    {"DownloadTwice", false, "1003", 0, "twice", "00"},
+};
+
+class BankallFaults : public BankallCore, public ::testing::WithParamInterface<BankFault> {};
+
+TEST_P(BankallFaults, OneSaleMeetsTheFault) {
+    const BankFault& c = GetParam();
+    sim::TerminalScript answers[] = {Step(2, "TERM-PACKET-1"), Step(3)};
+    if (c.atPad) {
+        const auto f = sim::parseTerminalFault(c.script);
+        ASSERT_TRUE(f) << c.script;
+        sim::TerminalScript& a = answers[c.skip];
+        a.garble = f->garble;
+        a.cutAfter = f->cutAfter;
+    } else {
+        ASSERT_TRUE(fe().fault(c.code, c.script)) << c.script;
+    }
+    for (const auto& a : answers) pad().script("9003", a);
+    pad().script("9003", Step(3));  // the reversal's end, when one is sent
+
+    const auto t0 = std::chrono::steady_clock::now();
+    const Out o(run(kSale));
+    const auto took = std::chrono::steady_clock::now() - t0;
+    EXPECT_EQ(o.result, c.result) << o.message;
+    EXPECT_FALSE(o.message.empty());
+    EXPECT_LT(took, 60s);
+    const auto relays = sent("4001");
+    const bool approvedAndDelivered = !relays.empty() && relays[0].answeredOk && relays[0].delivered;
+    if (o.result == "00") {
+        EXPECT_TRUE(approvedAndDelivered) << "paid without the host's approval at the terminal";
+    }
+    if (o.result == "09" || (!relays.empty() && relays[0].answeredOk && o.result != "00")) {
+        // The host may have charged: the sale is reversed on the terminal at once.
+        const auto cmds = commands();
+        ASSERT_FALSE(cmds.empty());
+        EXPECT_EQ(Tag(cmds.back(), "<TsType"), "09") << "an approval left standing";
+    }
+    // The terminal and the port are free: the next sale is paid.
+    fe().clear();
+    pad().clear();
+    pad().script("9003", Step(2, "TERM-PACKET-2"));
+    pad().script("9003", Step(3));
+    EXPECT_EQ(Out(run(kSale)).result, "00");
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, BankallFaults, ::testing::ValuesIn(kBankFaults),
+                         [](const ::testing::TestParamInfo<BankFault>& i) { return std::string(i.param.name); });
 
 }  // namespace
