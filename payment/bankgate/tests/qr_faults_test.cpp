@@ -294,7 +294,7 @@ TEST(QrKillChild, Sale) {
     const char* url = std::getenv("QR_KILL_URL");
     const char* pair = std::getenv("QR_KILL_PAIR");
     if (!url || !pair) GTEST_SKIP() << "run by QrKillTable";
-    testkit::ProgramDirFixture program;
+    // The parent's registry and folders: a killed process leaves none of its own behind.
     HostContext& s = bankgate::CurrentSale();
     s = HostContext{};
     s.m_strUrl = s.m_strDownUrl = url;
