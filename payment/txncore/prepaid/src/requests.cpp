@@ -36,6 +36,10 @@ constexpr TxnTraits kPassword{PrepaidTxn::Password, "4007", 300, nullptr, "改�
 constexpr TxnTraits kVoid{PrepaidTxn::Void, "4009", 5, "消费撤销开始", "请求信息发送开始", "请求信息发送结束",
                           "撤销", -1};
 
+// See PrepaidSaleOutcomeUnknown: set once the sale's request may have reached
+// the host, cleared by an answer that says what the host did.
+thread_local bool g_saleUnknown = false;
+
 std::string TraceDigits(sale::SaleHost& host) {
     std::uint8_t t[3];
     sale::NextTraceNo(host, t);
@@ -48,6 +52,8 @@ int Send(const TxnTraits& tr, PrepaidHost& ph, TxnOrderRecord& order, const Term
     sale::SaleHost& host = ph.base();
     SaleContext& sc = ctx.sale;
     const bool password = tr.txn == PrepaidTxn::Password;
+    const bool isSale = tr.txn == PrepaidTxn::Sale;
+    if (isSale) g_saleUnknown = false;
     const bool withAmount = tr.txn == PrepaidTxn::Sale || tr.txn == PrepaidTxn::Void;
     auto fail = [&](int code, const std::string& text) {
         sc.ErrorText = text;
@@ -131,6 +137,8 @@ int Send(const TxnTraits& tr, PrepaidHost& ph, TxnOrderRecord& order, const Term
     host.log(tr.sendLog, "信息");
     std::string reply;
     const int posted = host.post(tr.timeout, order.frontEndUrl, sale::WriteJson(req), reply);
+    // -1 and -20: nothing left this machine.
+    if (isSale && posted != -1 && posted != -20) g_saleUnknown = true;
     host.log(tr.sentLog, "信息");
     host.progress("消费数据接收并解析...");
     if (posted != sale::kPostOk && tr.txn != PrepaidTxn::Sale)
@@ -139,7 +147,15 @@ int Send(const TxnTraits& tr, PrepaidHost& ph, TxnOrderRecord& order, const Term
     const auto v = sale::ParseJson(reply);
     if (!v || !v->isObject()) return fail(-3, "消费,前置返回数据格式错误");
     // The password change is judged on its RetCode as well.
-    if (const auto refusal = sale::RetCodeRefusal(*v, "消费异常："); refusal) return fail(-4, *refusal);
+    if (const auto refusal = sale::RetCodeRefusal(*v, "消费异常："); refusal) {
+        g_saleUnknown = false;
+        return fail(-4, *refusal);
+    }
+    // A readable reply whose echoes differ is a refusal, as on the bank-card road.
+    const bool echoesDiffer = sale::MemberOrEmpty((*v)["AppHead"], "SerialNo") != serial ||
+                              sale::MemberOrEmpty(*v, "CYInstNo") != order.institutionNo ||
+                              sale::MemberOrEmpty(*v, "CYMerchNo") != in.merchantNo;
+    if (echoesDiffer) g_saleUnknown = false;
     if (sale::MemberOrEmpty((*v)["AppHead"], "SerialNo") != serial) return fail(-6, "消费,前置返回流水错误");
     if (sale::MemberOrEmpty(*v, "CYInstNo") != order.institutionNo) return fail(-4, "消费,前置返回机构号错误");
     if (sale::MemberOrEmpty(*v, "CYMerchNo") != in.merchantNo) return fail(-5, "前置返回商户号错误");
@@ -198,8 +214,10 @@ int Send(const TxnTraits& tr, PrepaidHost& ph, TxnOrderRecord& order, const Term
         host.log("交易结果:" + code, "信息");
         ph.prompt(answerText);
         sc.ErrorText = answerText;
+        g_saleUnknown = false;
         return 1;
     }
+    g_saleUnknown = false;  // the host's own refusal
     host.log("交易结果:" + code, "信息");
     if (tr.txn == PrepaidTxn::Sale && (code == "A0" || code == "93")) {
         sale::ClearPrepaidSignIn(host);
@@ -212,6 +230,10 @@ int Send(const TxnTraits& tr, PrepaidHost& ph, TxnOrderRecord& order, const Term
 }
 
 }  // namespace
+
+bool PrepaidSaleOutcomeUnknown() {
+    return g_saleUnknown;
+}
 
 int SendPrepaidSaleRequest(PrepaidHost& host, TxnOrderRecord& order, const TermIdentityEx& id,
                            PrepaidContext& ctx, const std::string& jsonParams) {

@@ -54,12 +54,33 @@ int Run(Kind kind, PrepaidHost& host, const SaleArgs& a) {
     order.frontEndUrl = a.url ? a.url : "";
     base.parseSysParams(sale::GbkToWideText(a.sysParams), order);
 
+    const std::string orderNo = isSale ? sale::WideToGbkText(order.orderNo) : std::string();
+    if (!orderNo.empty() && base.readParam(kUnknownPrepaidSaleRow) == orderNo) {
+        // The last sale of this order went out and was never answered: the
+        // card may be charged. Refuse once; the operator checks the order first.
+        base.writeParam(kUnknownPrepaidSaleRow, "");
+        base.log("上笔消费结果未知,订单号:" + orderNo, "警告");
+        ctx.sale.ErrorText = "T15 该订单上笔交易结果未知,请核实订单状态后再交易";
+        return fail(-5);
+    }
+
     // The void finds the terminal too: the card-in closed the port.
     if (FindPrepaidTerminal(host, order, id, ctx) != 1) return fail(-2, "9999");
     if (GetPrepaidPinWithRetries(host, order, ctx, ctx.sale.pinBlock) != 1) return fail(isSale ? -1 : -4);
+    // Marked before the request goes: a process that dies waiting for the
+    // answer leaves the order marked too.
+    if (!orderNo.empty()) base.writeParam(kUnknownPrepaidSaleRow, orderNo);
     const int sent = isSale ? SendPrepaidSaleRequest(host, order, id, ctx, a.jsonParams ? a.jsonParams : "")
                             : SendPrepaidVoidRequest(host, order, id, ctx, a.voidReference ? a.voidReference : "");
     sale::WipeCardSecrets(ctx.sale);  // the request has gone: tracks and PIN block are not needed again
+    if (!orderNo.empty()) {
+        if (sent != 1 && PrepaidSaleOutcomeUnknown()) {
+            base.log("消费结果未知,订单号:" + orderNo, "警告");
+            ctx.sale.ErrorText += ",交易结果未知,请核实订单状态";
+        } else {
+            base.writeParam(kUnknownPrepaidSaleRow, "");
+        }
+    }
     if (sent != 1) {
         HandCode(ctx, a.code3, a.codeLength);
         return fail(-5);

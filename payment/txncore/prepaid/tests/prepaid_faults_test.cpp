@@ -21,8 +21,8 @@ using SaleFn = int (*)(C, C, C, C, C, C, C, char*, int*);
 // How the host's approvals and our outcome stand after a case.
 enum class Ledger {
     Agree,  // paid with one approval that arrived whole, or not paid and nothing approved
-    Lost,   // the host approved, its answer never arrived whole, the sale failed: the
-            // prepaid road has no reversal or unknown outcome of its own
+    Held,   // the host approved, its answer never arrived whole: the sale failed as of
+            // unknown outcome and its order is refused once, so no second charge
 };
 
 struct FaultCase {
@@ -32,6 +32,7 @@ struct FaultCase {
     int cardIn;          // the card-in's result
     std::set<int> sale;  // the sale's results (unused when the card-in failed)
     Ledger ledger;
+    bool held;  // the sale went out and no answer to trust came back
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) {
@@ -39,18 +40,18 @@ void PrintTo(const FaultCase& c, std::ostream* os) {
 }
 
 const FaultCase kCases[] = {
-    {"SignInDroppedOnce", "4005", "drop", 1, {1}, Ledger::Agree},
-    {"SignInGarbled", "4005", "garble", -4, {}, Ledger::Agree},
-    {"SignInTwice", "4005", "twice", 1, {1}, Ledger::Agree},
-    {"SaleDropped", "4006", "drop", 1, {-5}, Ledger::Agree},
-    {"SaleGarbled", "4006", "garble", 1, {-5}, Ledger::Lost},
-    {"SaleCut", "4006", "cut=60", 1, {-5}, Ledger::Lost},
-    {"SaleHeadOnly", "4006", "cut=20", 1, {-5}, Ledger::Lost},
-    {"SaleTwice", "4006", "twice", 1, {1}, Ledger::Agree},
-    {"SaleStatus500", "4006", "status=500", 1, {1}, Ledger::Agree},
-    {"SaleLate", "4006", "delay=1500", 1, {1}, Ledger::Agree},
-    {"NoticeDropped", "3004", "drop", 1, {1}, Ledger::Agree},
-    {"PrintStateDropped", "3001", "drop", 1, {1}, Ledger::Agree},
+    {"SignInDroppedOnce", "4005", "drop", 1, {1}, Ledger::Agree, false},
+    {"SignInGarbled", "4005", "garble", -4, {}, Ledger::Agree, false},
+    {"SignInTwice", "4005", "twice", 1, {1}, Ledger::Agree, false},
+    {"SaleDropped", "4006", "drop", 1, {-5}, Ledger::Agree, true},
+    {"SaleGarbled", "4006", "garble", 1, {-5}, Ledger::Held, true},
+    {"SaleCut", "4006", "cut=60", 1, {-5}, Ledger::Held, true},
+    {"SaleHeadOnly", "4006", "cut=20", 1, {-5}, Ledger::Held, true},
+    {"SaleTwice", "4006", "twice", 1, {1}, Ledger::Agree, false},
+    {"SaleStatus500", "4006", "status=500", 1, {1}, Ledger::Agree, false},
+    {"SaleLate", "4006", "delay=1500", 1, {1}, Ledger::Agree, false},
+    {"NoticeDropped", "3004", "drop", 1, {1}, Ledger::Agree, false},
+    {"PrintStateDropped", "3001", "drop", 1, {1}, Ledger::Agree, false},
 };
 
 class PrepaidFaults : public PrepaidLibrary, public ::testing::WithParamInterface<FaultCase> {
@@ -93,9 +94,18 @@ TEST_P(PrepaidFaults, OneSaleMeetsTheFault) {
     for (const auto& r : fe().requests("4006")) approved += r.answeredOk;
     EXPECT_LE(approved, 1) << "the card was charged twice";
     const bool paid = result == 1;
-    EXPECT_EQ(paid == (approved == 1) ? Ledger::Agree : Ledger::Lost, c.ledger)
+    EXPECT_EQ(paid == (approved == 1) ? Ledger::Agree : Ledger::Held, c.ledger)
         << "result " << result << ", approvals " << approved;
     EXPECT_TRUE(testkit::StoreIsWhole(storePath()));
+    if (c.held) {
+        // A held order is refused once before anything is sent; then it may be paid.
+        const std::size_t sent = fe().requests("4006").size();
+        ASSERT_EQ(cardIn(), 1);
+        EXPECT_EQ(sale("ORD0001"), -5);
+        EXPECT_EQ(fe().requests("4006").size(), sent) << "the held order was sent again";
+        ASSERT_EQ(cardIn(), 1);
+        EXPECT_EQ(sale("ORD0001"), 1);
+    }
 
     fe().clear();
     pad().clear();

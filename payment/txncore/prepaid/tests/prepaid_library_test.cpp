@@ -222,7 +222,14 @@ TEST_F(Prepaid, TypedCardKindTenAndRefusals) {
     EXPECT_EQ(sale(), -5);
     std::string message;
     EXPECT_EQ(payError(&message), -1);
-    EXPECT_EQ(message, "消费,交易前置数据转换错误");
+    EXPECT_EQ(message, "消费,交易前置数据转换错误,交易结果未知,请核实订单状态");
+    // Its order is held: the next sale of it is refused once, before anything is sent.
+    ASSERT_EQ(cardIn(1, 0), 1);
+    const std::size_t sent = fe().requests("4006").size();
+    EXPECT_EQ(sale(), -5);
+    EXPECT_EQ(payError(&message), -1);
+    EXPECT_EQ(message, "T15 该订单上笔交易结果未知,请核实订单状态后再交易");
+    EXPECT_EQ(fe().requests("4006").size(), sent);
 
     // A 14-character merchant number sends no print state, and a reply without
     // RetCode passes: the sale still counts.
@@ -276,7 +283,7 @@ TEST_F(Prepaid, TheFrontEndsEchoesAreChecked) {
     EXPECT_EQ(sale(), -5);
     std::string message;
     payError(&message);
-    EXPECT_EQ(message, "消费,前置返回数据格式错误");
+    EXPECT_EQ(message, "消费,前置返回数据格式错误,交易结果未知,请核实订单状态");
 }
 
 TEST_F(Prepaid, TheDeviceTypeChoosesTheChipRead) {

@@ -29,6 +29,13 @@ int ReadCardAndPinsForPasswordChange(PrepaidHost& host, TxnOrderRecord& order, T
 int BalanceReadMode(std::uint32_t transType);
 
 // ---- the requests -------------------------------------------------------------
+// The store row naming the order whose last prepaid sale went out without an
+// answer the client could trust.
+inline constexpr const char* kUnknownPrepaidSaleRow = "PrepaidSaleOutcomeUnknown";
+// Whether the last prepaid sale request of this thread went out and came back
+// with no answer to trust (none, unreadable, or an approval whose MAC fails):
+// the card may be charged.
+bool PrepaidSaleOutcomeUnknown();
 int SendPrepaidSaleRequest(PrepaidHost& host, TxnOrderRecord& order, const TermIdentityEx& id,
                            PrepaidContext& ctx, const std::string& jsonParams);
 int SendPrepaidBalanceRequest(PrepaidHost& host, TxnOrderRecord& order, const TermIdentityEx& id,
