@@ -21,11 +21,12 @@
 #include "sim/payee_book.h"
 #include "sim/payout_orders.h"
 #include "sim/procurement_book.h"
+#include "sim/qr_ledger.h"
 
 namespace {
 
 void usage() {
-    std::fprintf(stderr, "usage: frontend_sim [--port N] [--key HEX32] [--goods N] [--procurement N] [--orders N] [--payees N] [--payouts N] [--funds]\n"
+    std::fprintf(stderr, "usage: frontend_sim [--port N] [--key HEX32] [--goods N] [--procurement N] [--orders N] [--payees N] [--payouts N] [--funds] [--wallet]\n"
                  "       [--fault TRANSTYPE:SCRIPT]...  SCRIPT: delay=MS,drop,garble,cut=BYTES,twice,status=N,times=N\n");
 }
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     long payees = -1;       // -1: no payee and payer books
     long payouts = -1;      // -1: no payout orders
     bool funds = false;     // the fund-collection ledger
+    bool wallet = false;    // the QR wallet host's ledger
     std::vector<std::pair<std::string, sim::FaultScript>> faults;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -62,6 +64,8 @@ int main(int argc, char** argv) {
             faults.emplace_back(f.substr(0, colon), *script);
         } else if (arg == "--funds") {
             funds = true;
+        } else if (arg == "--wallet") {
+            wallet = true;
         } else if (arg == "--key" && i + 1 < argc) {
             options.envelopeKeyHex = argv[++i];
         } else if ((arg == "--orders" || arg == "--procurement" || arg == "--goods" || arg == "--payees" ||
@@ -100,6 +104,7 @@ int main(int argc, char** argv) {
             std::printf("%s refused: %s\n", r.path.c_str(), platform::GbkToTerminal(r.error).c_str());
         std::fflush(stdout);
     };
+    sim::QrLedger walletLedger;  // outlives the server's threads
     try {
         sim::FrontEndServer server(options);
         for (auto& [transType, f] : faults) server.script(transType, std::move(f.script), f.link);
@@ -122,6 +127,7 @@ int main(int argc, char** argv) {
             fundLists = std::make_unique<sim::FundQueries>(server);
             fundLists->seed(40, sim::FundQueries::today());
         }
+        if (wallet) walletLedger.Serve(server);
         {
             std::lock_guard<std::mutex> lock(out);
             std::printf("frontend_sim listening on %s\n", server.url().c_str());

@@ -7,6 +7,9 @@
 #include <string>
 
 #include "post.h"
+#include "sim/frontend_cipher.h"
+#include "sim/qr_wallet.h"
+#include <json/json.h>
 
 namespace {
 
@@ -88,4 +91,38 @@ TEST(FrontEndSimProgram, RefusesBadArguments) {
         Program p(args);
         EXPECT_EQ(p.wait(), 2);
     }
+}
+
+// With --wallet a WeChat order is charged once: paid, a second payment refused
+// as a repeat, and the trade query tells it paid.
+TEST(FrontEndSimProgram, WalletChargesAnOrderOnce) {
+    Program p({"--port", "0", "--wallet"});
+    const std::string first = p.line();
+    const std::string url = first.substr(first.find("http://"));
+    const auto ask = [&](const std::string& kind, const std::vector<std::string>& fields) {
+        Json::Value m;
+        m["AppHead"]["TransType"] = "wx001";
+        m["TransDataReq"] = sim::cipher::toHex(sim::QrReplyPacket("1000", kind, fields, {}));
+        const PostResult r = post(url, Json::FastWriter().write(m));
+        EXPECT_EQ(r.code, CURLE_OK);
+        EXPECT_EQ(p.line(), "/cgi-bin/entrans wx001");
+        Json::Value reply;
+        EXPECT_TRUE(Json::Reader().parse(r.body, reply)) << r.body;
+        const sim::QrRequest q = sim::OpenQrRequest(reply["TransDataRsp"].asString());
+        EXPECT_TRUE(q.ok) << q.why << " " << r.body;
+        return q.fields;
+    };
+    const std::vector<std::string> pay{"134567890123456789", "Q0001", "1250"};
+    const struct {
+        const char* kind;
+        std::size_t at;
+        const char* want;
+    } steps[] = {{"000300", 7, "NOTPAY"}, {"000200", 0, "00"}, {"000200", 0, "05"}, {"000300", 7, "SUCCESS"}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.kind);
+        const auto f = ask(s.kind, std::string(s.kind) == "000200" ? pay : std::vector<std::string>{"", "", "Q0001"});
+        ASSERT_GT(f.size(), s.at);
+        EXPECT_EQ(f[s.at], s.want);
+    }
+    EXPECT_EQ(p.stop(SIGTERM), 0);
 }
