@@ -1,8 +1,7 @@
 #include "clientdb/client_db.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -10,7 +9,9 @@
 #include <vector>
 
 #include "clientdb/sqlite.h"
+#include "platform/file_status.h"
 #include "platform/owner_only_store.h"
+#include "platform/process.h"
 #include "gbk_like.h"
 #include "store_guard.h"
 
@@ -105,7 +106,7 @@ public:
         const auto id = FileId(path);
         for (auto it = kept_.begin(); it != kept_.end();) {
             const bool replaced = it->path == path ? it->id != id : false;
-            const bool gone = it->path != path && FileId(it->path).ino == 0;
+            const bool gone = it->path != path && FileId(it->path) == 0;
             if (replaced || gone) {
                 sqlite3_close(it->db);
                 it = kept_.erase(it);
@@ -121,7 +122,7 @@ public:
         for (const auto& k : kept_)
             if (k.path == path) return;
         const auto id = FileId(path);
-        if (id.ino == 0) return;
+        if (id == 0) return;
         sqlite3* db = nullptr;
         if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
             sqlite3_close(db);
@@ -150,11 +151,8 @@ public:
     }
 
 private:
-    struct Id {
-        dev_t dev = 0;
-        ino_t ino = 0;
-        bool operator!=(const Id& o) const { return dev != o.dev || ino != o.ino; }
-    };
+    // The file's identity as the layer gives it; 0: no such file.
+    using Id = std::uint64_t;
     struct Kept {
         std::string path;
         Id id;
@@ -172,18 +170,17 @@ private:
             keeper.kept_.clear();
         }
     };
-    LogKeeper() : pid_(getpid()) {}
+    LogKeeper() : pid_(platform::CurrentProcessId()) {}
     // A forked child inherits the connections but not their locks: it leaves them alone.
-    bool Ours() const { return getpid() == pid_; }
+    bool Ours() const { return platform::CurrentProcessId() == pid_; }
     static Id FileId(const std::string& path) {
-        struct stat st {};
-        if (::stat(path.c_str(), &st) != 0) return {};
-        return {st.st_dev, st.st_ino};
+        const auto status = platform::GetFileStatus(path);
+        return status ? status->identity : 0;
     }
 
     std::mutex mutex_;
     std::vector<Kept> kept_;
-    pid_t pid_;
+    int pid_;
     bool ended_ = false;
 };
 
