@@ -7,7 +7,7 @@
 drive wait=shopdesk check=01_start_login click=1007 check=02_start_download click=1006 check=03_start_info \
       click=1008 check=04_start_help click=1009 check=05_start_login_again
 drive wait=shopdesk text=141/1033=demo text=141/1034=123456 check=06_login_typed click=141/1 popup check=15_binding \
-      click=1044 answer=岚帆台温馨提示=space text=1049=66660001 mouse=26,282 check=15_binding_filled click=1 gone
+      click=1044 answer=岚帆台温馨提示=Return text=1049=66660001 mouse=26,282 check=15_binding_filled click=1 gone
 drive wait= check=07_introduction_1 click=1089 pause=800 check=08_introduction_2 click=1089 pause=800 \
       check=09_introduction_3 click=1089 gone
 drive wait=shopdesk check=11_main_window

@@ -51,10 +51,9 @@ drive wait=shopdesk post=0x821/5 pause=3000 wait=shopdesk check=40_order_ledger
 drive wait=shopdesk press=@113,233 'wait=岚帆台 - 全能电子交易管理' pause=1000 check=40_order_detail \
   press=@150,20 pause=800 check=40_order_goods
 # Its goods page reprints the voucher at the terminal (重打印), told in a box
-# (answered with Space: the Enter that answers it also closes the viewer);
-# 确定 closes the viewer and 返回 the ledger.
+# answered with Enter; 确定 closes the viewer and 返回 the ledger.
 sale_prints=$(grep -c "frame 1019" "$run/terminal.log")
-drive 'wait=岚帆台 - 全能电子交易管理' press=@476,350 answer=岚帆台温馨提示=space
+drive 'wait=岚帆台 - 全能电子交易管理' press=@476,350 answer=岚帆台温馨提示=Return
 [ "$(grep -c "frame 1019" "$run/terminal.log")" -gt "$sale_prints" ] || fail "the reprint printed nothing at the terminal"
 drive 'wait=岚帆台 - 全能电子交易管理' pause=500 check=40_order_reprinted press=@277,350 gone
 drive wait=shopdesk press=@826,175 pause=1000 check=40_main_window_after_sale

@@ -281,10 +281,17 @@ int Step(Run& r, const std::string& step) {
             return Fail(step, "title or key not allowed");
         const std::string find = "xdotool search --onlyvisible --name '^" + title + "$' >/dev/null 2>&1";
         if (!WaitFor([&] { return std::system(find.c_str()) == 0; }, 20s)) return Fail(step, "no such box");
-        // Focused first: the key goes where the input is.
-        const std::string press = "xdotool search --onlyvisible --name '^" + title +
-                                  "$' windowfocus %1 sleep 0.2 key --clearmodifiers " + key + " >/dev/null 2>&1";
-        if (std::system(press.c_str()) != 0 && std::system(find.c_str()) == 0) return Fail(step, "no key sent");
+        // Focused first: the key goes where the input is. The key is its own
+        // run: chained after the search, xdotool would send it to the found
+        // window and, once the box has gone on the press, send the release as
+        // an event of its own, which leaves the key down on the server, and
+        // its repeats go to the window under the box.
+        if (Xdotool({"search", "--onlyvisible", "--name", "^" + title + "$", "windowfocus", "%1"}) != 0 &&
+            std::system(find.c_str()) == 0)
+            return Fail(step, "the box takes no focus");
+        std::this_thread::sleep_for(200ms);
+        if (Xdotool({"key", "--clearmodifiers", key}) != 0 && std::system(find.c_str()) == 0)
+            return Fail(step, "no key sent");
         if (!WaitFor([&] { return std::system(find.c_str()) != 0; }, 10s)) return Fail(step, "the box stays");
         std::this_thread::sleep_for(200ms);
         return 0;
