@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "base/host_context.h"
 #include "base/url_opener.h"
 #include "platform/ui/app.h"
+#include "platform/ui/image.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/testing.h"
+#include "platform/ui/window_tree.h"
 #include "reports/forms_dlg.h"
 
 namespace ui = platform::ui;
@@ -195,4 +201,58 @@ TEST_F(FormsTest, CalendarMovesToTheEndSideThenHidesOnceTheFocusLeaves) {
     EXPECT_EQ(dlg.StartText(), "2014-02-01");
     EXPECT_EQ(dlg.EndText(), "2014-02-03");
     dlg.DestroyWindow();
+}
+
+// The header pictures lie under the choices, whose texts are drawn
+// transparent: between the controls the picture shows plain panel, no words
+// of its own under or beside theirs.
+TEST_F(FormsTest, HeaderPicturesShowNoWordsBetweenTheControls) {
+    ui::SetResourceBase(SUITE_BIN_DIR);
+    ASSERT_TRUE(ui::LoadResourceTable(std::filesystem::path(SUITE_BIN_DIR) / "image" / "shopdesk.tsv"));
+    const struct {
+        std::unique_ptr<CReportFormsDlg> dlg;
+        const FormsLayout& layout;
+    } cases[] = {{std::make_unique<CClearFormsDlg>(), CClearFormsDlg::Layout()},
+                 {std::make_unique<CNbhFormsDlg>(), CNbhFormsDlg::Layout()},
+                 {std::make_unique<CCashierForms>(), CCashierForms::Layout()},
+                 {std::make_unique<CPayFormsDlg>(), CPayFormsDlg::Layout()}};
+    for (const auto& c : cases) {
+        CReportFormsDlg& dlg = *c.dlg;
+        ASSERT_TRUE(dlg.CreateModeless());
+        SCOPED_TRACE(dlg.GetWindowText());
+        ui::Rect header = dlg.MapDialogRect(c.layout.panel);
+        if (c.layout.paintBitmap) {
+            ui::Image picture;
+            ASSERT_TRUE(picture.LoadResource(c.layout.paintBitmap));
+            header = {c.layout.paintAt.x, c.layout.paintAt.y, c.layout.paintAt.x + picture.GetWidth(),
+                      c.layout.paintAt.y + picture.GetHeight()};
+        }
+        std::vector<ui::Rect> controls;
+        ui::EnumChildWindows(dlg.GetSafeHwnd(), [&](ui::Hwnd child) {
+            if (ui::Window* w = ui::FromHandle(child); w && w->IsWindowVisible()) {
+                ui::Rect r = w->GetWindowRect();
+                dlg.ScreenToClient(r);
+                controls.push_back(r);
+            }
+            return true;
+        });
+        const ui::Image shown = ui::testing::Render(dlg.GetSafeHwnd());
+        header.right = std::min(header.right, shown.GetWidth());  // a picture wider than the dialog
+        int panel = 0, ink = 0;
+        for (int y = header.top; y < header.bottom; ++y)
+            for (int x = header.left; x < header.right; ++x) {
+                if (std::any_of(controls.begin(), controls.end(), [&](const ui::Rect& r) {
+                        return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+                    }))
+                    continue;
+                const std::uint32_t argb = shown.GetArgb(x, y);
+                const unsigned red = (argb >> 16) & 0xFF, green = (argb >> 8) & 0xFF, blue = argb & 0xFF;
+                ++panel;
+                ink += std::max({red, green, blue}) < 0xA0;
+            }
+        EXPECT_GT(panel, header.Width() * header.Height() / 2) << "the picture lies under the controls";
+        EXPECT_EQ(ink, 0) << "pixels of words between the controls";
+        dlg.DestroyWindow();
+    }
+    ui::SetResourceBase({});
 }
