@@ -61,11 +61,7 @@ void FrontEnd::drop(const std::string& t, int times) {
 }
 
 bool FrontEnd::fault(const std::string& t, const std::string& script) {
-    auto s = sim::parseFaultScript(script);
-    if (!s) return false;
-    if (script.find("times=") == std::string::npos) s->script.times = 1;
-    impl_->fe.script(t, std::move(s->script), s->link);
-    return true;
+    return impl_->fe.fault(t, script);
 }
 
 void FrontEnd::delay(const std::string& t, std::chrono::milliseconds d, int times) {

@@ -68,11 +68,7 @@ void FrontEnd::delay(const std::string& t, std::chrono::milliseconds d, int time
 }
 
 bool FrontEnd::fault(const std::string& t, const std::string& script) {
-    auto s = sim::parseFaultScript(script);
-    if (!s) return false;
-    if (script.find("times=") == std::string::npos) s->script.times = 1;
-    impl_->fe.script(t, std::move(s->script), s->link);
-    return true;
+    return impl_->fe.fault(t, script);
 }
 
 void FrontEnd::prompt(const std::string& message) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -186,6 +187,43 @@ void ExpectHeldOnce(LibraryRig& rig, Trade again) {
     EXPECT_EQ(again(), -5);
     EXPECT_NE(rig.Error().find("交易结果未知"), std::string::npos) << rig.Error();
     EXPECT_EQ(rig.fe.count("3001"), 0);
+}
+
+// One row of a fault table: the fault placed, one trade run, then its result
+// is one the row gives, within the road's waits; the host approved it at most
+// once, and only with an approval that arrived when done; the ledgers stand as
+// the row says; the store is whole; a trade of unknown outcome is held once.
+// Last the fault's leftovers are cleared for the next trade on the terminal.
+template <class Trade, class Host, class Again>
+void RunFaultCase(LibraryRig& rig, const FaultCase& c, Trade trade, Host host, Again again) {
+    using Clock = std::chrono::steady_clock;
+    ASSERT_TRUE(PlaceFault(rig, c.at, c.code, c.skip, c.script, c.times));
+    const auto t0 = Clock::now();
+    const int result = trade();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0);
+    const std::string error = rig.Error();
+    ::testing::Test::RecordProperty("outcome", std::to_string(result) + " " + error);
+    std::printf("%s: result %d, \"%s\", %lld ms\n", c.name, result, error.c_str(),
+                static_cast<long long>(took.count()));
+    EXPECT_TRUE(c.results.count(result)) << "result " << result << " (" << error << ")";
+    // The road's longest waits: three card reads of 100 s (scaled), the
+    // posting limit of 65 s (no case comes near it); beyond that it hangs.
+    EXPECT_LT(took, std::chrono::duration<double>(3 * 100 * c.scale + 15)) << "took " << took.count() << " ms";
+
+    const bool garbled = c.at == At::FrontEnd && std::string(c.script).find("garble") != std::string::npos &&
+                         std::string(c.code) == "3001" && c.skip == 0;
+    const HostView h = host(garbled);
+    EXPECT_LE(h.approved, 1) << "the host approved it twice";
+    if (result == 1) {
+        EXPECT_EQ(h.approvedDelivered, 1) << "done without an approval that arrived";
+    }
+    const Ledger seen = SeenLedger(result == 1, h, error);
+    EXPECT_EQ(seen, c.ledger) << "result " << result << ", host approvals " << h.approved << " (" << error << ")";
+    EXPECT_TRUE(StoreIsWhole(rig.prog() / "brisko.sqlite"));
+    if (seen == Ledger::Unknown) ExpectHeldOnce(rig, again);
+    rig.fe.clear();
+    rig.pad.clear();
+    rig.pad.clearScripts();
 }
 
 // After a kill: the store is whole; the same trade again is held when its

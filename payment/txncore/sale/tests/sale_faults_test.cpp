@@ -17,8 +17,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 
 using saletest::At;
 using saletest::FaultCase;
@@ -102,40 +100,12 @@ TEST_P(SaleFaults, OneSaleMeetsTheFault) {
     FaultRig f;
     auto& rig = f.rig();
     ASSERT_TRUE(rig.sale) << "txncore.so did not load or start";
-    ASSERT_TRUE(saletest::PlaceFault(rig, c.at, c.code, c.skip, c.script));
-
-    const auto t0 = Clock::now();
-    const int result = f.Sale("FLT0001");
-    const auto took = Clock::now() - t0;
-    const std::string error = rig.Error();
-    RecordProperty("outcome", std::to_string(result) + " " + error);
-    std::printf("%s: result %d, \"%s\", %lld ms\n", c.name, result, error.c_str(),
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
-    EXPECT_TRUE(c.results.count(result)) << "result " << result << " (" << error << ")";
-    // The road's longest waits: three card reads of 100 s (scaled), the
-    // posting limit of 65 s (no case comes near it); beyond that it hangs.
-    EXPECT_LT(took, std::chrono::duration<double>(3 * 100 * c.scale + 15)) << "took "
-        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
-
-    const bool garbled = c.at == At::FrontEnd && std::string(c.script).find("garble") != std::string::npos &&
-                         std::string(c.code) == "3001" && c.skip == 0;
-    const saletest::HostView host = HostApprovals(rig.fe, "FLT0001", garbled);
-    EXPECT_LE(host.approved, 1) << "the card was charged twice";
-    if (result == 1) {
-        EXPECT_EQ(host.approvedDelivered, 1) << "paid without an approval that arrived";
-    }
-    const Ledger seen = saletest::SeenLedger(result == 1, host, error);
-    EXPECT_EQ(seen, c.ledger) << "result " << result << ", host approvals " << host.approved << " (" << error
-                              << ")";
-
-    EXPECT_TRUE(saletest::StoreIsWhole(rig.prog() / "brisko.sqlite"));
-    if (seen == Ledger::Unknown) {
-        // The same order is refused once until the operator has checked it.
-        saletest::ExpectHeldOnce(rig, [&] { return f.Sale("FLT0001"); });
-    }
+    // An order of unknown outcome is refused once until the operator has checked it.
+    saletest::RunFaultCase(
+        rig, c, [&] { return f.Sale("FLT0001"); },
+        [&](bool garbled) { return HostApprovals(rig.fe, "FLT0001", garbled); },
+        [&] { return f.Sale("FLT0001"); });
     // Whatever the fault left on the line or in the stores, the next sale goes through.
-    rig.fe.clear();
-    rig.pad.clear();
     EXPECT_EQ(f.Sale("FLT0002"), 1) << rig.Error();
     EXPECT_EQ(HostApprovals(rig.fe, "FLT0002", false).approvedDelivered, 1);
 }

@@ -16,8 +16,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 using saletest::At;
 using saletest::FaultCase;
 using saletest::FaultRig;
@@ -89,36 +87,11 @@ TEST_P(VoidFaults, OneVoidMeetsTheFault) {
     FaultRig f;
     auto& rig = f.rig();
     ASSERT_TRUE(rig.sale) << "txncore.so did not load or start";
-    ASSERT_TRUE(saletest::PlaceFault(rig, c.at, c.code, c.skip, c.script, c.times));
-
-    const auto t0 = Clock::now();
-    const int result = Void(rig, "VOD0001", "SAL0001");
-    const auto took = Clock::now() - t0;
-    const std::string error = rig.Error();
-    std::printf("%s: result %d, \"%s\", %lld ms\n", c.name, result, error.c_str(),
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
-    EXPECT_TRUE(c.results.count(result)) << "result " << result << " (" << error << ")";
-    // Three card reads of 100 s (scaled) are the longest wait short of the
-    // void's posting limit, which no case comes near.
-    EXPECT_LT(took, std::chrono::duration<double>(3 * 100 * c.scale + 15));
-
-    const bool garbled = c.at == At::FrontEnd && std::string(c.script).find("garble") != std::string::npos &&
-                         std::string(c.code) == "3001" && c.skip == 0;
-    const saletest::HostView host = HostVoids(rig.fe, "VOD0001", garbled);
-    EXPECT_LE(host.approved, 1) << "the sale was voided twice";
-    if (result == 1) {
-        EXPECT_EQ(host.approvedDelivered, 1) << "voided without a grant that arrived";
-    }
-    EXPECT_EQ(saletest::SeenLedger(result == 1, host, error), c.ledger)
-        << "result " << result << ", host voids " << host.approved << " (" << error << ")";
-    EXPECT_TRUE(saletest::StoreIsWhole(rig.prog() / "brisko.sqlite"));
-    if (c.ledger == Ledger::Unknown) {
-        // The sale may be voided: its next void is refused once.
-        saletest::ExpectHeldOnce(rig, [&] { return Void(rig, "VOD0003", "SAL0001"); });
-    }
-    rig.fe.clear();
-    rig.pad.clear();
-    rig.pad.clearScripts();
+    // The sale may be voided after a void of unknown outcome: its next void is refused once.
+    saletest::RunFaultCase(
+        rig, c, [&] { return Void(rig, "VOD0001", "SAL0001"); },
+        [&](bool garbled) { return HostVoids(rig.fe, "VOD0001", garbled); },
+        [&] { return Void(rig, "VOD0003", "SAL0001"); });
     EXPECT_EQ(Void(rig, "VOD0002", "SAL0002"), 1) << rig.Error();
     EXPECT_EQ(HostVoids(rig.fe, "VOD0002", false).approvedDelivered, 1);
 }

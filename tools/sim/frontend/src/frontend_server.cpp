@@ -413,6 +413,14 @@ void FrontEndServer::script(const std::string& transType, Script s, LinkFault li
     impl_->scripts[transType].push_back({std::move(s), link});
 }
 
+bool FrontEndServer::fault(const std::string& transType, const std::string& text) {
+    auto f = parseFaultScript(text);
+    if (!f) return false;
+    if (text.find("times=") == std::string::npos) f->script.times = 1;
+    script(transType, std::move(f->script), f->link);
+    return true;
+}
+
 void FrontEndServer::clearScripts() {
     std::lock_guard<std::mutex> lock(impl_->mu);
     impl_->scripts.clear();

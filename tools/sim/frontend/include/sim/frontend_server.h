@@ -133,6 +133,9 @@ public:
         (apply(f, std::forward<Parts>(parts)), ...);
         script(transType, std::move(f.script), f.link);
     }
+    // A fault script in its text form (parseFaultScript) for the next request
+    // of that TransType, or as many as its "times=" says; false when not understood.
+    bool fault(const std::string& transType, const std::string& text);
     void clearScripts();
 
     // The requests in order of arrival (a body over 8 MB is refused unrecorded).
