@@ -22,6 +22,7 @@
 #include "sim/payout_orders.h"
 #include "sim/procurement_book.h"
 #include "sim/qr_ledger.h"
+#include "stop_signals.h"
 
 namespace {
 
@@ -87,12 +88,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    // Block the stop signals before any thread starts, so that only sigwait sees them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    const sigset_t stopSignals = sim::BlockStopSignals();
 
     std::mutex out;
     options.onRequest = [&out](const sim::RecordedRequest& r) {

@@ -7,9 +7,8 @@
 #include <iterator>
 #include <string>
 
-#include <pthread.h>
-
 #include "sim/portal_server.h"
+#include "stop_signals.h"
 
 namespace {
 
@@ -26,11 +25,7 @@ std::string TypeOf(const std::string& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    const sigset_t stopSignals = sim::BlockStopSignals();
 
     sim::PortalServer portal;
     for (int i = 1; i < argc; ++i) {
