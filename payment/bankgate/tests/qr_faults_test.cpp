@@ -23,6 +23,7 @@
 
 #include "bankgate/frame.h"
 #include "bankgate/qr.h"
+#include "qr_calls.h"
 #include "sim/frontend_server.h"
 #include "sim/qr_ledger.h"
 #include "testkit/temp_dir.h"
@@ -33,27 +34,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using Fields = std::array<std::string, 5>;
+using qrtest::Fields;
+using qrtest::Split;
 
 const std::string kMerch = "123456789012345";
-
-Fields Split(const std::string& s) {
-    Fields f;
-    std::size_t at = 0;
-    for (auto& field : f) {
-        if (at + 4 > s.size()) break;
-        const std::size_t n = std::stoul(s.substr(at, 4));
-        field = s.substr(at + 4, n);
-        at += 4 + n;
-    }
-    return f;
-}
-
-std::string OrderReply(const std::string& order) {
-    std::string pieces;
-    for (int i = 0; i < 17; ++i) pieces += "p|";
-    return "{\"RetCode\":\"00\",\"CYOrderNo\":\"" + order + "\",\"PrintData\":\"" + pieces + "ADDON|tail\"}";
-}
 
 // The wallet host's ledger, and the goods and order answers of the library's
 // own order road.
@@ -104,7 +88,7 @@ struct Call {
 
 Call Pay(const std::string& pair, const std::string& order) {
     const std::string input = pair + kMerch + "000000000100" + "CODE1234567890";
-    const std::string reply = OrderReply(order);
+    const std::string reply = qrtest::OrderReply(order, "ADDON|tail");
     char out[1300] = {};
     Call c;
     const auto t0 = Clock::now();
@@ -183,13 +167,7 @@ const FaultCase kCases[] = {
 // The library's sale record pointed at the test's front end and wallet host.
 class QrRoad : public ::testing::Test {
 protected:
-    void SetUp() override {
-        HostContext& s = bankgate::CurrentSale();
-        s = HostContext{};
-        s.m_strUrl = fe_.url();
-        s.m_strDownUrl = fe_.url();
-        s.m_strElecRequestUrl = "FIRST";
-    }
+    void SetUp() override { qrtest::PointSaleAt(fe_.url()); }
     testkit::ProgramDirFixture program_;
     sim::FrontEndServer fe_;
     WalletHost host_{fe_};

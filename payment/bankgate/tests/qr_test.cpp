@@ -6,6 +6,7 @@
 #include "bankgate/frame.h"
 #include "bankgate/posting.h"
 #include "bankgate/qr.h"
+#include "qr_calls.h"
 #include "sim/frontend_server.h"
 #include "sim/qr_wallet.h"
 #include "testkit/temp_dir.h"
@@ -13,37 +14,23 @@
 namespace {
 
 using Spoil = sim::QrWalletScript::Spoil;
-using Fields = std::array<std::string, 5>;
+using qrtest::Fields;
 
-// Splits an output into its five "%04d"-prefixed fields.
+// Splits an output into its five fields, which must take all of it.
 Fields Split(const char* out) {
-    Fields f;
-    std::size_t at = 0;
-    const std::string s = out;
-    for (auto& field : f) {
-        const std::size_t n = std::stoul(s.substr(at, 4));
-        field = s.substr(at + 4, n);
-        at += 4 + n;
-    }
-    EXPECT_EQ(at, s.size());
+    std::size_t used = 0;
+    Fields f = qrtest::Split(out, &used);
+    EXPECT_EQ(used, std::strlen(out));
     return f;
 }
 
-std::string OrderReply(const std::string& addon) {
-    std::string pieces;
-    for (int i = 0; i < 17; ++i) pieces += "p|";
-    return "{\"RetCode\":\"00\",\"CYOrderNo\":\"IGNORED\",\"PrintData\":\"" + pieces + addon + "\"}";
+std::string OrderReply(const std::string& tail) {
+    return qrtest::OrderReply("IGNORED", tail);
 }
 
 class Qr : public ::testing::Test {
 protected:
-    void SetUp() override {
-        HostContext& s = bankgate::CurrentSale();
-        s = HostContext{};
-        s.m_strUrl = fe_.url();
-        s.m_strDownUrl = fe_.url();
-        s.m_strElecRequestUrl = "FIRST";
-    }
+    void SetUp() override { qrtest::PointSaleAt(fe_.url()); }
     // One QRSaleEx call with an order of the caller's; the five output fields.
     Fields Run(const std::string& input, const char* orderNo = " ORD1 ", bool withReply = true, int* rc = nullptr) {
         char out[1300] = {};
