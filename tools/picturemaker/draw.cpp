@@ -34,6 +34,7 @@ Family FamilyOf(const std::string& name) {
         {"orange", 0xFFFFAE4E, 0xFFE86C16, 0xFFFFFFFF, 0xFFBC560C},
         {"green", 0xFF4CC778, 0xFF228E4A, 0xFFFFFFFF, 0xFF1A703A},
         {"grey", 0xFFECEDF0, 0xFFC4C8CE, 0xFF80868E, 0xFFA8ACB2},
+        {"slate", 0xFF97A0AB, 0xFF67717C, 0xFFFFFFFF, 0xFF525B66},  // a grey face that carries white words
         {"red", 0xFFF26A6A, 0xFFC83030, 0xFFFFFFFF, 0xFFA02020},
         {"white", 0xFFFFFFFF, 0xFFECF1F7, 0xFF2B5A94, 0xFFC4D2E4},
         {"gold", 0xFFFFE6A2, 0xFFF2B644, 0xFF6E4200, 0xFFC88C20},

@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -131,4 +132,47 @@ TEST_F(PictureTable, AnimationsHaveTheirFrames) {
         EXPECT_EQ(frames[8], frames[0]);
     }
     EXPECT_GE(animations, 3);
+}
+
+namespace {
+
+// The contrast of white words on the picture's mean colour (1 none, 21 most).
+double WhiteContrast(const ui::Image& img) {
+    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < img.GetHeight(); ++y)
+        for (int x = 0; x < img.GetWidth(); ++x) {
+            const std::uint32_t p = img.GetArgb(x, y);
+            if ((p >> 24) < 0x80) continue;
+            sum += 0.2126 * linear(((p >> 16) & 0xFF) / 255.0) + 0.7152 * linear(((p >> 8) & 0xFF) / 255.0) +
+                   0.0722 * linear((p & 0xFF) / 255.0);
+            ++n;
+        }
+    return n ? 1.05 / (sum / n + 0.05) : 1.0;
+}
+
+}  // namespace
+
+// The payment pages' skinned buttons write their captions in white: every
+// enabled face carries them legibly, and the disabled face is the palest.
+TEST_F(PictureTable, WhiteCaptionedSkinsReadAsEnabledUntilDisabled) {
+    const auto contrast = [](const char* name) {
+        ui::Image img;
+        EXPECT_TRUE(img.Load(fs::path(SUITE_BIN_DIR) / "image/res/checkoutslip" / name)) << name;
+        return WhiteContrast(img);
+    };
+    const struct {
+        std::vector<const char*> enabled;
+        const char* disabled;
+    } skins[] = {{{"2121.png", "2119.png", "2122.png"}, "2120.png"},  // pay, reprint, ticket
+                 {{"2143.png", "2145.png"}, "2144.png"}};             // exit
+    for (const auto& skin : skins) {
+        SCOPED_TRACE(skin.disabled);
+        const double disabled = contrast(skin.disabled);
+        for (const char* face : skin.enabled) {
+            EXPECT_GE(contrast(face), 2.5) << face;
+            EXPECT_GT(contrast(face), disabled) << face;
+        }
+    }
 }
