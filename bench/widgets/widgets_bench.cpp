@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "clientdb/client_db.h"
 #include "delivered_db.h"
 #include "sim/frontend_defaults.h"
 #include "sim/goods_catalogue.h"
@@ -75,6 +76,12 @@ DownloadResult DownloadOnce(const std::string& url, std::chrono::steady_clock::d
                             long* growth = nullptr) {
     testkit::TempDir dir{"goods-bench"};
     clientdb::fixture::MakeDeliveredDb(dir.path() / "client.db");
+    {
+        // As the program has it by a download: opened before, so in its logged
+        // mode (the delivered file's one-time switch is the first start's work).
+        clientdb::CClientDb db;
+        db.Open((dir.path() / "client.db").string());
+    }
     GoodsDownloadSettings s;
     s.url = s.downUrl = url;
     s.programDir = dir.str();

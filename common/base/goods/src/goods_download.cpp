@@ -15,6 +15,7 @@
 #include "base/debug_out.h"
 #include "base/gbk_cut.h"
 #include "base/http_transport.h"
+#include "base/json_reply.h"
 #include "base/json_text.h"
 #include "clientdb/client_db.h"
 #include "platform/paths.h"
@@ -38,10 +39,11 @@ std::string CutCharacters(const std::string& text, std::size_t n) {
 
 // A member as stored: the rules' text when missing or null, numbers and
 // booleans in their text form, objects and arrays empty; cut to the column's width.
-std::string Member(const Json::Value& object, const char* name, std::size_t width, const GoodsDownloadRules& rules) {
-    const Json::Value* v = object.isObject() ? object.find(name, name + std::strlen(name)) : nullptr;
-    if (!v || v->isNull()) return rules.missingValue;
-    const std::string text = JsonValueText(*v);
+std::string Member(const JsonReply::Value& object, const char* name, std::size_t width,
+                   const GoodsDownloadRules& rules) {
+    const JsonReply::Value v = object.Member(name);
+    if (!v.Exists() || v.IsNull()) return rules.missingValue;
+    const std::string text = v.Text();
     return rules.byteWidths ? CutGbkText(text, width) : CutCharacters(text, width);
 }
 
@@ -117,32 +119,39 @@ private:
 
 enum class Post { Ok, NetFail, BadAnswer };
 
+// An answer read in place: one per kind of request, its buffers kept from batch to
+// batch (a tree of every member of every row was most of the download's own work).
 struct Exchange {
     Post result = Post::NetFail;
-    Json::Value answer;
+    std::string text;  // the answer proper
+    JsonReply answer;  // reads `text`
+    JsonReply::Value Answer() const { return answer.Root(); }
 };
 
-Exchange PostMessageText(const std::string& url, const Json::Value& message, int timeout) {
-    Exchange ex;
+void PostMessageText(const std::string& url, const Json::Value& message, int timeout, Exchange& ex) {
+    ex.result = Post::NetFail;
+    ex.text.clear();
+    ex.answer.Parse({});
     const std::string body = WriteJsonCompact(message);
     std::string reply;
     char error[kHttpErrorTextSize] = {};
     HttpPostJson(url, body, reply, error, timeout);
-    if (reply.empty()) return ex;  // nothing performed
+    if (reply.empty()) return;  // nothing performed
     ex.result = Post::BadAnswer;
-    if (reply.size() < body.size()) return ex;
-    const std::string proper = reply.substr(body.size());
-    if (proper.empty()) {
+    if (reply.size() < body.size()) return;
+    if (reply.size() == body.size()) {
         ex.result = Post::NetFail;  // the connection gave nothing
-        return ex;
+        return;
     }
-    if (proper.size() > kMaxAnswerBytes) return ex;
-    if (!ParseJsonText(proper, ex.answer) || !ex.answer.isObject()) return ex;
+    if (reply.size() - body.size() > kMaxAnswerBytes) return;
+    ex.text.assign(reply, body.size(), std::string::npos);
+    if (!ex.answer.Parse(ex.text) || !ex.Answer().IsObject()) return;
     ex.result = Post::Ok;
-    return ex;
 }
 
-bool RetOk(const Json::Value& answer) { return JsonMemberText(answer, "RetCode").compare(0, 2, "00") == 0; }
+std::string AnswerText(const Exchange& ex, const char* name) { return ex.Answer().Member(name).Text(); }
+
+bool RetOk(const Exchange& ex) { return AnswerText(ex, "RetCode").compare(0, 2, "00") == 0; }
 
 }  // namespace
 
@@ -212,13 +221,14 @@ DownloadResult GoodsDownload::Run(const std::atomic<int>& state, const Progress&
 
         const bool timeLines = !full_ && rules_.timeLogLines, batchLines = !full_ && rules_.batchLogLines;
         if (timeLines) WriteLog(kTagGoods, "发送8880交易获取时间");
-        Exchange time = PostMessageText(settings_.url, timeRequest, settings_.timeoutSeconds);
+        Exchange time;
+        PostMessageText(settings_.url, timeRequest, settings_.timeoutSeconds, time);
         if (timeLines) WriteLog(kTagGoods, "8880交易结束");
         if (time.result != Post::Ok) {
             result.boxText = time.result == Post::NetFail ? kNetFail : kBadAnswer;
             return result;
         }
-        const std::string newDate = JsonMemberText(time.answer["AppHead"], "DataTime").substr(0, 10);
+        const std::string newDate = time.Answer().Member("AppHead").Member("DataTime").Text().substr(0, 10);
 
         head["TransType"] = "0001";
         Json::Value goodsRequest(Json::objectValue);
@@ -236,7 +246,9 @@ DownloadResult GoodsDownload::Run(const std::atomic<int>& state, const Progress&
         goods["TotalNum"] = "0";
         goods["Type"] = "0";
 
-        Exchange first = PostMessageText(settings_.downUrl, goodsRequest, settings_.timeoutSeconds);
+        Exchange goodsAnswer;  // every batch's, in the same buffers
+        Exchange& first = goodsAnswer;
+        PostMessageText(settings_.downUrl, goodsRequest, settings_.timeoutSeconds, first);
         result.requests = 1;
         if (first.result != Post::Ok) {
             const bool net = first.result == Post::NetFail;
@@ -246,10 +258,14 @@ DownloadResult GoodsDownload::Run(const std::atomic<int>& state, const Progress&
                                     .c_str());
             return result;
         }
-        if (!full_) DebugOutLine(WriteJsonCompact(first.answer));
-        if (!RetOk(first.answer)) {
+        if (!full_ && DebugOutputEnabled()) {
+            Json::Value tree;
+            ParseJsonText(first.text, tree);
+            DebugOutLine(WriteJsonCompact(tree));
+        }
+        if (!RetOk(first)) {
             // Refused: reported as a failure, the catalogue untouched.
-            const std::string reason = CutCharacters(JsonMemberText(first.answer, "RetMessage"), 1024);
+            const std::string reason = CutCharacters(AnswerText(first, "RetMessage"), 1024);
             WriteLog(kTagTrade, (failedWord + reason).c_str());
             result.boxText = failedWord + reason;
             return result;
@@ -263,18 +279,17 @@ DownloadResult GoodsDownload::Run(const std::atomic<int>& state, const Progress&
             return result;
         }
 
-        std::string totalText = CutCharacters(JsonMemberText(first.answer, "TotalNum"), 32);
+        std::string totalText = CutCharacters(AnswerText(first, "TotalNum"), 32);
         long n = LeadingNumber(totalText);
         long count = 0;  // rows read so far: the running GoodsList number
         int lastPercent = -1;
-        auto storeRows = [&](const Json::Value& answer) -> bool {
+        auto storeRows = [&](const Exchange& answer) -> bool {
             // Read on from the running number while the answer holds it: a
             // missing one ends the answer's goods, never an empty row.
             for (long j = 0; j <= kGoodsBatch; ++j, ++count) {
                 const std::string name = "GoodsList" + std::to_string(count);
-                const Json::Value* row = answer.find(name.data(), name.data() + name.size());
-                if (!row || !row->isObject()) break;
-                const Json::Value& g = *row;
+                const JsonReply::Value g = answer.Answer().Member(name);
+                if (!g.IsObject()) break;
                 clientdb::GoodsRecord r;
                 r.ID = count == 0 ? 0 : 1;
                 r.CYMerchNo = Member(g, "CYMerchNo", 15, rules_);
@@ -308,14 +323,15 @@ DownloadResult GoodsDownload::Run(const std::atomic<int>& state, const Progress&
         };
 
         if (!full_) WriteLog(kTagGoods, "获取商品信息");
-        if (!storeRows(first.answer)) return result;
+        if (!storeRows(first)) return result;
 
         for (long k = 0; n > kGoodsBatch && k < (n - kGoodsBatch + kGoodsBatch - 1) / kGoodsBatch; ++k) {
             goods["CYMerchID"] = merchNo;
             goods["HasDownloadNum"] = std::to_string(kGoodsBatch * (k + 1));
             goods["TotalNum"] = totalText;
             if (batchLines) WriteLog(kTagGoods, "开始循环下载商品");
-            Exchange later = PostMessageText(settings_.downUrl, goodsRequest, settings_.timeoutSeconds);
+            Exchange& later = goodsAnswer;
+            PostMessageText(settings_.downUrl, goodsRequest, settings_.timeoutSeconds, later);
             ++result.requests;
             if (later.result != Post::Ok) {
                 const bool net = later.result == Post::NetFail;
@@ -324,17 +340,17 @@ DownloadResult GoodsDownload::Run(const std::atomic<int>& state, const Progress&
                          (std::string("0001部分商品下载失败,原因为:") + (net ? "网络故障" : "前置返回报文有误")).c_str());
                 return result;
             }
-            if (!RetOk(later.answer)) {
+            if (!RetOk(later)) {
                 // A batch the server refuses would leave a hole in the catalogue.
-                const std::string reason = CutCharacters(JsonMemberText(later.answer, "RetMessage"), 1024);
+                const std::string reason = CutCharacters(AnswerText(later, "RetMessage"), 1024);
                 result.boxText = std::string("0001部分商品下载失败,原因为:") + reason;
                 WriteLog(kTagTrade, result.boxText.c_str());
                 return result;
             }
-            totalText = CutCharacters(JsonMemberText(later.answer, "TotalNum"), 32);
+            totalText = CutCharacters(AnswerText(later, "TotalNum"), 32);
             n = LeadingNumber(totalText);
             if (batchLines) WriteLog(kTagGoods, "循环下载商品中保存商品信息");
-            if (!storeRows(later.answer)) return result;
+            if (!storeRows(later)) return result;
         }
 
         // Every answer in: the whole catalogue written in one transaction. The
