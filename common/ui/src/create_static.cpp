@@ -1,10 +1,16 @@
 #include "commonui/create_static.h"
 
+#include <cstdlib>
+
 #include "base/host_context.h"
 #include "commonui/ui_messages.h"
 #include "platform/ui/dc.h"
 
 namespace ui = platform::ui;
+
+namespace {
+constexpr int kSmallestHeight = 9;
+}  // namespace
 
 CCreateStatic::CCreateStatic() {
     font_.lfHeight = 16;
@@ -36,9 +42,18 @@ void CCreateStatic::SetSiblingText(int id, const std::string& text) {
 void CCreateStatic::OnPaint() {
     ui::PaintDc dc(this);
     dc.SetBkMode(ui::TRANSPARENT);
-    dc.SelectObject(ui::Font(font_));
+    const ui::Rect rc = GetClientRect();
+    // A text wider than the static (a long order number in its link) is
+    // drawn whole in a smaller face rather than cut at both ends.
+    ui::LogFont lf = font_;
+    dc.SelectObject(ui::Font(lf));
+    const int sign = lf.lfHeight < 0 ? -1 : 1;
+    for (int h = std::abs(lf.lfHeight); h > kSmallestHeight && dc.GetTextExtent(text_).cx > rc.Width();) {
+        lf.lfHeight = sign * --h;
+        dc.SelectObject(ui::Font(lf));
+    }
     dc.SetTextColor(textColor_);
-    dc.DrawText(text_, GetClientRect(), ui::DT_CENTER);
+    dc.DrawText(text_, rc, ui::DT_CENTER);
 }
 
 bool CCreateStatic::OnSetCursor(ui::Hwnd, unsigned, unsigned) {

@@ -73,3 +73,51 @@ TEST(CreateStatic, LinkClickPostsACopyToTheMainWindowThenTellsItsDialog) {
     EXPECT_EQ(link.GetWindowText(), "X");
     g_pubdata = saved;
 }
+
+namespace {
+
+// The columns of a rendering that hold some of the text's colour.
+std::pair<int, int> InkColumns(const ui::Image& img, ui::ColorRef ink) {
+    int first = -1, last = -1;
+    for (int x = 0; x < img.GetWidth(); ++x)
+        for (int y = 0; y < img.GetHeight(); ++y)
+            if (img.GetPixel(x, y) == ink) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+}  // namespace
+
+// The pay pages' 135-pixel order link: a number that fits is drawn in its own
+// face; a longer one (18 or 20 characters) whole in a smaller face, never cut.
+TEST(CreateStatic, ALongNumberIsDrawnWholeInTheLinksWidth) {
+    ui::Window dialog;
+    ASSERT_TRUE(dialog.Create("dlg", ui::WS_POPUP | ui::WS_VISIBLE, {0, 0, 600, 100}, nullptr));
+    const ui::ColorRef blue = ui::Rgb(0, 0, 255);
+    const struct {
+        const char* number;
+        bool fits;
+    } cases[] = {{"20140506000123", true}, {"2014050600012345", true}, {"202612280529010001", false},
+                 {"20261228052901000123", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        CCreateStatic link, wide;
+        for (CCreateStatic* s : {&link, &wide}) {
+            s->SetTextColor(blue);
+            s->SetFontStyle(16, true, 400);
+        }
+        ASSERT_EQ(link.SetItemText(c.number, {100, 0, 235, 30}, &dialog, 35343), 1);
+        ASSERT_EQ(wide.SetItemText(c.number, {0, 40, 600, 70}, &dialog, 35344), 1);
+        const auto [first, last] = InkColumns(ui::testing::Render(link.GetSafeHwnd()), blue);
+        const auto [wideFirst, wideLast] = InkColumns(ui::testing::Render(wide.GetSafeHwnd()), blue);
+        EXPECT_GT(first, 0);
+        EXPECT_LT(last, 134);
+        if (c.fits)
+            EXPECT_EQ(last - first, wideLast - wideFirst) << "drawn in the link's own face";
+        else
+            EXPECT_LT(last - first, wideLast - wideFirst);
+    }
+}
