@@ -1,6 +1,7 @@
 #include "testkit/kill_child.h"
 
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include <chrono>
 #include <random>
 #include <thread>
+
+extern char** environ;
 
 namespace testkit {
 
@@ -44,6 +47,26 @@ std::vector<std::string> RunAndKill(const std::function<void(const KillReport&)>
     for (std::size_t at = 0, end; (end = all.find('\n', at)) != std::string::npos; at = end + 1)
         lines.push_back(all.substr(at, end - at));
     return lines;
+}
+
+std::string SpawnAndKillWhen(const std::string& program, const std::vector<std::string>& args,
+                             const std::function<bool()>& reached, std::chrono::milliseconds limit) {
+    std::vector<std::string> copy = args;
+    std::vector<char*> argv;
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t child = -1;
+    if (::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return "no child";
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!reached() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const bool seen = reached();
+    ::kill(child, SIGKILL);
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) return "the child was not reaped";
+    if (!seen) return "the child never reached the step";
+    if (!WIFSIGNALED(status)) return "the child ended before it was killed";
+    return {};
 }
 
 }  // namespace testkit

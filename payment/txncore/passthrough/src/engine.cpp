@@ -175,6 +175,65 @@ std::string PassThroughFailureText(int commandResult, const PassThroughReply& re
     return text;
 }
 
+namespace {
+
+constexpr char kFieldSeparator = '\x1f';
+constexpr char kSaleSeparator = '\x1e';
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    if (text.empty()) return parts;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t at = text.find(separator, from);
+        parts.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
+        if (at == std::string::npos) return parts;
+        from = at + 1;
+    }
+}
+
+void WriteSales(sale::SaleHost& host, const std::vector<SaleToReverse>& sales) {
+    std::string row;
+    for (const SaleToReverse& sale : sales) {
+        if (!row.empty()) row += kSaleSeparator;
+        for (std::size_t i = 0; i < sale.size(); ++i) {
+            if (i) row += kFieldSeparator;
+            row += sale[i];
+        }
+    }
+    host.writeParam(kSalesToReverseRow, row);
+}
+
+}  // namespace
+
+std::vector<SaleToReverse> SalesToReverse(sale::SaleHost& host) {
+    std::vector<SaleToReverse> sales;
+    for (const std::string& text : Split(host.readParam(kSalesToReverseRow), kSaleSeparator)) {
+        SaleToReverse fields = Split(text, kFieldSeparator);
+        // An entry of another shape is not ours to act on.
+        if (fields.size() == 9) sales.push_back(std::move(fields));
+    }
+    return sales;
+}
+
+void UnmarkSaleToReverse(sale::SaleHost& host, const std::string& orderNo) {
+    std::vector<SaleToReverse> sales = SalesToReverse(host);
+    const auto kept = std::remove_if(sales.begin(), sales.end(), [&](const SaleToReverse& s) { return s[8] == orderNo; });
+    if (kept == sales.end()) return;
+    sales.erase(kept, sales.end());
+    WriteSales(host, sales);
+}
+
+void MarkSaleToReverse(sale::SaleHost& host, const PospTxnRecord& rec) {
+    const std::string orderNo = rec.orderNo ? rec.orderNo : "";
+    std::vector<SaleToReverse> sales = SalesToReverse(host);
+    sales.erase(std::remove_if(sales.begin(), sales.end(), [&](const SaleToReverse& s) { return s[8] == orderNo; }),
+                sales.end());
+    sales.push_back({rec.user, rec.frontEndUrl, rec.institutionNo, rec.merchantNo, rec.terminalNo,
+                     rec.businessCode, rec.amount, rec.currency, orderNo});
+    WriteSales(host, sales);
+}
+
 int RunPospPassThrough(PospHost& host, PospTxnRecord& rec) {
     sale::SaleHost& base = host.base();
     base.progress("IC交易流程中,请查看机具操作");
@@ -268,6 +327,7 @@ int RunPospPassThrough(PospHost& host, PospTxnRecord& rec) {
             return -1;
         }
 
+        if (t == 14 && !hostAnswered) MarkSaleToReverse(base, rec);
         const int relay = RelayPospToFrontEnd(host, rec);
         if (relay != 0) {
             // Break the run off on the terminal; its answer changes nothing.

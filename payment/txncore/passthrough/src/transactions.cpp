@@ -140,11 +140,38 @@ struct WipedOnReturn {
     }
 };
 
+// Sales left between their packet's posting and their end by a process that
+// died: the host may have charged the card and nobody was told to reverse it.
+void ReverseSalesLeftBehind(PospHost& host) {
+    sale::SaleHost& base = host.base();
+    for (const SaleToReverse& f : SalesToReverse(base)) {
+        base.log("上笔消费结果未知,冲正订单号:" + f[8], "警告");
+        char block[kResultBlockSize] = {};
+        PospArgs a;
+        a.operatorName = f[0].c_str();
+        a.url = f[1].c_str();
+        a.institutionNo = f[2].c_str();
+        a.merchantNo = f[3].c_str();
+        a.terminalNo = f[4].c_str();
+        a.businessCode = f[5].c_str();
+        a.amount = f[6].c_str();
+        a.currency = f[7].c_str();
+        a.orderNo = f[8].c_str();
+        a.orderText = "";
+        a.result = block;
+        if (RunPospExport(host, PospKind::Reverse, a) == 1)
+            UnmarkSaleToReverse(base, f[8]);
+        else
+            base.log("上笔消费冲正失败,下笔交易前再冲正,订单号:" + f[8], "警告");  // kept
+    }
+}
+
 }  // namespace
 
 int RunPospExport(PospHost& host, PospKind kind, const PospArgs& a) {
     const KindRow& row = RowOf(kind);
     sale::SaleHost& base = host.base();
+    if (kind != PospKind::Reverse) ReverseSalesLeftBehind(host);
     base.log(row.start, "信息");
     host.preflight();
     if (!Present(a, row.required)) {
@@ -178,6 +205,8 @@ int RunPospExport(PospHost& host, PospKind kind, const PospArgs& a) {
     if (kind == PospKind::Sale) {
         const std::string state(rec.printState, 4);
         if (state != "9999") (void)sale::UploadPospPrintState(base, rec, id);
+        // The caller is told the end from here on (9: it reverses itself).
+        UnmarkSaleToReverse(base, orderNo);
         // The terminal reports printer faults after the bank's answer: the sale stands.
         if (state != "0002" && state != "0010" && r != kRunOk) {
             Failed(host, rec);

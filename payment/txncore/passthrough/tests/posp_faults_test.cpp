@@ -3,17 +3,21 @@
 // relay and print-state requests. After each case the outcome is one the road
 // gives for that step; a sale whose relay the host answered ends paid or with
 // 9 (to be reversed), never as a plain failure; the caller's reversal and the
-// next sale on the same terminal go through; the store is whole.
+// next sale on the same terminal go through; the store is whole. Then the
+// sale's process is killed at each step and the program started again: a sale
+// whose packet went to the host is reversed before the next trade.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
 
 #include "posp_rig.h"
+#include "testkit/kill_child.h"
 #include "testkit/store_check.h"
 
 namespace {
@@ -24,6 +28,7 @@ using SaleFn = int (*)(C, C, C, C, C, C, C, C, C, C, char*, int);
 using ReverseFn = int (*)(C, C, C, C, C, C, C, C, C, C, char*);
 
 constexpr C kOrder = "Z00000061VN1N1N0";
+constexpr std::size_t kBlock = 257;  // the caller's result block
 constexpr C kNext = "Z00000061VN1N1N1";
 
 enum class At { Pad, FrontEnd };
@@ -94,14 +99,15 @@ void ScriptSale(sim::TerminalSim& pad, const FaultCase* c) {
     for (const auto& a : answers) pad.script("9003", a);
 }
 
-class PospFaults : public ::testing::TestWithParam<FaultCase> {
+int Sale(platform::Module& lib, const std::string& url, C order, char* block) {
+    std::memset(block, 0, kBlock);
+    return lib.FindAs<SaleFn>("POSP_Sale")("cashier", url.c_str(), "00000000", "898440153990001", "00000000", "B2&2",
+                                           "000000001234", "156", order, "{}", block, 0);
+}
+
+class PospRoad {
 protected:
-    int Sale(C order) {
-        std::memset(block, 0, sizeof block);
-        const std::string u = rig.fe.url();
-        return rig.lib.FindAs<SaleFn>("POSP_Sale")("cashier", u.c_str(), "00000000", "898440153990001", "00000000",
-                                                   "B2&2", "000000001234", "156", order, "{}", block, 0);
-    }
+    int Sale(C order) { return ::Sale(rig.lib, rig.fe.url(), order, block); }
     int Reverse(C order) {
         const std::string u = rig.fe.url();
         return rig.lib.FindAs<ReverseFn>("POSP_reverse")("cashier", u.c_str(), "00000000", "898440153990001",
@@ -121,8 +127,10 @@ protected:
 
     testkit::ScopedEnv scale{"SUITE_PADLINK_TIME_SCALE", "0.02"};
     pospt::LibraryRig rig;
-    char block[257] = {};
+    char block[kBlock] = {};
 };
+
+class PospFaults : public PospRoad, public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(PospFaults, OneSaleMeetsTheFault) {
     const FaultCase& c = GetParam();
@@ -174,5 +182,96 @@ TEST_P(PospFaults, OneSaleMeetsTheFault) {
 
 INSTANTIATE_TEST_SUITE_P(Road, PospFaults, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<FaultCase>& i) { return std::string(i.param.name); });
+
+// The sale's process killed while the step's request is with its peer (which
+// holds its answer back, so that the process dies there).
+struct KillCase {
+    const char* name;
+    At at;
+    const char* code;
+    int skip;
+    bool posted;  // the sale's packet had gone to the host
+};
+
+void PrintTo(const KillCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const KillCase kKills[] = {
+    {"AtTheCard", At::Pad, "9005", 0, false},     {"AtThePacket", At::Pad, "9003", 0, false},
+    {"AtTheRelay", At::FrontEnd, "4001", 0, true}, {"AtTheEnd", At::Pad, "9003", 1, true},
+    {"AtThePrintState", At::FrontEnd, "3001", 0, true},
+};
+
+constexpr C kKilled = "Z00000061VN1N1K0";
+constexpr C kChildUrl = "POSP_KILL_CHILD_URL";
+constexpr C kChildProg = "POSP_KILL_CHILD_PROG";
+
+// The child's side: one sale through the program folder's core, then exit.
+TEST(PospKillChild, RunsOneSaleWhenStartedByTheKillTable) {
+    const char* url = std::getenv(kChildUrl);
+    const char* prog = std::getenv(kChildProg);
+    if (!url || !prog) GTEST_SKIP() << "started by the kill table only";
+    platform::Module lib;
+    ASSERT_TRUE(pospt::StartCore(lib, prog));
+    char block[kBlock];
+    std::_Exit(Sale(lib, url, kKilled, block) == 1 ? 0 : 1);
+}
+
+class PospKills : public PospRoad, public ::testing::TestWithParam<KillCase> {};
+
+TEST_P(PospKills, TheSaleIsReversedBeforeTheNextTrade) {
+    const KillCase& c = GetParam();
+    ASSERT_TRUE(rig.started);
+    // The terminal gives no answer rather than a late one, which would wait
+    // on the line for the next process.
+    if (c.at == At::Pad) {
+        sim::TerminalScript answers[] = {pospt::Step(2, "PKT"), pospt::Step(3)};
+        sim::TerminalScript silent;
+        silent.silent = true;
+        if (std::string(c.code) == "9003")
+            answers[c.skip] = silent;
+        else
+            rig.pad.script(c.code, silent);
+        for (const auto& a : answers) rig.pad.script("9003", a);
+    } else {
+        ScriptSale(rig.pad, nullptr);
+        ASSERT_TRUE(rig.fe.fault(c.code, "delay=2000"));
+    }
+    testkit::ScopedEnv url(kChildUrl, rig.fe.url());
+    testkit::ScopedEnv prog(kChildProg, rig.prog.string());
+    const std::string self = SUITE_TEST_DIR "/txncore_passthrough_faults_test";
+    const auto reached = [&] {
+        if (c.at == At::Pad) return rig.pad.framesWith(c.code).size() > static_cast<std::size_t>(c.skip);
+        return rig.fe.requests(c.code).size() > static_cast<std::size_t>(c.skip);
+    };
+    const std::string killed =
+        testkit::SpawnAndKillWhen(self, {self, "--gtest_filter=PospKillChild.*"}, reached);
+    ASSERT_TRUE(killed.empty()) << killed;
+    EXPECT_EQ(rig.fe.requests("4001").empty(), !c.posted);
+    EXPECT_TRUE(testkit::StoreIsWhole(rig.prog / "brisko.sqlite"));
+
+    // The program started again: its next sale first reverses the killed one
+    // when the host may have charged it, then goes through.
+    Clear();
+    if (c.posted) rig.pad.script("9003", pospt::Step(3));
+    ScriptSale(rig.pad, nullptr);
+    EXPECT_EQ(Sale(kOrder), 1) << Error();
+    std::vector<std::string> sent;
+    for (const auto& cmd : rig.pad.landiRequests("9003"))
+        sent.push_back(pospt::Tag(cmd, "<TsType") + ":" + pospt::Tag(cmd, "<OrderNo"));
+    std::vector<std::string> expected = {"14:" + std::string(kOrder), "14:" + std::string(kOrder)};
+    if (c.posted) expected.insert(expected.begin(), "09:" + std::string(kKilled));
+    EXPECT_EQ(sent, expected);
+
+    // Reversed once: the trade after it reverses nothing.
+    Clear();
+    ScriptSale(rig.pad, nullptr);
+    EXPECT_EQ(Sale(kNext), 1) << Error();
+    EXPECT_EQ(rig.pad.landiRequests("9003").size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, PospKills, ::testing::ValuesIn(kKills),
+                         [](const ::testing::TestParamInfo<KillCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -20,9 +20,8 @@
 #include <vector>
 
 #include "sale_rig.h"
+#include "testkit/kill_child.h"
 #include "testkit/store_check.h"
-
-extern char** environ;
 
 namespace saletest {
 
@@ -152,29 +151,16 @@ inline bool StartCore(platform::Module& lib, const char* prog) {
 // Empty when it went as it should; else what went wrong.
 inline std::string KillAtStep(LibraryRig& rig, const char* filter, At at, const char* code, int skip,
                               const char* urlVar, const char* progVar) {
-    using namespace std::chrono_literals;
     testkit::ScopedEnv url(urlVar, rig.fe.url());
     testkit::ScopedEnv prog(progVar, rig.prog().string());
     const std::string self = SUITE_TEST_DIR "/txncore_sale_faults_test";
-    std::vector<std::string> args = {self, std::string("--gtest_filter=") + filter};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t child = -1;
-    if (::posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return "no child";
     const auto seen = [&] {
         if (at == At::Pad) return rig.pad.framesWith(code).size() > static_cast<std::size_t>(skip);
         return rig.fe.count(code) > skip;
     };
-    const auto until = std::chrono::steady_clock::now() + 60s;
-    while (!seen() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
-    const bool reached = seen();
-    ::kill(child, SIGKILL);
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child) return "the child was not reaped";
-    if (!reached) return std::string("the trade never reached ") + code;
-    if (!WIFSIGNALED(status)) return "the trade ended before it was killed";
-    return {};
+    const std::string failed = testkit::SpawnAndKillWhen(self, {self, std::string("--gtest_filter=") + filter}, seen);
+    if (failed == "the child never reached the step") return std::string("the trade never reached ") + code;
+    return failed;
 }
 
 // The same trade right after one of unknown outcome (or one killed after its

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,5 +15,13 @@ namespace testkit {
 using KillReport = std::function<void(const std::string&)>;
 std::vector<std::string> RunAndKill(const std::function<void(const KillReport&)>& work, unsigned maxPauseUs,
                                     unsigned seed);
+
+// Starts `program` with `args` (argv[0] first) and this process's environment,
+// waits until `reached` holds (polled each millisecond, `limit` at most) and
+// kills it there with SIGKILL. Empty when it was killed at that point; else
+// what went wrong, the child reaped in every case.
+std::string SpawnAndKillWhen(const std::string& program, const std::vector<std::string>& args,
+                             const std::function<bool()>& reached,
+                             std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 }  // namespace testkit

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "passthrough/host.h"
 #include "txncore/records.h"
@@ -18,6 +19,18 @@ inline constexpr std::size_t kResultBlockSize = 257;
 // Results of RunPospPassThrough.
 inline constexpr int kRunOk = 1;
 inline constexpr int kRunReverse = 9;  // failed after the card may have been charged
+
+// Sales whose packet went to the host, each until its caller is told the end:
+// a process that dies in between leaves them here for the next trade to reverse.
+inline constexpr const char* kSalesToReverseRow = "PospSalesToReverse";
+
+// One such sale: its reversal's arguments in their order (operator, URL,
+// institution, merchant, terminal, business code, amount, currency, order number).
+using SaleToReverse = std::vector<std::string>;
+
+void MarkSaleToReverse(sale::SaleHost& host, const PospTxnRecord& rec);
+void UnmarkSaleToReverse(sale::SaleHost& host, const std::string& orderNo);
+std::vector<SaleToReverse> SalesToReverse(sale::SaleHost& host);
 
 // 1 success (or type 8 ended), 9 to be reversed, -1 command failed or no
 // UnionPay success, -2 swipe failed, -4 / -5 the terminal echoed another order
