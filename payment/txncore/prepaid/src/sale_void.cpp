@@ -77,9 +77,11 @@ int Run(Kind kind, PrepaidHost& host, const SaleArgs& a) {
         if (sent != 1 && PrepaidSaleOutcomeUnknown()) {
             base.log("消费结果未知,订单号:" + orderNo, "警告");
             ctx.sale.ErrorText += ",交易结果未知,请核实订单状态";
-        } else {
+        } else if (sent != 1) {
             base.writeParam(kUnknownPrepaidSaleRow, "");
         }
+        // An approval keeps the mark until the caller is told: the card is
+        // charged, and a process that dies before then must not pay it again.
     }
     if (sent != 1) {
         HandCode(ctx, a.code3, a.codeLength);
@@ -105,6 +107,7 @@ int Run(Kind kind, PrepaidHost& host, const SaleArgs& a) {
         base.progress("交易结束");
         base.setFlowState(0);
     }
+    if (!orderNo.empty()) base.writeParam(kUnknownPrepaidSaleRow, "");
     DeleteStoredvalueVal();
     return 1;
 }

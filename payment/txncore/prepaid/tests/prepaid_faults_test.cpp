@@ -3,13 +3,18 @@
 // print-state upload. After each case the result is the
 // one the road gives for that step, the host's approvals and ours agree as the
 // row says and the next card-in and sale on the same terminal go through.
+// Then the card-in and sale's process is killed at each of those steps and
+// the program started again.
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "prepaid_fixture.h"
+#include "testkit/kill_child.h"
 #include "testkit/store_check.h"
 
 namespace prepaidt {
@@ -54,27 +59,43 @@ const FaultCase kCases[] = {
     {"PrintStateDropped", "3001", "drop", 1, {1}, Ledger::Agree, false},
 };
 
-class PrepaidFaults : public PrepaidLibrary, public ::testing::WithParamInterface<FaultCase> {
-protected:
+// One card-in, or one sale on the card it read, through these entries.
+struct Trade {
+    CardInFn cardInFn;
+    SaleFn saleFn;
+    std::string url;
+    char card[64] = {};
+    char code[8] = {};
+    int codeLen = 0;
+
     int cardIn() {
         std::memset(card, 0, sizeof card);
-        const std::string u = url();
-        return fn<CardInFn>("do_CardIn")(0, 0, u.c_str(), "1234", kMerch, card);
+        return cardInFn(0, 0, url.c_str(), "1234", kMerch, card);
     }
     int sale(const char* order) {
         std::memset(code, 0, sizeof code);
         codeLen = 0;
-        const std::string u = url();
         const std::string p = std::string(kMerch) + "|" + order +
                               "|1234|0|127.0.0.1|9080|http://127.0.0.1/|商户|305440157220105|03055800|0| |0021| | | "
                               "| |0|0| | |00000000|";
-        return fn<SaleFn>("do_storedvalue_sale")(card, "cashier", "ref", kInst, u.c_str(), p.c_str(), "{}", code,
-                                                  &codeLen);
+        return saleFn(card, "cashier", "ref", kInst, url.c_str(), p.c_str(), "{}", code, &codeLen);
     }
-    char card[64] = {};
-    char code[8] = {};
-    int codeLen = 0;
 };
+
+class PrepaidRoad : public PrepaidLibrary {
+protected:
+    int cardIn() { return trade().cardIn(); }
+    int sale(const char* order) { return trade().sale(order); }
+    Trade& trade() {
+        if (!trade_) trade_.reset(new Trade{fn<CardInFn>("do_CardIn"), fn<SaleFn>("do_storedvalue_sale"), url()});
+        return *trade_;
+    }
+
+private:
+    std::unique_ptr<Trade> trade_;
+};
+
+class PrepaidFaults : public PrepaidRoad, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(PrepaidFaults, OneSaleMeetsTheFault) {
     const FaultCase& c = GetParam();
@@ -116,6 +137,89 @@ TEST_P(PrepaidFaults, OneSaleMeetsTheFault) {
 
 INSTANTIATE_TEST_SUITE_P(Road, PrepaidFaults, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<FaultCase>& i) { return std::string(i.param.name); });
+
+// The process killed while the step's request is at the host (whose answer
+// waits, so that the process dies there).
+struct KillCase {
+    const char* name;
+    const char* code;
+    bool posted;  // the sale's request had gone out
+};
+
+void PrintTo(const KillCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const KillCase kKills[] = {
+    {"AtTheSignIn", "4005", false},
+    {"AtTheSale", "4006", true},
+    {"AtTheNotice", "3004", true},
+    {"AtThePrintState", "3001", true},
+};
+
+constexpr C kKilled = "ORDKILL1";
+constexpr C kChildUrl = "PREPAID_KILL_CHILD_URL";
+constexpr C kChildProg = "PREPAID_KILL_CHILD_PROG";
+
+// The child's side: a card-in and a sale through the program folder's core.
+TEST(PrepaidKillChild, RunsOneSaleWhenStartedByTheKillTable) {
+    const char* url = std::getenv(kChildUrl);
+    const char* prog = std::getenv(kChildProg);
+    if (!url || !prog) GTEST_SKIP() << "started by the kill table only";
+    platform::Module lib;
+    ASSERT_TRUE(pospt::StartCore(lib, prog));
+    Trade t{lib.FindAs<CardInFn>("do_CardIn"), lib.FindAs<SaleFn>("do_storedvalue_sale"), url};
+    std::_Exit(t.cardIn() == 1 && t.sale(kKilled) == 1 ? 0 : 1);
+}
+
+class PrepaidKills : public PrepaidRoad, public ::testing::WithParamInterface<KillCase> {
+public:
+    // The terminal link's pauses scaled, here and in the child, before the link is loaded.
+    static void SetUpTestSuite() {
+        scale_ = std::make_unique<testkit::ScopedEnv>("SUITE_PADLINK_TIME_SCALE", "0.05");
+        PrepaidLibrary::SetUpTestSuite();
+    }
+    static void TearDownTestSuite() {
+        PrepaidLibrary::TearDownTestSuite();
+        scale_.reset();
+    }
+
+private:
+    static inline std::unique_ptr<testkit::ScopedEnv> scale_;
+};
+
+TEST_P(PrepaidKills, TheOrderIsPaidAgainOrHeld) {
+    const KillCase& c = GetParam();
+    ASSERT_TRUE(fe().fault(c.code, "delay=2000"));
+    testkit::ScopedEnv childUrl(kChildUrl, url());
+    testkit::ScopedEnv childProg(kChildProg, env_->prog.string());
+    const std::string self = SUITE_TEST_DIR "/txncore_prepaid_library_test";
+    const std::string killed = testkit::SpawnAndKillWhen(self, {self, "--gtest_filter=PrepaidKillChild.*"},
+                                                         [&] { return !fe().requests(c.code).empty(); });
+    ASSERT_TRUE(killed.empty()) << killed;
+    EXPECT_EQ(fe().requests("4006").empty(), !c.posted);
+    EXPECT_TRUE(testkit::StoreIsWhole(storePath()));
+
+    // Started again: an order whose sale went out is refused once, with
+    // nothing sent; one that never went out is paid.
+    fe().clear();
+    pad().clear();
+    ASSERT_EQ(cardIn(), 1);
+    if (c.posted) {
+        EXPECT_EQ(sale(kKilled), -5);
+        std::string message;
+        payError(&message);
+        EXPECT_NE(message.find("交易结果未知"), std::string::npos) << message;
+        EXPECT_TRUE(fe().requests("4006").empty()) << "the held order was sent again";
+        ASSERT_EQ(cardIn(), 1);
+    }
+    EXPECT_EQ(sale(kKilled), 1);
+    ASSERT_EQ(cardIn(), 1);
+    EXPECT_EQ(sale("ORD0003"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, PrepaidKills, ::testing::ValuesIn(kKills),
+                         [](const ::testing::TestParamInfo<KillCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace prepaidt
