@@ -17,6 +17,7 @@
 #include "sim/notice_book.h"
 #include "sim/push_server.h"
 #include "testkit/temp_dir.h"
+#include "testkit/program_files.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -89,9 +90,7 @@ void StartToHandshake(benchmark::State& state) {
     testkit::TempDir session{"alertbenchsession"};
     testkit::ScopedEnv runtime{"XDG_RUNTIME_DIR", session.str()};
     testkit::ScopedEnv qpa{"QT_QPA_PLATFORM", "offscreen"};
-    fs::copy_file(fs::path(SUITE_BIN_DIR) / "alertwindow", dir.path() / "alertwindow");
-    for (const char* lib : {"libplatform_sys.so", "libplatform_ui.so"})
-        fs::create_symlink(fs::path(SUITE_BIN_DIR) / lib, dir.path() / lib);
+    testkit::LayOutProgram(dir.path(), {"alertwindow"});
     dir.write("config.xml", "<Info><systimer>18000</systimer></Info>");
     for (auto _ : state) {
         sim::FakeNoticeHost host;

@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/module.h"
 #include "sim/terminal_sim.h"
+#include "testkit/program_files.h"
 
 namespace fs = std::filesystem;
 
@@ -33,12 +34,7 @@ void BM_WholeSaleThroughTheLibrary(benchmark::State& state) {
         fs::temp_directory_path() /
         ("sale_bench_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     const fs::path prog = root / "prog";
-    fs::create_directories(prog);
-    const fs::path bin = SUITE_BIN_DIR;
-    for (const char* f : {"txncore.so", "padlink.so"})
-        fs::copy_file(bin / f, prog / f, fs::copy_options::overwrite_existing);
-    for (const char* f : {"libplatform_sys.so", "libplatform_ui.so"})
-        if (fs::exists(bin / f) && !fs::exists(prog / f)) fs::create_symlink(bin / f, prog / f);
+    testkit::LayOutProgram(prog, {"txncore.so", "padlink.so"});
     sim::TerminalSim pad(sim::Protocol::Plain);
     pad.setKeyMaterial({'1', '2', '3', '4', '5', '6', '7', '8'});
     saletest::FrontEnd fe;

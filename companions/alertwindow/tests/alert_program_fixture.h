@@ -12,6 +12,7 @@
 #include "sim/fake_notice_host.h"
 #include "daily_log_file.h"
 #include "testkit/temp_dir.h"
+#include "testkit/program_files.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -21,9 +22,7 @@ using namespace std::chrono_literals;
 class AlertProgram : public ::testing::Test {
 protected:
     void SetUp() override {
-        fs::copy_file(fs::path(SUITE_BIN_DIR) / "alertwindow", program());
-        for (const char* lib : {"libplatform_sys.so", "libplatform_ui.so"})
-            fs::create_symlink(fs::path(SUITE_BIN_DIR) / lib, dir.path() / lib);
+        testkit::LayOutProgram(dir.path(), {"alertwindow"});
         dir.write("config.xml", "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<Info>\n<proname>shopdesk.exe</proname>\n</Info>\n");
         dir.write("config/config.ini", "商户号:898000000000001\n机构号:10000001\n终端:T0001\n");
     }

@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "testkit/temp_dir.h"
+#include "testkit/program_files.h"
 
 namespace {
 
@@ -22,9 +23,7 @@ class RealNotifierFrame : public CompanionFrame {
 protected:
     void SetUp() override {
         CompanionFrame::SetUp();
-        fs::copy_file(fs::path(SUITE_BIN_DIR) / "alertwindow", dir / "alertwindow");
-        for (const char* lib : {"libplatform_sys.so", "libplatform_ui.so"})
-            fs::create_symlink(fs::path(SUITE_BIN_DIR) / lib, dir / lib);
+        testkit::LayOutProgram(dir, {"alertwindow"});
         OpenWithCompanions();
     }
     std::string Log() const {

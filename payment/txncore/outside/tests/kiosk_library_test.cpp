@@ -21,6 +21,7 @@
 #include "platform/ui/window.h"
 #include "sim/kiosk_sim.h"
 #include "testkit/temp_dir.h"
+#include "testkit/program_files.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -95,11 +96,7 @@ protected:
         }
     }
     void SetUp() override {
-        fs::create_directories(prog);
-        const fs::path bin = SUITE_BIN_DIR;
-        for (const char* f : {"txncore.so", "padlink.so", "CardReader.so", "ESAM.so"}) fs::copy_file(bin / f, prog / f);
-        for (const char* f : {"libplatform_sys.so", "libplatform_ui.so"})
-            if (fs::exists(bin / f)) fs::create_symlink(bin / f, prog / f);
+        testkit::LayOutProgram(prog, {"txncore.so", "padlink.so", "CardReader.so", "ESAM.so"});
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open((prog / "Se.sqlite").string().c_str(), &db), SQLITE_OK);
         const std::string sql = "CREATE TABLE Env_info(Param_name TEXT,Param_type TEXT,Param_val TEXT);"

@@ -13,6 +13,7 @@
 #include "outside_fe.h"
 #include "platform/module.h"
 #include "testkit/temp_dir.h"
+#include "testkit/program_files.h"
 
 namespace fs = std::filesystem;
 
@@ -44,11 +45,7 @@ protected:
     int (*release)() = nullptr;
 
     void SetUp() override {
-        fs::create_directories(prog);
-        const fs::path bin = SUITE_BIN_DIR;
-        for (const char* f : {"txncore.so", "padlink.so"}) fs::copy_file(bin / f, prog / f);
-        for (const char* f : {"libplatform_sys.so", "libplatform_ui.so"})
-            if (fs::exists(bin / f)) fs::create_symlink(bin / f, prog / f);
+        testkit::LayOutProgram(prog, {"txncore.so", "padlink.so"});
         exec("CREATE TABLE IF NOT EXISTS Env_info(Param_name TEXT,Param_type TEXT,Param_val TEXT);"
              "INSERT INTO Env_info VALUES('url','text','" + fe.url() + "');");
         ASSERT_EQ(lib.Load(prog / "txncore.so"), platform::ModuleError::Ok);

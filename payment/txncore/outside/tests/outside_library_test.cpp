@@ -17,6 +17,7 @@
 #include "platform/module.h"
 #include "sim/terminal_sim.h"
 #include "testkit/temp_dir.h"
+#include "testkit/program_files.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -78,11 +79,7 @@ protected:
         int (*release)() = nullptr;
         Env() {
             const fs::path prog = dir.path() / "prog";
-            fs::create_directories(prog);
-            const fs::path bin = SUITE_BIN_DIR;
-            for (const char* f : {"txncore.so", "padlink.so"}) fs::copy_file(bin / f, prog / f);
-            for (const char* f : {"libplatform_sys.so", "libplatform_ui.so"})
-                if (fs::exists(bin / f)) fs::create_symlink(bin / f, prog / f);
+            testkit::LayOutProgram(prog, {"txncore.so", "padlink.so"});
             WriteUrlRow(prog / "Se.sqlite", fe.url());
             pad.setKeyMaterial({'1', '2', '3', '4', '5', '6', '7', '8'});
             if (lib.Load(prog / "txncore.so") != platform::ModuleError::Ok) return;

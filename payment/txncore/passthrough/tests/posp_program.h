@@ -14,6 +14,7 @@
 
 #include "platform/module.h"
 #include "sim/terminal_sim.h"
+#include "testkit/program_files.h"
 
 namespace pospt {
 
@@ -23,15 +24,10 @@ struct PaySessionInit {
     std::uint64_t pinEchoWindow, cardNumberWindow, messageWindow;
 };
 
-// The libraries are copied (each folder loads its own); the platform's shared
-// libraries, where the build makes them, are linked beside them.
+// The libraries are copied (each folder loads its own).
+using testkit::LayOutProgram;
 inline void MakeProgramFolder(const std::filesystem::path& prog, std::initializer_list<const char*> libraries) {
-    namespace fs = std::filesystem;
-    fs::create_directories(prog);
-    const fs::path bin = SUITE_BIN_DIR;
-    for (const char* f : libraries) fs::copy_file(bin / f, prog / f);
-    for (const char* f : {"libplatform_sys.so", "libplatform_ui.so"})
-        if (fs::exists(bin / f) && !fs::exists(prog / f)) fs::create_symlink(bin / f, prog / f);
+    LayOutProgram(prog, libraries);
 }
 
 // txncore.so from that folder, started with test versions; false when it did not load or start.

@@ -14,6 +14,7 @@
 #include "platform/module.h"
 #include "sim/terminal_sim.h"
 #include "testkit/temp_dir.h"
+#include "testkit/program_files.h"
 
 namespace saletest {
 
@@ -43,11 +44,7 @@ struct LibraryRig {
     LibraryRig() {
         namespace fs = std::filesystem;
         const fs::path prog = dir.path() / "prog";
-        fs::create_directories(prog);
-        const fs::path bin = SUITE_BIN_DIR;
-        for (const char* f : {"txncore.so", "padlink.so"}) fs::copy_file(bin / f, prog / f);
-        for (const char* f : {"libplatform_sys.so", "libplatform_ui.so"})
-            if (fs::exists(bin / f)) fs::create_symlink(bin / f, prog / f);
+        testkit::LayOutProgram(prog, {"txncore.so", "padlink.so"});
         // The host passes the identity block as the card commands' key material.
         pad.setKeyMaterial({'1', '2', '3', '4', '5', '6', '7', '8'});
         sim::TestIdentity identity;
