@@ -83,8 +83,13 @@ std::atomic<int>& serial1010() {
 void holdThisModule() {
     static std::mutex& lock = *new std::mutex;
     static platform::Module& pinned = *new platform::Module;
+    static bool tried = false;
     std::lock_guard<std::mutex> hold(lock);
-    if (!pinned.loaded()) (void)pinned.Pin(reinterpret_cast<const void*>(&holdThisModule));
+    // Once: code linked into the program itself cannot be pinned, and a
+    // failed try per request would search the loader's lists each time.
+    if (tried) return;
+    tried = true;
+    (void)pinned.Pin(reinterpret_cast<const void*>(&holdThisModule));
 }
 
 }  // namespace
