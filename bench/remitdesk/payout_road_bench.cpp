@@ -166,6 +166,9 @@ void BM_PayoutRoadThroughThePages(benchmark::State& state) {
     for (auto _ : state) {
         // The form as the cashier types it (the payment clears it).
         state.PauseTiming();
+        // As the raw side does: the simulator's unscripted replies copy every
+        // recorded request, which would grow with the run.
+        road.fe.clearRequests();
         road.main->Tabs().SelectTab(1, 0, 0);
         entry.ShowWindow(ui::SW_SHOW);
         entry.Edit(E::kName).SetWindowText(f.payeeName);

@@ -35,6 +35,9 @@ bool CShowprintdlg::OnInitDialog() {
     SetBackgroundColor(ui::Rgb(255, 255, 255));
     const std::uint32_t child = ui::WS_CHILD | ui::WS_VISIBLE;
     const std::string dir = RemitProgramDir();
+    // Read once: each read loads and parses the settings file.
+    const std::string tel = remit::ServiceTel(dir);
+    pauses_ = remit::ReadPauses(dir);
     way_.Create("支付方式 ：银行卡支付", child, {30, 5, 430, 21}, this, 0);
     due_.Create("应收 ：", child, {60, 35, 110, 51}, this, 0);
     amountLabel_.Create("￥ " + amount_, child, {110, 35, 210, 51}, this, 0);
@@ -50,7 +53,7 @@ bool CShowprintdlg::OnInitDialog() {
     hint_.SetCaption("温馨提示：", ui::Rgb(255, 0, 0));
     hint8134_.Create("温馨提示：", ui::WS_CHILD, {30, 230, 410, 246}, this, 8134);
     hint8135_.Create("1、此电子账单仅供核对之用", ui::WS_CHILD, {30, 250, 410, 266}, this, 8135);
-    hint8136_.Create("客服电话：" + remit::ServiceTel(dir), ui::WS_CHILD, {30, 270, 410, 286}, this, 8136);
+    hint8136_.Create("客服电话：" + tel, ui::WS_CHILD, {30, 270, 410, 286}, this, 8136);
     // The template's hint lines are hidden when the dialog opens.
     for (CUILabel* l : {&hint8134_, &hint8135_, &hint8136_}) l->ShowWindow(ui::SW_HIDE);
     pay_.Create(mode_ == 2 ? "重打印" : "立即付款", child, {110, 295, 200, 325}, this, kPay);
@@ -62,7 +65,7 @@ bool CShowprintdlg::OnInitDialog() {
     }
     pay_.SetCaption(mode_ == 2 ? "重打印" : "立即付款", 0);
     cancel_.SetCaption("取消(esc)", 0);
-    thanks_.Create("感谢您使用岚帆台，如有疑问请致电： " + remit::ServiceTel(dir), child, {10, 340, 410, 370},
+    thanks_.Create("感谢您使用岚帆台，如有疑问请致电： " + tel, child, {10, 340, 410, 370},
                    this, 0);
 
     RemitState& s = Remit();
@@ -77,7 +80,7 @@ bool CShowprintdlg::OnInitDialog() {
     hooks.waiting = [self](bool w) { ui::PostMessage(self, kJobWaiting, w ? 1 : 0); };
     static const HostContext empty;
     job_ =
-        std::make_unique<remit::CardJob>(s.ctx ? *s.ctx : empty, s.terminal, hooks, remit::ReadPauses(dir));
+        std::make_unique<remit::CardJob>(s.ctx ? *s.ctx : empty, s.terminal, hooks, pauses_);
     job_->SetSaleOnly(saleOnly_);
     job_->SetOrder(orderNo_, orderText_, amount_);
     job_->SetLabelWindows(status_.GetSafeHwnd(), result_.GetSafeHwnd());
@@ -142,7 +145,11 @@ void CShowprintdlg::JobDone(int result) {
             mode_ = 2;
             pay_.SetCaption("重打印", 0);
             pay_.SetWindowText("重打印");
-            if (autoClose_) PostMessage(ui::WM_CLOSE);
+            if (autoClose_) {
+                // Closing: a repaint of the whole dialog would only delay it.
+                PostMessage(ui::WM_CLOSE);
+                return;
+            }
         }
     } else if (result == -1 && resultText_.empty()) {
         SetResult("付款失败，请重试！");
@@ -190,8 +197,7 @@ ui::LResult CShowprintdlg::WindowProc(const ui::Message& msg) {
 
 void CShowprintdlg::Close() {
     Notice(false);
-    const auto pause = remit::ReadPauses(RemitProgramDir()).close;
-    if (pause.count() > 0) std::this_thread::sleep_for(pause);
+    if (pauses_.close.count() > 0) std::this_thread::sleep_for(pauses_.close);
     EndDialog(ui::IDCANCEL);
 }
 

@@ -69,6 +69,7 @@ private:
     bool running_ = false;
     bool waiting_ = false;
     int lastResult_ = 0;
+    remit::Pauses pauses_;
     int jobs_ = 0;
     std::string resultText_, statusText_;
     CUIButton pay_, cancel_;

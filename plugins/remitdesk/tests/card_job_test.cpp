@@ -119,6 +119,19 @@ TEST_F(CardJobFixture, NoEventFailsBeforeAnyTerminalCallAndAHeldEventCanBeGivenU
     EXPECT_TRUE(stub.Calls("POSP_Sale").empty());
 }
 
+// The core keeps its state (sessions, keep-alive, terminal monitor) from one
+// payment to the next: the stand-in answers its calls in order only while it
+// stays loaded.
+TEST_F(CardJobFixture, TheCoreTheFirstPaymentLoadedServesTheNextDialogs) {
+    PassThrough(true);
+    stub.Script("POSP_Sale", 0);
+    stub.Script("POSP_Sale", 1);
+    EXPECT_EQ(Job(&terminal)->Run(1), 1);
+    EXPECT_EQ(Job(&terminal)->Run(1), 0);
+    EXPECT_EQ(stub.Calls("POSP_Sale").size(), 2u);
+    EXPECT_EQ(stub.Calls("init_brisko").size(), 2u);
+}
+
 TEST_F(CardJobFixture, MissingCoreOrExportsAndBothReprints) {
     std::filesystem::remove(dir.path() / "txncore.so");
     auto job = Job(&terminal);

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -35,18 +37,43 @@ constexpr const char* kCurrency = "156";
 constexpr const char* kCoreFile = "txncore.so";
 constexpr int kQShouYin = 5;  // the pay-way byte of the QR cashier wallet
 
-// The core stays mapped once a job has loaded it: its threads (keep-alive,
-// terminal monitor) may outlive the job's own reference.
-void PinCore(const std::string& path) {
-    static std::mutex lock;
-    static platform::Module* pinned = nullptr;
+// The core's exports a job calls, found once when the library is loaded.
+struct Core {
+    platform::Module module;
+    PfnInit init = nullptr;
+    PfnPospSale pospSale = nullptr;
+    PfnBriskoSale sale = nullptr;
+    PfnNoArgs stop = nullptr, start = nullptr;
+    PfnPospReverse reverse = nullptr;
+    PfnBriskoReprint briskoReprint = nullptr;
+    PfnPospReprint pospReprint = nullptr;
+};
+
+// The core of a program folder, loaded by its first job and kept mapped: its
+// threads (keep-alive, terminal monitor) may outlive any job, and a load per
+// payment would map and relocate the library each time. Null when it does not
+// load (a later job tries again); `error` then holds the loader's text.
+const Core* LoadedCore(const std::string& path, std::string& error) {
+    static std::mutex& lock = *new std::mutex;
+    static auto& cores = *new std::map<std::string, std::unique_ptr<Core>>;
     std::lock_guard<std::mutex> hold(lock);
-    if (pinned) return;
-    auto* m = new platform::Module;
-    if (m->Load(path) == platform::ModuleError::Ok)
-        pinned = m;
-    else
-        delete m;
+    std::unique_ptr<Core>& core = cores[path];
+    if (core) return core.get();
+    auto c = std::make_unique<Core>();
+    if (c->module.Load(path) != platform::ModuleError::Ok) {
+        error = c->module.lastError();
+        return nullptr;
+    }
+    c->init = c->module.FindAs<PfnInit>("init_brisko");
+    c->pospSale = c->module.FindAs<PfnPospSale>("POSP_Sale");
+    c->sale = c->module.FindAs<PfnBriskoSale>("do_brisko_sale");
+    c->stop = c->module.FindAs<PfnNoArgs>("StopLitAliv");
+    c->start = c->module.FindAs<PfnNoArgs>("StartLitAliv");
+    c->reverse = c->module.FindAs<PfnPospReverse>("POSP_reverse");
+    c->briskoReprint = c->module.FindAs<PfnBriskoReprint>("do_brisko_reprint");
+    c->pospReprint = c->module.FindAs<PfnPospReprint>("POSP_RePrint");
+    core = std::move(c);
+    return core.get();
 }
 
 void Sleep(std::chrono::milliseconds d) {
@@ -125,29 +152,29 @@ int CardJob::Pay() {
     try {
         if (hooks_.reportOrder) hooks_.reportOrder(orderNo_);
         const std::string path = ctx_.m_strAppDir + kCoreFile;
-        platform::Module core;
-        if (core.Load(path) != platform::ModuleError::Ok) {
+        std::string loadError;
+        const Core* core = LoadedCore(path, loadError);
+        if (!core) {
             WriteLog("对外付款打印", ("调用txncore.dll失败 " + path).c_str());
-            WriteLog("对外付款打印", core.lastError().c_str());
+            WriteLog("对外付款打印", loadError.c_str());
             return -1;
         }
-        PinCore(path);
         PaySessionInit init{};
         Fixed(init.softVer, "1.0.0.12");
         Fixed(init.hardVer, ctx_.m_strHardVer);
         init.pinEchoWindow = 0;
         init.cardNumberWindow = statusWnd_;
         init.messageWindow = resultWnd_;
-        if (auto f = core.FindAs<PfnInit>("init_brisko")) (void)f(&init);
-        auto pospSale = core.FindAs<PfnPospSale>("POSP_Sale");
+        if (core->init) (void)core->init(&init);
+        const auto pospSale = core->pospSale;
         if (!pospSale && !saleOnly_) {
             WriteLog("对外付款打印调用payment", "获取POSP_Sale失败");
             return 1;
         }
-        auto sale = core.FindAs<PfnBriskoSale>("do_brisko_sale");
-        auto stop = core.FindAs<PfnNoArgs>("StopLitAliv");
-        auto start = core.FindAs<PfnNoArgs>("StartLitAliv");
-        auto reverse = core.FindAs<PfnPospReverse>("POSP_reverse");
+        const auto sale = core->sale;
+        const auto stop = core->stop;
+        const auto start = core->start;
+        const auto reverse = core->reverse;
         if (!sale) return -1;
         WriteLog("对外付款打印调用payment", "调用do_brisko_sale成功");
         WriteLog("对外付款打印调用payment", "等待g_eventHwnd有信号");
@@ -218,20 +245,20 @@ int CardJob::Reprint() {
     try {
         WriteLog("对外付款打印", "开始调用打印模块......");
         const std::string path = ctx_.m_strAppDir + kCoreFile;
-        platform::Module core;
-        if (core.Load(path) != platform::ModuleError::Ok) return -1;
-        PinCore(path);
+        std::string loadError;
+        const Core* core = LoadedCore(path, loadError);
+        if (!core) return -1;
         WriteLog("对外付款打印调用payment成功", path.c_str());
         PaySessionInit init{};
         Fixed(init.softVer, "1.0.0.12");
         Fixed(init.hardVer, ctx_.m_strHardVer);
         init.cardNumberWindow = statusWnd_;
         init.messageWindow = resultWnd_;
-        if (auto f = core.FindAs<PfnInit>("init_brisko")) (void)f(&init);
-        auto briskoReprint = core.FindAs<PfnBriskoReprint>("do_brisko_reprint");
-        auto stop = core.FindAs<PfnNoArgs>("StopLitAliv");
-        auto start = core.FindAs<PfnNoArgs>("StartLitAliv");
-        auto pospReprint = core.FindAs<PfnPospReprint>("POSP_RePrint");
+        if (core->init) (void)core->init(&init);
+        const auto briskoReprint = core->briskoReprint;
+        const auto stop = core->stop;
+        const auto start = core->start;
+        const auto pospReprint = core->pospReprint;
         if (!pospReprint && !saleOnly_) {
             WriteLog("对外付款重打印", "获取POSP_RePrint失败");
             return 1;
