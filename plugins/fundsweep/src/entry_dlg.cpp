@@ -1,6 +1,7 @@
 #include <cctype>
 
 #include "base/daily_log.h"
+#include "platform/event.h"
 #include "maindlg.h"
 #include "pages.h"
 #include "platform/ui/dc.h"
@@ -203,20 +204,26 @@ void CFundsweepskfkdlg::OnNext() {
             collecting_ = false;
             return;
         }
-        main_->SetBusy(false);
     }
     worker_.Join();
-    worker_ = platform::JoiningThread([this, form, checked](const platform::StopFlag&) {
-        RequestFee(form, checked);
+    auto feeAnswered = std::make_shared<platform::Event>(platform::Event::Reset::Manual, false);
+    worker_ = platform::JoiningThread([this, form, checked, feeAnswered](const platform::StopFlag&) {
+        RequestFee(form, checked, *feeAnswered);
+        feeAnswered->Set();
         ui::RunOnUiThreadAndWait([this] {
             next_.EnableWindow(true);
             main_->SetBusy(true);
         });
         collecting_ = false;
     });
+    // A fee answered within a frame goes to the pop-up with the window as it
+    // is: the overlay's paint and the whole window's after it would only
+    // delay the pop-up. The worker needs this thread only after the answer.
+    if (checked && feeAnswered->Wait(CFundsweepmaindlg::kOneFrame) != platform::WaitResult::Signaled)
+        main_->SetBusy(false);
 }
 
-void CFundsweepskfkdlg::RequestFee(const fund::CollectionForm& form, bool checked) {
+void CFundsweepskfkdlg::RequestFee(const fund::CollectionForm& form, bool checked, platform::Event& answered) {
     try {
         if (!checked) {
             main_->LoadMerchantAccount();
@@ -241,6 +248,7 @@ void CFundsweepskfkdlg::RequestFee(const fund::CollectionForm& form, bool checke
         fund::FeeQuote quote;
         std::string error;
         const int rc = fund::RequestFee7015(form, account, quote, error);
+        answered.Set();
         std::string refusal;
         if (rc != 0)
             refusal = error;

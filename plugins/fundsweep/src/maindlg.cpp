@@ -135,17 +135,18 @@ int CFundsweepmaindlg::RouteKey(const MSG& msg) {
 }
 
 int CFundsweepmaindlg::RunBehindOverlay(const std::function<int()>& job) {
-    SetBusy(false);
     auto done = std::async(std::launch::async, job);
-    // A reply within a frame is taken before the disabled window is painted:
-    // that paint would only delay the rows. A slower one shows the overlay,
-    // the loop woken by the reply itself, not by a polling pause.
-    if (done.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready) {
+    // A reply within a frame is taken with the window as it is: disabling it
+    // and enabling it again would only repaint every control before the rows.
+    // A slower one shows the overlay, the loop woken by the reply itself, not
+    // by a polling pause.
+    if (done.wait_for(kOneFrame) != std::future_status::ready) {
+        SetBusy(false);
         do
             ui::PumpMessages();
         while (done.wait_for(std::chrono::microseconds(200)) != std::future_status::ready);
+        SetBusy(true);
     }
-    SetBusy(true);
     return done.get();
 }
 

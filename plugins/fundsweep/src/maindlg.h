@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -33,9 +34,10 @@ public:
     int RouteKey(const MSG& msg);
 
     // ---- services for the pages ----
-    // Runs `job` on a worker between SetBusy(false) and (true), the UI
-    // thread pumping meanwhile once it has taken longer than a frame; its
-    // result. UI thread.
+    // How long the UI thread waits for a reply before it shows the overlay.
+    static constexpr std::chrono::milliseconds kOneFrame{15};
+    // Runs `job` on a worker; once it has taken longer than a frame, between
+    // SetBusy(false) and (true) with the UI thread pumping. Its result. UI thread.
     int RunBehindOverlay(const std::function<int()>& job);
     // 7014 on the calling thread; the entry page shows the result.
     void LoadMerchantAccount();

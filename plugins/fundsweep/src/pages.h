@@ -14,6 +14,7 @@
 #include "commonui/ui_label.h"
 #include "fundsweep/collection.h"
 #include "fundsweep/queries.h"
+#include "platform/event.h"
 #include "platform/joining_thread.h"
 #include "platform/ui/controls.h"
 #include "widgets/date_controls.h"
@@ -127,7 +128,9 @@ private:
     void ShowSummary(long seq);
     // The worker's part of 下一步: with `checked` the account was there and the
     // form passed on the UI thread, and the overlay is up already.
-    void RequestFee(const fund::CollectionForm& form, bool checked);
+    // `answered` is set once the fee exchange has ended (before this thread
+    // waits for the UI thread).
+    void RequestFee(const fund::CollectionForm& form, bool checked, platform::Event& answered);
     void PayAndRecord(const fund::CollectionForm& form, const fund::FeeQuote& quote);
     // A "提示" warning box over the page, from any thread.
     void Box(const std::string& text, unsigned icon);

@@ -388,3 +388,36 @@ TEST_F(FundUi, ASlowQueryRunsTheLoopBehindTheOverlay) {
     EXPECT_TRUE(main->IsWindowEnabled());
     EXPECT_EQ(Count("7016"), 1u);
 }
+
+TEST_F(FundUi, ASlowFeeKeepsTheWindowBehindTheOverlayUntilThePopup) {
+    Open();
+    Fill("100", false);
+    sim::Script slow;
+    slow.builder = [this](const sim::RecordedRequest&, const Json::Value& m) { return ledger.reply7015(m); };
+    slow.delay = 150ms;
+    fe.clearScripts();
+    fe.script("7015", slow);
+    std::atomic<int> ranDisabled{0};
+    bool popupOverEnabled = false, popupSeen = false;
+    Entry().OnNext();
+    {
+        OnUiEvery watch([&] {
+            if (!Entry().collecting()) return;
+            if (!popupSeen && main->Popup()->GetSafeHwnd() && main->Popup()->IsWindowVisible()) {
+                popupSeen = true;
+                popupOverEnabled = main->IsWindowEnabled();
+                main->Popup()->PostMessage(ui::WM_COMMAND, CFundsweepskfkdlg1::kBack);
+            } else if (!popupSeen && !main->IsWindowEnabled()) {
+                ++ranDisabled;
+            }
+        });
+        ASSERT_TRUE(ui::PumpMessagesUntil([&] { return !Entry().collecting(); }, 20s));
+    }
+    EXPECT_GE(ranDisabled.load(), 2) << "the UI thread ran while the fee was on its way";
+    EXPECT_TRUE(popupSeen);
+    EXPECT_TRUE(popupOverEnabled) << "the overlay is off before the pop-up";
+    EXPECT_TRUE(main->IsWindowEnabled());
+    EXPECT_TRUE(Entry().NextButton().IsWindowEnabled());
+    EXPECT_EQ(Count("7015"), 1u);
+    EXPECT_EQ(Count("7017"), 0u);
+}
