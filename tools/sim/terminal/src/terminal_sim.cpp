@@ -819,12 +819,14 @@ void TerminalSim::handleLandi(const Bytes&) {
     TestIdentity id;
     TestCard card;
     Bytes km;
+    bool passThroughRun;
     {
         std::lock_guard<std::mutex> g(m_);
         req = lastTags_;
         id = identity_;
         card = card_;
         km = keyMaterial_;
+        passThroughRun = passThroughRun_;
     }
     const std::string type(req["<msgType"].begin(), req["<msgType"].end());
     const auto s = nextScript(type);
@@ -872,13 +874,21 @@ void TerminalSim::handleLandi(const Bytes&) {
             Fields{{"<msgType", text("1031")}, {"<Result", text("00")}, {"<Rtmsg", text("OK")}}, s);
     }
     if (type == "9003") {
+        Bytes control = tv("<TsCtrl");
+        std::optional<Bytes> data;
+        if (req.count("<ComMsg")) data = tv("<ComMsg");
+        if (passThroughRun) {
+            const bool first = control == Bytes{1};
+            control = Bytes{static_cast<std::uint8_t>(first ? 2 : 3)};
+            if (first) data = text("POSP<" + std::string(req["<OrderNo"].begin(), req["<OrderNo"].end()) + ">");
+        }
         Fields f{{"<msgType", text("9004")},
                  {"<Result", text("00")},
                  {"<UPMerch", text("898310048161234")},
                  {"<UPTrNu", text("10000001")},
                  {"<OrderNo", tv("<OrderNo")},
                  {"<EncType", tv("<EncType")},
-                 {"<TsCtrl", tv("<TsCtrl")},
+                 {"<TsCtrl", control},
                  {"<TsType", tv("<TsType")},
                  {"<VOUCHER", text("000123")},
                  {"<AUTH", text("654321")},
@@ -894,7 +904,7 @@ void TerminalSim::handleLandi(const Bytes&) {
                  {"<IssueInst", text("01020000")},
                  {"<RecvInst", text("48020000")},
                  {"<Rtmsg", text("OK")}};
-        if (req.count("<ComMsg")) f.emplace_back("<ComMsg", tv("<ComMsg"));
+        if (data) f.emplace_back("<ComMsg", *data);
         return answerLandi(f, s);
     }
     if (type == "1034") {
@@ -939,6 +949,10 @@ void TerminalSim::setDpos(const TestDpos& d) {
 void TerminalSim::setKeyMaterial(const Bytes& k) {
     std::lock_guard<std::mutex> g(m_);
     keyMaterial_ = k;
+}
+void TerminalSim::setPassThroughRun(bool on) {
+    std::lock_guard<std::mutex> g(m_);
+    passThroughRun_ = on;
 }
 void TerminalSim::setTypedInput(const std::string& s) {
     std::lock_guard<std::mutex> g(m_);

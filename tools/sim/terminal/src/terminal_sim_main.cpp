@@ -22,6 +22,7 @@ void onSignal(int) {
 int main(int argc, char** argv) {
     sim::Protocol p = sim::Protocol::Plain;
     bool long1304 = false;
+    bool passThroughRun = false;  // 9003 commands run a whole sale
     std::string pathFile;
     sim::Bytes fullKey, keyMaterial;
     std::vector<std::pair<std::string, sim::TerminalScript>> faults;
@@ -72,12 +73,17 @@ int main(int argc, char** argv) {
             p = sim::Protocol::Display;
         else if (a == "--plain")
             p = sim::Protocol::Plain;
+        else if (a == "--combined")
+            p = sim::Protocol::Combined;
         else if (a == "--features")
             long1304 = true;
+        else if (a == "--pass-through-run")
+            passThroughRun = true;
         else {
             std::fprintf(
                 stderr,
-                "usage: terminal_sim [--plain|--landi|--dpos|--display] [--features] [--key-material TEXT8] [--full-key HEX32]"
+                "usage: terminal_sim [--plain|--landi|--combined|--dpos|--display] [--features] [--pass-through-run]"
+                " [--key-material TEXT8] [--full-key HEX32]"
                 " [--path-file FILE] [--fault CODE:SCRIPT]...\n"
                 "  SCRIPT: silent,garble,truncate,cut=BYTES,twice,delay=MS,status=TEXT (one request each)\n");
             return 2;
@@ -89,6 +95,7 @@ int main(int argc, char** argv) {
     sim::TestIdentity id;
     id.long1304 = long1304;
     t.setIdentity(id);
+    t.setPassThroughRun(passThroughRun);
     if (!fullKey.empty()) t.setFullEncryptionKey(fullKey);
     if (!keyMaterial.empty()) t.setKeyMaterial(keyMaterial);
     for (auto& [code, script] : faults) t.script(code, std::move(script));

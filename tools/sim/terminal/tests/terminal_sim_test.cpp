@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "sim/terminal_sim.h"
 
@@ -61,7 +64,64 @@ Bytes plain(const std::string& code, const std::string& data, bool check = false
     return f;
 }
 
+// The value of one tag of a tag frame, nullopt when it is not there.
+std::optional<std::string> tagOf(const Bytes& f, const std::string& name) {
+    if (f.size() < 4) return std::nullopt;
+    const std::size_t end = std::min<std::size_t>(f.size(), 4 + (std::size_t(f[2]) << 8 | f[3]));
+    for (std::size_t at = 4; at + 1 < end;) {
+        std::size_t zero = at + 1;
+        while (zero < end && f[zero]) ++zero;
+        if (zero + 2 >= end) break;
+        const std::string tag(f.begin() + long(at + 1), f.begin() + long(zero));
+        const std::size_t n = std::size_t(f[zero + 1]) << 8 | f[zero + 2], from = zero + 3;
+        if (from + n > end) break;
+        if (tag == name) return std::string(f.begin() + long(from), f.begin() + long(from + n));
+        at = from + n;
+    }
+    return std::nullopt;
+}
+
+Bytes readTagFrame(Host& h) {
+    Bytes f = h.read(4);
+    if (f.size() < 4) return f;
+    const Bytes rest = h.read((std::size_t(f[2]) << 8 | f[3]) + 4);
+    f.insert(f.end(), rest.begin(), rest.end());
+    return f;
+}
+
 }  // namespace
+
+TEST(TerminalSim, PassThroughRunContinuesOnceAndThenEndsWithUnionPaySuccess) {
+    sim::TerminalSim t(sim::Protocol::Combined);
+    t.setPassThroughRun(true);
+    Host h(t.devicePath());
+    const auto command = [](std::uint8_t control, const std::string& data) {
+        std::vector<std::pair<std::string, Bytes>> f{{"<msgType", {'9', '0', '0', '3'}},
+                                                     {"<TsType", {'1', '4'}},
+                                                     {"<TsCtrl", {control}},
+                                                     {"<OrderNo", {'Z', '0', '1'}}};
+        if (!data.empty()) f.emplace_back("<ComMsg", Bytes(data.begin(), data.end()));
+        return sim::TerminalSim::tagFrame(f);
+    };
+    struct Case {
+        std::uint8_t control;
+        std::string data;
+        std::uint8_t answered;
+        std::optional<std::string> terminalData;
+    };
+    // Two sales in a row: each run opens with control 1 and ends after the host's answer.
+    const Case cases[] = {{1, "", 2, "POSP<Z01>"}, {2, "FE<POSP<Z01>>", 3, "FE<POSP<Z01>>"},
+                          {1, "", 2, "POSP<Z01>"}, {2, "FE<POSP<Z01>>", 3, "FE<POSP<Z01>>"}};
+    for (const Case& c : cases) {
+        h.send(command(c.control, c.data));
+        const Bytes r = readTagFrame(h);
+        EXPECT_EQ(tagOf(r, "<msgType"), "9004") << int(c.control);
+        EXPECT_EQ(tagOf(r, "<TsCtrl"), std::string(1, char(c.answered))) << int(c.control);
+        EXPECT_EQ(tagOf(r, "<ComMsg"), c.terminalData) << int(c.control);
+        EXPECT_EQ(tagOf(r, "<OrderNo"), "Z01");
+        EXPECT_EQ(tagOf(r, "<UPRes"), "00");
+    }
+}
 
 TEST(TerminalSim, AnswersAPlainRequestFedByteByByte) {
     sim::TerminalSim t(sim::Protocol::Plain);

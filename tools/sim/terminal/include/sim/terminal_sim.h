@@ -143,6 +143,11 @@ public:
     // "|Z" codes), appends the MAC and answers the packet enciphered under
     // two-key triple DES (ECB, zero fill) behind its length as four digits.
     void setFullEncryptionKey(const Bytes& key16);
+    // Pass-through commands (9003) answered as a terminal runs a sale: the
+    // run's first command (control 1) with control 2 and the terminal's
+    // packet for the host, a later one with control 3 and UnionPay success.
+    // Off: the request's control comes back. Scripts still apply on top.
+    void setPassThroughRun(bool on);
     // PINs the next PIN requests take, one each, before the card's own.
     void queuePins(const std::vector<std::string>& pins);
     void script(const std::string& code, Script s);
@@ -229,6 +234,7 @@ private:
     std::vector<std::map<std::string, Bytes>> landiRequests_;
     bool deaf_ = false;
     bool usb_ = false;
+    bool passThroughRun_ = false;
     std::optional<Bytes> fullKey_;
     std::size_t packCount_ = 0;
     std::deque<std::string> pinQueue_;
