@@ -7,6 +7,7 @@
 #include "control/automation.h"
 #include "control/tellix_api.h"
 #include "control/tellix_ctrl.h"
+#include "hostlink/host_link.h"
 
 struct tellixControl {
     brisko::CtellixCtrl ctrl;
@@ -22,6 +23,7 @@ std::string LibraryPath() {
 // Tests and benchmarks shrink the fixed pauses; unset, they are as shipped.
 void ApplyTimeScale() {
     if (const char* s = std::getenv("SUITE_BRISKO_TIME_SCALE"); s && *s) brisko::SetTerminalTimeScale(std::atof(s));
+    if (const char* s = std::getenv("SUITE_BRISKO_WAIT_SCALE"); s && *s) brisko::SetReplyWaitScale(std::atof(s));
 }
 
 }  // namespace

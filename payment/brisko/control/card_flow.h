@@ -94,6 +94,10 @@ struct CardTrade {
     PrintPlan print;
     const char* trace;       // at every call
     const char* printTrace;  // as the print step starts
+    // The order query that settles a request left without a readable answer;
+    // null: such a request simply fails.
+    int (CardMessages::*settle)() = nullptr;
+    int settledType = 0;  // the query's reply type of an approved sale; 0 any
 };
 
 }  // namespace brisko

@@ -110,8 +110,9 @@ void CtellixCtrl::dovoid() {
                                   "T10 密码无效交易失败 "};
     const PrintPlan print{false,   false,   VoidCodes(PrintStatusBase), "T21 打印失败", kVoidDone, kVoidRefused,
                           nullptr, nullptr, nullptr,                    nullptr,        false,     nullptr};
-    const CardTrade t{&kSteps, false,           true,    2,      &CardMessages::VoidSale, "正在交易，请稍等", true,
-                      nullptr, AfterRequest::PauseThenBeep, nullptr, &kPlainVoidHost, 3, print, nullptr, nullptr};
+    const CardTrade t{&kSteps,  false,   true,    2,      &CardMessages::VoidSale, "正在交易，请稍等", true,
+                      nullptr,  AfterRequest::PauseThenBeep, nullptr, &kPlainVoidHost, 3, print, nullptr, nullptr,
+                      &CardMessages::HostQuery, 21};
     runCardTrade(t);
 }
 
@@ -134,7 +135,8 @@ void CtellixCtrl::dovoid_Enc() {
                       3,
                       print,
                       "doconsume_Enc:X全加密消费撤销流程开始",
-                      nullptr};
+                      nullptr,
+                      &CardMessages::doreprint_Enc};
     runCardTrade(t);
 }
 

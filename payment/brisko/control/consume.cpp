@@ -22,6 +22,15 @@ constexpr int kShownSeconds = 60;
 
 constexpr int kEncCancel = 9;
 
+// settledRequest: the order is held and nothing was sent.
+constexpr int kHeld = -100;
+
+// The store row, one per order, holding the amount of a request that went out
+// and whose trade's result the page has not had yet.
+constexpr const char* kOutcomeUnknownParam = "OutcomeUnknown_";
+constexpr const char* kUnknownTail = ",交易结果未知,请核实订单状态";
+constexpr const char* kHeldText = "T15 该订单上笔交易结果未知,请核实订单状态后再交易";
+
 const CardFlowRows kPlainSaleRows{"银行卡非全加密消费", "银行卡非全加密刷卡指令用户取消刷卡", "银行卡非全加密刷卡指令刷卡失败",
                                   "非全加密刷卡指令成功"};
 const CardFlowRows kEncSaleRows{nullptr,
@@ -292,6 +301,75 @@ void CtellixCtrl::hostResult(int r, const HostPlan& p) {
     workstep = p.refusedStep;
 }
 
+CtellixCtrl::Settled CtellixCtrl::askWhatBecame(const CardTrade& t) {
+    // A fresh link: a late answer of the request on the old one is never read as the query's.
+    trade.tcp = std::make_unique<CHostSocket>(this);
+    if (!trade.tcp->doconnect(ip.c_str(), Port)) return Settled::Unanswered;
+    trade.ReplyType = 0;
+    const int q = (bank.*t.settle)();
+    if (trade.ReplyType == 0) return Settled::Unanswered;
+    if (q == 0 && (t.settledType == 0 || trade.ReplyType == t.settledType)) return Settled::Approved;
+    return Settled::NotApproved;
+}
+
+// A trade that moves money is held in the store from just before its request
+// goes until the page has its result: a request without an answer is looked
+// up at once, and a held order (its answer lost, or its process killed) is
+// looked up before it may go again, so that no card is charged or refunded
+// twice for it and no approval is lost.
+int CtellixCtrl::settledRequest(const CardTrade& t) {
+    char amount[13] = {};
+    codec::Int64ToDigits(trade.Amount, amount, 12);
+    const std::string name = kOutcomeUnknownParam + term.OrderNo;
+    const auto release = [&] { WriteTerParam(trade.store, name.c_str(), ""); };
+    const auto approved = [&] {
+        heldUntilReported_ = name;
+        return 0;
+    };
+    if (ReadTerParam(trade.store, name.c_str()) == amount) {
+        log("上笔交易结果未知,查询订单", "警告");
+        switch (askWhatBecame(t)) {
+            case Settled::Approved:
+                log("上笔交易已成功", "信息");
+                return approved();
+            case Settled::Unanswered:
+                SetStatusText(kHeldText);
+                log(kHeldText, "错误");
+                return kHeld;
+            case Settled::NotApproved:
+                release();
+                break;
+        }
+        if (!trade.tcp || !trade.tcp->connected()) return -2;
+    }
+    WriteTerParam(trade.store, name.c_str(), amount);
+    const int r = (bank.*t.request)();
+    if (r == 0) return approved();
+    if (r != -2) {
+        release();
+        return r;
+    }
+    switch (askWhatBecame(t)) {
+        case Settled::Approved:
+            log("交易应答丢失,查询订单交易成功", "信息");
+            return approved();
+        case Settled::NotApproved:
+            release();
+            return -2;
+        case Settled::Unanswered:
+            break;
+    }
+    outcomeUnknown_ = true;
+    return -2;
+}
+
+// Once the page has the result of an approved trade, its order is no longer held.
+void CtellixCtrl::releaseReportedOrder() {
+    if (heldUntilReported_.empty()) return;
+    WriteTerParam(trade.store, heldUntilReported_.c_str(), "");
+    heldUntilReported_.clear();
+}
+
 // The queries show the code's own user text rather than the reply's.
 void CtellixCtrl::queryResult(int r) {
     codec::WideString longText, shortText;
@@ -428,12 +506,23 @@ void CtellixCtrl::runCardTrade(const CardTrade& t) {
         SetStatusText(t.hostStatus);
         if (t.hostRow) log(t.hostRow, "信息");
         if (t.clearMessage) std::memset(trade.ReplyMessage, 0, sizeof trade.ReplyMessage);
-        const int r = (bank.*t.request)();
+        const int r = t.settle ? settledRequest(t) : (bank.*t.request)();
         bank.WipeCardData();
+        if (r == kHeld) {
+            workstep = t.host->failStep;
+            return;
+        }
         if (t.after == AfterRequest::PauseThenBeep && !pause(1000)) return;
         if (t.after != AfterRequest::Nothing) term.TerminalBeep(1);
         if (r == 0 && t.approvedTrace) codec::TraceText(t.approvedTrace);
         hostResult(r, *t.host);
+        if (outcomeUnknown_) {
+            // The order stays held: the page is told to check it before it goes again.
+            outcomeUnknown_ = false;
+            const std::string status = std::string(t.host->silentStatus) + kUnknownTail;
+            SetStatusText(status.c_str());
+            log(status.c_str(), "错误");
+        }
     } else if (step == t.printStep) {
         if (t.printTrace) codec::TraceText(t.printTrace);
         printStep(t.print);
@@ -446,7 +535,7 @@ void CtellixCtrl::doconsume() {
     static const CardSteps kSteps{0, kPlainCancel, kStepFailed, false, &kPlainSaleRows};
     const CardTrade t{&kSteps,        true,  true, 5, term.OldSaleForm == 1 ? &CardMessages::sale_old : &CardMessages::sale,
                       "正在交易，请稍等", true,  "非全加密消费指令", AfterRequest::Beep, nullptr,
-                      &kPlainSaleHost, 6,     kPlainSalePrint, nullptr, nullptr};
+                      &kPlainSaleHost, 6,     kPlainSalePrint, nullptr, nullptr, &CardMessages::HostQuery, 15};
     runCardTrade(t);
 }
 
@@ -466,7 +555,8 @@ void CtellixCtrl::doconsume_Enc() {
                                   6,
                                   kEncSalePrint,
                                   "doconsume_Enc:X全加密消费流程开始",
-                                  "doconsume_Enc:workstep3"};
+                                  "doconsume_Enc:workstep3",
+                                  &CardMessages::doreprint_Enc};
     runCardTrade(kTrade);
 }
 

@@ -307,6 +307,7 @@ void CtellixCtrl::endTrade() {
     }
     if (term.TradeSucceeded == 0) pause(kFailureShownMs);
     trade.m_exit = 1;
+    releaseReportedOrder();
     if (TradeType != 15) {
         std::lock_guard<std::mutex> l(textLock_);
         CallBackUrl += resultQuery();

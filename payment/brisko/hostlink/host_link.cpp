@@ -1,6 +1,7 @@
 #include "hostlink/host_link.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -274,9 +275,26 @@ int IsoExchange(TradeState& t, const char* msgType, std::initializer_list<IsoFie
     }
 }
 
+namespace {
+std::atomic<double> g_waitScale{1.0};
+}  // namespace
+
+void SetReplyWaitScale(double scale) {
+    g_waitScale = scale > 0 ? scale : 1.0;
+}
+
+// A wait never shrinks below a second: a peer that does answer, however
+// loaded the machine, is still heard.
+std::uint32_t ScaledReplyWaitMs(std::uint32_t ms) {
+    constexpr std::uint32_t kFloorMs = 1000;
+    const double v = static_cast<double>(ms) * g_waitScale.load();
+    return std::max(std::min(ms, kFloorMs), static_cast<std::uint32_t>(v));
+}
+
 HostWait WaitReply(TradeState& t, std::chrono::milliseconds period, const std::function<int()>& reader) {
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + period;
+    const auto deadline =
+        Clock::now() + std::chrono::milliseconds(ScaledReplyWaitMs(static_cast<std::uint32_t>(period.count())));
     for (;;) {
         const int r = reader();
         if (r == 1) return HostWait::Reply;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "hostlink/host_link.h"
 #include "hostlink/ter_params.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
@@ -93,8 +94,8 @@ int TerminalLink::AwaitReply(std::uint32_t waitMs, TerminalReply& reply) {
     reply.len = 0;
     if (!sport) return 0;
     bool stopped = trade.stopEvent.IsSet();
-    // Waits are not scaled: they end on arrival, only the fixed pauses cost time.
-    const std::uint64_t deadline = platform::TickCount64() + waitMs;
+    // The fixed pauses' scale leaves these alone: they end on arrival.
+    const std::uint64_t deadline = platform::TickCount64() + ScaledReplyWaitMs(waitMs);
     while (!stopped) {
         const int n = sport->GetFrame(reply.buf, TerminalReply::kCapacity);
         if (n >= 2) {

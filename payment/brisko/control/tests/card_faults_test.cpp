@@ -1,12 +1,13 @@
 // The cashier control's plain bank-card sale against a faulty bank host and a
 // faulty pad: one sale per fault at the day's sign-on, the sale request, the
-// print-state upload and the pad's card, PIN and print commands. After each
-// case the page's result is the one the control gives for that step within
-// its waits, the host's approvals and the page agree as the row says, the
-// port is free and the next sale on the same pad goes through.
+// order query that settles a sale left without answer, the print-state upload
+// and the pad's card, PIN, MAC and print commands. After each case the page's
+// result is the one the control gives for that step within its waits, the
+// host's approvals and the page agree as the row says, the port is free and
+// the next sale on the same pad goes through.
 #include <set>
 
-#include "card_flow_fixture.h"
+#include "card_faults.h"
 
 using namespace brisko;
 using namespace brisko::test;
@@ -22,18 +23,20 @@ enum class At { Host, Pad };
 // How the host's approvals and the page stand after a case.
 enum class Ledger {
     Agree,  // paid with one approval, or failed with none
-    Lost,   // the host approved, the answer never arrived whole, the page says failed:
-            // the control has no reversal or unknown outcome of its own
+    Held,   // the sale's answer and the query's were both lost: the page failed, told the
+            // outcome is unknown, and the same order sent again is settled by the query
 };
+
+using F = sim::BankHostFault;
 
 struct FaultCase {
     const char* name;
     At at;
-    int type;           // the host's request type
-    const char* code;   // or the pad's command
-    sim::BankHostFault fault;
-    std::size_t cutAfter;
-    const char* pad;    // the pad's fault script
+    HostFault host, then;  // `then`: a second request of another type meets its own fault
+    const char* code;      // the pad's command
+    const char* pad;       // the pad's fault script
+    int padTimes;          // pad commands of that code that meet it
+    bool enc;              // full-encryption mode
     const char* page;
     Ledger ledger;
 };
@@ -42,64 +45,105 @@ void PrintTo(const FaultCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-using F = sim::BankHostFault;
+HostFault Fault(int type, F f, std::size_t cut = 0) {
+    return {type, f, cut, "000", false};
+}
+HostFault Silent(int type) {
+    return {type, F::None, 0, "000", true};
+}
 
 const FaultCase kCases[] = {
-    {"SignOnHungUp", At::Host, 10, nullptr, F::Close, 0, nullptr, kFailed, Ledger::Agree},
-    {"SignOnCut", At::Host, 10, nullptr, F::Cut, 30, nullptr, kFailed, Ledger::Agree},
-    {"SignOnGarbled", At::Host, 10, nullptr, F::Garbled, 0, nullptr, kFailed, Ledger::Agree},
-    {"SignOnTwice", At::Host, 10, nullptr, F::Twice, 0, nullptr, kPaid, Ledger::Agree},
-    {"SaleHungUp", At::Host, 19, nullptr, F::Close, 0, nullptr, kFailed, Ledger::Lost},
-    {"SaleHeadOnly", At::Host, 19, nullptr, F::Cut, 20, nullptr, kFailed, Ledger::Lost},
-    {"SaleCut", At::Host, 19, nullptr, F::Cut, 120, nullptr, kFailed, Ledger::Lost},
-    {"SaleGarbled", At::Host, 19, nullptr, F::Garbled, 0, nullptr, kPaid, Ledger::Agree},
-    {"SaleTwice", At::Host, 19, nullptr, F::Twice, 0, nullptr, kPaid, Ledger::Agree},
-    {"SaleSplit", At::Host, 19, nullptr, F::Split, 0, nullptr, kPaid, Ledger::Agree},
-    {"PrintStateHungUp", At::Host, 18, nullptr, F::Close, 0, nullptr, kPaid, Ledger::Agree},
-    {"PrintStateGarbled", At::Host, 18, nullptr, F::Garbled, 0, nullptr, kPaid, Ledger::Agree},
-    {"PinTwice", At::Pad, 0, "1007", F::None, 0, "twice", kPaid, Ledger::Agree},
+    {"SignOnHungUp", At::Host, Fault(10, F::Close), kNoFault, nullptr, nullptr, 0, false, kFailed, Ledger::Agree},
+    {"SignOnCut", At::Host, Fault(10, F::Cut, 30), kNoFault, nullptr, nullptr, 0, false, kFailed, Ledger::Agree},
+    {"SignOnGarbled", At::Host, Fault(10, F::Garbled), kNoFault, nullptr, nullptr, 0, false, kFailed, Ledger::Agree},
+    {"SignOnTwice", At::Host, Fault(10, F::Twice), kNoFault, nullptr, nullptr, 0, false, kPaid, Ledger::Agree},
+    {"SignOnSilent", At::Host, Silent(10), kNoFault, nullptr, nullptr, 0, false, kFailed, Ledger::Agree},
+    // A sale whose answer never arrives whole is settled by the order query at once.
+    {"SaleHungUp", At::Host, Fault(19, F::Close), kNoFault, nullptr, nullptr, 0, false, kPaid, Ledger::Agree},
+    {"SaleHeadOnly", At::Host, Fault(19, F::Cut, 20), kNoFault, nullptr, nullptr, 0, false, kPaid, Ledger::Agree},
+    {"SaleCut", At::Host, Fault(19, F::Cut, 120), kNoFault, nullptr, nullptr, 0, false, kPaid, Ledger::Agree},
+    {"SaleSilent", At::Host, Silent(19), kNoFault, nullptr, nullptr, 0, false, kFailed, Ledger::Agree},
+    {"SaleRefusedCut", At::Host, {19, F::Cut, 120, "051", false}, kNoFault, nullptr, nullptr, 0, false, kFailed,
+     Ledger::Agree},
+    {"SaleGarbled", At::Host, Fault(19, F::Garbled), kNoFault, nullptr, nullptr, 0, false, kPaid, Ledger::Agree},
+    {"SaleTwice", At::Host, Fault(19, F::Twice), kNoFault, nullptr, nullptr, 0, false, kPaid, Ledger::Agree},
+    {"SaleSplit", At::Host, Fault(19, F::Split), kNoFault, nullptr, nullptr, 0, false, kPaid, Ledger::Agree},
+    {"SaleAndQueryHungUp", At::Host, Fault(19, F::Close), Fault(14, F::Close), nullptr, nullptr, 0, false, kFailed,
+     Ledger::Held},
+    {"SaleCutQuerySilent", At::Host, Fault(19, F::Cut, 120), Silent(14), nullptr, nullptr, 0, false, kFailed,
+     Ledger::Held},
+    {"SaleHungUpQueryGarbled", At::Host, Fault(19, F::Close), Fault(14, F::Garbled), nullptr, nullptr, 0, false,
+     kPaid, Ledger::Agree},
+    {"EncSaleHungUp", At::Host, Fault(112, F::Close), kNoFault, nullptr, nullptr, 0, true, kPaid, Ledger::Agree},
+    {"EncSaleAndQueryCut", At::Host, Fault(112, F::Close), Fault(114, F::Cut, 40), nullptr, nullptr, 0, true,
+     kFailed, Ledger::Held},
+    {"PrintStateHungUp", At::Host, Fault(18, F::Close), kNoFault, nullptr, nullptr, 0, false, kPaid, Ledger::Agree},
+    {"PrintStateGarbled", At::Host, Fault(18, F::Garbled), kNoFault, nullptr, nullptr, 0, false, kPaid,
+     Ledger::Agree},
+    {"PrintStateSilent", At::Host, Silent(18), kNoFault, nullptr, nullptr, 0, false, kPaid, Ledger::Agree},
+    {"PinTwice", At::Pad, kNoFault, kNoFault, "1007", "twice", 1, false, kPaid, Ledger::Agree},
+    // A silent pad costs its scaled wait and the flow's own retries.
+    {"CardSilentOnce", At::Pad, kNoFault, kNoFault, "1005", "silent", 1, false, kPaid, Ledger::Agree},
+    {"CardSilent", At::Pad, kNoFault, kNoFault, "1005", "silent", 3, false, kFailed, Ledger::Agree},
+    {"PinSilent", At::Pad, kNoFault, kNoFault, "1007", "silent", 3, false, kFailed, Ledger::Agree},
+    {"MacSilent", At::Pad, kNoFault, kNoFault, "1009", "silent", 1, false, kFailed, Ledger::Agree},
 };
 
-struct CardFaults : CardFlow, ::testing::WithParamInterface<FaultCase> {};
+struct CardFaults : FaultFlow, ::testing::WithParamInterface<FaultCase> {
+    // A sale of the order; the full-encryption forms carry the order's MAC.
+    std::string sale(const char* order = "ORD001") {
+        std::vector<std::pair<int, std::string>> changes{{1, order}};
+        if (GetParam().enc) changes.push_back({21, kOrderMac});
+        return sell(changes);
+    }
+    // The reply carries no MAC: a garbled text field goes unnoticed, so an
+    // approval counts whether or not its answer arrived whole.
+    int approvals() const { return granted({19, 112}); }
+};
 
 TEST_P(CardFaults, OneSaleMeetsTheFault) {
     const FaultCase& c = GetParam();
-    if (c.at == At::Host) {
-        sim::BankHostScript s;
-        s.fault = c.fault;
-        s.cutAfter = c.cutAfter;
-        host.script(c.type, s);
-    } else {
+    if (c.enc) fullEncryption();
+    place(c.host);
+    place(c.then);
+    if (c.at == At::Pad) {
         const auto s = sim::parseTerminalFault(c.pad);
         ASSERT_TRUE(s) << c.pad;
-        pad.script(c.code, *s);
+        for (int i = 0; i < c.padTimes; ++i) pad.script(c.code, *s);
     }
     const auto t0 = std::chrono::steady_clock::now();
-    const std::string page = sell();
+    const std::string page = sale();
     const auto took = std::chrono::steady_clock::now() - t0;
     EXPECT_EQ(page, c.page);
     EXPECT_LT(took, 45s) << "the control's waits are scaled";
 
-    // The reply carries no MAC: a garbled text field goes unnoticed, so an
-    // approval counts whether or not its answer arrived whole.
-    int approved = 0;
-    for (const auto& r : ofType(19)) approved += r.answerResult == "000";
+    const int approved = approvals();
     EXPECT_LE(approved, 1) << "the card was charged twice";
     const bool paid = page == kPaid;
-    if (paid) {
-        EXPECT_EQ(approved, 1) << "paid without the host's approval";
+    if (c.ledger == Ledger::Agree) {
+        EXPECT_EQ(paid, approved == 1) << "approvals " << approved << ", " << page;
+    } else {
+        EXPECT_EQ(approved, 1);
+        EXPECT_TRUE(shown(c.enc ? "T28 银行没有返回信息,交易结果未知,请核实订单状态"
+                                : "银行没有返回信息,交易结果未知,请核实订单状态"))
+            << "the page is told the outcome is unknown";
     }
-    EXPECT_EQ(paid == (approved == 1) ? Ledger::Agree : Ledger::Lost, c.ledger)
-        << "approvals " << approved << ", " << page;
 
     codec::CComPortLock lock;
     ASSERT_EQ(lock.Map("LFT_PAY"), 0);
     EXPECT_EQ(lock.GetState(), codec::kPortFree) << "the port is given back";
-    // Whatever the fault left on the line, the next sale goes through.
-    host.script(c.type ? c.type : 19, sim::BankHostScript{});
+    // Whatever the fault left on the line, the next sale goes through; a held
+    // order sent again is settled by the query, not charged a second time.
+    for (const HostFault& f : {c.host, c.then})
+        if (f.type) host.script(f.type, sim::BankHostScript{});
+    host.script(19, sim::BankHostScript{});
     pad.clear();
     pad.clearScripts();
-    EXPECT_EQ(run("0", {{1, "ORD002"}}), "http://shop/r?result=success&order=ORD002");
+    if (c.ledger == Ledger::Held) {
+        EXPECT_EQ(sale(), kPaid);
+        EXPECT_EQ(approvals(), 1) << "the held order was charged again";
+    }
+    EXPECT_EQ(sale("ORD002"), "http://shop/r?result=success&order=ORD002");
 }
 
 INSTANTIATE_TEST_SUITE_P(Control, CardFaults, ::testing::ValuesIn(kCases),

@@ -47,6 +47,7 @@ TEST_F(SaleFlow, HostRefusalAndSilenceFailWithoutAVoucher) {
     for (const Case& c : {Case{"refused", refused, nullptr}, Case{"hung up", silent, "银行没有返回信息"}}) {
         SCOPED_TRACE(c.name);
         host.script(19, c.script);
+        host.script(14, c.script);  // the order query that looks up a lost answer is lost too
         EXPECT_EQ(sell(), "http://shop/r?result=fail&order=ORD001");
         EXPECT_TRUE(printStatuses().empty());
         EXPECT_TRUE(pad.framesWith("1019").empty() && pad.framesWith("1015").empty());
@@ -149,6 +150,7 @@ TEST_F(SaleFlow, LocalErrorsShowTheirTextAndPrintNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
         host.script(19, c.script);
+        host.script(14, c.script);  // the order query that looks up a lost answer is lost too
         EXPECT_EQ(sell(), "http://shop/r?result=fail&order=ORD001");
         EXPECT_TRUE(HasRow(rows(), c.status, "网页提示"));
         EXPECT_TRUE(pad.printed().empty());

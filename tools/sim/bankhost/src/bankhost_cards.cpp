@@ -126,17 +126,27 @@ bool BankHostSim::cardReply(BankHostRequest& r, const BankHostScript& s, int& ty
         body = alter(part(15, 8)) + alter(part(23, 20)) + part(43, 20) + part(63, 12) + card + result +
                fit(v.reference, 12) + std::string(22, ' ') + fit(v.trace, 6) + fit(v.origTrace, 6) + now10() +
                acquirerNumbers + tail;
+        if (result == "000" && (s.code + "000").substr(0, 3) == "000") {
+            std::lock_guard<std::mutex> lock(mutex_);
+            voids_[part(23, 20)] = part(43, 20) + part(63, 12) + card;
+        }
         return true;
     }
     case 14: {
-        std::string sale;
+        std::string sale, voided = std::string(20, '0');
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (auto it = sales_.find(part(23, 20)); it != sales_.end()) sale = it->second;
+            // A void it granted is answered as one.
+            if (auto it = voids_.find(part(23, 20)); it != voids_.end()) {
+                type = 21;
+                voided = it->second.substr(0, 20);
+                sale = it->second.substr(20);
+            }
         }
         if (sale.empty()) sale = std::string(12, '0') + std::string(20, ' ');
         if (type == 21) {
-            body = part(0, 8) + alter(part(23, 20)) + std::string(20, '0') + sale + result + fit(v.reference, 12) +
+            body = part(0, 8) + alter(part(23, 20)) + voided + sale + result + fit(v.reference, 12) +
                    std::string(22, ' ') + fit(v.trace, 6) + fit(v.origTrace, 6) + now10() + names + acquirerNumbers +
                    tail;
         } else {

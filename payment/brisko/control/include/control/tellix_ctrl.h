@@ -256,6 +256,14 @@ private:
     void pinStep(const CardSteps& s);
     bool identityStep(int step, bool enc);
     void hostResult(int r, const HostPlan& p);
+    // The host request of a trade that may be left without answer: held in the
+    // store while its answer is out, and settled by the order query.
+    int settledRequest(const CardTrade& t);
+    enum class Settled { Approved, NotApproved, Unanswered };
+    Settled askWhatBecame(const CardTrade& t);
+    void releaseReportedOrder();
+    std::string heldUntilReported_;  // the store row of an approved trade not yet reported
+    bool outcomeUnknown_ = false;    // the last request and its order query both went unanswered
     void queryResult(int r);
     void printStep(const PrintPlan& p);
     // Step 0 of the dial-up flows: the port claimed, the terminal found; false when not.

@@ -40,6 +40,11 @@ int DecryptHostReply(TradeState& t);
 int readtcpxdata(TradeState& t);
 
 enum class HostWait { Reply, Deadline, Refused, Stopped };
+// Tests shrink the reply waits of the hosts and the terminal (1 as shipped),
+// so that a peer that never answers costs a fraction of the shipped wait
+// (never below a second).
+void SetReplyWaitScale(double scale);
+std::uint32_t ScaledReplyWaitMs(std::uint32_t ms);
 // Calls the reader every 100 ms until it gives 1 or -1, the period passes or the trade stops.
 HostWait WaitReply(TradeState& t, std::chrono::milliseconds period, const std::function<int()>& reader);
 

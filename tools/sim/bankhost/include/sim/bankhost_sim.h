@@ -160,6 +160,8 @@ private:
     std::optional<std::array<std::uint8_t, 16>> fullKey_;
     BankHostCardValues cardValues_;
     std::map<std::string, std::string> sales_;  // order field -> amount (12) and card number (20) approved
+    std::map<std::string, std::string> voids_;  // the void's order field -> the voided sale's order field (20),
+                                                // amount (12) and card number (20), granted
     std::thread thread_;
 };
 
