@@ -20,6 +20,31 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// One start of the program in `prog`, timed from the start to its start window
+// on the screen; the close and the exit that follow are not counted. False
+// (the run marked failed) when no start window came.
+bool TimeToStartWindow(benchmark::State& state, ShopdeskProgramDir& prog) {
+    const auto begin = Clock::now();
+    auto run = prog.Start();
+    ui::Hwnd wnd = 0;
+    while (!wnd && Clock::now() - begin < 20s) {
+        if (ui::Hwnd h = ui::FindWindow("shopdesk"); h && ui::IsWindowVisible(h))
+            wnd = h;
+        else
+            std::this_thread::sleep_for(200us);
+    }
+    const auto shown = Clock::now();
+    if (!wnd) {
+        state.SkipWithError("no start window");
+        run.Kill();
+        return false;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(shown - begin).count());
+    ShopdeskProgramDir::PressClose(wnd);
+    (void)run.Wait(20s);
+    return true;
+}
+
 // The program from its start to its start window on the screen; the close and
 // the exit that follow are not counted.
 void BM_ProgramStartToStartWindowShown(benchmark::State& state) {
@@ -27,24 +52,7 @@ void BM_ProgramStartToStartWindowShown(benchmark::State& state) {
     prog.WriteConfig("<updateflage>1</updateflage>\n");
     ui::InitUi();
     for (auto _ : state) {
-        auto begin = Clock::now();
-        auto run = prog.Start();
-        ui::Hwnd wnd = 0;
-        while (!wnd && Clock::now() - begin < 20s) {
-            if (ui::Hwnd h = ui::FindWindow("shopdesk"); h && ui::IsWindowVisible(h))
-                wnd = h;
-            else
-                std::this_thread::sleep_for(200us);
-        }
-        auto shown = Clock::now();
-        if (!wnd) {
-            state.SkipWithError("no start window");
-            run.Kill();
-            break;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(shown - begin).count());
-        ShopdeskProgramDir::PressClose(wnd);
-        (void)run.Wait(20s);
+        if (!TimeToStartWindow(state, prog)) break;
     }
 }
 BENCHMARK(BM_ProgramStartToStartWindowShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -66,24 +74,7 @@ void BM_FirstStartOfADeliveredFolder(benchmark::State& state) {
         }
         std::filesystem::remove(prog.dir() / "plain.db");
         state.ResumeTiming();
-        const auto begin = Clock::now();
-        auto run = prog.Start();
-        ui::Hwnd wnd = 0;
-        while (!wnd && Clock::now() - begin < 20s) {
-            if (ui::Hwnd h = ui::FindWindow("shopdesk"); h && ui::IsWindowVisible(h))
-                wnd = h;
-            else
-                std::this_thread::sleep_for(200us);
-        }
-        const auto shown = Clock::now();
-        if (!wnd) {
-            state.SkipWithError("no start window");
-            run.Kill();
-            break;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(shown - begin).count());
-        ShopdeskProgramDir::PressClose(wnd);
-        (void)run.Wait(20s);
+        if (!TimeToStartWindow(state, prog)) break;
     }
 }
 BENCHMARK(BM_FirstStartOfADeliveredFolder)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
