@@ -5,7 +5,9 @@
 // 9 (to be reversed), never as a plain failure; the caller's reversal and the
 // next sale on the same terminal go through; the store is whole. Then the
 // sale's process is killed at each step and the program started again: a sale
-// whose packet went to the host is reversed before the next trade.
+// whose packet went to the host is reversed before the next trade. Last,
+// another program takes the terminal port's lock from the keep-alive and dies
+// holding it.
 
 #include <gtest/gtest.h>
 
@@ -15,13 +17,17 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <thread>
 
+#include "codec/com_port_lock.h"
+#include "platform/process.h"
 #include "posp_rig.h"
 #include "testkit/kill_child.h"
 #include "testkit/store_check.h"
 
 namespace {
 
+using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using C = const char*;
 using SaleFn = int (*)(C, C, C, C, C, C, C, C, C, C, char*, int);
@@ -107,6 +113,7 @@ int Sale(platform::Module& lib, const std::string& url, C order, char* block) {
 
 class PospRoad {
 protected:
+    explicit PospRoad(sim::Protocol protocol = sim::Protocol::Landi) : rig(protocol) {}
     int Sale(C order) { return ::Sale(rig.lib, rig.fe.url(), order, block); }
     int Reverse(C order) {
         const std::string u = rig.fe.url();
@@ -273,5 +280,51 @@ TEST_P(PospKills, TheSaleIsReversedBeforeTheNextTrade) {
 
 INSTANTIATE_TEST_SUITE_P(Road, PospKills, ::testing::ValuesIn(kKills),
                          [](const ::testing::TestParamInfo<KillCase>& i) { return std::string(i.param.name); });
+
+// The keep-alive searches the port with the terminal's plain frames.
+class PospPortHolder : public PospRoad, public ::testing::Test {
+protected:
+    PospPortHolder() : PospRoad(sim::Protocol::Combined) {}
+    // Waits up to `limit` for the lock's state; false when it never came.
+    bool StateBecomes(codec::CComPortLock& lock, int state, std::chrono::milliseconds limit) {
+        const auto until = Clock::now() + limit;
+        while (lock.GetState() != state && Clock::now() < until) std::this_thread::sleep_for(5ms);
+        return lock.GetState() == state;
+    }
+};
+
+TEST_F(PospPortHolder, AHolderThatDiesHoldingThePortLeavesItToTheKeepAliveAndTheSale) {
+    ASSERT_TRUE(rig.started);
+    const std::string name = std::getenv("SUITE_PORT_LOCK_NAME");
+    codec::CComPortLock lock;
+    ASSERT_EQ(lock.Map(name), 0);
+    auto keepAlive = [&](const char* entry) { return rig.lib.FindAs<int (*)()>(entry)(); };
+    ASSERT_EQ(keepAlive("StartLitAliv"), 0);
+    ASSERT_TRUE(StateBecomes(lock, codec::kPortTaken, 10s)) << "the keep-alive holds the port";
+
+    // Another program asks for the port, takes it once given up and dies holding it.
+    platform::Process asker;
+    ASSERT_EQ(asker.Start(PORT_LOCK_HELPER, {"request", name}), platform::ProcessError::Ok);
+    int asked = -1;
+    ASSERT_EQ(asker.Wait(5s, &asked), platform::ProcessError::Ok);
+    ASSERT_EQ(asked, 0);
+    ASSERT_TRUE(StateBecomes(lock, codec::kPortFree, 5s)) << "the keep-alive gives the port up";
+    platform::Process holder;
+    ASSERT_EQ(holder.Start(PORT_LOCK_HELPER, {"grab", name, "60000"}), platform::ProcessError::Ok);
+    ASSERT_TRUE(StateBecomes(lock, codec::kPortTaken, 5s)) << "the other program holds the port";
+    holder.Kill();
+    (void)holder.Wait(5s);
+    const auto died = Clock::now();
+
+    // The keep-alive takes it back within its pause (6 s) and one look (2 s),
+    // and gives it up when the host stops it before the card flow.
+    EXPECT_TRUE(StateBecomes(lock, codec::kPortTaken, 9s)) << "the keep-alive took the port back";
+    EXPECT_LT(Clock::now() - died, 9s);
+    EXPECT_EQ(keepAlive("StopLitAliv"), 0);
+    EXPECT_EQ(lock.GetState(), codec::kPortFree);
+    ScriptSale(rig.pad, nullptr);
+    EXPECT_EQ(Sale(kNext), 1) << Error();
+    EXPECT_EQ(lock.GetState(), codec::kPortFree) << "the sale leaves the port free";
+}
 
 }  // namespace

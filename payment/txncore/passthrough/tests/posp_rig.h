@@ -18,7 +18,7 @@ namespace pospt {
 
 struct LibraryRig {
     testkit::TempDir dir{"posp-lib"};
-    sim::TerminalSim pad{sim::Protocol::Landi};
+    sim::TerminalSim pad;
     FrontEnd fe;
     testkit::ScopedEnv registry{"SUITE_REGISTRY_ROOT", (dir.path() / "registry").string()};
     testkit::ScopedEnv com1{"SUITE_COM1", pad.devicePath()};
@@ -26,7 +26,8 @@ struct LibraryRig {
     std::filesystem::path prog = dir.path() / "prog";
     platform::Module lib;
     bool started = false;
-    LibraryRig() {
+    // Combined: a terminal that also answers the plain frames of the port search.
+    explicit LibraryRig(sim::Protocol protocol = sim::Protocol::Landi) : pad(protocol) {
         MakeProgramFolder(prog, {"txncore.so", "padlink.so"});
         // The engine hands the terminal number as the track command's key material.
         pad.setKeyMaterial({'1', '2', '3', '4', '5', '6', '7', '8'});
