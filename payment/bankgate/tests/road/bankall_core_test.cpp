@@ -1,7 +1,8 @@
 // bankall as a cashier program sees it: bankgate.so loaded by file name from a
 // program folder with the real txncore.so and padlink.so beside it, the Landi
 // terminal simulator on a pseudo-terminal and the front-end simulator on
-// loopback. The core runs at its shipped pauses, so each case takes seconds.
+// loopback. The terminal link's waits are scaled as on the pass-through road's
+// own tests, so that a silent terminal costs seconds.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -50,6 +51,7 @@ struct Out {
 class BankallCore : public ::testing::Test {
 public:
     struct Env {
+        testkit::ScopedEnv scale{"SUITE_PADLINK_TIME_SCALE", "0.02"};  // before the link loads
         testkit::TempDir dir{"bankall-core"};
         sim::TerminalSim pad{sim::Protocol::Landi};
         pospt::FrontEnd fe;
@@ -92,6 +94,7 @@ public:
         ASSERT_TRUE(env_ && env_->bankall) << "bankgate.so did not load";
         fe().clear();
         pad().clear();
+        pad().clearScripts();  // a case that ended early leaves its answers unused
     }
     sim::TerminalSim& pad() { return env_->pad; }
     pospt::FrontEnd& fe() { return env_->fe; }
@@ -176,17 +179,24 @@ TEST_F(BankallCore, SignInThroughTheCore) {
 struct BankFault {
     const char* name;
     bool atPad;        // else the front end
-    const char* code;  // TransType, or the terminal's packet (0 its packet, 1 its end)
+    const char* code;  // TransType, the card read 9005, or the terminal's packet (0 its packet, 1 its end)
     int skip;
     const char* script;
     const char* result;  // the caller's result field
+    int times = 1;       // card reads in a row that meet the fault
 };
 
 void PrintTo(const BankFault& c, std::ostream* os) { *os << c.name; }
 
 const BankFault kBankFaults[] = {
+    {"CardSilentOnce", true, "9005", 0, "silent", "00"},
+    {"CardSilent", true, "9005", 0, "silent", "-4", 3},
+    {"PacketSilent", true, "9003", 0, "silent", "-4"},
     {"PacketGarbled", true, "9003", 0, "garble", "-4"},
+    {"PacketCut", true, "9003", 0, "cut=20", "-4"},
+    {"EndSilent", true, "9003", 1, "silent", "09"},
     {"EndGarbled", true, "9003", 1, "garble", "09"},
+    {"EndCut", true, "9003", 1, "cut=20", "09"},
     {"RelayDropped", false, "4001", 0, "drop", "09"},
     {"RelayGarbled", false, "4001", 0, "garble", "09"},
     {"RelayCut", false, "4001", 0, "cut=60", "09"},
@@ -205,9 +215,14 @@ TEST_P(BankallFaults, OneSaleMeetsTheFault) {
     if (c.atPad) {
         const auto f = sim::parseTerminalFault(c.script);
         ASSERT_TRUE(f) << c.script;
-        sim::TerminalScript& a = answers[c.skip];
-        a.garble = f->garble;
-        a.cutAfter = f->cutAfter;
+        if (std::string(c.code) == "9003") {
+            sim::TerminalScript& a = answers[c.skip];
+            a.silent = f->silent;
+            a.garble = f->garble;
+            a.cutAfter = f->cutAfter;
+        } else {
+            for (int i = 0; i < c.times; ++i) pad().script(c.code, *f);
+        }
     } else {
         ASSERT_TRUE(fe().fault(c.code, c.script)) << c.script;
     }
