@@ -87,6 +87,18 @@ TEST_F(BankHost, AnotherSerialIsSkippedAndASilentHostTimesOut) {
     EXPECT_EQ(exchange("0022", 90, 400ms), HostWait::Deadline);
 }
 
+TEST_F(BankHost, AnAnswerAfterTheCallersTimeOutIsNotTakenForTheNextRequest) {
+    sim::BankHostScript late;
+    late.delay = 800ms;
+    host.script(19, late);
+    EXPECT_EQ(exchange("0019", 90, 300ms), HostWait::Deadline);
+    // The late answer of 19 arrives while 22 waits on the same link.
+    ASSERT_EQ(exchange("0022", 90, 5000ms), HostWait::Reply);
+    EXPECT_EQ(t.ReplyType, 23);  // the answer to 22, not the late 20
+    EXPECT_EQ(std::string(t.ReplySerial, 24), std::string(t.SavedSerial, 24));
+    EXPECT_EQ(host.requests().size(), 2u);
+}
+
 TEST_F(BankHost, SignOnAndDialPermissionAnswersCarryTheirBodies) {
     const std::string signOn = "123456789012345" "TERM0001";
     ASSERT_EQ(exchange("0010", 88, 5000ms, signOn), HostWait::Reply);
