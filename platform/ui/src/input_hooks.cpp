@@ -88,6 +88,11 @@ protected:
             msg.wParam = detail::KeyFlags(e->buttons(), e->modifiers());
             msg.lParam = MakeLParam(p.x(), p.y());
         }
+        // A toolkit box over a window (a message box, a file dialog) runs a
+        // loop of its own on the system, which hands its input to no window's
+        // hooks: they are not its owner's to see or swallow.
+        const QWidget* box = widget->window();
+        if (box->windowType() == Qt::Dialog && !box->property("platform_ui_hwnd").isValid()) return false;
         if (!msg.hwnd) return false;
         // From the innermost window with a hook outward, as the system's
         // PreTranslateMessage walks the window's parents: a hook that returns

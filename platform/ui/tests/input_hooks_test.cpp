@@ -11,6 +11,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/input_hooks.h"
+#include "platform/ui/msgbox.h"
 #include "platform/ui/server_keys.h"
 #include "platform/ui/testing.h"
 
@@ -175,4 +176,79 @@ TEST(GlobalHotKeyX11, AKeyPressedOnTheServerArrivesAsHotKey) {
     EXPECT_FALSE(platform::ui::testing::PressKeyOnServer(0, 'K'));
     EXPECT_EQ(w.got.size(), 2u);
     UnregisterHotKey(w.GetSafeHwnd(), 7);
+}
+
+namespace {
+
+// A key pressed and released on the X server's keyboard.
+void TapOnServer(KeySym sym) {
+    Display* keyboard = XOpenDisplay(nullptr);
+    if (!keyboard) return;
+    const KeyCode code = XKeysymToKeycode(keyboard, sym);
+    XTestFakeKeyEvent(keyboard, code, True, CurrentTime);
+    XTestFakeKeyEvent(keyboard, code, False, CurrentTime);
+    XSync(keyboard, False);
+    XCloseDisplay(keyboard);
+}
+
+// A dialog whose input hook counts the keys it sees while its message box is
+// up and after; the keys come from the X server's keyboard.
+class BoxOwner : public Dialog {
+public:
+    int answer = 0;
+    int keysUnderTheBox = 0, keysAfter = 0;
+
+protected:
+    bool OnInitDialog() override {
+        SetInputPreTranslateHook(this, [this](const Message& m) {
+            if (m.id == WM_KEYDOWN || m.id == WM_KEYUP) ++(boxUp_ ? keysUnderTheBox : keysAfter);
+            return false;
+        });
+        PostMessage(WM_USER + 1);
+        return true;
+    }
+    void OnDestroy() override {
+        SetInputPreTranslateHook(this, nullptr);
+        Dialog::OnDestroy();
+    }
+    void OnTimer(std::uintptr_t id) override {
+        KillTimer(id);
+        if (id == 1) {  // on the box
+            TapOnServer(XK_a);
+            TapOnServer(XK_Return);
+        } else if (id == 2) {  // on the dialog again
+            TapOnServer(XK_b);
+            SetTimer(3, 300);
+        } else {
+            EndDialog(IDCANCEL);
+        }
+    }
+    LResult WindowProc(const Message& m) override {
+        if (m.id != WM_USER + 1) return Dialog::WindowProc(m);
+        boxUp_ = true;
+        SetTimer(1, 300);
+        answer = MessageBox(GetSafeHwnd(), "keys", "box over the dialog", MB_OKCANCEL);
+        boxUp_ = false;
+        SetTimer(2, 300);
+        return 0;
+    }
+
+private:
+    bool boxUp_ = false;
+};
+
+}  // namespace
+
+// A message box takes its own keys in its own loop, as the system's does: its
+// owner's hooks see none of them (and cannot swallow one), and see the
+// owner's own keys again once the box has gone.
+TEST(ToolkitBoxX11, AMessageBoxsKeysReachNoneOfItsOwnersHooks) {
+    InitUi();
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "no X display";
+    BoxOwner d;
+    d.SetTemplate("box owner", WS_POPUP | WS_CAPTION, Size{200, 100});
+    d.DoModal();
+    EXPECT_EQ(d.answer, IDOK);
+    EXPECT_EQ(d.keysUnderTheBox, 0);
+    EXPECT_GT(d.keysAfter, 0);
 }
