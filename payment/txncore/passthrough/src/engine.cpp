@@ -21,6 +21,11 @@ bool OneOf(int t, std::initializer_list<int> set) {
 }
 
 // Types whose receipt texts go to the terminal's printer.
+// The sale (14), the IC sale (6) and quick pay (5): their packets can charge the card.
+bool ChargesCard(int t) {
+    return OneOf(t, {5, 6, 14});
+}
+
 bool PrintsReceipt(int t) {
     return OneOf(t, {5, 6, 7, 11}) || (t >= 14 && t <= 21);
 }
@@ -327,7 +332,7 @@ int RunPospPassThrough(PospHost& host, PospTxnRecord& rec) {
             return -1;
         }
 
-        if (t == 14 && !hostAnswered) MarkSaleToReverse(base, rec);
+        if (ChargesCard(t) && !hostAnswered) MarkSaleToReverse(base, rec);
         const int relay = RelayPospToFrontEnd(host, rec);
         if (relay != 0) {
             // Break the run off on the terminal; its answer changes nothing.
@@ -341,13 +346,13 @@ int RunPospPassThrough(PospHost& host, PospTxnRecord& rec) {
             if (rec.failureText.empty()) rec.failureText = "前置透传流程失败";
             // Posted and not refused by the front end: the host may have
             // charged, whether the answer was lost, unreadable or not ours.
-            if (t == 14 && relay < 0 && relay != -10) {
+            if (ChargesCard(t) && relay < 0 && relay != -10) {
                 ShowFailure(base, rec, "交易失败,该笔会冲正");
                 return kRunReverse;
             }
             return -7;
         }
-        hostAnswered = hostAnswered || t == 14;
+        hostAnswered = hostAnswered || ChargesCard(t);
         // Without new terminal data the earlier cycle's stays in the request.
         if (!rec.message.empty()) cmd.setData(rec.message);
 

@@ -140,28 +140,33 @@ struct WipedOnReturn {
     }
 };
 
+// The reversal of a sale the host may have charged; true when it went through.
+bool ReverseSale(PospHost& host, const SaleToReverse& f) {
+    char block[kResultBlockSize] = {};
+    PospArgs a;
+    a.operatorName = f[0].c_str();
+    a.url = f[1].c_str();
+    a.institutionNo = f[2].c_str();
+    a.merchantNo = f[3].c_str();
+    a.terminalNo = f[4].c_str();
+    a.businessCode = f[5].c_str();
+    a.amount = f[6].c_str();
+    a.currency = f[7].c_str();
+    a.orderNo = f[8].c_str();
+    a.orderText = "";
+    a.result = block;
+    if (RunPospExport(host, PospKind::Reverse, a) != 1) return false;
+    UnmarkSaleToReverse(host.base(), f[8]);
+    return true;
+}
+
 // Sales left between their packet's posting and their end by a process that
 // died: the host may have charged the card and nobody was told to reverse it.
 void ReverseSalesLeftBehind(PospHost& host) {
     sale::SaleHost& base = host.base();
     for (const SaleToReverse& f : SalesToReverse(base)) {
         base.log("上笔消费结果未知,冲正订单号:" + f[8], "警告");
-        char block[kResultBlockSize] = {};
-        PospArgs a;
-        a.operatorName = f[0].c_str();
-        a.url = f[1].c_str();
-        a.institutionNo = f[2].c_str();
-        a.merchantNo = f[3].c_str();
-        a.terminalNo = f[4].c_str();
-        a.businessCode = f[5].c_str();
-        a.amount = f[6].c_str();
-        a.currency = f[7].c_str();
-        a.orderNo = f[8].c_str();
-        a.orderText = "";
-        a.result = block;
-        if (RunPospExport(host, PospKind::Reverse, a) == 1)
-            UnmarkSaleToReverse(base, f[8]);
-        else
+        if (!ReverseSale(host, f))
             base.log("上笔消费冲正失败,下笔交易前再冲正,订单号:" + f[8], "警告");  // kept
     }
 }
@@ -217,10 +222,22 @@ int RunPospExport(PospHost& host, PospKind kind, const PospArgs& a) {
         return 1;
     }
     if (r == kRunOk) {
+        if (kind == PospKind::SaleIc || kind == PospKind::QuickPay) UnmarkSaleToReverse(base, orderNo);
         host.exitComPort();
         base.progress(row.success);
         if (row.end) base.log(row.end, "信息");
         return 1;
+    }
+    if (kind == PospKind::SaleIc || kind == PospKind::QuickPay) {
+        // Their callers know no 9: a sale the host may have charged is
+        // reversed here (before the error state is set), or failing that
+        // before the next trade.
+        if (r == kRunReverse) {
+            for (const SaleToReverse& f : SalesToReverse(base))
+                if (f[8] == orderNo) (void)ReverseSale(host, f);
+        } else {
+            UnmarkSaleToReverse(base, orderNo);
+        }
     }
     Failed(host, rec);
     switch (kind) {

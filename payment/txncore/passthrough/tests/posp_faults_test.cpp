@@ -327,4 +327,56 @@ TEST_F(PospPortHolder, AHolderThatDiesHoldingThePortLeavesItToTheKeepAliveAndThe
     EXPECT_EQ(lock.GetState(), codec::kPortFree) << "the sale leaves the port free";
 }
 
+// The IC sale and quick pay give their callers -3 for any failure: one the
+// host may have charged is reversed by the export itself.
+struct OtherSale {
+    const char* name;
+    const char* entry;
+    bool relayDropped;  // else the terminal is silent after the host's answer
+};
+
+void PrintTo(const OtherSale& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const OtherSale kOtherSales[] = {
+    {"IcSaleRelayDropped", "POSP_Sale_IC", true},
+    {"IcSaleEndSilent", "POSP_Sale_IC", false},
+    {"QuickPayRelayDropped", "POSP_QuickPay", true},
+    {"QuickPayEndSilent", "POSP_QuickPay", false},
+};
+
+class PospOtherSales : public PospRoad, public ::testing::TestWithParam<OtherSale> {};
+
+TEST_P(PospOtherSales, OneTheHostMayHaveChargedIsReversedAtOnce) {
+    const OtherSale& c = GetParam();
+    ASSERT_TRUE(rig.started);
+    sim::TerminalScript silent;
+    silent.silent = true;
+    rig.pad.script("9003", pospt::Step(2, "PKT"));
+    rig.pad.script("9003", c.relayDropped ? pospt::Step(3) : silent);  // the break-off, or the lost end
+    rig.pad.script("9003", pospt::Step(3));                            // the reversal
+    if (c.relayDropped) {
+        ASSERT_TRUE(rig.fe.fault("4001", "drop"));
+    }
+    const std::string u = rig.fe.url();
+    std::memset(block, 0, sizeof block);
+    EXPECT_EQ(rig.lib.FindAs<ReverseFn>(c.entry)("cashier", u.c_str(), "00000000", "898440153990001", "00000000",
+                                                 "B2&2", "000000001234", "156", kOrder, "{}", block),
+              -3);
+    const auto cmds = rig.pad.landiRequests("9003");
+    ASSERT_FALSE(cmds.empty());
+    EXPECT_EQ(pospt::Tag(cmds.back(), "<TsType"), "09") << "an approval left standing";
+    EXPECT_EQ(pospt::Tag(cmds.back(), "<OrderNo"), kOrder);
+
+    // Reversed once: the next sale reverses nothing.
+    Clear();
+    ScriptSale(rig.pad, nullptr);
+    EXPECT_EQ(Sale(kNext), 1) << Error();
+    EXPECT_EQ(rig.pad.landiRequests("9003").size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, PospOtherSales, ::testing::ValuesIn(kOtherSales),
+                         [](const ::testing::TestParamInfo<OtherSale>& i) { return std::string(i.param.name); });
+
 }  // namespace
