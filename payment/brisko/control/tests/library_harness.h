@@ -34,10 +34,12 @@ struct BriskoLibrary {
     decltype(&tellixClose) close = nullptr;
     decltype(&tellixDestroy) destroy = nullptr;
 
-    explicit BriskoLibrary(const std::filesystem::path& dir) {
+    // copy false: the folder's brisko.so is taken as it is (another process may have it loaded).
+    explicit BriskoLibrary(const std::filesystem::path& dir, bool copy = true) {
         // The copy finds the layer's libraries already loaded by the test.
         (void)platform::ui::IsUiThread();
-        std::filesystem::copy_file(BRISKO_SO, dir / "brisko.so", std::filesystem::copy_options::overwrite_existing);
+        if (copy)
+            std::filesystem::copy_file(BRISKO_SO, dir / "brisko.so", std::filesystem::copy_options::overwrite_existing);
         if (mod.Load(dir / "brisko.so") != platform::ModuleError::Ok) {
             ADD_FAILURE() << mod.lastError();
             return;
