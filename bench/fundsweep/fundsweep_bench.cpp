@@ -151,6 +151,9 @@ void BM_NextToPopup(benchmark::State& state) {
     CFundsweepskfkdlg1& pop = *s.main->Popup();
     for (auto _ : state) {
         entry.AmountEdit().SetWindowText("100");
+        // The amount painted as the loop does while the cashier reaches for
+        // the button.
+        ui::PumpMessages();
         Clock::time_point seen{};
         const auto start = Clock::now();
         entry.OnNext();
