@@ -35,9 +35,10 @@ bool CShowprintdlg::OnInitDialog() {
     SetBackgroundColor(ui::Rgb(255, 255, 255));
     const std::uint32_t child = ui::WS_CHILD | ui::WS_VISIBLE;
     const std::string dir = RemitProgramDir();
-    // Read once: each read loads and parses the settings file.
-    const std::string tel = remit::ServiceTel(dir);
-    pauses_ = remit::ReadPauses(dir);
+    // One read of the settings file for all the dialog's keys.
+    const remit::InfoSettings info(dir);
+    const std::string tel = remit::ServiceTel(info);
+    pauses_ = remit::ReadPauses(info);
     way_.Create("支付方式 ：银行卡支付", child, {30, 5, 430, 21}, this, 0);
     due_.Create("应收 ：", child, {60, 35, 110, 51}, this, 0);
     amountLabel_.Create("￥ " + amount_, child, {110, 35, 210, 51}, this, 0);

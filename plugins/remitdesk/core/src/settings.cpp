@@ -7,12 +7,34 @@
 
 namespace remit {
 
+namespace {
+constexpr std::size_t kValueMost = 511;  // the settings' values are cut there
+}  // namespace
+
 std::string InfoValue(const std::string& programDir, const char* key, const char* fallback) {
-    char buffer[512] = {};
-    CXmlConfig config;
+    return InfoSettings(programDir).Value(key, fallback);
+}
+
+InfoSettings::InfoSettings(const std::string& programDir) : doc_(std::make_unique<CXmlDocument>()) {
     const std::string path = programDir + xml::kConfigXml;
-    if (!config.GetValue(path.c_str(), xml::kInfoSection, key, buffer) || !buffer[0]) return fallback;
-    return buffer;
+    if (!doc_->Load(path)) {
+        doc_.reset();
+        return;
+    }
+    doc_->ResetPosition();
+    if (!doc_->FindElement(xml::kInfoSection) || !doc_->EnterElement()) doc_.reset();
+}
+
+InfoSettings::~InfoSettings() = default;
+
+std::string InfoSettings::Value(const char* key, const char* fallback) const {
+    if (!doc_ || !key || !*key) return fallback;
+    doc_->ResetMainPosition();
+    if (!doc_->FindElement(key)) return fallback;
+    std::string value = doc_->GetData();
+    value.resize(std::min(value.size(), kValueMost));
+    if (value.empty() || value[0] == '\0') return fallback;
+    return value.substr(0, value.find('\0'));
 }
 
 std::chrono::milliseconds InfoMillis(const std::string& programDir, const char* key,
@@ -22,7 +44,11 @@ std::chrono::milliseconds InfoMillis(const std::string& programDir, const char* 
 }
 
 std::string ServiceTel(const std::string& programDir) {
-    return InfoValue(programDir, "ServiceTel", "400-000-0000");
+    return ServiceTel(InfoSettings(programDir));
+}
+
+std::string ServiceTel(const InfoSettings& info) {
+    return info.Value("ServiceTel", "400-000-0000");
 }
 
 std::string DemoUrl(const std::string& programDir) {
@@ -30,9 +56,13 @@ std::string DemoUrl(const std::string& programDir) {
 }
 
 Pauses ReadPauses(const std::string& programDir) {
+    return ReadPauses(InfoSettings(programDir));
+}
+
+Pauses ReadPauses(const InfoSettings& info) {
     Pauses p;
     auto read = [&](const char* key, std::chrono::milliseconds& into) {
-        const std::string v = InfoValue(programDir, key, "");
+        const std::string v = info.Value(key, "");
         if (!v.empty()) into = std::chrono::milliseconds(std::max(0L, std::atol(v.c_str())));
     };
     read("PayoutSettleMs", p.settle);
