@@ -109,4 +109,8 @@ std::uint64_t Syncs() {
     return g_sqliteSyncs.load(std::memory_order_relaxed) + platform::FileSyncCount();
 }
 
+// Counting from the program's start: a closed connection serves later opens of
+// its file, so one opened before the first count would never be counted.
+const std::uint64_t g_countingFromTheStart = Syncs();
+
 }  // namespace benchsyncs

@@ -89,8 +89,13 @@ int Readable(sqlite3* db) {
 // the file's shared lock: other connections then close without a checkpoint,
 // and the log is folded in by SQLite's own checkpoint once it has grown, or
 // when the process ends. Commits stay synced in the log.
+// A connection its user closes is kept too, for the next open of the same
+// file: a fresh one reads and parses the whole schema again (about a
+// millisecond each, and a log-in opens the store a dozen times).
 class LogKeeper {
 public:
+    // The file's identity as the layer gives it; 0: no such file.
+    using Id = std::uint64_t;
     // Never destroyed: what runs at exit after the closer (a flush of queued
     // rows) still opens the store, then without a kept connection.
     static LogKeeper& Instance() {
@@ -104,16 +109,44 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         if (!Ours()) return;
         const auto id = FileId(path);
-        for (auto it = kept_.begin(); it != kept_.end();) {
-            const bool replaced = it->path == path ? it->id != id : false;
-            const bool gone = it->path != path && FileId(it->path) == 0;
-            if (replaced || gone) {
-                sqlite3_close(it->db);
-                it = kept_.erase(it);
-            } else {
-                ++it;
+        // The users' connections first: a kept one closing last folds the log.
+        for (auto* list : {&idle_, &kept_})
+            for (auto it = list->begin(); it != list->end();) {
+                const bool replaced = it->path == path ? it->id != id : false;
+                const bool gone = it->path != path && FileId(it->path) == 0;
+                if (replaced || gone) {
+                    sqlite3_close(it->db);
+                    it = list->erase(it);
+                } else {
+                    ++it;
+                }
             }
-        }
+    }
+    // A connection a user closed on `path` (checked by BeforeOpen), or null.
+    sqlite3* TakeIdle(const std::string& path, Id& id) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!Ours() || ended_) return nullptr;
+        for (auto it = idle_.begin(); it != idle_.end(); ++it)
+            if (it->path == path) {
+                sqlite3* db = it->db;
+                id = it->id;
+                idle_.erase(it);
+                return db;
+            }
+        return nullptr;
+    }
+    // Keeps a user's closed connection when it is as a fresh one would be:
+    // no transaction, no statement, still on the file at `path`.
+    bool GiveIdle(const std::string& path, Id id, sqlite3* db) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!Ours() || ended_ || id == 0 || path.empty()) return false;
+        if (!sqlite3_get_autocommit(db) || sqlite3_next_stmt(db, nullptr) != nullptr) return false;
+        if (FileId(path) != id) return false;
+        std::size_t onPath = 0;
+        for (const auto& k : idle_) onPath += k.path == path;
+        if (onPath >= kIdlePerFile) return false;
+        idle_.push_back({path, id, db});
+        return true;
     }
     // After a connection opened `path` in the logged mode.
     void Keep(const std::string& path) {
@@ -142,17 +175,25 @@ public:
     void Release(const std::string& path) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!Ours()) return;
-        for (auto it = kept_.begin(); it != kept_.end(); ++it)
-            if (it->path == path) {
-                sqlite3_close(it->db);
-                kept_.erase(it);
-                return;
+        for (auto* list : {&idle_, &kept_})
+            for (auto it = list->begin(); it != list->end();) {
+                if (it->path == path) {
+                    sqlite3_close(it->db);
+                    it = list->erase(it);
+                } else {
+                    ++it;
+                }
             }
     }
 
+    static Id FileId(const std::string& path) {
+        const auto status = platform::GetFileStatus(path);
+        return status ? status->identity : 0;
+    }
+
 private:
-    // The file's identity as the layer gives it; 0: no such file.
-    using Id = std::uint64_t;
+    // Two threads of one process seldom use one store at once.
+    static constexpr std::size_t kIdlePerFile = 2;
     struct Kept {
         std::string path;
         Id id;
@@ -166,20 +207,19 @@ private:
             std::lock_guard<std::mutex> lock(keeper.mutex_);
             keeper.ended_ = true;
             if (!keeper.Ours()) return;
-            for (auto& k : keeper.kept_) sqlite3_close(k.db);
-            keeper.kept_.clear();
+            for (auto* list : {&keeper.idle_, &keeper.kept_}) {
+                for (auto& k : *list) sqlite3_close(k.db);
+                list->clear();
+            }
         }
     };
     LogKeeper() : pid_(platform::CurrentProcessId()) {}
     // A forked child inherits the connections but not their locks: it leaves them alone.
     bool Ours() const { return platform::CurrentProcessId() == pid_; }
-    static Id FileId(const std::string& path) {
-        const auto status = platform::GetFileStatus(path);
-        return status ? status->identity : 0;
-    }
 
     std::mutex mutex_;
     std::vector<Kept> kept_;
+    std::vector<Kept> idle_;  // users' closed connections
     int pid_;
     bool ended_ = false;
 };
@@ -251,7 +291,7 @@ std::string MaskCardNo(std::string_view cardno) {
 CClientDb::CClientDb() = default;
 
 CClientDb::~CClientDb() {
-    if (db_) sqlite3_close(db_);
+    Close();
 }
 
 CClientDb::CClientDb(CClientDb&& other) noexcept
@@ -261,18 +301,22 @@ CClientDb::CClientDb(CClientDb&& other) noexcept
       lines_(std::move(other.lines_)),
       totals_(std::move(other.totals_)),
       db_(std::exchange(other.db_, nullptr)),
+      path_(std::move(other.path_)),
+      fileId_(other.fileId_),
       lockWait_(other.lockWait_),
       orderIndex_(std::move(other.orderIndex_)) {}
 
 CClientDb& CClientDb::operator=(CClientDb&& other) noexcept {
     if (this != &other) {
-        if (db_) sqlite3_close(db_);
+        Close();
         summary_ = std::move(other.summary_);
         delivery_ = std::move(other.delivery_);
         lineRow_ = std::move(other.lineRow_);
         lines_ = std::move(other.lines_);
         totals_ = std::move(other.totals_);
         db_ = std::exchange(other.db_, nullptr);
+        path_ = std::move(other.path_);
+        fileId_ = other.fileId_;
         lockWait_ = other.lockWait_;
         orderIndex_ = std::move(other.orderIndex_);
     }
@@ -285,7 +329,17 @@ bool CClientDb::Open(const std::string& path) {
     // The payment store, read here too, holds keys: whoever makes it makes it owner-only.
     if (!utf8.empty() && std::filesystem::path(utf8).filename() == kPaymentStoreFile)
         (void)platform::KeepStoreOwnerOnly(utf8);
-    if (!utf8.empty()) LogKeeper::Instance().BeforeOpen(utf8);
+    if (!utf8.empty()) {
+        LogKeeper& keeper = LogKeeper::Instance();
+        keeper.BeforeOpen(utf8);
+        if (sqlite3* idle = keeper.TakeIdle(utf8, fileId_)) {
+            // The one setting a user may have changed.
+            (void)detail::Exec(idle, "PRAGMA synchronous=FULL;");
+            db_ = idle;
+            path_ = utf8;
+            return true;
+        }
+    }
     sqlite3* db = nullptr;
     const int rc = utf8.empty() ? SQLITE_CANTOPEN : sqlite3_open(utf8.c_str(), &db);
     if (rc != SQLITE_OK) {
@@ -301,6 +355,8 @@ bool CClientDb::Open(const std::string& path) {
     UseWriteAheadLog(db);
     detail::InstallGbkLike(db);
     db_ = db;
+    path_ = utf8;
+    fileId_ = LogKeeper::FileId(utf8);
     LogKeeper::Instance().Keep(utf8);
     return true;
 }
@@ -312,9 +368,13 @@ void CClientDb::SetCommitSync(CommitSync mode) {
 
 int CClientDb::Close() {
     if (!db_) return SQLITE_OK;
-    const int rc = sqlite3_close(db_);
+    const int rc = LogKeeper::Instance().GiveIdle(path_, fileId_, db_) ? SQLITE_OK : sqlite3_close(db_);
     db_ = nullptr;
+    path_.clear();
+    fileId_ = 0;
+    // Both were read through this connection's counters.
     orderIndex_.reset();
+    orderCount_ = {};
     return rc;
 }
 

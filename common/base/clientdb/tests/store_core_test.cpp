@@ -116,6 +116,51 @@ TEST(ClientDbOpen, AFilePutInTheStoresPlaceReadsAsItself) {
     }
 }
 
+// A closed connection serves the next open of the file: whatever its user
+// left behind must not reach the next user.
+TEST(ClientDbOpen, AReopenedStoreIsAsAFreshConnection) {
+    enum class Left { OpenTransaction, RelaxedCommits, UnfinishedStatement, ClosedByTheObjectsEnd };
+    for (const Left left :
+         {Left::OpenTransaction, Left::RelaxedCommits, Left::UnfinishedStatement, Left::ClosedByTheObjectsEnd}) {
+        SCOPED_TRACE(int(left));
+        testkit::TempDir dir("clientdb-reopen");
+        const std::string path = (dir.path() / "client.db").string();
+        ASSERT_EQ(fixture::MakeDeliveredDb(path), "");
+        sqlite3_stmt* unfinished = nullptr;
+        {
+            CClientDb store;
+            ASSERT_TRUE(store.Open(path));
+            if (left == Left::OpenTransaction) {
+                ASSERT_EQ(sqlite3_exec(store.handle(), "begin; insert into PayCount values('x','1','1')", nullptr,
+                                       nullptr, nullptr),
+                          SQLITE_OK);
+            }
+            if (left == Left::RelaxedCommits) store.SetCommitSync(CClientDb::CommitSync::Relaxed);
+            if (left == Left::UnfinishedStatement) {
+                ASSERT_EQ(sqlite3_prepare_v2(store.handle(), "select * from PayCount", -1, &unfinished, nullptr),
+                          SQLITE_OK);
+                ASSERT_EQ(sqlite3_step(unfinished), SQLITE_ROW);
+            }
+            if (left != Left::ClosedByTheObjectsEnd) store.Close();
+        }
+        sqlite3_finalize(unfinished);
+        CClientDb again, beside;
+        ASSERT_TRUE(again.Open(path));
+        ASSERT_TRUE(beside.Open(path));
+        EXPECT_NE(again.handle(), beside.handle()) << "one connection per user";
+        for (sqlite3* db : {again.handle(), beside.handle()}) {
+            EXPECT_NE(sqlite3_get_autocommit(db), 0) << "no transaction carried over";
+            EXPECT_EQ(FirstText(db, "PRAGMA synchronous;"), "2") << "every commit synced";
+            EXPECT_EQ(sqlite3_next_stmt(db, nullptr), nullptr);
+        }
+        EXPECT_EQ(again.CountRows("PayCount"), 8) << "the unfinished write is undone";
+        ASSERT_EQ(sqlite3_exec(again.handle(), "insert into PayCount values('y','1','1')", nullptr, nullptr,
+                               nullptr),
+                  SQLITE_OK);
+        EXPECT_EQ(beside.CountRows("PayCount"), 9);
+    }
+}
+
 TEST(ClientDbOpen, MissingFolderFailsWithLogLineAndCloseIsHarmless) {
     testkit::TempDir dir("clientdb-open");
     LogCapture log;

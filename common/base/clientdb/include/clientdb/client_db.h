@@ -11,6 +11,7 @@
 // not be had and -2 when the store is not open.
 
 #include <chrono>
+#include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -262,6 +263,8 @@ private:
     std::vector<OrderLineRecord> lines_;
     ReceiptTotals totals_;
     sqlite3* db_ = nullptr;
+    std::string path_;           // as opened, in UTF-8
+    std::uint64_t fileId_ = 0;   // the file the connection is on
     std::chrono::milliseconds lockWait_ = kLockWait;
     // The count that QueryOrders found for a search that reads the whole table,
     // for the CountOrders that follows it while the file has not changed.
