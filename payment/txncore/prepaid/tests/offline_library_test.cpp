@@ -1,46 +1,11 @@
 // The terminal's offline mode through txncore.so: one record per call down and
 // up, the switch, and the terminal's and front end's refusals.
 
-#include "prepaid_fixture.h"
+#include "offline_fixture.h"
 
 namespace prepaidt {
 
 namespace {
-
-using SixFn = int (*)(C, C, C, C, C, C);
-using ChangeFn = int (*)(C, C, C);
-
-constexpr C kTerm = "12345678";  // the simulated terminal's number
-
-std::string Str(const sim::Bytes& b) {
-    return std::string(b.begin(), b.end());
-}
-
-class Offline : public PrepaidLibrary {
-public:
-    void SetUp() override {
-        PrepaidLibrary::SetUp();
-        keysOfToday();
-    }
-    int down() {
-        const std::string u = url();
-        return fn<SixFn>("do_offlinedown")("t1", "E001", kMerch, "t4", kInst, u.c_str());
-    }
-    int up() {
-        const std::string u = url();
-        return fn<SixFn>("do_offlinupdate")("t1", "E001", kMerch, "t4", kInst, u.c_str());
-    }
-    // The terminal's next stored transaction.
-    void stored(const std::map<std::string, std::string>& tags) {
-        sim::TerminalScript s;
-        s.tags["<CNO"] = sim::Bytes{'6', '2', '2', '2', '0', '2', '1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '1', '2'};
-        s.tags["<UID"] = sim::Bytes{'U', 'I', 'D', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '1'};
-        s.tags["<OKA"] = sim::Bytes{'0', '0', '0', '0', '0', '2'};
-        for (const auto& [tag, value] : tags) s.tags[tag] = sim::Bytes(value.begin(), value.end());
-        pad().script("1038", s);
-    }
-    sim::Bytes mac(const std::string& text) { return pad().expectedMac(sim::Bytes(text.begin(), text.end())); }
-};
 
 TEST_F(Offline, ThreeRecordsComeDownOneACallAndTheLastSwitches) {
     sim::PrepaidReplySpec spec;

@@ -172,21 +172,8 @@ TEST(PrepaidKillChild, RunsOneSaleWhenStartedByTheKillTable) {
     std::_Exit(t.cardIn() == 1 && t.sale(kKilled) == 1 ? 0 : 1);
 }
 
-class PrepaidKills : public PrepaidRoad, public ::testing::WithParamInterface<KillCase> {
-public:
-    // The terminal link's pauses scaled, here and in the child, before the link is loaded.
-    static void SetUpTestSuite() {
-        scale_ = std::make_unique<testkit::ScopedEnv>("SUITE_PADLINK_TIME_SCALE", "0.05");
-        PrepaidLibrary::SetUpTestSuite();
-    }
-    static void TearDownTestSuite() {
-        PrepaidLibrary::TearDownTestSuite();
-        scale_.reset();
-    }
-
-private:
-    static inline std::unique_ptr<testkit::ScopedEnv> scale_;
-};
+// The terminal link's pauses scaled, here and in the child.
+class PrepaidKills : public ScaledLink<PrepaidRoad>, public ::testing::WithParamInterface<KillCase> {};
 
 TEST_P(PrepaidKills, TheOrderIsPaidAgainOrHeld) {
     const KillCase& c = GetParam();

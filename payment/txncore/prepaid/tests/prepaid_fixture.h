@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,24 @@ public:
     // Today's keys in the store: the card-in hands them to the terminal.
     void keysOfToday(const std::string& row = "tpktak_8", std::size_t hexChars = 48);
     std::string today();
+};
+
+// A suite of `Base` whose terminal link's pauses are scaled, in this process
+// and in any child it starts, from before the link is loaded.
+template <class Base>
+class ScaledLink : public Base {
+public:
+    static void SetUpTestSuite() {
+        scale_ = std::make_unique<testkit::ScopedEnv>("SUITE_PADLINK_TIME_SCALE", "0.05");
+        Base::SetUpTestSuite();
+    }
+    static void TearDownTestSuite() {
+        Base::TearDownTestSuite();
+        scale_.reset();
+    }
+
+private:
+    static inline std::unique_ptr<testkit::ScopedEnv> scale_;
 };
 
 }  // namespace prepaidt
