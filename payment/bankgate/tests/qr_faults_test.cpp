@@ -71,6 +71,8 @@ public:
     }
     void Fault(const std::string& type, const sim::FaultScript& f) { sim::QrLedger::Fault(fe_, type, For(type), f); }
     int Charges(const std::string& order) const { return ledger_.Charges(order); }
+    bool Scan(const std::string& order) { return ledger_.Scan(order); }
+    bool Shown(const std::string& order) const { return ledger_.Shown(order); }
 
 private:
     sim::FrontEndServer& fe_;
@@ -99,14 +101,36 @@ Call Pay(const std::string& pair, const std::string& order) {
     return c;
 }
 
-// The wallet's own word on the order: paid or not.
-bool QueriedPaid(char wallet, const std::string& order) {
+// A trade query, and the wallet's own word on the order: paid or not.
+struct Poll {
+    Call call;
+    bool paid = false;
+};
+
+Poll Query(char wallet, const std::string& order) {
     const std::string input = std::string(1, wallet) + "2" + kMerch + order;
     char out[1300] = {};
-    bankgate::QrSaleEntry(input.c_str(), out, nullptr, nullptr);
-    const Fields f = Split(out);
+    Poll p;
+    const auto t0 = Clock::now();
+    p.call.rc = bankgate::QrSaleEntry(input.c_str(), out, nullptr, nullptr);
+    p.call.took = Clock::now() - t0;
+    p.call.out = Split(out);
     // The Alipay state is longer than the result code holds; the message keeps it whole.
-    return wallet == '0' ? f[0] == "01" : f[2] == "TRADE_SUCCESS";
+    p.paid = wallet == '0' ? p.call.out[0] == "01" : p.call.out[2] == "TRADE_SUCCESS";
+    return p;
+}
+
+bool QueriedPaid(char wallet, const std::string& order) { return Query(wallet, order).paid; }
+
+// The call that met the fault: an outcome of its step, in time, with its text.
+void ExpectOutcome(const char* name, const std::set<int>& results, const Call& call) {
+    std::printf("%s: %d [%s|%s|%s] %lld ms\n", name, call.rc, call.out[0].c_str(), call.out[1].c_str(),
+                call.out[2].c_str(),
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(call.took).count()));
+    EXPECT_TRUE(results.count(call.rc)) << call.rc << " " << call.out[2];
+    EXPECT_FALSE(call.out[2].empty() && call.rc != 0) << "a failure without its text";
+    // Every request waits 30 s at most; a sale makes three.
+    EXPECT_LT(call.took, 3 * 30s + 1s);
 }
 
 bool Paid(const std::string& pair, const Fields& out) {
@@ -192,24 +216,8 @@ TEST_P(QrFaults, OneSaleMeetsTheFault) {
     host_.Serve();
 
     const std::string order = c.ownOrder ? "S00000000001" : "";
-    Call call;
-    if (query) {
-        const std::string input = std::string(c.pair) + kMerch + "S00000000001";
-        char out[1300] = {};
-        const auto t0 = Clock::now();
-        call.rc = bankgate::QrSaleEntry(input.c_str(), out, nullptr, nullptr);
-        call.took = Clock::now() - t0;
-        call.out = Split(out);
-    } else {
-        call = Pay(c.pair, order);
-    }
-    std::printf("%s: %d [%s|%s|%s] %lld ms\n", c.name, call.rc, call.out[0].c_str(), call.out[1].c_str(),
-                call.out[2].c_str(),
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(call.took).count()));
-    EXPECT_TRUE(c.results.count(call.rc)) << call.rc << " " << call.out[2];
-    EXPECT_FALSE(call.out[2].empty() && call.rc != 0) << "a failure without its text";
-    // Every request waits 30 s at most; a sale makes three.
-    EXPECT_LT(call.took, 3 * 30s + 1s);
+    const Call call = query ? Query(wallet, "S00000000001").call : Pay(c.pair, order);
+    ExpectOutcome(c.name, c.results, call);
 
     // The library's own order is the host's first.
     const std::string charged = c.ownOrder ? "S00000000001" : "Q00000000001";
@@ -324,5 +332,118 @@ TEST_P(QrKillTable, TheSaleIsKilledAtTheRequest) {
 
 INSTANTIATE_TEST_SUITE_P(Steps, QrKillTable, ::testing::ValuesIn(kKills),
                          [](const ::testing::TestParamInfo<KillCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The shown code: the library asks the host for a code (after the library's
+// own order, 0001 and 1001, or with the caller's), the caller shows it, the
+// customer scans it, and the caller polls the trade query until the host says
+// paid. One trade per fault at each request of that road; the customer scans
+// only a code that reached the caller, so the host charges exactly then, and
+// the caller records paid exactly when the host charged.
+struct ShownCase {
+    const char* name;
+    char wallet;        // '0' WeChat, '1' Alipay
+    bool ownOrder;      // the caller made the order
+    const char* type;   // the request that meets the fault
+    int atPoll;         // -1: the order or code request; 0: the poll before the scan; 1: the poll after it
+    const char* fault;
+    std::set<int> results;  // of the call that met the fault
+    bool shown;             // the code reached the caller
+};
+
+void PrintTo(const ShownCase& c, std::ostream* os) { *os << c.name; }
+
+const ShownCase kShown[] = {
+    {"WeChatGoodsDropped", '0', false, "0001", -1, "drop", {-1}, false},
+    {"WeChatOrderDropped", '0', false, "1001", -1, "drop", {-2}, false},
+    {"WeChatOrderGarbled", '0', false, "1001", -1, "garble", {-3}, false},
+    {"WeChatOrderTwice", '0', false, "1001", -1, "twice", kPaid, true},
+    {"AlipayOrderCutInTheBody", '1', false, "1001", -1, "cut=120", {-2, -3}, false},
+    {"AlipayOrderLate", '1', false, "1001", -1, "delay=1500", kPaid, true},
+    {"WeChatCodeDropped", '0', true, "wx001", -1, "drop", {-1}, false},
+    {"WeChatCodeGarbled", '0', true, "wx001", -1, "garble", {-5}, false},
+    {"WeChatCodeCutInTheHead", '0', true, "wx001", -1, "cut=20", {-1}, false},
+    {"WeChatCodeTwice", '0', true, "wx001", -1, "twice", kPaid, true},
+    {"WeChatLibraryOrderCodeLate", '0', false, "wx001", -1, "delay=1500", kPaid, true},
+    {"AlipayCodeDropped", '1', true, "AL001", -1, "drop", {-1}, false},
+    {"AlipayCodeGarbled", '1', true, "AL001", -1, "garble", {-5}, false},
+    {"AlipayLibraryOrderCodeCut", '1', false, "AL001", -1, "cut=150", {-1, -3}, false},
+    {"AlipayCodeTwice", '1', true, "AL001", -1, "twice", kPaid, true},
+    {"WeChatFirstPollDropped", '0', true, "wx001", 0, "drop", {-1}, true},
+    {"WeChatPaidPollDropped", '0', false, "wx001", 1, "drop", {-1}, true},
+    {"WeChatPaidPollGarbled", '0', true, "wx001", 1, "garble", {-7}, true},
+    {"WeChatPaidPollTwice", '0', true, "wx001", 1, "twice", kPaid, true},
+    {"AlipayFirstPollGarbled", '1', true, "AL001", 0, "garble", {-7}, true},
+    {"AlipayPaidPollCut", '1', false, "AL001", 1, "cut=20", {-1}, true},
+    {"AlipayPaidPollLate", '1', true, "AL001", 1, "delay=1500", kPaid, true},
+};
+
+class QrShownFaults : public QrRoad, public ::testing::WithParamInterface<ShownCase> {
+protected:
+    void Fault(const ShownCase& c) {
+        const auto fault = sim::parseFaultScript(c.fault);
+        ASSERT_TRUE(fault) << c.fault;
+        fe_.clearScripts();
+        host_.Fault(c.type, *fault);
+        host_.Serve();
+    }
+};
+
+TEST_P(QrShownFaults, OneTradeMeetsTheFault) {
+    const ShownCase& c = GetParam();
+    const std::string pair = std::string(1, c.wallet) + "3";
+    host_.Serve();
+    if (c.atPoll < 0) Fault(c);
+    const Call code = Pay(pair, c.ownOrder ? "S00000000001" : "");
+    if (c.atPoll < 0) ExpectOutcome(c.name, c.results, code);
+    const bool shown = code.out[0] == "00" && !code.out[4].empty();
+    EXPECT_EQ(shown, c.shown) << code.out[2];
+    // The output names the order to poll, also the library's own.
+    const std::string order = c.ownOrder ? "S00000000001" : "Q00000000001";
+    if (shown) {
+        EXPECT_EQ(code.out[3], order);
+        EXPECT_NE(code.out[4].find(order), std::string::npos) << code.out[4];
+    }
+
+    // The caller polls; the customer scans the code after the first poll.
+    bool paid = false;
+    for (int poll = 0; poll < 4 && shown && !paid; ++poll) {
+        if (poll == 1) {
+            EXPECT_TRUE(host_.Scan(order));
+        }
+        if (poll == c.atPoll) Fault(c);
+        const Poll p = Query(c.wallet, code.out[3]);
+        if (poll == c.atPoll) ExpectOutcome(c.name, c.results, p.call);
+        if (poll == 0) {
+            EXPECT_FALSE(p.paid) << "paid before the customer scanned";
+        }
+        paid = p.paid;
+    }
+    // The host's ledger and the caller's agree; a code that never reached
+    // the caller was never scanned, so nothing is charged.
+    EXPECT_LE(host_.Charges(order), 1) << "charged twice";
+    EXPECT_EQ(host_.Charges(order) == 1, shown);
+    EXPECT_EQ(paid, host_.Charges(order) == 1);
+    fe_.clearScripts();
+    host_.Serve();
+    // A charged order gets no second code, and a second scan charges nothing.
+    if (shown) {
+        EXPECT_NE(Pay(pair, order).out[0], "00");
+        EXPECT_FALSE(host_.Scan(order));
+        EXPECT_EQ(host_.Charges(order), 1);
+    }
+    // The link is free: the next trade is shown, scanned and paid.
+    const Call next = Pay(pair, "S00000000002");
+    ASSERT_EQ(next.out[0], "00") << next.out[2];
+    EXPECT_FALSE(Query(c.wallet, "S00000000002").paid);
+    EXPECT_TRUE(host_.Scan("S00000000002"));
+    EXPECT_TRUE(Query(c.wallet, "S00000000002").paid);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, QrShownFaults, ::testing::ValuesIn(kShown),
+                         [](const ::testing::TestParamInfo<ShownCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -3,10 +3,12 @@
 // A wallet host with a ledger of its own, for the QR roads' fault tables: an
 // order is charged at its first payment with the customer's code, a second
 // payment of a charged order is refused, and the trade query answers from the
-// ledger.
+// ledger. A shown code ("000100") opens the order's trade and answers the
+// code's text; the order is charged when the customer scans it (`Scan`), once.
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,18 @@ public:
         answer.times = 1;
         fe.script(type, answer, f.link);
     }
+    // The customer scans the code shown for the order: true when this charged it.
+    bool Scan(const std::string& order) {
+        std::lock_guard<std::mutex> lock(mu_);
+        if (!shown_.count(order) || charges_[order] != 0) return false;
+        charges_[order] = 1;
+        return true;
+    }
+    // A code was made for the order.
+    bool Shown(const std::string& order) const {
+        std::lock_guard<std::mutex> lock(mu_);
+        return shown_.count(order) > 0;
+    }
     int Charges(const std::string& order) const {
         std::lock_guard<std::mutex> lock(mu_);
         auto it = charges_.find(order);
@@ -55,6 +69,18 @@ private:
             else
                 f = {fresh ? "00" : "05", fresh ? "" : "重复订单", "", "", "", "", fresh ? "00" : "05", "00",
                      "交易成功", "", "x"};
+        } else if (q.ok && q.kind == "000100") {
+            const std::string order = q.fields.at(alipay ? 2 : 1);
+            std::lock_guard<std::mutex> lock(mu_);
+            // A code asked again for an unpaid order is the same code; a paid order gets none.
+            const bool fresh = charges_[order] == 0;
+            shown_.insert(order);
+            const std::string code = fresh ? (alipay ? "https://qr.alipay.com/" : "weixin://wxpay/") + order : "";
+            if (alipay)
+                f = {"", "", "", "", fresh ? "00" : "05", fresh ? "下单成功" : "重复订单", "", code};
+            else
+                f = {fresh ? "00" : "05", "", "", "", "", "", fresh ? "00" : "05", fresh ? "00" : "05",
+                     fresh ? "下单成功" : "重复订单", "", code};
         } else if (q.ok && q.kind == "000300") {
             const bool paid = Charges(q.fields.at(2)) > 0;
             if (alipay)
@@ -68,6 +94,7 @@ private:
 
     mutable std::mutex mu_;
     std::map<std::string, int> charges_;
+    std::set<std::string> shown_;
 };
 
 }  // namespace sim
