@@ -449,3 +449,57 @@ TEST_F(LogisticsFlow, BankCardRechargeRetriesRefusalsAndPaperOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// The prepaid sale (0200, its print-state upload too) against a faulty front
+// end, one sale per fault after the day's sign-on. The front end grants every
+// sale it answers, so a sale whose answer never arrives whole (hung up,
+// garbled, oversize) is granted there and failed here: the control's prepaid
+// road has no lookup of a sale left without an answer.
+struct PrepaidSaleFault {
+    const char* name;
+    sim::BankHostFault fault;
+    bool garbled, silent;
+    bool paid;
+};
+
+void PrintTo(const PrepaidSaleFault& c, std::ostream* os) {
+    *os << c.name;
+}
+
+using PF = sim::BankHostFault;
+
+const PrepaidSaleFault kPrepaidSaleFaults[] = {
+    {"HungUp", PF::Close, false, false, false},   {"Silent", PF::None, false, true, false},
+    {"Garbled", PF::None, true, false, false},    {"Oversize", PF::Oversize, false, false, false},
+    {"Twice", PF::Twice, false, false, true},    {"Split", PF::Split, false, false, true},
+    {"Merged", PF::Merged, false, false, true},
+};
+
+struct PrepaidSaleFaults : PrepaidFlow, ::testing::WithParamInterface<PrepaidSaleFault> {};
+
+TEST_P(PrepaidSaleFaults, OneSaleMeetsTheFault) {
+    const PrepaidSaleFault& c = GetParam();
+    setEnv("SUITE_BRISKO_WAIT_SCALE", "0.02");
+    ASSERT_EQ(run(100), kSaleUrl + kMemberNo);  // signed on
+    sim::BankHostIsoScript s = Code("00");
+    s.fault = c.fault;
+    s.garbled = c.garbled;
+    s.silent = c.silent;
+    front->scriptIso("0200", s);
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(run(100), (c.paid ? kSaleUrl : kFailUrl) + kMemberNo);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 45s) << "the control's waits are scaled";
+    EXPECT_EQ(iso("0200", Bcd({0, 0, 0})).size(), 2u) << "one request per sale, none sent again";
+    codec::CComPortLock lock;
+    ASSERT_EQ(lock.Map("LFT_PAY"), 0);
+    EXPECT_EQ(lock.GetState(), codec::kPortFree) << "the port is given back";
+    front->scriptIso("0200", Code("00"));
+    EXPECT_EQ(run(100), kSaleUrl + kMemberNo) << "the next sale goes through";
+}
+
+INSTANTIATE_TEST_SUITE_P(Control, PrepaidSaleFaults, ::testing::ValuesIn(kPrepaidSaleFaults),
+                         [](const ::testing::TestParamInfo<PrepaidSaleFault>& i) { return std::string(i.param.name); });
+
+}  // namespace
