@@ -398,6 +398,9 @@ int QrSaleEntry(const char* input, char* output, const char* orderNoArg, const c
     if ((op == '1' || op == '3') && !orderNoArg) {
         const int rc = CreateQrOrder(amount, orderNo, addon);
         if (rc != 0) return EntryFail(r, output, rc, "生成订单失败");
+        // The caller knows no other name of an order made here: without it a
+        // payment whose answer is lost could not be queried.
+        if (op == '1') Put(r.orderNo, Trimmed(orderNo));
     } else if (orderNoArg && orderReply) {
         orderNo = orderNoArg;
         std::string ignored;

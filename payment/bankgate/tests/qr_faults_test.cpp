@@ -179,9 +179,10 @@ const FaultCase kCases[] = {
     {"AlipayPayGarbled", "11", true, "AL001", "garble", {-7}, true},
     {"AlipayPayCut", "11", true, "AL001", "cut=150", {-1, -3}, true},
     {"AlipayPayTwice", "11", true, "AL001", "twice", kPaid, true},
-    // The library's own order: the output of a payment with the customer's
-    // code carries no order number, so only the host's ledger names it.
+    // The library's own order, its answer lost: the output names the order
+    // for the query that finds the charge.
     {"AlipayLibraryOrderPayCut", "11", false, "AL001", "cut=150", {-1, -3}, true},
+    {"WeChatLibraryOrderPayGarbled", "01", false, "wx001", "garble", {-5}, true},
     {"WeChatQueryDropped", "02", true, "wx001", "drop", {-1}, false},
     {"WeChatQueryGarbled", "02", true, "wx001", "garble", {-7}, false},
     {"WeChatQueryTwice", "02", true, "wx001", "twice", kPaid, false},
@@ -221,6 +222,10 @@ TEST_P(QrFaults, OneSaleMeetsTheFault) {
 
     // The library's own order is the host's first.
     const std::string charged = c.ownOrder ? "S00000000001" : "Q00000000001";
+    const bool payment = std::string(c.type) == "wx001" || std::string(c.type) == "AL001";
+    if (!query && !c.ownOrder && (payment || call.rc == 0)) {
+        EXPECT_EQ(call.out[3], charged) << "the library's order is not named";
+    }
     // An answer held past the caller's time-out is made after the caller left.
     const auto until = Clock::now() + 5s;
     while (c.charged && host_.Charges(charged) == 0 && Clock::now() < until) std::this_thread::sleep_for(10ms);
@@ -242,7 +247,7 @@ TEST_P(QrFaults, OneSaleMeetsTheFault) {
     // found by the trade query of the order.
     fe_.clearScripts();
     host_.Serve();
-    EXPECT_EQ(QueriedPaid(wallet, charged), host_.Charges(charged) == 1);
+    EXPECT_EQ(QueriedPaid(wallet, call.out[3].empty() ? charged : call.out[3]), host_.Charges(charged) == 1);
     // A paid order is not charged again by a second payment.
     if (host_.Charges(charged) == 1 && c.ownOrder) {
         EXPECT_NE(Pay(payPair, charged).out[0], "00");
