@@ -302,6 +302,7 @@ CClientDb::CClientDb(CClientDb&& other) noexcept
       totals_(std::move(other.totals_)),
       db_(std::exchange(other.db_, nullptr)),
       path_(std::move(other.path_)),
+      sync_(other.sync_),
       fileId_(other.fileId_),
       lockWait_(other.lockWait_),
       orderIndex_(std::move(other.orderIndex_)) {}
@@ -316,6 +317,7 @@ CClientDb& CClientDb::operator=(CClientDb&& other) noexcept {
         totals_ = std::move(other.totals_);
         db_ = std::exchange(other.db_, nullptr);
         path_ = std::move(other.path_);
+        sync_ = other.sync_;
         fileId_ = other.fileId_;
         lockWait_ = other.lockWait_;
         orderIndex_ = std::move(other.orderIndex_);
@@ -337,6 +339,7 @@ bool CClientDb::Open(const std::string& path) {
             (void)detail::Exec(idle, "PRAGMA synchronous=FULL;");
             db_ = idle;
             path_ = utf8;
+            sync_ = CommitSync::Durable;
             return true;
         }
     }
@@ -356,6 +359,7 @@ bool CClientDb::Open(const std::string& path) {
     detail::InstallGbkLike(db);
     db_ = db;
     path_ = utf8;
+    sync_ = CommitSync::Durable;
     fileId_ = LogKeeper::FileId(utf8);
     LogKeeper::Instance().Keep(utf8);
     return true;
@@ -363,6 +367,11 @@ bool CClientDb::Open(const std::string& path) {
 
 void CClientDb::SetCommitSync(CommitSync mode) {
     if (!db_) return;
+    sync_ = mode;
+    ApplyCommitSync(mode);
+}
+
+void CClientDb::ApplyCommitSync(CommitSync mode) {
     (void)detail::Exec(db_, mode == CommitSync::Durable ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=NORMAL;");
 }
 

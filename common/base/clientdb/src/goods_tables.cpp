@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "clientdb/client_db.h"
+#include "platform/boot_id.h"
 #include "store_guard.h"
 
 namespace clientdb {
@@ -328,22 +329,98 @@ int CClientDb::SetHtime(std::string_view htime) {
     return GuardedStatement("SetHtime", "update htime set htime=?;", {htime});
 }
 
+namespace {
+
+// Serial numbers are made durable a run at a time (see NextSerialNo).
+constexpr int kSerialRun = 100;
+
+long SerialAfter(long n) {
+    return n == 999999 ? 1 : n + 1;
+}
+
+// Whether `n` lies in the run that ends before `end`.
+bool InSerialRun(long n, long end) {
+    for (int i = 0; i < kSerialRun; ++i)
+        if ((n = SerialAfter(n)) == end) return true;
+    return false;
+}
+
+}  // namespace
+
 int CClientDb::NextSerialNo(std::string& out) {
     if (!db_) return -2;
     Guard guard(*this, "NextSerialNo");
     if (!guard) return -1;
-    // Read and advance in one transaction: two callers never get the same number.
-    detail::Transaction tx(db_);
-    if (tx.begun() != SQLITE_OK) return CodeResult(db_, tx.begun(), "NextSerialNo");
-    Result r;
-    Run(db_, "select SerialNo from serialno;", {}, &r);
-    if (r.rc != SQLITE_OK) return CodeResult(db_, r.rc, "NextSerialNo");
-    for (const auto& row : r.rows) out = row[0];
-    const long n = detail::ReadDecimal(out);
-    const long next = n == 999999 ? 1 : n + 1;
-    int rc = Run(db_, "update serialno set SerialNo=?;", {std::to_string(next)});
-    if (rc == SQLITE_OK) rc = tx.commit();
-    return CodeResult(db_, rc, "NextSerialNo");
+    // A number must never be handed out twice, and a sync per number costs the
+    // sign-in its largest share. The store keeps the end of a run of numbers
+    // made durable at once, with the boot it was made in; the numbers within
+    // the run commit without a sync. A power cut may undo those commits, but
+    // the machine then starts again: in a new boot the next number is the
+    // run's end, past every number the lost commits handed out.
+    const std::string boot = platform::BootId();
+    struct Step {
+        int rc = SQLITE_OK;
+        std::string text;    // as stored
+        long n = 0;          // the number handed out
+        bool inRun = false;  // within a run of this boot: no new run
+        bool jumped = false;
+    };
+    const auto read = [&](bool inTransaction) {
+        Step st;
+        Result r;
+        if ((st.rc = Run(db_, "select SerialNo from serialno;", {}, &r)) != SQLITE_OK) return st;
+        for (const auto& row : r.rows) st.text = row[0];
+        st.n = detail::ReadDecimal(st.text);
+        if (boot.empty()) return st;
+        Result run;
+        if (inTransaction)
+            st.rc = detail::Exec(db_, "create table if not exists serialrun(Upto char(10),Boot char(40));");
+        if (st.rc == SQLITE_OK) st.rc = Run(db_, "select Upto,Boot from serialrun;", {}, &run);
+        if (st.rc != SQLITE_OK || run.rows.empty() || run.rows[0].size() != 2) return st;
+        const long end = detail::ReadDecimal(run.rows[0][0]);
+        if (!InSerialRun(st.n, end)) return st;
+        st.inRun = run.rows[0][1] == boot;
+        if (!st.inRun) st.jumped = true, st.n = end;
+        return st;
+    };
+    // The sync is chosen before the transaction (a run is durable whatever
+    // the connection's setting); inside a caller's transaction its commit decides.
+    const bool alone = sqlite3_get_autocommit(db_) != 0;
+    bool relaxed = alone && read(false).inRun;
+    for (;;) {
+        const CommitSync mode = relaxed ? CommitSync::Relaxed : CommitSync::Durable;
+        const bool apply = alone && mode != sync_;
+        if (apply) ApplyCommitSync(mode);
+        int rc;
+        bool again = false;
+        {
+            // Read and advance in one transaction: two callers never get the same number.
+            detail::Transaction tx(db_);
+            rc = tx.begun();
+            Step st;
+            if (rc == SQLITE_OK) rc = (st = read(true)).rc;
+            // Another process began a run meanwhile: again, durably (the
+            // setting cannot change inside the transaction).
+            again = rc == SQLITE_OK && relaxed && !st.inRun;
+            if (rc == SQLITE_OK && !again) {
+                out = st.jumped ? std::to_string(st.n) : st.text;
+                rc = Run(db_, "update serialno set SerialNo=?;", {std::to_string(SerialAfter(st.n))});
+            }
+            if (rc == SQLITE_OK && !again && !boot.empty() && !st.inRun) {
+                long end = st.n;
+                for (int i = 0; i < kSerialRun; ++i) end = SerialAfter(end);
+                rc = detail::Exec(db_, "delete from serialrun;");
+                if (rc == SQLITE_OK) rc = Run(db_, "insert into serialrun values(?,?);", {std::to_string(end), boot});
+            }
+            if (rc == SQLITE_OK && !again) rc = tx.commit();
+        }
+        if (apply) ApplyCommitSync(sync_);
+        if (again) {
+            relaxed = false;
+            continue;
+        }
+        return CodeResult(db_, rc, "NextSerialNo");
+    }
 }
 
 int CClientDb::GetPayCount(std::string_view PayID, std::string& out) {

@@ -400,6 +400,29 @@ TEST_F(ClientDbCounters, SerialNumberHandsOutAndAdvances) {
     }
 }
 
+// Numbers within a run commit without a sync, so a power cut may undo them;
+// the machine then starts again, and no number may come out twice.
+TEST_F(ClientDbCounters, SerialNumbersUndoneByAPowerCutAreNeverHandedOutAgain) {
+    exec("update serialno set SerialNo='41'");
+    std::vector<long> taken;
+    for (int i = 0; i < 150; ++i) {
+        std::string out;
+        ASSERT_EQ(db.NextSerialNo(out), 0);
+        taken.push_back(std::stol(out));
+    }
+    for (std::size_t i = 0; i < taken.size(); ++i) ASSERT_EQ(taken[i], 41 + long(i)) << "consecutive within a boot";
+    // The last durable state: the second run made when 141 was taken; the
+    // numbers after it lost, as the boot they were taken in.
+    exec("update serialno set SerialNo='142'");
+    exec("update serialrun set Boot='an earlier boot'");
+    std::string out;
+    ASSERT_EQ(db.NextSerialNo(out), 0);
+    EXPECT_EQ(out, "241") << "past every number of the lost commits";
+    ASSERT_EQ(db.NextSerialNo(out), 0);
+    EXPECT_EQ(out, "242");
+    EXPECT_EQ(scalar("select SerialNo from serialno"), "243");
+}
+
 TEST_F(ClientDbCounters, HtimeAndPayWays) {
     std::string t = "old";
     db.GetHtime(t);

@@ -256,6 +256,8 @@ private:
     // Most writes: one statement under the store's lock. -2 without a connection,
     // -1 when the lock cannot be had, else SQLite's code (logged when it failed).
     int GuardedStatement(const char* op, std::string_view sql, std::initializer_list<detail::Param> params);
+    // The connection's setting alone, for one commit.
+    void ApplyCommitSync(CommitSync mode);
 
     OrderSummary summary_;
     OrderDelivery delivery_;
@@ -264,6 +266,7 @@ private:
     ReceiptTotals totals_;
     sqlite3* db_ = nullptr;
     std::string path_;           // as opened, in UTF-8
+    CommitSync sync_ = CommitSync::Durable;
     std::uint64_t fileId_ = 0;   // the file the connection is on
     std::chrono::milliseconds lockWait_ = kLockWait;
     // The count that QueryOrders found for a search that reads the whole table,
