@@ -1,29 +1,36 @@
-#include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
+#include <mutex>
 
+#include "platform/module.h"
 #include "platform/ocr/ocr.h"
+#include "platform/paths.h"
 
 namespace platform::ocr {
 
+namespace {
+
+constexpr const char* kPictureModule = "libplatform_ocr_pictures.so";
+
+using BinarizeFn = int (*)(const char*);
+
+// The picture codecs' module beside this library, loaded once and kept.
+BinarizeFn Binarizer() {
+    static std::once_flag once;
+    static BinarizeFn fn = nullptr;
+    std::call_once(once, [] {
+        // Never unloaded: the codecs' libraries stay to the process's end.
+        auto* module = new Module;
+        const auto path = ModuleDir(reinterpret_cast<const void*>(&Binarizer)) / kPictureModule;
+        if (module->Load(path) != ModuleError::Ok) return;
+        fn = module->FindAs<BinarizeFn>("platform_ocr_binarize_file");
+    });
+    return fn;
+}
+
+}  // namespace
+
 bool BinarizeFile(const std::filesystem::path& file) {
-    cv::Mat src = cv::imread(file.string(), cv::IMREAD_UNCHANGED);
-    if (src.empty() || src.depth() != CV_8U || src.channels() < 3) return false;
-    cv::Mat out = src.clone();
-    const int channels = src.channels();
-    for (int y = 0; y < src.rows; ++y) {
-        const unsigned char* s = src.ptr<unsigned char>(y);
-        unsigned char* d = out.ptr<unsigned char>(y);
-        for (int x = 0; x < src.cols; ++x) {
-            const unsigned char* p = s + x * channels;
-            const unsigned char v = (p[0] + p[1] + p[2]) / 3 > 128 ? 255 : 0;
-            d[x * channels] = d[x * channels + 1] = d[x * channels + 2] = v;
-        }
-    }
-    try {
-        return cv::imwrite(file.string(), out);
-    } catch (const cv::Exception&) {
-        return false;
-    }
+    const BinarizeFn fn = Binarizer();
+    return fn && fn(file.string().c_str()) != 0;
 }
 
 }  // namespace platform::ocr

@@ -66,6 +66,28 @@ TEST(OcrBinarize, MeanAboveOneHundredTwentyEightIsWhite) {
     EXPECT_FALSE(platform::ocr::BinarizeFile(dir.path() / "missing.bmp"));
 }
 
+// The picture codecs' hundred libraries cost a program's start most of its
+// time: they come with the first black-and-white step, not with the layer.
+TEST(OcrBinarize, TheCodecsComeWithTheFirstStepOnly) {
+    const auto codecsMapped = [] {
+        std::ifstream maps("/proc/self/maps");
+        std::string line;
+        while (std::getline(maps, line))
+            if (line.find("libopencv_imgcodecs") != std::string::npos) return true;
+        return false;
+    };
+    if (codecsMapped()) GTEST_SKIP() << "an earlier step of this process loaded them";
+    platform::ui::InitUi();
+    testkit::TempDir dir("ocr-lazy");
+    const fs::path file = dir.path() / "temp.bmp";
+    QImage image(2, 1, QImage::Format_RGB888);
+    image.fill(QColor(200, 200, 200));
+    ASSERT_TRUE(image.save(QString::fromStdString(file.string()), "BMP"));
+    ASSERT_TRUE(platform::ocr::BinarizeFile(file));
+    EXPECT_TRUE(codecsMapped());
+    EXPECT_EQ(QImage(QString::fromStdString(file.string())).pixelColor(1, 0), QColor(255, 255, 255));
+}
+
 // One engine reads every picture; afterwards the encrypted store still opens
 // in this process, whose OpenCV brought libsqlite3 along.
 TEST(OcrEngineTest, ReadsRenderedAmountsThenTheEncryptedStoreOpens) {
