@@ -16,9 +16,9 @@ using BinarizeFn = int (*)(const char*);
 BinarizeFn Binarizer() {
     static std::once_flag once;
     static BinarizeFn fn = nullptr;
+    // Never unloaded: the codecs' libraries stay to the process's end.
+    static Module* module = new Module;
     std::call_once(once, [] {
-        // Never unloaded: the codecs' libraries stay to the process's end.
-        auto* module = new Module;
         const auto path = ModuleDir(reinterpret_cast<const void*>(&Binarizer)) / kPictureModule;
         if (module->Load(path) != ModuleError::Ok) return;
         fn = module->FindAs<BinarizeFn>("platform_ocr_binarize_file");

@@ -127,6 +127,7 @@ TEST(ClientDbOpen, AReopenedStoreIsAsAFreshConnection) {
         const std::string path = (dir.path() / "client.db").string();
         ASSERT_EQ(fixture::MakeDeliveredDb(path), "");
         sqlite3_stmt* unfinished = nullptr;
+        sqlite3* refused = nullptr;  // a connection with a statement open does not close
         {
             CClientDb store;
             ASSERT_TRUE(store.Open(path));
@@ -140,10 +141,12 @@ TEST(ClientDbOpen, AReopenedStoreIsAsAFreshConnection) {
                 ASSERT_EQ(sqlite3_prepare_v2(store.handle(), "select * from PayCount", -1, &unfinished, nullptr),
                           SQLITE_OK);
                 ASSERT_EQ(sqlite3_step(unfinished), SQLITE_ROW);
+                refused = store.handle();
             }
             if (left != Left::ClosedByTheObjectsEnd) store.Close();
         }
         sqlite3_finalize(unfinished);
+        sqlite3_close(refused);
         CClientDb again, beside;
         ASSERT_TRUE(again.Open(path));
         ASSERT_TRUE(beside.Open(path));
