@@ -340,8 +340,9 @@ int CtellixCtrl::settledRequest(const CardTrade& t) {
                 release();
                 break;
         }
-        if (!trade.tcp || !trade.tcp->connected()) return -2;
     }
+    // Without a link nothing goes: nothing to hold.
+    if (!trade.tcp || !trade.tcp->connected()) return (bank.*t.request)();
     WriteTerParam(trade.store, name.c_str(), amount);
     const int r = (bank.*t.request)();
     if (r == 0) return approved();
