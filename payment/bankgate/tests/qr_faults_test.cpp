@@ -263,7 +263,8 @@ INSTANTIATE_TEST_SUITE_P(Steps, QrFaults, ::testing::ValuesIn(kCases),
 
 // The sale's process killed when its request reaches the host, at each
 // request of the road: the host's word on the order is the query's, the order
-// is not charged by a second payment, and the next sale is paid.
+// is not charged by a second payment, and the next sale is paid. A shown code
+// the dead process never showed is shown again and paid once.
 struct KillCase {
     const char* name;
     const char* pair;
@@ -278,6 +279,8 @@ const KillCase kKills[] = {
     {"AtTheOrder", "11", false, "1001"},
     {"AtTheWeChatPayment", "01", true, "wx001"},
     {"AtTheAlipayPayment", "11", true, "AL001"},
+    {"AtTheWeChatShownCode", "03", true, "wx001"},
+    {"AtTheAlipayShownCodeOfTheLibraryOrder", "13", false, "AL001"},
 };
 
 // The child's side: one sale against the front end the parent names.
@@ -322,15 +325,26 @@ TEST_P(QrKillTable, TheSaleIsKilledAtTheRequest) {
 
     const std::string charged = c.ownOrder ? "S00000000001" : "Q00000000001";
     const bool payment = std::string(c.type) == "wx001" || std::string(c.type) == "AL001";
+    // A shown code is charged only when scanned: the dead process showed none.
+    const bool shownCode = c.pair[1] == '3';
+    const bool charges = payment && !shownCode;
     const auto wait = Clock::now() + 5s;
-    while (payment && host_.Charges(charged) == 0 && Clock::now() < wait) std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(host_.Charges(charged), payment ? 1 : 0);
+    while (payment && host_.Charges(charged) == 0 && !host_.Shown(charged) && Clock::now() < wait)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(host_.Charges(charged), charges ? 1 : 0);
     const char wallet = c.pair[0];
-    EXPECT_EQ(QueriedPaid(wallet, charged), payment);
+    EXPECT_EQ(QueriedPaid(wallet, charged), charges);
     const std::string payPair = std::string(1, wallet) + "1";
-    if (payment) {
+    if (charges) {
         EXPECT_NE(Pay(payPair, charged).out[0], "00");
         EXPECT_EQ(host_.Charges(charged), 1) << "charged twice";
+    }
+    // Started again, the order's code is shown, scanned and paid once.
+    if (shownCode) {
+        EXPECT_EQ(Pay(c.pair, charged).out[0], "00");
+        EXPECT_TRUE(host_.Scan(charged));
+        EXPECT_TRUE(QueriedPaid(wallet, charged));
+        EXPECT_EQ(host_.Charges(charged), 1);
     }
     EXPECT_EQ(Pay(payPair, "S00000000002").out[0], "00");
 }
