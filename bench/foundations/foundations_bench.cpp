@@ -11,6 +11,7 @@
 
 #include "base/daily_log.h"
 #include "base/host_context.h"
+#include "base/json_reply.h"
 #include "base/json_text.h"
 #include "base/server_request.h"
 #include "raw_post.h"
@@ -75,6 +76,19 @@ void BM_ParseFrontEndReply(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * reply.size()));
 }
 BENCHMARK(BM_ParseFrontEndReply);
+
+// The same reply read in place, as the exchanges read it.
+void BM_ReadFrontEndReplyInPlace(benchmark::State& state) {
+    const std::string reply = typicalReply();
+    JsonReply view;
+    for (auto _ : state) {
+        view.Parse(reply);
+        std::string last = view.Root().Member("bankData19").Member("bankName").Text();
+        benchmark::DoNotOptimize(last.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * reply.size()));
+}
+BENCHMARK(BM_ReadFrontEndReplyInPlace);
 
 // One whole exchange over HTTP with the simulated front end on the loopback.
 void BM_PostAndUnpack(benchmark::State& state) {

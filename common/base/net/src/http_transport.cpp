@@ -36,18 +36,93 @@ void globalInit() {
 struct EasyDeleter {
     void operator()(CURL* h) const { curl_easy_cleanup(h); }
 };
-struct ListDeleter {
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
 using Easy = std::unique_ptr<CURL, EasyDeleter>;
-using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
 
-// Everything one post owns; nothing of it outlives the call.
+// Everything one post owns; nothing of it outlives the call but the handle, which
+// goes back to the pool (see PostHandle).
 struct PostTransfer {
-    Easy handle;
-    HeaderList headers;
+    CURL* handle = nullptr;
     char error[CURL_ERROR_SIZE] = {};
     std::string reply;  // the body, then every byte received (the posted bytes are apart)
+};
+
+// The posts' one header list, made once and only read by the transfers.
+const curl_slist* postHeaders() {
+    static const curl_slist* headers = [] {
+        curl_slist* list = curl_slist_append(nullptr, "Content-Type: textml");
+        // Never wait for a "100 Continue" before sending a large body.
+        if (list && !curl_slist_append(list, "Expect:")) {
+            curl_slist_free_all(list);
+            list = nullptr;
+        }
+        return list;
+    }();
+    return headers;
+}
+
+// Idle post handles, reset for each post: making one costs a good part of a
+// loopback round trip. A handle keeps no connection for another request (a
+// request is never sent again on a connection that turns out dead). The pool
+// itself is never destroyed, since a worker may post at exit; its handles are
+// freed when the module is unloaded or the process ends, and a handle given back
+// after that is freed at once.
+struct HandlePool {
+    static constexpr int kKept = 4;
+    std::mutex lock;
+    CURL* idle[kKept] = {};
+    int count = 0;
+    bool closed = false;
+};
+
+struct PoolCloser {
+    HandlePool& pool;
+    ~PoolCloser() {
+        std::lock_guard<std::mutex> hold(pool.lock);
+        pool.closed = true;
+        while (pool.count > 0) curl_easy_cleanup(pool.idle[--pool.count]);
+    }
+};
+
+HandlePool& handlePool() {
+    static HandlePool& pool = *new HandlePool;
+    static PoolCloser closer{pool};
+    return pool;
+}
+
+// A handle of the pool (or a new one) for one post, given back when it ends.
+class PostHandle {
+public:
+    PostHandle() {
+        HandlePool& pool = handlePool();
+        {
+            std::lock_guard<std::mutex> hold(pool.lock);
+            if (pool.count > 0) handle_ = pool.idle[--pool.count];
+        }
+        if (handle_)
+            curl_easy_reset(handle_);
+        else
+            handle_ = curl_easy_init();
+    }
+    ~PostHandle() {
+        if (!handle_) return;
+        HandlePool& pool = handlePool();
+        {
+            std::lock_guard<std::mutex> hold(pool.lock);
+            if (!pool.closed && pool.count < HandlePool::kKept) {
+                // Kept past the post: its error buffer must not point into it.
+                curl_easy_setopt(handle_, CURLOPT_ERRORBUFFER, nullptr);
+                pool.idle[pool.count++] = handle_;
+                return;
+            }
+        }
+        curl_easy_cleanup(handle_);
+    }
+    PostHandle(const PostHandle&) = delete;
+    PostHandle& operator=(const PostHandle&) = delete;
+    CURL* get() const { return handle_; }
+
+private:
+    CURL* handle_ = nullptr;
 };
 
 void copyError(char* out, const char* error, CURLcode code) {
@@ -65,13 +140,11 @@ void limitProtocols(CURL* h) {
 
 bool HttpInitConnection(const std::string& body, PostTransfer& t, const std::string& url,
                         int timeoutSeconds) {
-    globalInit();
-    t.handle.reset(curl_easy_init());
     if (!t.handle) {
         Diagnose("Failed to create Json::CURL connection");
         return false;
     }
-    CURL* h = t.handle.get();
+    CURL* h = t.handle;
     curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE, static_cast<long>(std::strlen(body.c_str())));
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.c_str());
     CURLcode rc = curl_easy_setopt(h, CURLOPT_ERRORBUFFER, t.error);
@@ -98,8 +171,9 @@ bool HttpInitConnection(const std::string& body, PostTransfer& t, const std::str
     limitProtocols(h);
     curl_easy_setopt(h, CURLOPT_TIMEOUT, static_cast<long>(timeoutSeconds));
     curl_easy_setopt(h, CURLOPT_HEADER, 0L);
-    t.headers.reset(curl_slist_append(nullptr, "Content-Type: textml"));
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, t.headers.get());
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, const_cast<curl_slist*>(postHeaders()));
+    curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(h, CURLOPT_TCP_NODELAY, 1L);
     return true;
 }
 
@@ -174,14 +248,17 @@ std::size_t CurlWriteToFile(char* data, std::size_t size, std::size_t count, voi
 
 int HttpPostJson(const std::string& url, std::string body, std::string& reply, char* errorText,
                  int timeoutSeconds) {
+    globalInit();
+    PostHandle handle;
     PostTransfer t;
+    t.handle = handle.get();
     t.reply.assign(body.c_str());
     if (!HttpInitConnection(body, t, url, timeoutSeconds)) {
         Diagnose("Connection initializion failed");
         copyError(errorText, t.error, CURLE_FAILED_INIT);
         return 1;
     }
-    const CURLcode rc = curl_easy_perform(t.handle.get());
+    const CURLcode rc = curl_easy_perform(t.handle);
     if (rc != CURLE_OK) {
         copyError(errorText, t.error, rc);
         return 0;

@@ -76,8 +76,7 @@ std::string nullToEmpty(std::string s) {
 }
 
 // The reply's own code and message: only "(null)" stands for nothing there.
-std::string replyMember(const Json::Value& reply, const char* name) {
-    std::string s = JsonMemberText(reply, name);
+std::string replyMember(std::string s) {
     if (s == "(null)") s.clear();
     return s;
 }
@@ -359,10 +358,41 @@ int CServerRequest::CheckReplyCode(const std::string& rawReply, char* message) {
     return result;
 }
 
+void CServerRequest::forgetReply() {
+    std::lock_guard<std::mutex> hold(treeLock_);
+    rawReply_.clear();
+    viewRead_ = false;
+    (void)view_.Parse({});
+    reply_ = Json::Value();
+    treeMade_ = true;
+}
+
+const Json::Value& CServerRequest::ParsedReply() const {
+    std::lock_guard<std::mutex> hold(treeLock_);
+    if (!treeMade_) {
+        ParseJsonText(rawReply_, reply_);
+        treeMade_ = true;
+    }
+    return reply_;
+}
+
+std::string CServerRequest::memberText(const char* name) const {
+    if (viewRead_) return view_.Root().Member(name).Text();
+    return JsonMemberText(ParsedReply(), name);
+}
+
+std::string CServerRequest::memberText(const std::string& object, const char* name) const {
+    if (viewRead_) return view_.Root().Member(object).Member(name).Text();
+    const Json::Value& tree = ParsedReply();
+    if (!tree.isObject()) return {};
+    const Json::Value* inner = tree.find(object.data(), object.data() + object.size());
+    return inner ? JsonMemberText(*inner, name) : std::string();
+}
+
 int CServerRequest::exchange(Form form, char* message) {
     replied_ = false;
     keptReply_.clear();
-    reply_ = Json::Value();  // a failed send leaves nothing of an earlier reply to read
+    forgetReply();  // a failed send leaves nothing of an earlier reply to read
     const std::string body = composeBody(form);
     std::string posted;
     char error[kHttpErrorTextSize] = {};
@@ -379,12 +409,18 @@ int CServerRequest::exchange(Form form, char* message) {
             copyCut(message, kRequestMessageSize, noConnectionText());
         return -1;
     }
-    std::string raw = posted.substr(sent.size(), kReplyMax);
-    if (!ParseJsonText(raw, reply_)) TraceText("解包!");
+    rawReply_.assign(posted, sent.size(), kReplyMax);
+    const std::string& raw = rawReply_;
+    viewRead_ = view_.Parse(raw);
+    if (!viewRead_) TraceText("解包!");
+    {
+        std::lock_guard<std::mutex> hold(treeLock_);
+        treeMade_ = false;
+    }
 
     replied_ = true;
-    const std::string code = cut(replyMember(reply_, "RetCode"), 99);
-    const std::string retMessage = cut(replyMember(reply_, "RetMessage"), 1024);
+    const std::string code = cut(replyMember(memberText("RetCode")), 99);
+    const std::string retMessage = cut(replyMember(memberText("RetMessage")), 1024);
     if (!retMessage.empty()) copyCut(message, kRequestMessageSize, retMessage);
     keptReply_ = withoutQuotes(raw);
 
@@ -459,13 +495,13 @@ int CServerRequest::SendFlatAndUnpack(char* message) {
 }
 
 int CServerRequest::JsonFieldText(const std::string& name, char* buffer, std::size_t capacity) const {
-    const std::string text = nullToEmpty(JsonMemberText(reply_, name.c_str()));
+    const std::string text = nullToEmpty(memberText(name.c_str()));
     copyCut(buffer, capacity, text);
     return text.empty() ? -1 : 0;
 }
 
 std::string CServerRequest::JsonFieldString(const std::string& name) const {
-    return cut(nullToEmpty(JsonMemberText(reply_, name.c_str())), 99);
+    return cut(nullToEmpty(memberText(name.c_str())), 99);
 }
 
 int CServerRequest::JsonFieldTextOrNull(const std::string& object, const std::string& name, char* buffer,
@@ -476,10 +512,7 @@ int CServerRequest::JsonFieldTextOrNull(const std::string& object, const std::st
 }
 
 std::string CServerRequest::JsonMemberFieldString(const std::string& object, const std::string& name) const {
-    if (!reply_.isObject()) return {};
-    const Json::Value* inner = reply_.find(object.data(), object.data() + object.size());
-    if (!inner) return {};
-    return cut(nullToEmpty(JsonMemberText(*inner, name.c_str())), 10239);
+    return cut(nullToEmpty(memberText(object, name.c_str())), 10239);
 }
 
 std::string CServerRequest::ReplyTextValue(const std::string& source, const std::string& key,

@@ -2,7 +2,9 @@
 
 #include <httplib.h>
 
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "net_fixture.h"
 
@@ -123,6 +125,40 @@ TEST(HttpPostRedirect, FollowsHttpRedirectsOnly) {
     EXPECT_NE(std::string(error), "");
     EXPECT_EQ(HttpPostJson("ftp://127.0.0.1/x", "x", reply, error, 10), 0);
     EXPECT_EQ(reply, "");
+}
+
+// Handles are reused from post to post; what one post set or met
+// (its connection, its failure) is not carried into the next.
+TEST(HttpPostHandle, EveryPostHasAConnectionOfItsOwnAndNoWaitForAContinue) {
+    PlainServer s;
+    std::mutex lock;
+    std::vector<int> ports;
+    std::vector<std::string> expects;
+    s.server().Post("/fe", [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard<std::mutex> hold(lock);
+        ports.push_back(req.remote_port);
+        expects.push_back(req.get_header_value("Expect"));
+        res.set_content("ok", "text/plain");
+    });
+    const std::string big(2 * 1024 * 1024, 'b');
+    char error[kHttpErrorTextSize] = {};
+    for (const std::string& body : {std::string("one"), big, std::string("three")}) {
+        std::string reply;
+        ASSERT_EQ(HttpPostJson(s.url("/fe"), body, reply, error, 10), 0);
+        EXPECT_EQ(reply, body + "ok");
+        EXPECT_STREQ(error, "");
+        reply.clear();
+        EXPECT_EQ(HttpPostJson("http://127.0.0.1:1/none", body, reply, error, 10), 0);  // nobody listens
+        EXPECT_EQ(reply, "");
+        EXPECT_STRNE(error, "");
+        error[0] = '\0';
+    }
+    std::lock_guard<std::mutex> hold(lock);
+    ASSERT_EQ(ports.size(), 3u);
+    EXPECT_NE(ports[0], ports[1]);
+    EXPECT_NE(ports[1], ports[2]);
+    EXPECT_NE(ports[0], ports[2]);
+    EXPECT_EQ(expects, std::vector<std::string>(3, ""));
 }
 
 TEST(HttpDownload, WritesOnlyWhatArrivesAndFailsOnErrors) {

@@ -115,6 +115,8 @@ TEST_F(ServerRequest, ResultCodesFollowTheParsedCodeThenTheTextCheck) {
         {"(null) message", "{\"RetCode\":\"01\",\"RetMessage\":\"(null)\"}", 1, 1, "(null)"},
         {"null message is a message", "{\"RetCode\":\"01\",\"RetMessage\":\"null\"}", -1, 1, "null"},
         {"not JSON with RetCode:00,", "RetCode:00,RetMessage:好}", 0, 0, "好"},
+        // what the tree reader made of a cut reply is read
+        {"cut after the message", "{\"RetCode\":\"7012_00\",\"RetMessage\":\"ok\",\"Data\":{", 0, 0, "ok"},
         {"sResMsg", "{\"sResMsg\":\"余额不足\",\"RetCode\":\"99\"}", 1, 1, "余额不足"},
         {"array", "[1,2]", 1, 1, ""},
     };
@@ -201,6 +203,7 @@ TEST_F(ServerRequest, NoReplyGivesMinusOneTheConnectionTextAndOneLogLine) {
     EXPECT_EQ(r.SendAndUnpack(message), -1);
     EXPECT_STREQ(message, "连接失败,请检查本地网络或者稍候再试!");
     EXPECT_EQ(r.ReplyTextLength(), 0);
+    EXPECT_TRUE(r.ParsedReply().isNull());
     EXPECT_EQ(logLines(), std::vector<std::string>{"cashier01 连接失败,请检查本地网络或者稍候再试!  (null)"});
 
     char itemsMessage[kRequestMessageSize] = {};
@@ -236,6 +239,8 @@ TEST_F(ServerRequest, GbkBodyArrivesByteForByteAndReadersSeeTheReply) {
     EXPECT_EQ(r.JsonFieldTextOrNull("bankData0", "cityId", buf, 3), 0);
     EXPECT_STREQ(buf, "11");
     EXPECT_EQ(r.JsonFieldTextOrNull("bankData1", "cityId", buf, sizeof buf), -1);
+    EXPECT_EQ(r.ParsedReply()["bankData0"]["bankName"].asString(), "北京市");
+    EXPECT_EQ(r.ParsedReply()["N"].asInt(), 5);
 
     std::string kept(static_cast<std::size_t>(r.ReplyTextLength()) + 1, '\0');
     r.GetReplyText(kept.data());

@@ -5,7 +5,8 @@
 #include <string>
 
 // HTTP exchanges of the client programs, on libcurl. Each call runs on the caller's
-// thread and keeps no state between calls, so threads may post at the same time.
+// thread and keeps nothing of one transfer for the next (no connection either: each
+// post has its own), so threads may post at the same time.
 
 // Size of the error text that the transfers write (libcurl's error buffer).
 inline constexpr std::size_t kHttpErrorTextSize = 256;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/json_reply.h"
 #include "base/records.h"
 
 // One field of a request: section 1 "AppHead", 2 "TransData", 3 the third object.
@@ -79,7 +80,8 @@ public:
     int JsonFieldTextOrNull(const std::string& object, const std::string& name, char* buffer,
                             std::size_t capacity) const;
     std::string JsonMemberFieldString(const std::string& object, const std::string& name) const;
-    const Json::Value& ParsedReply() const { return reply_; }
+    // The reply as a tree, made when first asked for after a send.
+    const Json::Value& ParsedReply() const;
 
     // The value after key and separator up to the end marker or "}" of a flat text.
     std::string ReplyTextValue(const std::string& source, const std::string& key,
@@ -119,13 +121,23 @@ private:
     std::string composeBody(Form form);
     void fillHead(const std::string& transType, const std::string& serialNo, bool wholeHead);
     void releaseHold();
+    void forgetReply();
+    std::string memberText(const char* name) const;
+    std::string memberText(const std::string& object, const char* name) const;
 
     std::string sectionNames_[3] = {"AppHead", "TransData", "userData"};
     int sectionCount_ = 0;
     std::string url_;
     std::string requestText_;
     std::string keptReply_;
-    Json::Value reply_;
+    // The reply is read in place; the tree is made only for ParsedReply, or at once
+    // for a text that is not JSON (whatever the tree reader made of it is read then).
+    std::string rawReply_;
+    JsonReply view_;
+    bool viewRead_ = false;
+    mutable std::mutex treeLock_;
+    mutable bool treeMade_ = true;
+    mutable Json::Value reply_;
     std::vector<RequestField> fields_;
     std::vector<RequestField> secondaryFields_;
     std::vector<RequestItem> items_;
