@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QThread>
+#include <QTimer>
 
 #include <unistd.h>
 #include <atomic>
@@ -179,11 +180,24 @@ bool PumpMessagesUntil(const std::function<bool()>& done, std::chrono::milliseco
     detail::EnsureApp();
     QElapsedTimer t;
     t.start();
+    // On the UI thread the wait ends with the next event (work another thread
+    // hands over, a timer) or after a millisecond for a condition no event
+    // announces; a fixed sleep made every hand-over wait for it.
+    const bool uiThread = IsUiThread();
     while (!done()) {
         if (t.elapsed() >= timeout.count()) return done();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QCoreApplication::sendPostedEvents();
-        if (!done()) QThread::msleep(1);
+        if (done()) break;
+        if (uiThread) {
+            QTimer wake;
+            wake.setSingleShot(true);
+            wake.setTimerType(Qt::PreciseTimer);
+            wake.start(1);
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        } else {
+            QThread::msleep(1);
+        }
     }
     return true;
 }
