@@ -90,6 +90,10 @@ void RegisterModalLoop(void* loop);
 void UnregisterModalLoop(void* loop);
 void ExitModalLoops(int code);
 
+// The screen point GetMessagePos gives until the next mouse message (a report
+// that comes from outside the program's windows, such as the tray icon's).
+void SetMessagePos(Point at);
+
 // Starts a caption drag of the window's top-level window (WM_NCLBUTTONDOWN, HTCAPTION).
 void BeginCaptionDrag(Window::Impl* impl);
 

@@ -7,7 +7,9 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QSystemTrayIcon>
+#include <QWindow>
 
+#include <algorithm>
 #include <mutex>
 
 #include "internal.h"
@@ -87,6 +89,37 @@ unsigned TrackPopupMenuEx(const std::vector<MenuItem>& items, unsigned flags, Po
     return chosen;
 }
 
+namespace {
+
+// The icon belongs to the desktop's notification area, not to a window of the
+// program: a modal dialog (the main window itself runs as one) must not block
+// its clicks. Whenever the toolkit blocks the icon's window, that window is
+// made a transient of the topmost modal window, which unblocks it. Watched on
+// the icon's widget: the toolkit makes its window anew when the area changes.
+class TrayUnblocker : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::WindowBlocked)
+            if (auto* w = qobject_cast<QWidget*>(watched); w && w->windowHandle())
+                if (QWindow* modal = QGuiApplication::modalWindow(); modal && modal != w->windowHandle())
+                    w->windowHandle()->setTransientParent(modal);
+        return false;
+    }
+};
+
+// The widgets the toolkit made for the icons in the notification area.
+std::vector<QWidget*> IconWidgets() {
+    std::vector<QWidget*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("QSystemTrayIconSys")) out.push_back(w);
+    return out;
+}
+
+}  // namespace
+
 struct TrayIcon::Impl {
     Hwnd owner = 0;
     unsigned id = 0;
@@ -103,6 +136,12 @@ std::vector<TrayIcon::Impl*>& Icons() {
 }
 void Report(const TrayIcon::Impl* impl, std::uint32_t mouse) {
     PostMessage(impl->owner, impl->callback, WParam(impl->id), LParam(mouse));
+}
+// A click on the icon on the display: the owner's menu opens where it was.
+void ReportClick(const TrayIcon::Impl* impl, std::uint32_t mouse) {
+    const QPoint at = QCursor::pos();
+    detail::SetMessagePos(Point{at.x(), at.y()});
+    Report(impl, mouse);
 }
 }  // namespace
 
@@ -144,11 +183,18 @@ bool TrayIcon::Add(Hwnd owner, unsigned id, std::uint32_t callbackMessage, const
         impl_->icon->setToolTip(detail::FromGbk(tip));
         Impl* impl = impl_;
         QObject::connect(impl_->icon, &QSystemTrayIcon::activated, [impl](QSystemTrayIcon::ActivationReason r) {
-            if (r == QSystemTrayIcon::Trigger) Report(impl, WM_LBUTTONUP);
-            if (r == QSystemTrayIcon::DoubleClick) Report(impl, WM_LBUTTONDBLCLK);
-            if (r == QSystemTrayIcon::Context) Report(impl, WM_RBUTTONUP);
+            if (r == QSystemTrayIcon::Trigger) ReportClick(impl, WM_LBUTTONUP);
+            if (r == QSystemTrayIcon::DoubleClick) ReportClick(impl, WM_LBUTTONDBLCLK);
+            if (r == QSystemTrayIcon::Context) ReportClick(impl, WM_RBUTTONUP);
         });
+        const std::vector<QWidget*> before = IconWidgets();
         impl_->icon->show();
+        for (QWidget* w : IconWidgets()) {
+            if (std::find(before.begin(), before.end(), w) != before.end()) continue;
+            w->installEventFilter(new TrayUnblocker(impl_->icon));
+            if (QWindow* modal = QGuiApplication::modalWindow(); modal && w->windowHandle())
+                w->windowHandle()->setTransientParent(modal);
+        }
     }
     return true;
 }

@@ -434,6 +434,10 @@ Point GetMessagePos() {
     return detail::g_messagePos;
 }
 
+void detail::SetMessagePos(Point at) {
+    g_messagePos = at;
+}
+
 void ReleaseCapture() {
     if (Window* w = FromHandle(detail::g_capture))
         if (w->impl()->widget) w->impl()->widget->releaseMouse();
