@@ -105,11 +105,7 @@ struct PairTable {
 };
 constexpr PairTable kPairs;
 
-// The text forms write into a string the caller may reuse.
-// Texts up to a message's size are written on the stack and assigned whole: a
-// string's resize would first fill what is then overwritten.
-constexpr int kTextRoom = 2 * static_cast<int>(kIsoMaxMessage);
-
+// The text forms write straight into a string the caller may reuse.
 void hexChars(char* o, const std::uint8_t* bytes, int count) {
     for (int i = 0; i < count; ++i) std::memcpy(o + 2 * i, kPairs.hex[bytes[i]], 2);
 }
@@ -126,14 +122,10 @@ template <typename Write>
 void textInto(std::string& s, int n, Write write) {
     if (n <= 0) {
         s.clear();
-    } else if (n <= kTextRoom) {
-        char o[kTextRoom];
-        write(o);
-        s.assign(o, static_cast<std::size_t>(n));
-    } else {
-        s.resize(static_cast<std::size_t>(n));
-        write(s.data());
+        return;
     }
+    s.resize(static_cast<std::size_t>(n));
+    write(&s[0]);
 }
 
 void hexInto(std::string& s, const std::uint8_t* bytes, int count) {
@@ -160,13 +152,15 @@ std::string BcdToDigitText(const std::uint8_t* bytes, int size, int maxDigits) {
     return s;
 }
 
-CIso8583Fields::CIso8583Fields(const CIsoFieldTable* table) : table_(table) {}
+CIso8583Fields::CIso8583Fields(const CIsoFieldTable* table)
+    : table_(table), arena_(new std::uint8_t[kArenaBytes]) {}
 
 CIso8583Fields::Slot& CIso8583Fields::use(int n) {
     Slot& s = slots_[n];
     if (!s.present) {
         s.present = true;
         s.wire = 0;
+        s.wireAt = nullptr;
         used_[usedCount_++] = static_cast<std::uint8_t>(n);
     }
     return s;
@@ -181,12 +175,10 @@ void CIso8583Fields::account(Slot& slot, int wire) {
 }
 
 void CIso8583Fields::Clear() {
-    for (int i = 0; i < usedCount_; ++i) {
-        Slot& s = slots_[used_[i]];
-        s.present = false;
-        s.value = IsoFieldValue{};
-    }
+    // An absent slot's value is never read: each use sets it whole.
+    for (int i = 0; i < usedCount_; ++i) slots_[used_[i]].present = false;
     usedCount_ = 0;
+    arenaUsed_ = 0;
     wireTotal_ = 0;
     badCount_ = 0;
     bitsMatch_ = true;
@@ -210,15 +202,20 @@ void CIso8583Fields::SetBit(std::uint8_t* bitmap, int n) {
     if (n > 64) bitmap[0] |= 0x80;
 }
 
-inline std::uint8_t* CIso8583Fields::ownBytes(Slot& slot, std::size_t n) {
-    if (slot.owned.size() < n + 1) slot.owned.resize(n + 1);
-    slot.owned[n] = 0;  // values keep a terminating NUL after their bytes
+inline std::uint8_t* CIso8583Fields::room(Slot& slot, std::size_t n) {
+    if (n <= kArenaBytes - arenaUsed_) {
+        std::uint8_t* at = arena_.get() + arenaUsed_;
+        arenaUsed_ += n;
+        return at;
+    }
+    if (slot.owned.size() < n) slot.owned.resize(n);
     return slot.owned.data();
 }
 
 void CIso8583Fields::SetFieldData(int n, const std::uint8_t* bytes, int length) {
     if (n < 2 || n > 128 || length < 0) return;
     Slot& s = use(n);
+    s.wireAt = nullptr;  // the caller's bytes are read when packed
     s.value = IsoFieldValue{n, bytes, length, length, length, -1};
     // A BCD field with a length prefix is given its digits: the bytes hold half as many.
     const IsoFieldDef* def = table_ ? table_->Field(n) : nullptr;
@@ -233,45 +230,52 @@ void CIso8583Fields::SetFieldData(int n, const std::uint8_t* bytes, int length) 
 void CIso8583Fields::SetFieldText(int n, const char* text) {
     if (!table_ || !text || n < 2 || n > 128) return;
     const IsoFieldDef& def = *table_->Field(n);
-    if (def.lenKind == IsoLenKind::Unsupported) return;
-    const int len = static_cast<int>(std::strlen(text));
-    Slot& s = use(n);
     const bool fixed = def.lenKind == IsoLenKind::Fixed;
-    std::uint8_t* bytes = nullptr;
-    int count = 0;
+    if (!fixed && def.lenKind != IsoLenKind::LLVar && def.lenKind != IsoLenKind::LLLVar) return;
+    const bool bcd = def.packing == IsoPacking::Bcd;
+    // A fixed field reads no further than its own length.
+    const int len = static_cast<int>(fixed ? strnlen(text, static_cast<std::size_t>(def.maxLength))
+                                           : std::strlen(text));
+    Slot& s = use(n);
+    const int digits = fixed ? def.maxLength : len;  // BCD: the digits the field holds
+    const int count = bcd ? (digits + 1) / 2 : digits;
+    // The value goes behind its length prefix, so that the two pack as one copy.
+    const int prefix = def.lenKind == IsoLenKind::LLVar ? 1 : def.lenKind == IsoLenKind::LLLVar ? 2 : 0;
+    std::uint8_t* at = room(s, static_cast<std::size_t>(prefix + count));
+    if (prefix == 1) {
+        at[0] = static_cast<std::uint8_t>((len / 10 % 10) << 4 | len % 10);
+    } else if (prefix == 2) {
+        at[0] = static_cast<std::uint8_t>(len / 100 % 10);
+        at[1] = static_cast<std::uint8_t>((len / 10 % 10) << 4 | len % 10);
+    }
+    std::uint8_t* bytes = at + prefix;
+    const auto* t = reinterpret_cast<const unsigned char*>(text);
     int used = -1;
-    if (def.packing == IsoPacking::Bcd) {
+    if (bcd) {
         // Digits stand left-aligned; nibbles past the text are 0.
-        const int digits = fixed ? def.maxLength : len;
-        count = (digits + 1) / 2;
-        bytes = ownBytes(s, static_cast<std::size_t>(count));
         used = len < digits ? len : digits;
-        const auto* t = reinterpret_cast<const unsigned char*>(text);
         int i = 0;
+#if defined(__SSE2__)
+        for (; i + 16 <= used; i += 16) PackSixteenHex(t + i, bytes + i / 2);
+#endif
         for (; i + 8 <= used; i += 8)
-            if (!PackEightBcd(t + i, bytes + i / 2, true))
+            if (!PackEightHex(t + i, bytes + i / 2))
                 for (int j = i; j < i + 8; j += 2)
                     bytes[j / 2] = static_cast<std::uint8_t>(kNibble.v[t[j]] << 4 | kNibble.v[t[j + 1]]);
         for (; i + 1 < used; i += 2)
             bytes[i / 2] = static_cast<std::uint8_t>(kNibble.v[t[i]] << 4 | kNibble.v[t[i + 1]]);
         if (i < used) bytes[i / 2] = static_cast<std::uint8_t>(kNibble.v[t[i]] << 4);
-        const int written = (used + 1) / 2;
-        std::memset(bytes + written, 0, static_cast<std::size_t>(count - written));
-    } else if (fixed) {
-        // A short text is filled out with blanks, so the field never packs bytes it does not hold.
-        count = def.maxLength;
-        bytes = ownBytes(s, static_cast<std::size_t>(count));
-        const int copied = len < count ? len : count;
-        CopyFieldBytes(bytes, reinterpret_cast<const std::uint8_t*>(text), static_cast<std::size_t>(copied));
-        std::memset(bytes + copied, ' ', static_cast<std::size_t>(count - copied));
+        for (int b = (used + 1) / 2; b < count; ++b) bytes[b] = 0;
     } else {
-        count = len;
-        bytes = ownBytes(s, static_cast<std::size_t>(count));
-        CopyFieldBytes(bytes, reinterpret_cast<const std::uint8_t*>(text), static_cast<std::size_t>(len));
+        // A short fixed text is filled out with blanks, so the field never packs bytes it does not hold.
+        CopyFieldBytes(bytes, t, static_cast<std::size_t>(len));
+        for (int b = len; b < count; ++b) bytes[b] = ' ';
     }
     // Fixed fields carry their wire size; variable ones the text's length (BCD: digits).
     s.value = IsoFieldValue{n, bytes, fixed ? count : len, fixed ? count : len, count, used};
-    account(s, wireOf(def, s.value));
+    const int wire = wireOf(def, s.value);
+    s.wireAt = wire == kBadWire ? nullptr : at;
+    account(s, wire);
     setBit(n);
 }
 
@@ -331,15 +335,34 @@ int CIso8583Fields::packFields(std::uint8_t* out) const {
     return static_cast<int>(w);
 }
 
-// The write of a message every set field of which packs: no checks left to make.
+// The write of a message every set field of which packs: no checks left to
+// make. Fields whose wire bytes already stand one after another are copied as
+// one run.
 void CIso8583Fields::packSound(std::uint8_t* out) const {
     out[0] = static_cast<std::uint8_t>((type_[0] - '0') * 16 + ((type_[1] - '0') & 15));
     out[1] = static_cast<std::uint8_t>((type_[2] - '0') * 16 + ((type_[3] - '0') & 15));
     const int bitmapBytes = bitmap_[0] & 0x80 ? 16 : 8;
     std::memcpy(out + 2, bitmap_, static_cast<std::size_t>(bitmapBytes));
     std::uint8_t* w = out + 2 + bitmapBytes;
+    const std::uint8_t* run = nullptr;
+    std::size_t runBytes = 0;
     forEachSetField(bitmap_, [&](int n) {
         const Slot& s = slots_[n];
+        if (s.wireAt) {
+            if (run && run + runBytes == s.wireAt) {
+                runBytes += static_cast<std::size_t>(s.wire);
+            } else {
+                if (runBytes) std::memcpy(w, run, runBytes);
+                w += runBytes;
+                run = s.wireAt;
+                runBytes = static_cast<std::size_t>(s.wire);
+            }
+            return true;
+        }
+        if (runBytes) std::memcpy(w, run, runBytes);
+        w += runBytes;
+        run = nullptr;
+        runBytes = 0;
         const int length = s.value.length;
         int bytes = s.wire;
         switch (table_->Field(n)->lenKind) {
@@ -359,6 +382,7 @@ void CIso8583Fields::packSound(std::uint8_t* out) const {
         w += bytes;
         return true;
     });
+    if (runBytes) std::memcpy(w, run, runBytes);
 }
 
 int CIso8583Fields::Pack(bool withMac, std::uint8_t* out, std::size_t cap) {
@@ -429,6 +453,7 @@ bool CIso8583Fields::Unpack(const std::uint8_t* in, std::size_t len, std::size_t
         Slot& s = use(n);
         s.value = IsoFieldValue{n, data, length, bytes, bytes, -1};
         s.wire = static_cast<int>(data + bytes - prefixAt);
+        s.wireAt = prefixAt;
         wireTotal_ += s.wire;
         return true;
     });
@@ -444,14 +469,19 @@ std::optional<std::string> CIso8583Fields::GetFieldText(int n) const {
 }
 
 bool CIso8583Fields::GetFieldText(int n, std::string& out) const {
-    out.clear();
     const IsoFieldValue* v = Field(n);
-    if (!v || !v->data || v->held <= 0 || !table_) return false;
+    if (!v || !v->data || v->held <= 0 || !table_) {
+        out.clear();
+        return false;
+    }
     const IsoFieldDef& def = *table_->Field(n);
     if (v->digits >= 0) {
         // Set from digits: read back those digits, never the size, which counts
         // digits while the bytes hold half as many.
-        if (v->digits == 0 || (v->digits + 1) / 2 > v->held) return false;
+        if (v->digits == 0 || (v->digits + 1) / 2 > v->held) {
+            out.clear();
+            return false;
+        }
         out.resize(static_cast<std::size_t>(v->digits));
         for (int i = 0; i < v->digits; ++i) {
             const int nibble = (i % 2) ? (v->data[i / 2] & 15) : (v->data[i / 2] >> 4);
@@ -461,10 +491,13 @@ bool CIso8583Fields::GetFieldText(int n, std::string& out) const {
         return true;
     }
     const int bytes = v->size < v->held ? v->size : v->held;
-    if (bytes <= 0) return false;
+    if (bytes <= 0) {
+        out.clear();
+        return false;
+    }
     switch (def.content) {
         case IsoContent::Text:
-            out.assign(reinterpret_cast<const char*>(v->data), static_cast<std::size_t>(bytes));
+            textInto(out, bytes, [&](char* o) { std::memcpy(o, v->data, static_cast<std::size_t>(bytes)); });
             return true;
         case IsoContent::Digits:
             digitsInto(out, v->data, bytes, def.maxLength);
@@ -473,6 +506,7 @@ bool CIso8583Fields::GetFieldText(int n, std::string& out) const {
             hexInto(out, v->data, bytes);
             return true;
     }
+    out.clear();
     return false;
 }
 

@@ -335,7 +335,7 @@ TEST_F(IsoMessage, SetValuesReadBackAsSetUnpackedOnesByTheirBytes) {
 // one by one elsewhere: every length and mix gives the nibble rule's bytes, and
 // reads back from the wire as those nibbles; set, it reads back as it was set.
 TEST_F(IsoMessage, BcdTextsOfEveryLengthAndMixKeepTheNibbleRule) {
-    const char* alphabets[] = {"0123456789", "62D2=9aF0B", "1234567D90123456"};
+    const char* alphabets[] = {"0123456789", "62D2=9aF0B", "1234567D90123456", "9:/@AFGafg`\xB0 "};
     for (const char* alphabet : alphabets) {
         for (int len = 1; len <= 40; ++len) {
             std::string text;

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace codec {
 
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
@@ -37,6 +41,16 @@ inline void CopyFieldBytes(std::uint8_t* to, const std::uint8_t* from, std::size
     }
 }
 
+// Eight nibbles, one in each byte's low half, into four bytes: the first of
+// each pair in the high nibble.
+inline void PackNibblePairs(std::uint64_t v, std::uint8_t* out) {
+    std::uint64_t y = ((v << 4) | (v >> 8)) & 0x00FF00FF00FF00FFull;  // pairs in the even bytes
+    y = (y | (y >> 8)) & 0x0000FFFF0000FFFFull;
+    y = (y | (y >> 16)) & 0xFFFFFFFFull;
+    const std::uint32_t four = static_cast<std::uint32_t>(y);
+    std::memcpy(out, &four, 4);
+}
+
 // Eight characters of 0x30-0x3F (with `digitsOnly`, '0'-'9') into four BCD
 // bytes, each character giving its low nibble; false, nothing written, where
 // any character is outside that range.
@@ -48,13 +62,49 @@ inline bool PackEightBcd(const void* text, std::uint8_t* out, bool digitsOnly) {
     if ((x & kHigh) != kThree) return false;
     if (digitsOnly && ((x + 0x0606060606060606ull) & kHigh) != kThree) return false;
     const std::uint64_t v = x & 0x0F0F0F0F0F0F0F0Full;
-    std::uint64_t y = ((v << 4) | (v >> 8)) & 0x00FF00FF00FF00FFull;  // pairs in the even bytes
-    y = (y | (y >> 8)) & 0x0000FFFF0000FFFFull;
-    y = (y | (y >> 16)) & 0xFFFFFFFFull;
-    const std::uint32_t four = static_cast<std::uint32_t>(y);
-    std::memcpy(out, &four, 4);
+    PackNibblePairs(v, out);
     return true;
 }
+
+// Eight ASCII characters into four bytes by the hexadecimal rule ('0'-'9',
+// 'A'-'F' and 'a'-'f' give their value, any other character 0), the first of
+// each pair in the high nibble; false, nothing written, where any character
+// is not ASCII.
+inline bool PackEightHex(const void* text, std::uint8_t* out) {
+    if (!kBlocksLittleEndian) return false;
+    std::uint64_t x;
+    std::memcpy(&x, text, 8);
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    if (x & kHigh) return false;
+    // With every byte below 0x80, b + (0x80 - c) sets the byte's high bit exactly when b >= c.
+    const auto atLeast = [](std::uint64_t v, unsigned c) { return (v + (0x80 - c) * kOnes) & kHigh; };
+    const std::uint64_t lower = x | 0x20 * kOnes;
+    const std::uint64_t digit = atLeast(x, '0') & ~atLeast(x, '9' + 1);
+    const std::uint64_t letter = atLeast(lower, 'a') & ~atLeast(lower, 'f' + 1);
+    const std::uint64_t low = x & 0x0F * kOnes;
+    const std::uint64_t v = (low & (digit >> 7) * 0xFF) | ((low + 9 * kOnes) & (letter >> 7) * 0xFF);
+    PackNibblePairs(v, out);
+    return true;
+}
+
+#if defined(__SSE2__)
+// Sixteen characters into eight bytes by the same rule, any byte at all:
+// compared as signed bytes, a non-ASCII one is below every range and gives 0.
+inline void PackSixteenHex(const void* text, std::uint8_t* out) {
+    const __m128i x = _mm_loadu_si128(static_cast<const __m128i*>(text));
+    const auto within = [](__m128i v, char lo, char hi) {
+        return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(lo - 1))),
+                             _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(hi + 1))));
+    };
+    const __m128i digit = within(x, '0', '9');
+    const __m128i letter = within(_mm_or_si128(x, _mm_set1_epi8(0x20)), 'a', 'f');
+    const __m128i low = _mm_and_si128(x, _mm_set1_epi8(0x0F));
+    const __m128i v = _mm_or_si128(_mm_and_si128(low, digit), _mm_and_si128(_mm_add_epi8(low, _mm_set1_epi8(9)), letter));
+    // Each 16-bit lane holds a pair, its first character in the low byte.
+    const __m128i pairs = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(v, 4), _mm_set1_epi16(0x00F0)), _mm_srli_epi16(v, 8));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(pairs, pairs));
+}
+#endif
 
 // Four BCD bytes into eight characters, each nibble as 0x30 plus it. With
 // `digitsOnly`, false and nothing written where a nibble is above 9.

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,10 +76,13 @@ private:
     struct Slot {
         bool present = false;
         int wire = 0;  // bytes Pack writes for it (prefix and value), or kBadWire
+        // Where those bytes already stand whole, prefix first (a set text's
+        // copy, an unpacked field); null where Pack writes the prefix itself.
+        const std::uint8_t* wireAt = nullptr;
         IsoFieldValue value;
-        std::vector<std::uint8_t> owned;  // never shrunk, so a message reuses the last one's storage
+        std::vector<std::uint8_t> owned;  // a set text past the arena; never shrunk
     };
-    std::uint8_t* ownBytes(Slot& slot, std::size_t n);
+    std::uint8_t* room(Slot& slot, std::size_t n);
     Slot& use(int n);  // marks the slot present, remembering it for Clear
     void account(Slot& slot, int wire);  // the slot's new wire size, kept in the totals
     template <bool Write>
@@ -92,6 +96,11 @@ private:
     const CIsoFieldTable* table_;
     std::array<Slot, 129> slots_{};
     std::vector<std::uint8_t> received_;  // the unpacked message; its storage is reused
+    // Set texts in their wire form, one after another from Clear on: texts set
+    // in field order pack as one copy. Nothing in it is cleared or filled.
+    static constexpr std::size_t kArenaBytes = 2 * kIsoMaxMessage;
+    std::size_t arenaUsed_ = 0;
+    std::unique_ptr<std::uint8_t[]> arena_;
     std::array<std::uint8_t, 128> used_{};  // present slots, so Clear visits only those
     int usedCount_ = 0;
     // What the set fields take on the wire and how many cannot be packed, so a
