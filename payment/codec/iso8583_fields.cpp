@@ -112,6 +112,9 @@ void hexChars(char* o, const std::uint8_t* bytes, int count) {
 
 void digitChars(char* o, const std::uint8_t* bytes, int n) {
     int i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) UnpackEightBcd(bytes + i / 2, o + i);
+#endif
     for (; i + 8 <= n && UnpackFourBcd(bytes + i / 2, o + i, false); i += 8) {
     }
     for (; i + 1 < n; i += 2) std::memcpy(o + i, kPairs.digits[bytes[i / 2]], 2);

@@ -395,3 +395,27 @@ TEST_F(IsoMessage, AChangedMessagePacksAsAFreshOne) {
     EXPECT_EQ(cut.Pack(false, out.data(), out.size()), kIsoPackMissing);
     EXPECT_EQ(out[0], 0xAA);
 }
+
+// Set texts share one reused area per message; texts set again and again past
+// its end read and pack like texts set once.
+TEST_F(IsoMessage, TextsSetPastTheSharedAreaReadAndPackAsTheLastSet) {
+    CIso8583Fields fresh(&table_);
+    for (int round = 0; round < 2; ++round) {
+        msg_.Clear();
+        fillSample(msg_);
+        std::string text;
+        for (char c = 'a'; c <= 'p'; ++c) {
+            text.assign(900, c);
+            msg_.SetFieldText(47, text.c_str());
+            msg_.SetFieldText(36, "1234567890123456789D12345");
+        }
+        EXPECT_EQ(msg_.GetFieldText(47).value_or("<none>"), text);
+        fresh.Clear();
+        fillSample(fresh);
+        fresh.SetFieldText(47, text.c_str());
+        fresh.SetFieldText(36, "1234567890123456789D12345");
+        const Bytes want = packed(fresh);
+        ASSERT_GT(want.size(), 900u);
+        EXPECT_EQ(packed(msg_), want);
+    }
+}

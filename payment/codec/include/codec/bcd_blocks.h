@@ -104,6 +104,15 @@ inline void PackSixteenHex(const void* text, std::uint8_t* out) {
     const __m128i pairs = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(v, 4), _mm_set1_epi16(0x00F0)), _mm_srli_epi16(v, 8));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(pairs, pairs));
 }
+
+// Eight BCD bytes into sixteen characters, each nibble as 0x30 plus it.
+inline void UnpackEightBcd(const std::uint8_t* bytes, char* out) {
+    const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i high = _mm_and_si128(_mm_srli_epi16(b, 4), nibble);
+    const __m128i chars = _mm_or_si128(_mm_unpacklo_epi8(high, _mm_and_si128(b, nibble)), _mm_set1_epi8(0x30));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), chars);
+}
 #endif
 
 // Four BCD bytes into eight characters, each nibble as 0x30 plus it. With
