@@ -63,6 +63,9 @@ void CISO8583_NEW::asc_to_bcd(std::uint8_t* dst, const char* src, int count) {
 void CISO8583_NEW::bcd_to_asc(char* dst, const std::uint8_t* src, int count) {
     static const char digits[] = "0123456789ABCDEF";
     int i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= count; i += 16) codec::UnpackEightHex(src + i / 2, dst + i);
+#endif
     while (i + 8 <= count && codec::UnpackFourBcd(src + i / 2, dst + i, true)) i += 8;
     for (; i < count; ++i) dst[i] = digits[(i % 2 == 0) ? src[i / 2] >> 4 : src[i / 2] & 0x0F];
 }
@@ -123,8 +126,12 @@ int CISO8583_NEW::SetField(IsoTableMessage& msg, int field, const char* data, in
         };
         // Characters 0x30-0x3F give their low nibble by the rule, eight at a time.
         int i = 0;
-        if (!right || pad == 0)
+        if (!right || pad == 0) {
+#if defined(__SSE2__)
+            while (i + 16 <= given && codec::PackSixteenBcd(data + i, at + i / 2)) i += 16;
+#endif
             while (i + 8 <= given && codec::PackEightBcd(data + i, at + i / 2, false)) i += 8;
+        }
         for (; i < len; i += 2) {
             const int hi = nibbleOf(charAt(i)) << 4;
             at[i / 2] = static_cast<std::uint8_t>(i + 1 < len ? hi | nibbleOf(charAt(i + 1)) : hi);

@@ -88,8 +88,16 @@ inline bool PackEightHex(const void* text, std::uint8_t* out) {
 }
 
 #if defined(__SSE2__)
-// Sixteen characters into eight bytes by the same rule, any byte at all:
-// compared as signed bytes, a non-ASCII one is below every range and gives 0.
+// Sixteen nibbles, one in each byte's low half, into eight bytes: the first
+// of each pair in the high nibble.
+inline void PackSixteenNibbles(__m128i v, std::uint8_t* out) {
+    // Each 16-bit lane holds a pair, its first nibble in the low byte.
+    const __m128i pairs = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(v, 4), _mm_set1_epi16(0x00F0)), _mm_srli_epi16(v, 8));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(pairs, pairs));
+}
+
+// Sixteen characters into eight bytes by the hexadecimal rule above, any byte
+// at all: compared as signed bytes, a non-ASCII one is below every range and gives 0.
 inline void PackSixteenHex(const void* text, std::uint8_t* out) {
     const __m128i x = _mm_loadu_si128(static_cast<const __m128i*>(text));
     const auto within = [](__m128i v, char lo, char hi) {
@@ -99,19 +107,37 @@ inline void PackSixteenHex(const void* text, std::uint8_t* out) {
     const __m128i digit = within(x, '0', '9');
     const __m128i letter = within(_mm_or_si128(x, _mm_set1_epi8(0x20)), 'a', 'f');
     const __m128i low = _mm_and_si128(x, _mm_set1_epi8(0x0F));
-    const __m128i v = _mm_or_si128(_mm_and_si128(low, digit), _mm_and_si128(_mm_add_epi8(low, _mm_set1_epi8(9)), letter));
-    // Each 16-bit lane holds a pair, its first character in the low byte.
-    const __m128i pairs = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(v, 4), _mm_set1_epi16(0x00F0)), _mm_srli_epi16(v, 8));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(pairs, pairs));
+    PackSixteenNibbles(_mm_or_si128(_mm_and_si128(low, digit), _mm_and_si128(_mm_add_epi8(low, _mm_set1_epi8(9)), letter)), out);
+}
+
+// Sixteen characters of 0x30-0x3F into eight bytes, each giving its low
+// nibble; false, nothing written, where any character is outside that range.
+inline bool PackSixteenBcd(const void* text, std::uint8_t* out) {
+    const __m128i x = _mm_loadu_si128(static_cast<const __m128i*>(text));
+    const __m128i high = _mm_and_si128(x, _mm_set1_epi8(static_cast<char>(0xF0)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(high, _mm_set1_epi8(0x30))) != 0xFFFF) return false;
+    PackSixteenNibbles(_mm_and_si128(x, _mm_set1_epi8(0x0F)), out);
+    return true;
+}
+
+// Eight bytes' nibbles, first the high one, each in a byte of its own.
+inline __m128i SixteenNibbles(const std::uint8_t* bytes) {
+    const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    return _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(b, 4), nibble), _mm_and_si128(b, nibble));
 }
 
 // Eight BCD bytes into sixteen characters, each nibble as 0x30 plus it.
 inline void UnpackEightBcd(const std::uint8_t* bytes, char* out) {
-    const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
-    const __m128i nibble = _mm_set1_epi8(0x0F);
-    const __m128i high = _mm_and_si128(_mm_srli_epi16(b, 4), nibble);
-    const __m128i chars = _mm_or_si128(_mm_unpacklo_epi8(high, _mm_and_si128(b, nibble)), _mm_set1_epi8(0x30));
+    const __m128i chars = _mm_or_si128(SixteenNibbles(bytes), _mm_set1_epi8(0x30));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), chars);
+}
+
+// Eight bytes into sixteen hexadecimal characters, 'A'-'F' above 9.
+inline void UnpackEightHex(const std::uint8_t* bytes, char* out) {
+    const __m128i v = SixteenNibbles(bytes);
+    const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(9)), _mm_set1_epi8(7));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi8(_mm_add_epi8(v, _mm_set1_epi8(0x30)), letters));
 }
 #endif
 
