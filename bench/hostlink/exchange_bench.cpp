@@ -1,5 +1,7 @@
-// One enciphered text exchange with the simulated front end, beside the raw
-// loopback round trip of a frame of the same size.
+// One enciphered text exchange with the simulated front end through the reply
+// wait the builders use, beside the same frame's bytes sent to the same
+// simulator through a bare socket, and the raw loopback round trip of a frame
+// of the same size.
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <arpa/inet.h>
@@ -7,8 +9,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 #include "hostlink/host_link.h"
@@ -37,14 +43,60 @@ void EncipheredExchange(benchmark::State& state) {
     for (auto _ : state) {
         brisko::StampRequestSerial(t);
         if (brisko::sendtcpdata(t) <= 0) state.SkipWithError("send");
-        while (brisko::DecryptHostReply(t) == 0) {
-        }
+        if (brisko::WaitReply(t, std::chrono::seconds(3), [&t] { return brisko::DecryptHostReply(t); }) !=
+            brisko::HostWait::Reply)
+            state.SkipWithError("no reply");
     }
     (void)db.Close();
     std::filesystem::remove(path);
     std::filesystem::remove(path.string() + "-journal");
 }
 BENCHMARK(EncipheredExchange)->UseRealTime();
+
+std::string fourDigits(std::size_t n) {
+    char d[8];
+    std::snprintf(d, sizeof d, "%04zu", n);
+    return d;
+}
+
+// The same enciphered frame, made once, through a bare socket to the same
+// simulator, its answer read whole: what the exchange costs without the control.
+void RawFrameToTheSimulator(benchmark::State& state) {
+    sim::BankHostSim host(kKey);
+    char block[200];
+    std::memset(block, 'r', sizeof block);
+    std::memcpy(block, "0200", 4);
+    std::memcpy(block + 4, "000000000000000000000001", 24);
+    std::memcpy(block + 28, "0019", 4);
+    std::string plain = "0200" + std::string(block, sizeof block);
+    plain.resize((plain.size() + 7) / 8 * 8, '\0');
+    const std::string cipher = sim::BankHostSim::Crypt3Des(kKey, plain, true);
+    const std::string n = fourDigits(cipher.size() + 8);
+    const std::string frame = n + n + std::string(4, '\xFF') + cipher;
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(host.port());
+    if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) state.SkipWithError("no host");
+    char rep[2048];
+    auto readAll = [s, &rep](std::size_t from, std::size_t n) {
+        for (std::size_t got = from; got < from + n;) {
+            const ssize_t r = recv(s, rep + got, from + n - got, 0);
+            if (r <= 0) return false;
+            got += std::size_t(r);
+        }
+        return true;
+    };
+    for (auto _ : state) {
+        (void)send(s, frame.data(), frame.size(), MSG_NOSIGNAL);
+        if (!readAll(0, 4)) state.SkipWithError("no answer");
+        const std::size_t body = std::size_t(std::atoi(std::string(rep, 4).c_str()));
+        if (body > sizeof rep - 4 || !readAll(4, body)) state.SkipWithError("no answer");
+    }
+    close(s);
+}
+BENCHMARK(RawFrameToTheSimulator)->UseRealTime();
 
 // The log row every send writes, alone: one transaction of the shared store.
 void SendLogRow(benchmark::State& state) {

@@ -277,6 +277,32 @@ int IsoExchange(TradeState& t, const char* msgType, std::initializer_list<IsoFie
 
 namespace {
 std::atomic<double> g_waitScale{1.0};
+
+// Pauses between reads of the reply wait: a pause ends as soon as bytes come
+// from the host, so the reader runs on them at once. The event cannot be
+// waited on beside the socket: the socket is waited on in slices, the stop
+// looked at between them.
+constexpr std::chrono::milliseconds kStopSlice{10};
+
+// True when the trade was stopped during the pause.
+bool pauseForHost(TradeState& t, std::chrono::milliseconds pause) {
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + pause;
+    for (;;) {
+        CHostSocket* s = t.tcp.get();
+        const auto now = Clock::now();
+        if (now >= end) return false;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - now);
+        // A full buffer takes no more bytes (its frame can never be whole): only the stop can come.
+        if (!s || !s->connected() || s->received() == CHostSocket::kCapacity)
+            return t.stopEvent.Wait(left) == platform::WaitResult::Signaled;
+        const std::size_t before = s->received();
+        const int got = s->dodatarecv(std::min(left, kStopSlice));
+        if (t.m_exit || t.stopEvent.IsSet()) return true;
+        if (got < 0 || s->received() > before) return false;
+    }
+}
+
 }  // namespace
 
 void SetReplyWaitScale(double scale) {
@@ -303,8 +329,7 @@ HostWait WaitReply(TradeState& t, std::chrono::milliseconds period, const std::f
         const auto now = Clock::now();
         if (now >= deadline) return HostWait::Deadline;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
-        if (t.stopEvent.Wait(std::min(left, std::chrono::milliseconds(100))) == platform::WaitResult::Signaled)
-            return HostWait::Stopped;
+        if (pauseForHost(t, std::min(left, std::chrono::milliseconds(100)))) return HostWait::Stopped;
     }
 }
 

@@ -16,12 +16,12 @@ bool CHostSocket::doconnect(const char* serverip, std::uint16_t serverport) {
     return true;
 }
 
-int CHostSocket::dodatarecv() {
+int CHostSocket::dodatarecv(std::chrono::milliseconds wait) {
     if (!connected_) return -1;
     if (received_ == kCapacity) return static_cast<int>(received_);
     std::size_t got = 0;
     const platform::NetError e =
-        client_.Receive(buffer_ + received_, kCapacity - received_, got, std::chrono::milliseconds(0));
+        client_.Receive(buffer_ + received_, kCapacity - received_, got, wait);
     if (e == platform::NetError::Timeout || (e == platform::NetError::Ok && got == 0)) return 0;
     if (e != platform::NetError::Ok) {
         Close();

@@ -45,7 +45,9 @@ enum class HostWait { Reply, Deadline, Refused, Stopped };
 // (never below a second).
 void SetReplyWaitScale(double scale);
 std::uint32_t ScaledReplyWaitMs(std::uint32_t ms);
-// Calls the reader every 100 ms until it gives 1 or -1, the period passes or the trade stops.
+// Calls the reader as soon as bytes come from the host through t.tcp, and at
+// least every 100 ms, until it gives 1 or -1, the period passes or the trade
+// stops (a stop is seen within 10 ms).
 HostWait WaitReply(TradeState& t, std::chrono::milliseconds period, const std::function<int()>& reader);
 
 // One enveloped ISO 8583 exchange over two-byte frames through t.pos: the

@@ -22,8 +22,9 @@ public:
     // A dotted IPv4 address or a name's first address. Starts with an empty buffer.
     bool doconnect(const char* serverip, std::uint16_t serverport);
     // -1 not connected or the socket failed (it is closed then), 0 nothing
-    // waiting, else the bytes now held.
-    int dodatarecv();
+    // waiting, else the bytes now held. With a wait, bytes that come within it
+    // are taken as soon as they come.
+    int dodatarecv(std::chrono::milliseconds wait = std::chrono::milliseconds(0));
     // Every byte within the send time-out: the length, 0 without a socket, -1 on
     // a failed or short send.
     int dodatasend(const std::uint8_t* data, int len);

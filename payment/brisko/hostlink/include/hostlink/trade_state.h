@@ -37,7 +37,7 @@ struct TradeState {
     char BatchNo[10] = {};
     int PosMode = 0;
 
-    // Set by the browser's thread to stop the trade; stopEvent wakes the reply wait at once.
+    // Set by the browser's thread to stop the trade; the reply wait sees it within 10 ms.
     std::atomic<int> m_exit{0};
     platform::Event stopEvent;
 
@@ -70,7 +70,7 @@ struct TradeState {
 
     MacCommand macCommand;
 
-    // Stops the trade: the reply wait returns at once.
+    // Stops the trade: the reply wait returns within 10 ms.
     void Stop() {
         m_exit = 1;
         stopEvent.Set();
