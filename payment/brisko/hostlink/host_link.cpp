@@ -283,6 +283,7 @@ std::atomic<double> g_waitScale{1.0};
 // waited on beside the socket: the socket is waited on in slices, the stop
 // looked at between them.
 constexpr std::chrono::milliseconds kStopSlice{10};
+constexpr std::chrono::milliseconds kLastSleep{2};
 
 // True when the trade was stopped during the pause.
 bool pauseForHost(TradeState& t, std::chrono::milliseconds pause) {
@@ -293,8 +294,9 @@ bool pauseForHost(TradeState& t, std::chrono::milliseconds pause) {
         const auto now = Clock::now();
         if (now >= end) return false;
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - now);
-        // A full buffer takes no more bytes (its frame can never be whole): only the stop can come.
-        if (!s || !s->connected() || s->received() == CHostSocket::kCapacity)
+        // A full buffer takes no more bytes (its frame can never be whole): only the stop can
+        // come. The socket's wait counts whole milliseconds left, so the last ones are slept.
+        if (!s || !s->connected() || s->received() == CHostSocket::kCapacity || left <= kLastSleep)
             return t.stopEvent.Wait(left) == platform::WaitResult::Signaled;
         const std::size_t before = s->received();
         const int got = s->dodatarecv(std::min(left, kStopSlice));
@@ -328,7 +330,8 @@ HostWait WaitReply(TradeState& t, std::chrono::milliseconds period, const std::f
         if (t.m_exit) return HostWait::Stopped;
         const auto now = Clock::now();
         if (now >= deadline) return HostWait::Deadline;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+        // Rounded up: the part of a millisecond before the deadline is waited, not read over and over.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
         if (pauseForHost(t, std::min(left, std::chrono::milliseconds(100)))) return HostWait::Stopped;
     }
 }

@@ -205,6 +205,27 @@ TEST_F(Link, SilentHostEndsAtTheDeadlineAndAStopAtOnce) {
     stopper.join();
 }
 
+// The wait runs the reader when bytes come: a frame's first part held, or an
+// answer to another request, must not turn it into a busy loop.
+TEST_F(Link, BytesThatMakeNoReplyLeaveTheWaitAtItsPace) {
+    request(70, "0014");
+    ASSERT_EQ(sendtcpdata(t), 70);
+    (void)peer.read(74);
+    const std::string other = plainFrame(reply("000", "", "999999999999999999999999"));
+    const struct { const char* name; std::string bytes; } cases[] = {
+        {"part of a frame", plainFrame(reply("000", "")).substr(0, 30)},
+        {"another request's answer", other},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        t.tcp->take(t.tcp->received());
+        peer.send(Bytes(c.bytes.begin(), c.bytes.end()));
+        int reads = 0;
+        EXPECT_EQ(WaitReply(t, 350ms, [&] { ++reads; return DecryptHostReply(t); }), HostWait::Deadline);
+        EXPECT_LE(reads, 8);
+    }
+}
+
 TEST_F(Link, TwoByteFrames) {
     auto poll = [this] { return WaitReply(t, 3000ms, [this] { return readtcpxdata(t); }); };
     peer.send(Bytes{0x00, 0x03, 'a'});
