@@ -33,21 +33,60 @@ constexpr NibbleTable kNibbles;
 
 std::uint8_t nibbleOf(char c) { return kNibbles.v[static_cast<unsigned char>(c)]; }
 
-// A length prefix of 2 or 4 decimal digits; -1 for a nibble above 9.
-int readPrefix(const std::uint8_t* p, int digits) {
-    int value = 0;
-    for (int i = 0; i < digits; ++i) {
-        const int nib = (i % 2 == 0) ? p[i / 2] >> 4 : p[i / 2] & 0x0F;
-        if (nib > 9) return -1;
-        value = value * 10 + nib;
+// Each byte's two hexadecimal characters, and each packed byte's decimal value
+// (-1 where a nibble is above 9), looked up whole.
+struct ByteTables {
+    char hex[256][2] = {};
+    std::int8_t decimal[256] = {};
+    std::uint8_t bcd[100] = {};
+    constexpr ByteTables() {
+        for (int b = 0; b < 256; ++b) {
+            hex[b][0] = "0123456789ABCDEF"[b >> 4];
+            hex[b][1] = "0123456789ABCDEF"[b & 15];
+            decimal[b] = static_cast<std::int8_t>((b >> 4) > 9 || (b & 15) > 9 ? -1 : (b >> 4) * 10 + (b & 15));
+        }
+        for (int v = 0; v < 100; ++v) bcd[v] = static_cast<std::uint8_t>((v / 10) << 4 | v % 10);
     }
-    return value;
-}
+};
+constexpr ByteTables kBytes;
 
 // A slot as the record holds it is only trusted once it lies inside the storage.
 bool slotInside(const IsoTableEntry& row, const IsoTableSlot& s) {
     if (s.length < 0 || static_cast<std::uint32_t>(s.length) > row.max || s.offset < 0) return false;
     return s.offset + storedBytes(row, s.length) <= kIsoTableStorage;
+}
+
+// n characters into (n + 1) / 2 bytes by the nibble rule, an odd last one
+// followed by a 0 nibble; runs of 0x30-0x3F a block at a time.
+void packNibbles(std::uint8_t* at, const char* s, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    while (i + 16 <= n && codec::PackSixteenBcd(s + i, at + i / 2)) i += 16;
+#endif
+    while (i + 8 <= n && codec::PackEightBcd(s + i, at + i / 2, false)) i += 8;
+    if (i + 4 <= n && codec::kBlocksLittleEndian) {
+        std::uint32_t x;
+        std::memcpy(&x, s + i, 4);
+        if ((x & 0xF0F0F0F0u) == 0x30303030u) {
+            x &= 0x0F0F0F0Fu;  // bytes a b c d: ab, cd
+            at[i / 2] = static_cast<std::uint8_t>((x & 0xFF) << 4 | (x >> 8 & 0xFF));
+            at[i / 2 + 1] = static_cast<std::uint8_t>((x >> 16 & 0xFF) << 4 | x >> 24);
+            i += 4;
+        }
+    }
+    for (; i + 1 < n; i += 2) at[i / 2] = static_cast<std::uint8_t>(nibbleOf(s[i]) << 4 | nibbleOf(s[i + 1]));
+    if (i < n) at[i / 2] = static_cast<std::uint8_t>(nibbleOf(s[i]) << 4);
+}
+
+// TrimRight then TrimLeft of a text of at most `length` bytes followed by a NUL.
+void trimBlanks(char* text, int length) {
+    const void* nul = std::memchr(text, 0, static_cast<std::size_t>(length));
+    int len = nul ? static_cast<int>(static_cast<const char*>(nul) - text) : length;
+    while (len > 0 && text[len - 1] == ' ') --len;
+    text[len] = '\0';
+    int start = 0;
+    while (text[start] == ' ') ++start;
+    if (start) std::memmove(text, text + start, static_cast<std::size_t>(len - start + 1));
 }
 
 }  // namespace
@@ -61,13 +100,14 @@ void CISO8583_NEW::asc_to_bcd(std::uint8_t* dst, const char* src, int count) {
 }
 
 void CISO8583_NEW::bcd_to_asc(char* dst, const std::uint8_t* src, int count) {
-    static const char digits[] = "0123456789ABCDEF";
     int i = 0;
 #if defined(__SSE2__)
     for (; i + 16 <= count; i += 16) codec::UnpackEightHex(src + i / 2, dst + i);
 #endif
-    while (i + 8 <= count && codec::UnpackFourBcd(src + i / 2, dst + i, true)) i += 8;
-    for (; i < count; ++i) dst[i] = digits[(i % 2 == 0) ? src[i / 2] >> 4 : src[i / 2] & 0x0F];
+    for (; i + 8 <= count && codec::UnpackFourHex(src + i / 2, dst + i); i += 8) {
+    }
+    for (; i + 1 < count; i += 2) std::memcpy(dst + i, kBytes.hex[src[i / 2]], 2);
+    if (i < count) dst[i] = kBytes.hex[src[i / 2]][0];
 }
 
 namespace {
@@ -87,7 +127,8 @@ char* CISO8583_NEW::TrimLeft(char* text) { return trimClearing(text, codec::Trim
 char* CISO8583_NEW::TrimRight(char* text) { return trimClearing(text, codec::TrimRight); }
 
 void CISO8583_NEW::ClearFields(IsoTableMessage& msg) const {
-    for (auto& s : msg.slots) s.present = 0;
+    // An absent slot's length and offset are never read: all of it is cleared at once.
+    std::memset(msg.slots, 0, sizeof msg.slots);
     msg.used = 0;
 }
 
@@ -102,42 +143,44 @@ int CISO8583_NEW::SetField(IsoTableMessage& msg, int field, const char* data, in
     }
     if (field < 2 || field > 128) return -1;
     const IsoTableEntry& row = IsoTableFields[field - 1];
-    if (static_cast<std::uint32_t>(len) > row.max) len = static_cast<int>(row.max);
-    const int given = len;
-    if (row.lenKind == IsoLenKind::Fixed) len = static_cast<int>(row.max);
-    if (msg.used < 0 || msg.used + len >= kIsoTableStorage) return -1;
+    const int given = static_cast<std::uint32_t>(len) > row.max ? static_cast<int>(row.max) : len;
+    const int full = row.lenKind == IsoLenKind::Fixed ? static_cast<int>(row.max) : given;
+    if (msg.used < 0 || msg.used + full >= kIsoTableStorage) return -1;
 
-    // The padded text goes straight into the storage; packed rows take a
-    // nibble pair from each two characters.
+    // The padded value goes straight into the storage: text rows padded with
+    // blanks, packed rows a nibble pair from each two characters, padded with 0 nibbles.
     IsoTableSlot& slot = msg.slots[field - 1];
     slot.present = 1;
-    slot.length = static_cast<std::int16_t>(len);
+    slot.length = static_cast<std::int16_t>(full);
     slot.offset = msg.used;
     std::uint8_t* at = msg.storage + msg.used;
-    const int pad = len - given;
-    const bool right = row.packing == IsoPacking::BcdRight || row.packing == IsoPacking::TextRight;
-    const char fill = row.packing == IsoPacking::BcdRight ? '0' : ' ';
-    if (!isPacked(row.packing)) {
-        std::memcpy(at + (right ? pad : 0), data, given);
-        std::memset(at + (right ? 0 : given), fill, pad);
-    } else {
-        const auto charAt = [&](int i) {
-            return right ? (i < pad ? fill : data[i - pad]) : (i < given ? data[i] : fill);
-        };
-        // Characters 0x30-0x3F give their low nibble by the rule, eight at a time.
-        int i = 0;
-        if (!right || pad == 0) {
-#if defined(__SSE2__)
-            while (i + 16 <= given && codec::PackSixteenBcd(data + i, at + i / 2)) i += 16;
-#endif
-            while (i + 8 <= given && codec::PackEightBcd(data + i, at + i / 2, false)) i += 8;
-        }
-        for (; i < len; i += 2) {
-            const int hi = nibbleOf(charAt(i)) << 4;
-            at[i / 2] = static_cast<std::uint8_t>(i + 1 < len ? hi | nibbleOf(charAt(i + 1)) : hi);
+    const int pad = full - given;
+    switch (row.packing) {
+        case IsoPacking::TextLeft:
+            codec::CopyFieldBytes(at, reinterpret_cast<const std::uint8_t*>(data), static_cast<std::size_t>(given));
+            if (pad) std::memset(at + given, ' ', static_cast<std::size_t>(pad));
+            break;
+        case IsoPacking::TextRight:
+            if (pad) std::memset(at, ' ', static_cast<std::size_t>(pad));
+            codec::CopyFieldBytes(at + pad, reinterpret_cast<const std::uint8_t*>(data), static_cast<std::size_t>(given));
+            break;
+        case IsoPacking::BcdLeft:
+            packNibbles(at, data, given);
+            for (int b = (given + 1) / 2; b < (full + 1) / 2; ++b) at[b] = 0;
+            break;
+        case IsoPacking::BcdRight: {
+            std::uint8_t* b = at;
+            for (int z = 0; z < pad / 2; ++z) *b++ = 0;
+            if (pad % 2) {
+                *b++ = nibbleOf(data[0]);
+                packNibbles(b, data + 1, given - 1);
+            } else {
+                packNibbles(b, data, given);
+            }
+            break;
         }
     }
-    msg.used = static_cast<std::int16_t>(msg.used + storedBytes(row, len));
+    msg.used = static_cast<std::int16_t>(msg.used + storedBytes(row, full));
     return 0;
 }
 
@@ -155,10 +198,15 @@ int CISO8583_NEW::GetField(const IsoTableMessage& msg, int field, char* out, std
     const IsoTableSlot& slot = msg.slots[field - 1];
     if (slot.present != 1 || !slotInside(row, slot)) return -1;
     if (static_cast<std::size_t>(slot.length) >= outSize) return -1;
-    if (isPacked(row.packing)) bcd_to_asc(out, msg.storage + slot.offset, slot.length);
-    else std::memcpy(out, msg.storage + slot.offset, slot.length);
-    out[slot.length] = '\0';
-    codec::TrimBlanksBoth(out);
+    if (isPacked(row.packing)) {
+        // Hexadecimal characters: nothing to trim.
+        bcd_to_asc(out, msg.storage + slot.offset, slot.length);
+        out[slot.length] = '\0';
+    } else {
+        std::memcpy(out, msg.storage + slot.offset, static_cast<std::size_t>(slot.length));
+        out[slot.length] = '\0';
+        trimBlanks(out, slot.length);
+    }
     return slot.length;
 }
 
@@ -168,13 +216,6 @@ int CISO8583_NEW::Pack(std::uint8_t* out, std::size_t outSize, const IsoTableMes
     std::uint8_t* bitmap = out + 2;
     std::memset(bitmap, 0, 8);
     std::size_t pos = 10;
-    auto put = [&](const std::uint8_t* bytes, std::size_t n) {
-        if (n > outSize - pos) return false;
-        if (bytes) codec::CopyFieldBytes(out + pos, bytes, n);
-        else std::memset(out + pos, 0, n);
-        pos += n;
-        return true;
-    };
     for (int n = 2; n <= 64; ++n) {
         const IsoTableSlot& slot = msg.slots[n - 1];
         if (slot.present != 1) continue;
@@ -184,22 +225,36 @@ int CISO8583_NEW::Pack(std::uint8_t* out, std::size_t outSize, const IsoTableMes
         if (row.lenKind != IsoLenKind::Fixed) {
             // "%02ld" or "%04ld" of the length, packed: the maxima keep it within the width.
             const int v = slot.length;
-            const std::uint8_t prefix[2] = {
-                static_cast<std::uint8_t>((v / 1000 % 10) << 4 | (v / 100 % 10)),
-                static_cast<std::uint8_t>((v / 10 % 10) << 4 | (v % 10))};
-            const bool ll = row.lenKind == IsoLenKind::LL;
-            if (!put(ll ? prefix + 1 : prefix, ll ? 1 : 2)) return -1;
+            if (row.lenKind == IsoLenKind::LL) {
+                if (outSize - pos < 1) return -1;
+                out[pos++] = kBytes.bcd[v % 100];
+            } else {
+                if (outSize - pos < 2) return -1;
+                out[pos++] = kBytes.bcd[v / 100 % 100];
+                out[pos++] = kBytes.bcd[v % 100];
+            }
         }
-        if (!put(msg.storage + slot.offset, storedBytes(row, slot.length))) return -1;
+        const std::size_t bytes = static_cast<std::size_t>(storedBytes(row, slot.length));
+        if (bytes > outSize - pos) return -1;
+        codec::CopyFieldBytes(out + pos, msg.storage + slot.offset, bytes);
+        pos += bytes;
     }
     const IsoTableSlot& mac = msg.slots[127];
     if (mac.present == 1) {
         // Field 128 goes out as bit 64 with 8 bytes; it stores 4, the rest are zeros.
         const IsoTableEntry& row = IsoTableFields[127];
         if (!slotInside(row, mac)) return -1;
-        const std::size_t stored = storedBytes(row, mac.length);
+        const std::size_t stored = static_cast<std::size_t>(storedBytes(row, mac.length));
         bitmap[7] |= 0x01;
-        if (!put(msg.storage + mac.offset, stored) || !put(nullptr, 8 - stored)) return -1;
+        if (8 > outSize - pos) {
+            // As far as it goes, as the bytes would have been written one part after the other.
+            if (stored > outSize - pos) return -1;
+            codec::CopyFieldBytes(out + pos, msg.storage + mac.offset, stored);
+            return -1;
+        }
+        codec::CopyFieldBytes(out + pos, msg.storage + mac.offset, stored);
+        std::memset(out + pos + stored, 0, 8 - stored);
+        pos += 8;
     }
     return static_cast<int>(pos);
 }
@@ -219,28 +274,38 @@ int CISO8583_NEW::unpackInto(const std::uint8_t* in, std::size_t len, IsoTableMe
     const std::uint8_t* bitmap = in + 2;
     std::size_t pos = 10;
     int used = 0;
-    for (int n = 2; n <= 64; ++n) {
-        if (!(bitmap[(n - 1) / 8] & (0x80 >> ((n - 1) % 8)))) continue;
-        const IsoTableEntry& row = IsoTableFields[n - 1];
-        int length = static_cast<int>(row.max);
-        if (row.lenKind != IsoLenKind::Fixed) {
-            const int width = row.lenKind == IsoLenKind::LL ? 2 : 4;
-            if (len - pos < static_cast<std::size_t>(width / 2)) return -1;
-            length = readPrefix(in + pos, width);
-            if (length < 0 || static_cast<std::uint32_t>(length) > row.max) return -1;
-            pos += width / 2;
+    // Set bits only, lowest field first; bit 1 (a second bitmap) is not read.
+    for (int at = 0; at < 8; ++at)
+        for (unsigned bits = at == 0 ? bitmap[0] & 0x7Fu : bitmap[at]; bits;) {
+            const int k = __builtin_clz(bits) - 24;
+            bits &= ~(0x80u >> k);
+            const int n = 8 * at + k + 1;
+            const IsoTableEntry& row = IsoTableFields[n - 1];
+            int length = static_cast<int>(row.max);
+            if (row.lenKind == IsoLenKind::LL) {
+                if (len - pos < 1) return -1;
+                length = kBytes.decimal[in[pos]];
+                if (length < 0 || static_cast<std::uint32_t>(length) > row.max) return -1;
+                pos += 1;
+            } else if (row.lenKind != IsoLenKind::Fixed) {
+                if (len - pos < 2) return -1;
+                const int hi = kBytes.decimal[in[pos]], lo = kBytes.decimal[in[pos + 1]];
+                if (hi < 0 || lo < 0) return -1;
+                length = hi * 100 + lo;
+                if (static_cast<std::uint32_t>(length) > row.max) return -1;
+                pos += 2;
+            }
+            if (length + used >= kIsoTableUnpackLimit) return -1;
+            const int bytes = storedBytes(row, length);
+            if (len - pos < static_cast<std::size_t>(bytes)) return -1;
+            IsoTableSlot& slot = msg.slots[n - 1];
+            slot.length = static_cast<std::int16_t>(length);
+            slot.offset = used;
+            codec::CopyFieldBytes(msg.storage + used, in + pos, static_cast<std::size_t>(bytes));
+            slot.present = 1;
+            used += bytes;
+            pos += bytes;
         }
-        if (length + used >= kIsoTableUnpackLimit) return -1;
-        const int bytes = storedBytes(row, length);
-        if (len - pos < static_cast<std::size_t>(bytes)) return -1;
-        IsoTableSlot& slot = msg.slots[n - 1];
-        slot.length = static_cast<std::int16_t>(length);
-        slot.offset = used;
-        codec::CopyFieldBytes(msg.storage + used, in + pos, static_cast<std::size_t>(bytes));
-        slot.present = 1;
-        used += bytes;
-        pos += bytes;
-    }
     msg.used = static_cast<std::int16_t>(used);
     return 0;
 }

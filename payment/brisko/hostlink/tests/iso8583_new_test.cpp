@@ -69,6 +69,31 @@ TEST(IsoTable, AscToBcdAndBack) {
     EXPECT_STREQ(t, "1DA0F");
 }
 
+// The block paths (sixteen, eight and four characters at a time) against the
+// one-by-one rule, at every length and alignment they meet.
+TEST(IsoTable, BlocksKeepTheNibbleRuleAtEveryLength) {
+    const auto nibble = [](char c) { return c >= 'a' ? (c - 87) & 15 : c >= 'A' ? (c - 55) & 15 : c >= '0' ? (c - 48) & 15 : 0; };
+    const std::string text = "0123456789:;<=>?6222021234567890123=4912xAf 9=D01234567";
+    for (int n = 1; n <= 48; ++n) {
+        SCOPED_TRACE(n);
+        for (const int from : {0, 1, 36}) {
+            std::uint8_t packed[32];
+            std::memset(packed, 0xEE, sizeof packed);
+            CISO8583_NEW::asc_to_bcd(packed, text.c_str() + from, n);
+            Bytes expected((n + 1) / 2, 0);
+            for (int i = 0; i < n; ++i) expected[i / 2] |= std::uint8_t(nibble(text[from + i]) << (i % 2 ? 0 : 4));
+            IsoTableMessage m{};
+            const CISO8583_NEW c;
+            EXPECT_EQ(Bytes(packed, packed + (n + 1) / 2), expected);
+            ASSERT_EQ(c.SetField(m, 60, text.c_str() + from, n), 0);
+            EXPECT_EQ(Bytes(m.storage, m.storage + (n + 1) / 2), expected);
+            char back[64];
+            CISO8583_NEW::bcd_to_asc(back, expected.data(), n);
+            for (int i = 0; i < n; ++i) ASSERT_EQ(back[i], "0123456789ABCDEF"[nibble(text[from + i])]) << i;
+        }
+    }
+}
+
 TEST(IsoTable, TrimsBlanksAndClearsTheFreedBytes) {
     char t[8] = "  ab  ";
     CISO8583_NEW::TrimRight(t);

@@ -141,20 +141,35 @@ inline void UnpackEightHex(const std::uint8_t* bytes, char* out) {
 }
 #endif
 
-// Four BCD bytes into eight characters, each nibble as 0x30 plus it. With
-// `digitsOnly`, false and nothing written where a nibble is above 9.
-inline bool UnpackFourBcd(const std::uint8_t* bytes, char* out, bool digitsOnly) {
-    if (!kBlocksLittleEndian) return false;
+// Four bytes' nibbles, first the high one, each in a byte of its own (little-endian order).
+inline std::uint64_t FourBytesNibbles(const std::uint8_t* bytes) {
     std::uint32_t u;
     std::memcpy(&u, bytes, 4);
     std::uint64_t z = u;
     z = (z | (z << 16)) & 0x0000FFFF0000FFFFull;
     z = (z | (z << 8)) & 0x00FF00FF00FF00FFull;  // byte k in byte 2k
-    const std::uint64_t hi = (z >> 4) & 0x000F000F000F000Full;
-    const std::uint64_t lo = (z & 0x000F000F000F000Full) << 8;
-    const std::uint64_t nibbles = hi | lo;
+    return ((z >> 4) & 0x000F000F000F000Full) | ((z & 0x000F000F000F000Full) << 8);
+}
+
+// Four BCD bytes into eight characters, each nibble as 0x30 plus it. With
+// `digitsOnly`, false and nothing written where a nibble is above 9.
+inline bool UnpackFourBcd(const std::uint8_t* bytes, char* out, bool digitsOnly) {
+    if (!kBlocksLittleEndian) return false;
+    const std::uint64_t nibbles = FourBytesNibbles(bytes);
     if (digitsOnly && ((nibbles + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) != 0) return false;
     const std::uint64_t chars = nibbles | 0x3030303030303030ull;
+    std::memcpy(out, &chars, 8);
+    return true;
+}
+
+// Four bytes into eight hexadecimal characters, 'A'-'F' above 9; false and
+// nothing written where the blocks are not available.
+inline bool UnpackFourHex(const std::uint8_t* bytes, char* out) {
+    if (!kBlocksLittleEndian) return false;
+    const std::uint64_t nibbles = FourBytesNibbles(bytes);
+    // 7 more for each nibble above 9: adding 6 carries into the byte's bit 4 exactly then.
+    const std::uint64_t letters = ((nibbles + 0x0606060606060606ull) >> 4) & 0x0101010101010101ull;
+    const std::uint64_t chars = nibbles + 0x3030303030303030ull + letters * 7;
     std::memcpy(out, &chars, 8);
     return true;
 }
