@@ -654,7 +654,7 @@ std::vector<DefaultReply> makeTable() {
         {"3001", "card sale, void, balance, print state", [](R, M m, E) { return reply3001(m); }},
         {"4005", "ISO 8583 sign-in for the prepaid and offline roads",
          [](R, M m, E) { return reply4005(m); }},
-        {"1002", "voucher reprint data of an earlier sale", [](R, M m, E e) { return reply1002(m, e); }},
+        {"1002", "voucher reprint data of an earlier sale", [](R, M m, E e) { return reply1002(m, e); }, true},
         {"1004", "order-state notification", [](R, M m, E) { return replyNotify(m); }},
         {"3004", "prepaid order-state notification", [](R, M m, E) { return replyNotify(m); }},
         {"4001", "pass-through relay of the terminal's packet", [](R, M m, E) { return reply4001(m); }},
@@ -667,7 +667,7 @@ std::vector<DefaultReply> makeTable() {
         {"4009", "prepaid-card void", [](R, M m, E) { return replyPrepaid(m); }},
         // payment form: QR agreements and the wallet's sale
         {"8013", "QR pay agreement accepted", [](R, M m, E) { return reply8013(m); }},
-        {"8014", "agreement states (ContractData)", [](R, M m, E e) { return reply8014(m, e); }},
+        {"8014", "agreement states (ContractData)", [](R, M m, E e) { return reply8014(m, e); }, true},
         {"1008", "wallet sale registered", [](R, M m, E) { return reply1008(m); }},
     };
 }

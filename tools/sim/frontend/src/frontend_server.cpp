@@ -281,7 +281,7 @@ void FrontEndServer::Impl::handle(const httplib::Request& req, httplib::Response
             json = writeJson(errorReply("98", "报文格式错误: " + rec.error));
         } else if (const DefaultReply* d = findDefaultReply(rec.transType)) {
             std::vector<RecordedRequest> earlier;
-            {
+            if (d->readsEarlier) {
                 std::lock_guard<std::mutex> lock(mu);
                 earlier.assign(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(position(id)));
             }

@@ -19,6 +19,9 @@ struct DefaultReply {
     std::string transType;  // or the path of a service whose messages have no head
     std::string what;       // a short note for logs and readers
     DefaultBuilder build;
+    // Only these replies are handed the earlier requests: copying every record
+    // for every answer made a long run of requests quadratic.
+    bool readsEarlier = false;
 };
 
 // The table, one row per TransType.
