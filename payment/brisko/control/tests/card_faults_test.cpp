@@ -75,6 +75,9 @@ const FaultCase kCases[] = {
     {"SaleHungUpQueryGarbled", At::Host, Fault(19, F::Close), Fault(14, F::Garbled), nullptr, nullptr, 0, false,
      kPaid, Ledger::Agree},
     {"EncSaleHungUp", At::Host, Fault(112, F::Close), kNoFault, nullptr, nullptr, 0, true, kPaid, Ledger::Agree},
+    // Refused and cut: the query finds no such order.
+    {"EncSaleRefusedCut", At::Host, {112, F::Cut, 40, "051", false}, kNoFault, nullptr, nullptr, 0, true, kFailed,
+     Ledger::Agree},
     {"EncSaleAndQueryCut", At::Host, Fault(112, F::Close), Fault(114, F::Cut, 40), nullptr, nullptr, 0, true,
      kFailed, Ledger::Held},
     {"PrintStateHungUp", At::Host, Fault(18, F::Close), kNoFault, nullptr, nullptr, 0, false, kPaid, Ledger::Agree},

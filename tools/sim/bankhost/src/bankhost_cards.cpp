@@ -67,6 +67,8 @@ std::string pinOf(const std::string& block, const std::string& pan) {
 
 std::string now10() { return "1227120000"; }
 
+constexpr const char* kNotFound = "025";  // no such order
+
 }  // namespace
 
 void BankHostSim::checkCardRequest(BankHostRequest& r) {
@@ -85,7 +87,7 @@ void BankHostSim::checkCardRequest(BankHostRequest& r) {
     if (pinAt + 8 <= in.size()) r.pin = pinOf(in.substr(pinAt, 8), panOf(track2));
 }
 
-bool BankHostSim::cardReply(BankHostRequest& r, const BankHostScript& s, int& type, std::string& body) {
+bool BankHostSim::cardReply(BankHostRequest& r, BankHostScript& s, int& type, std::string& body) {
     BankHostCardValues v;
     std::optional<std::array<std::uint8_t, 16>> fullKey;
     {
@@ -205,6 +207,13 @@ bool BankHostSim::cardReply(BankHostRequest& r, const BankHostScript& s, int& ty
         f.authorization = v.authorization;
         f.available = v.balance;
         f.ledger = v.ledger;
+        {
+            // The query finds only what was granted; the others' grants are its ledger.
+            std::lock_guard<std::mutex> lock(mutex_);
+            const bool granted = result == "000" && (s.code + "000").substr(0, 3) == "000";
+            if (query && !encOrders_.count(f.orderId) && granted) s.code = kNotFound;
+            else if ((r.type == 112 || r.type == 118 || r.type == 120) && granted) encOrders_.insert(f.orderId);
+        }
         const std::string merchant = query ? part(8, 15) : part(0, 15);
         const std::string terminal = query ? part(0, 8) : part(15, 8);
         const std::string cipher =

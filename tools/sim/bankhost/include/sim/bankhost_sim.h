@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -139,7 +140,7 @@ public:
 private:
     void serve();
     // The card request's checks and its reply body; false when it is no card request.
-    bool cardReply(BankHostRequest& r, const BankHostScript& s, int& type, std::string& body);
+    bool cardReply(BankHostRequest& r, BankHostScript& s, int& type, std::string& body);
     void checkCardRequest(BankHostRequest& r);
     // false: the connection is to be closed
     bool answer(int conn, const BankHostRequest& r);
@@ -162,6 +163,7 @@ private:
     std::map<std::string, std::string> sales_;  // order field -> amount (12) and card number (20) approved
     std::map<std::string, std::string> voids_;  // the void's order field -> the voided sale's order field (20),
                                                 // amount (12) and card number (20), granted
+    std::set<std::string> encOrders_;           // full-encryption sales and voids granted, by their order (16)
     std::thread thread_;
 };
 
