@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <random>
 #include <thread>
 
@@ -67,6 +68,13 @@ std::string SpawnAndKillWhen(const std::string& program, const std::vector<std::
     if (!seen) return "the child never reached the step";
     if (!WIFSIGNALED(status)) return "the child ended before it was killed";
     return {};
+}
+
+KillChildArgs::KillChildArgs(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        values_.push_back(std::getenv(name));
+        started_ = started_ && values_.back();
+    }
 }
 
 }  // namespace testkit

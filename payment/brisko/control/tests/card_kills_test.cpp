@@ -1,12 +1,12 @@
-// The calling process killed (SIGKILL) at each step of the control's sale and
-// void and the same trade started again: the store opens whole, the host
-// granted the trade exactly once and the page is told so, the port lock
+// The calling process killed (SIGKILL) at each step of the control's sale,
+// void, reprint, trade query and balance query and the same trade started
+// again: the store opens whole, the host granted the sale (and a void) exactly
+// once and the page is told so, a query grants nothing, the port lock
 // "LFT_PAY" is free again and no process is left behind.
-#include <cstdlib>
 #include <sstream>
 
 #include "card_faults.h"
-#include "testkit/kill_child.h"
+#include "kill_trade.h"
 #include "testkit/store_check.h"
 
 using namespace brisko;
@@ -15,12 +15,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const char* kChildDir = "BRISKO_KILL_CHILD_DIR";
-constexpr const char* kChildOrder = "BRISKO_KILL_CHILD_ORDER";
-
 struct KillCase {
     const char* name;
-    const char* type;   // the trade: "0" sale, "1" void
+    const char* type;   // the trade: "0" sale, "1" void, "2" reprint, "3" trade query, "5" balance
     int request;        // killed once the host has this request; 0: at the pad's command
     const char* code;   // the pad's command, any of them ("1015 1019")
 };
@@ -36,6 +33,10 @@ const KillCase kCases[] = {
     {"SaleAtPrintState", "0", 18, nullptr}, {"VoidAtCard", "1", 0, "1005"},
     {"VoidAtPin", "1", 0, "1007"},       {"VoidAtRequest", "1", 22, nullptr},
     {"VoidAtPrint", "1", 0, "1015 1019"}, {"VoidAtPrintState", "1", 18, nullptr},
+    {"ReprintAtQuery", "2", 14, nullptr}, {"ReprintAtPrint", "2", 0, "1015 1019"},
+    {"ReprintAtPrintState", "2", 18, nullptr}, {"TradeQueryAtQuery", "3", 14, nullptr},
+    {"BalanceAtCard", "5", 0, "1005"},   {"BalanceAtPin", "5", 0, "1007"},
+    {"BalanceAtQuery", "5", 16, nullptr},
 };
 
 struct KillRig : FaultFlow {
@@ -54,13 +55,9 @@ struct KillRig : FaultFlow {
     // The trade in a process of its own on this test's folders, killed once
     // it has reached the step. Empty when it went so; else what went wrong.
     std::string killAtStep(const KillCase& c) {
-        testkit::ScopedEnv folder(kChildDir, dir.path().string());
         std::vector<std::pair<int, std::string>> ch = changes(c);
         ch.insert(ch.begin(), {3, c.type});
-        testkit::ScopedEnv caption(kChildOrder, order(ch));
-        const std::string self = SUITE_TEST_DIR "/brisko_library_test";
-        return testkit::SpawnAndKillWhen(self, {self, "--gtest_filter=ControlKillChild.RunsOneTrade"},
-                                         [&] { return reached(c); });
+        return KillTradeWhen(dir.path(), order(ch), [&] { return reached(c); });
     }
 };
 
@@ -68,8 +65,10 @@ struct CardKills : KillRig, ::testing::WithParamInterface<KillCase> {};
 
 TEST_P(CardKills, KilledAtTheStepAndStartedAgain) {
     const KillCase& c = GetParam();
-    const bool isVoid = std::string(c.type) == "1";
-    if (isVoid) {
+    const std::string type = c.type;
+    const bool isVoid = type == "1";
+    // The void and the queries name the order sold.
+    if (type != "0") {
         ASSERT_EQ(sell(), "http://shop/r?result=success&order=ORD001");
     }
     pad.clear();
@@ -88,13 +87,14 @@ TEST_P(CardKills, KilledAtTheStepAndStartedAgain) {
     if (c.request) host.script(c.request, sim::BankHostScript{});
     pad.clear();
     const std::string order = isVoid ? "VOID01" : "ORD001";
-    EXPECT_EQ(run(c.type, changes(c)), "http://shop/r?result=success&order=" + order);
+    // The balance is seen on the pad only: the page fails whatever the host did.
+    const char* result = type == "5" ? "fail" : "success";
+    EXPECT_EQ(run(c.type, changes(c)), std::string("http://shop/r?result=") + result + "&order=" + order);
     EXPECT_EQ(granted({19}), 1) << "the card was charged once";
     EXPECT_EQ(granted({22}), isVoid ? 1 : 0) << "the sale was voided once";
+    EXPECT_EQ(granted({12, 24}), 0) << "no trade but the sale charges the card";
 
-    codec::CComPortLock lock;
-    ASSERT_EQ(lock.Map("LFT_PAY"), 0);
-    EXPECT_EQ(lock.GetState(), codec::kPortFree) << "the port is given back";
+    EXPECT_TRUE(PortIsFree()) << "the port is given back";
     EXPECT_EQ(run("0", {{1, "ORD002"}}), "http://shop/r?result=success&order=ORD002");
 }
 
@@ -123,13 +123,12 @@ INSTANTIATE_TEST_SUITE_P(Control, CardKills, ::testing::ValuesIn(kCases),
 // The killed process's side: one trade of the page's order in the parent's
 // folders; skipped when not started by the table.
 TEST(ControlKillChild, RunsOneTrade) {
-    const char* folder = std::getenv(kChildDir);
-    const char* caption = std::getenv(kChildOrder);
-    if (!folder || !caption) GTEST_SKIP() << "run by Control/CardKills";
-    BriskoLibrary lib(folder, false);
+    const testkit::KillChildArgs args{kKillChildDir, kKillChildOrder};
+    if (!args.started()) GTEST_SKIP() << "run by the control's kill tables";
+    BriskoLibrary lib(args[0], false);
     ASSERT_TRUE(lib.ready());
     Page page(lib);
-    page.setCaption(caption);
+    page.setCaption(args[1]);
     EXPECT_TRUE(page.paintUntilNavigated(90s));
 }
 

@@ -216,13 +216,12 @@ constexpr C kChildProg = "POSP_KILL_CHILD_PROG";
 
 // The child's side: one sale through the program folder's core, then exit.
 TEST(PospKillChild, RunsOneSaleWhenStartedByTheKillTable) {
-    const char* url = std::getenv(kChildUrl);
-    const char* prog = std::getenv(kChildProg);
-    if (!url || !prog) GTEST_SKIP() << "started by the kill table only";
+    const testkit::KillChildArgs args{kChildUrl, kChildProg};
+    if (!args.started()) GTEST_SKIP() << "started by the kill table only";
     platform::Module lib;
-    ASSERT_TRUE(pospt::StartCore(lib, prog));
+    ASSERT_TRUE(pospt::StartCore(lib, args[1]));
     char block[kBlock];
-    std::_Exit(Sale(lib, url, kKilled, block) == 1 ? 0 : 1);
+    std::_Exit(Sale(lib, args[0], kKilled, block) == 1 ? 0 : 1);
 }
 
 class PospKills : public PospRoad, public ::testing::TestWithParam<KillCase> {};

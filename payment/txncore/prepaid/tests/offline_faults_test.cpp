@@ -153,14 +153,12 @@ constexpr C kChildProg = "OFFLINE_KILL_CHILD_PROG";
 
 // The child's side: one download or upload through the program folder's core.
 TEST(OfflineKillChild, RunsOneCallWhenStartedByTheKillTable) {
-    const char* call = std::getenv(kChildCall);
-    const char* url = std::getenv(kChildUrl);
-    const char* prog = std::getenv(kChildProg);
-    if (!call || !url || !prog) GTEST_SKIP() << "started by the kill table only";
+    const testkit::KillChildArgs args{kChildCall, kChildUrl, kChildProg};
+    if (!args.started()) GTEST_SKIP() << "started by the kill table only";
     platform::Module lib;
-    ASSERT_TRUE(pospt::StartCore(lib, prog));
-    const auto fn = lib.FindAs<SixFn>(std::string(call) == "down" ? "do_offlinedown" : "do_offlinupdate");
-    std::_Exit(fn("t1", "E001", kMerch, "t4", kInst, url) == 1 ? 0 : 1);
+    ASSERT_TRUE(pospt::StartCore(lib, args[2]));
+    const auto fn = lib.FindAs<SixFn>(std::string(args[0]) == "down" ? "do_offlinedown" : "do_offlinupdate");
+    std::_Exit(fn("t1", "E001", kMerch, "t4", kInst, args[1]) == 1 ? 0 : 1);
 }
 
 class OfflineKills : public OfflineRoad, public ::testing::WithParamInterface<KillCase> {};

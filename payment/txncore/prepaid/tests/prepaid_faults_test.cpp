@@ -163,12 +163,11 @@ constexpr C kChildProg = "PREPAID_KILL_CHILD_PROG";
 
 // The child's side: a card-in and a sale through the program folder's core.
 TEST(PrepaidKillChild, RunsOneSaleWhenStartedByTheKillTable) {
-    const char* url = std::getenv(kChildUrl);
-    const char* prog = std::getenv(kChildProg);
-    if (!url || !prog) GTEST_SKIP() << "started by the kill table only";
+    const testkit::KillChildArgs args{kChildUrl, kChildProg};
+    if (!args.started()) GTEST_SKIP() << "started by the kill table only";
     platform::Module lib;
-    ASSERT_TRUE(pospt::StartCore(lib, prog));
-    Trade t{lib.FindAs<CardInFn>("do_CardIn"), lib.FindAs<SaleFn>("do_storedvalue_sale"), url};
+    ASSERT_TRUE(pospt::StartCore(lib, args[1]));
+    Trade t{lib.FindAs<CardInFn>("do_CardIn"), lib.FindAs<SaleFn>("do_storedvalue_sale"), args[0]};
     std::_Exit(t.cardIn() == 1 && t.sale(kKilled) == 1 ? 0 : 1);
 }
 

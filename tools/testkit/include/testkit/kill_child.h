@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -23,5 +24,19 @@ std::vector<std::string> RunAndKill(const std::function<void(const KillReport&)>
 std::string SpawnAndKillWhen(const std::string& program, const std::vector<std::string>& args,
                              const std::function<bool()>& reached,
                              std::chrono::milliseconds limit = std::chrono::seconds(60));
+
+// The killed child's side: the environment variables its table set for it, in
+// the order named. `started()` is false when any is unset (the child program
+// was run by itself, not by its table: the child's test skips).
+class KillChildArgs {
+public:
+    KillChildArgs(std::initializer_list<const char*> names);
+    bool started() const { return started_; }
+    const char* operator[](std::size_t i) const { return values_[i]; }
+
+private:
+    std::vector<const char*> values_;
+    bool started_ = true;
+};
 
 }  // namespace testkit
