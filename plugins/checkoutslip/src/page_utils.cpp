@@ -34,13 +34,13 @@ void DebugOutInt(int value) {
 
 std::unique_ptr<CCreateStatic> CreateClickableStatic(int fontHeight, bool underline, ColorRef color,
                                                      const std::string& text, const Rect& rect, Window* parent,
-                                                     int id) {
+                                                     int id, bool drawNow) {
     auto s = std::make_unique<CCreateStatic>();
     s->SetTextColor(color);
     s->SetFontStyle(fontHeight, underline, 400);
     s->SetItemText(text, rect, parent, id);
     s->Invalidate();
-    s->UpdateWindow();
+    if (drawNow) s->UpdateWindow();
     return s;
 }
 

@@ -27,10 +27,11 @@ int HexTextToBytesCount(const char* text, int length, unsigned char* bytes, int 
 void DebugOutInt(int value);
 
 // A run-time static with that colour, height, underline (a link) and weight
-// 400, drawn at once; the caller owns it.
+// 400, drawn at once unless `drawNow` is false (a caller making several draws
+// them together); the caller owns it.
 std::unique_ptr<CCreateStatic> CreateClickableStatic(int fontHeight, bool underline, platform::ui::ColorRef color,
                                                      const std::string& text, const platform::ui::Rect& rect,
-                                                     platform::ui::Window* parent, int id);
+                                                     platform::ui::Window* parent, int id, bool drawNow = true);
 
 // Draws a bitmap of the resource table at its own size with its top left at (x, y).
 void PaintBitmapAt(platform::ui::Dc& dc, int bitmapId, int x, int y);
