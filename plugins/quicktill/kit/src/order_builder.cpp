@@ -186,14 +186,16 @@ std::string StoreOrderScratch(const std::string& programDir, BuiltOrder& order) 
     if (!store.Open(programDir + "client.db")) return "本地数据库打开失败";
     std::string serial;
     std::string failure;
-    {
-        // One transaction for the order's rows: one file sync, and a failure
-        // leaves the scratch rows as they were.
+    // The number first, by itself, so that its own commit decides its sync
+    // as for every number (a new run of numbers is durable).
+    if (store.NextSerialNo(serial) != 0) failure = "获取流水号失败";
+    if (failure.empty()) {
+        // One transaction for the scratch rows, so a failure leaves them as
+        // they were. Without a sync of its own: only the order's commit reads
+        // them, and that commit is durable and makes them durable with it.
+        store.SetCommitSync(clientdb::CClientDb::CommitSync::Relaxed);
         StoreBatch batch(store);
-        if (store.ClearTempGoods() != 0)
-            failure = "清除临时商品失败";
-        else if (store.NextSerialNo(serial) != 0)
-            failure = "获取流水号失败";
+        if (store.ClearTempGoods() != 0) failure = "清除临时商品失败";
         for (const auto& line : order.scratch) {
             if (!failure.empty()) break;
             if (store.InsertTempGoods(line) != 0) failure = "保存临时商品失败";
