@@ -9,6 +9,7 @@
 #include "base/http_transport.h"
 #include "base/json_text.h"
 #include "base/module_dir.h"
+#include "base/order_row_text.h"
 #include "base/request_head.h"
 #include "checkoutslip/host_parameters.h"
 #include "checkoutslip/order_step.h"
@@ -16,6 +17,7 @@
 #include "checkoutslip/qr_image.h"
 #include "checkoutslip/weixin_wsign.h"
 #include "clientdb/client_db.h"
+#include "clientdb/wallet_marks.h"
 #include "platform/module.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/msgbox.h"
@@ -34,6 +36,7 @@ const HostContext& Ctx() {
 int Box(const std::string& text, unsigned flags = MB_OK) {
     return MessageBox(0, text, kHintCaption, flags);
 }
+constexpr const char* kLeftUnknownText = "该订单上笔交易结果未知,请核实订单状态后再交易";
 }  // namespace
 
 CQrPayPage::CQrPayPage(Window* tabStrip, int pageId, QrWallet wallet)
@@ -247,6 +250,11 @@ void CQrPayPage::BeginPayment() {
     m_btnExit.EnableWindow(false);
     m_worker = platform::JoiningThread([this, mode](const platform::StopFlag&) {
         try {
+            if (const int left = SettleLeftPayments()) {
+                if (left == kLeftHeld) Box(kLeftUnknownText, MB_OK | MB_ICONINFORMATION);
+                PostDone(left);
+                return;
+            }
             if (!CreateOrCheckOrder()) {
                 PostDone(mode == 1 ? kOrderFailed : kScanOrderFailed);
                 return;
@@ -261,7 +269,10 @@ void CQrPayPage::BeginPayment() {
                 return;
             }
             QrCodeReply reply;
+            MarkPayment();
             const int r = RequestQrCode(m_wallet, TradeInput(), reply);
+            // No code reached the page, so none can be scanned.
+            if (r != 0) ReleaseMark();
             if (r == 0 && !reply.codeUrl.empty()) m_strCodeUrl = reply.codeUrl;
             if (r == 0) LogBugInfo(Text("生成微信二维码成功", "生成支付宝二维码成功"), "ent", "suc|1");
             else if (r != -9) WriteLog(Text("微信支付", "支付宝支付"), Text("生成微信二维码失败", "生成支付宝二维码失败"));
@@ -358,6 +369,7 @@ int CQrPayPage::PayByCustomerCode() {
     const std::string request = CustomerCodeRequest(m_wallet, Ctx().m_strMerchNo, m_strSubtotal, m_strCode);
     WriteLog(tag, ("付款码:" + MaskPayCode(m_strCode)).c_str());
     char reply[1024] = {};
+    MarkPayment();
     (void)sale(request.c_str(), reply, m_strOrderNo.c_str(), m_strOrderReply.c_str(), &Ctx());
     reply[sizeof reply - 1] = 0;
     std::string result, detail, message;
@@ -386,6 +398,7 @@ void CQrPayPage::ConfirmPaymentDone() {
     } catch (...) {
         r = -1;
     }
+    Learned(OutcomeOf(r, m_trade));
     if (r == 0) {
         WriteLog(Text("微信查询", "支付宝查询"), "查询到支付成功");
         PostDone(kQueryPaid);
@@ -464,6 +477,21 @@ void CQrPayPage::OnResultState(int state) {
             StartStateQuery();
             break;
         case kCodeFailed: break;
+        case kLeftPaid:
+            m_bCodePending = false;
+            m_editCode.EnableWindow(false);
+            m_bPaid = true;
+            Complete();
+            break;
+        case kLeftHeld:
+            // Back to the choice: pressing again looks the payment up again.
+            m_bCodePending = false;
+            m_btnPay.EnableWindow(true);
+            m_btnScan.EnableWindow(true);
+            m_editCode.EnableWindow(false);
+            m_editCode.ShowWindow(SW_HIDE);
+            m_nPayMode = 0;
+            break;
         case kQueryNotPaid:
             m_btnPay.EnableWindow(false);
             m_btnPay.ShowWindow(SW_SHOW);
@@ -492,10 +520,15 @@ void CQrPayPage::Complete() {
         w->ShowWindow(SW_SHOW);
     }
     m_bPaid = true;
-    const char* payWay = IsWeChat() ? (m_nPayMode == 1 ? "4" : "5") : (m_nPayMode == 1 ? "6" : "7");
     CClientDb store;
     if (store.Open(Params().storePath)) {
-        store.SetOrderPaid("", m_strOrderNo, payWay, "1", "(null)", "0");
+        // The paid row and the mark's release in one commit.
+        StoreBatch batch(store);
+        const bool marked = m_strMarked == m_strOrderNo || !m_strLeftPayWay.empty();
+        bool ok = store.SetOrderPaid("", m_strOrderNo, PayWayCode(), "1", "(null)", "0") == 0 &&
+                  (!marked || clientdb::ReleaseWalletPayment(store, m_strOrderNo) == 0);
+        if (batch.ok()) ok = ok && batch.Commit() == 0;
+        if (ok) m_strMarked.clear();
         store.Close();
     }
     m_btnPay.EnableWindow(true);
@@ -571,6 +604,7 @@ void CQrPayPage::AskAbandonPayment() {
             r = QueryTradeState(m_wallet, TradeInput(), m_trade);
         } catch (...) {
         }
+        Learned(OutcomeOf(r, m_trade));
         PostMessage(WM_QR_ABANDON, WParam(r == 0 ? 1 : 0), 0);
     });
 }
@@ -608,6 +642,8 @@ void CQrPayPage::OnCancel() {
 
 void CQrPayPage::Close() {
     m_bCloseWhenIdle = false;
+    // Kept unless the host said the payment was not made: the next opening asks.
+    if (m_outcome == TradeOutcome::NotPaid) ReleaseMark();
     StopTimer();
     DestroyOrderLabels();
     m_bBusy = false;
@@ -617,4 +653,87 @@ void CQrPayPage::Close() {
         if (Window* f = Form()) f->SendMessage(WM_COMMAND, WParam(IDOK), 0);
         m_bStarted = false;
     }
+}
+
+std::string CQrPayPage::PayWayCode() const {
+    if (!m_strLeftPayWay.empty()) return m_strLeftPayWay;
+    return IsWeChat() ? (m_nPayMode == 1 ? "4" : "5") : (m_nPayMode == 1 ? "6" : "7");
+}
+
+std::string CQrPayPage::SaleOutOrderNo() const {
+    clientdb::OfflineOrderHead row;
+    return ReadOrderRowText(m_strOrderRow, row) ? row.OutOrderNo : std::string();
+}
+
+void CQrPayPage::MarkPayment() {
+    if (m_strOrderNo.empty() || m_strMarked == m_strOrderNo) return;
+    CClientDb store;
+    // Without the mark the payment still goes, as it always did; the log says so.
+    if (store.Open(Params().storePath) &&
+        clientdb::MarkWalletPayment(store, {m_strOrderNo, m_strSubtotal, PayWayCode(), SaleOutOrderNo()}) == 0) {
+        m_strMarked = m_strOrderNo;
+        m_outcome = TradeOutcome::Unknown;
+    } else {
+        WriteLog(Text("微信支付", "支付宝支付"), ("支付标记写入失败,订单号为:" + m_strOrderNo).c_str());
+    }
+    store.Close();
+}
+
+void CQrPayPage::ReleaseMark() {
+    if (m_strMarked.empty()) return;
+    CClientDb store;
+    if (store.Open(Params().storePath) && clientdb::ReleaseWalletPayment(store, m_strMarked) == 0) m_strMarked.clear();
+    store.Close();
+}
+
+void CQrPayPage::Learned(TradeOutcome outcome) {
+    m_outcome = outcome;
+}
+
+int CQrPayPage::SettleLeftPayments() {
+    std::vector<clientdb::WalletMark> marks;
+    {
+        CClientDb store;
+        if (!store.Open(Params().storePath)) return 0;
+        marks = clientdb::WalletMarks(store);
+        store.Close();
+    }
+    const std::string sale = marks.empty() ? std::string() : SaleOutOrderNo();
+    int found = 0;
+    for (const clientdb::WalletMark& m : marks) {
+        const QrWallet wallet = m.PayWay == "6" || m.PayWay == "7" ? QrWallet::Alipay : QrWallet::WeChat;
+        const char* tag = wallet == QrWallet::WeChat ? "微信查询" : "支付宝查询";
+        TradeStateReply reply;
+        int r = -1;
+        try {
+            r = QueryTradeState(wallet, {Ctx().m_strUrl, Ctx().m_strMerchNo, m.OrderNo, m.Amount, m_strOrderMessage},
+                                reply);
+        } catch (...) {
+            r = -1;
+        }
+        const TradeOutcome outcome = OutcomeOf(r, reply);
+        const bool ours =
+            m_nEntryCode == 3 ? m.OrderNo == m_strOrderNo : m.Amount == m_strSubtotal && m.OutOrderNo == sale;
+        const char* said = outcome == TradeOutcome::Paid      ? "查询到支付成功"
+                           : outcome == TradeOutcome::NotPaid ? "查询到没有支付成功"
+                                                               : "交易结果未知";
+        WriteLog(tag, ("上笔未完成订单" + m.OrderNo + ":" + said).c_str());
+        if (outcome == TradeOutcome::Paid && ours && found != kLeftPaid) {
+            // This sale was paid: completed as the page's own payment (which releases the mark).
+            m_strOrderNo = m.OrderNo;
+            m_strLeftPayWay = m.PayWay;
+            found = kLeftPaid;
+        } else if (outcome != TradeOutcome::Unknown) {
+            // Another sale's order, or one the wallet never charged: its own row says so, the mark goes.
+            CClientDb store;
+            if (store.Open(Params().storePath)) {
+                if (outcome == TradeOutcome::Paid) store.SetOrderPaid("", m.OrderNo, m.PayWay, "1", "(null)", "0");
+                clientdb::ReleaseWalletPayment(store, m.OrderNo);
+                store.Close();
+            }
+        } else if (ours && found == 0) {
+            found = kLeftHeld;
+        }
+    }
+    return found;
 }

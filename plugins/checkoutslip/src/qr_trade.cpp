@@ -198,6 +198,17 @@ int QueryTradeState(QrWallet w, const QrTradeInput& in, TradeStateReply& out) {
     return -10;
 }
 
+TradeOutcome OutcomeOf(int r, const TradeStateReply& reply) {
+    if (r == 0) return TradeOutcome::Paid;
+    if (r == -9 || r == -11) return TradeOutcome::NotPaid;
+    if (r != -10 || reply.state.find("USERPAYING") != std::string::npos) return TradeOutcome::Unknown;
+    for (const char* word : {"NOTPAY", "PAYERROR"})
+        if (reply.state.find(word) != std::string::npos) return TradeOutcome::NotPaid;
+    for (const char* word : {"WAIT_BUYER_PAY", "TRADE_CLOSED", "TRADE_NOT_EXIST"})
+        if (reply.message.find(word) != std::string::npos) return TradeOutcome::NotPaid;
+    return TradeOutcome::Unknown;
+}
+
 std::string CustomerCodeRequest(QrWallet w, const std::string& merchNo, const std::string& amount,
                                 const std::string& code) {
     std::string merch = merchNo.substr(0, 15);

@@ -47,6 +47,35 @@ TEST(QrRules, TheClientAddressStandInIsASetting) {
     EXPECT_EQ(ClientIpFallback(), "10.1.2.3");
 }
 
+// Only an answer that says the payment was not made lets a marked payment go.
+TEST(QrRules, WhatAQueryTellsOfAMarkedPayment) {
+    const struct {
+        int rc;
+        const char* state;    // WeChat's trade state
+        const char* message;  // Alipay's
+        TradeOutcome outcome;
+    } cases[] = {{0, "", "", TradeOutcome::Paid},
+                 {-9, "", "", TradeOutcome::NotPaid},
+                 {-11, "CLOSED", "", TradeOutcome::NotPaid},
+                 {-10, "NOTPAY", "", TradeOutcome::NotPaid},
+                 {-10, "PAYERROR", "", TradeOutcome::NotPaid},
+                 {-10, "USERPAYING", "", TradeOutcome::Unknown},
+                 {-10, "REVOKED", "", TradeOutcome::Unknown},
+                 {-10, "", "WAIT_BUYER_PAY", TradeOutcome::NotPaid},
+                 {-10, "", "TRADE_CLOSED", TradeOutcome::NotPaid},
+                 {-1, "", "", TradeOutcome::Unknown},
+                 {-3, "", "", TradeOutcome::Unknown},
+                 {-4, "", "", TradeOutcome::Unknown},
+                 {-7, "", "", TradeOutcome::Unknown},
+                 {-8, "NOTPAY", "", TradeOutcome::Unknown}};
+    for (const auto& c : cases) {
+        TradeStateReply reply;
+        reply.state = c.state;
+        reply.message = c.message;
+        EXPECT_EQ(OutcomeOf(c.rc, reply), c.outcome) << c.rc << " " << c.state << c.message;
+    }
+}
+
 TEST(QrRules, AmountsCodesRepliesAndCycles) {
     const std::pair<const char*, const char*> fen[] = {
         {"12.30", "1230"}, {"0.05", "5"}, {"1.00", "100"}, {"0.00", ""}, {"12", ""}};
@@ -348,7 +377,10 @@ TEST_F(QrFixture, EscWaitsForTheWorkerThenCloses) {
 // the next payment goes straight to the code.
 TEST_F(QrFixture, AnUnsignedMerchantAcceptsTheAgreementFirst) {
     fe->clearScripts();
-    ScriptWallet("wx001", QrFields("00", kCodeUrl), 2);
+    // The first form's code was left unsettled: the next form asks about it before its own.
+    ScriptWallet("wx001", QrFields("00", kCodeUrl));
+    ScriptWallet("wx001", StateFields("00", "NOTPAY", "未支付"));
+    ScriptWallet("wx001", QrFields("00", kCodeUrl));
     std::string title;
     RunForm([&](CCertainPayDlg& f) {
         CQrPayPage* page = Page(f, kPageWeChat);

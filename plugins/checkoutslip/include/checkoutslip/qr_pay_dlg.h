@@ -59,6 +59,7 @@ private:
         kOrderFailed, kBelowMinimum, kQrReady, kQrFailed, kQrRefused,  // mode 1
         kOrderMade, kScanOrderFailed, kCodePaid, kCodeDeclined, kCodeFailed,  // mode 2
         kQueryPaid, kQueryNotPaid,  // the trade-state query
+        kLeftPaid, kLeftHeld,  // a payment an earlier form left unsettled
     };
     bool IsWeChat() const { return m_wallet == QrWallet::WeChat; }
     const char* Text(const char* weChat, const char* alipay) const { return IsWeChat() ? weChat : alipay; }
@@ -79,6 +80,17 @@ private:
     void AskAbandonPayment();
     void OnAbandonQueried(bool paid);
     void Close();
+    // The store's mark of a payment whose outcome the page does not know yet
+    // (clientdb/wallet_marks.h): written before a request that can make the
+    // wallet charge, released once the page knows.
+    void MarkPayment();
+    void ReleaseMark();
+    void Learned(TradeOutcome outcome);
+    std::string PayWayCode() const;
+    std::string SaleOutOrderNo() const;
+    // Looks up each mark left behind: kLeftPaid (this sale's, m_strOrderNo
+    // set to it), kLeftHeld (this sale's, no answer) or 0, the sale going on.
+    int SettleLeftPayments();
 
     int m_nPageId;
     QrWallet m_wallet;
@@ -93,6 +105,9 @@ private:
     int m_nWantedMode = 0;
     std::string m_strCodeUrl, m_strOrderReply, m_strCode;
     TradeStateReply m_trade;  // kept between queries
+    std::string m_strMarked;  // the order whose payment is marked in the store
+    TradeOutcome m_outcome = TradeOutcome::Unknown;  // of the marked payment, by the last query
+    std::string m_strLeftPayWay;  // the pay way of a left payment found paid
 };
 
 class CWeixinDlg : public CQrPayPage {

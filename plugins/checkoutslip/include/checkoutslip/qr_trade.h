@@ -46,6 +46,12 @@ struct TradeStateReply {
 // `out` keeps what an earlier reply gave for fields a later one leaves empty.
 int QueryTradeState(QrWallet w, const QrTradeInput& in, TradeStateReply& out);
 
+// What a trade query's result says of a payment: paid; answered and not paid
+// (refused, open, closed or unknown to the wallet); or nothing to go by (no
+// readable answer, the customer still paying, a state word not known here).
+enum class TradeOutcome { Paid, NotPaid, Unknown };
+TradeOutcome OutcomeOf(int queryResult, const TradeStateReply& reply);
+
 // The customer-code request of QRSaleEx: "01"/"11", merchant number at 15,
 // 12-digit amount in fen, then the code.
 std::string CustomerCodeRequest(QrWallet w, const std::string& merchNo, const std::string& amount,
