@@ -45,13 +45,9 @@ constexpr const char* kChildUrl = "QR_KILL_URL";
 constexpr const char* kChildPage = "QR_KILL_PAGE";  // "<w|a><1|2>": wallet and mode
 constexpr const char* kCode = "134567890123456789";
 
-// One payment on the form's page: the mode's button, the code typed as the
-// scanner types it, the countdown run as a fast clock; `scan` runs while a
-// code is shown. Ends once paid (and idle) or at `limit`.
-bool PayOnPage(CCertainPayDlg& f, bool alipay, int mode, platform::Module& gate, const std::function<void()>& scan,
-               Clock::duration limit) {
+// The mode's button on the form's page, and in mode 2 the code typed as the scanner types it.
+CQrPayPage& StartPayment(CCertainPayDlg& f, bool alipay, int mode, platform::Module& gate) {
     auto* page = static_cast<CQrPayPage*>(f.PageOf(alipay ? kPageAlipay : kPageWeChat));
-    if (!page) return false;
     page->m_pBankgate = &gate;
     page->SendMessage(WM_COMMAND, mode == 1 ? CQrPayPage::kPay : CQrPayPage::kScanPay, 0);
     Window* edit = page->GetDlgItem(CQrPayPage::kCodeEdit);
@@ -59,6 +55,14 @@ bool PayOnPage(CCertainPayDlg& f, bool alipay, int mode, platform::Module& gate,
         PumpMessagesUntil([&] { return edit->IsWindowEnabled() || page->m_bPaid || !page->workerRunning(); }, 10s);
         if (edit->IsWindowEnabled()) edit->SetWindowText(kCode);
     }
+    return *page;
+}
+
+// One payment: started, the countdown run as a fast clock; `scan` runs while
+// a code is shown. Ends once paid (and idle) or at `limit`.
+bool PayOnPage(CCertainPayDlg& f, bool alipay, int mode, platform::Module& gate, const std::function<void()>& scan,
+               Clock::duration limit) {
+    CQrPayPage* page = &StartPayment(f, alipay, mode, gate);
     const auto until = Clock::now() + limit;
     while (!(page->m_bPaid && !page->workerRunning()) && Clock::now() < until) {
         PumpMessagesUntil([&] { return page->m_bPaid && !page->workerRunning(); }, 20ms);
@@ -73,13 +77,12 @@ bool PayOnPage(CCertainPayDlg& f, bool alipay, int mode, platform::Module& gate,
 class QrKillChild : public FormFixture {};
 
 TEST_F(QrKillChild, PaysTheSale) {
-    const char* folder = std::getenv(kChildFolder);
-    const char* url = std::getenv(kChildUrl);
-    const char* which = std::getenv(kChildPage);
-    if (!folder || !url || !which) GTEST_SKIP() << "run by Steps/QrPageKills";
+    const testkit::KillChildArgs args{kChildFolder, kChildUrl, kChildPage};
+    if (!args.started()) GTEST_SKIP() << "run by Steps/QrPageKills";
+    const char* which = args[2];
     UseNewOrder("O1");
-    ctx.m_strAppDir = std::string(folder) + "/";
-    ctx.m_strUrl = url;
+    ctx.m_strAppDir = std::string(args[0]) + "/";
+    ctx.m_strUrl = args[1];
     platform::Module gate;
     ASSERT_EQ(gate.Load(SUITE_BIN_DIR "/bankgate.so"), platform::ModuleError::Ok);
     RunForm([&](CCertainPayDlg& f) { PayOnPage(f, which[0] == 'a', which[1] - '0', gate, {}, 120s); });
@@ -350,12 +353,8 @@ TEST_F(QrKillRig, AnUnansweredLookupHoldsTheSaleUntilTheHostCanSay) {
 
     bool paid = true;
     RunForm([&](CCertainPayDlg& f) {
-        auto* page = static_cast<CQrPayPage*>(f.PageOf(kPageWeChat));
-        page->m_pBankgate = &gate;
-        page->SendMessage(WM_COMMAND, CQrPayPage::kScanPay, 0);
+        CQrPayPage* page = &StartPayment(f, false, 2, gate);
         Window* edit = page->GetDlgItem(CQrPayPage::kCodeEdit);
-        PumpMessagesUntil([&] { return edit->IsWindowEnabled(); }, 10s);
-        edit->SetWindowText(kCode);
         PumpMessagesUntil([&] { return !page->workerRunning() && page->m_nPayMode == 0; }, 10s);
         paid = page->m_bPaid;
         EXPECT_FALSE(edit->IsWindowVisible()) << "back to the choice of the way";
@@ -388,12 +387,7 @@ TEST_F(QrKillRig, LeavingAfterAnUnansweredLastQueryIsLookedUpAtTheNextOpening) {
     };
     bool paid = true;
     RunForm([&](CCertainPayDlg& f) {
-        auto* page = static_cast<CQrPayPage*>(f.PageOf(kPageAlipay));
-        page->m_pBankgate = &gate;
-        page->SendMessage(WM_COMMAND, CQrPayPage::kScanPay, 0);
-        Window* edit = page->GetDlgItem(CQrPayPage::kCodeEdit);
-        PumpMessagesUntil([&] { return edit->IsWindowEnabled(); }, 10s);
-        edit->SetWindowText(kCode);
+        CQrPayPage* page = &StartPayment(f, true, 2, gate);
         // Leaving once the payment's steps are over: the last query is lost as well.
         Window* exit = page->GetDlgItem(CQrPayPage::kExit);
         PumpMessagesUntil([&] { return !page->workerRunning() && exit->IsWindowEnabled(); }, 20s);
