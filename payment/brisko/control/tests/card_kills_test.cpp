@@ -45,8 +45,9 @@ struct KillRig : FaultFlow {
         if (std::string(c.type) == "1") return {{1, "VOID01"}, {18, "ORD001"}};
         return {};
     }
+    std::size_t asked = 0;  // requests of the step's type before the trade
     bool reached(const KillCase& c) const {
-        if (c.request) return !ofType(c.request).empty();
+        if (c.request) return ofType(c.request).size() > asked;
         std::istringstream codes(c.code);
         for (std::string code; codes >> code;)
             if (!pad.framesWith(code).empty()) return true;
@@ -57,6 +58,7 @@ struct KillRig : FaultFlow {
     std::string killAtStep(const KillCase& c) {
         std::vector<std::pair<int, std::string>> ch = changes(c);
         ch.insert(ch.begin(), {3, c.type});
+        asked = c.request ? ofType(c.request).size() : 0;
         return KillTradeWhen(dir.path(), order(ch), [&] { return reached(c); });
     }
 };

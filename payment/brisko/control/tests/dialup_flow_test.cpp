@@ -1,6 +1,8 @@
 // The dial-up terminal's sale and void and the 晴收银 trade end to end: the
 // front end's permission, the terminal's own trade, the notice or registration.
+#include "kill_trade.h"
 #include "library_fixture.h"
+#include "testkit/store_check.h"
 
 using namespace brisko;
 using namespace brisko::test;
@@ -229,3 +231,76 @@ TEST_F(DialFlow, ATerminalWithoutALinkIsNeverAskedToTrade) {
     ctrl.OnClose();
     SetTerminalTimeScale(1);
 }
+
+namespace {
+
+// The dial-up sale, its void and the 晴收银 trade, the calling process killed
+// at each step (the front end's permission, the beep, the terminal's trade,
+// the notice or registration) and the same trade run again. The terminal runs
+// the card trade itself and nothing on this road asks what became of a trade
+// left behind, so a trade killed once it reached the terminal runs there a
+// second time: the table holds how many it ran.
+struct DialKill {
+    const char* name;
+    const char* type;  // "11" sale, "14" void, "16" 晴收银
+    int request;       // killed once the front end has this request, its answer held back
+    const char* code;  // else once the terminal has this command, left unanswered
+    std::size_t trades;     // the terminal's trades in all, the one run again included
+    std::size_t notices;    // the front end's notices or registrations in all
+};
+
+void PrintTo(const DialKill& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const DialKill kDialKills[] = {
+    {"SaleAtPermission", "11", 101, nullptr, 1, 1}, {"SaleAtBeep", "11", 0, "1017", 1, 1},
+    {"SaleAtTrade", "11", 0, "1203", 2, 1},         {"SaleAtNotice", "11", 103, nullptr, 2, 2},
+    {"VoidAtPermission", "14", 101, nullptr, 1, 1}, {"VoidAtTrade", "14", 0, "1203", 2, 1},
+    {"VoidAtNotice", "14", 103, nullptr, 2, 2},     {"QsyAtTrade", "16", 0, "1203", 2, 1},
+    {"QsyAtRegistration", "16", 105, nullptr, 2, 2},
+};
+
+struct DialKills : DialFlow, ::testing::WithParamInterface<DialKill> {};
+
+TEST_P(DialKills, KilledAtTheStepAndStartedAgain) {
+    const DialKill& c = GetParam();
+    onCom();
+    constexpr auto kLate = 1500ms;
+    if (c.request) {
+        sim::BankHostScript late;
+        late.delay = kLate;
+        host.script(c.request, late);
+    } else {
+        sim::Script silent;
+        silent.silent = true;
+        dpos.script(c.code, silent);
+    }
+    const std::string killed = KillTradeWhen(dir.path(), order({{3, c.type}}), [&] {
+        if (c.request) {
+            for (const auto& r : host.requests())
+                if (r.type == c.request) return true;
+            return false;
+        }
+        return !dpos.framesWith(c.code).empty();
+    });
+    ASSERT_EQ(killed, "");
+    // The front end serves one link at a time: it is free once the late answer has gone.
+    if (c.request) std::this_thread::sleep_for(kLate);
+    EXPECT_TRUE(testkit::StoreIsWhole(dir.path() / "brisko.sqlite"));
+
+    if (c.request) host.script(c.request, sim::BankHostScript{});
+    dpos.clearScripts();
+    EXPECT_EQ(run(c.type), kSuccess);
+    EXPECT_EQ(trades(), c.trades);
+    const int notice = std::string(c.type) == "16" ? 105 : 103;
+    std::size_t notices = 0;
+    for (int t : hostTypes()) notices += t == notice;
+    EXPECT_EQ(notices, c.notices);
+    EXPECT_TRUE(PortIsFree()) << "the port is given back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Control, DialKills, ::testing::ValuesIn(kDialKills),
+                         [](const ::testing::TestParamInfo<DialKill>& i) { return std::string(i.param.name); });
+
+}  // namespace

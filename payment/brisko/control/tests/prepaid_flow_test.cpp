@@ -2,13 +2,16 @@
 // brisko.so, the pad on a pseudo-terminal and the front end, whose prepaid
 // port is fixed, on a loopback address of the test's own.
 #include <random>
+#include <sstream>
 
 #include "ctrl_text.h"
 #include "hostlink/host_link.h"
 #include "hostlink/resp_code.h"
+#include "kill_trade.h"
 #include "library_fixture.h"
 #include "prepaidlink/prepaid_messages.h"
 #include "sim/logistics_host_sim.h"
+#include "testkit/store_check.h"
 
 using namespace brisko;
 using namespace brisko::test;
@@ -501,5 +504,82 @@ TEST_P(PrepaidSaleFaults, OneSaleMeetsTheFault) {
 
 INSTANTIATE_TEST_SUITE_P(Control, PrepaidSaleFaults, ::testing::ValuesIn(kPrepaidSaleFaults),
                          [](const ::testing::TestParamInfo<PrepaidSaleFault>& i) { return std::string(i.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The prepaid sale, the calling process killed at each step (the day's
+// sign-on, the card, the PIN, the sale 0200, the voucher) and the same order
+// sold again. This road keeps nothing between calls and has no lookup or
+// reversal of a sale left without its answer: a sale killed once its request
+// reached the front end is granted there and sold again. The table holds how
+// many sales the front end granted.
+struct PrepaidKill {
+    const char* name;
+    const char* iso;   // killed once the front end has this request, its answer held back
+    const char* code;  // else once the pad has any of these commands, left unanswered
+    std::size_t sales;  // sales the front end granted, the one run again included
+};
+
+void PrintTo(const PrepaidKill& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const PrepaidKill kPrepaidKills[] = {
+    {"AtSignOn", "0800", nullptr, 1}, {"AtCard", nullptr, "1005", 1}, {"AtPin", nullptr, "1007", 1},
+    {"AtSale", "0200", nullptr, 2},   {"AtVoucher", nullptr, "1015 1019", 2},
+};
+
+struct PrepaidKills : PrepaidFlow, ::testing::WithParamInterface<PrepaidKill> {
+    std::size_t sales() const { return iso("0200", Bcd({0, 0, 0})).size(); }
+};
+
+TEST_P(PrepaidKills, KilledAtTheStepAndSoldAgain) {
+    const PrepaidKill& c = GetParam();
+    const bool signOn = c.iso && std::string(c.iso) == "0800";
+    if (!signOn) {
+        ASSERT_EQ(run(100, {{1, "SIGNED"}}), "http://shop/r?result=success&order=SIGNED&storedvalueno=" + kMemberNo);
+    }
+    pad.clear();
+    const std::size_t before = sales();
+    const auto requests = [&] {
+        return c.iso ? iso(c.iso, std::string(c.iso) == "0200" ? Bcd({0, 0, 0}) : std::string()).size() : 0;
+    };
+    const std::size_t asked = requests();
+    constexpr auto kLate = 1500ms;
+    sim::BankHostIsoScript late = Code("00");
+    late.delay = kLate;
+    if (c.iso) front->scriptIso(c.iso, late);
+    std::vector<std::string> codes;
+    for (std::istringstream in(c.code ? c.code : ""); in.good();) {
+        std::string code;
+        if (in >> code) codes.push_back(code);
+    }
+    sim::Script silent;
+    silent.silent = true;
+    for (const auto& code : codes) pad.script(code, silent);
+    const std::string caption = Order({{3, "100"}, {4, address}, {5, "8000"}});
+    const std::string killed = KillTradeWhen(dir.path(), caption, [&] {
+        if (c.iso) return requests() > asked;
+        for (const auto& code : codes)
+            if (!pad.framesWith(code).empty()) return true;
+        return false;
+    });
+    ASSERT_EQ(killed, "");
+    // The front end serves one link at a time: it is free once the late answer has gone.
+    if (c.iso) std::this_thread::sleep_for(kLate);
+    EXPECT_TRUE(testkit::StoreIsWhole(dir.path() / "brisko.sqlite"));
+
+    if (c.iso) front->scriptIso(c.iso, Code("00"));
+    pad.clear();
+    pad.clearScripts();
+    EXPECT_EQ(run(100), kSaleUrl + kMemberNo);
+    EXPECT_EQ(sales() - before, c.sales);
+    EXPECT_TRUE(PortIsFree()) << "the port is given back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Control, PrepaidKills, ::testing::ValuesIn(kPrepaidKills),
+                         [](const ::testing::TestParamInfo<PrepaidKill>& i) { return std::string(i.param.name); });
 
 }  // namespace
