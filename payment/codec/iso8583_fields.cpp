@@ -94,7 +94,9 @@ namespace {
 struct PairTable {
     char digits[256][2] = {};
     char hex[256][2] = {};
+    std::uint8_t bcd[100] = {};  // 0-99 as a packed byte
     constexpr PairTable() {
+        for (int v = 0; v < 100; ++v) bcd[v] = static_cast<std::uint8_t>((v / 10) << 4 | v % 10);
         for (int b = 0; b < 256; ++b) {
             digits[b][0] = static_cast<char>(0x30 + (b >> 4));
             digits[b][1] = static_cast<char>(0x30 + (b & 15));
@@ -107,7 +109,19 @@ constexpr PairTable kPairs;
 
 // The text forms write straight into a string the caller may reuse.
 void hexChars(char* o, const std::uint8_t* bytes, int count) {
-    for (int i = 0; i < count; ++i) std::memcpy(o + 2 * i, kPairs.hex[bytes[i]], 2);
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= count; i += 8) UnpackEightHex(bytes + i, o + 2 * i);
+#endif
+    for (; i + 4 <= count && UnpackFourHex(bytes + i, o + 2 * i); i += 4) {
+    }
+    for (; i < count; ++i) std::memcpy(o + 2 * i, kPairs.hex[bytes[i]], 2);
+}
+
+// `digits` nibbles, first the high one, as hexadecimal characters.
+void nibbleChars(char* o, const std::uint8_t* bytes, int digits) {
+    hexChars(o, bytes, digits / 2);
+    if (digits % 2) o[digits - 1] = kPairs.hex[bytes[digits / 2]][0];
 }
 
 void digitChars(char* o, const std::uint8_t* bytes, int n) {
@@ -127,7 +141,11 @@ void textInto(std::string& s, int n, Write write) {
         s.clear();
         return;
     }
-    s.resize(static_cast<std::size_t>(n));
+    // A reused string mostly shrinks or keeps its size: that stays inline, only
+    // growing calls into the library (which fills what it adds).
+    const auto size = static_cast<std::size_t>(n);
+    if (size <= s.size()) s.erase(size);
+    else s.resize(size);
     write(&s[0]);
 }
 
@@ -165,6 +183,8 @@ CIso8583Fields::Slot& CIso8583Fields::use(int n) {
         s.wire = 0;
         s.wireAt = nullptr;
         used_[usedCount_++] = static_cast<std::uint8_t>(n);
+        if (n < lastUsed_) ordered_ = false;
+        lastUsed_ = n;
     }
     return s;
 }
@@ -181,6 +201,8 @@ void CIso8583Fields::Clear() {
     // An absent slot's value is never read: each use sets it whole.
     for (int i = 0; i < usedCount_; ++i) slots_[used_[i]].present = false;
     usedCount_ = 0;
+    ordered_ = true;
+    lastUsed_ = 0;
     arenaUsed_ = 0;
     wireTotal_ = 0;
     badCount_ = 0;
@@ -190,8 +212,10 @@ void CIso8583Fields::Clear() {
 }
 
 void CIso8583Fields::SetMessageType(const char* type) {
-    std::memset(type_, 0, sizeof type_);
-    if (type) std::strncpy(type_, type, sizeof type_ - 1);
+    std::size_t i = 0;
+    if (type)
+        for (; i < sizeof type_ - 1 && type[i]; ++i) type_[i] = type[i];
+    std::memset(type_ + i, 0, sizeof type_ - i);
 }
 
 bool CIso8583Fields::TestBit(const std::uint8_t* bitmap, int byteOffset, int n) {
@@ -221,52 +245,59 @@ void CIso8583Fields::SetFieldData(int n, const std::uint8_t* bytes, int length) 
     s.wireAt = nullptr;  // the caller's bytes are read when packed
     s.value = IsoFieldValue{n, bytes, length, length, length, -1};
     // A BCD field with a length prefix is given its digits: the bytes hold half as many.
-    const IsoFieldDef* def = table_ ? table_->Field(n) : nullptr;
-    if (def && def->packing == IsoPacking::Bcd && def->lenKind != IsoLenKind::Fixed) {
-        s.value.held = wireBytes(*def, length);
-        s.value.digits = length;
+    if (table_) {
+        const IsoFieldPlan& p = table_->Plan(n);
+        if (p.bcd && p.prefix != 0) {
+            s.value.held = (length + 1) / 2;
+            s.value.digits = length;
+        }
     }
-    account(s, def ? wireOf(*def, s.value) : kBadWire);
+    account(s, table_ ? wireOf(*table_->Field(n), s.value) : kBadWire);
     setBit(n);
 }
 
 void CIso8583Fields::SetFieldText(int n, const char* text) {
     if (!table_ || !text || n < 2 || n > 128) return;
-    const IsoFieldDef& def = *table_->Field(n);
-    const bool fixed = def.lenKind == IsoLenKind::Fixed;
-    if (!fixed && def.lenKind != IsoLenKind::LLVar && def.lenKind != IsoLenKind::LLLVar) return;
-    const bool bcd = def.packing == IsoPacking::Bcd;
+    const IsoFieldPlan& p = table_->Plan(n);
+    if (p.prefix == kIsoNoPrefix) return;
+    const bool fixed = p.prefix == 0;
     // A fixed field reads no further than its own length.
-    const int len = static_cast<int>(fixed ? strnlen(text, static_cast<std::size_t>(def.maxLength))
-                                           : std::strlen(text));
+    const int len = static_cast<int>(fixed ? strnlen(text, p.maxLength) : std::strlen(text));
     Slot& s = use(n);
-    const int digits = fixed ? def.maxLength : len;  // BCD: the digits the field holds
-    const int count = bcd ? (digits + 1) / 2 : digits;
+    const int digits = fixed ? p.maxLength : len;  // BCD: the digits the field holds
+    const int count = p.bcd ? (digits + 1) / 2 : digits;
     // The value goes behind its length prefix, so that the two pack as one copy.
-    const int prefix = def.lenKind == IsoLenKind::LLVar ? 1 : def.lenKind == IsoLenKind::LLLVar ? 2 : 0;
-    std::uint8_t* at = room(s, static_cast<std::size_t>(prefix + count));
-    if (prefix == 1) {
-        at[0] = static_cast<std::uint8_t>((len / 10 % 10) << 4 | len % 10);
-    } else if (prefix == 2) {
+    std::uint8_t* at = room(s, static_cast<std::size_t>(p.prefix + count));
+    if (p.prefix == 1) {
+        at[0] = kPairs.bcd[len % 100];
+    } else if (p.prefix == 2) {
         at[0] = static_cast<std::uint8_t>(len / 100 % 10);
-        at[1] = static_cast<std::uint8_t>((len / 10 % 10) << 4 | len % 10);
+        at[1] = kPairs.bcd[len % 100];
     }
-    std::uint8_t* bytes = at + prefix;
+    std::uint8_t* bytes = at + p.prefix;
     const auto* t = reinterpret_cast<const unsigned char*>(text);
     int used = -1;
-    if (bcd) {
+    if (p.bcd) {
         // Digits stand left-aligned; nibbles past the text are 0.
         used = len < digits ? len : digits;
         int i = 0;
 #if defined(__SSE2__)
         for (; i + 16 <= used; i += 16) PackSixteenHex(t + i, bytes + i / 2);
 #endif
+        const auto pairs = [&](int from, int to) {
+            for (int j = from; j < to; j += 2)
+                bytes[j / 2] = static_cast<std::uint8_t>(kNibble.v[t[j]] << 4 | kNibble.v[t[j + 1]]);
+        };
         for (; i + 8 <= used; i += 8)
-            if (!PackEightHex(t + i, bytes + i / 2))
-                for (int j = i; j < i + 8; j += 2)
-                    bytes[j / 2] = static_cast<std::uint8_t>(kNibble.v[t[j]] << 4 | kNibble.v[t[j + 1]]);
-        for (; i + 1 < used; i += 2)
-            bytes[i / 2] = static_cast<std::uint8_t>(kNibble.v[t[i]] << 4 | kNibble.v[t[i + 1]]);
+            if (!PackEightHex(t + i, bytes + i / 2)) pairs(i, i + 8);
+        if (i + 4 <= used) {
+            if (!PackFourHex(t + i, bytes + i / 2)) pairs(i, i + 4);
+            i += 4;
+        }
+        if (i + 2 <= used) {
+            pairs(i, i + 2);
+            i += 2;
+        }
         if (i < used) bytes[i / 2] = static_cast<std::uint8_t>(kNibble.v[t[i]] << 4);
         for (int b = (used + 1) / 2; b < count; ++b) bytes[b] = 0;
     } else {
@@ -275,8 +306,10 @@ void CIso8583Fields::SetFieldText(int n, const char* text) {
         for (int b = len; b < count; ++b) bytes[b] = ' ';
     }
     // Fixed fields carry their wire size; variable ones the text's length (BCD: digits).
-    s.value = IsoFieldValue{n, bytes, fixed ? count : len, fixed ? count : len, count, used};
-    const int wire = wireOf(def, s.value);
+    const int length = fixed ? count : len;
+    s.value = IsoFieldValue{n, bytes, length, length, count, used};
+    // What Pack writes for it, or kBadWire where a prefix cannot carry the length.
+    const int wire = len > p.lenLimit ? kBadWire : p.prefix + count;
     s.wireAt = wire == kBadWire ? nullptr : at;
     account(s, wire);
     setBit(n);
@@ -349,7 +382,21 @@ void CIso8583Fields::packSound(std::uint8_t* out) const {
     std::uint8_t* w = out + 2 + bitmapBytes;
     const std::uint8_t* run = nullptr;
     std::size_t runBytes = 0;
-    forEachSetField(bitmap_, [&](int n) {
+    // A sound message's present slots are its set bits, bit 1 aside: in the
+    // order they were set when that is the fields' order.
+    std::uint8_t walk[128];
+    const std::uint8_t* fields = used_.data();
+    int count = usedCount_;
+    if (!ordered_) {
+        count = 0;
+        forEachSetField(bitmap_, [&](int n) {
+            walk[count++] = static_cast<std::uint8_t>(n);
+            return true;
+        });
+        fields = walk;
+    }
+    for (int i = 0; i < count; ++i) {
+        const int n = fields[i];
         const Slot& s = slots_[n];
         if (s.wireAt) {
             if (run && run + runBytes == s.wireAt) {
@@ -360,7 +407,7 @@ void CIso8583Fields::packSound(std::uint8_t* out) const {
                 run = s.wireAt;
                 runBytes = static_cast<std::size_t>(s.wire);
             }
-            return true;
+            continue;
         }
         if (runBytes) std::memcpy(w, run, runBytes);
         w += runBytes;
@@ -368,12 +415,12 @@ void CIso8583Fields::packSound(std::uint8_t* out) const {
         runBytes = 0;
         const int length = s.value.length;
         int bytes = s.wire;
-        switch (table_->Field(n)->lenKind) {
-            case IsoLenKind::LLVar:
+        switch (table_->Plan(n).prefix) {
+            case 1:
                 *w++ = static_cast<std::uint8_t>((length / 10) << 4 | length % 10);
                 bytes -= 1;
                 break;
-            case IsoLenKind::LLLVar:
+            case 2:
                 *w++ = static_cast<std::uint8_t>(length / 100);
                 *w++ = static_cast<std::uint8_t>((length / 10 % 10) << 4 | length % 10);
                 bytes -= 2;
@@ -383,8 +430,7 @@ void CIso8583Fields::packSound(std::uint8_t* out) const {
         }
         CopyFieldBytes(w, s.value.data, static_cast<std::size_t>(bytes));
         w += bytes;
-        return true;
-    });
+    }
     if (runBytes) std::memcpy(w, run, runBytes);
 }
 
@@ -426,31 +472,28 @@ bool CIso8583Fields::Unpack(const std::uint8_t* in, std::size_t len, std::size_t
     const int bitmapBytes = secondary ? 16 : 8;
     std::memcpy(bitmap_, bm, static_cast<std::size_t>(bitmapBytes));
     const bool read = forEachSetField(bitmap_, [&](int n) {
-        const IsoFieldDef& def = *table_->Field(n);
+        const IsoFieldPlan& p = table_->Plan(n);
         const std::uint8_t* prefixAt = c.p;
-        int bytes = 0;
-        int length = 0;  // what the prefix carries (BCD: digits), so the value packs again as it came
-        switch (def.lenKind) {
-            case IsoLenKind::Fixed:
-                bytes = length = def.fixedBytes();
+        int length = p.fixedBytes;  // what the prefix carries (BCD: digits), so the value packs again as it came
+        switch (p.prefix) {
+            case 0:
                 break;
-            case IsoLenKind::LLVar: {
-                const std::uint8_t* p = c.take(1);
-                if (!p || !bcdByte(p[0], length)) return false;
-                bytes = wireBytes(def, length);
+            case 1: {
+                const std::uint8_t* at = c.take(1);
+                if (!at || !bcdByte(at[0], length)) return false;
                 break;
             }
-            case IsoLenKind::LLLVar: {
-                const std::uint8_t* p = c.take(2);
+            case 2: {
+                const std::uint8_t* at = c.take(2);
                 int tu = 0;
-                if (!p || (p[0] & 15) > 9 || !bcdByte(p[1], tu)) return false;
-                length = (p[0] & 15) * 100 + tu;
-                bytes = wireBytes(def, length);
+                if (!at || (at[0] & 15) > 9 || !bcdByte(at[1], tu)) return false;
+                length = (at[0] & 15) * 100 + tu;
                 break;
             }
             default:
                 return false;
         }
+        const int bytes = p.prefix == 0 ? length : p.bcd ? (length + 1) / 2 : length;
         const std::uint8_t* data = c.take(static_cast<std::size_t>(bytes));
         if (!data) return false;  // the field runs past the input
         Slot& s = use(n);
@@ -477,7 +520,7 @@ bool CIso8583Fields::GetFieldText(int n, std::string& out) const {
         out.clear();
         return false;
     }
-    const IsoFieldDef& def = *table_->Field(n);
+    const IsoFieldPlan& p = table_->Plan(n);
     if (v->digits >= 0) {
         // Set from digits: read back those digits, never the size, which counts
         // digits while the bytes hold half as many.
@@ -485,12 +528,10 @@ bool CIso8583Fields::GetFieldText(int n, std::string& out) const {
             out.clear();
             return false;
         }
-        out.resize(static_cast<std::size_t>(v->digits));
-        for (int i = 0; i < v->digits; ++i) {
-            const int nibble = (i % 2) ? (v->data[i / 2] & 15) : (v->data[i / 2] >> 4);
-            out[i] = def.content == IsoContent::Digits ? static_cast<char>(0x30 + nibble)
-                                                       : NibbleToHexChar(nibble);
-        }
+        if (p.content == IsoContent::Digits)
+            textInto(out, v->digits, [&](char* o) { digitChars(o, v->data, v->digits); });
+        else
+            textInto(out, v->digits, [&](char* o) { nibbleChars(o, v->data, v->digits); });
         return true;
     }
     const int bytes = v->size < v->held ? v->size : v->held;
@@ -498,12 +539,12 @@ bool CIso8583Fields::GetFieldText(int n, std::string& out) const {
         out.clear();
         return false;
     }
-    switch (def.content) {
+    switch (p.content) {
         case IsoContent::Text:
-            textInto(out, bytes, [&](char* o) { std::memcpy(o, v->data, static_cast<std::size_t>(bytes)); });
+            textInto(out, bytes, [&](char* o) { CopyFieldBytes(reinterpret_cast<std::uint8_t*>(o), v->data, static_cast<std::size_t>(bytes)); });
             return true;
         case IsoContent::Digits:
-            digitsInto(out, v->data, bytes, def.maxLength);
+            digitsInto(out, v->data, bytes, p.maxLength);
             return true;
         case IsoContent::Hex:
             hexInto(out, v->data, bytes);

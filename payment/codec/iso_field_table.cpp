@@ -155,6 +155,20 @@ CIsoFieldTable::CIsoFieldTable(IsoVariant variant) : variant_(variant) {
 void CIsoFieldTable::DefineFields() {
     for (int n = 0; n <= 128; ++n) fields_[n] = kRows[n];
     if (variant_ == IsoVariant::PaymentCore) fields_[55].packing = IsoPacking::Plain;
+    for (int n = 0; n <= 128; ++n) {
+        const IsoFieldDef& d = fields_[n];
+        IsoFieldPlan& p = plans_[n];
+        p.maxLength = static_cast<std::uint16_t>(d.maxLength);
+        p.fixedBytes = static_cast<std::uint16_t>(d.fixedBytes());
+        p.bcd = d.packing == IsoPacking::Bcd;
+        p.content = d.content;
+        switch (d.lenKind) {
+            case IsoLenKind::Fixed: p.prefix = 0, p.lenLimit = p.maxLength; break;
+            case IsoLenKind::LLVar: p.prefix = 1, p.lenLimit = 99; break;
+            case IsoLenKind::LLLVar: p.prefix = 2, p.lenLimit = 999; break;
+            default: p.prefix = kIsoNoPrefix, p.lenLimit = 0; break;
+        }
+    }
 }
 
 }  // namespace codec

@@ -26,25 +26,32 @@ const std::uint8_t kPin[8] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
 const std::uint8_t kMac[8] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
 const std::uint8_t kAbc[3] = {'A', 'B', 'C'};
 
+// The hand-made sample: texts, or bytes where `bytes` is given.
+const struct SampleField {
+    int n;
+    const char* text;
+    const std::uint8_t* bytes;
+    int length;
+} kSample[] = {
+    {2, "6222021234567890123", nullptr, 0}, {3, "000000", nullptr, 0},
+    {4, "000000001234", nullptr, 0},        {11, "000123", nullptr, 0},
+    {22, "021", nullptr, 0},                {35, "6222021234567890123D2512", nullptr, 0},
+    {36, "9962220212345D1", nullptr, 0},    {41, "12345678", nullptr, 0},
+    {42, "123456789012345", nullptr, 0},    {44, "AB12", nullptr, 0},
+    {48, "ABCDEF", nullptr, 0},             {49, "156", nullptr, 0},
+    {52, nullptr, kPin, 8},                 {60, "22000001000", nullptr, 0},
+    {62, nullptr, kAbc, 3},                 {100, "12345678901", nullptr, 0},
+    {128, nullptr, kMac, 8},
+};
+
+void setSample(CIso8583Fields& m, const SampleField& f) {
+    if (f.bytes) m.SetFieldData(f.n, f.bytes, f.length);
+    else m.SetFieldText(f.n, f.text);
+}
+
 void fillSample(CIso8583Fields& m) {
     m.SetMessageType("0200");
-    m.SetFieldText(2, "6222021234567890123");
-    m.SetFieldText(3, "000000");
-    m.SetFieldText(4, "000000001234");
-    m.SetFieldText(11, "000123");
-    m.SetFieldText(22, "021");
-    m.SetFieldText(35, "6222021234567890123D2512");
-    m.SetFieldText(36, "9962220212345D1");
-    m.SetFieldText(41, "12345678");
-    m.SetFieldText(42, "123456789012345");
-    m.SetFieldText(44, "AB12");
-    m.SetFieldText(48, "ABCDEF");
-    m.SetFieldText(49, "156");
-    m.SetFieldData(52, kPin, 8);
-    m.SetFieldText(60, "22000001000");
-    m.SetFieldData(62, kAbc, 3);
-    m.SetFieldText(100, "12345678901");
-    m.SetFieldData(128, kMac, 8);
+    for (const SampleField& f : kSample) setSample(m, f);
 }
 
 class IsoMessage : public ::testing::Test {
@@ -367,6 +374,23 @@ TEST_F(IsoMessage, BcdTextsOfEveryLengthAndMixKeepTheNibbleRule) {
 // Pack keeps running totals of what the set fields take: after changes to a
 // message it packs what a fresh message with the same fields packs, and a
 // message a failed unpack left behind is refused untouched.
+// The wire follows field numbers whatever order the fields were set in, and a
+// cleared message forgets the order of the one before.
+TEST_F(IsoMessage, FieldsSetInAnyOrderPackInFieldOrder) {
+    const Bytes golden = ReadHexFile(SUITE_SOURCE_DIR "/payment/codec/tests/data/sale_0200_both_bitmaps.hex");
+    std::vector<SampleField> order(std::begin(kSample), std::end(kSample));
+    std::reverse(order.begin(), order.end());
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        msg_.Clear();
+        msg_.SetMessageType("0200");
+        if (round == 1) std::reverse(order.begin(), order.end());  // rising
+        if (round == 2) std::rotate(order.begin(), order.begin() + 5, order.end());
+        for (const SampleField& f : order) setSample(msg_, f);
+        EXPECT_EQ(packed(msg_), golden);
+    }
+}
+
 TEST_F(IsoMessage, AChangedMessagePacksAsAFreshOne) {
     fillSample(msg_);
     const Bytes wire = packed(msg_);

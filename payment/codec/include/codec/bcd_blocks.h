@@ -66,24 +66,42 @@ inline bool PackEightBcd(const void* text, std::uint8_t* out, bool digitsOnly) {
     return true;
 }
 
-// Eight ASCII characters into four bytes by the hexadecimal rule ('0'-'9',
-// 'A'-'F' and 'a'-'f' give their value, any other character 0), the first of
+// ASCII characters (every byte below 0x80) to their values by the hexadecimal
+// rule ('0'-'9', 'A'-'F' and 'a'-'f' give their value, any other character 0),
+// a byte each, for a word of four or eight.
+template <typename Word>
+inline Word HexNibbles(Word x) {
+    constexpr Word kOnes = static_cast<Word>(0x0101010101010101ull), kHigh = static_cast<Word>(0x8080808080808080ull);
+    // With every byte below 0x80, b + (0x80 - c) sets the byte's high bit exactly when b >= c.
+    const auto atLeast = [](Word v, unsigned c) { return static_cast<Word>((v + (0x80 - c) * kOnes) & kHigh); };
+    const Word lower = x | 0x20 * kOnes;
+    const Word digit = atLeast(x, '0') & ~atLeast(x, '9' + 1);
+    const Word letter = atLeast(lower, 'a') & ~atLeast(lower, 'f' + 1);
+    const Word low = x & 0x0F * kOnes;
+    return (low & (digit >> 7) * 0xFF) | ((low + 9 * kOnes) & (letter >> 7) * 0xFF);
+}
+
+// Eight ASCII characters into four bytes by the hexadecimal rule, the first of
 // each pair in the high nibble; false, nothing written, where any character
 // is not ASCII.
 inline bool PackEightHex(const void* text, std::uint8_t* out) {
     if (!kBlocksLittleEndian) return false;
     std::uint64_t x;
     std::memcpy(&x, text, 8);
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-    if (x & kHigh) return false;
-    // With every byte below 0x80, b + (0x80 - c) sets the byte's high bit exactly when b >= c.
-    const auto atLeast = [](std::uint64_t v, unsigned c) { return (v + (0x80 - c) * kOnes) & kHigh; };
-    const std::uint64_t lower = x | 0x20 * kOnes;
-    const std::uint64_t digit = atLeast(x, '0') & ~atLeast(x, '9' + 1);
-    const std::uint64_t letter = atLeast(lower, 'a') & ~atLeast(lower, 'f' + 1);
-    const std::uint64_t low = x & 0x0F * kOnes;
-    const std::uint64_t v = (low & (digit >> 7) * 0xFF) | ((low + 9 * kOnes) & (letter >> 7) * 0xFF);
-    PackNibblePairs(v, out);
+    if (x & 0x8080808080808080ull) return false;
+    PackNibblePairs(HexNibbles(x), out);
+    return true;
+}
+
+// The same for four characters into two bytes.
+inline bool PackFourHex(const void* text, std::uint8_t* out) {
+    if (!kBlocksLittleEndian) return false;
+    std::uint32_t x;
+    std::memcpy(&x, text, 4);
+    if (x & 0x80808080u) return false;
+    const std::uint32_t v = HexNibbles(x);
+    out[0] = static_cast<std::uint8_t>((v & 0xFF) << 4 | (v >> 8 & 0xFF));
+    out[1] = static_cast<std::uint8_t>((v >> 16 & 0xFF) << 4 | v >> 24);
     return true;
 }
 

@@ -103,6 +103,10 @@ private:
     std::unique_ptr<std::uint8_t[]> arena_;
     std::array<std::uint8_t, 128> used_{};  // present slots, so Clear visits only those
     int usedCount_ = 0;
+    // Slots made present in rising field order since Clear, so used_ is the
+    // bitmap's order and Pack walks it instead.
+    bool ordered_ = true;
+    int lastUsed_ = 0;
     // What the set fields take on the wire and how many cannot be packed, so a
     // sound message is packed in one pass.
     int wireTotal_ = 0;

@@ -27,12 +27,25 @@ struct IsoFieldDef {
     int fixedBytes() const { return packing == IsoPacking::Bcd ? (maxLength + 1) / 2 : maxLength; }
 };
 
+// What the message's loops read of a row, worked out once per table.
+struct IsoFieldPlan {
+    std::uint16_t maxLength;
+    std::uint16_t fixedBytes;  // what a fixed field takes on the wire
+    std::uint16_t lenLimit;    // the largest length its prefix can carry (fixed: maxLength)
+    std::uint8_t prefix;       // length prefix bytes: 0 fixed, 1 LL, 2 LLL, kIsoNoPrefix for kind 1
+    bool bcd;
+    IsoContent content;
+};
+inline constexpr std::uint8_t kIsoNoPrefix = 3;
+
 class CIsoFieldTable {
 public:
     explicit CIsoFieldTable(IsoVariant variant = IsoVariant::PaymentCore);
 
     // Field numbers 1-128; nullptr outside.
     const IsoFieldDef* Field(int n) const { return n >= 1 && n <= 128 ? &fields_[n] : nullptr; }
+    // Field numbers 1-128, unchecked.
+    const IsoFieldPlan& Plan(int n) const { return plans_[n]; }
     IsoVariant Variant() const { return variant_; }
 
 private:
@@ -40,6 +53,7 @@ private:
 
     IsoVariant variant_;
     std::array<IsoFieldDef, 129> fields_{};  // slot 0 unused
+    std::array<IsoFieldPlan, 129> plans_{};
 };
 
 }  // namespace codec
