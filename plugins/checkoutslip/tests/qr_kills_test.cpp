@@ -1,7 +1,7 @@
 // The WeChat and Alipay pages killed (SIGKILL) at each step of a payment, the
 // customer's code or the shown code: the order request, the code or payment
 // request out, the host's charge made with its answer not yet read, a poll
-// before and after the customer scanned, the paid row waiting for the store.
+// before and after the customer scanned (or confirmed), the paid row waiting for the store.
 // Then the form is opened again for the same sale and paid as a person would.
 // After each: the store whole, its lock free, no process left, and the wallet
 // host's ledger and ours agree: one order of the sale charged, exactly that
@@ -93,8 +93,8 @@ enum class Step {
     Order,        // the order request out, its answer held
     Request,      // the payment or code request out, never served
     Charged,      // the host charged the customer's code, its answer held
-    PollBefore,   // the shown code's first poll out, the customer not yet scanned
-    PollAfter,    // the customer scanned, the next poll's answer held
+    PollBefore,   // the first poll out, the customer not yet scanned or confirmed
+    PollAfter,    // the customer scanned or confirmed, the next poll's answer held
     PaidRow,      // the charge answered, the store's lock held by another
 };
 
@@ -118,6 +118,9 @@ const KillCase kKills[] = {
     {"AlipayShownAtThePollBeforeTheScan", true, 1, Step::PollBefore},
     {"WeChatShownAtThePollAfterTheScan", false, 1, Step::PollAfter},
     {"AlipayShownAtThePollAfterTheScan", true, 1, Step::PollAfter},
+    // The customer's code waits for the customer to confirm on the phone.
+    {"WeChatCodeAtThePollBeforeTheConfirmation", false, 2, Step::PollBefore},
+    {"AlipayCodeAtThePollAfterTheConfirmation", true, 2, Step::PollAfter},
     {"WeChatCodeAtThePaidRow", false, 2, Step::PaidRow},
     {"AlipayShownAtThePaidRow", true, 1, Step::PaidRow},
 };
@@ -290,6 +293,7 @@ TEST_P(QrPageKills, KilledAtTheStepAndPaidAgain) {
         case Step::Charged: fe->script(wallet, Answer(hold)); break;
         case Step::PollBefore:
         case Step::PollAfter:
+            if (c.mode == 2) host.AwaitConfirmation();
             fe->script(wallet, Answer([](const std::string&) {}));
             fe->script(wallet, Answer(hold, c.step == Step::PollAfter));
             break;

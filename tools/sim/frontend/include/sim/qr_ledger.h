@@ -5,6 +5,8 @@
 // payment of a charged order is refused, and the trade query answers from the
 // ledger. A shown code ("000100") opens the order's trade and answers the
 // code's text; the order is charged when the customer scans it (`Scan`), once.
+// A payment with the customer's code may wait for the customer's confirmation
+// (`AwaitConfirmation`): answered "06" (paying), charged when confirmed (`Scan`).
 
 #include <map>
 #include <mutex>
@@ -36,7 +38,13 @@ public:
         answer.times = 1;
         fe.script(type, answer, f.link);
     }
-    // The customer scans the code shown for the order: true when this charged it.
+    // The next fresh payment with the customer's code waits for the customer.
+    void AwaitConfirmation() {
+        std::lock_guard<std::mutex> lock(mu_);
+        await_ = true;
+    }
+    // The customer scans the code shown for the order (or confirms a payment
+    // that waits): true when this charged it.
     bool Scan(const std::string& order) {
         std::lock_guard<std::mutex> lock(mu_);
         if (!shown_.count(order) || charges_[order] != 0) return false;
@@ -63,6 +71,13 @@ private:
             const std::string order = q.fields.at(q.kind == "000200" ? 1 : 2);
             std::lock_guard<std::mutex> lock(mu_);
             const bool fresh = charges_[order] == 0;
+            if (fresh && await_) {
+                await_ = false;
+                shown_.insert(order);
+                if (alipay) f = {"x", "", "", "", "", "06", "支付中", "y"};
+                else f = {"00", "", "", "", "", "", "06", "06", "支付中", "", "x"};
+                return QrWalletReply(QrWalletScript{f})(r, m);
+            }
             if (fresh) charges_[order] = 1;
             if (alipay)
                 f = {"x", "", "", "", "", fresh ? "00" : "05", fresh ? "成功" : "重复订单", "y"};
@@ -95,6 +110,7 @@ private:
     mutable std::mutex mu_;
     std::map<std::string, int> charges_;
     std::set<std::string> shown_;
+    bool await_ = false;
 };
 
 }  // namespace sim
