@@ -1,6 +1,9 @@
 #include "bankgate/posting.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "bankgate/frame.h"
@@ -11,11 +14,24 @@
 
 namespace bankgate {
 
+namespace {
+
+// Tests shorten the host's wait (SUITE_BANKGATE_WAIT_SCALE, 1 unset) so that
+// an answer after it costs seconds; never below a second.
+int ScaledSeconds(int seconds) {
+    const char* s = std::getenv("SUITE_BANKGATE_WAIT_SCALE");
+    const double scale = s && *s ? std::atof(s) : 1.0;
+    if (!(scale > 0) || scale >= 1) return seconds;
+    return std::max(std::min(seconds, 1), static_cast<int>(std::ceil(seconds * scale)));
+}
+
+}  // namespace
+
 int PostJson(const std::string& url, const std::string& request, std::string& reply, int timeoutSeconds,
              char* errorText) {
     // The foundations' transfer: http/https only, bounded redirects, no signals,
     // and a handle that cannot be made is a set-up failure, never an exit.
-    return HttpPostJson(url, request, reply, errorText, timeoutSeconds);
+    return HttpPostJson(url, request, reply, errorText, ScaledSeconds(timeoutSeconds));
 }
 
 std::string AnswerOf(const std::string& reply, const std::string& request) {

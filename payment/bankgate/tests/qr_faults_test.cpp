@@ -398,10 +398,16 @@ const ShownCase kShown[] = {
     {"AlipayFirstPollGarbled", '1', true, "AL001", 0, "garble", {-7}, true},
     {"AlipayPaidPollCut", '1', false, "AL001", 1, "cut=20", {-1}, true},
     {"AlipayPaidPollLate", '1', true, "AL001", 1, "delay=1500", kPaid, true},
+    // Answered after the caller's wait (3 s here) ran out.
+    {"WeChatCodeAfterTheTimeOut", '0', true, "wx001", -1, "delay=4500", {-1}, false},
+    {"AlipayLibraryOrderCodeAfterTheTimeOut", '1', false, "AL001", -1, "delay=4500", {-1}, false},
+    {"WeChatPaidPollAfterTheTimeOut", '0', true, "wx001", 1, "delay=4500", {-1}, true},
 };
 
 class QrShownFaults : public QrRoad, public ::testing::WithParamInterface<ShownCase> {
 protected:
+    // Each post waits 3 s: the late rows above stay inside it.
+    testkit::ScopedEnv wait_{"SUITE_BANKGATE_WAIT_SCALE", "0.1"};
     void Fault(const ShownCase& c) {
         const auto fault = sim::parseFaultScript(c.fault);
         ASSERT_TRUE(fault) << c.fault;

@@ -14,6 +14,7 @@ struct HostFault {
     std::size_t cutAfter;
     const char* result;  // the card reply's result code
     bool silent;
+    std::chrono::milliseconds delay{0};  // the answer held back
 };
 
 constexpr HostFault kNoFault{0, sim::BankHostFault::None, 0, "000", false};
@@ -23,6 +24,13 @@ inline HostFault Fault(int type, sim::BankHostFault f, std::size_t cut = 0) {
 }
 inline HostFault Silent(int type) {
     return {type, sim::BankHostFault::None, 0, "000", true};
+}
+// Answered a second after the control's reply wait ran out: scaled below, a
+// sale or void waits 1.2 s and an order query 2 s (so a sale's query still
+// hears the host, which answers one link at a time).
+inline HostFault AfterTheWait(int type) {
+    const bool query = type == 14 || type == 114;
+    return {type, sim::BankHostFault::None, 0, "000", false, std::chrono::milliseconds(query ? 3000 : 2200)};
 }
 
 struct FaultFlow : CardFlow {
@@ -37,6 +45,7 @@ struct FaultFlow : CardFlow {
         s.cutAfter = f.cutAfter;
         s.result = f.result;
         s.silent = f.silent;
+        s.delay = f.delay;
         host.script(f.type, s);
     }
     // Requests of these types the host granted, whether or not the answer

@@ -68,6 +68,9 @@ const FaultCase kCases[] = {
     {"SaleGarbled", At::Host, Fault(19, F::Garbled), kNoFault, nullptr, nullptr, 0, false, kPaid, Ledger::Agree},
     {"SaleTwice", At::Host, Fault(19, F::Twice), kNoFault, nullptr, nullptr, 0, false, kPaid, Ledger::Agree},
     {"SaleSplit", At::Host, Fault(19, F::Split), kNoFault, nullptr, nullptr, 0, false, kPaid, Ledger::Agree},
+    // Answered after the control stopped waiting: the query finds the sale;
+    // the late answer on the old link is read by no one.
+    {"SaleAfterTheWait", At::Host, AfterTheWait(19), kNoFault, nullptr, nullptr, 0, false, kPaid, Ledger::Agree},
     {"SaleAndQueryHungUp", At::Host, Fault(19, F::Close), Fault(14, F::Close), nullptr, nullptr, 0, false, kFailed,
      Ledger::Held},
     {"SaleCutQuerySilent", At::Host, Fault(19, F::Cut, 120), Silent(14), nullptr, nullptr, 0, false, kFailed,

@@ -36,6 +36,7 @@ const TradeCase kCases[] = {
     {"VoidGarbled", "1", Fault(22, F::Garbled), kNoFault, kDone, false},
     {"VoidTwice", "1", Fault(22, F::Twice), kNoFault, kDone, false},
     {"VoidSplit", "1", Fault(22, F::Split), kNoFault, kDone, false},
+    {"VoidAfterTheWait", "1", AfterTheWait(22), kNoFault, kDone, false},
     {"VoidRefusedCut", "1", {22, F::Cut, 120, "051", false}, kNoFault, kFailed, false},
     {"VoidAndQueryHungUp", "1", Fault(22, F::Close), Fault(14, F::Close), kFailed, true},
     {"VoidCutQuerySilent", "1", Fault(22, F::Cut, 120), Silent(14), kFailed, true},
@@ -47,6 +48,7 @@ const TradeCase kCases[] = {
     {"ReprintPrintStateHungUp", "2", Fault(18, F::Close), kNoFault, kDone, false},
     {"QueryHungUp", "3", Fault(14, F::Close), kNoFault, kFailed, false},
     {"QuerySilent", "3", Silent(14), kNoFault, kFailed, false},
+    {"QueryAfterTheWait", "3", AfterTheWait(14), kNoFault, kFailed, false},
     {"QueryGarbled", "3", Fault(14, F::Garbled), kNoFault, kDone, false},
     {"QueryTwice", "3", Fault(14, F::Twice), kNoFault, kDone, false},
     // The balance is seen on the pad only: the page fails whatever the host did.
