@@ -265,7 +265,7 @@ void CIso8583Fields::SetFieldText(int n, const char* text) {
     const int len = static_cast<int>(fixed ? strnlen(text, p.maxLength) : std::strlen(text));
     Slot& s = use(n);
     const int digits = fixed ? p.maxLength : len;  // BCD: the digits the field holds
-    const int count = p.bcd ? (digits + 1) / 2 : digits;
+    const int count = p.bcd ? static_cast<int>((static_cast<unsigned>(digits) + 1) >> 1) : digits;
     // The value goes behind its length prefix, so that the two pack as one copy.
     std::uint8_t* at = room(s, static_cast<std::size_t>(p.prefix + count));
     if (p.prefix == 1) {
@@ -299,7 +299,8 @@ void CIso8583Fields::SetFieldText(int n, const char* text) {
             i += 2;
         }
         if (i < used) bytes[i / 2] = static_cast<std::uint8_t>(kNibble.v[t[i]] << 4);
-        for (int b = (used + 1) / 2; b < count; ++b) bytes[b] = 0;
+        const int held = static_cast<int>((static_cast<unsigned>(used) + 1) >> 1);
+        if (held < count) std::memset(bytes + held, 0, static_cast<std::size_t>(count - held));
     } else {
         // A short fixed text is filled out with blanks, so the field never packs bytes it does not hold.
         CopyFieldBytes(bytes, t, static_cast<std::size_t>(len));

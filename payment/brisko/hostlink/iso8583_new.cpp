@@ -224,7 +224,7 @@ int CISO8583_NEW::Pack(std::uint8_t* out, std::size_t outSize, const IsoTableMes
         bitmap[(n - 1) / 8] |= static_cast<std::uint8_t>(0x80 >> ((n - 1) % 8));
         if (row.lenKind != IsoLenKind::Fixed) {
             // "%02ld" or "%04ld" of the length, packed: the maxima keep it within the width.
-            const int v = slot.length;
+            const auto v = static_cast<unsigned>(slot.length);  // not negative: the slot lies inside
             if (row.lenKind == IsoLenKind::LL) {
                 if (outSize - pos < 1) return -1;
                 out[pos++] = kBytes.bcd[v % 100];
@@ -269,7 +269,8 @@ int CISO8583_NEW::Unpack(const std::uint8_t* in, std::size_t len, IsoTableMessag
 
 int CISO8583_NEW::unpackInto(const std::uint8_t* in, std::size_t len, IsoTableMessage& msg) const {
     if (!in || len < 10) return -1;
-    bcd_to_asc(msg.msgType, in, 4);
+    std::memcpy(msg.msgType, kBytes.hex[in[0]], 2);
+    std::memcpy(msg.msgType + 2, kBytes.hex[in[1]], 2);
     msg.msgType[4] = '\0';
     const std::uint8_t* bitmap = in + 2;
     std::size_t pos = 10;

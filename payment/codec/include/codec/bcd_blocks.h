@@ -35,7 +35,12 @@ inline void CopyFieldBytes(std::uint8_t* to, const std::uint8_t* from, std::size
         std::memcpy(to, &a, 4);
         std::memcpy(to + n - 4, &b, 4);
     } else if (n < 4) {
-        for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+        if (n) {  // 1 to 3 bytes: the first, the middle and the last cover them all
+            const std::uint8_t a = from[0], b = from[n / 2], c = from[n - 1];
+            to[0] = a;
+            to[n / 2] = b;
+            to[n - 1] = c;
+        }
     } else {
         std::memcpy(to, from, n);
     }
