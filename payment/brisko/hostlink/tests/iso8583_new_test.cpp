@@ -73,7 +73,8 @@ TEST(IsoTable, AscToBcdAndBack) {
 // one-by-one rule, at every length and alignment they meet.
 TEST(IsoTable, BlocksKeepTheNibbleRuleAtEveryLength) {
     const auto nibble = [](char c) { return c >= 'a' ? (c - 87) & 15 : c >= 'A' ? (c - 55) & 15 : c >= '0' ? (c - 48) & 15 : 0; };
-    const std::string text = "0123456789:;<=>?6222021234567890123=4912xAf 9=D01234567";
+    const std::string mix = "0123456789:;<=>?6222021234567890123=4912xAf 9=D01234567";
+    const std::string text = mix + mix;  // room for the longest run from the last start
     for (int n = 1; n <= 48; ++n) {
         SCOPED_TRACE(n);
         for (const int from : {0, 1, 36}) {
