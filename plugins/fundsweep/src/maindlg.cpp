@@ -1,6 +1,7 @@
 #include "maindlg.h"
 
 #include <future>
+#include <thread>
 
 #include "base/background_requests.h"
 #include "base/daily_log.h"
@@ -134,12 +135,70 @@ int CFundsweepmaindlg::RouteKey(const MSG& msg) {
     return tab;
 }
 
+COverlayWorker::~COverlayWorker() {
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        stop_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+}
+
+bool COverlayWorker::Start(std::function<int()> job, std::future<int>& result) {
+    std::unique_lock<std::mutex> hold(lock_);
+    if (busy_ || stop_) return false;
+    job_ = std::move(job);
+    result_ = std::promise<int>();
+    result = result_.get_future();
+    busy_ = true;
+    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+    hold.unlock();
+    wake_.notify_one();
+    return true;
+}
+
+void COverlayWorker::Run() {
+    std::unique_lock<std::mutex> hold(lock_);
+    for (;;) {
+        wake_.wait(hold, [this] { return stop_ || job_; });
+        if (!job_) return;
+        std::function<int()> job = std::move(job_);
+        job_ = nullptr;
+        std::promise<int> result = std::move(result_);
+        hold.unlock();
+        int value = 0;
+        std::exception_ptr failed;
+        try {
+            value = job();
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        job = nullptr;
+        // Free before the result is out, so that the next job the waiting
+        // thread starts at once finds the worker free.
+        hold.lock();
+        busy_ = false;
+        hold.unlock();
+        if (failed)
+            result.set_exception(failed);
+        else
+            result.set_value(value);
+        hold.lock();
+    }
+}
+
 int CFundsweepmaindlg::RunBehindOverlay(const std::function<int()>& job) {
-    auto done = std::async(std::launch::async, job);
+    std::future<int> done;
+    if (!worker_.Start(job, done)) done = std::async(std::launch::async, job);
     // A reply within a frame is taken with the window as it is: disabling it
     // and enabling it again would only repaint every control before the rows.
     // A slower one shows the overlay, the loop woken by the reply itself, not
-    // by a polling pause.
+    // by a polling pause. The first moments are watched rather than slept
+    // through: a thread asleep here wakes a few hundred microseconds late.
+    const auto watchEnd = std::chrono::steady_clock::now() + kWatched;
+    while (done.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
+           std::chrono::steady_clock::now() < watchEnd)
+        std::this_thread::yield();
     if (done.wait_for(kOneFrame) != std::future_status::ready) {
         SetBusy(false);
         do

@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -16,6 +18,25 @@
 #include "platform/joining_thread.h"
 #include "plugin_frame.h"
 #include "widgets/tab_page.h"
+
+// The thread the jobs behind the overlay run on, made at the first and kept:
+// no thread made per query. One job at a time; joined when it goes.
+class COverlayWorker {
+public:
+    ~COverlayWorker();
+    // The job's result to come; false when a job runs already (a wait inside a
+    // wait), which is then the caller's to run elsewhere.
+    bool Start(std::function<int()> job, std::future<int>& result);
+
+private:
+    void Run();
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::function<int()> job_;
+    std::promise<int> result_;
+    bool busy_ = false, stop_ = false;
+    std::thread thread_;
+};
 
 // The fund-collection window in the host's panel: two tabs of work pages, the
 // pay-info pop-up, the busy overlay, 返回首页(F5) and the guide; at its first
@@ -36,6 +57,8 @@ public:
     // ---- services for the pages ----
     // How long the UI thread waits for a reply before it shows the overlay.
     static constexpr std::chrono::milliseconds kOneFrame{15};
+    // How much of that frame RunBehindOverlay watches for the answer awake.
+    static constexpr std::chrono::milliseconds kWatched{2};
     // Runs `job` on a worker; once it has taken longer than a frame, between
     // SetBusy(false) and (true) with the UI thread pumping. Its result. UI thread.
     int RunBehindOverlay(const std::function<int()>& job);
@@ -82,5 +105,6 @@ private:
     std::set<std::pair<std::string, std::string>> reported_;
     mutable std::mutex accountLock_;
     fund::MerchantAccountInfo account_;
+    COverlayWorker worker_;
     platform::JoiningThread startup_;  // last: joined before the windows go
 };

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <stdexcept>
 #include <thread>
 
 #include "base/background_requests.h"
@@ -387,6 +389,50 @@ TEST_F(FundUi, ASlowQueryRunsTheLoopBehindTheOverlay) {
     EXPECT_GE(ranDisabled.load(), 2) << "the UI thread ran while the query was on its way";
     EXPECT_TRUE(main->IsWindowEnabled());
     EXPECT_EQ(Count("7016"), 1u);
+}
+
+// The jobs behind the overlay share one kept thread; a job asked for while one
+// runs (a wait inside a wait) is refused there and runs elsewhere, with its own
+// result; a job's exception reaches its caller.
+TEST(OverlayWorker, JobsShareOneKeptThreadOneAtATime) {
+    COverlayWorker worker;
+    std::thread::id first, second;
+    std::future<int> a, b, c;
+    ASSERT_TRUE(worker.Start([&] { first = std::this_thread::get_id(); return 1; }, a));
+    EXPECT_EQ(a.get(), 1);
+    ASSERT_TRUE(worker.Start([&] { second = std::this_thread::get_id(); return 2; }, b));  // free at once
+    EXPECT_EQ(b.get(), 2);
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first, std::this_thread::get_id());
+
+    std::atomic<bool> release{false};
+    ASSERT_TRUE(worker.Start([&] {
+        while (!release) std::this_thread::sleep_for(1ms);
+        return 3;
+    }, a));
+    EXPECT_FALSE(worker.Start([] { return 4; }, c));
+    release = true;
+    EXPECT_EQ(a.get(), 3);
+    ASSERT_TRUE(worker.Start([]() -> int { throw std::runtime_error("gone"); }, c));
+    EXPECT_THROW(c.get(), std::runtime_error);
+    ASSERT_TRUE(worker.Start([] { return 5; }, c));
+    EXPECT_EQ(c.get(), 5);
+}
+
+TEST_F(FundUi, AWaitInsideAWaitBehindTheOverlayGetsItsOwnResult) {
+    Open();
+    std::atomic<int> inner{0};
+    int outer = 0;
+    std::thread asker([&] { ui::RunOnUiThreadAndWait([&] { inner = main->RunBehindOverlay([] { return 7; }); }); });
+    outer = main->RunBehindOverlay([&] {
+        // Slower than a frame: the loop runs behind the overlay and takes the ask.
+        for (int i = 0; i < 10000 && inner == 0; ++i) std::this_thread::sleep_for(1ms);
+        return 5;
+    });
+    asker.join();
+    EXPECT_EQ(outer, 5);
+    EXPECT_EQ(inner.load(), 7);
+    EXPECT_TRUE(main->IsWindowEnabled());
 }
 
 TEST_F(FundUi, ASlowFeeKeepsTheWindowBehindTheOverlayUntilThePopup) {

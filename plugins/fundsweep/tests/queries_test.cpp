@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
+#include "base/json_reply.h"
 #include "base/json_text.h"
 #include "fund_fixture.h"
 #include "fundsweep/queries.h"
@@ -58,15 +61,36 @@ TEST(FundPage, RepliesReadSafely) {
         // A count far above what came: only as many rows as the reply has members.
         {R"j({"pageCount":"1","TotalNum":"1","ThisBatchTotal":"2000000000","UserData0":{"OrderNo":"1"}})j", 1, "1", 4},
         {R"j({"pageCount":3,"TotalNum":31,"ThisBatchTotal":1,"UserData0":{"Amount":"5.5"}})j", 3, "31", 1},
+        // A name given twice counts once; the later row is read.
+        {R"j({"ThisBatchTotal":"9","UserData0":{"Amount":"1"},"UserData0":{"Amount":"2","Prcode":"(null)"}})j", 0, "",
+         2},
+        {R"j({"ThisBatchTotal":"2","Us\u0065rData0":{"OrderNo":"\u0041b","Amount":1.5e1,"Time":true},)j"
+         R"j("UserData1":[1],"UserData2":{"OrderNo":"x"}})j", 0, "", 2},
+        {"{\"ThisBatchTotal\":\"1\",\"UserData0\":{\"Operator\":\"\xB2\xD9\xD7\xF7\",\"TermNo\":null}}", 0, "", 1},
+        {R"j({"ThisBatchTotal":"-3","UserData0":{}})j", 0, "", 0},
+        {R"j([{"ThisBatchTotal":"1"}])j", 0, "", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);
         Json::Value v;
         ASSERT_TRUE(ParseJsonText(c.reply, v));
-        const PaymentPage p = ReadPaymentPage(v);
+        JsonReply inPlace;
+        ASSERT_TRUE(inPlace.Parse(c.reply));
+        const PaymentPage p = ReadPaymentPage(v), q = ReadPaymentPage(inPlace.Root());
         EXPECT_EQ(p.pageCount, c.pageCount);
         EXPECT_EQ(p.totalNum, c.total);
         EXPECT_EQ(p.rows.size(), c.rows);
+        // Read in place, the page is the tree's to the byte.
+        EXPECT_EQ(q.pageCount, p.pageCount);
+        EXPECT_EQ(q.totalNum, p.totalNum);
+        EXPECT_EQ(q.sum, p.sum);
+        ASSERT_EQ(q.rows.size(), p.rows.size());
+        for (std::size_t i = 0; i < p.rows.size(); ++i) {
+            const PaymentRow &a = p.rows[i], &b = q.rows[i];
+            EXPECT_EQ(std::tie(a.orderNo, a.termNo, a.amount, a.time, a.accType, a.prcode, a.operatorName),
+                      std::tie(b.orderNo, b.termNo, b.amount, b.time, b.accType, b.prcode, b.operatorName))
+                << "row " << i;
+        }
     }
     EXPECT_EQ(PageLabelText(2, 3, 15, "31"), "第 2 页 共 3 页 |每页 15 条 共 31 条");
 }

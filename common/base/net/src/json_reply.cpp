@@ -2,6 +2,7 @@
 
 #include <json/value.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -400,6 +401,32 @@ JsonReply::Value JsonReply::Value::Member(std::string_view name) const {
     for (std::uint32_t key = at_ + 1; key < nodes[at_].next; key = nodes[key + 1].next)
         if (reply_->sameName(nodes[key], name)) found = Value(reply_, key + 1);
     return found;
+}
+
+std::size_t JsonReply::Value::Size() const {
+    if (!reply_) return 0;
+    const std::vector<Node>& nodes = reply_->nodes_;
+    const Node& n = nodes[at_];
+    std::size_t count = 0;
+    if (n.kind == Kind::Array) {
+        for (std::uint32_t at = at_ + 1; at < n.next; at = nodes[at].next) ++count;
+        return count;
+    }
+    if (n.kind != Kind::Object) return 0;
+    // Names as the tree keys them: decoded, a repeated one once.
+    std::vector<std::string> names;
+    for (std::uint32_t key = at_ + 1; key < n.next; key = nodes[key + 1].next) {
+        const Node& k = nodes[key];
+        const std::string_view raw = reply_->text_.substr(k.begin, k.end - k.begin);
+        if (!k.escaped) {
+            names.emplace_back(raw);
+            continue;
+        }
+        names.emplace_back();
+        decodeString(raw.data(), raw.data() + raw.size(), &names.back());
+    }
+    std::sort(names.begin(), names.end());
+    return std::size_t(std::unique(names.begin(), names.end()) - names.begin());
 }
 
 std::string JsonReply::Value::Text() const {

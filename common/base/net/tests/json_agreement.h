@@ -1,7 +1,7 @@
 #pragma once
 
 // Whether JsonReply reads a text as the tree reader does: the same verdict, and
-// for every member of every object of the tree the same kind and text.
+// for every member of every object of the tree the same kind, text and size.
 
 #include <json/value.h>
 
@@ -16,6 +16,7 @@ inline std::string compare(const Json::Value& tree, const JsonReply::Value& view
     if (!view.Exists()) return path + ": missing";
     if (tree.isObject() != view.IsObject() || tree.isNull() != view.IsNull()) return path + ": other kind";
     if (JsonValueText(tree) != view.Text()) return path + ": text " + view.Text() + " for " + JsonValueText(tree);
+    if (tree.size() != view.Size()) return path + ": size";
     if (!tree.isObject()) return {};
     if (view.Member("\x01 none").Exists()) return path + ": a member that is not there";
     for (const std::string& name : tree.getMemberNames()) {

@@ -23,21 +23,42 @@ std::string Text(const Json::Value& v, const char* name) {
     return s == "null" || s == "(null)" ? std::string() : s;
 }
 
-}  // namespace
+// The same reading of a reply read in place.
+std::string Text(const JsonReply::Value& v, const char* name) {
+    std::string s = v.Member(name).Text();
+    return s == "null" || s == "(null)" ? std::string() : s;
+}
 
-const char* const kSummaryKindNames[kSummaryKinds] = {"现金", "银行卡", "对外付款", "手机充值", "储值卡充值",
-                                                      "储值卡消费"};
+const Json::Value& Member(const Json::Value& v, const std::string& name) {
+    const Json::Value* item = v.isObject() ? v.find(name.data(), name.data() + name.size()) : nullptr;
+    return item ? *item : Json::Value::nullSingleton();
+}
 
-PaymentPage ReadPaymentPage(const Json::Value& reply) {
+JsonReply::Value Member(const JsonReply::Value& v, const std::string& name) {
+    return v.Member(name);
+}
+
+std::size_t Size(const Json::Value& v) {
+    return v.size();
+}
+
+std::size_t Size(const JsonReply::Value& v) {
+    return v.Size();
+}
+
+template <typename Reply>
+PaymentPage ReadPage(const Reply& reply) {
     PaymentPage page;
     page.pageCount = std::atoi(Text(reply, "pageCount").c_str());
     page.totalNum = Text(reply, "TotalNum");
     // Never more rows than the reply has members: a wild count asks for nothing.
-    const int batch = std::min(std::atoi(Text(reply, "ThisBatchTotal").c_str()), int(reply.size()));
-    for (int i = 0; i < batch; ++i) {
-        const std::string name = "UserData" + std::to_string(i);
-        const Json::Value* item = reply.find(name.data(), name.data() + name.size());
-        const Json::Value& u = item ? *item : Json::Value::nullSingleton();
+    const int batch = std::atoi(Text(reply, "ThisBatchTotal").c_str());
+    const int rows = batch > 0 ? int(std::min<std::size_t>(std::size_t(batch), Size(reply))) : 0;
+    std::string name = "UserData";
+    for (int i = 0; i < rows; ++i) {
+        name.resize(8);
+        name += std::to_string(i);
+        const auto& u = Member(reply, name);
         PaymentRow r{Text(u, "OrderNo"), Text(u, "TermNo"), Text(u, "Amount"), Text(u, "Time"),
                      Text(u, "AccType"), Text(u, "Prcode"), Text(u, "Operator")};
         if (r.prcode.empty()) r.prcode = "未划付";
@@ -45,6 +66,19 @@ PaymentPage ReadPaymentPage(const Json::Value& reply) {
         page.rows.push_back(std::move(r));
     }
     return page;
+}
+
+}  // namespace
+
+const char* const kSummaryKindNames[kSummaryKinds] = {"现金", "银行卡", "对外付款", "手机充值", "储值卡充值",
+                                                      "储值卡消费"};
+
+PaymentPage ReadPaymentPage(const Json::Value& reply) {
+    return ReadPage(reply);
+}
+
+PaymentPage ReadPaymentPage(const JsonReply::Value& reply) {
+    return ReadPage(reply);
 }
 
 int QueryPayments7016(const PaymentQuery& q, PaymentPage& out, std::string& error) {
@@ -63,7 +97,8 @@ int QueryPayments7016(const PaymentQuery& q, PaymentPage& out, std::string& erro
         WriteLog("资金归集", ("刷卡付款查询失败！" + error).c_str());
         return rc;
     }
-    out = ReadPaymentPage(r.ParsedReply());
+    const JsonReply* inPlace = r.ReplyInPlace();
+    out = inPlace ? ReadPaymentPage(inPlace->Root()) : ReadPaymentPage(r.ParsedReply());
     return 0;
 }
 

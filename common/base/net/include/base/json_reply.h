@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,6 +22,9 @@ public:
         // Member `name` of an object (the later one of a name given twice); a value
         // that does not exist when there is none or this is no object.
         Value Member(std::string_view name) const;
+        // The tree's size(): an object's members (a name given twice counted once),
+        // an array's elements, 0 for anything else.
+        std::size_t Size() const;
         // What JsonValueText gives for the same value in the tree: strings decoded,
         // numbers and booleans in their text form, empty for anything else.
         std::string Text() const;

@@ -82,6 +82,9 @@ public:
     std::string JsonMemberFieldString(const std::string& object, const std::string& name) const;
     // The reply as a tree, made when first asked for after a send.
     const Json::Value& ParsedReply() const;
+    // The reply of the last send read in place, valid until the next send; null
+    // when there is none or it is no JSON (ParsedReply then holds what is read).
+    const JsonReply* ReplyInPlace() const { return viewRead_ ? &view_ : nullptr; }
 
     // The value after key and separator up to the end marker or "}" of a flat text.
     std::string ReplyTextValue(const std::string& source, const std::string& key,

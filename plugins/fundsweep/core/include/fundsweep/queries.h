@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/host_context.h"
+#include "base/json_reply.h"
 
 // The collections the front end lists page by page (7016) and the business
 // totals of a day or a date range (5001, the report "HIS-TOTAL"). Texts are GBK.
@@ -38,6 +39,7 @@ struct PaymentPage {
 int QueryPayments7016(const PaymentQuery& q, PaymentPage& out, std::string& error);
 // The page out of a parsed 7016 reply ("null" and "(null)" read as empty).
 PaymentPage ReadPaymentPage(const Json::Value& reply);
+PaymentPage ReadPaymentPage(const JsonReply::Value& reply);
 // "第 %d 页 共 %d 页 |每页 %d 条 共 %s 条"
 std::string PageLabelText(int page, int count, int size, const std::string& total);
 
