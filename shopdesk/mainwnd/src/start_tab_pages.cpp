@@ -355,11 +355,16 @@ bool CIndexinfodlg::OnCommand(unsigned id, unsigned code, Hwnd control) {
 // ---- the help tab ----
 
 bool CIndexhelpdlg::OnInitDialog() {
+    if (!m_bDeferBrowser) CreateBrowser();
+    return true;
+}
+
+void CIndexhelpdlg::CreateBrowser() {
+    if (m_bBound || !IsWindow()) return;
     const Rect r = GetClientRect();
     m_browser.Create("", WS_CHILD | WS_VISIBLE, {-2, -2, r.Width() - 2, r.Height() - 2}, this, kIdBrowser);
     m_browser.Navigate(AppDir() + "help.html");
     m_bBound = true;
-    return true;
 }
 
 void CIndexhelpdlg::OnSize(unsigned type, int cx, int cy) {

@@ -173,6 +173,9 @@ void CIndexmaindlg::CreatePages() {
     m_pageLogin.CreatePage(this);
     m_pageDownload.CreatePage(this);
     m_pageInfo.CreatePage(this);
+    // Its web view comes with the tab's first showing: the engine's start
+    // would hold the window back longer than all the rest of it takes.
+    m_pageHelp.DeferBrowser();
     m_pageHelp.CreatePage(this);
     for (int tab : kTabs) {
         ui::Window* page = PageOfTab(tab);
@@ -242,6 +245,7 @@ void CIndexmaindlg::LayoutFrameControls(bool measure) {
 }
 
 void CIndexmaindlg::ShowTab(int tabId) {
+    if (tabId == kTabHelp) m_pageHelp.CreateBrowser();
     for (int tab : kTabs) {
         TabButton(tab)->SetSelected(tab == tabId);
         PageOfTab(tab)->ShowWindow(tab == tabId ? ui::SW_SHOW : ui::SW_HIDE);

@@ -92,12 +92,19 @@ TEST_F(StartWindow, IsBorderless800By599CentredInTheWorkAreaWithPagesInTheirRect
 TEST_F(StartWindow, TabsShowTheirPageAndStaySelected) {
     CIndexmaindlg wnd;
     std::vector<std::pair<bool, bool>> seen;  // (help page shown, help tab selected) after each press
+    std::vector<std::string> helpShows;       // the help page's address before and after each press
+    auto& help = *static_cast<CIndexhelpdlg*>(wnd.PageOfTab(1008));
+    auto shown = [&] {
+        return help.browser().LocationUrl() + "#" + std::to_string(help.browser().NavigationCount());
+    };
     RunStartWindow(wnd, [&] {
         for (int press = 0; press < 2; ++press) {
+            helpShows.push_back(shown());
             wnd.SendMessage(ui::WM_COMMAND, ui::MakeWParam(CIndexmaindlg::kTabHelp, ui::BN_CLICKED));
             seen.emplace_back(
                 wnd.PageOfTab(1008)->IsWindowVisible() && !wnd.PageOfTab(1009)->IsWindowVisible(),
                 wnd.TabButton(1008)->IsSelected() && !wnd.TabButton(1009)->IsSelected());
+            helpShows.push_back(shown());
         }
         wnd.SendMessage(ui::WM_COMMAND, ui::MakeWParam(CIndexmaindlg::kTabLogin, ui::BN_CLICKED));
         seen.emplace_back(wnd.PageOfTab(1009)->IsWindowVisible(), wnd.TabButton(1009)->IsSelected());
@@ -108,6 +115,9 @@ TEST_F(StartWindow, TabsShowTheirPageAndStaySelected) {
         EXPECT_TRUE(s.first);
         EXPECT_TRUE(s.second);
     }
+    // The web view is made with the tab's first showing, once.
+    const std::string page = ctx.m_strAppDir + "help.html#1";
+    EXPECT_EQ(helpShows, (std::vector<std::string>{"#0", page, page, page}));
 }
 
 TEST_F(StartWindow, DragsOnlyFromTheStripAlongTheTop) {

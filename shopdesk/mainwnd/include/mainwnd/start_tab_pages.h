@@ -114,6 +114,11 @@ public:
     static constexpr int kIdBrowser = 10021;
     CIndexhelpdlg() : CStartPage(144, 436, 243) {}
     platform::ui::WebView& browser() { return m_browser; }
+    // Called before the page is made: the page is then made without its web
+    // view, which CreateBrowser makes when it is wanted.
+    void DeferBrowser() { m_bDeferBrowser = true; }
+    // The web view on help.html, once; nothing before the page exists.
+    void CreateBrowser();
 
 protected:
     bool OnInitDialog() override;
@@ -122,6 +127,7 @@ protected:
 private:
     platform::ui::WebView m_browser;
     bool m_bBound = false;
+    bool m_bDeferBrowser = false;
 };
 
 // The guide shown once at the main window's start for an account made in
