@@ -152,6 +152,20 @@ TEST_P(CardFaults, OneSaleMeetsTheFault) {
     EXPECT_EQ(sale("ORD002"), "http://shop/r?result=success&order=ORD002");
 }
 
+// The sale of the alternative amount, its answer lost: the host charged
+// another amount than the order's, and the query that settles the sale takes
+// it as the sale would have.
+TEST_F(FaultFlow, AnAlternativeAmountSaleWhoseAnswerWasLostIsFoundByItsOrder) {
+    sim::BankHostScript other;
+    other.amount = "000000009900";
+    other.fault = sim::BankHostFault::Close;
+    host.script(19, other);
+    EXPECT_EQ(run("9", {{11, "AMT:%amount%"}}), kPaid);
+    EXPECT_EQ(granted({19}), 1);
+    EXPECT_EQ(ofType(14).size(), 1u) << "settled by the query";
+    EXPECT_EQ(pad.printed().size(), 1u) << "the voucher of the host's amount";
+}
+
 INSTANTIATE_TEST_SUITE_P(Control, CardFaults, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<FaultCase>& i) { return std::string(i.param.name); });
 

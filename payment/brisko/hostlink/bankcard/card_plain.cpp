@@ -313,9 +313,15 @@ int CardMessages::HostQuery() {
     if (!r.holds(isSale ? 113 : 265) || !r.endsWith(8, 20, link.OrderNo)) return -1;
     VoucherFields& v = link.voucher;
     if (isSale) {
-        char amount[13] = {};
-        codec::Int64ToDigits(trade.Amount, amount, 12);
-        if (!r.equals(28, amount)) return -1;
+        // The sale of the alternative amount took the host's amount: the query
+        // that settles it takes the host's amount the same way.
+        if (v.AltAmountMode) {
+            AltAmountText = r.text(28, 12);
+        } else {
+            char amount[13] = {};
+            codec::Int64ToDigits(trade.Amount, amount, 12);
+            if (!r.equals(28, amount)) return -1;
+        }
         CardNumberText = r.text(40, 20);
         ReplyReferenceNo = r.text(63, 12);
         ReplyTraceNo = r.text(97, 6);

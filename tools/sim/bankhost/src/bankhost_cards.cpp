@@ -112,12 +112,13 @@ bool BankHostSim::cardReply(BankHostRequest& r, BankHostScript& s, int& type, st
         checkCardRequest(r);
         const int n2 = number(in, 55, 2);
         const std::string card = masked(panOf(n2 > 0 ? in.substr(57, std::size_t(n2)) : std::string()));
-        body = alter(part(15, 8)) + alter(part(23, 20)) + (s.amount ? fit(*s.amount, 12) : part(43, 12)) + card +
+        const std::string charged = s.amount ? fit(*s.amount, 12) : part(43, 12);
+        body = alter(part(15, 8)) + alter(part(23, 20)) + charged + card +
                result + fit(v.reference, 12) + std::string(22, ' ') + fit(v.trace, 6) + now10();
         if (r.type != 12) body += names + acquirerNumbers + tail;
         if (result == "000") {
             std::lock_guard<std::mutex> lock(mutex_);
-            sales_[part(23, 20)] = part(43, 12) + card;
+            sales_[part(23, 20)] = charged + card;
         }
         return true;
     }

@@ -160,7 +160,7 @@ private:
     std::vector<BankHostIsoRequest> isoRequests_;
     std::optional<std::array<std::uint8_t, 16>> fullKey_;
     BankHostCardValues cardValues_;
-    std::map<std::string, std::string> sales_;  // order field -> amount (12) and card number (20) approved
+    std::map<std::string, std::string> sales_;  // order field -> amount charged (12) and card number (20) approved
     std::map<std::string, std::string> voids_;  // the void's order field -> the voided sale's order field (20),
                                                 // amount (12) and card number (20), granted
     std::set<std::string> encOrders_;           // full-encryption sales and voids granted, by their order (16)
