@@ -1,6 +1,7 @@
 #include "txncore/des.h"
 
 #include <cstring>
+#include <optional>
 
 #include "crypto/des.h"
 
@@ -25,33 +26,44 @@ int CDES::Crypt(int direction, int mode, const std::uint8_t* in, std::uint8_t* o
     const std::uint8_t* k2 = keys >= 2 ? key + 8 : key;  // a single key has no second half to read
     const std::uint8_t* k3 = keys == 3 ? key + 16 : key;
 
-    // One block through single DES or the encrypt-decrypt-encrypt triple; the
-    // round keys are made once for the whole run.
-    const crypto::DesKey single(k1);
-    const crypto::DesTripleKey triple(k1, k2, k3);
-    auto transform = [&](std::uint8_t b[8]) {
-        if (keys == 1)
-            decrypt ? single.Decrypt(b, b) : single.Encrypt(b, b);
+    // Only the schedules the key length asks for, made once for the whole run.
+    std::optional<crypto::DesKey> single;
+    std::optional<crypto::DesTripleKey> triple;
+    if (keys == 1)
+        single.emplace(k1);
+    else
+        triple.emplace(k1, k2, k3);
+    auto run = [&](const std::uint8_t* from, std::uint8_t* to, std::size_t blocks) {
+        if (single)
+            decrypt ? single->DecryptBlocks(from, to, blocks) : single->EncryptBlocks(from, to, blocks);
         else
-            decrypt ? triple.Decrypt(b, b) : triple.Encrypt(b, b);
+            decrypt ? triple->DecryptBlocks(from, to, blocks) : triple->EncryptBlocks(from, to, blocks);
     };
 
     const std::uint32_t total = (len + 7) / 8 * 8;
+    const std::uint32_t whole = len / 8 * 8;
     std::uint8_t chain[8] = {};  // the fixed zero initial vector
     std::uint8_t block[8];
-    for (std::uint32_t at = 0; at < total; at += 8) {
+    if (!cbc) {
+        run(in, out, whole / 8);
+        if (whole < total) {
+            std::memset(block, 0, sizeof block);
+            std::memcpy(block, in + whole, len - whole);
+            run(block, block, 1);
+            std::memcpy(out + whole, block, 8);
+        }
+    }
+    for (std::uint32_t at = 0; cbc && at < total; at += 8) {
         std::memset(block, 0, sizeof block);
         std::memcpy(block, in + at, len - at >= 8 ? 8 : len - at);
-        if (!cbc) {
-            transform(block);
-        } else if (!decrypt) {
+        if (!decrypt) {
             for (int i = 0; i < 8; ++i) block[i] ^= chain[i];
-            transform(block);
+            run(block, block, 1);
             std::memcpy(chain, block, 8);
         } else {
             std::uint8_t cipher[8];
             std::memcpy(cipher, block, 8);  // kept before the output may overwrite the input
-            transform(block);
+            run(block, block, 1);
             for (int i = 0; i < 8; ++i) block[i] ^= chain[i];
             std::memcpy(chain, cipher, 8);
         }

@@ -53,6 +53,33 @@ void Crypt3(DES_key_schedule* k1, DES_key_schedule* k2, DES_key_schedule* k3, co
     detail::Wipe(out, sizeof out);
 }
 
+// libcrypto's block order: each half read least significant byte first.
+DES_LONG LoadHalf(const std::uint8_t* p) {
+    return DES_LONG(p[0]) | DES_LONG(p[1]) << 8 | DES_LONG(p[2]) << 16 | DES_LONG(p[3]) << 24;
+}
+
+void StoreHalf(DES_LONG v, std::uint8_t* p) {
+    p[0] = std::uint8_t(v);
+    p[1] = std::uint8_t(v >> 8);
+    p[2] = std::uint8_t(v >> 16);
+    p[3] = std::uint8_t(v >> 24);
+}
+
+// Whole blocks through one transformation of a half pair, as DES_ecb_encrypt
+// and DES_ecb3_encrypt do per block, without their copies per block.
+template <typename Transform>
+void CryptBlocks(const std::uint8_t* input, std::uint8_t* output, std::size_t blocks, Transform transform) {
+    DES_LONG d[2];
+    for (std::size_t i = 0; i < blocks; ++i, input += 8, output += 8) {
+        d[0] = LoadHalf(input);
+        d[1] = LoadHalf(input + 4);
+        transform(d);
+        StoreHalf(d[0], output);
+        StoreHalf(d[1], output + 4);
+    }
+    detail::Wipe(d, sizeof d);
+}
+
 }  // namespace
 
 DesKey::DesKey(const std::uint8_t* key) { MakeSchedule(key, Schedule(schedule_)); }
@@ -65,6 +92,26 @@ void DesKey::Encrypt(const std::uint8_t* input, std::uint8_t* output) const {
 
 void DesKey::Decrypt(const std::uint8_t* input, std::uint8_t* output) const {
     CryptWith(Schedule(schedule_), input, output, false);
+}
+
+void DesKey::EncryptBlocks(const std::uint8_t* input, std::uint8_t* output, std::size_t blocks) const {
+    DES_key_schedule* ks = Schedule(schedule_);
+    CryptBlocks(input, output, blocks, [ks](DES_LONG* d) { DES_encrypt1(d, ks, DES_ENCRYPT); });
+}
+
+void DesKey::DecryptBlocks(const std::uint8_t* input, std::uint8_t* output, std::size_t blocks) const {
+    DES_key_schedule* ks = Schedule(schedule_);
+    CryptBlocks(input, output, blocks, [ks](DES_LONG* d) { DES_encrypt1(d, ks, DES_DECRYPT); });
+}
+
+void DesTripleKey::EncryptBlocks(const std::uint8_t* input, std::uint8_t* output, std::size_t blocks) const {
+    DES_key_schedule *a = Schedule(k1_.schedule_), *b = Schedule(k2_.schedule_), *c = Schedule(k3_.schedule_);
+    CryptBlocks(input, output, blocks, [=](DES_LONG* d) { DES_encrypt3(d, a, b, c); });
+}
+
+void DesTripleKey::DecryptBlocks(const std::uint8_t* input, std::uint8_t* output, std::size_t blocks) const {
+    DES_key_schedule *a = Schedule(k1_.schedule_), *b = Schedule(k2_.schedule_), *c = Schedule(k3_.schedule_);
+    CryptBlocks(input, output, blocks, [=](DES_LONG* d) { DES_decrypt3(d, a, b, c); });
 }
 
 void DesTripleKey::Encrypt(const std::uint8_t* input, std::uint8_t* output) const {

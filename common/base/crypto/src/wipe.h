@@ -1,13 +1,13 @@
 #pragma once
 
+#include <string.h>
 #include <cstddef>
 
 namespace crypto::detail {
 
 // Clears key material the compiler might otherwise consider dead.
 inline void Wipe(void* p, std::size_t n) {
-    volatile unsigned char* v = static_cast<volatile unsigned char*>(p);
-    while (n--) *v++ = 0;
+    explicit_bzero(p, n);
 }
 
 }  // namespace crypto::detail

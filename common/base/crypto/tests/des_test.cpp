@@ -3,6 +3,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "crypto/des.h"
 #include "crypto/hex.h"
@@ -100,6 +101,35 @@ TEST(Des, TripleDesAgreesWithOpenSsl) {
         ref::Des(e3, e3, k3, true);
         EXPECT_EQ(Hex16(TripleDes3EncryptHex, k, data), ref::ToHex(e3, 8));
         EXPECT_EQ(Hex16(TripleDes3DecryptHex, k, ref::ToHex(e3, 8)), data);
+    }
+}
+
+TEST(Des, RunsOfBlocksAgreeWithOneBlockAtATime) {
+    std::mt19937 rng(5);
+    for (const std::size_t blocks : {std::size_t(1), std::size_t(2), std::size_t(27)}) {
+        const auto kb = ref::FromHex(ref::RandomHex(rng, 24));
+        const auto text = ref::FromHex(ref::RandomHex(rng, 8 * blocks));
+        const DesKey single(kb.data());
+        const DesTripleKey triple(kb.data(), kb.data() + 8, kb.data() + 16);
+        std::vector<std::uint8_t> want(text.size()), run(text.size()), inPlace = text;
+        for (std::size_t at = 0; at < text.size(); at += 8) {
+            ref::Des(text.data() + at, want.data() + at, kb.data(), true);
+            ref::Des(want.data() + at, want.data() + at, kb.data() + 8, false);
+            ref::Des(want.data() + at, want.data() + at, kb.data() + 16, true);
+        }
+        triple.EncryptBlocks(text.data(), run.data(), blocks);
+        EXPECT_EQ(run, want) << blocks;
+        triple.EncryptBlocks(inPlace.data(), inPlace.data(), blocks);
+        EXPECT_EQ(inPlace, want) << blocks;
+        triple.DecryptBlocks(inPlace.data(), inPlace.data(), blocks);
+        EXPECT_EQ(inPlace, text) << blocks;
+
+        for (std::size_t at = 0; at < text.size(); at += 8)
+            ref::Des(text.data() + at, want.data() + at, kb.data(), true);
+        single.EncryptBlocks(text.data(), run.data(), blocks);
+        EXPECT_EQ(run, want) << blocks;
+        single.DecryptBlocks(run.data(), run.data(), blocks);
+        EXPECT_EQ(run, text) << blocks;
     }
 }
 

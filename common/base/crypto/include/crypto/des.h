@@ -24,6 +24,9 @@ public:
     DesKey& operator=(const DesKey&) = delete;
     void Encrypt(const std::uint8_t* input, std::uint8_t* output) const;
     void Decrypt(const std::uint8_t* input, std::uint8_t* output) const;
+    // A run of whole blocks in ECB mode; `input` may equal `output`.
+    void EncryptBlocks(const std::uint8_t* input, std::uint8_t* output, std::size_t blocks) const;
+    void DecryptBlocks(const std::uint8_t* input, std::uint8_t* output, std::size_t blocks) const;
 
 private:
     friend class DesTripleKey;
@@ -36,6 +39,9 @@ public:
     DesTripleKey(const std::uint8_t* k1, const std::uint8_t* k2, const std::uint8_t* k3) : k1_(k1), k2_(k2), k3_(k3) {}
     void Encrypt(const std::uint8_t* input, std::uint8_t* output) const;
     void Decrypt(const std::uint8_t* input, std::uint8_t* output) const;
+    // A run of whole blocks in ECB mode; `input` may equal `output`.
+    void EncryptBlocks(const std::uint8_t* input, std::uint8_t* output, std::size_t blocks) const;
+    void DecryptBlocks(const std::uint8_t* input, std::uint8_t* output, std::size_t blocks) const;
 
 private:
     DesKey k1_, k2_, k3_;
