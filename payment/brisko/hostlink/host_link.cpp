@@ -9,7 +9,7 @@
 #include "hostlink/hex_checked.h"
 #include "hostlink/ter_params.h"
 #include "platform/clock.h"
-#include "txncore/des.h"
+#include "txncore/local_param_db.h"
 
 namespace brisko {
 namespace {
@@ -29,20 +29,26 @@ struct KeyBytes {
 };
 
 // The front end's envelope key, from the store on the trade's first enciphered
-// frame; without one the exchange is refused.
-const std::uint8_t* hostEnvelopeKey(TradeState& t) {
-    if (t.HostKeyHeld) return t.HostKey;
+// frame and held as its schedule; without one the exchange is refused.
+const crypto::DesTripleKey* hostEnvelopeKey(TradeState& t) {
+    if (t.HostCipher) return t.HostCipher.get();
     std::string hex = ReadTerParam(t.store, kHostEnvelopeKeyParam);
-    std::size_t n = 0;
-    const bool ok = hex.size() == 32 && HexTextToBytesChecked(hex.c_str(), t.HostKey, sizeof t.HostKey, &n);
+    KeyBytes key;
+    const bool ok = hex.size() == 32 && HexTextToBytesChecked(hex.c_str(), key.b, sizeof key.b, &key.n);
     std::fill(hex.begin(), hex.end(), '\0');
     if (!ok) {
-        wipeBytes(t.HostKey, sizeof t.HostKey);
         LogToStore(t.store, "前置通讯密钥未设置或格式错误，加密报文未收发", "错误");
         return nullptr;
     }
-    t.HostKeyHeld = true;
-    return t.HostKey;
+    t.HostCipher = std::make_unique<crypto::DesTripleKey>(key.b, key.b + 8, key.b);  // two-key: K1 K2 K1
+    return t.HostCipher.get();
+}
+
+// The send's log line, its texts converted once.
+void QueueSendLog(txncore::CLocalParamDb* store) {
+    static const std::string text = txncore::CLocalParamDb::AnsiToUtf8("网络报文发送"),
+                             kind = txncore::CLocalParamDb::AnsiToUtf8("信息");
+    if (store && store->IsOpen()) store->QueueLog(text.c_str(), kind.c_str());
 }
 
 void fourDigits(int value, std::uint8_t* out) { codec::IntToDigits(value, reinterpret_cast<char*>(out), 4); }
@@ -58,14 +64,14 @@ int sendFrame(TradeState& t, int len, bool encipher) {
     std::uint8_t wire[sizeof plain + 12];
     int wireLen = 0, result = len;
     if (encipher) {
-        const std::uint8_t* key = hostEnvelopeKey(t);
+        const crypto::DesTripleKey* key = hostEnvelopeKey(t);
         if (!key) return -3;
         const int padded = (len + 4 + 7) / 8 * 8;
         const int n = padded + 8;
         fourDigits(n, wire);
         fourDigits(n, wire + 4);
         std::memcpy(wire + 8, kEnvelopeMark, 4);
-        txncore::CDES().Crypt(0, 0, plain, wire + 12, padded, key, 16);
+        key->EncryptBlocks(plain, wire + 12, std::size_t(padded) / 8);  // zero-filled past the text
         wireLen = n + 4;
         result = n;
     } else {
@@ -73,7 +79,7 @@ int sendFrame(TradeState& t, int len, bool encipher) {
         wireLen = len + 4;
     }
     // Written with the trade's next store write: no transaction on the exchange's way.
-    QueueLogToStore(t.store, "网络报文发送", "信息");
+    QueueSendLog(t.store);
     // A short send is a failure: the host would wait for the rest.
     return t.tcp->dodatasend(wire, wireLen) == wireLen ? result : -1;
 }
@@ -100,12 +106,12 @@ int takeTextFrame(TradeState& t) {
     if (n >= 8 && std::memcmp(buf + 8, kEnvelopeMark, 4) == 0) {
         int cipher = readDigits(buf + 4, 4) - 8;
         cipher = std::min(cipher, n - 8) / 8 * 8;
-        const std::uint8_t* key = hostEnvelopeKey(t);
+        const crypto::DesTripleKey* key = hostEnvelopeKey(t);
         if (!key || cipher < 8) {
             s.take(whole);
             return -1;
         }
-        txncore::CDES().Crypt(1, 0, buf + 12, plain, cipher, key, 16);
+        key->DecryptBlocks(buf + 12, plain, std::size_t(cipher) / 8);
         len = readDigits(plain, 4);
         if (len <= 0 || len > cipher - 4) {
             s.take(whole);
@@ -194,8 +200,7 @@ bool isoEnvelope(TradeState& t) {
 }  // namespace
 
 void ForgetHostKey(TradeState& t) {
-    wipeBytes(t.HostKey, sizeof t.HostKey);
-    t.HostKeyHeld = false;
+    t.HostCipher.reset();
 }
 
 void StampRequestSerial(TradeState& t) {

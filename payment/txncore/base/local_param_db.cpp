@@ -170,21 +170,55 @@ int CLocalParamDb::SetEnvParam(const char* name, const char* value) {
     return withQueuedLog([&] { return setParam("Env_info", name, value); });
 }
 
+namespace {
+
+// Two digits of 0-99 at `out`.
+char* twoDigits(int v, char* out) {
+    out[0] = static_cast<char>('0' + v / 10);
+    out[1] = static_cast<char>('0' + v % 10);
+    return out + 2;
+}
+
+}  // namespace
+
+// Written by hand: every log line takes a date and a time, and the format
+// functions cost more than the rest of queueing the line.
 std::string CLocalParamDb::dateText(std::chrono::system_clock::time_point t) const {
     const std::tm tm = localTm(t);
+    const int year = tm.tm_year + 1900;
     char text[32];
-    std::snprintf(text, sizeof text, "%4d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
-    return text;
+    if (year < 1000 || year > 9999) {
+        std::snprintf(text, sizeof text, "%4d-%02d-%02d", year, tm.tm_mon + 1, tm.tm_mday);
+        return text;
+    }
+    char* p = twoDigits(year / 100, text);
+    p = twoDigits(year % 100, p);
+    *p++ = '-';
+    p = twoDigits(tm.tm_mon + 1, p);
+    *p++ = '-';
+    p = twoDigits(tm.tm_mday, p);
+    return std::string(text, p);
 }
 
 std::string CLocalParamDb::timeText(std::chrono::system_clock::time_point t) const {
     const std::tm tm = localTm(t);
     const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count() % 1000;
+        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count() % 1000);
     char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%02d", tm.tm_hour, tm.tm_min, tm.tm_sec,
-                  static_cast<int>(ms));
-    return text;
+    if (ms < 0) {
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d.%02d", tm.tm_hour, tm.tm_min, tm.tm_sec, ms);
+        return text;
+    }
+    char* p = twoDigits(tm.tm_hour, text);
+    *p++ = ':';
+    p = twoDigits(tm.tm_min, p);
+    *p++ = ':';
+    p = twoDigits(tm.tm_sec, p);
+    *p++ = '.';
+    // As "%02d": at least two digits.
+    if (ms >= 100) *p++ = static_cast<char>('0' + ms / 100);
+    p = twoDigits(ms % 100, p);
+    return std::string(text, p);
 }
 
 bool CLocalParamDb::insertLog(const std::string& date, const std::string& time, const std::string& event,

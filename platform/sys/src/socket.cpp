@@ -179,6 +179,8 @@ NetError TcpClient::Receive(void* data, std::size_t size, std::size_t& got, std:
         if (n == 0) return NetError::Closed;
         if (errno == EINTR) continue;
         if (errno != EAGAIN) return FromErrno(errno);
+        // Nothing to wait for: the read just made was the look.
+        if (timeout == std::chrono::milliseconds::zero()) return NetError::Timeout;
         if (NetError e = WaitFd(fd_, POLLIN, deadline, forever); e != NetError::Ok) return e;
     }
 }

@@ -68,6 +68,30 @@ TEST(TcpClient, FramesBothWaysAndThePeerClosing) {
     EXPECT_EQ(e, NetError::Closed);
 }
 
+TEST(TcpClient, AReceiveWithNoWaitTakesWhatHasComeOrTimesOutAtOnce) {
+    Listener server;
+    platform::TcpClient client;
+    ASSERT_EQ(client.Connect("127.0.0.1", server.port, 1s), NetError::Ok);
+    const int c = accept(server.fd, nullptr, nullptr);
+    char buf[8];
+    std::size_t got = 1;
+    EXPECT_EQ(client.Receive(buf, sizeof buf, got, 0ms), NetError::Timeout);
+    EXPECT_EQ(got, 0u);
+    // Each look returns at once; the bytes and the close are taken when they have come.
+    const auto lookUntilSomething = [&] {
+        NetError e = NetError::Timeout;
+        for (const auto end = std::chrono::steady_clock::now() + 5s;
+             e == NetError::Timeout && std::chrono::steady_clock::now() < end;)
+            e = client.Receive(buf, sizeof buf, got, 0ms);
+        return e;
+    };
+    ASSERT_EQ(write(c, "ab", 2), 2);
+    EXPECT_EQ(lookUntilSomething(), NetError::Ok);
+    EXPECT_EQ(std::string(buf, got), "ab");
+    close(c);
+    EXPECT_EQ(lookUntilSomething(), NetError::Closed);
+}
+
 TEST(TcpClient, ConnectFailuresAndBadInput) {
     std::uint16_t freePort;
     {

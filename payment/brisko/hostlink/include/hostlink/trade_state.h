@@ -10,6 +10,7 @@
 
 #include "codec/conversions.h"
 #include "codec/iso_envelope.h"
+#include "crypto/des.h"
 #include "hostlink/host_socket.h"
 #include "platform/event.h"
 
@@ -59,10 +60,9 @@ struct TradeState {
     std::uint8_t IsoReply[4096] = {};
     int IsoReplyLength = 0;
     int WaitTimeout = 100000;  // ms
-    // The front end's envelope key, read from the store once per trade
-    // (ForgetHostKey wipes it).
-    std::uint8_t HostKey[16] = {};
-    bool HostKeyHeld = false;
+    // The front end's envelope key as its triple-DES schedule, read from the
+    // store once per trade (ForgetHostKey wipes it).
+    std::unique_ptr<crypto::DesTripleKey> HostCipher;
 
     // The ISO envelope shared by the control's two-byte exchanges, made on first use.
     std::unique_ptr<codec::CIsoEnvelope> pos;
