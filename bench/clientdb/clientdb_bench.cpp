@@ -174,12 +174,15 @@ BENCHMARK(BM_OrderPageWithCount)
     ->DenseRange(0, sizeof kFilters / sizeof kFilters[0] - 1)
     ->Unit(benchmark::kMillisecond);
 
-// A view's page and count just after another writer changed one order: what
-// the view keeps (the contains searches' texts, the choices' sums) is made
-// again, as at the first showing of such a view.
+// A view's page and count just after another writer's commit, range(1) 0: an
+// order's text changed, what the view keeps (the contains searches' texts, the
+// choices' sums) is made again, as at the first showing of such a view; 1: a
+// row of another table changed, the orders are as they were and the view keeps
+// what it made.
 void BM_OrderViewAfterAChange(benchmark::State& state) {
     const FilterCase& c = kFilters[state.range(0)];
-    state.SetLabel(c.label);
+    const bool orderChanged = state.range(1) == 0;
+    state.SetLabel(std::string(c.label) + (orderChanged ? "/an order" : "/another table"));
     CClientDb db;
     db.Open(Orders().db());
     sqlite3* writer = nullptr;
@@ -188,7 +191,9 @@ void BM_OrderViewAfterAChange(benchmark::State& state) {
     int total = 0, changes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const std::string change = "update orders set Remarks='r" + std::to_string(++changes) + "' where rowid=1";
+        const std::string n = std::to_string(++changes);
+        const std::string change = orderChanged ? "update orders set Remarks='r" + n + "' where rowid=1"
+                                                : "update PayCount set Count='" + n + "' where rowid=1";
         if (sqlite3_exec(writer, change.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
             state.SkipWithError("change refused");
         state.ResumeTiming();
@@ -201,11 +206,16 @@ void BM_OrderViewAfterAChange(benchmark::State& state) {
     db.Close();
 }
 BENCHMARK(BM_OrderViewAfterAChange)
-    ->Arg(0)   // all: kept nothing
-    ->Arg(2)   // month
-    ->Arg(5)   // buyer_contains: the texts
-    ->Arg(9)   // pay_way: the sums
-    ->Arg(13)  // audit_tab
+    ->Args({0, 0})
+    ->Args({0, 1})  // all: kept nothing
+    ->Args({2, 0})
+    ->Args({2, 1})  // month
+    ->Args({5, 0})
+    ->Args({5, 1})  // buyer_contains: the texts
+    ->Args({9, 0})
+    ->Args({9, 1})  // pay_way: the sums
+    ->Args({13, 0})
+    ->Args({13, 1})  // audit_tab
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -52,6 +52,10 @@ void DropStatements(sqlite3* db);
 // Statements that change nothing but must succeed together.
 int Exec(sqlite3* db, const char* sql);
 
+// How many times this process made an order list's index of texts (for tests
+// and benches: the index is made again only when the orders changed).
+std::uint64_t OrderIndexBuilds();
+
 // One log line for a statement SQLite refused: "<what>-<code>-<message>".
 void LogFailure(sqlite3* db, std::string_view what, int rc);
 

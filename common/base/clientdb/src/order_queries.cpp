@@ -2,6 +2,7 @@
 // delivery of one order, the order with its lines and the receipt loader.
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <unordered_map>
 
@@ -24,6 +25,9 @@ struct OrderTextIndex {
         std::string_view value(std::size_t row) const { return {text.data() + at[row], length[row]}; }
     };
     std::pair<long long, long long> state{-2, -2};
+    // The orders' change count the index was made at (OrderStamp); kNoStamp
+    // when it serves its own state only.
+    std::pair<long long, long long> stamp{-1, -1};
     std::vector<long long> rowids;
     std::vector<std::uint32_t> newestFirst;
     std::vector<Column> columns;
@@ -32,10 +36,12 @@ struct OrderTextIndex {
     // The counts of the views counted by the store (key: CountKey), kept while
     // the file's state (countsState) stays: paging through a view counts it once.
     std::pair<long long, long long> countsState{-2, -2};
+    std::pair<long long, long long> countsStamp{-1, -1};
     std::unordered_map<std::string, int> counts;
 };
 
 using detail::CodeResult;
+using detail::Exec;
 using detail::Param;
 using detail::Result;
 using detail::Run;
@@ -248,6 +254,42 @@ std::pair<long long, long long> FileState(sqlite3* db) {
     return {version, sqlite3_total_changes(db)};
 }
 
+constexpr const char* kOrderChangeTriggers[] = {"order_changes_insert", "order_changes_update",
+                                                "order_changes_delete"};
+
+using Stamp = std::pair<long long, long long>;
+constexpr Stamp kNoStamp{-1, -1};
+
+// The orders' change count with the schema's version: moves whenever an order
+// row does. kNoStamp when the count or one of its triggers is missing, and
+// inside a transaction, where it may count the connection's own writes that a
+// rollback takes back.
+Stamp OrderStamp(sqlite3* db) {
+    if (!sqlite3_get_autocommit(db)) return kNoStamp;
+    Result version, r;
+    Run(db, "pragma schema_version;", {}, &version);
+    Run(db,
+        "select n, (select count(*) from sqlite_master where type='trigger' and lower(tbl_name)='orders' and "
+        "name in (?,?,?)) from order_changes where id=1",
+        {kOrderChangeTriggers[0], kOrderChangeTriggers[1], kOrderChangeTriggers[2]}, &r);
+    if (version.rc != SQLITE_OK || version.rows.size() != 1 || r.rc != SQLITE_OK || r.rows.size() != 1 ||
+        r.rows[0][1] != "3")
+        return kNoStamp;
+    return {detail::ReadDecimal(r.rows[0][0]), detail::ReadDecimal(version.rows[0][0])};
+}
+
+// Moves what is kept of the order views on to the file's present state when
+// the orders are as they were (only other tables changed).
+void CarryOrderViews(sqlite3* db, OrderTextIndex& kept, std::pair<long long, long long> state) {
+    const bool index = kept.stamp != kNoStamp && kept.state != state;
+    const bool counts = kept.countsStamp != kNoStamp && kept.countsState != state;
+    if (!index && !counts) return;
+    const Stamp stamp = OrderStamp(db);
+    if (stamp == kNoStamp) return;
+    if (index && kept.stamp == stamp) kept.state = state;
+    if (counts && kept.countsStamp == stamp) kept.countsState = state;
+}
+
 // The connection's own lock, held for a walk over many rows.
 class ConnectionHeld {
 public:
@@ -365,16 +407,60 @@ std::size_t ScanIndex(const OrderTextIndex& index, const Filter& f, std::size_t 
     return count;
 }
 
+// The orders' change count (a one-row table that triggers on the orders table
+// count up), made when the file has orders and no count yet: other programs'
+// writes count through the same triggers. A file that cannot take it (read
+// only, locked, inside a caller's transaction) is left as it is; its views are
+// then made again after every change of the file.
+void KeepOrderChangeCount(sqlite3* db) {
+    if (!sqlite3_get_autocommit(db)) return;
+    Result r;
+    Run(db,
+        "select (select count(*) from sqlite_master where type='table' and lower(name) in "
+        "('orders','order_changes')), (select count(*) from sqlite_master where type='trigger' and "
+        "lower(tbl_name)='orders' and name in (?,?,?))",
+        {kOrderChangeTriggers[0], kOrderChangeTriggers[1], kOrderChangeTriggers[2]}, &r);
+    // No orders, or the count and its three triggers there already.
+    if (r.rc != SQLITE_OK || r.rows.size() != 1 || r.rows[0][0] == "0" ||
+        (r.rows[0][0] == "2" && r.rows[0][1] == "3"))
+        return;
+    if (Exec(db, "begin immediate") != SQLITE_OK) return;
+    std::string sql =
+        "create table if not exists order_changes(id integer primary key check(id = 1), n integer not null);"
+        "insert or ignore into order_changes(id, n) values(1, 0);";
+    for (const char* when : {"insert", "update", "delete"})
+        sql += std::string("create trigger if not exists order_changes_") + when + " after " + when +
+               " on orders begin update order_changes set n = n + 1 where id = 1; end;";
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK ||
+        Exec(db, "commit") != SQLITE_OK)
+        (void)Exec(db, "rollback");
+}
+
+std::atomic<std::uint64_t> g_indexBuilds{0};
+
 }  // namespace
+
+std::uint64_t detail::OrderIndexBuilds() {
+    return g_indexBuilds.load();
+}
 
 // The index as of the file's present state, made afresh when the file changed.
 const OrderTextIndex* CClientDb::orderTextIndex() {
     const auto state = FileState(db_);
+    if (orderIndex_) CarryOrderViews(db_, *orderIndex_, state);
     if (orderIndex_ && orderIndex_->state == state) return orderIndex_.get();
+    KeepOrderChangeCount(db_);
+    // Read before the rows: a change meanwhile moves the count past it.
+    const Stamp stamp = OrderStamp(db_);
     auto index = std::make_shared<OrderTextIndex>();
+    ++g_indexBuilds;
     if (!BuildIndex(db_, *index)) return nullptr;
-    index->state = state;
+    // Made inside a transaction, the index may hold writes a rollback takes
+    // back without moving the state: it serves this one view.
+    index->state = sqlite3_get_autocommit(db_) ? state : std::pair<long long, long long>{-3, -3};
+    index->stamp = stamp;
     if (orderIndex_) {
+        index->countsStamp = orderIndex_->countsStamp;
         index->countsState = orderIndex_->countsState;
         index->counts = std::move(orderIndex_->counts);
     }
@@ -414,8 +500,12 @@ int CClientDb::QueryOrders(int mode, std::string_view filterName, std::string_vi
             params.emplace_back(page[k]);
         }
         const auto state = FileState(db_);
-        orderCount_ = {CountKey(mode, filterName, value, end, tab), state.first, state.second,
-                       static_cast<int>(count)};
+        // Inside a transaction the count may hold writes a rollback takes back.
+        if (sqlite3_get_autocommit(db_))
+            orderCount_ = {CountKey(mode, filterName, value, end, tab), state.first, state.second,
+                           static_cast<int>(count)};
+        else
+            orderCount_ = {};
         text += ")";
         text += " order by order_date desc;";
     } else {
@@ -466,6 +556,7 @@ int CClientDb::CountOrders(int mode, std::string_view filterName, std::string_vi
     }
     const std::string key = CountKey(mode, filterName, value, end, tab);
     const auto state = FileState(db_);
+    if (orderIndex_) CarryOrderViews(db_, *orderIndex_, state);
     if (orderIndex_ && orderIndex_->countsState == state) {
         const auto kept = orderIndex_->counts.find(key);
         if (kept != orderIndex_->counts.end()) return kept->second;
@@ -476,16 +567,22 @@ int CClientDb::CountOrders(int mode, std::string_view filterName, std::string_vi
     if (!f.period) params.assign(f.values.begin(), f.values.end());
     Guard guard(*this, "CountOrders");
     if (!guard) return 0;
+    const bool fresh = !orderIndex_ || orderIndex_->countsState != state;
+    if (fresh) KeepOrderChangeCount(db_);
+    const Stamp stamp = fresh ? OrderStamp(db_) : kNoStamp;
     Result r;
     Run(db_, text, params, &r);
     if (CodeResult(db_, r.rc, "CountOrders") != SQLITE_OK || r.rows.empty()) return 0;
     const int count = static_cast<int>(detail::ReadDecimal(r.rows.back()[0]));
+    // Inside a transaction the count may hold writes a rollback takes back.
+    if (!sqlite3_get_autocommit(db_)) return count;
     // Kept under the state read before counting: a change meanwhile moved the
     // state on, so this count is never served for it.
     if (!orderIndex_) orderIndex_ = std::make_shared<OrderTextIndex>();
-    if (orderIndex_->countsState != state) {
+    if (fresh) {
         orderIndex_->counts.clear();
         orderIndex_->countsState = state;
+        orderIndex_->countsStamp = stamp;
     }
     orderIndex_->counts[key] = count;
     return count;

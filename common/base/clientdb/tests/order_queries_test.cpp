@@ -1,8 +1,13 @@
 // The order list with its filters and count, the code texts, the summary,
 // delivery, order-with-goods and receipt views.
 
-#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstring>
+#include <functional>
+
+#include "exec.h"
 #include "store_fixture.h"
 
 namespace clientdb::testing {
@@ -160,6 +165,90 @@ TEST_F(ClientDbOrderList, ChoiceCountsEqualTheirPagesThroughChanges) {
     checkAll("after the other writer");
     ASSERT_EQ(db.DeleteOrder("Q100"), 0);  // this connection's own write
     checkAll("after a delete");
+}
+
+// The kept index of the searched texts and the kept counts follow every change
+// of an order, by this connection, another one or another process (its
+// statements as any program of the suite runs them), and are not made again for
+// a change of another table. A transaction's own changes are seen, and a
+// rollback's undoing them too.
+TEST_F(ClientDbOrderList, KeptViewsFollowOrderChangesOnly) {
+    add("A", "2014-05-06 10:00:01", "N", "1", "1", "12.00", "C", "甲一");
+    add("B", "2014-05-06 10:00:02", "N", "4", "1", "12.00", "C", "乙");
+    add("C", "2014-05-06 10:00:03", "N", "4", "1", "12.00", "C", "甲三");
+    CClientDb other;
+    ASSERT_TRUE(other.Open(dbPath().string()));
+    const auto rawWrite = [&](const std::string& sql) {
+        sqlite3* w = nullptr;
+        ASSERT_EQ(sqlite3_open(dbPath().string().c_str(), &w), SQLITE_OK);
+        sqlite3_busy_timeout(w, 5000);
+        EXPECT_EQ(sqlite3_exec(w, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(w);
+    };
+    const auto byAnotherProcess = [&](const std::string& sql) {
+        const pid_t child = fork();
+        if (child == 0) {
+            sqlite3* w = nullptr;
+            int rc = sqlite3_open(dbPath().string().c_str(), &w);
+            sqlite3_busy_timeout(w, 5000);
+            if (rc == SQLITE_OK) rc = sqlite3_exec(w, sql.c_str(), nullptr, nullptr, nullptr);
+            sqlite3_close(w);
+            _exit(rc == SQLITE_OK ? 0 : 1);
+        }
+        int status = -1;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_EQ(status, 0) << sql;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        const char* remarks;  // the search's page
+        int cash;             // the choice count
+        bool made;            // the index made again
+    } cases[] = {
+        {"first view", [] {}, "C A ", 2, true},
+        {"another table, another connection", [&] { rawWrite("update PayCount set Count=Count"); }, "C A ", 2,
+         false},
+        {"another table, this connection", [&] { exec("update PayCount set Count=Count"); }, "C A ", 2,
+         false},
+        {"another table, another process", [&] { byAnotherProcess("delete from ProvInfo where rowid=1"); },
+         "C A ", 2, false},
+        {"a text updated, another connection",
+         [&] { rawWrite("update orders set Remarks='甲二' where OrderNo='B'"); }, "C B A ", 2, true},
+        {"a text updated, another process",
+         [&] { byAnotherProcess("update orders set Remarks='丙' where OrderNo='C'"); }, "B A ", 2, true},
+        {"a pay state updated, another process",
+         [&] { byAnotherProcess("update orders set PayState='4' where OrderNo='A'"); }, "B A ", 3, true},
+        {"an order inserted, another connection",
+         [&] { ASSERT_EQ(other.InsertOrder("D", "", "", "", "", "", "", "", "2014-05-06 10:00:04", ""), 0); },
+         "B A ", 3, true},
+        {"its text set, this connection", [&] { exec("update orders set Remarks='甲四' where OrderNo='D'"); },
+         "D B A ", 3, true},
+        {"an order deleted, another process",
+         [&] { byAnotherProcess("delete from orders where OrderNo='A'"); }, "D B ", 2, true},
+        {"a change undone",
+         [&] {
+             exec("begin");
+             exec("update orders set Remarks='甲' where OrderNo='C'");
+             EXPECT_EQ(page(1, "备注", "甲"), "D C B ");
+             exec("rollback");
+         },
+         "D B ", 2, true},
+        {"a trigger dropped: every change makes it again",
+         [&] { rawWrite("drop trigger order_changes_update"); }, "D B ", 2, true},
+        {"with the trigger made again, another table", [&] { rawWrite("update PayCount set Count=Count"); },
+         "D B ", 2, false},
+        {"and an order", [&] { rawWrite("update orders set Remarks=NULL where OrderNo='B'"); }, "D ", 2,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const std::uint64_t before = detail::OrderIndexBuilds();
+        EXPECT_EQ(page(1, "备注", "甲"), c.remarks);
+        EXPECT_EQ(db.CountOrders(1, "付款方式", "现金", "", 0), c.cash);
+        EXPECT_EQ(detail::OrderIndexBuilds() - before, c.made ? 1u : 0u);
+    }
 }
 
 // The kept index of the searched texts reads as LIKE does: NULL matches
