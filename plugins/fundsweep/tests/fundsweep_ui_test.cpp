@@ -425,9 +425,10 @@ TEST_F(FundUi, AWaitInsideAWaitBehindTheOverlayGetsItsOwnResult) {
     int outer = 0;
     std::thread asker([&] { ui::RunOnUiThreadAndWait([&] { inner = main->RunBehindOverlay([] { return 7; }); }); });
     outer = main->RunBehindOverlay([&] {
-        // Slower than a frame: the loop runs behind the overlay and takes the ask.
-        for (int i = 0; i < 10000 && inner == 0; ++i) std::this_thread::sleep_for(1ms);
-        return 5;
+        // Slower than a frame: the loop runs behind the overlay and takes the
+        // ask, whose job must not wait for this one to end.
+        for (int i = 0; i < 3000 && inner == 0; ++i) std::this_thread::sleep_for(1ms);
+        return inner == 0 ? -1 : 5;
     });
     asker.join();
     EXPECT_EQ(outer, 5);
