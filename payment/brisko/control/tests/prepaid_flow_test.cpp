@@ -510,7 +510,8 @@ INSTANTIATE_TEST_SUITE_P(Control, PrepaidSaleFaults, ::testing::ValuesIn(kPrepai
 namespace {
 
 // The prepaid sale, the calling process killed at each step (the day's
-// sign-on, the card, the PIN, the sale 0200, the voucher) and the same order
+// sign-on, the card, the PIN, the sale 0200, the voucher, the print-result
+// notice) and the same order
 // sold again. This road keeps nothing between calls and has no lookup or
 // reversal of a sale left without its answer: a sale killed once its request
 // reached the front end is granted there and sold again. The table holds how
@@ -520,6 +521,7 @@ struct PrepaidKill {
     const char* iso;   // killed once the front end has this request, its answer held back
     const char* code;  // else once the pad has any of these commands, left unanswered
     std::size_t sales;  // sales the front end granted, the one run again included
+    bool notice = false;  // the request is the print-result notice (0200, 900009)
 };
 
 void PrintTo(const PrepaidKill& c, std::ostream* os) {
@@ -529,6 +531,7 @@ void PrintTo(const PrepaidKill& c, std::ostream* os) {
 const PrepaidKill kPrepaidKills[] = {
     {"AtSignOn", "0800", nullptr, 1}, {"AtCard", nullptr, "1005", 1}, {"AtPin", nullptr, "1007", 1},
     {"AtSale", "0200", nullptr, 2},   {"AtVoucher", nullptr, "1015 1019", 2},
+    {"AtPrintResult", "0200", nullptr, 2, true},
 };
 
 struct PrepaidKills : PrepaidFlow, ::testing::WithParamInterface<PrepaidKill> {
@@ -543,14 +546,15 @@ TEST_P(PrepaidKills, KilledAtTheStepAndSoldAgain) {
     }
     pad.clear();
     const std::size_t before = sales();
-    const auto requests = [&] {
-        return c.iso ? iso(c.iso, std::string(c.iso) == "0200" ? Bcd({0, 0, 0}) : std::string()).size() : 0;
-    };
+    const std::string processing =
+        c.notice ? Bcd({0x90, 0, 9}) : c.iso && std::string(c.iso) == "0200" ? Bcd({0, 0, 0}) : std::string();
+    const auto requests = [&] { return c.iso ? iso(c.iso, processing).size() : 0; };
     const std::size_t asked = requests();
     constexpr auto kLate = 1500ms;
     sim::BankHostIsoScript late = Code("00");
     late.delay = kLate;
-    if (c.iso) front->scriptIso(c.iso, late);
+    const bool held = c.iso && !c.notice;
+    if (held) front->scriptIso(c.iso, late);
     std::vector<std::string> codes;
     for (std::istringstream in(c.code ? c.code : ""); in.good();) {
         std::string code;
@@ -560,18 +564,22 @@ TEST_P(PrepaidKills, KilledAtTheStepAndSoldAgain) {
     silent.silent = true;
     for (const auto& code : codes) pad.script(code, silent);
     const std::string caption = Order({{3, "100"}, {4, address}, {5, "8000"}});
+    // The notice awaits no answer: the killed process's pause after it (100 ms) is where the kill lands.
+    std::optional<testkit::ScopedEnv> slower;
+    if (c.notice) slower.emplace("SUITE_BRISKO_TIME_SCALE", "0.2");
     const std::string killed = KillTradeWhen(dir.path(), caption, [&] {
         if (c.iso) return requests() > asked;
         for (const auto& code : codes)
             if (!pad.framesWith(code).empty()) return true;
         return false;
     });
+    slower.reset();
     ASSERT_EQ(killed, "");
     // The front end serves one link at a time: it is free once the late answer has gone.
-    if (c.iso) std::this_thread::sleep_for(kLate);
+    if (held) std::this_thread::sleep_for(kLate);
     EXPECT_TRUE(testkit::StoreIsWhole(dir.path() / "brisko.sqlite"));
 
-    if (c.iso) front->scriptIso(c.iso, Code("00"));
+    if (held) front->scriptIso(c.iso, Code("00"));
     pad.clear();
     pad.clearScripts();
     EXPECT_EQ(run(100), kSaleUrl + kMemberNo);
