@@ -8,13 +8,9 @@
 // trade query, and the next sale goes through.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <array>
 #include <chrono>
-#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <set>
@@ -26,9 +22,8 @@
 #include "qr_calls.h"
 #include "sim/frontend_server.h"
 #include "sim/qr_ledger.h"
+#include "testkit/kill_child.h"
 #include "testkit/temp_dir.h"
-
-extern char** environ;
 
 namespace {
 
@@ -285,14 +280,13 @@ const KillCase kKills[] = {
 
 // The child's side: one sale against the front end the parent names.
 TEST(QrKillChild, Sale) {
-    const char* url = std::getenv("QR_KILL_URL");
-    const char* pair = std::getenv("QR_KILL_PAIR");
-    if (!url || !pair) GTEST_SKIP() << "run by QrKillTable";
+    const testkit::KillChildArgs args{"QR_KILL_URL", "QR_KILL_PAIR", "QR_KILL_ORDER"};
+    if (!args.started()) GTEST_SKIP() << "run by QrKillTable";
     // The parent's registry and folders: a killed process leaves none of its own behind.
     HostContext& s = bankgate::CurrentSale();
     s = HostContext{};
-    s.m_strUrl = s.m_strDownUrl = url;
-    Pay(pair, std::getenv("QR_KILL_ORDER") ? std::getenv("QR_KILL_ORDER") : "");
+    s.m_strUrl = s.m_strDownUrl = args[0];
+    Pay(args[1], args[2]);
 }
 
 class QrKillTable : public QrRoad, public ::testing::WithParamInterface<KillCase> {};
@@ -308,20 +302,9 @@ TEST_P(QrKillTable, TheSaleIsKilledAtTheRequest) {
     testkit::ScopedEnv pair("QR_KILL_PAIR", c.pair);
     testkit::ScopedEnv order("QR_KILL_ORDER", c.ownOrder ? "S00000000001" : "");
     const std::string self = SUITE_TEST_DIR "/bankgate_test";
-    std::vector<std::string> args = {self, "--gtest_filter=QrKillChild.Sale"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t child = -1;
-    ASSERT_EQ(::posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), environ), 0);
-    const auto until = Clock::now() + 20s;
-    while (fe_.requestCount(c.type) == 0 && Clock::now() < until) std::this_thread::sleep_for(1ms);
-    const bool reached = fe_.requestCount(c.type) > 0;
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(reached) << "the sale never reached " << c.type;
-    EXPECT_TRUE(WIFSIGNALED(status)) << "the sale ended before it was killed";
+    const std::string killed = testkit::SpawnAndKillWhen(
+        self, {self, "--gtest_filter=QrKillChild.Sale"}, [&] { return fe_.requestCount(c.type) > 0; }, 20s);
+    ASSERT_EQ(killed, "") << c.type;
 
     const std::string charged = c.ownOrder ? "S00000000001" : "Q00000000001";
     const bool payment = std::string(c.type) == "wx001" || std::string(c.type) == "AL001";
