@@ -430,6 +430,11 @@ TEST_P(QrShownFaults, OneTradeMeetsTheFault) {
         }
         paid = p.paid;
     }
+    // An answer held past the caller's wait is made after the caller left:
+    // the ledgers are read once the host has answered every request.
+    for (std::size_t i = 0, n = fe_.requests().size(); i < n; ++i) {
+        EXPECT_TRUE(fe_.waitForReply(i, 10s)) << "request " << i << " never answered";
+    }
     // The host's ledger and the caller's agree; a code that never reached
     // the caller was never scanned, so nothing is charged.
     EXPECT_LE(host_.Charges(order), 1) << "charged twice";
