@@ -1,6 +1,8 @@
 #include "checkoutslip/qr_trade.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -17,6 +19,16 @@ namespace {
 const char* Tag(QrWallet w, bool query) {
     if (w == QrWallet::WeChat) return query ? "微信查询" : "微信支付";
     return query ? "支付宝查询" : "支付宝支付";
+}
+
+// Tests shorten the wallet exchange's 30 s wait (SUITE_CHECKOUTSLIP_WAIT_SCALE,
+// 1 unset) so that an answer after it costs seconds; never below a second.
+int WalletWaitSeconds() {
+    constexpr int kWait = 30;
+    const char* s = std::getenv("SUITE_CHECKOUTSLIP_WAIT_SCALE");
+    const double scale = s && *s ? std::atof(s) : 1.0;
+    if (!(scale > 0) || scale >= 1) return kWait;
+    return std::max(1, static_cast<int>(std::ceil(kWait * scale)));
 }
 
 // One signed request and the checked, decoded reply packet.
@@ -36,7 +48,7 @@ int Exchange(QrWallet w, const QrTradeInput& in, bool query, const std::vector<s
     const std::string text = WriteJsonCompact(msg);
     std::string answer;
     char httpError[kHttpErrorTextSize] = {};
-    if (HttpPostJson(in.url, text, answer, httpError, 30) != 0 || answer.size() <= text.size()) {
+    if (HttpPostJson(in.url, text, answer, httpError, WalletWaitSeconds()) != 0 || answer.size() <= text.size()) {
         WriteLog(tag, "前置通讯错误");
         return -1;
     }

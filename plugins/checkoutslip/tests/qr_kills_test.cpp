@@ -417,4 +417,101 @@ TEST_F(QrKillRig, LeavingAfterAnUnansweredLastQueryIsLookedUpAtTheNextOpening) {
     ExpectStoreSettled();
 }
 
+// Killed with the charge's answer unread; opened again and killed while the
+// lookup's query is out, and again once the lookup said paid but before the
+// paid row is written. The third opening records the first order paid, once.
+TEST_F(QrKillRig, KilledDuringTheLookupOfALeftPaymentThenPaidOnce) {
+    std::atomic<bool> reached{false};
+    const auto hold = [&](const std::string&) {
+        reached = true;
+        std::this_thread::sleep_for(1000ms);
+    };
+    LockHolder lock;
+    fe->script("wx001", Answer(hold));  // the charge
+    fe->script("wx001", Answer(hold));  // the lookup, answer held
+    fe->script("wx001", Answer([&](const std::string&) { lock.Take(); }));  // the lookup answered paid
+    host.Serve(*fe);
+    const KillCase code{"Lookup", false, 2, Step::Charged};
+    ASSERT_EQ(KillWhen(code, [&] { return reached.load(); }), "");
+    const std::vector<std::string> orders = Orders();
+    ASSERT_EQ(orders.size(), 1u);
+    ASSERT_EQ(host.Charges(orders[0]), 1);
+
+    reached = false;
+    ASSERT_EQ(KillWhen(code, [&] { return reached.load(); }), "");
+    EXPECT_EQ(fe->requestCount("wx001"), 2u);
+
+    // The lookup's answer has gone; the form then waits for the store.
+    auto answeredAt = Clock::time_point::max();
+    ASSERT_EQ(KillWhen(code, [&] {
+                  std::size_t n = 0;
+                  bool third = false;
+                  for (const auto& r : fe->requests())
+                      if (r.transType == "wx001" && ++n == 3) third = r.replyStatus != 0;
+                  if (third && answeredAt == Clock::time_point::max()) answeredAt = Clock::now();
+                  return answeredAt != Clock::time_point::max() && Clock::now() >= answeredAt + 300ms;
+              }),
+              "");
+    lock.Release();
+    EXPECT_EQ(ChildrenLeft(), 0) << "a process of the form is left";
+    EXPECT_EQ(fe->requestCount("wx001"), 3u);
+    EXPECT_NE(OrderValue(orders[0], "PayState"), "4") << "the paid row was never written";
+
+    EXPECT_TRUE(PayAgain(false, 2));
+    EXPECT_EQ(Orders(), orders) << "a new order for a sale already charged";
+    EXPECT_EQ(OrderValue(orders[0], "PayWay"), "5");
+    ExpectLedgersAgree(false, 2);
+    ExpectStoreSettled();
+}
+
+struct LateCase {
+    const char* name;
+    bool alipay;
+    int mode;  // 2: the charge's answer is late; 1: a poll's answer after the scan
+};
+
+void PrintTo(const LateCase& c, std::ostream* os) { *os << c.name; }
+
+const LateCase kLate[] = {
+    {"WeChatCodeCharged", false, 2},
+    {"AlipayCodeCharged", true, 2},
+    {"WeChatShownPollAfterTheScan", false, 1},
+    {"AlipayShownPollAfterTheScan", true, 1},
+};
+
+class QrLateAnswers : public QrKillRig, public ::testing::WithParamInterface<LateCase> {
+protected:
+    // Each wallet post, the bank gate's and the page's own, waits 3 s.
+    testkit::ScopedEnv gateWait_{"SUITE_BANKGATE_WAIT_SCALE", "0.1"};
+    testkit::ScopedEnv pageWait_{"SUITE_CHECKOUTSLIP_WAIT_SCALE", "0.1"};
+};
+
+// The answer comes after the caller's wait ran out: the page's next query
+// reads its own answer and finds the charge, so the sale is recorded paid in
+// the same opening, with the order the host charged.
+TEST_P(QrLateAnswers, AnAnswerAfterTheWaitIsNotTakenForTheNext) {
+    const LateCase& c = GetParam();
+    const char* wallet = Wallet(c.alipay);
+    if (c.mode == 1) fe->script(wallet, Answer([](const std::string&) {}));
+    // Past the 3 s wait by a second.
+    fe->script(wallet, Answer([](const std::string&) { std::this_thread::sleep_for(4000ms); }, c.mode == 1));
+    host.Serve(*fe);
+    bool paid = false;
+    const auto t0 = Clock::now();
+    RunForm([&](CCertainPayDlg& f) { paid = PayOnPage(f, c.alipay, c.mode, gate, {}, 15s); });
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
+    std::printf("%s: %s in %lld ms after %zu wallet requests\n", c.name, paid ? "paid" : "not paid",
+                static_cast<long long>(took), fe->requestCount(wallet));
+    EXPECT_TRUE(paid);
+    // The late request, then the one query that found the charge.
+    EXPECT_EQ(fe->requestCount(wallet), c.mode == 1 ? 3u : 2u);
+    EXPECT_LT(took, 8000) << "the page waited past its own wait";
+    EXPECT_EQ(Orders().size(), 1u);
+    ExpectLedgersAgree(c.alipay, c.mode);
+    ExpectStoreSettled();
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, QrLateAnswers, ::testing::ValuesIn(kLate),
+                         [](const ::testing::TestParamInfo<LateCase>& i) { return std::string(i.param.name); });
+
 }  // namespace
