@@ -84,17 +84,17 @@ protected:
 };
 
 void OfflineRoad::ExpectTheNextCallGoesThrough(Call call, int uploadsBefore) {
-        EXPECT_TRUE(testkit::StoreIsWhole(storePath()));
-        fe().clear();
-        pad().clear();
-        pad().clearScripts();
-        Script(call);
-        EXPECT_EQ(Run(call), 1);
-        if (call == Call::Down) {
-            EXPECT_EQ(ter("Batchoff"), kRecordId);
-            EXPECT_EQ(pad().landiRequests("1036").size(), 1u) << "switched once, after the record";
-        } else {
-            EXPECT_EQ(ter("OKN"), "000001");
+    EXPECT_TRUE(testkit::StoreIsWhole(storePath()));
+    fe().clear();
+    pad().clear();
+    pad().clearScripts();
+    Script(call);
+    EXPECT_EQ(Run(call), 1);
+    if (call == Call::Down) {
+        EXPECT_EQ(ter("Batchoff"), kRecordId);
+        EXPECT_EQ(pad().landiRequests("1036").size(), 1u) << "switched once, after the record";
+    } else {
+        EXPECT_EQ(ter("OKN"), "000001");
         EXPECT_GE(uploadsBefore + UploadsOfTheRecord(), 1) << "the stored transaction never reached the host";
     }
 }

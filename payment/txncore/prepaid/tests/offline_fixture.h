@@ -24,6 +24,11 @@ public:
     void SetUp() override {
         PrepaidLibrary::SetUp();
         keysOfToday();
+        // The suite shares one store and one terminal: each test starts from a
+        // fresh store's offline state, whatever ran before it in this process.
+        pad().clearScripts();
+        setTer("OKN", "");
+        setTer("Batchoff", "");
     }
     int down() {
         const std::string u = url();
