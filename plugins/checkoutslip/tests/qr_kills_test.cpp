@@ -417,52 +417,66 @@ TEST_F(QrKillRig, LeavingAfterAnUnansweredLastQueryIsLookedUpAtTheNextOpening) {
     ExpectStoreSettled();
 }
 
-// Killed with the charge's answer unread; opened again and killed while the
+// Killed once the host charged (the customer's code's answer unread, or the
+// shown code's poll after the scan); opened again and killed while the
 // lookup's query is out, and again once the lookup said paid but before the
 // paid row is written. The third opening records the first order paid, once.
-TEST_F(QrKillRig, KilledDuringTheLookupOfALeftPaymentThenPaidOnce) {
+class QrLookupKills : public QrKillRig, public ::testing::WithParamInterface<KillCase> {};
+
+TEST_P(QrLookupKills, KilledDuringTheLookupOfALeftPaymentThenPaidOnce) {
+    const KillCase& c = GetParam();
+    const char* wallet = Wallet(c.alipay);
     std::atomic<bool> reached{false};
     const auto hold = [&](const std::string&) {
         reached = true;
         std::this_thread::sleep_for(1000ms);
     };
     LockHolder lock;
-    fe->script("wx001", Answer(hold));  // the charge
-    fe->script("wx001", Answer(hold));  // the lookup, answer held
-    fe->script("wx001", Answer([&](const std::string&) { lock.Take(); }));  // the lookup answered paid
+    if (c.mode == 1) fe->script(wallet, Answer([](const std::string&) {}));  // the code shown
+    fe->script(wallet, Answer(hold, c.mode == 1));  // the charge's answer, or the poll's after the scan
+    fe->script(wallet, Answer(hold));               // the lookup, answer held
+    fe->script(wallet, Answer([&](const std::string&) { lock.Take(); }));  // the lookup answered paid
     host.Serve(*fe);
-    const KillCase code{"Lookup", false, 2, Step::Charged};
-    ASSERT_EQ(KillWhen(code, [&] { return reached.load(); }), "");
+    const std::size_t charged = c.mode == 1 ? 2 : 1;  // wallet requests up to the charge
+    ASSERT_EQ(KillWhen(c, [&] { return reached.load(); }), "");
     const std::vector<std::string> orders = Orders();
     ASSERT_EQ(orders.size(), 1u);
     ASSERT_EQ(host.Charges(orders[0]), 1);
+    ASSERT_EQ(fe->requestCount(wallet), charged);
 
     reached = false;
-    ASSERT_EQ(KillWhen(code, [&] { return reached.load(); }), "");
-    EXPECT_EQ(fe->requestCount("wx001"), 2u);
+    ASSERT_EQ(KillWhen(c, [&] { return reached.load(); }), "");
+    EXPECT_EQ(fe->requestCount(wallet), charged + 1);
 
     // The lookup's answer has gone; the form then waits for the store.
     auto answeredAt = Clock::time_point::max();
-    ASSERT_EQ(KillWhen(code, [&] {
+    ASSERT_EQ(KillWhen(c, [&] {
                   std::size_t n = 0;
-                  bool third = false;
+                  bool answered = false;
                   for (const auto& r : fe->requests())
-                      if (r.transType == "wx001" && ++n == 3) third = r.replyStatus != 0;
-                  if (third && answeredAt == Clock::time_point::max()) answeredAt = Clock::now();
+                      if (r.transType == wallet && ++n == charged + 2) answered = r.replyStatus != 0;
+                  if (answered && answeredAt == Clock::time_point::max()) answeredAt = Clock::now();
                   return answeredAt != Clock::time_point::max() && Clock::now() >= answeredAt + 300ms;
               }),
               "");
     lock.Release();
     EXPECT_EQ(ChildrenLeft(), 0) << "a process of the form is left";
-    EXPECT_EQ(fe->requestCount("wx001"), 3u);
+    EXPECT_EQ(fe->requestCount(wallet), charged + 2);
     EXPECT_NE(OrderValue(orders[0], "PayState"), "4") << "the paid row was never written";
 
-    EXPECT_TRUE(PayAgain(false, 2));
+    EXPECT_TRUE(PayAgain(c.alipay, c.mode));
     EXPECT_EQ(Orders(), orders) << "a new order for a sale already charged";
-    EXPECT_EQ(OrderValue(orders[0], "PayWay"), "5");
-    ExpectLedgersAgree(false, 2);
+    ExpectLedgersAgree(c.alipay, c.mode);
     ExpectStoreSettled();
 }
+
+const KillCase kLookupKills[] = {
+    {"WeChatCode", false, 2, Step::Charged},
+    {"AlipayShown", true, 1, Step::PollAfter},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lookup, QrLookupKills, ::testing::ValuesIn(kLookupKills),
+                         [](const ::testing::TestParamInfo<KillCase>& i) { return std::string(i.param.name); });
 
 struct LateCase {
     const char* name;
