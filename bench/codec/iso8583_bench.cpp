@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "codec/iso8583_fields.h"
@@ -15,27 +16,31 @@ namespace {
 const std::uint8_t kPin[8] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
 const std::uint8_t kMac[8] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
 
+// The caller holds each text's length, as a builder of strings does.
+template <std::size_t N>
+void set(codec::CIso8583Fields& m, int n, const char (&text)[N]) {
+    m.SetFieldText(n, text, N - 1);
+}
+
 void fillSale(codec::CIso8583Fields& m) {
     m.Clear();
     m.SetMessageType("0200");
-    m.SetFieldText(2, "6222021234567890128");
-    m.SetFieldText(3, "000000");
-    m.SetFieldText(4, "000000012345");
-    m.SetFieldText(11, "000123");
-    m.SetFieldText(14, "2512");
-    m.SetFieldText(22, "021");
-    m.SetFieldText(25, "00");
-    m.SetFieldText(26, "12");
-    m.SetFieldText(35, "6222021234567890128D25121010000012345");
-    m.SetFieldText(
-        36,
-        "996222021234567890128D1561560000000000000003000000214000025120D000000000000D000000000000D00000000");
-    m.SetFieldText(41, "12345678");
-    m.SetFieldText(42, "123456789012345");
-    m.SetFieldText(49, "156");
+    set(m, 2, "6222021234567890128");
+    set(m, 3, "000000");
+    set(m, 4, "000000012345");
+    set(m, 11, "000123");
+    set(m, 14, "2512");
+    set(m, 22, "021");
+    set(m, 25, "00");
+    set(m, 26, "12");
+    set(m, 35, "6222021234567890128D25121010000012345");
+    set(m, 36, "996222021234567890128D1561560000000000000003000000214000025120D000000000000D000000000000D00000000");
+    set(m, 41, "12345678");
+    set(m, 42, "123456789012345");
+    set(m, 49, "156");
     m.SetFieldData(52, kPin, 8);
-    m.SetFieldText(53, "2600000000000000");
-    m.SetFieldText(60, "22000123000500");
+    set(m, 53, "2600000000000000");
+    set(m, 60, "22000123000500");
     m.SetFieldData(64, kMac, 8);
 }
 
@@ -106,11 +111,11 @@ void BM_MemcpySale(benchmark::State& state) {
 BENCHMARK(BM_MemcpySale);
 
 // What a reply's reader does: unpack, then every field present as text.
-void BM_UnpackSaleAndEveryText(benchmark::State& state) {
+template <typename Read>
+void unpackAndReadEvery(benchmark::State& state, Read read) {
     const codec::CIsoFieldTable table;
     const std::vector<std::uint8_t> wire = packedSale(table);
     codec::CIso8583Fields reply(&table);
-    std::string text;
     for (auto _ : state) {
         const bool ok = reply.Unpack(wire.data(), wire.size(), 0);
         benchmark::DoNotOptimize(ok);
@@ -120,13 +125,29 @@ void BM_UnpackSaleAndEveryText(benchmark::State& state) {
             for (unsigned bits = at == 0 ? bitmap[0] & 0x7Fu : bitmap[at]; bits;) {
                 const int k = __builtin_clz(bits) - 24;
                 bits &= ~(0x80u >> k);
-                (void)reply.GetFieldText(8 * at + k + 1, text);
-                benchmark::DoNotOptimize(text.data());
+                read(reply, 8 * at + k + 1);
             }
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
+
+void BM_UnpackSaleAndEveryText(benchmark::State& state) {
+    std::string text;
+    unpackAndReadEvery(state, [&](const codec::CIso8583Fields& reply, int n) {
+        (void)reply.GetFieldText(n, text);
+        benchmark::DoNotOptimize(text.data());
+    });
+}
 BENCHMARK(BM_UnpackSaleAndEveryText);
+
+// The same for a reader that only looks at each text: views, no copies.
+void BM_UnpackSaleAndEveryTextView(benchmark::State& state) {
+    unpackAndReadEvery(state, [](const codec::CIso8583Fields& reply, int n) {
+        const std::string_view text = reply.FieldText(n);
+        benchmark::DoNotOptimize(text.data());
+    });
+}
+BENCHMARK(BM_UnpackSaleAndEveryTextView);
 
 }  // namespace

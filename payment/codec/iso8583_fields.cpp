@@ -1,5 +1,6 @@
 #include "codec/iso8583_fields.h"
 
+#include <climits>
 #include <cstring>
 
 #include "codec/bcd_blocks.h"
@@ -260,9 +261,22 @@ void CIso8583Fields::SetFieldText(int n, const char* text) {
     if (!table_ || !text || n < 2 || n > 128) return;
     const IsoFieldPlan& p = table_->Plan(n);
     if (p.prefix == kIsoNoPrefix) return;
-    const bool fixed = p.prefix == 0;
     // A fixed field reads no further than its own length.
-    const int len = static_cast<int>(fixed ? strnlen(text, p.maxLength) : std::strlen(text));
+    setText(n, p, text, static_cast<int>(p.prefix == 0 ? strnlen(text, p.maxLength) : std::strlen(text)));
+}
+
+void CIso8583Fields::SetFieldText(int n, const char* text, std::size_t length) {
+    if (!table_ || !text || n < 2 || n > 128) return;
+    const IsoFieldPlan& p = table_->Plan(n);
+    if (p.prefix == kIsoNoPrefix) return;
+    if (p.prefix == 0 && length > static_cast<std::size_t>(p.maxLength)) length = static_cast<std::size_t>(p.maxLength);
+    // No text of the NUL-ended form is this long: refused rather than cut.
+    if (length > static_cast<std::size_t>(INT_MAX / 2)) return;
+    setText(n, p, text, static_cast<int>(length));
+}
+
+inline __attribute__((always_inline)) void CIso8583Fields::setText(int n, const IsoFieldPlan& p, const char* text, int len) {
+    const bool fixed = p.prefix == 0;
     Slot& s = use(n);
     const int digits = fixed ? p.maxLength : len;  // BCD: the digits the field holds
     const int count = p.bcd ? static_cast<int>((static_cast<unsigned>(digits) + 1) >> 1) : digits;
@@ -515,44 +529,82 @@ std::optional<std::string> CIso8583Fields::GetFieldText(int n) const {
     return text;
 }
 
-bool CIso8583Fields::GetFieldText(int n, std::string& out) const {
-    const IsoFieldValue* v = Field(n);
-    if (!v || !v->data || v->held <= 0 || !table_) {
-        out.clear();
-        return false;
+// How a field reads back, where it has a value: `chars` characters copied,
+// or made from its digits or nibbles.
+struct CIso8583Fields::TextForm {
+    enum Kind { Copy, Digits, Nibbles } kind = Copy;
+    bool value = false;
+    int chars = 0;
+    const std::uint8_t* data = nullptr;
+    void write(char* o) const {
+        switch (kind) {
+            case Copy:
+                CopyFieldBytes(reinterpret_cast<std::uint8_t*>(o), data, static_cast<std::size_t>(chars));
+                break;
+            case Digits:
+                digitChars(o, data, chars);
+                break;
+            case Nibbles:
+                nibbleChars(o, data, chars);
+                break;
+        }
     }
+};
+
+inline __attribute__((always_inline)) CIso8583Fields::TextForm CIso8583Fields::textForm(int n) const {
+    TextForm f;
+    const IsoFieldValue* v = Field(n);
+    if (!v || !v->data || v->held <= 0 || !table_) return f;
+    f.data = v->data;
     const IsoFieldPlan& p = table_->Plan(n);
     if (v->digits >= 0) {
         // Set from digits: read back those digits, never the size, which counts
         // digits while the bytes hold half as many.
-        if (v->digits == 0 || (v->digits + 1) / 2 > v->held) {
-            out.clear();
-            return false;
-        }
-        if (p.content == IsoContent::Digits)
-            textInto(out, v->digits, [&](char* o) { digitChars(o, v->data, v->digits); });
-        else
-            textInto(out, v->digits, [&](char* o) { nibbleChars(o, v->data, v->digits); });
-        return true;
+        if (v->digits == 0 || (v->digits + 1) / 2 > v->held) return f;
+        f.kind = p.content == IsoContent::Digits ? TextForm::Digits : TextForm::Nibbles;
+        f.chars = v->digits;
+        f.value = true;
+        return f;
     }
     const int bytes = v->size < v->held ? v->size : v->held;
-    if (bytes <= 0) {
+    if (bytes <= 0) return f;
+    switch (p.content) {
+        case IsoContent::Text:
+            f.chars = bytes;
+            break;
+        case IsoContent::Digits:
+            f.kind = TextForm::Digits;
+            f.chars = 2 * bytes < p.maxLength ? 2 * bytes : p.maxLength;
+            break;
+        case IsoContent::Hex:
+            f.kind = TextForm::Nibbles;
+            f.chars = 2 * bytes;
+            break;
+        default:
+            return f;
+    }
+    f.value = true;
+    return f;
+}
+
+bool CIso8583Fields::GetFieldText(int n, std::string& out) const {
+    const TextForm f = textForm(n);
+    if (!f.value) {
         out.clear();
         return false;
     }
-    switch (p.content) {
-        case IsoContent::Text:
-            textInto(out, bytes, [&](char* o) { CopyFieldBytes(reinterpret_cast<std::uint8_t*>(o), v->data, static_cast<std::size_t>(bytes)); });
-            return true;
-        case IsoContent::Digits:
-            digitsInto(out, v->data, bytes, p.maxLength);
-            return true;
-        case IsoContent::Hex:
-            hexInto(out, v->data, bytes);
-            return true;
-    }
-    out.clear();
-    return false;
+    textInto(out, f.chars, [&](char* o) { f.write(o); });
+    return true;
+}
+
+std::string_view CIso8583Fields::FieldText(int n) const {
+    const TextForm f = textForm(n);
+    if (f.chars <= 0) return {};
+    if (f.kind == TextForm::Copy) return {reinterpret_cast<const char*>(f.data), static_cast<std::size_t>(f.chars)};
+    const auto chars = static_cast<std::size_t>(f.chars);
+    if (text_.size() < chars) text_.resize(chars < 256 ? 256 : chars);
+    f.write(text_.data());
+    return {text_.data(), chars};
 }
 
 }  // namespace codec

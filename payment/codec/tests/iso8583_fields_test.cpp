@@ -443,3 +443,78 @@ TEST_F(IsoMessage, TextsSetPastTheSharedAreaReadAndPackAsTheLastSet) {
         EXPECT_EQ(packed(msg_), want);
     }
 }
+
+// A text given with its length: every field of both tables packs and reads
+// back as the NUL-ended form of the same text, up to and past the field's
+// limit; a NUL inside the length is a character of the value.
+TEST(IsoFieldTable, TextsGivenWithTheirLengthAsTheNulEndedForm) {
+    for (IsoVariant v : {IsoVariant::PaymentCore, IsoVariant::CashierControl}) {
+        const CIsoFieldTable table(v);
+        for (int n = 2; n <= 128; ++n) {
+            const IsoFieldPlan& p = table.Plan(n);
+            if (p.prefix == kIsoNoPrefix) continue;
+            for (const int len : {1, p.lenLimit - 1, static_cast<int>(p.lenLimit), p.lenLimit + 1}) {
+                if (len < 1) continue;
+                SCOPED_TRACE(::testing::Message() << "field " << n << " length " << len);
+                std::string text;
+                for (int i = 0; i < len; ++i) text.push_back("62D2=9aF0B"[i % 10]);
+                CIso8583Fields a(&table), b(&table);
+                a.SetMessageType("0200");
+                b.SetMessageType("0200");
+                a.SetFieldText(n, text.c_str());
+                b.SetFieldText(n, text.data(), text.size());
+                EXPECT_EQ(b.GetFieldText(n), a.GetFieldText(n));
+                EXPECT_EQ(packed(b), packed(a));
+                EXPECT_EQ(packed(b).empty(), p.prefix != 0 && len > p.lenLimit);
+            }
+        }
+    }
+}
+
+TEST_F(IsoMessage, ANulInsideTheGivenLengthIsPartOfTheValue) {
+    const char given[] = "12\0" "45678" "ABCDE";       // field 41: fixed text of 8
+    const std::string terminal(given, 8);
+    const std::string track("6222\0" "0212", 9);    // field 35: LLVAR BCD, the NUL packs as 0
+    const std::string extra("AB\0C", 4);            // field 44: LLVAR text
+    msg_.SetMessageType("0200");
+    msg_.SetFieldText(41, given, sizeof given - 1);  // kept to the field's own 8
+    msg_.SetFieldText(35, track.data(), track.size());
+    msg_.SetFieldText(44, extra.data(), extra.size());
+    EXPECT_EQ(msg_.GetFieldText(41).value_or("<none>"), terminal);
+    EXPECT_EQ(msg_.GetFieldText(44).value_or("<none>"), extra);
+    const Bytes wire = packed(msg_);
+    CIso8583Fields back(&table_);
+    ASSERT_TRUE(back.Unpack(wire.data(), wire.size(), 0));
+    EXPECT_EQ(back.GetFieldText(41).value_or("<none>"), terminal);
+    EXPECT_EQ(back.GetFieldText(44).value_or("<none>"), extra);
+    const IsoFieldValue* f35 = back.Field(35);
+    ASSERT_TRUE(f35);
+    EXPECT_EQ(f35->length, 9);
+    EXPECT_EQ(Bytes(f35->data, f35->data + 5), (Bytes{0x62, 0x22, 0x00, 0x21, 0x20}));
+
+    // The NUL-ended form stops at the NUL: a blank-filled terminal, a short track.
+    msg_.Clear();
+    msg_.SetFieldText(41, terminal.c_str());
+    msg_.SetFieldText(35, track.c_str());
+    EXPECT_EQ(msg_.GetFieldText(41).value_or("<none>"), "12      ");
+    EXPECT_EQ(msg_.Field(35)->length, 4);
+}
+
+// The view reads as the copying getter, for set and unpacked values alike,
+// and is empty where that gives no value.
+TEST_F(IsoMessage, FieldTextViewsReadAsTheCopies) {
+    fillSample(msg_);
+    msg_.SetFieldText(14, "25");  // a fixed BCD field set short
+    const Bytes wire = packed(msg_);
+    CIso8583Fields back(&table_);
+    ASSERT_TRUE(back.Unpack(wire.data(), wire.size(), 0));
+    std::string copy;
+    for (CIso8583Fields* m : {&msg_, &back})
+        for (int n = 2; n <= 128; ++n) {
+            SCOPED_TRACE(n);
+            const bool has = m->GetFieldText(n, copy);
+            EXPECT_EQ(std::string(m->FieldText(n)), has ? copy : "");
+        }
+    EXPECT_EQ(back.FieldText(41), "12345678");  // a text field: a view into the message itself
+    EXPECT_EQ(back.FieldText(41).data(), reinterpret_cast<const char*>(back.Field(41)->data));
+}

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "codec/iso_field_table.h"
@@ -46,7 +47,11 @@ public:
     const char* MessageType() const { return type_; }
     const std::uint8_t* Bitmap() const { return bitmap_; }
 
+    // The text ends at its first NUL (a fixed field's at its own length at most).
     void SetFieldText(int n, const char* text);
+    // The text is its `length` bytes, NULs included (a fixed field's at most its
+    // own length): the same value as above for a text without a NUL.
+    void SetFieldText(int n, const char* text, std::size_t length);
     // Refers to the caller's bytes, which must outlive the next Pack/Clear.
     void SetFieldData(int n, const std::uint8_t* bytes, int length);
 
@@ -65,6 +70,10 @@ public:
     // The same text written into `out`, whose storage is reused from call to
     // call; false (and `out` empty) where the form above gives no value.
     bool GetFieldText(int n, std::string& out) const;
+    // The same text as a view, empty where the forms above give no value: into
+    // the value itself for a text field, else into a buffer of the message's
+    // own. It stays valid until the next FieldText, set, Clear or Unpack.
+    std::string_view FieldText(int n) const;
     const IsoFieldValue* Field(int n) const {
         return n >= 2 && n <= 128 && slots_[n].present ? &slots_[n].value : nullptr;
     }
@@ -88,6 +97,9 @@ private:
     template <bool Write>
     int packFields(std::uint8_t* out) const;
     void packSound(std::uint8_t* out) const;
+    void setText(int n, const IsoFieldPlan& p, const char* text, int len);
+    struct TextForm;
+    TextForm textForm(int n) const;
     void setBit(int n) {
         bitmap_[(n - 1) / 8] = static_cast<std::uint8_t>(bitmap_[(n - 1) / 8] | (0x80 >> ((n - 1) % 8)));
         if (n > 64) bitmap_[0] |= 0x80;
@@ -96,6 +108,7 @@ private:
     const CIsoFieldTable* table_;
     std::array<Slot, 129> slots_{};
     std::vector<std::uint8_t> received_;  // the unpacked message; its storage is reused
+    mutable std::vector<char> text_;      // FieldText's characters; grows, never shrinks
     // Set texts in their wire form, one after another from Clear on: texts set
     // in field order pack as one copy. Nothing in it is cleared or filled.
     static constexpr std::size_t kArenaBytes = 2 * kIsoMaxMessage;

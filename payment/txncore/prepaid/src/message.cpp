@@ -120,7 +120,7 @@ BuildResult BuildPrepaidRequest(const PrepaidInput& in, codec::CIso8583Fields& r
             break;
     }
     const std::string amount = Amount12(in.amount);
-    if (withAmount) rq.SetFieldText(4, amount.c_str());
+    if (withAmount) rq.SetFieldText(4, amount.data(), amount.size());
     rq.SetFieldText(11, in.trace.c_str());
     out.f22 = {0x00, static_cast<std::uint8_t>(entry21 ? 0x21 : 0x22)};
     rq.SetFieldData(22, out.f22.data(), 2);

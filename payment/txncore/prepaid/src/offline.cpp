@@ -236,11 +236,12 @@ struct Offline {
         rq.SetFieldText(3, "700001");
         std::uint8_t trace[3];
         sale::NextTraceNo(base, trace);
-        rq.SetFieldText(11, sale::ToHex(std::string(reinterpret_cast<char*>(trace), 3)).c_str());
+        const std::string traceText = sale::ToHex(std::string(reinterpret_cast<char*>(trace), 3));
+        rq.SetFieldText(11, traceText.data(), traceText.size());
         static const std::uint8_t f22[2] = {0x00, 0x21}, f23[2] = {0x00, 0x22};
         rq.SetFieldData(22, f22, 2);
         rq.SetFieldData(23, f23, 2);
-        rq.SetFieldText(4, amount12.c_str());
+        rq.SetFieldText(4, amount12.data(), amount12.size());
         rq.SetFieldText(41, term.c_str());
         rq.SetFieldText(42, merchant.c_str());
         rq.SetFieldText(2, card.c_str());

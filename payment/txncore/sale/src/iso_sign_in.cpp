@@ -121,7 +121,7 @@ int IsoSignIn(IsoForm form, SaleHost& host, TxnOrderRecord& order, const TermIde
     rq.ClearRequest();
     rq.SetMessageType("0800");
     rq.SetFieldText(3, "960000");
-    rq.SetFieldText(11, traceText.c_str());
+    rq.SetFieldText(11, traceText.data(), traceText.size());
     rq.SetFieldText(41, term.c_str());
     rq.SetFieldText(42, merch.c_str());
     std::uint8_t body[1024] = {0x60, 0x22, 0x00, 0x80, 0x00, 0x00};
