@@ -481,7 +481,8 @@ INSTANTIATE_TEST_SUITE_P(Lookup, QrLookupKills, ::testing::ValuesIn(kLookupKills
 struct LateCase {
     const char* name;
     bool alipay;
-    int mode;  // 2: the charge's answer is late; 1: a poll's answer after the scan
+    int mode;            // 2: the charge's answer is late; 1: a poll's answer after the scan
+    bool leaves = false;  // the query after it late too: the person gives the payment up
 };
 
 void PrintTo(const LateCase& c, std::ostream* os) { *os << c.name; }
@@ -491,6 +492,7 @@ const LateCase kLate[] = {
     {"AlipayCodeCharged", true, 2},
     {"WeChatShownPollAfterTheScan", false, 1},
     {"AlipayShownPollAfterTheScan", true, 1},
+    {"WeChatCodeChargedAndQueriedLateThenLeft", false, 2, true},
 };
 
 class QrLateAnswers : public QrKillRig, public ::testing::WithParamInterface<LateCase> {
@@ -502,25 +504,52 @@ protected:
 
 // The answer comes after the caller's wait ran out: the page's next query
 // reads its own answer and finds the charge, so the sale is recorded paid in
-// the same opening, with the order the host charged.
+// the same opening, with the order the host charged. When that query is late
+// as well and the person leaves, the next opening's lookup finds the charge.
 TEST_P(QrLateAnswers, AnAnswerAfterTheWaitIsNotTakenForTheNext) {
     const LateCase& c = GetParam();
     const char* wallet = Wallet(c.alipay);
+    // Past the 3 s wait by a second; the first late request's arrival is kept.
+    std::atomic<Clock::rep> lateAt{0};
+    const auto late = [&](const std::string&) {
+        Clock::rep none = 0;
+        lateAt.compare_exchange_strong(none, Clock::now().time_since_epoch().count());
+        std::this_thread::sleep_for(4000ms);
+    };
     if (c.mode == 1) fe->script(wallet, Answer([](const std::string&) {}));
-    // Past the 3 s wait by a second.
-    fe->script(wallet, Answer([](const std::string&) { std::this_thread::sleep_for(4000ms); }, c.mode == 1));
+    fe->script(wallet, Answer(late, c.mode == 1));
+    if (c.leaves) fe->script(wallet, Answer(late));
     host.Serve(*fe);
+    boxAnswer = [](const MessageBoxCall& b) { return b.text == "请确定用户是否支付完成？" ? IDCANCEL : IDYES; };
     bool paid = false;
-    const auto t0 = Clock::now();
-    RunForm([&](CCertainPayDlg& f) { paid = PayOnPage(f, c.alipay, c.mode, gate, {}, 15s); });
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
-    std::printf("%s: %s in %lld ms after %zu wallet requests\n", c.name, paid ? "paid" : "not paid",
+    RunForm([&](CCertainPayDlg& f) {
+        CQrPayPage* page = &StartPayment(f, c.alipay, c.mode, gate);
+        const auto done = [&] { return (page->m_bPaid && !page->workerRunning()) || f.endedByPage(); };
+        const auto until = Clock::now() + 15s;
+        while (!done() && Clock::now() < until) {
+            PumpMessagesUntil(done, 20ms);
+            if (!f.endedByPage() && page->timerRunning() && !page->workerRunning()) page->CountdownTick();
+        }
+        paid = page->m_bPaid;
+    });
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          Clock::now() - Clock::time_point(Clock::duration(lateAt.load())))
+                          .count();
+    std::printf("%s: %s in %lld ms after %zu wallet requests\n", c.name, paid ? "paid" : "left",
                 static_cast<long long>(took), fe->requestCount(wallet));
-    EXPECT_TRUE(paid);
-    // The late request, then the one query that found the charge.
+    EXPECT_EQ(paid, !c.leaves);
+    // The late request, then the one query that found the charge (or was late too).
     EXPECT_EQ(fe->requestCount(wallet), c.mode == 1 ? 3u : 2u);
-    EXPECT_LT(took, 8000) << "the page waited past its own wait";
-    EXPECT_EQ(Orders().size(), 1u);
+    // From the late request on, each late request costs its 3 s wait, no more.
+    EXPECT_LT(took, (c.leaves ? 6000 : 3000) + 3000) << "the page waited past its own waits";
+    const std::vector<std::string> orders = Orders();
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(host.Charges(orders[0]), 1);
+    if (c.leaves) {
+        EXPECT_NE(OrderValue(orders[0], "PayState"), "4");
+        EXPECT_TRUE(PayAgain(c.alipay, c.mode)) << "the left payment found at the next opening";
+        EXPECT_EQ(Orders(), orders) << "a new order for a sale already charged";
+    }
     ExpectLedgersAgree(c.alipay, c.mode);
     ExpectStoreSettled();
 }
