@@ -1,6 +1,11 @@
 #include "hostlink/iso8583_new.h"
 
+#include <cstddef>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "codec/bcd_blocks.h"
 #include "codec/conversions.h"
@@ -87,6 +92,35 @@ void trimBlanks(char* text, int length) {
     int start = 0;
     while (text[start] == ' ') ++start;
     if (start) std::memmove(text, text + start, static_cast<std::size_t>(len - start + 1));
+}
+
+// Bit i for each of slots 0-63 whose present flag is 1, so Pack visits the set
+// fields only. The flags are read from the record itself, as the caller left them.
+std::uint64_t presentSlots(const IsoTableMessage& msg) {
+    static_assert(sizeof(IsoTableSlot) == 8 && offsetof(IsoTableMessage, slots) == 0, "slots of 8 bytes");
+    std::uint64_t bits = 0;
+#if defined(__SSE2__)
+    // Each slot's first four bytes are its flag and length: the flags of four
+    // slots at a time come out as one compare, sixteen as one byte mask.
+    const auto* at = reinterpret_cast<const char*>(msg.slots);
+    const __m128i one = _mm_set1_epi32(1 << 16);
+    const auto four = [&](int slot) {
+        const __m128 a = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 8 * slot)));
+        const __m128 b = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 8 * slot + 16)));
+        const __m128i heads = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+        return _mm_cmpeq_epi32(_mm_slli_epi32(heads, 16), one);
+    };
+    for (int slot = 0; slot < 64; slot += 16) {
+        const __m128i low = _mm_packs_epi32(four(slot), four(slot + 4));
+        const __m128i high = _mm_packs_epi32(four(slot + 8), four(slot + 12));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
+        bits |= static_cast<std::uint64_t>(mask) << slot;
+    }
+#else
+    for (int slot = 0; slot < 64; ++slot)
+        if (msg.slots[slot].present == 1) bits |= std::uint64_t{1} << slot;
+#endif
+    return bits;
 }
 
 }  // namespace
@@ -216,9 +250,10 @@ int CISO8583_NEW::Pack(std::uint8_t* out, std::size_t outSize, const IsoTableMes
     std::uint8_t* bitmap = out + 2;
     std::memset(bitmap, 0, 8);
     std::size_t pos = 10;
-    for (int n = 2; n <= 64; ++n) {
+    // Fields 2-64 in rising order: slot 0 (the bitmap's own field) is never packed.
+    for (std::uint64_t set = presentSlots(msg) & ~std::uint64_t{1}; set; set &= set - 1) {
+        const int n = __builtin_ctzll(set) + 1;
         const IsoTableSlot& slot = msg.slots[n - 1];
-        if (slot.present != 1) continue;
         const IsoTableEntry& row = IsoTableFields[n - 1];
         if (!slotInside(row, slot)) return -1;
         bitmap[(n - 1) / 8] |= static_cast<std::uint8_t>(0x80 >> ((n - 1) % 8));

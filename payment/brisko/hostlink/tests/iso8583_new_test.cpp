@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -217,4 +218,50 @@ TEST_F(Codec, UnpackRefusesMalformedInput) {
         EXPECT_EQ(get(reply, 39), "");
     }
     EXPECT_EQ(codec.Unpack(nullptr, 20, reply), -1);
+}
+
+// Pack visits the set slots only: any choice of fields 2-64, sparse or dense,
+// across every group of sixteen slots, goes out as its bits and values in
+// rising order. A flag other than 1 and field 1's slot are passed over.
+TEST_F(Codec, PacksExactlyTheSetFieldsSparseOrDense) {
+    std::vector<std::vector<int>> choices = {{2}, {64}, {2, 64}, {16, 17}, {15, 16, 17, 32, 33}, {47, 48, 49, 63, 64}};
+    std::vector<int> all, odd, sevens;
+    for (int n = 2; n <= 64; ++n) {
+        all.push_back(n);
+        if (n % 2) odd.push_back(n);
+        if (n % 7 == 0) sevens.push_back(n);
+    }
+    choices.insert(choices.end(), {all, odd, sevens});
+    const std::int16_t strayFlags[] = {2, -1, 257, 0x7F01};
+    for (const std::vector<int>& fields : choices) {
+        SCOPED_TRACE(::testing::Message() << fields.size() << " fields from " << fields.front());
+        msg = IsoTableMessage{};
+        set(0, "0200");
+        std::uint8_t bits[8] = {};
+        for (const int n : fields) {
+            set(n, std::string("73910582640123456789").substr(0, std::min<std::size_t>(IsoTableFields[n - 1].max, 12)));
+            bits[(n - 1) / 8] |= std::uint8_t(0x80 >> ((n - 1) % 8));
+        }
+        msg.slots[0].present = 1;
+        int stray = 0;
+        for (int n = 3; n <= 64; n += 5)
+            if (std::find(fields.begin(), fields.end(), n) == fields.end()) {
+                set(n, "5");
+                msg.slots[n - 1].present = strayFlags[stray++ % 4];
+            }
+        const Bytes out = pack(msg);
+        ASSERT_GE(out.size(), 10u);
+        EXPECT_EQ(Bytes(out.begin() + 2, out.begin() + 10), Bytes(bits, bits + 8));
+        ASSERT_EQ(codec.Unpack(out.data(), out.size(), reply), 0);
+        for (int n = 2; n <= 64; ++n) {
+            SCOPED_TRACE(n);
+            const bool chosen = std::find(fields.begin(), fields.end(), n) != fields.end();
+            int len = 0;
+            const std::string back = get(reply, n, &len);
+            EXPECT_EQ(len >= 0, chosen);
+            if (chosen) {
+                EXPECT_EQ(back, get(msg, n));
+            }
+        }
+    }
 }
