@@ -5,8 +5,11 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTextLayout>
+#include <QThread>
 
+#include <cstring>
 #include <optional>
+#include <unordered_map>
 
 #include "internal.h"
 
@@ -55,12 +58,95 @@ std::string ResolvedFaceName(const std::string& face) {
     return detail::ToGbk(resolveFace(detail::FromGbk(face)));
 }
 
-namespace detail {
+namespace {
 
-QFont ToQFont(const LogFont& lf) {
+// Painting asks for the same few fonts, captions and text boxes on every
+// paint. A QFont made afresh looks its face up in the font database and comes
+// without the glyph engine Qt keeps per font, so the UI thread keeps what it
+// made. Everything kept is a pure function of its key; it is dropped when
+// the installed fonts change, and a full table starts again empty.
+struct TextCache {
+    struct FontEntry {
+        LogFont lf;
+        QFont font;
+        QFontMetrics metrics;
+    };
+    std::vector<FontEntry> fonts;
+    std::unordered_map<std::string, QString> texts;
+    std::unordered_map<std::string, QRect> bounds;
+
+    static constexpr std::size_t kFonts = 32;
+    static constexpr std::size_t kTexts = 1024;
+    static constexpr std::size_t kBounds = 2048;
+};
+
+QFont makeQFont(const LogFont& lf);
+
+// Null off the UI thread: other threads make their fonts afresh.
+TextCache* uiTextCache() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) return nullptr;
+    // Kept for the life of the process, as the application itself is.
+    static TextCache* cache = [app] {
+        auto* c = new TextCache;
+        if (qobject_cast<QGuiApplication*>(app))
+            QObject::connect(static_cast<QGuiApplication*>(app), &QGuiApplication::fontDatabaseChanged, [c] {
+                c->fonts.clear();
+                c->bounds.clear();
+            });
+        return c;
+    }();
+    return cache;
+}
+
+// Copies, so that a table started again under a caller leaves it whole.
+std::optional<TextCache::FontEntry> cachedFont(const LogFont& lf) {
+    TextCache* c = uiTextCache();
+    if (!c) return std::nullopt;
+    for (const auto& e : c->fonts)
+        if (std::memcmp(&e.lf, &lf, sizeof lf) == 0) return e;
+    if (c->fonts.size() >= TextCache::kFonts) c->fonts.clear();
+    QFont f = makeQFont(lf);
+    c->fonts.push_back({lf, f, QFontMetrics(f)});
+    return c->fonts.back();
+}
+
+// The font and its metrics for drawing.
+TextCache::FontEntry fontFor(const LogFont& lf) {
+    if (auto e = cachedFont(lf)) return *std::move(e);
+    QFont f = makeQFont(lf);
+    return {lf, f, QFontMetrics(f)};
+}
+
+QString textOf(const std::string& gbk) {
+    TextCache* c = uiTextCache();
+    if (!c) return detail::FromGbk(gbk);
+    auto it = c->texts.find(gbk);
+    if (it != c->texts.end()) return it->second;
+    if (c->texts.size() >= TextCache::kTexts) c->texts.clear();
+    return c->texts.emplace(gbk, detail::FromGbk(gbk)).first->second;
+}
+
+// fm.boundingRect(rect, flags, s), kept per font, box, flags and text.
+QRect boundOf(const LogFont& lf, const QFontMetrics& fm, const QRect& rect, int flags, const QString& s) {
+    TextCache* c = uiTextCache();
+    if (!c) return fm.boundingRect(rect, flags, s);
+    const int box[5] = {rect.x(), rect.y(), rect.width(), rect.height(), flags};
+    std::string key;
+    key.reserve(sizeof lf + sizeof box + std::size_t(s.size()) * 2);
+    key.append(reinterpret_cast<const char*>(&lf), sizeof lf);
+    key.append(reinterpret_cast<const char*>(box), sizeof box);
+    key.append(reinterpret_cast<const char*>(s.utf16()), std::size_t(s.size()) * 2);
+    auto it = c->bounds.find(key);
+    if (it != c->bounds.end()) return it->second;
+    if (c->bounds.size() >= TextCache::kBounds) c->bounds.clear();
+    return c->bounds.emplace(std::move(key), fm.boundingRect(rect, flags, s)).first->second;
+}
+
+QFont makeQFont(const LogFont& lf) {
     std::size_t n = 0;
     while (n < sizeof lf.lfFaceName && lf.lfFaceName[n]) ++n;
-    QFont f(resolveFace(FromGbk(std::string_view(lf.lfFaceName, n))));
+    QFont f(resolveFace(detail::FromGbk(std::string_view(lf.lfFaceName, n))));
     int h = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
     f.setPixelSize(h == 0 ? 12 : h);
     int w = lf.lfWeight == 0 ? 400 : std::clamp(int(lf.lfWeight), 100, 900);
@@ -73,6 +159,15 @@ QFont ToQFont(const LogFont& lf) {
     f.setStyleStrategy(QFont::NoAntialias);
     f.setHintingPreference(QFont::PreferFullHinting);
     return f;
+}
+
+}  // namespace
+
+namespace detail {
+
+QFont ToQFont(const LogFont& lf) {
+    if (auto e = cachedFont(lf)) return e->font;
+    return makeQFont(lf);
 }
 
 }  // namespace detail
@@ -326,9 +421,10 @@ QString stripPrefix(const QString& s) {
 }  // namespace
 
 int Dc::DrawText(const std::string& text, Rect& r, unsigned format) {
-    QFont font = detail::ToQFont(impl_->font.lf);
-    QFontMetrics fm(font);
-    QString s = detail::FromGbk(text);
+    const LogFont& lf = impl_->font.lf;
+    const TextCache::FontEntry use = fontFor(lf);
+    const QFontMetrics& fm = use.metrics;
+    QString s = textOf(text);
     if (!(format & DT_NOPREFIX)) s = stripPrefix(s);
     int flags = 0;
     if (format & DT_CENTER)
@@ -354,8 +450,8 @@ int Dc::DrawText(const std::string& text, Rect& r, unsigned format) {
     if ((format & DT_END_ELLIPSIS) && !(format & DT_CALCRECT))
         s = fm.elidedText(s, Qt::ElideRight, area.width());
     QRect bound =
-        fm.boundingRect(QRect(area.x(), area.y(), (format & DT_WORDBREAK) ? area.width() : 100000, 100000),
-                        flags & ~(Qt::AlignVCenter | Qt::AlignBottom | Qt::AlignHCenter | Qt::AlignRight), s);
+        boundOf(lf, fm, QRect(area.x(), area.y(), (format & DT_WORDBREAK) ? area.width() : 100000, 100000),
+                flags & ~(Qt::AlignVCenter | Qt::AlignBottom | Qt::AlignHCenter | Qt::AlignRight), s);
     if (format & DT_CALCRECT) {
         r.right = r.left + bound.width();
         r.bottom = r.top + bound.height();
@@ -363,10 +459,10 @@ int Dc::DrawText(const std::string& text, Rect& r, unsigned format) {
     }
     QPainter* p = impl_->prep();
     if (!p) return bound.height();
-    p->setFont(font);
+    p->setFont(use.font);
     if (!(format & DT_NOCLIP) && !impl_->clip) p->setClipRect(area);
     if (impl_->bkMode == OPAQUE) {
-        QRect drawn = fm.boundingRect(area, flags, s);
+        QRect drawn = boundOf(lf, fm, area, flags, s);
         p->fillRect(drawn, detail::ToQColor(impl_->bkColor));
     }
     p->setPen(detail::ToQColor(impl_->textColor));
@@ -377,10 +473,10 @@ int Dc::DrawText(const std::string& text, Rect& r, unsigned format) {
 void Dc::TextOut(int x, int y, const std::string& text) {
     QPainter* p = impl_->prep();
     if (!p) return;
-    QFont font = detail::ToQFont(impl_->font.lf);
-    QFontMetrics fm(font);
-    QString s = detail::FromGbk(text);
-    p->setFont(font);
+    const TextCache::FontEntry use = fontFor(impl_->font.lf);
+    const QFontMetrics& fm = use.metrics;
+    QString s = textOf(text);
+    p->setFont(use.font);
     if (impl_->bkMode == OPAQUE)
         p->fillRect(QRect(x, y, fm.horizontalAdvance(s), fm.height()), detail::ToQColor(impl_->bkColor));
     p->setPen(detail::ToQColor(impl_->textColor));
@@ -389,8 +485,8 @@ void Dc::TextOut(int x, int y, const std::string& text) {
 
 Size Dc::GetTextExtent(const std::string& text) const {
     detail::EnsureApp();
-    QFontMetrics fm(detail::ToQFont(impl_->font.lf));
-    QString s = detail::FromGbk(text);
+    const QFontMetrics fm = fontFor(impl_->font.lf).metrics;
+    QString s = textOf(text);
     return Size{fm.horizontalAdvance(s), fm.height()};
 }
 

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "platform/module.h"
 #include "platform/ui/app.h"
@@ -110,6 +112,40 @@ TEST(Drawing, FontsMapSystemFacesToTheInstalledCjkFace) {
     dc.SelectObject(ui::Font(lf));
     EXPECT_EQ(dc.GetTextExtent("温馨提示").cx, 96);
     EXPECT_EQ(dc.GetTextExtent("").cx, 0);
+}
+
+// Measures are kept between paints: each must still follow the font and the
+// box it was asked for, also after more fonts than are kept have been used.
+TEST(Drawing, TextMeasuresFollowEachFontAndBox) {
+    ui::MemoryDc dc(10, 10);
+    std::vector<int> widths;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int h = 10; h < 60; ++h) {
+            ui::LogFont lf = ui::DefaultLogFont();
+            lf.lfHeight = h;
+            dc.SelectObject(ui::Font(lf));
+            int cx = dc.GetTextExtent("温馨提示").cx;
+            if (pass == 0)
+                widths.push_back(cx);
+            else
+                EXPECT_EQ(cx, widths[std::size_t(h - 10)]) << h;
+        }
+    EXPECT_EQ(widths[2], 48);
+    EXPECT_EQ(widths[14], 96);
+    EXPECT_LT(widths.front(), widths.back());
+
+    dc.SelectObject(ui::Font(ui::DefaultLogFont()));
+    const std::string text = "请核对缴费信息，确认无误后请付款";
+    int heights[2][3] = {};
+    for (auto& pass : heights)
+        for (int i = 0; i < 3; ++i) {
+            ui::Rect r{0, 0, i == 1 ? 400 : 60, 10};
+            pass[i] = dc.DrawText(text, r, ui::DT_CALCRECT | ui::DT_WORDBREAK);
+            EXPECT_EQ(r.bottom, pass[i]);
+        }
+    EXPECT_GT(heights[0][0], heights[0][1]);
+    EXPECT_EQ(heights[0][0], heights[0][2]);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(heights[1][i], heights[0][i]) << i;
 }
 
 TEST(Drawing, DrawTextPlacesByFormat) {
