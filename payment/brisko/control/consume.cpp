@@ -318,50 +318,77 @@ CtellixCtrl::Settled CtellixCtrl::askWhatBecame(const CardTrade& t) {
 // looked up before it may go again, so that no card is charged or refunded
 // twice for it and no approval is lost.
 int CtellixCtrl::settledRequest(const CardTrade& t) {
-    char amount[13] = {};
-    codec::Int64ToDigits(trade.Amount, amount, 12);
-    const std::string name = kOutcomeUnknownParam + term.OrderNo;
-    const auto release = [&] { WriteTerParam(trade.store, name.c_str(), ""); };
-    const auto approved = [&] {
-        heldUntilReported_ = name;
-        return 0;
-    };
-    if (ReadTerParam(trade.store, name.c_str()) == amount) {
+    if (orderHeld()) {
         log("上笔交易结果未知,查询订单", "警告");
         switch (askWhatBecame(t)) {
             case Settled::Approved:
                 log("上笔交易已成功", "信息");
-                return approved();
+                holdUntilReported();
+                return 0;
             case Settled::Unanswered:
-                SetStatusText(kHeldText);
-                log(kHeldText, "错误");
+                (void)refuseHeldOrder();
                 return kHeld;
             case Settled::NotApproved:
-                release();
+                releaseOrder();
                 break;
         }
     }
     // Without a link nothing goes: nothing to hold.
     if (!trade.tcp || !trade.tcp->connected()) return (bank.*t.request)();
-    WriteTerParam(trade.store, name.c_str(), amount);
+    holdOrder();
     const int r = (bank.*t.request)();
-    if (r == 0) return approved();
+    if (r == 0) {
+        holdUntilReported();
+        return 0;
+    }
     if (r != -2) {
-        release();
+        releaseOrder();
         return r;
     }
     switch (askWhatBecame(t)) {
         case Settled::Approved:
             log("交易应答丢失,查询订单交易成功", "信息");
-            return approved();
+            holdUntilReported();
+            return 0;
         case Settled::NotApproved:
-            release();
+            releaseOrder();
             return -2;
         case Settled::Unanswered:
             break;
     }
     outcomeUnknown_ = true;
     return -2;
+}
+
+std::string CtellixCtrl::heldRow() const {
+    return kOutcomeUnknownParam + term.OrderNo;
+}
+
+bool CtellixCtrl::orderHeld() const {
+    char amount[13] = {};
+    codec::Int64ToDigits(trade.Amount, amount, 12);
+    return ReadTerParam(trade.store, heldRow().c_str()) == amount;
+}
+
+void CtellixCtrl::holdOrder() {
+    char amount[13] = {};
+    codec::Int64ToDigits(trade.Amount, amount, 12);
+    WriteTerParam(trade.store, heldRow().c_str(), amount);
+}
+
+void CtellixCtrl::releaseOrder() {
+    WriteTerParam(trade.store, heldRow().c_str(), "");
+}
+
+void CtellixCtrl::holdUntilReported() {
+    heldUntilReported_ = heldRow();
+}
+
+bool CtellixCtrl::refuseHeldOrder() {
+    if (!orderHeld()) return false;
+    SetStatusText(kHeldText);
+    log(kHeldText, "错误");
+    return true;
 }
 
 // Once the page has the result of an approved trade, its order is no longer held.

@@ -3,6 +3,7 @@
 // told. These flows claim the port and find their terminal themselves.
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 
 #include "control/tellix_ctrl.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 constexpr std::uint32_t kDialPortWaitMs = 10000;
 constexpr int kShownSeconds = 60;
-constexpr int kApproved = 100, kRefused = -1, kStopped = -2, kNoTerminal = -3, kTerminalError = -4;
+constexpr int kApproved = 100, kRefused = -1, kStopped = -2, kNoTerminal = -3, kTerminalError = -4, kHeldOrder = -5;
 const char* const kNoTerminalText = "T25 没有找到机具或机具没有签到";
 
 }  // namespace
@@ -30,6 +31,16 @@ int CtellixCtrl::dialTerminalStep(bool qsy, const char* lockFailText, std::uint3
     if (foundPauseMs && !pause(foundPauseMs)) return kNoTerminal;
     MarkPortTaken();
     return 1;
+}
+
+// Nothing on this road asks what became of a terminal trade: an order whose
+// trade went and left no readable result stays held, and is refused before
+// anything is sent for it again, so that no card is charged twice for it.
+void CtellixCtrl::settleTerminalTrade(int r) {
+    if (r == 0)
+        holdUntilReported();
+    else if (r == -2 || r == -4)  // refused, or never sent
+        releaseOrder();
 }
 
 namespace {
@@ -60,8 +71,8 @@ struct DialCommands {
 };
 
 // Pause, one beep, pause, then the trade on the terminal by its link (-1 on
-// none); false when the trade stopped meanwhile.
-bool RunOnDialTerminal(TerminalLink& term, const DialCommands& c, int& r) {
+// none), beforeTrade run just before it goes; false when the trade stopped meanwhile.
+bool RunOnDialTerminal(TerminalLink& term, const DialCommands& c, const std::function<void()>& beforeTrade, int& r) {
     if (!term.Pause(500)) return false;
     if (term.DialLink == 0) {
         if (c.comTrace) codec::TraceText(c.comTrace);
@@ -72,6 +83,7 @@ bool RunOnDialTerminal(TerminalLink& term, const DialCommands& c, int& r) {
     }
     if (!term.Pause(1000)) return false;
     r = -1;
+    if (term.DialLink == 0 || term.DialLink == 1) beforeTrade();
     if (term.DialLink == 0) r = (term.*c.com)();
     else if (term.DialLink == 1) r = (term.*c.usb)();
     else if (c.noLinkTrace) codec::TraceText(c.noLinkTrace);
@@ -94,6 +106,10 @@ void ShowDialRefusal(CtellixCtrl& c) {
 void CtellixCtrl::doconsume_dpos() {
     switch (workstep.load()) {
         case 0: {
+            if (refuseHeldOrder()) {
+                workstep = kHeldOrder;
+                return;
+            }
             const int r = dialTerminalStep(false, "T46 请求串口资源失败  ", 0);
             workstep = r == 1 ? 1 : r;
             return;
@@ -111,7 +127,8 @@ void CtellixCtrl::doconsume_dpos() {
                                             &TerminalLink::sendtranscmd_dpos, "com通讯模式sendbeep_com_dpos2",
                                             "动态链接库模式sendbeep_dpos",    "default-1"};
             int r;
-            if (!RunOnDialTerminal(term, kSale, r)) return;
+            if (!RunOnDialTerminal(term, kSale, [this] { holdOrder(); }, r)) return;
+            settleTerminalTrade(r);
             // A cancel or a check error is not told to the front end.
             static const Outcome kTrade[] = {{0, "交易成功并成功打印", kApproved},
                                              {-2, "交易失败,银联错误", kStopped},
@@ -156,6 +173,10 @@ void CtellixCtrl::doconsume_dpos() {
 void CtellixCtrl::dovoid_dpos() {
     switch (workstep.load()) {
         case 0: {
+            if (refuseHeldOrder()) {
+                workstep = kHeldOrder;
+                return;
+            }
             const int r = dialTerminalStep(false, "T46 请求串口资源失败", 1000);
             workstep = r == 1 ? 2 : kNoTerminal;
             return;
@@ -172,7 +193,8 @@ void CtellixCtrl::dovoid_dpos() {
                                             &TerminalLink::DialVoidTradeUsb, nullptr,
                                             nullptr,                         nullptr};
             int r;
-            if (!RunOnDialTerminal(term, kVoid, r)) return;
+            if (!RunOnDialTerminal(term, kVoid, [this] { holdOrder(); }, r)) return;
+            settleTerminalTrade(r);
             workstep = r == 0 ? kApproved : kStopped;
             return;
         }
@@ -206,13 +228,19 @@ void CtellixCtrl::dovoid_dpos() {
 void CtellixCtrl::doconsume_Qsy() {
     switch (workstep.load()) {
         case 0: {
+            if (refuseHeldOrder()) {
+                workstep = kHeldOrder;
+                return;
+            }
             const int r = dialTerminalStep(true, "T46 请求串口资源失败", 0);
             workstep = r == 1 ? 3 : kNoTerminal;
             return;
         }
         case 3: {
             SetStatusText("机具开始交易");
+            holdOrder();
             const int r = term.sendtranscmd_com_dpos();
+            settleTerminalTrade(r);
             if (r == 0) {
                 if (bank.UploadQsyTrade() == 1) {
                     workstep = kApproved;

@@ -311,9 +311,16 @@ int CtellixCtrl::prepaidHostCall(const char* busyText, const std::function<int()
     return r;
 }
 
+// A sale has no lookup on this road: the order is held from just before its
+// request goes until the page has its result, and a held order is refused
+// before the card is read, so that no card is charged twice for it.
 void CtellixCtrl::doeconsume(bool ic, bool enc) {
     switch (workstep.load()) {
         case 0:
+            if (refuseHeldOrder()) {
+                workstep = 5;
+                break;
+            }
             prepaidCardStep(SaleKind(TradeType),
                             ic ? &TerminalLink::TerminalReadIcTrack : &TerminalLink::TerminalCardSwipe,
                             !ic && !enc ? "T06 用户取消刷卡，停止交易 " : "T06 用户取消刷卡，停止交易");
@@ -322,8 +329,14 @@ void CtellixCtrl::doeconsume(bool ic, bool enc) {
             prepaidPinStep(enc, enc && !ic ? 1000 : 0);
             break;
         case 2: {
+            holdOrder();
             const int r = prepaidHostCall("正在交易，请稍等",
                                           [&] { return prepaid.HostSale(StoredValueKind, enc ? 1 : 0); });
+            // A readable refusal or a request that never went leaves nothing unknown.
+            if (r == 0)
+                holdUntilReported();
+            else if (r > 0 || !prepaid.RequestSent())
+                releaseOrder();
             if (r == 0) {
                 SetStatusText("交易成功，正在打印");
                 workstep = 3;

@@ -34,9 +34,9 @@ struct DialFlow : LibFixture {
         dpos.script("1203", s);
     }
     void onCom() { setEnv("SUITE_COM7", dpos.devicePath()); }
-    std::string run(const char* type) {
+    std::string run(const char* type, const char* orderNo = "ORD001") {
         Page page(*lib);
-        page.setCaption(order({{3, type}}));
+        page.setCaption(order({{1, orderNo}, {3, type}}));
         if (!page.paintUntilNavigated(60s)) return "(no navigation)";
         return page.navigations()[0].first;
     }
@@ -238,15 +238,15 @@ namespace {
 // at each step (the front end's permission, the beep, the terminal's trade,
 // the notice or registration) and the same trade run again. The terminal runs
 // the card trade itself and nothing on this road asks what became of a trade
-// left behind, so a trade killed once it reached the terminal runs there a
-// second time: the table holds how many it ran.
+// left behind: an order killed once its trade reached the terminal is refused
+// when sent again, nothing sent for it, and goes under a new order number.
 struct DialKill {
     const char* name;
     const char* type;  // "11" sale, "14" void, "16" 晴收银
     int request;       // killed once the front end has this request, its answer held back
     const char* code;  // else once the terminal has this command, left unanswered
-    std::size_t trades;     // the terminal's trades in all, the one run again included
-    std::size_t notices;    // the front end's notices or registrations in all
+    std::size_t notices;  // the front end's notices or registrations in all, the run again included
+    bool held;            // the run again is refused
 };
 
 void PrintTo(const DialKill& c, std::ostream* os) {
@@ -254,11 +254,11 @@ void PrintTo(const DialKill& c, std::ostream* os) {
 }
 
 const DialKill kDialKills[] = {
-    {"SaleAtPermission", "11", 101, nullptr, 1, 1}, {"SaleAtBeep", "11", 0, "1017", 1, 1},
-    {"SaleAtTrade", "11", 0, "1203", 2, 1},         {"SaleAtNotice", "11", 103, nullptr, 2, 2},
-    {"VoidAtPermission", "14", 101, nullptr, 1, 1}, {"VoidAtTrade", "14", 0, "1203", 2, 1},
-    {"VoidAtNotice", "14", 103, nullptr, 2, 2},     {"QsyAtTrade", "16", 0, "1203", 2, 1},
-    {"QsyAtRegistration", "16", 105, nullptr, 2, 2},
+    {"SaleAtPermission", "11", 101, nullptr, 1, false}, {"SaleAtBeep", "11", 0, "1017", 1, false},
+    {"SaleAtTrade", "11", 0, "1203", 0, true},          {"SaleAtNotice", "11", 103, nullptr, 1, true},
+    {"VoidAtPermission", "14", 101, nullptr, 1, false}, {"VoidAtTrade", "14", 0, "1203", 0, true},
+    {"VoidAtNotice", "14", 103, nullptr, 1, true},      {"QsyAtTrade", "16", 0, "1203", 0, true},
+    {"QsyAtRegistration", "16", 105, nullptr, 1, true},
 };
 
 struct DialKills : DialFlow, ::testing::WithParamInterface<DialKill> {};
@@ -291,13 +291,19 @@ TEST_P(DialKills, KilledAtTheStepAndStartedAgain) {
 
     if (c.request) host.script(c.request, sim::BankHostScript{});
     dpos.clearScripts();
-    EXPECT_EQ(run(c.type), kSuccess);
-    EXPECT_EQ(trades(), c.trades);
+    const std::size_t asked = host.requests().size();
+    EXPECT_EQ(run(c.type), c.held ? kFail : kSuccess);
+    EXPECT_EQ(trades(), 1u) << "the terminal runs the order's trade once";
     const int notice = std::string(c.type) == "16" ? 105 : 103;
     std::size_t notices = 0;
     for (int t : hostTypes()) notices += t == notice;
     EXPECT_EQ(notices, c.notices);
     EXPECT_TRUE(PortIsFree()) << "the port is given back";
+    if (!c.held) return;
+    EXPECT_TRUE(shown("T15 该订单上笔交易结果未知,请核实订单状态后再交易"));
+    EXPECT_EQ(host.requests().size(), asked) << "nothing is sent for a held order";
+    EXPECT_EQ(run(c.type, "ORD002"), "http://shop/r?result=success&order=ORD002");
+    EXPECT_EQ(trades(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Control, DialKills, ::testing::ValuesIn(kDialKills),

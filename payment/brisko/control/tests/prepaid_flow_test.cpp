@@ -134,6 +134,7 @@ struct PrepaidFlow : LibFixture {
 
 const std::string kSaleUrl = "http://shop/r?result=success&order=ORD001&storedvalueno=";
 const std::string kFailUrl = "http://shop/r?result=fail&order=ORD001&storedvalueno=";
+constexpr const char* kHeldText = "T15 该订单上笔交易结果未知,请核实订单状态后再交易";
 
 TEST_F(PrepaidFlow, PurchasesRechargesAndPointsByTypeAndEntryMode) {
     struct Case {
@@ -233,9 +234,10 @@ TEST_F(PrepaidFlow, HostFailuresAndPrintResults) {
     };
     const Case cases[] = {
         {"refused 51", "51", nullptr, kFailUrl + kMemberNo, ShortText(0x51), {}},
-        {"no field 39", "", nullptr, kFailUrl + kMemberNo, "交易失败：", {}},
         {"paper out", "00", "01", kSaleUrl + kMemberNo, "T18 打印机缺纸，打印失败", {"no paper"}},
         {"printer fault", "00", "02", kSaleUrl + kMemberNo, "T19 打印机故障，打印失败", {"printer fault"}},
+        // Last: a reply without a result leaves the order held.
+        {"no field 39", "", nullptr, kFailUrl + kMemberNo, "交易失败：", {}},
     };
     ASSERT_EQ(run(100), kSaleUrl + kMemberNo);  // signed on
     for (const Case& c : cases) {
@@ -459,7 +461,9 @@ namespace {
 // end, one sale per fault after the day's sign-on. The front end grants every
 // sale it answers, so a sale whose answer never arrives whole (hung up,
 // garbled, oversize) is granted there and failed here: the control's prepaid
-// road has no lookup of a sale left without an answer.
+// road has no lookup of a sale left without an answer, so its order is held
+// (sold again, it is refused and nothing sent) and the next sale takes a new
+// order number.
 struct PrepaidSaleFault {
     const char* name;
     sim::BankHostFault fault;
@@ -499,7 +503,13 @@ TEST_P(PrepaidSaleFaults, OneSaleMeetsTheFault) {
     ASSERT_EQ(lock.Map("LFT_PAY"), 0);
     EXPECT_EQ(lock.GetState(), codec::kPortFree) << "the port is given back";
     front->scriptIso("0200", Code("00"));
-    EXPECT_EQ(run(100), kSaleUrl + kMemberNo) << "the next sale goes through";
+    if (!c.paid) {
+        EXPECT_EQ(run(100), kFailUrl) << "the held order is refused before the card is read";
+        EXPECT_TRUE(logged(kHeldText));
+        EXPECT_EQ(iso("0200", Bcd({0, 0, 0})).size(), 2u);
+    }
+    EXPECT_EQ(run(100, {{1, "ORD002"}}), "http://shop/r?result=success&order=ORD002&storedvalueno=" + kMemberNo)
+        << "the next sale goes through";
 }
 
 INSTANTIATE_TEST_SUITE_P(Control, PrepaidSaleFaults, ::testing::ValuesIn(kPrepaidSaleFaults),
@@ -511,16 +521,15 @@ namespace {
 
 // The prepaid sale, the calling process killed at each step (the day's
 // sign-on, the card, the PIN, the sale 0200, the voucher, the print-result
-// notice) and the same order
-// sold again. This road keeps nothing between calls and has no lookup or
-// reversal of a sale left without its answer: a sale killed once its request
-// reached the front end is granted there and sold again. The table holds how
-// many sales the front end granted.
+// notice) and the same order sold again. This road has no lookup or reversal
+// of a sale left without its answer: an order killed once its sale went is
+// held, refused when sold again with nothing sent, and the sale goes under a
+// new order number; killed before, it is sold again.
 struct PrepaidKill {
     const char* name;
     const char* iso;   // killed once the front end has this request, its answer held back
     const char* code;  // else once the pad has any of these commands, left unanswered
-    std::size_t sales;  // sales the front end granted, the one run again included
+    bool held;         // the sale went: the order is refused when sold again
     bool notice = false;  // the request is the print-result notice (0200, 900009)
 };
 
@@ -529,9 +538,9 @@ void PrintTo(const PrepaidKill& c, std::ostream* os) {
 }
 
 const PrepaidKill kPrepaidKills[] = {
-    {"AtSignOn", "0800", nullptr, 1}, {"AtCard", nullptr, "1005", 1}, {"AtPin", nullptr, "1007", 1},
-    {"AtSale", "0200", nullptr, 2},   {"AtVoucher", nullptr, "1015 1019", 2},
-    {"AtPrintResult", "0200", nullptr, 2, true},
+    {"AtSignOn", "0800", nullptr, false}, {"AtCard", nullptr, "1005", false}, {"AtPin", nullptr, "1007", false},
+    {"AtSale", "0200", nullptr, true},    {"AtVoucher", nullptr, "1015 1019", true},
+    {"AtPrintResult", "0200", nullptr, true, true},
 };
 
 struct PrepaidKills : PrepaidFlow, ::testing::WithParamInterface<PrepaidKill> {
@@ -582,9 +591,14 @@ TEST_P(PrepaidKills, KilledAtTheStepAndSoldAgain) {
     if (held) front->scriptIso(c.iso, Code("00"));
     pad.clear();
     pad.clearScripts();
-    EXPECT_EQ(run(100), kSaleUrl + kMemberNo);
-    EXPECT_EQ(sales() - before, c.sales);
+    EXPECT_EQ(run(100), c.held ? kFailUrl : kSaleUrl + kMemberNo);
+    EXPECT_EQ(sales() - before, 1u) << "the front end grants the order's sale once";
     EXPECT_TRUE(PortIsFree()) << "the port is given back";
+    if (!c.held) return;
+    EXPECT_TRUE(logged(kHeldText));
+    EXPECT_TRUE(pad.framesWith("1005").empty()) << "no card is read for a held order";
+    EXPECT_EQ(run(100, {{1, "ORD002"}}), "http://shop/r?result=success&order=ORD002&storedvalueno=" + kMemberNo);
+    EXPECT_EQ(sales() - before, 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Control, PrepaidKills, ::testing::ValuesIn(kPrepaidKills),

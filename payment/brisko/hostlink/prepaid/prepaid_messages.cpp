@@ -262,6 +262,7 @@ void orderField(const std::string& orderNo, std::uint8_t f34[20]) {
 int PrepaidMessages::sendAndRead(Request& rq, bool query) {
     LogToStore(trade.store, "向前置发送数据", "信息");
     const IsoSend sent = IsoSendRequest(trade, rq.f.MessageType(), waitPeriod(trade), true);
+    requestSent_ = sent != IsoSend::Local;
     LogToStore(trade.store, "向前置发送接收完成", "信息");
     if (sent == IsoSend::Local || sent == IsoSend::NoReply) return -1;
     const int taken = query ? 0x60 : -1;
@@ -337,6 +338,7 @@ struct PrepaidMessages::Shape {
 };
 
 int PrepaidMessages::cardRequest(const Shape& s, int macMode, bool fresh, const std::function<void(Request&)>& extra) {
+    requestSent_ = false;
     if (!IsoEnvelopeReady(trade, fresh)) return -1;
     Request rq(trade.pos->Request());
     numbers(trade, rq.term, rq.account);

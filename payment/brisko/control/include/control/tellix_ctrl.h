@@ -262,12 +262,22 @@ private:
     enum class Settled { Approved, NotApproved, Unanswered };
     Settled askWhatBecame(const CardTrade& t);
     void releaseReportedOrder();
+    // The order's store row while a request of it that moves money is out:
+    // written before the request goes, cleared once its outcome is known.
+    std::string heldRow() const;
+    bool orderHeld() const;  // the row holds this order's amount
+    void holdOrder();
+    void releaseOrder();
+    void holdUntilReported();  // cleared once the page has the result
+    bool refuseHeldOrder();    // true, the refusal shown, when the order is held
     std::string heldUntilReported_;  // the store row of an approved trade not yet reported
     bool outcomeUnknown_ = false;    // the last request and its order query both went unanswered
     void queryResult(int r);
     void printStep(const PrintPlan& p);
     // Step 0 of the dial-up flows: the port claimed, the terminal found; false when not.
     int dialTerminalStep(bool qsy, const char* lockFailText, std::uint32_t foundPauseMs);
+    // The terminal's trade result on the order's hold (written before the trade went).
+    void settleTerminalTrade(int r);
     void loadBankOrder();
     char expiry_[5] = {};  // kept from the card read for the voucher
 

@@ -93,6 +93,8 @@ public:
     static void KeyBlock48(const std::uint8_t* f62, const std::uint8_t* f52, std::uint8_t out[48]);
     // One 13-character group of field 54 as yuan: "C000000012345" gives "123.45".
     static std::string BalanceGroup(const char* group13);
+    // Whether the last card request left this side (a -1 may be either).
+    bool RequestSent() const { return requestSent_; }
 
 private:
     struct Request;
@@ -111,6 +113,7 @@ private:
 
     CISO8583_NEW isonew;
     std::unique_ptr<IsoTableMessage> isomsg;
+    bool requestSent_ = false;
 };
 
 // Logs the response code of a prepaid or logistics reply; "A0" and "93"
