@@ -147,6 +147,24 @@ void PostToUi(std::function<void()> work) {
 
 namespace platform::ui {
 
+namespace {
+
+// A toolkit object destroyed outside every loop and handler goes later, and
+// only a running loop sends that: with no loop running, each pump sent the
+// whole growing list of them round again and the objects were never freed.
+// They go here when the pump itself is at that outermost level; inside a
+// handler they wait, as the handler may belong to one of them.
+void SendTopLevelDeletes() {
+    QObject probe;
+    auto* e = new QDeferredDeleteEvent;
+    QCoreApplication::postEvent(&probe, e);
+    const bool outermost = e->loopLevel() == 0;
+    QCoreApplication::removePostedEvents(&probe, QEvent::DeferredDelete);
+    if (outermost) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
+
 short GetKeyState(unsigned vk) {
     return vk && detail::g_keysDown.count(vk) ? short(-128) : short(0);
 }
@@ -174,6 +192,7 @@ void PumpMessages() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QCoreApplication::sendPostedEvents();
+    SendTopLevelDeletes();
 }
 
 bool PumpMessagesUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
@@ -184,6 +203,7 @@ bool PumpMessagesUntil(const std::function<bool()>& done, std::chrono::milliseco
     // hands over, a timer) or after a millisecond for a condition no event
     // announces; a fixed sleep made every hand-over wait for it.
     const bool uiThread = IsUiThread();
+    SendTopLevelDeletes();
     while (!done()) {
         if (t.elapsed() >= timeout.count()) return done();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QWindow>
+
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -122,6 +125,35 @@ TEST(WindowMessages, SendFromWorkerRunsOnUiThreadAndWaits) {
     w->DestroyWindow();
     EXPECT_EQ(ui::SendMessage(h, kAskMsg, 5), 0);
     EXPECT_FALSE(ui::SendMessageTimeout(h, kAskMsg, 5, 0, 50ms).has_value());
+}
+
+// Windows destroyed where no loop runs are freed by the next pump; one
+// destroyed inside a handler outlives that handler's own pumping.
+TEST(WindowMessages, DestroyedWindowsAreFreedByThePumpNotUnderTheirHandler) {
+    ui::PumpMessages();
+    const auto widgets = [] { return QGuiApplication::allWindows().size(); };
+    const auto before = widgets();
+    for (int round = 0; round < 3; ++round) {
+        auto a = makeWindow();
+        auto b = makeWindow();
+        a->DestroyWindow();
+        b->DestroyWindow();
+        ui::PumpMessages();
+        ASSERT_EQ(widgets(), before) << "round " << round;
+    }
+    auto w = makeWindow();
+    bool ran = false;
+    qsizetype inside = 0;
+    ui::RunOnUiThread([&] {
+        w->DestroyWindow();
+        ui::PumpMessages();
+        inside = widgets();
+        ran = true;
+    });
+    ASSERT_TRUE(ui::PumpMessagesUntil([&] { return ran; }, 2s));
+    EXPECT_EQ(inside, before + 1);
+    ui::PumpMessages();
+    EXPECT_EQ(widgets(), before);
 }
 
 TEST(WindowMessages, TimersFireUntilKilled) {
