@@ -3,6 +3,14 @@
 include(GoogleTest)
 include(${CMAKE_CURRENT_LIST_DIR}/sanitize.cmake)
 
+# lld links the suite's targets in a fraction of GNU ld's time, with the same
+# options; GNU ld stays where lld is missing.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld SUITE_HAVE_LLD)
+if(SUITE_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # The driver that turns a libFuzzer entry point into a replay program: the seed
 # files, then thousands of mutations of them (for compilers without libFuzzer).
 set(SUITE_FUZZ_REPLAY_MAIN ${CMAKE_CURRENT_LIST_DIR}/../tools/testkit/fuzz_replay_main.cpp)
