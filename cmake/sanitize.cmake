@@ -10,5 +10,9 @@ if(SUITE_SANITIZE)
   # GCC 12 sees uninitialized reads in the sanitizers' own instrumentation of
   # std::string and std::function moves; the plain build keeps the warning.
   add_compile_options(${SUITE_SANITIZE_FLAGS} -Wno-maybe-uninitialized)
+  # Line tables and inlined frames only: the reports still name file and line
+  # of every frame, for half the compile's debug work and a fraction of the
+  # objects' size. The plain build keeps full debug information for debuggers.
+  add_compile_options(-g1)
   add_link_options(${SUITE_SANITIZE_FLAGS})
 endif()
