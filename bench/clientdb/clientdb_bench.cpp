@@ -176,9 +176,8 @@ BENCHMARK(BM_OrderPageWithCount)
 
 // A view's page and count just after another writer's commit, range(1) 0: an
 // order's text changed, what the view keeps (the contains searches' texts, the
-// choices' sums) is made again, as at the first showing of such a view; 1: a
-// row of another table changed, the orders are as they were and the view keeps
-// what it made.
+// choices' sums) follows that order; 1: a row of another table changed, the
+// orders are as they were and the view keeps what it made.
 void BM_OrderViewAfterAChange(benchmark::State& state) {
     const FilterCase& c = kFilters[state.range(0)];
     const bool orderChanged = state.range(1) == 0;

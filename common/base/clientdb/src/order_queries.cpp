@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 
 #include "clientdb/client_db.h"
@@ -12,31 +13,53 @@
 
 namespace clientdb {
 
+// What the orders' triggers count: `n` moves with every order row written;
+// `rows` when the file also keeps the rowids of the latest changes, so that a
+// kept view can read only those. Invalid (n < 0) when the count or one of its
+// triggers is missing, and inside a transaction, where it may count the
+// connection's own writes that a rollback takes back.
+struct OrderStamp {
+    long long n = -1, schema = -1;
+    bool rows = false;
+    bool valid() const { return n >= 0; }
+    bool operator==(const OrderStamp& o) const { return n == o.n && schema == o.schema; }
+    bool operator!=(const OrderStamp& o) const { return !(*this == o); }
+};
+
 // The texts of the columns the scanning searches read, for every order: one
-// arena per column, the orders in the file's order, and that order sorted
-// newest first as the list shows it. Built from the file and kept while its
-// state (FileState) stays; the searches then read no table row.
+// arena per column, one slot per rowid (ascending), and the live slots sorted
+// newest first as the list shows them. Built from the file and kept while its
+// state (FileState) stays; after a change of some orders only their rows are
+// read again. The searches then read no table row.
 struct OrderTextIndex {
     static constexpr std::uint32_t kNull = 0xFFFFFFFFu;
+    static constexpr std::uint8_t kDead = 0x80;  // in tabs: the row was deleted
     struct Column {
         std::string text;
         std::vector<std::uint32_t> at, length;  // length kNull: the value is NULL
         std::vector<bool> utf8;
-        std::string_view value(std::size_t row) const { return {text.data() + at[row], length[row]}; }
+        std::string_view value(std::size_t row) const {
+            return {text.data() + at[row], length[row] == kNull ? 0 : length[row]};
+        }
     };
     std::pair<long long, long long> state{-2, -2};
-    // The orders' change count the index was made at (OrderStamp); kNoStamp
-    // when it serves its own state only.
-    std::pair<long long, long long> stamp{-1, -1};
+    // The orders' change count the index was made at; invalid when it serves
+    // its own state only.
+    OrderStamp stamp;
     std::vector<long long> rowids;
     std::vector<std::uint32_t> newestFirst;
     std::vector<Column> columns;
-    std::vector<std::uint8_t> tabs;  // bit 0 PayState '1', bit 1 PayState '4', bit 2 CheckState '0'
+    Column dates;
+    std::vector<std::uint64_t> dateKeys;  // kOtherShape or the digits of "yyyy-mm-dd hh:mm:ss"
+    std::vector<std::uint8_t> tabs;  // bit 0 PayState '1', bit 1 PayState '4', bit 2 CheckState '0'; kDead
+    std::size_t patched = 0;         // slots written again since the build
+    // Made inside a transaction for one view, leaving the kept one as it is.
+    std::unique_ptr<OrderTextIndex> once;
 
     // The counts of the views counted by the store (key: CountKey), kept while
     // the file's state (countsState) stays: paging through a view counts it once.
     std::pair<long long, long long> countsState{-2, -2};
-    std::pair<long long, long long> countsStamp{-1, -1};
+    OrderStamp countsStamp;
     std::unordered_map<std::string, int> counts;
 };
 
@@ -254,40 +277,50 @@ std::pair<long long, long long> FileState(sqlite3* db) {
     return {version, sqlite3_total_changes(db)};
 }
 
-constexpr const char* kOrderChangeTriggers[] = {"order_changes_insert", "order_changes_update",
-                                                "order_changes_delete"};
+// The triggers of the change count, then those keeping the changed rowids.
+constexpr const char* kOrderChangeTriggers[] = {"order_changes_insert",     "order_changes_update",
+                                                "order_changes_delete",     "order_change_rows_insert",
+                                                "order_change_rows_update", "order_change_rows_delete"};
 
-using Stamp = std::pair<long long, long long>;
-constexpr Stamp kNoStamp{-1, -1};
+std::vector<Param> TriggerNames() {
+    return {std::begin(kOrderChangeTriggers), std::end(kOrderChangeTriggers)};
+}
 
-// The orders' change count with the schema's version: moves whenever an order
-// row does. kNoStamp when the count or one of its triggers is missing, and
-// inside a transaction, where it may count the connection's own writes that a
-// rollback takes back.
-Stamp OrderStamp(sqlite3* db) {
-    if (!sqlite3_get_autocommit(db)) return kNoStamp;
+// The changed rowids a file keeps: those of its last kKeptChanges row changes
+// at least (their triggers drop older ones). A kept view further behind than
+// kMostChanges is made again.
+constexpr long long kKeptChanges = 2048;
+constexpr long long kMostChanges = 2000;
+static_assert(kMostChanges + 2 <= kKeptChanges);
+// Slots written again past this many (plus a quarter of the orders) leave
+// enough dead texts that the index is made afresh.
+constexpr std::size_t kMostPatched = 4096;
+
+OrderStamp ReadOrderStamp(sqlite3* db) {
+    if (!sqlite3_get_autocommit(db)) return {};
     Result version, r;
     Run(db, "pragma schema_version;", {}, &version);
     Run(db,
         "select n, (select count(*) from sqlite_master where type='trigger' and lower(tbl_name)='orders' and "
-        "name in (?,?,?)) from order_changes where id=1",
-        {kOrderChangeTriggers[0], kOrderChangeTriggers[1], kOrderChangeTriggers[2]}, &r);
+        "name in (?,?,?)), (select count(*) from sqlite_master where type='trigger' and lower(tbl_name)='orders' "
+        "and name in (?,?,?)) + (select count(*) from sqlite_master where type='table' and "
+        "name='order_change_rows') from order_changes where id=1",
+        TriggerNames(), &r);
     if (version.rc != SQLITE_OK || version.rows.size() != 1 || r.rc != SQLITE_OK || r.rows.size() != 1 ||
         r.rows[0][1] != "3")
-        return kNoStamp;
-    return {detail::ReadDecimal(r.rows[0][0]), detail::ReadDecimal(version.rows[0][0])};
+        return {};
+    OrderStamp s;
+    s.n = detail::ReadDecimal(r.rows[0][0]);
+    s.schema = detail::ReadDecimal(version.rows[0][0]);
+    s.rows = r.rows[0][2] == "4";
+    return s;
 }
 
-// Moves what is kept of the order views on to the file's present state when
-// the orders are as they were (only other tables changed).
-void CarryOrderViews(sqlite3* db, OrderTextIndex& kept, std::pair<long long, long long> state) {
-    const bool index = kept.stamp != kNoStamp && kept.state != state;
-    const bool counts = kept.countsStamp != kNoStamp && kept.countsState != state;
-    if (!index && !counts) return;
-    const Stamp stamp = OrderStamp(db);
-    if (stamp == kNoStamp) return;
-    if (index && kept.stamp == stamp) kept.state = state;
-    if (counts && kept.countsStamp == stamp) kept.countsState = state;
+// Whether the rows changed between `from` and `to` can be read from the file:
+// the same schema (no trigger dropped, no vacuum moving rowids) and few changes.
+bool Follows(const OrderStamp& from, const OrderStamp& to) {
+    return from.valid() && to.valid() && from.schema == to.schema && from.rows && to.rows && to.n >= from.n &&
+           to.n - from.n <= kMostChanges;
 }
 
 // The connection's own lock, held for a walk over many rows.
@@ -302,11 +335,83 @@ private:
     sqlite3_mutex* mutex_;  // nullptr for a connection without one: enter and leave do nothing
 };
 
+// Dates of the one shape "yyyy-mm-dd hh:mm:ss" in digits compare as their
+// digits read as a number do, which is cheaper than comparing the texts;
+// any other date is compared as text, so the order is the texts' order.
+constexpr std::uint64_t kOtherShape = ~std::uint64_t{0};
+std::uint64_t DateKey(std::string_view d) {
+    std::uint64_t number = 0;
+    if (d.size() != 19) return kOtherShape;
+    for (std::size_t i = 0; i < 19; ++i) {
+        const char c = d[i];
+        bool shaped;
+        if (i == 4 || i == 7) shaped = c == '-';
+        else if (i == 10) shaped = c == ' ';
+        else if (i == 13 || i == 16) shaped = c == ':';
+        else if ((shaped = c >= '0' && c <= '9')) number = number * 10 + static_cast<std::uint64_t>(c - '0');
+        if (!shaped) return kOtherShape;
+    }
+    return number;
+}
+
+// The list's order: newest first, orders of the same date by rowid.
+struct NewerFirst {
+    const OrderTextIndex& index;
+    bool operator()(std::uint32_t a, std::uint32_t b) const {
+        const std::uint64_t ka = index.dateKeys[a], kb = index.dateKeys[b];
+        int c;
+        if (ka != kOtherShape && kb != kOtherShape) c = ka < kb ? -1 : ka > kb ? 1 : 0;
+        else c = index.dates.value(a).compare(index.dates.value(b));
+        return c != 0 ? c > 0 : index.rowids[a] < index.rowids[b];
+    }
+};
+
+// The columns an index row is read from, from order_date on.
+std::string IndexColumns(const char* table) {
+    std::string sql;
+    for (const char* c : {"order_date", "PayState='1'", "PayState='4'", "CheckState='0'"})
+        sql.append(", ").append(table).append(c);
+    for (const char* c : kIndexedColumns) sql.append(", ").append(table).append(c);
+    return sql;
+}
+
+void AddSlot(OrderTextIndex& index, long long rowid) {
+    index.rowids.push_back(rowid);
+    index.tabs.push_back(0);
+    index.dateKeys.push_back(kOtherShape);
+    const auto add = [](OrderTextIndex::Column& col) {
+        col.at.push_back(0);
+        col.length.push_back(OrderTextIndex::kNull);
+        col.utf8.push_back(false);
+    };
+    add(index.dates);
+    for (OrderTextIndex::Column& col : index.columns) add(col);
+}
+
+void SetValue(OrderTextIndex::Column& col, std::size_t slot, sqlite3_stmt* st, int at) {
+    // NULL is the one value without a text.
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, at));
+    const std::string_view v(t ? t : "", t ? static_cast<std::size_t>(sqlite3_column_bytes(st, at)) : 0);
+    col.at[slot] = static_cast<std::uint32_t>(col.text.size());
+    col.length[slot] = t ? static_cast<std::uint32_t>(v.size()) : OrderTextIndex::kNull;
+    col.utf8[slot] = detail::GbkLikePattern::IsUtf8(v);
+    col.text.append(v);
+}
+
+// The slot's values from the statement's columns of IndexColumns, from `first` on.
+void ReadSlot(OrderTextIndex& index, std::size_t slot, sqlite3_stmt* st, int first) {
+    SetValue(index.dates, slot, st, first);
+    index.dateKeys[slot] = DateKey(index.dates.value(slot));
+    index.tabs[slot] = static_cast<std::uint8_t>((sqlite3_column_int(st, first + 1) == 1 ? 1 : 0) |
+                                                 (sqlite3_column_int(st, first + 2) == 1 ? 2 : 0) |
+                                                 (sqlite3_column_int(st, first + 3) == 1 ? 4 : 0));
+    for (std::size_t c = 0; c < index.columns.size(); ++c)
+        SetValue(index.columns[c], slot, st, first + 4 + static_cast<int>(c));
+}
+
 // Reads the index's columns of every order; false when the statement fails.
 bool BuildIndex(sqlite3* db, OrderTextIndex& index) {
-    std::string sql = "select rowid, order_date, PayState='1', PayState='4', CheckState='0'";
-    for (const char* c : kIndexedColumns) sql.append(",").append(c);
-    sql += " from orders";
+    const std::string sql = "select rowid" + IndexColumns("") + " from orders order by rowid";
     // Room for every order at once (the count is read from the list index).
     Result counted;
     Run(db, "select count(*) from orders", {}, &counted);
@@ -319,75 +424,117 @@ bool BuildIndex(sqlite3* db, OrderTextIndex& index) {
     index.columns.assign(std::size(kIndexedColumns), {});
     index.rowids.reserve(expected);
     index.tabs.reserve(expected);
-    for (OrderTextIndex::Column& col : index.columns) {
+    index.dateKeys.reserve(expected);
+    const auto reserve = [expected](OrderTextIndex::Column& col) {
         col.at.reserve(expected);
         col.length.reserve(expected);
         col.utf8.reserve(expected);
-    }
+    };
+    reserve(index.dates);
+    index.dates.text.reserve(expected * 19);
+    for (OrderTextIndex::Column& col : index.columns) reserve(col);
     // Every row takes a dozen calls, each of which locks the connection: held
     // once here, each of them only counts up the lock it already holds.
     const ConnectionHeld held(db);
-    std::string dates;
-    std::vector<std::uint32_t> dateAt;
-    dateAt.reserve(expected + 1);
-    dates.reserve(expected * 19);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        index.rowids.push_back(sqlite3_column_int64(st, 0));
-        const auto text = [&](int c) {
-            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-            return std::string_view(t ? t : "", t ? static_cast<std::size_t>(sqlite3_column_bytes(st, c)) : 0);
-        };
-        dateAt.push_back(static_cast<std::uint32_t>(dates.size()));
-        dates.append(text(1));
-        index.tabs.push_back(static_cast<std::uint8_t>((sqlite3_column_int(st, 2) == 1 ? 1 : 0) |
-                                                       (sqlite3_column_int(st, 3) == 1 ? 2 : 0) |
-                                                       (sqlite3_column_int(st, 4) == 1 ? 4 : 0)));
-        for (std::size_t c = 0; c < index.columns.size(); ++c) {
-            OrderTextIndex::Column& col = index.columns[c];
-            const int at = static_cast<int>(c) + 5;
-            // NULL is the one value without a text.
-            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, at));
-            const bool null = t == nullptr;
-            const std::string_view v(t ? t : "", t ? static_cast<std::size_t>(sqlite3_column_bytes(st, at)) : 0);
-            col.at.push_back(static_cast<std::uint32_t>(col.text.size()));
-            col.length.push_back(null ? OrderTextIndex::kNull : static_cast<std::uint32_t>(v.size()));
-            col.utf8.push_back(detail::GbkLikePattern::IsUtf8(v));
-            col.text.append(v);
-        }
+        AddSlot(index, sqlite3_column_int64(st, 0));
+        ReadSlot(index, index.rowids.size() - 1, st, 1);
     }
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) return false;
-    dateAt.push_back(static_cast<std::uint32_t>(dates.size()));
-    const auto date = [&](std::uint32_t row) {
-        return std::string_view(dates.data() + dateAt[row], dateAt[row + 1] - dateAt[row]);
-    };
-    // Dates of the one shape "yyyy-mm-dd hh:mm:ss" in digits compare as their
-    // digits read as a number do, which is cheaper than comparing the texts;
-    // any other date is compared as text, so the order is the texts' order.
-    constexpr std::uint64_t kOtherShape = ~std::uint64_t{0};
-    std::vector<std::uint64_t> numbers(index.rowids.size());
-    for (std::uint32_t row = 0; row < numbers.size(); ++row) {
-        const std::string_view d = date(row);
-        std::uint64_t number = 0;
-        bool shaped = d.size() == 19;
-        for (std::size_t i = 0; shaped && i < 19; ++i) {
-            const char c = d[i];
-            if (i == 4 || i == 7) shaped = c == '-';
-            else if (i == 10) shaped = c == ' ';
-            else if (i == 13 || i == 16) shaped = c == ':';
-            else if (c >= '0' && c <= '9') number = number * 10 + static_cast<std::uint64_t>(c - '0');
-            else shaped = false;
-        }
-        numbers[row] = shaped ? number : kOtherShape;
-    }
     index.newestFirst.resize(index.rowids.size());
     for (std::uint32_t i = 0; i < index.newestFirst.size(); ++i) index.newestFirst[i] = i;
-    std::stable_sort(index.newestFirst.begin(), index.newestFirst.end(), [&](std::uint32_t a, std::uint32_t b) {
-        if (numbers[a] != kOtherShape && numbers[b] != kOtherShape) return numbers[a] > numbers[b];
-        return date(a) > date(b);
-    });
+    std::sort(index.newestFirst.begin(), index.newestFirst.end(), NewerFirst{index});
     return true;
+}
+
+// Reads again the orders changed since the index's stamp (`since`), deleted
+// ones dropped; false when they cannot be applied: the index must be made again.
+bool ApplyChanges(sqlite3* db, OrderTextIndex& index, long long since) {
+    if (index.patched > kMostPatched + index.rowids.size() / 4) return false;
+    // A trigger may count before or after it notes the rowid: from `since` on.
+    const std::string sql = "select c.rid, o.rowid" + IndexColumns("o.") +
+                            " from order_change_rows c left join orders o on o.rowid = c.rid where c.n >= ? "
+                            "order by c.rid";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return false;
+    sqlite3_bind_int64(st, 1, since);
+    const ConnectionHeld held(db);
+    std::vector<std::uint32_t> touched;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const long long rid = sqlite3_column_int64(st, 0);
+        const bool present = sqlite3_column_type(st, 1) != SQLITE_NULL;
+        const auto at = std::lower_bound(index.rowids.begin(), index.rowids.end(), rid);
+        const auto slot = static_cast<std::uint32_t>(at - index.rowids.begin());
+        const bool known = at != index.rowids.end() && *at == rid;
+        if (!present) {
+            if (known) {
+                index.tabs[slot] |= OrderTextIndex::kDead;
+                touched.push_back(slot);
+            }
+            continue;
+        }
+        if (!known && at != index.rowids.end()) {
+            rc = SQLITE_ABORT;  // a rowid below the newest: slots stay in rowid order only by a new build
+            break;
+        }
+        if (!known) AddSlot(index, rid);
+        ReadSlot(index, slot, st, 2);
+        touched.push_back(slot);
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) return false;
+    index.patched += touched.size();
+    // The touched slots leave the order and the live ones come back in their places.
+    std::vector<bool> moved(index.rowids.size());
+    for (const std::uint32_t slot : touched) moved[slot] = true;
+    std::vector<std::uint32_t> back;
+    for (const std::uint32_t slot : touched)
+        if (!(index.tabs[slot] & OrderTextIndex::kDead)) back.push_back(slot);
+    const NewerFirst newer{index};
+    std::sort(back.begin(), back.end(), newer);
+    std::vector<std::uint32_t> stayed;
+    stayed.reserve(index.newestFirst.size());
+    for (const std::uint32_t slot : index.newestFirst)
+        if (!moved[slot]) stayed.push_back(slot);
+    std::vector<std::uint32_t>& order = index.newestFirst;
+    order.clear();
+    order.reserve(stayed.size() + back.size());
+    auto from = stayed.begin();
+    for (const std::uint32_t slot : back) {
+        const auto to = std::lower_bound(from, stayed.end(), slot, newer);
+        order.insert(order.end(), from, to);
+        order.push_back(slot);
+        from = to;
+    }
+    order.insert(order.end(), from, stayed.end());
+    return true;
+}
+
+// Moves what is kept of the order views on to the file's present state when
+// the orders are as they were (only other tables changed), or the index by
+// reading the few orders that changed.
+void CarryOrderViews(sqlite3* db, OrderTextIndex& kept, std::pair<long long, long long> state) {
+    const bool index = kept.stamp.valid() && kept.state != state;
+    const bool counts = kept.countsStamp.valid() && kept.countsState != state;
+    if (!index && !counts) return;
+    const OrderStamp stamp = ReadOrderStamp(db);
+    if (!stamp.valid()) return;
+    if (index && kept.stamp == stamp) {
+        kept.state = state;
+    } else if (index && Follows(kept.stamp, stamp)) {
+        // Rows read after the stamp: a change meanwhile is read again next time.
+        if (ApplyChanges(db, kept, kept.stamp.n)) {
+            kept.state = state;
+            kept.stamp = stamp;
+        } else {
+            kept.stamp = {};  // part written: made again
+            kept.state = {-2, -2};
+        }
+    }
+    if (counts && kept.countsStamp == stamp) kept.countsState = state;
 }
 
 // Walks the index newest first over the orders a scanning filter takes: their
@@ -408,29 +555,50 @@ std::size_t ScanIndex(const OrderTextIndex& index, const Filter& f, std::size_t 
 }
 
 // The orders' change count (a one-row table that triggers on the orders table
-// count up), made when the file has orders and no count yet: other programs'
-// writes count through the same triggers. A file that cannot take it (read
-// only, locked, inside a caller's transaction) is left as it is; its views are
-// then made again after every change of the file.
+// count up) and the rowids of the latest changes (`order_change_rows`, noted by
+// triggers of their own), made when the file has orders and not both yet:
+// other programs' writes count through the same triggers, and programs made
+// before the rowids were kept go on reading the count alone. A file that cannot
+// take them (read only, locked, inside a caller's transaction) is left as it
+// is; its views are then made again after every change of the file.
 void KeepOrderChangeCount(sqlite3* db) {
     if (!sqlite3_get_autocommit(db)) return;
     Result r;
     Run(db,
         "select (select count(*) from sqlite_master where type='table' and lower(name) in "
-        "('orders','order_changes')), (select count(*) from sqlite_master where type='trigger' and "
-        "lower(tbl_name)='orders' and name in (?,?,?))",
-        {kOrderChangeTriggers[0], kOrderChangeTriggers[1], kOrderChangeTriggers[2]}, &r);
-    // No orders, or the count and its three triggers there already.
+        "('orders','order_changes','order_change_rows')), (select count(*) from sqlite_master where "
+        "type='trigger' and lower(tbl_name)='orders' and name in (?,?,?,?,?,?))",
+        TriggerNames(), &r);
+    // No orders, or the count, the rowids and their six triggers there already.
     if (r.rc != SQLITE_OK || r.rows.size() != 1 || r.rows[0][0] == "0" ||
-        (r.rows[0][0] == "2" && r.rows[0][1] == "3"))
+        (r.rows[0][0] == "3" && r.rows[0][1] == "6"))
         return;
     if (Exec(db, "begin immediate") != SQLITE_OK) return;
     std::string sql =
         "create table if not exists order_changes(id integer primary key check(id = 1), n integer not null);"
-        "insert or ignore into order_changes(id, n) values(1, 0);";
+        "insert or ignore into order_changes(id, n) values(1, 0);"
+        "create table if not exists order_change_rows(rid integer primary key, n integer not null);"
+        "create index if not exists order_change_rows_n on order_change_rows(n);";
     for (const char* when : {"insert", "update", "delete"})
         sql += std::string("create trigger if not exists order_changes_") + when + " after " + when +
                " on orders begin update order_changes set n = n + 1 where id = 1; end;";
+    // Each rowid noted with the count (before or after this change's step,
+    // whichever trigger runs first), older notes dropped. Deleted and inserted
+    // again rather than replaced: a statement's own conflict clause (insert or
+    // ignore into orders) would override one here.
+    const auto note = [](const char* row) {
+        return std::string("delete from order_change_rows where rid = ") + row +
+               ".rowid; insert into order_change_rows(rid, n) select " + row +
+               ".rowid, n from order_changes where id = 1;";
+    };
+    const std::string drop = "delete from order_change_rows where n < (select n from order_changes where id = 1) - " +
+                             std::to_string(kKeptChanges) + ";";
+    sql += "create trigger if not exists order_change_rows_insert after insert on orders begin " + note("new") +
+           drop + " end;";
+    sql += "create trigger if not exists order_change_rows_update after update on orders begin " + note("old") +
+           note("new") + drop + " end;";
+    sql += "create trigger if not exists order_change_rows_delete after delete on orders begin " + note("old") +
+           drop + " end;";
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK ||
         Exec(db, "commit") != SQLITE_OK)
         (void)Exec(db, "rollback");
@@ -444,20 +612,30 @@ std::uint64_t detail::OrderIndexBuilds() {
     return g_indexBuilds.load();
 }
 
-// The index as of the file's present state, made afresh when the file changed.
+// The index as of the file's present state: kept, brought up to date by the
+// orders that changed, or made afresh.
 const OrderTextIndex* CClientDb::orderTextIndex() {
     const auto state = FileState(db_);
     if (orderIndex_) CarryOrderViews(db_, *orderIndex_, state);
     if (orderIndex_ && orderIndex_->state == state) return orderIndex_.get();
+    // Made inside a transaction, an index may hold writes a rollback takes
+    // back without moving the state: it serves this one view, and the kept
+    // one stays for after the transaction.
+    if (!sqlite3_get_autocommit(db_)) {
+        auto once = std::make_unique<OrderTextIndex>();
+        ++g_indexBuilds;
+        if (!BuildIndex(db_, *once)) return nullptr;
+        if (!orderIndex_) orderIndex_ = std::make_shared<OrderTextIndex>();
+        orderIndex_->once = std::move(once);
+        return orderIndex_->once.get();
+    }
     KeepOrderChangeCount(db_);
     // Read before the rows: a change meanwhile moves the count past it.
-    const Stamp stamp = OrderStamp(db_);
+    const OrderStamp stamp = ReadOrderStamp(db_);
     auto index = std::make_shared<OrderTextIndex>();
     ++g_indexBuilds;
     if (!BuildIndex(db_, *index)) return nullptr;
-    // Made inside a transaction, the index may hold writes a rollback takes
-    // back without moving the state: it serves this one view.
-    index->state = sqlite3_get_autocommit(db_) ? state : std::pair<long long, long long>{-3, -3};
+    index->state = state;
     index->stamp = stamp;
     if (orderIndex_) {
         index->countsStamp = orderIndex_->countsStamp;
@@ -569,7 +747,7 @@ int CClientDb::CountOrders(int mode, std::string_view filterName, std::string_vi
     if (!guard) return 0;
     const bool fresh = !orderIndex_ || orderIndex_->countsState != state;
     if (fresh) KeepOrderChangeCount(db_);
-    const Stamp stamp = fresh ? OrderStamp(db_) : kNoStamp;
+    const OrderStamp stamp = fresh ? ReadOrderStamp(db_) : OrderStamp{};
     Result r;
     Run(db_, text, params, &r);
     if (CodeResult(db_, r.rc, "CountOrders") != SQLITE_OK || r.rows.empty()) return 0;

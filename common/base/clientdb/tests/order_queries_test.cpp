@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <tuple>
 
 #include "exec.h"
 #include "store_fixture.h"
@@ -169,9 +170,11 @@ TEST_F(ClientDbOrderList, ChoiceCountsEqualTheirPagesThroughChanges) {
 
 // The kept index of the searched texts and the kept counts follow every change
 // of an order, by this connection, another one or another process (its
-// statements as any program of the suite runs them), and are not made again for
-// a change of another table. A transaction's own changes are seen, and a
-// rollback's undoing them too.
+// statements as any program of the suite runs them): each view then equals a
+// fresh connection's. The index reads only the changed orders, and is made
+// again only when those cannot be known (a schema change, a vacuum, a long
+// change list). A transaction's own changes are seen, and a rollback's undoing
+// them too.
 TEST_F(ClientDbOrderList, KeptViewsFollowOrderChangesOnly) {
     add("A", "2014-05-06 10:00:01", "N", "1", "1", "12.00", "C", "甲一");
     add("B", "2014-05-06 10:00:02", "N", "4", "1", "12.00", "C", "乙");
@@ -199,33 +202,60 @@ TEST_F(ClientDbOrderList, KeptViewsFollowOrderChangesOnly) {
         ASSERT_EQ(waitpid(child, &status, 0), child);
         EXPECT_EQ(status, 0) << sql;
     };
+    // Every page and count of some views: the searches, a tab, the choices.
+    const auto views = [](CClientDb& d) {
+        std::string out;
+        for (const char* value : {"甲", "", "乙二"})
+            for (int tab : {0, 1}) {
+                for (long offset = 0;; offset += 11) {
+                    OrderListPage rows;
+                    EXPECT_EQ(d.QueryOrders(1, "备注", value, "", rows, offset, tab), 0);
+                    for (const auto& r : rows) out += r.text[kListOrderNo] + " ";
+                    if (rows[10].text[kListOrderNo].empty()) break;
+                }
+                out += "= " + std::to_string(d.CountOrders(1, "备注", value, "", tab)) + "\n";
+            }
+        for (const auto& [mode, name, value, tab] :
+             {std::make_tuple(1, "付款方式", "现金", 0), std::make_tuple(1, "付款状态", "未付款", 0),
+              std::make_tuple(1, "审核状态", "未审核", 2), std::make_tuple(0, "所有订单", "", 0)})
+            out += std::to_string(d.CountOrders(mode, name, value, "", tab)) + " ";
+        return out;
+    };
+    const auto bulk = [](const char* prefix, int count) {
+        std::string sql = "begin;";
+        for (int i = 0; i < count; ++i)
+            sql += std::string("insert into orders(OrderNo,order_date,PayState,PayWay,CheckState,Remarks) values('") +
+                   prefix + std::to_string(i) + "','2014-05-0" + std::to_string(1 + i % 9) + " 10:00:00','" +
+                   (i % 2 ? "1" : "4") + "','1','0','" + (i % 3 ? "甲" : "乙二") + std::to_string(i % 7) + "');";
+        return sql + "commit;";
+    };
+    enum Made { kKept, kRead, kBuilt };  // the index as it was, its changed orders read, made again
     const struct {
         const char* what;
         std::function<void()> change;
-        const char* remarks;  // the search's page
-        int cash;             // the choice count
-        bool made;            // the index made again
+        const char* remarks;  // the search's page, when short enough to write
+        int cash;             // the choice count, or -1
+        Made made;
     } cases[] = {
-        {"first view", [] {}, "C A ", 2, true},
+        {"first view", [] {}, "C A ", 2, kBuilt},
         {"another table, another connection", [&] { rawWrite("update PayCount set Count=Count"); }, "C A ", 2,
-         false},
-        {"another table, this connection", [&] { exec("update PayCount set Count=Count"); }, "C A ", 2,
-         false},
+         kKept},
+        {"another table, this connection", [&] { exec("update PayCount set Count=Count"); }, "C A ", 2, kKept},
         {"another table, another process", [&] { byAnotherProcess("delete from ProvInfo where rowid=1"); },
-         "C A ", 2, false},
+         "C A ", 2, kKept},
         {"a text updated, another connection",
-         [&] { rawWrite("update orders set Remarks='甲二' where OrderNo='B'"); }, "C B A ", 2, true},
+         [&] { rawWrite("update orders set Remarks='甲二' where OrderNo='B'"); }, "C B A ", 2, kRead},
         {"a text updated, another process",
-         [&] { byAnotherProcess("update orders set Remarks='丙' where OrderNo='C'"); }, "B A ", 2, true},
+         [&] { byAnotherProcess("update orders set Remarks='丙' where OrderNo='C'"); }, "B A ", 2, kRead},
         {"a pay state updated, another process",
-         [&] { byAnotherProcess("update orders set PayState='4' where OrderNo='A'"); }, "B A ", 3, true},
+         [&] { byAnotherProcess("update orders set PayState='4' where OrderNo='A'"); }, "B A ", 3, kRead},
         {"an order inserted, another connection",
          [&] { ASSERT_EQ(other.InsertOrder("D", "", "", "", "", "", "", "", "2014-05-06 10:00:04", ""), 0); },
-         "B A ", 3, true},
+         "B A ", 3, kRead},
         {"its text set, this connection", [&] { exec("update orders set Remarks='甲四' where OrderNo='D'"); },
-         "D B A ", 3, true},
+         "D B A ", 3, kRead},
         {"an order deleted, another process",
-         [&] { byAnotherProcess("delete from orders where OrderNo='A'"); }, "D B ", 2, true},
+         [&] { byAnotherProcess("delete from orders where OrderNo='A'"); }, "D B ", 2, kRead},
         {"a change undone",
          [&] {
              exec("begin");
@@ -233,21 +263,71 @@ TEST_F(ClientDbOrderList, KeptViewsFollowOrderChangesOnly) {
              EXPECT_EQ(page(1, "备注", "甲"), "D C B ");
              exec("rollback");
          },
-         "D B ", 2, true},
+         "D B ", 2, kKept},
+        {"another connection's change undone",
+         [&] { rawWrite("begin; update orders set Remarks='甲' where OrderNo='C'; rollback;"); }, "D B ", 2,
+         kKept},
         {"a trigger dropped: every change makes it again",
-         [&] { rawWrite("drop trigger order_changes_update"); }, "D B ", 2, true},
+         [&] { rawWrite("drop trigger order_changes_update"); }, "D B ", 2, kBuilt},
         {"with the trigger made again, another table", [&] { rawWrite("update PayCount set Count=Count"); },
-         "D B ", 2, false},
-        {"and an order", [&] { rawWrite("update orders set Remarks=NULL where OrderNo='B'"); }, "D ", 2,
-         true},
+         "D B ", 2, kKept},
+        {"and an order", [&] { rawWrite("update orders set Remarks=NULL where OrderNo='B'"); }, "D ", 2, kRead},
+        {"a rowid trigger dropped", [&] { rawWrite("drop trigger order_change_rows_delete"); }, "D ", 2, kBuilt},
+        {"an order inserted, this connection",
+         [&] { add("E", "2014-05-06 10:00:00", "N", "4", "1", "12.00", "C", "甲五"); }, "D E ", 3, kRead},
+        {"an order inserted, another process",
+         [&] {
+             byAnotherProcess(
+                 "insert into orders(OrderNo,order_date,Remarks) values('F','2014-05-06 10:00:05','甲六')");
+         },
+         "F D E ", 3, kRead},
+        {"a date moved, another connection",
+         [&] { rawWrite("update orders set order_date='2014-05-06 09:00:00' where OrderNo='F'"); }, "D E F ", 3,
+         kRead},
+        {"an order deleted, this connection", [&] { ASSERT_EQ(db.DeleteOrder("E"), 0); }, "D F ", 2, kRead},
+        {"an order deleted, another connection", [&] { rawWrite("delete from orders where OrderNo='D'"); }, "F ",
+         2, kRead},
+        {"an order replaced in its rowid",
+         [&] {
+             rawWrite(
+                 "insert or replace into orders(rowid,OrderNo,order_date,Remarks,PayWay,PayState) select rowid,'G',"
+                 "'2014-05-06 10:00:09','甲七','1','4' from orders where OrderNo='F'");
+         },
+         "G ", 3, kRead},
+        {"the newest order deleted and inserted again",
+         [&] {
+             rawWrite("delete from orders where OrderNo='G'");
+             rawWrite("insert into orders(OrderNo,order_date,Remarks) values('H','2014-05-06 10:00:10','甲八')");
+         },
+         "H ", 2, kRead},
+        {"an order below the newest rowid",
+         [&] { rawWrite("insert into orders(rowid,OrderNo,order_date,Remarks) values(-1,'I','2014-05-06','甲')"); },
+         "H I ", 2, kBuilt},
+        {"1,500 orders, another process", [&] { byAnotherProcess(bulk("J", 1500)); }, nullptr, -1, kRead},
+        {"a vacuum", [&] { rawWrite("vacuum"); }, nullptr, -1, kBuilt},
+        {"2,100 orders, another connection", [&] { rawWrite(bulk("K", 2100)); }, nullptr, -1, kBuilt},
+        {"some of them deleted and changed",
+         [&] {
+             rawWrite("delete from orders where OrderNo like 'K1%'");
+             rawWrite("update orders set Remarks='乙二', PayState='1' where OrderNo like 'J2%'");
+         },
+         nullptr, -1, kRead},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         c.change();
         const std::uint64_t before = detail::OrderIndexBuilds();
-        EXPECT_EQ(page(1, "备注", "甲"), c.remarks);
-        EXPECT_EQ(db.CountOrders(1, "付款方式", "现金", "", 0), c.cash);
-        EXPECT_EQ(detail::OrderIndexBuilds() - before, c.made ? 1u : 0u);
+        if (c.remarks) {
+            EXPECT_EQ(page(1, "备注", "甲"), c.remarks);
+        }
+        if (c.cash >= 0) {
+            EXPECT_EQ(db.CountOrders(1, "付款方式", "现金", "", 0), c.cash);
+        }
+        const std::string kept = views(db);
+        EXPECT_EQ(detail::OrderIndexBuilds() - before, c.made == kBuilt ? 1u : 0u);
+        CClientDb fresh;
+        ASSERT_TRUE(fresh.Open(dbPath().string()));
+        EXPECT_EQ(kept, views(fresh));
     }
 }
 
