@@ -31,6 +31,10 @@ struct OrderStamp {
 // newest first as the list shows them. Built from the file and kept while its
 // state (FileState) stays; after a change of some orders only their rows are
 // read again. The searches then read no table row.
+// The columns the choice filters and tabs compare, each with one-byte texts.
+constexpr const char* kChoiceColumns[] = {"PayState", "PayWay", "OrderType", "OrderSrc", "CheckState", "DeliverWay"};
+constexpr std::size_t kChoiceCount = std::size(kChoiceColumns);
+
 struct OrderTextIndex {
     static constexpr std::uint32_t kNull = 0xFFFFFFFFu;
     static constexpr std::uint8_t kDead = 0x80;  // in tabs: the row was deleted
@@ -51,16 +55,29 @@ struct OrderTextIndex {
     std::vector<Column> columns;
     Column dates;
     std::vector<std::uint64_t> dateKeys;  // kOtherShape or the digits of "yyyy-mm-dd hh:mm:ss"
+    std::vector<std::uint8_t> dateTypes;  // SQLITE_TEXT, SQLITE_BLOB, SQLITE_NULL
+    // kChoiceCount bytes a slot: the value when it is a one-byte text, else 0.
+    std::vector<std::uint8_t> choices;
     std::vector<std::uint8_t> tabs;  // bit 0 PayState '1', bit 1 PayState '4', bit 2 CheckState '0'; kDead
+    bool texts = false;              // the searched columns read too, not only what the counts compare
+    bool exact = false;              // the rows are those of the stamp (no order changed while they were read)
     std::size_t patched = 0;         // slots written again since the build
     // Made inside a transaction for one view, leaving the kept one as it is.
     std::unique_ptr<OrderTextIndex> once;
 
     // The counts of the views counted by the store (key: CountKey), kept while
     // the file's state (countsState) stays: paging through a view counts it once.
+    // With the rows of the same stamp, a change is applied to them as the
+    // difference the changed orders make.
     std::pair<long long, long long> countsState{-2, -2};
     OrderStamp countsStamp;
-    std::unordered_map<std::string, int> counts;
+    bool countsExact = false;  // counted while no order changed
+    struct Count {
+        int count;
+        int mode, tab;
+        std::string name, value, end;
+    };
+    std::unordered_map<std::string, Count> counts;
 };
 
 using detail::CodeResult;
@@ -367,11 +384,11 @@ struct NewerFirst {
 };
 
 // The columns an index row is read from, from order_date on.
-std::string IndexColumns(const char* table) {
-    std::string sql;
-    for (const char* c : {"order_date", "PayState='1'", "PayState='4'", "CheckState='0'"})
-        sql.append(", ").append(table).append(c);
-    for (const char* c : kIndexedColumns) sql.append(", ").append(table).append(c);
+std::string IndexColumns(const char* table, bool texts) {
+    std::string sql = std::string(", ") + table + "order_date";
+    for (const char* c : kChoiceColumns) sql.append(", ").append(table).append(c);
+    if (texts)
+        for (const char* c : kIndexedColumns) sql.append(", ").append(table).append(c);
     return sql;
 }
 
@@ -379,6 +396,8 @@ void AddSlot(OrderTextIndex& index, long long rowid) {
     index.rowids.push_back(rowid);
     index.tabs.push_back(0);
     index.dateKeys.push_back(kOtherShape);
+    index.dateTypes.push_back(SQLITE_NULL);
+    index.choices.resize(index.choices.size() + kChoiceCount);
     const auto add = [](OrderTextIndex::Column& col) {
         col.at.push_back(0);
         col.length.push_back(OrderTextIndex::kNull);
@@ -400,18 +419,27 @@ void SetValue(OrderTextIndex::Column& col, std::size_t slot, sqlite3_stmt* st, i
 
 // The slot's values from the statement's columns of IndexColumns, from `first` on.
 void ReadSlot(OrderTextIndex& index, std::size_t slot, sqlite3_stmt* st, int first) {
+    // The type before the text: reading a blob as text makes it one.
+    index.dateTypes[slot] = static_cast<std::uint8_t>(sqlite3_column_type(st, first));
     SetValue(index.dates, slot, st, first);
     index.dateKeys[slot] = DateKey(index.dates.value(slot));
-    index.tabs[slot] = static_cast<std::uint8_t>((sqlite3_column_int(st, first + 1) == 1 ? 1 : 0) |
-                                                 (sqlite3_column_int(st, first + 2) == 1 ? 2 : 0) |
-                                                 (sqlite3_column_int(st, first + 3) == 1 ? 4 : 0));
+    std::uint8_t* choice = &index.choices[slot * kChoiceCount];
+    for (std::size_t c = 0; c < kChoiceCount; ++c) {
+        const int at = first + 1 + static_cast<int>(c);
+        const bool oneByte = sqlite3_column_type(st, at) == SQLITE_TEXT && sqlite3_column_bytes(st, at) == 1;
+        choice[c] = oneByte ? sqlite3_column_text(st, at)[0] : 0;
+    }
+    // PayState and CheckState: what the tabs take.
+    index.tabs[slot] = static_cast<std::uint8_t>((choice[0] == '1' ? 1 : 0) | (choice[0] == '4' ? 2 : 0) |
+                                                 (choice[4] == '0' ? 4 : 0));
     for (std::size_t c = 0; c < index.columns.size(); ++c)
-        SetValue(index.columns[c], slot, st, first + 4 + static_cast<int>(c));
+        SetValue(index.columns[c], slot, st, first + 1 + static_cast<int>(kChoiceCount + c));
 }
 
-// Reads the index's columns of every order; false when the statement fails.
-bool BuildIndex(sqlite3* db, OrderTextIndex& index) {
-    const std::string sql = "select rowid" + IndexColumns("") + " from orders order by rowid";
+// Reads the index's columns of every order, the searched texts too when
+// `texts`; false when the statement fails.
+bool BuildIndex(sqlite3* db, OrderTextIndex& index, bool texts) {
+    const std::string sql = "select rowid" + IndexColumns("", texts) + " from orders order by rowid";
     // Room for every order at once (the count is read from the list index).
     Result counted;
     Run(db, "select count(*) from orders", {}, &counted);
@@ -421,10 +449,13 @@ bool BuildIndex(sqlite3* db, OrderTextIndex& index) {
             : 0;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return false;
-    index.columns.assign(std::size(kIndexedColumns), {});
+    index.texts = texts;
+    index.columns.assign(texts ? std::size(kIndexedColumns) : 0, {});
     index.rowids.reserve(expected);
     index.tabs.reserve(expected);
     index.dateKeys.reserve(expected);
+    index.dateTypes.reserve(expected);
+    index.choices.reserve(expected * kChoiceCount);
     const auto reserve = [expected](OrderTextIndex::Column& col) {
         col.at.reserve(expected);
         col.length.reserve(expected);
@@ -449,12 +480,35 @@ bool BuildIndex(sqlite3* db, OrderTextIndex& index) {
     return true;
 }
 
+// What the counts compare of one order: its values as the index holds them.
+struct CountedRow {
+    bool alive = false;
+    long long rowid = 0;
+    int dateType = SQLITE_NULL;
+    std::string date;
+    std::uint8_t choices[kChoiceCount] = {};
+};
+
+CountedRow CountedValues(const OrderTextIndex& index, std::uint32_t slot, bool known) {
+    CountedRow row;
+    row.rowid = index.rowids[slot];
+    row.alive = known && !(index.tabs[slot] & OrderTextIndex::kDead);
+    if (!row.alive) return row;
+    row.dateType = index.dateTypes[slot];
+    row.date = std::string(index.dates.value(slot));
+    std::copy_n(&index.choices[slot * kChoiceCount], kChoiceCount, row.choices);
+    return row;
+}
+
 // Reads again the orders changed since the index's stamp (`since`), deleted
-// ones dropped; false when they cannot be applied: the index must be made again.
-bool ApplyChanges(sqlite3* db, OrderTextIndex& index, long long since) {
+// ones dropped; false when they cannot be applied: the index must be made
+// again. With `before` and `after`, what the counts compare of each changed
+// order before and after.
+bool ApplyChanges(sqlite3* db, OrderTextIndex& index, long long since, std::vector<CountedRow>* before,
+                  std::vector<CountedRow>* after) {
     if (index.patched > kMostPatched + index.rowids.size() / 4) return false;
     // A trigger may count before or after it notes the rowid: from `since` on.
-    const std::string sql = "select c.rid, o.rowid" + IndexColumns("o.") +
+    const std::string sql = "select c.rid, o.rowid" + IndexColumns("o.", index.texts) +
                             " from order_change_rows c left join orders o on o.rowid = c.rid where c.n >= ? "
                             "order by c.rid";
     sqlite3_stmt* st = nullptr;
@@ -469,19 +523,16 @@ bool ApplyChanges(sqlite3* db, OrderTextIndex& index, long long since) {
         const auto at = std::lower_bound(index.rowids.begin(), index.rowids.end(), rid);
         const auto slot = static_cast<std::uint32_t>(at - index.rowids.begin());
         const bool known = at != index.rowids.end() && *at == rid;
-        if (!present) {
-            if (known) {
-                index.tabs[slot] |= OrderTextIndex::kDead;
-                touched.push_back(slot);
-            }
-            continue;
-        }
-        if (!known && at != index.rowids.end()) {
-            rc = SQLITE_ABORT;  // a rowid below the newest: slots stay in rowid order only by a new build
+        if (!known && (!present || at != index.rowids.end())) {
+            if (!present) continue;  // came and went
+            rc = SQLITE_ABORT;       // a rowid below the newest: slots stay in rowid order only by a new build
             break;
         }
         if (!known) AddSlot(index, rid);
-        ReadSlot(index, slot, st, 2);
+        if (before) before->push_back(CountedValues(index, slot, known));
+        if (present) ReadSlot(index, slot, st, 2);
+        else index.tabs[slot] |= OrderTextIndex::kDead;
+        if (after) after->push_back(CountedValues(index, slot, present));
         touched.push_back(slot);
     }
     sqlite3_finalize(st);
@@ -513,9 +564,70 @@ bool ApplyChanges(sqlite3* db, OrderTextIndex& index, long long since) {
     return true;
 }
 
+// How many of `rows` (the live ones) the filter takes, the filter's own
+// statement run over them in place of the table; -1 when it fails. The
+// choices compare one-byte texts only, so any other value reads as NULL.
+long long CountOver(sqlite3* db, const Filter& f, const std::vector<CountedRow>& rows) {
+    constexpr std::size_t kPerStatement = 256;
+    std::vector<const CountedRow*> live;
+    for (const CountedRow& r : rows)
+        if (r.alive) live.push_back(&r);
+    long long total = 0;
+    for (std::size_t from = 0; from < live.size(); from += kPerStatement) {
+        const std::size_t n = std::min(kPerStatement, live.size() - from);
+        std::string sql = "with orders(rowid, order_date";
+        for (const char* c : kChoiceColumns) sql.append(", ").append(c);
+        sql += ") as (values ";
+        for (std::size_t i = 0; i < n; ++i) sql += i ? ",(?,?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?,?)";
+        sql += ") ";
+        std::vector<Param> params;
+        sql += f.period ? "select count(*) from (" + Matching(f, params) + ")"
+                        : "select count(*) from orders where 1=1 " + f.text;
+        if (!f.period) params.assign(f.values.begin(), f.values.end());
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return -1;
+        int at = 1;
+        for (std::size_t i = 0; i < n; ++i) {
+            const CountedRow& r = *live[from + i];
+            sqlite3_bind_int64(st, at++, r.rowid);
+            const int length = static_cast<int>(r.date.size());
+            if (r.dateType == SQLITE_TEXT) sqlite3_bind_text(st, at, r.date.data(), length, SQLITE_STATIC);
+            else if (r.dateType == SQLITE_BLOB) sqlite3_bind_blob(st, at, r.date.data(), length, SQLITE_STATIC);
+            ++at;  // NULL otherwise (a text column holds no numbers)
+            for (const std::uint8_t& c : r.choices) {
+                if (c != 0) sqlite3_bind_text(st, at, reinterpret_cast<const char*>(&c), 1, SQLITE_STATIC);
+                ++at;
+            }
+        }
+        for (const Param& p : params) {
+            if (p.isInt) sqlite3_bind_int64(st, at++, p.number);
+            else sqlite3_bind_text(st, at++, p.text.data(), static_cast<int>(p.text.size()), SQLITE_STATIC);
+        }
+        const bool counted = sqlite3_step(st) == SQLITE_ROW;
+        const long long here = counted ? sqlite3_column_int64(st, 0) : -1;
+        sqlite3_finalize(st);
+        if (here < 0) return -1;
+        total += here;
+    }
+    return total;
+}
+
+// The kept counts moved by the difference the changed orders make; false
+// when one cannot be worked out.
+bool AdjustCounts(sqlite3* db, OrderTextIndex& kept, const std::vector<CountedRow>& before,
+                  const std::vector<CountedRow>& after) {
+    for (auto& [key, c] : kept.counts) {
+        const Filter f = BuildFilter(db, c.mode, c.name, c.value, c.end, c.tab);
+        const long long was = CountOver(db, f, before), now = CountOver(db, f, after);
+        if (f.scan || was < 0 || now < 0) return false;
+        c.count += static_cast<int>(now - was);
+    }
+    return true;
+}
+
 // Moves what is kept of the order views on to the file's present state when
-// the orders are as they were (only other tables changed), or the index by
-// reading the few orders that changed.
+// the orders are as they were (only other tables changed), or by reading the
+// few orders that changed.
 void CarryOrderViews(sqlite3* db, OrderTextIndex& kept, std::pair<long long, long long> state) {
     const bool index = kept.stamp.valid() && kept.state != state;
     const bool counts = kept.countsStamp.valid() && kept.countsState != state;
@@ -525,10 +637,20 @@ void CarryOrderViews(sqlite3* db, OrderTextIndex& kept, std::pair<long long, lon
     if (index && kept.stamp == stamp) {
         kept.state = state;
     } else if (index && Follows(kept.stamp, stamp)) {
-        // Rows read after the stamp: a change meanwhile is read again next time.
-        if (ApplyChanges(db, kept, kept.stamp.n)) {
+        const bool adjust = counts && kept.countsExact && kept.exact && kept.countsStamp == kept.stamp;
+        std::vector<CountedRow> before, after;
+        if (ApplyChanges(db, kept, kept.stamp.n, adjust ? &before : nullptr, adjust ? &after : nullptr)) {
             kept.state = state;
             kept.stamp = stamp;
+            // Rows read after the stamp: one changed meanwhile is read again next time.
+            kept.exact = ReadOrderStamp(db) == stamp;
+            if (adjust && AdjustCounts(db, kept, before, after)) {
+                kept.countsStamp = stamp;
+                kept.countsExact = kept.exact;
+            } else if (adjust) {
+                kept.counts.clear();
+                kept.countsStamp = {};
+            }
         } else {
             kept.stamp = {};  // part written: made again
             kept.state = {-2, -2};
@@ -606,6 +728,26 @@ void KeepOrderChangeCount(sqlite3* db) {
 
 std::atomic<std::uint64_t> g_indexBuilds{0};
 
+// Reads the orders into a new index (the searched texts too when `texts`),
+// the kept counts moved over; false when the rows cannot be read.
+bool KeepOrderRows(sqlite3* db, std::shared_ptr<OrderTextIndex>& kept, bool texts,
+                   std::pair<long long, long long> state, const OrderStamp& stamp) {
+    auto index = std::make_shared<OrderTextIndex>();
+    ++g_indexBuilds;
+    if (!BuildIndex(db, *index, texts)) return false;
+    index->state = state;
+    index->stamp = stamp;
+    index->exact = stamp.valid() && ReadOrderStamp(db) == stamp;
+    if (kept) {
+        index->countsStamp = kept->countsStamp;
+        index->countsState = kept->countsState;
+        index->countsExact = kept->countsExact;
+        index->counts = std::move(kept->counts);
+    }
+    kept = std::move(index);
+    return true;
+}
+
 }  // namespace
 
 std::uint64_t detail::OrderIndexBuilds() {
@@ -617,14 +759,14 @@ std::uint64_t detail::OrderIndexBuilds() {
 const OrderTextIndex* CClientDb::orderTextIndex() {
     const auto state = FileState(db_);
     if (orderIndex_) CarryOrderViews(db_, *orderIndex_, state);
-    if (orderIndex_ && orderIndex_->state == state) return orderIndex_.get();
+    if (orderIndex_ && orderIndex_->texts && orderIndex_->state == state) return orderIndex_.get();
     // Made inside a transaction, an index may hold writes a rollback takes
     // back without moving the state: it serves this one view, and the kept
     // one stays for after the transaction.
     if (!sqlite3_get_autocommit(db_)) {
         auto once = std::make_unique<OrderTextIndex>();
         ++g_indexBuilds;
-        if (!BuildIndex(db_, *once)) return nullptr;
+        if (!BuildIndex(db_, *once, true)) return nullptr;
         if (!orderIndex_) orderIndex_ = std::make_shared<OrderTextIndex>();
         orderIndex_->once = std::move(once);
         return orderIndex_->once.get();
@@ -632,17 +774,7 @@ const OrderTextIndex* CClientDb::orderTextIndex() {
     KeepOrderChangeCount(db_);
     // Read before the rows: a change meanwhile moves the count past it.
     const OrderStamp stamp = ReadOrderStamp(db_);
-    auto index = std::make_shared<OrderTextIndex>();
-    ++g_indexBuilds;
-    if (!BuildIndex(db_, *index)) return nullptr;
-    index->state = state;
-    index->stamp = stamp;
-    if (orderIndex_) {
-        index->countsStamp = orderIndex_->countsStamp;
-        index->countsState = orderIndex_->countsState;
-        index->counts = std::move(orderIndex_->counts);
-    }
-    orderIndex_ = std::move(index);
+    if (!KeepOrderRows(db_, orderIndex_, true, state, stamp)) return nullptr;
     return orderIndex_.get();
 }
 
@@ -733,21 +865,21 @@ int CClientDb::CountOrders(int mode, std::string_view filterName, std::string_vi
         return static_cast<int>(ScanIndex(*index, f, 0, 0, nullptr));
     }
     const std::string key = CountKey(mode, filterName, value, end, tab);
+    Guard guard(*this, "CountOrders");
+    if (!guard) return 0;
     const auto state = FileState(db_);
     if (orderIndex_) CarryOrderViews(db_, *orderIndex_, state);
     if (orderIndex_ && orderIndex_->countsState == state) {
         const auto kept = orderIndex_->counts.find(key);
-        if (kept != orderIndex_->counts.end()) return kept->second;
+        if (kept != orderIndex_->counts.end()) return kept->second.count;
     }
     std::vector<Param> params;
     const std::string text = f.period ? "select count(*) from (" + Matching(f, params) + ")"
                                       : "select count(*) from orders where 1=1 " + f.text;
     if (!f.period) params.assign(f.values.begin(), f.values.end());
-    Guard guard(*this, "CountOrders");
-    if (!guard) return 0;
     const bool fresh = !orderIndex_ || orderIndex_->countsState != state;
     if (fresh) KeepOrderChangeCount(db_);
-    const OrderStamp stamp = fresh ? ReadOrderStamp(db_) : OrderStamp{};
+    const OrderStamp stamp = ReadOrderStamp(db_);
     Result r;
     Run(db_, text, params, &r);
     if (CodeResult(db_, r.rc, "CountOrders") != SQLITE_OK || r.rows.empty()) return 0;
@@ -757,12 +889,20 @@ int CClientDb::CountOrders(int mode, std::string_view filterName, std::string_vi
     // Kept under the state read before counting: a change meanwhile moved the
     // state on, so this count is never served for it.
     if (!orderIndex_) orderIndex_ = std::make_shared<OrderTextIndex>();
+    OrderTextIndex* kept = orderIndex_.get();
     if (fresh) {
-        orderIndex_->counts.clear();
-        orderIndex_->countsState = state;
-        orderIndex_->countsStamp = stamp;
+        kept->counts.clear();
+        kept->countsState = state;
+        kept->countsStamp = stamp;
+        kept->countsExact = stamp.valid();
     }
-    orderIndex_->counts[key] = count;
+    // Counted while an order changed: the count holds it, the stamp does not.
+    if (stamp != kept->countsStamp || ReadOrderStamp(db_) != stamp) kept->countsExact = false;
+    kept->counts[key] = {count, mode, tab, std::string(filterName), std::string(value), std::string(end)};
+    // The orders' compared values beside the counts, read once, let a change
+    // of some orders move the counts without counting again.
+    if (kept->countsExact && stamp.rows && !(kept->exact && kept->stamp == stamp))
+        KeepOrderRows(db_, orderIndex_, kept->texts, state, stamp);
     return count;
 }
 

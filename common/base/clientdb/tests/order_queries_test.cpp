@@ -215,10 +215,12 @@ TEST_F(ClientDbOrderList, KeptViewsFollowOrderChangesOnly) {
                 }
                 out += "= " + std::to_string(d.CountOrders(1, "备注", value, "", tab)) + "\n";
             }
-        for (const auto& [mode, name, value, tab] :
-             {std::make_tuple(1, "付款方式", "现金", 0), std::make_tuple(1, "付款状态", "未付款", 0),
-              std::make_tuple(1, "审核状态", "未审核", 2), std::make_tuple(0, "所有订单", "", 0)})
-            out += std::to_string(d.CountOrders(mode, name, value, "", tab)) + " ";
+        for (const auto& [mode, name, value, end, tab] :
+             {std::make_tuple(1, "付款方式", "现金", "", 0), std::make_tuple(1, "付款状态", "未付款", "", 0),
+              std::make_tuple(1, "审核状态", "未审核", "", 2), std::make_tuple(0, "所有订单", "", "", 0),
+              std::make_tuple(0, "本日订单", "2014-05-06", "2014-05-06", 0),
+              std::make_tuple(1, "下单时间", "2014-05-02", "2014-05-04", 0)})
+            out += std::to_string(d.CountOrders(mode, name, value, end, tab)) + " ";
         return out;
     };
     const auto bulk = [](const char* prefix, int count) {
@@ -303,6 +305,16 @@ TEST_F(ClientDbOrderList, KeptViewsFollowOrderChangesOnly) {
         {"an order below the newest rowid",
          [&] { rawWrite("insert into orders(rowid,OrderNo,order_date,Remarks) values(-1,'I','2014-05-06','甲')"); },
          "H I ", 2, kBuilt},
+        {"a pay way and a date of other types",
+         [&] {
+             rawWrite("update orders set PayWay=cast('1' as blob), order_date=cast('2014-05-06 11:00:00' as blob) "
+                      "where OrderNo='H'");
+             rawWrite("update orders set PayState=NULL, PayWay='12', order_date=NULL where OrderNo='I'");
+         },
+         "H I ", 2, kRead},
+        {"and back", [&] { rawWrite("update orders set PayWay='1', PayState='4', order_date='2014-05-06' where "
+                                    "OrderNo in ('H','I')"); },
+         nullptr, 4, kRead},
         {"1,500 orders, another process", [&] { byAnotherProcess(bulk("J", 1500)); }, nullptr, -1, kRead},
         {"a vacuum", [&] { rawWrite("vacuum"); }, nullptr, -1, kBuilt},
         {"2,100 orders, another connection", [&] { rawWrite(bulk("K", 2100)); }, nullptr, -1, kBuilt},
