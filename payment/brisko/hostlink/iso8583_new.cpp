@@ -61,26 +61,117 @@ bool slotInside(const IsoTableEntry& row, const IsoTableSlot& s) {
     return s.offset + storedBytes(row, s.length) <= kIsoTableStorage;
 }
 
-// n characters into (n + 1) / 2 bytes by the nibble rule, an odd last one
-// followed by a 0 nibble; runs of 0x30-0x3F a block at a time.
-void packNibbles(std::uint8_t* at, const char* s, int n) {
-    int i = 0;
 #if defined(__SSE2__)
-    while (i + 16 <= n && codec::PackSixteenBcd(s + i, at + i / 2)) i += 16;
+// The nibble rule for sixteen characters of any value at once (compared as
+// signed bytes, as the rule compares chars): the nibbles, one a byte.
+inline __attribute__((always_inline)) __m128i sixteenNibbles(const char* s) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i fromDigit = _mm_cmpgt_epi8(x, _mm_set1_epi8('0' - 1));
+    const __m128i fromUpper = _mm_cmpgt_epi8(x, _mm_set1_epi8('A' - 1));
+    // 48 taken off, or 55 from 'A' on; from 'a' the rule takes 87, the same low nibble as 55.
+    const __m128i take = _mm_add_epi8(_mm_set1_epi8(48), _mm_and_si128(fromUpper, _mm_set1_epi8(7)));
+    return _mm_and_si128(_mm_and_si128(_mm_sub_epi8(x, take), _mm_set1_epi8(0x0F)), fromDigit);
+}
 #endif
-    while (i + 8 <= n && codec::PackEightBcd(s + i, at + i / 2, false)) i += 8;
-    if (i + 4 <= n && codec::kBlocksLittleEndian) {
-        std::uint32_t x;
-        std::memcpy(&x, s + i, 4);
-        if ((x & 0xF0F0F0F0u) == 0x30303030u) {
-            x &= 0x0F0F0F0Fu;  // bytes a b c d: ab, cd
-            at[i / 2] = static_cast<std::uint8_t>((x & 0xFF) << 4 | (x >> 8 & 0xFF));
-            at[i / 2 + 1] = static_cast<std::uint8_t>((x >> 16 & 0xFF) << 4 | x >> 24);
-            i += 4;
-        }
+
+// Sixteen characters into eight bytes by the nibble rule.
+inline __attribute__((always_inline)) void packSixteen(const char* s, std::uint8_t* out) {
+#if defined(__SSE2__)
+    codec::PackSixteenNibbles(sixteenNibbles(s), out);
+#else
+    for (int i = 0; i < 16; i += 2) out[i / 2] = static_cast<std::uint8_t>(nibbleOf(s[i]) << 4 | nibbleOf(s[i + 1]));
+#endif
+}
+
+// Up to 32 bytes without a call: two overlapping moves from 16 on.
+void copyUpTo32(std::uint8_t* to, const char* from, int n) {
+    const auto* f = reinterpret_cast<const std::uint8_t*>(from);
+    if (n > 16) {
+        std::memcpy(to, f, 16);
+        std::memcpy(to + n - 16, f + n - 16, 16);
+    } else {
+        codec::CopyFieldBytes(to, f, static_cast<std::size_t>(n));
     }
-    for (; i + 1 < n; i += 2) at[i / 2] = static_cast<std::uint8_t>(nibbleOf(s[i]) << 4 | nibbleOf(s[i + 1]));
-    if (i < n) at[i / 2] = static_cast<std::uint8_t>(nibbleOf(s[i]) << 4);
+}
+
+// n characters into (n + 1) / 2 bytes by the nibble rule, an odd last one
+// followed by a 0 nibble; sixteen at a time, the last block overlapping the
+// one before it, a short run through a zeroed block.
+void packNibbles(std::uint8_t* at, const char* s, int n) {
+    if (n >= 16) {
+        const int even = n & ~1;
+        int i = 0;
+        for (; i + 16 <= even; i += 16) packSixteen(s + i, at + i / 2);
+        if (i < even) packSixteen(s + even - 16, at + (even - 16) / 2);
+        if (n & 1) at[even / 2] = static_cast<std::uint8_t>(nibbleOf(s[even]) << 4);
+    } else if (n > 0) {
+        char block[16] = {};
+        codec::CopyFieldBytes(reinterpret_cast<std::uint8_t*>(block), reinterpret_cast<const std::uint8_t*>(s),
+                              static_cast<std::size_t>(n));
+        std::uint8_t packed[8];
+        packSixteen(block, packed);
+        codec::CopyFieldBytes(at, packed, static_cast<std::size_t>((n + 1) / 2));
+    }
+}
+
+// `given` characters padded with 0 nibbles to `full`, on the right or (with
+// `right`) on the left: up to 32 in a zeroed block (a NUL's nibble is 0).
+void packDigits(std::uint8_t* at, const char* s, int given, int full, bool right) {
+    const int pad = full - given;
+    if (static_cast<unsigned>(full) <= 32) {
+        alignas(16) char block[32] = {};
+        copyUpTo32(reinterpret_cast<std::uint8_t*>(block) + (right ? pad : 0), s, given);
+        std::uint8_t packed[16];
+        packSixteen(block, packed);
+        if (full > 16) packSixteen(block + 16, packed + 8);
+        codec::CopyFieldBytes(at, packed, (static_cast<std::size_t>(full) + 1) / 2);
+        return;
+    }
+    if (!right) {
+        packNibbles(at, s, given);
+        if (pad) std::memset(at + (given + 1) / 2, 0, static_cast<std::size_t>((full + 1) / 2 - (given + 1) / 2));
+        return;
+    }
+    if (pad / 2) std::memset(at, 0, static_cast<std::size_t>(pad / 2));
+    at += pad / 2;
+    if (pad % 2) {
+        *at++ = nibbleOf(s[0]);
+        packNibbles(at, s + 1, given - 1);
+    } else {
+        packNibbles(at, s, given);
+    }
+}
+
+// n hexadecimal characters from (n + 1) / 2 bytes, writing exactly n; runs
+// under eight as two overlapping moves of four (or one of two).
+inline __attribute__((always_inline)) void hexOf(char* out, const std::uint8_t* b, int n) {
+    const int even = n & ~1;
+    int i = 0;
+    if (even < 8) {
+        if (even >= 4) {
+            std::memcpy(out, kBytes.hex[b[0]], 2);
+            std::memcpy(out + 2, kBytes.hex[b[1]], 2);
+            std::memcpy(out + even - 4, kBytes.hex[b[even / 2 - 2]], 2);
+            std::memcpy(out + even - 2, kBytes.hex[b[even / 2 - 1]], 2);
+        } else if (even) {
+            std::memcpy(out, kBytes.hex[b[0]], 2);
+        }
+        if (n & 1) out[even] = kBytes.hex[b[even / 2]][0];
+        return;
+    }
+#if defined(__SSE2__)
+    if (even >= 16) {
+        for (; i + 16 <= even; i += 16) codec::UnpackEightHex(b + i / 2, out + i);
+        if (i < even) codec::UnpackEightHex(b + (even - 16) / 2, out + even - 16);
+        i = even;
+    }
+#endif
+    if (even - i >= 8 && codec::UnpackFourHex(b + i / 2, out + i)) {
+        (void)codec::UnpackFourHex(b + (even - 8) / 2, out + even - 8);
+        i = even;
+    }
+    for (; i < even; i += 2) std::memcpy(out + i, kBytes.hex[b[i / 2]], 2);
+    if (n & 1) out[even] = kBytes.hex[b[even / 2]][0];
 }
 
 // TrimRight then TrimLeft of a text of at most `length` bytes followed by a NUL.
@@ -92,6 +183,32 @@ void trimBlanks(char* text, int length) {
     int start = 0;
     while (text[start] == ' ') ++start;
     if (start) std::memmove(text, text + start, static_cast<std::size_t>(len - start + 1));
+}
+
+// The same for a copy of the `length` (up to 32) bytes at `from` into text,
+// read from the storage sixteen at a time: where the first NUL is, where the
+// blanks end and start, as bit masks.
+void trimCopied(char* text, const std::uint8_t* from, int length) {
+#if defined(__SSE2__)
+    const __m128i nul = _mm_setzero_si128(), blank = _mm_set1_epi8(' ');
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+    const auto mask = [](__m128i lo, __m128i hi) {
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(lo)) | static_cast<std::uint32_t>(_mm_movemask_epi8(hi)) << 16;
+    };
+    const std::uint32_t within = length >= 32 ? ~0u : (1u << length) - 1;
+    const std::uint32_t nuls = mask(_mm_cmpeq_epi8(a, nul), _mm_cmpeq_epi8(b, nul)) & within;
+    const int len = nuls ? __builtin_ctz(nuls) : length;
+    const std::uint32_t before = len >= 32 ? ~0u : (1u << len) - 1;
+    const std::uint32_t words = ~mask(_mm_cmpeq_epi8(a, blank), _mm_cmpeq_epi8(b, blank)) & before;
+    const int end = words ? 32 - __builtin_clz(words) : 0;
+    text[end] = '\0';
+    const int start = words ? __builtin_ctz(words) : 0;
+    if (start) std::memmove(text, text + start, static_cast<std::size_t>(end - start + 1));
+#else
+    (void)from;
+    trimBlanks(text, length);
+#endif
 }
 
 // Bit i for each of slots 0-63 whose present flag is 1, so Pack visits the set
@@ -125,23 +242,10 @@ std::uint64_t presentSlots(const IsoTableMessage& msg) {
 
 }  // namespace
 
-void CISO8583_NEW::asc_to_bcd(std::uint8_t* dst, const char* src, int count) {
-    for (int i = 0; i < count; ++i) {
-        const std::uint8_t nib = nibbleOf(src[i]);
-        if (i % 2 == 0) dst[i / 2] = static_cast<std::uint8_t>(nib << 4);
-        else dst[i / 2] = static_cast<std::uint8_t>(dst[i / 2] | nib);
-    }
-}
+void CISO8583_NEW::asc_to_bcd(std::uint8_t* dst, const char* src, int count) { packNibbles(dst, src, count); }
 
 void CISO8583_NEW::bcd_to_asc(char* dst, const std::uint8_t* src, int count) {
-    int i = 0;
-#if defined(__SSE2__)
-    for (; i + 16 <= count; i += 16) codec::UnpackEightHex(src + i / 2, dst + i);
-#endif
-    for (; i + 8 <= count && codec::UnpackFourHex(src + i / 2, dst + i); i += 8) {
-    }
-    for (; i + 1 < count; i += 2) std::memcpy(dst + i, kBytes.hex[src[i / 2]], 2);
-    if (i < count) dst[i] = kBytes.hex[src[i / 2]][0];
+    if (count > 0) hexOf(dst, src, count);
 }
 
 namespace {
@@ -169,25 +273,26 @@ void CISO8583_NEW::ClearFields(IsoTableMessage& msg) const {
 int CISO8583_NEW::SetField(IsoTableMessage& msg, int field, const char* data, int len) const {
     if (len == 0) return 0;
     if (!data || len < 0) return -1;
-    if (field == 0) {
+    if (static_cast<unsigned>(field) - 2u > 126u) {
+        if (field != 0) return -1;
         // The type is 4 characters; a shorter text is not read past its end.
         std::memset(msg.msgType, 0, sizeof msg.msgType);
         std::memcpy(msg.msgType, data, len < 4 ? len : 4);
         return 0;
     }
-    if (field < 2 || field > 128) return -1;
     const IsoTableEntry& row = IsoTableFields[field - 1];
     const int given = static_cast<std::uint32_t>(len) > row.max ? static_cast<int>(row.max) : len;
     const int full = row.lenKind == IsoLenKind::Fixed ? static_cast<int>(row.max) : given;
-    if (msg.used < 0 || msg.used + full >= kIsoTableStorage) return -1;
+    const int used = msg.used;
+    if (used < 0 || used + full >= kIsoTableStorage) return -1;
 
     // The padded value goes straight into the storage: text rows padded with
     // blanks, packed rows a nibble pair from each two characters, padded with 0 nibbles.
     IsoTableSlot& slot = msg.slots[field - 1];
     slot.present = 1;
     slot.length = static_cast<std::int16_t>(full);
-    slot.offset = msg.used;
-    std::uint8_t* at = msg.storage + msg.used;
+    slot.offset = used;
+    std::uint8_t* at = msg.storage + used;
     const int pad = full - given;
     switch (row.packing) {
         case IsoPacking::TextLeft:
@@ -199,22 +304,11 @@ int CISO8583_NEW::SetField(IsoTableMessage& msg, int field, const char* data, in
             codec::CopyFieldBytes(at + pad, reinterpret_cast<const std::uint8_t*>(data), static_cast<std::size_t>(given));
             break;
         case IsoPacking::BcdLeft:
-            packNibbles(at, data, given);
-            for (int b = (given + 1) / 2; b < (full + 1) / 2; ++b) at[b] = 0;
+        case IsoPacking::BcdRight:
+            packDigits(at, data, given, full, row.packing == IsoPacking::BcdRight);
             break;
-        case IsoPacking::BcdRight: {
-            std::uint8_t* b = at;
-            for (int z = 0; z < pad / 2; ++z) *b++ = 0;
-            if (pad % 2) {
-                *b++ = nibbleOf(data[0]);
-                packNibbles(b, data + 1, given - 1);
-            } else {
-                packNibbles(b, data, given);
-            }
-            break;
-        }
     }
-    msg.used = static_cast<std::int16_t>(msg.used + storedBytes(row, full));
+    msg.used = static_cast<std::int16_t>(used + storedBytes(row, full));
     return 0;
 }
 
@@ -227,53 +321,79 @@ int CISO8583_NEW::GetField(const IsoTableMessage& msg, int field, char* out, std
         return 4;
     }
     out[0] = '\0';
-    if (field < 2 || field > 128) return -1;
+    if (static_cast<unsigned>(field) - 2u > 126u) return -1;
     const IsoTableEntry& row = IsoTableFields[field - 1];
     const IsoTableSlot& slot = msg.slots[field - 1];
     if (slot.present != 1 || !slotInside(row, slot)) return -1;
-    if (static_cast<std::size_t>(slot.length) >= outSize) return -1;
+    const int length = slot.length;
+    if (static_cast<std::size_t>(length) >= outSize) return -1;
+    const std::uint8_t* from = msg.storage + slot.offset;
     if (isPacked(row.packing)) {
         // Hexadecimal characters: nothing to trim.
-        bcd_to_asc(out, msg.storage + slot.offset, slot.length);
-        out[slot.length] = '\0';
-    } else {
-        std::memcpy(out, msg.storage + slot.offset, static_cast<std::size_t>(slot.length));
-        out[slot.length] = '\0';
-        trimBlanks(out, slot.length);
+        if (length > 0) hexOf(out, from, length);
+        out[length] = '\0';
+        return length;
     }
-    return slot.length;
+    codec::CopyFieldBytes(reinterpret_cast<std::uint8_t*>(out), from, static_cast<std::size_t>(length));
+    out[length] = '\0';
+    if (length <= 32 && slot.offset + 32 <= kIsoTableStorage) trimCopied(out, from, length);
+    else trimBlanks(out, length);
+    return length;
 }
+
+namespace {
+// Each byte's bits in the other order: bit i of a slot mask becomes the
+// bitmap's bit for field i + 1 (the first field in a byte's high bit).
+std::uint64_t bitmapOf(std::uint64_t slots) {
+    slots = (slots >> 1 & 0x5555555555555555ull) | (slots & 0x5555555555555555ull) << 1;
+    slots = (slots >> 2 & 0x3333333333333333ull) | (slots & 0x3333333333333333ull) << 2;
+    return (slots >> 4 & 0x0F0F0F0F0F0F0F0Full) | (slots & 0x0F0F0F0F0F0F0F0Full) << 4;
+}
+
+void putBitmap(std::uint8_t* at, std::uint64_t slots) {
+    const std::uint64_t bits = bitmapOf(slots);
+    if (codec::kBlocksLittleEndian) {
+        std::memcpy(at, &bits, 8);
+    } else {
+        for (int b = 0; b < 8; ++b) at[b] = static_cast<std::uint8_t>(bits >> 8 * b);
+    }
+}
+}  // namespace
 
 int CISO8583_NEW::Pack(std::uint8_t* out, std::size_t outSize, const IsoTableMessage& msg) const {
     if (!out || outSize < 10) return -1;
-    asc_to_bcd(out, msg.msgType, 4);
-    std::uint8_t* bitmap = out + 2;
-    std::memset(bitmap, 0, 8);
+    out[0] = static_cast<std::uint8_t>(nibbleOf(msg.msgType[0]) << 4 | nibbleOf(msg.msgType[1]));
+    out[1] = static_cast<std::uint8_t>(nibbleOf(msg.msgType[2]) << 4 | nibbleOf(msg.msgType[3]));
     std::size_t pos = 10;
     // Fields 2-64 in rising order: slot 0 (the bitmap's own field) is never packed.
-    for (std::uint64_t set = presentSlots(msg) & ~std::uint64_t{1}; set; set &= set - 1) {
-        const int n = __builtin_ctzll(set) + 1;
-        const IsoTableSlot& slot = msg.slots[n - 1];
-        const IsoTableEntry& row = IsoTableFields[n - 1];
-        if (!slotInside(row, slot)) return -1;
-        bitmap[(n - 1) / 8] |= static_cast<std::uint8_t>(0x80 >> ((n - 1) % 8));
-        if (row.lenKind != IsoLenKind::Fixed) {
-            // "%02ld" or "%04ld" of the length, packed: the maxima keep it within the width.
-            const auto v = static_cast<unsigned>(slot.length);  // not negative: the slot lies inside
-            if (row.lenKind == IsoLenKind::LL) {
-                if (outSize - pos < 1) return -1;
-                out[pos++] = kBytes.bcd[v % 100];
-            } else {
-                if (outSize - pos < 2) return -1;
-                out[pos++] = kBytes.bcd[v / 100 % 100];
-                out[pos++] = kBytes.bcd[v % 100];
-            }
+    // The bitmap is written once; a refusal leaves it as far as the fields went.
+    const std::uint64_t present = presentSlots(msg) & ~std::uint64_t{1};
+    for (std::uint64_t set = present; set; set &= set - 1) {
+        const int i = __builtin_ctzll(set);
+        const IsoTableSlot& slot = msg.slots[i];
+        const IsoTableEntry& row = IsoTableFields[static_cast<std::size_t>(i)];
+        if (!slotInside(row, slot)) {
+            putBitmap(out + 2, present & ((std::uint64_t{1} << i) - 1));
+            return -1;
         }
+        const auto v = static_cast<unsigned>(slot.length);  // not negative: the slot lies inside
         const std::size_t bytes = static_cast<std::size_t>(storedBytes(row, slot.length));
-        if (bytes > outSize - pos) return -1;
+        const auto prefix = static_cast<std::size_t>(row.lenKind);  // "%02ld" or "%04ld" packed: 1 or 2 bytes
+        if (prefix + bytes > outSize - pos) {
+            // As far as it goes, as the parts would have been written one after the other.
+            putBitmap(out + 2, present & ((std::uint64_t{2} << i) - 1));
+            if (prefix > outSize - pos) return -1;
+            if (prefix == 2) out[pos++] = kBytes.bcd[v / 100 % 100];
+            if (prefix) out[pos++] = kBytes.bcd[v % 100];
+            return -1;
+        }
+        if (prefix == 2) out[pos++] = kBytes.bcd[v / 100 % 100];
+        if (prefix) out[pos++] = kBytes.bcd[v % 100];
         codec::CopyFieldBytes(out + pos, msg.storage + slot.offset, bytes);
         pos += bytes;
     }
+    std::uint8_t* bitmap = out + 2;
+    putBitmap(bitmap, present);
     const IsoTableSlot& mac = msg.slots[127];
     if (mac.present == 1) {
         // Field 128 goes out as bit 64 with 8 bytes; it stores 4, the rest are zeros.
@@ -282,7 +402,6 @@ int CISO8583_NEW::Pack(std::uint8_t* out, std::size_t outSize, const IsoTableMes
         const std::size_t stored = static_cast<std::size_t>(storedBytes(row, mac.length));
         bitmap[7] |= 0x01;
         if (8 > outSize - pos) {
-            // As far as it goes, as the bytes would have been written one part after the other.
             if (stored > outSize - pos) return -1;
             codec::CopyFieldBytes(out + pos, msg.storage + mac.offset, stored);
             return -1;
@@ -307,41 +426,47 @@ int CISO8583_NEW::unpackInto(const std::uint8_t* in, std::size_t len, IsoTableMe
     std::memcpy(msg.msgType, kBytes.hex[in[0]], 2);
     std::memcpy(msg.msgType + 2, kBytes.hex[in[1]], 2);
     msg.msgType[4] = '\0';
-    const std::uint8_t* bitmap = in + 2;
+    // Set bits only, lowest field first (field 1 in the first byte's high bit);
+    // bit 1 (a second bitmap) is not read.
+    std::uint64_t bits = 0;
+    if (codec::kBlocksLittleEndian) {
+        std::memcpy(&bits, in + 2, 8);
+        bits = __builtin_bswap64(bits);
+    } else {
+        for (int b = 0; b < 8; ++b) bits = bits << 8 | in[2 + b];
+    }
+    bits &= ~(std::uint64_t{1} << 63);
     std::size_t pos = 10;
     int used = 0;
-    // Set bits only, lowest field first; bit 1 (a second bitmap) is not read.
-    for (int at = 0; at < 8; ++at)
-        for (unsigned bits = at == 0 ? bitmap[0] & 0x7Fu : bitmap[at]; bits;) {
-            const int k = __builtin_clz(bits) - 24;
-            bits &= ~(0x80u >> k);
-            const int n = 8 * at + k + 1;
-            const IsoTableEntry& row = IsoTableFields[n - 1];
-            int length = static_cast<int>(row.max);
-            if (row.lenKind == IsoLenKind::LL) {
-                if (len - pos < 1) return -1;
-                length = kBytes.decimal[in[pos]];
-                if (length < 0 || static_cast<std::uint32_t>(length) > row.max) return -1;
-                pos += 1;
-            } else if (row.lenKind != IsoLenKind::Fixed) {
-                if (len - pos < 2) return -1;
-                const int hi = kBytes.decimal[in[pos]], lo = kBytes.decimal[in[pos + 1]];
-                if (hi < 0 || lo < 0) return -1;
-                length = hi * 100 + lo;
-                if (static_cast<std::uint32_t>(length) > row.max) return -1;
-                pos += 2;
-            }
-            if (length + used >= kIsoTableUnpackLimit) return -1;
-            const int bytes = storedBytes(row, length);
-            if (len - pos < static_cast<std::size_t>(bytes)) return -1;
-            IsoTableSlot& slot = msg.slots[n - 1];
-            slot.length = static_cast<std::int16_t>(length);
-            slot.offset = used;
-            codec::CopyFieldBytes(msg.storage + used, in + pos, static_cast<std::size_t>(bytes));
-            slot.present = 1;
-            used += bytes;
-            pos += bytes;
+    while (bits) {
+        const int i = __builtin_clzll(bits);  // field i + 1
+        bits &= ~(std::uint64_t{1} << (63 - i));
+        const IsoTableEntry& row = IsoTableFields[static_cast<std::size_t>(i)];
+        int length = static_cast<int>(row.max);
+        if (row.lenKind == IsoLenKind::LL) {
+            if (len - pos < 1) return -1;
+            length = kBytes.decimal[in[pos]];
+            if (length < 0 || static_cast<std::uint32_t>(length) > row.max) return -1;
+            pos += 1;
+        } else if (row.lenKind != IsoLenKind::Fixed) {
+            if (len - pos < 2) return -1;
+            const int hi = kBytes.decimal[in[pos]], lo = kBytes.decimal[in[pos + 1]];
+            if ((hi | lo) < 0) return -1;
+            length = hi * 100 + lo;
+            if (static_cast<std::uint32_t>(length) > row.max) return -1;
+            pos += 2;
         }
+        if (length + used >= kIsoTableUnpackLimit) return -1;
+        const int bytes = storedBytes(row, length);
+        if (len - pos < static_cast<std::size_t>(bytes)) return -1;
+        IsoTableSlot& slot = msg.slots[i];
+        slot.length = static_cast<std::int16_t>(length);
+        slot.offset = used;
+        codec::CopyFieldBytes(msg.storage + used, in + pos, static_cast<std::size_t>(bytes));
+        slot.present = 1;
+        used += bytes;
+        pos += bytes;
+    }
     msg.used = static_cast<std::int16_t>(used);
     return 0;
 }

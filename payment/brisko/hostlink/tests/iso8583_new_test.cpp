@@ -96,6 +96,31 @@ TEST(IsoTable, BlocksKeepTheNibbleRuleAtEveryLength) {
     }
 }
 
+// Any byte at any place of a packed value, left- or right-aligned, short or
+// long, padded or not, stores as the one-by-one rule gives.
+TEST(IsoTable, EveryByteKeepsTheNibbleRuleOnBothSides) {
+    const auto nibble = [](char c) { return c >= 'a' ? (c - 87) & 15 : c >= 'A' ? (c - 55) & 15 : c >= '0' ? (c - 48) & 15 : 0; };
+    const CISO8583_NEW c;
+    for (const int field : {60, 43, 98, 95, 56}) {  // left, left padded, right padded short and long, right unpadded
+        const IsoTableEntry& row = IsoTableFields[field - 1];
+        for (const int n : {1, 7, 15, 16, 17, 31, 32, 33, 40}) {
+            if (n > int(row.max)) continue;
+            const int full = row.lenKind == IsoLenKind::Fixed ? int(row.max) : n;
+            const int pad = row.packing == IsoPacking::BcdRight ? full - n : 0;
+            for (int b = 0; b < 256; ++b) {
+                std::string text;
+                for (int i = 0; i < n; ++i) text += "9876543210FEDCBAfedcba"[(i * 7) % 22];
+                text[std::size_t(b % n)] = char(b);
+                Bytes expected(std::size_t(full + 1) / 2, 0);
+                for (int i = 0; i < n; ++i) expected[std::size_t(pad + i) / 2] |= std::uint8_t(nibble(text[std::size_t(i)]) << ((pad + i) % 2 ? 0 : 4));
+                IsoTableMessage m{};
+                ASSERT_EQ(c.SetField(m, field, text.data(), n), 0);
+                ASSERT_EQ(Bytes(m.storage, m.storage + expected.size()), expected) << field << " " << n << " " << b;
+            }
+        }
+    }
+}
+
 TEST(IsoTable, TrimsBlanksAndClearsTheFreedBytes) {
     char t[8] = "  ab  ";
     CISO8583_NEW::TrimRight(t);
@@ -132,6 +157,44 @@ TEST_F(Codec, EdgeCasesOfSetAndGet) {
     EXPECT_EQ(len, -1);
     EXPECT_EQ(get(msg, 3, &len), "");
     EXPECT_EQ(len, -1);
+}
+
+// Text rows read back without their outer blanks and cut at a NUL, at every
+// length up to past 32, and for a value at the storage's very end.
+TEST_F(Codec, TextsReadBackTrimmedAtEveryLengthAndPlace) {
+    const auto trimmed = [](std::string v) {
+        v = v.substr(0, v.find('\0'));
+        v.erase(v.find_last_not_of(' ') + 1);
+        return v.substr(std::min(v.size(), v.find_first_not_of(' ')));
+    };
+    for (const bool atTheEnd : {false, true}) {
+        for (int n = 1; n <= 40; ++n) {
+            for (const int shape : {0, 1, 2, 3}) {  // as is, blanks around, a NUL inside, only blanks
+                std::string v;
+                for (int i = 0; i < n; ++i) v += char('a' + i % 26);
+                if (shape == 1) v = std::string(std::size_t(n / 3), ' ') + v.substr(0, std::size_t(n - n / 3 - n / 4)) + std::string(std::size_t(n / 4), ' ');
+                if (shape == 2) v[std::size_t(n / 2)] = '\0';
+                if (shape == 3) v = std::string(std::size_t(n), ' ');
+                SCOPED_TRACE(::testing::Message() << n << " shape " << shape << (atTheEnd ? " at the end" : ""));
+                msg = IsoTableMessage{};
+                if (atTheEnd) {
+                    set(62, std::string(999, 'x'));
+                    set(63, std::string(999, 'y'));
+                    set(61, std::string(std::size_t(48 - n), 'z'));  // the value ends 2 bytes short of the storage's end
+                }
+                set(62 - int(atTheEnd) * 15, v);  // field 47 takes the last bytes
+                int len = 0;
+                EXPECT_EQ(get(msg, 62 - int(atTheEnd) * 15, &len), trimmed(v));
+                EXPECT_EQ(len, n);
+            }
+        }
+    }
+    // A right-aligned row's padding is read away too, short of 32 and past it.
+    msg = IsoTableMessage{};
+    set(42, "12345");
+    EXPECT_EQ(get(msg, 42), "12345");
+    set(90, "AB CD");
+    EXPECT_EQ(get(msg, 90), "AB CD");
 }
 
 TEST_F(Codec, PacksPrefixesInOrderAndTheLastValueOfAField) {
