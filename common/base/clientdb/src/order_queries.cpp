@@ -42,6 +42,9 @@ struct OrderTextIndex {
         std::string text;
         std::vector<std::uint32_t> at, length;  // length kNull: the value is NULL
         std::vector<bool> utf8;
+        // Searched columns: every value written into `text` (old ones of a
+        // changed order too), by where it starts and whose it is.
+        std::vector<std::uint32_t> starts, owners;
         std::string_view value(std::size_t row) const {
             return {text.data() + at[row], length[row] == kNull ? 0 : length[row]};
         }
@@ -407,11 +410,15 @@ void AddSlot(OrderTextIndex& index, long long rowid) {
     for (OrderTextIndex::Column& col : index.columns) add(col);
 }
 
-void SetValue(OrderTextIndex::Column& col, std::size_t slot, sqlite3_stmt* st, int at) {
+void SetValue(OrderTextIndex::Column& col, std::size_t slot, sqlite3_stmt* st, int at, bool searched) {
     // NULL is the one value without a text.
     const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, at));
     const std::string_view v(t ? t : "", t ? static_cast<std::size_t>(sqlite3_column_bytes(st, at)) : 0);
     col.at[slot] = static_cast<std::uint32_t>(col.text.size());
+    if (searched) {
+        col.starts.push_back(col.at[slot]);
+        col.owners.push_back(static_cast<std::uint32_t>(slot));
+    }
     col.length[slot] = t ? static_cast<std::uint32_t>(v.size()) : OrderTextIndex::kNull;
     col.utf8[slot] = detail::GbkLikePattern::IsUtf8(v);
     col.text.append(v);
@@ -421,7 +428,7 @@ void SetValue(OrderTextIndex::Column& col, std::size_t slot, sqlite3_stmt* st, i
 void ReadSlot(OrderTextIndex& index, std::size_t slot, sqlite3_stmt* st, int first) {
     // The type before the text: reading a blob as text makes it one.
     index.dateTypes[slot] = static_cast<std::uint8_t>(sqlite3_column_type(st, first));
-    SetValue(index.dates, slot, st, first);
+    SetValue(index.dates, slot, st, first, false);
     index.dateKeys[slot] = DateKey(index.dates.value(slot));
     std::uint8_t* choice = &index.choices[slot * kChoiceCount];
     for (std::size_t c = 0; c < kChoiceCount; ++c) {
@@ -433,7 +440,7 @@ void ReadSlot(OrderTextIndex& index, std::size_t slot, sqlite3_stmt* st, int fir
     index.tabs[slot] = static_cast<std::uint8_t>((choice[0] == '1' ? 1 : 0) | (choice[0] == '4' ? 2 : 0) |
                                                  (choice[4] == '0' ? 4 : 0));
     for (std::size_t c = 0; c < index.columns.size(); ++c)
-        SetValue(index.columns[c], slot, st, first + 1 + static_cast<int>(kChoiceCount + c));
+        SetValue(index.columns[c], slot, st, first + 1 + static_cast<int>(kChoiceCount + c), true);
 }
 
 // Reads the index's columns of every order, the searched texts too when
@@ -463,7 +470,11 @@ bool BuildIndex(sqlite3* db, OrderTextIndex& index, bool texts) {
     };
     reserve(index.dates);
     index.dates.text.reserve(expected * 19);
-    for (OrderTextIndex::Column& col : index.columns) reserve(col);
+    for (OrderTextIndex::Column& col : index.columns) {
+        reserve(col);
+        col.starts.reserve(expected);
+        col.owners.reserve(expected);
+    }
     // Every row takes a dozen calls, each of which locks the connection: held
     // once here, each of them only counts up the lock it already holds.
     const ConnectionHeld held(db);
@@ -659,6 +670,47 @@ void CarryOrderViews(sqlite3* db, OrderTextIndex& kept, std::pair<long long, lon
     if (counts && kept.countsStamp == stamp) kept.countsState = state;
 }
 
+// The longest run of the pattern's bytes that every text it takes holds as
+// they are: no wildcard byte ('_' may also be a GBK trail byte: left out all
+// the same) and no letter, which matches either case.
+std::string_view NeededBytes(std::string_view pattern) {
+    std::string_view best;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i <= pattern.size(); ++i) {
+        const char c = i < pattern.size() ? pattern[i] : '%';
+        if (c == '%' || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+            if (i - from > best.size()) best = pattern.substr(from, i - from);
+            from = i + 1;
+        }
+    }
+    return best;
+}
+
+// The slots whose present value in `col` holds `needed`, each once: one
+// search through the column's text instead of one match per order.
+std::vector<std::uint32_t> SlotsHolding(const OrderTextIndex::Column& col, std::string_view needed) {
+    std::vector<std::uint32_t> holding;
+    const char* const base = col.text.data();
+    const char* const end = base + col.text.size();
+    for (const char* from = base; from < end;) {
+        const void* found = memmem(from, static_cast<std::size_t>(end - from), needed.data(), needed.size());
+        if (!found) break;
+        const auto at = static_cast<std::uint32_t>(static_cast<const char*>(found) - base);
+        // The last value starting at or before the bytes found (empty ones before it).
+        const std::size_t k = static_cast<std::size_t>(
+            std::upper_bound(col.starts.begin(), col.starts.end(), at) - col.starts.begin() - 1);
+        const std::uint32_t slot = col.owners[k];
+        const std::uint32_t length = col.length[slot] == OrderTextIndex::kNull ? 0 : col.length[slot];
+        if (col.at[slot] == col.starts[k] && at + needed.size() <= col.starts[k] + length) {
+            holding.push_back(slot);
+            from = base + col.starts[k] + length;  // the rest of this value need not be searched
+        } else {
+            from = static_cast<const char*>(found) + 1;  // an old value, or across two
+        }
+    }
+    return holding;
+}
+
 // Walks the index newest first over the orders a scanning filter takes: their
 // count, and the rowids of those from `first` on, at most `most`, in `page`.
 std::size_t ScanIndex(const OrderTextIndex& index, const Filter& f, std::size_t first, std::size_t most,
@@ -666,10 +718,27 @@ std::size_t ScanIndex(const OrderTextIndex& index, const Filter& f, std::size_t 
     const OrderTextIndex::Column& col = index.columns[f.column];
     const std::uint8_t tabBit = f.tab == 1 ? 1 : f.tab == 4 ? 2 : f.tab == 2 ? 4 : 0;
     const detail::GbkLikePattern pattern(f.values[0]);
+    const auto takes = [&](std::uint32_t row) {
+        return !(index.tabs[row] & OrderTextIndex::kDead) && (!tabBit || (index.tabs[row] & tabBit)) &&
+               col.length[row] != OrderTextIndex::kNull && pattern.Matches(col.value(row), col.utf8[row]);
+    };
+    const std::string_view needed = NeededBytes(f.values[0]);
+    if (!needed.empty()) {
+        // Only the orders holding the bytes are matched, then put in the list's order.
+        std::vector<std::uint32_t> taken = SlotsHolding(col, needed);
+        taken.erase(std::remove_if(taken.begin(), taken.end(), [&](std::uint32_t row) { return !takes(row); }),
+                    taken.end());
+        if (page && first < taken.size()) {
+            const auto last = taken.begin() + static_cast<std::ptrdiff_t>(std::min(taken.size(), first + most));
+            std::partial_sort(taken.begin(), last, taken.end(), NewerFirst{index});
+            for (auto it = taken.begin() + static_cast<std::ptrdiff_t>(first); it != last; ++it)
+                page->push_back(index.rowids[*it]);
+        }
+        return taken.size();
+    }
     std::size_t count = 0;
     for (const std::uint32_t row : index.newestFirst) {
-        if (tabBit && !(index.tabs[row] & tabBit)) continue;
-        if (col.length[row] == OrderTextIndex::kNull || !pattern.Matches(col.value(row), col.utf8[row])) continue;
+        if (!takes(row)) continue;
         if (page && count >= first && count < first + most) page->push_back(index.rowids[row]);
         ++count;
     }

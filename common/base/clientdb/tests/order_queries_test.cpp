@@ -354,13 +354,16 @@ TEST_F(ClientDbOrderList, ContainsSearchesReadTextsAsLikeDoes) {
     add("E", "2014-05-06 08:00:00", "N", "1", "1", "12.00", "C", "");
     // 张's two bytes, but the first is the trail of the character before them.
     exec("update orders set Remarks=cast(x'78C8D5C5' as text) where OrderNo='E'");
+    // Texts side by side: what spans two of them is in neither.
+    add("F", "2014-05-06 07:00:00", "N", "1", "1", "12.00", "C", "12");
+    add("G", "2014-05-06 06:00:00", "N", "1", "1", "12.00", "C", "34");
     const struct {
         const char* value;
         int tab;
         const char* nos;
     } cases[] = {
-        {"", 0, "B A D E "}, {"ab", 0, "B A "}, {"a_c", 0, "A "}, {"a%x", 0, "B "},
-        {"张", 0, "D "},     {"ab", 1, "B "},   {"ab", 4, "A "},
+        {"", 0, "B A D E F G "}, {"ab", 0, "B A "}, {"a_c", 0, "A "}, {"a%x", 0, "B "}, {"张", 0, "D "},
+        {"ab", 1, "B "},         {"ab", 4, "A "},   {"23", 0, ""},    {"1%4", 0, ""},   {"_4", 0, "G "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
