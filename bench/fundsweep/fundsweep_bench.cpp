@@ -120,13 +120,18 @@ struct OnUiLoop {
     }
 };
 
-// The last request's body posted again and again, as it is.
-void RepostLast(benchmark::State& state, Folder& f) {
+// The last request's body posted again and again, as it is; `between` runs
+// untimed after each round.
+void RepostLast(benchmark::State& state, Folder& f, const std::function<void()>& between = nullptr) {
     const std::string body = f.fe.requests().back().body;
     for (auto _ : state) {
         std::string reply;
         char text[kHttpErrorTextSize] = {};
         if (fund::HttpPostJsonGlobal(f.fe.url(), body, reply, text) != 0) state.SkipWithError(text);
+        if (!between) continue;
+        state.PauseTiming();
+        between();
+        state.ResumeTiming();
     }
 }
 
@@ -259,6 +264,25 @@ void BM_Raw7016RoundTrip(benchmark::State& state) {
     RepostLast(state, f);
 }
 BENCHMARK(BM_Raw7016RoundTrip)->Unit(benchmark::kMillisecond);
+
+// The same exchange with the query page's rows painted between two rounds, as
+// they are between two clicks of 查询: the peer's and the poster's cores idle
+// for as long, which rounds posted back to back never meet.
+void BM_Raw7016BetweenPaints(benchmark::State& state) {
+    Folder f;
+    Shown s;
+    s.main->Tabs().SelectTab(1, 0, 1);
+    CFundsweepskfkcxdlg& page = *s.main->Query();
+    page.StartPicker().SetTime({2000, 1, 1});
+    page.OnQuery();
+    ui::PumpMessages();
+    RepostLast(state, f, [&] {
+        page.List().Invalidate(true);
+        page.PageLabel().Invalidate(true);
+        ui::PumpMessages();
+    });
+}
+BENCHMARK(BM_Raw7016BetweenPaints)->Unit(benchmark::kMillisecond);
 
 // 查询 on the query page until its 15 rows, label, pager and total are set
 // (the overlay on and off, the exchange on a worker, the list filled).
