@@ -31,7 +31,6 @@ bool CFundsweepbasedlg::OnCommand(unsigned id, unsigned code, ui::Hwnd control) 
     for (const auto& [button, step] : steps) {
         if (int(id) != button) continue;
         if (const auto to = remit::PageToQuery(step, m_nCurPage, m_nPageCount, bar_.box.GetWindowText())) {
-            EmptyList();
             m_nCurPage = *to;
             QueryPage();
         }

@@ -38,10 +38,10 @@ protected:
     bool OnEraseBkgnd(platform::ui::Dc&) override { return true; }
     void OnOK() override {}
     void OnCancel() override {}
-    // The bar's buttons: the page asked for is emptied, made current and queried.
+    // The bar's buttons: the page asked for is made current and queried.
     bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
     void ShowPageLabel(const std::string& text) { bar_.ShowLabel(text); }
-    virtual void EmptyList() {}
+    // Empties the list and shows the current page.
     virtual void QueryPage() {}
 
     CPagingBar bar_;

@@ -187,9 +187,17 @@ void COverlayWorker::Run() {
     }
 }
 
-int CFundsweepmaindlg::RunBehindOverlay(const std::function<int()>& job) {
+int CFundsweepmaindlg::RunBehindOverlay(const std::function<int()>& job, const std::function<void()>& meanwhile) {
     std::future<int> done;
     if (!worker_.Start(job, done)) done = std::async(std::launch::async, job);
+    if (meanwhile) {
+        try {
+            meanwhile();
+        } catch (...) {
+            done.wait();  // the job may hold the caller's locals
+            throw;
+        }
+    }
     // A reply within a frame is taken with the window as it is: disabling it
     // and enabling it again would only repaint every control before the rows.
     // A slower one shows the overlay, the loop woken by the reply itself, not

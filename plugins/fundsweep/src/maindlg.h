@@ -60,8 +60,9 @@ public:
     // How much of that frame RunBehindOverlay watches for the answer awake.
     static constexpr std::chrono::milliseconds kWatched{2};
     // Runs `job` on a worker; once it has taken longer than a frame, between
-    // SetBusy(false) and (true) with the UI thread pumping. Its result. UI thread.
-    int RunBehindOverlay(const std::function<int()>& job);
+    // SetBusy(false) and (true) with the UI thread pumping. `meanwhile` runs on
+    // the UI thread while the job is out, before any pump. Its result. UI thread.
+    int RunBehindOverlay(const std::function<int()>& job, const std::function<void()>& meanwhile = nullptr);
     // 7014 on the calling thread; the entry page shows the result.
     void LoadMerchantAccount();
     fund::MerchantAccountInfo Account() const;

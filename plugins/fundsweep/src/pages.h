@@ -229,7 +229,7 @@ protected:
     std::optional<platform::ui::Brush> OnCtlColor(platform::ui::Dc& dc, platform::ui::Window* child,
                                                   unsigned ctlColor) override;
     platform::ui::LResult WindowProc(const platform::ui::Message& msg) override;
-    void EmptyList() override;
+    void EmptyList();
     void QueryPage() override;
 
 private:

@@ -116,7 +116,6 @@ void CFundsweepskfkcxdlg::OnQuery() {
     }
     filter_.startTime = from.Text();
     filter_.endTime = to.Text();
-    EmptyList();
     m_nCurPage = 1;
     QueryPage();
 }
@@ -137,7 +136,9 @@ void CFundsweepskfkcxdlg::QueryPage() {
         q.pageSize = m_nPageSize;
         fund::PaymentPage page;
         std::string error;
-        const int rc = main_->RunBehindOverlay([&] { return fund::QueryPayments7016(q, page, error); });
+        // The old rows go while the query is on its way.
+        const int rc = main_->RunBehindOverlay([&] { return fund::QueryPayments7016(q, page, error); },
+                                               [this] { EmptyList(); });
         if (rc != 0) {
             ui::MessageBox(GetSafeHwnd(), error, "提示", ui::MB_OK | ui::MB_ICONERROR);
             ShowSum(0);

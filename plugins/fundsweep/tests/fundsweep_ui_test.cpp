@@ -436,6 +436,31 @@ TEST_F(FundUi, AWaitInsideAWaitBehindTheOverlayGetsItsOwnResult) {
     EXPECT_TRUE(main->IsWindowEnabled());
 }
 
+// The UI thread's own work runs while the job is out; when that work throws,
+// the throw waits for the job, which may still hold the caller's locals.
+TEST_F(FundUi, TheUiThreadsWorkRunsWhileTheJobIsOut) {
+    Open();
+    std::atomic<bool> meanwhileRan{false}, jobEnded{false};
+    const int rc = main->RunBehindOverlay(
+        [&] {
+            for (int i = 0; i < 3000 && !meanwhileRan; ++i) std::this_thread::sleep_for(1ms);
+            return meanwhileRan ? 1 : -1;
+        },
+        [&] { meanwhileRan = true; });
+    EXPECT_EQ(rc, 1) << "the job saw the UI thread's work before it ended";
+
+    EXPECT_THROW(main->RunBehindOverlay(
+                     [&] {
+                         std::this_thread::sleep_for(50ms);
+                         jobEnded = true;
+                         return 0;
+                     },
+                     [] { throw std::runtime_error("meanwhile"); }),
+                 std::runtime_error);
+    EXPECT_TRUE(jobEnded);
+    EXPECT_TRUE(main->IsWindowEnabled());
+}
+
 TEST_F(FundUi, ASlowFeeKeepsTheWindowBehindTheOverlayUntilThePopup) {
     Open();
     Fill("100", false);
