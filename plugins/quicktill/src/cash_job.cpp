@@ -124,11 +124,12 @@ bool CashJob::NotifyCashPaid() {
     }
     const std::string code = JsonMemberText(v, "RetCode").substr(0, 2);
     const std::string message = JsonMemberText(v, "RetMessage").substr(0, 2048);
-    clientdb::CClientDb store;
-    const bool open = store.Open(order_.dbPath);
     if (code == "00") {
         LogBugInfo("onf", "rev", "suc");
-        if (open) store.SetOrderPaidByCash(orderNo_);
+        // The dialog turns to the paid state beside the row's commit.
+        if (hooks_.accepted) hooks_.accepted(orderNo_);
+        clientdb::CClientDb store;
+        if (store.Open(order_.dbPath)) store.SetOrderPaidByCash(orderNo_);
         hooks_.status("交易成功!");
         hooks_.error("");
         WriteLog(kTag, "交易成功");
@@ -137,6 +138,7 @@ bool CashJob::NotifyCashPaid() {
     LogBugInfo("onf", "rev", "fail");
     WriteLog("现金交易", ("1004订单状态通知失败,原因为:" + message).c_str());
     hooks_.error(message);
-    if (open) store.SetOrderFailedWithMessage(message, orderNo_);
+    clientdb::CClientDb store;
+    if (store.Open(order_.dbPath)) store.SetOrderFailedWithMessage(message, orderNo_);
     return false;
 }

@@ -18,8 +18,8 @@ using namespace platform::ui;
 
 namespace {
 
-// From the worker: the outcome.
-constexpr std::uint32_t kMsgDone = WM_USER + 303;
+// From the worker: the front end took the payment (the order number), then the outcome.
+constexpr std::uint32_t kMsgDone = WM_USER + 303, kMsgAccepted = WM_USER + 304;
 
 }  // namespace
 
@@ -151,7 +151,9 @@ void CQuickTillCashPayDlg::OnPayNow() {
         order.dbPath = m_strDbPath;
         order.orderRequest = m_sOrderRequest;
         (void)ReadOrderRowText(m_strInsertHead, order.head);
-        m_job = std::make_unique<CashJob>(std::move(order), PostingHooks(kStatus, kError, kError));
+        CashJobHooks hooks = PostingHooks(kStatus, kError, kError);
+        hooks.accepted = [self = GetSafeHwnd()](const std::string& no) { PostTextMessage(self, kMsgAccepted, no); };
+        m_job = std::make_unique<CashJob>(std::move(order), std::move(hooks));
     }
     m_bBusy = true;
     m_worker.Join();  // the last attempt's worker, done by now
@@ -167,6 +169,15 @@ void CQuickTillCashPayDlg::OnPayNow() {
     });
 }
 
+// The paid state is drawn while the worker stores the paid row; the buttons
+// and the success line wait for the row. Only the button and the new links
+// are redrawn (each asks for its own area, the dialog beneath included).
+void CQuickTillCashPayDlg::OnAccepted(const std::string& orderNo) {
+    m_btnPay.SetCaption("打印购物小票", 0);
+    m_btnPay.SetWindowText("打印购物小票");
+    m_links = CreateOrderLinks(this, orderNo);
+}
+
 void CQuickTillCashPayDlg::OnJobDone(bool paid) {
     m_bBusy = false;
     m_worker.Join();
@@ -180,10 +191,7 @@ void CQuickTillCashPayDlg::OnJobDone(bool paid) {
         return;
     }
     m_bPaid = true;
-    m_btnPay.SetCaption("打印购物小票", 0);
-    m_btnPay.SetWindowText("打印购物小票");
-    m_links = CreateOrderLinks(this, m_strOrderNo);
-    Invalidate();
+    if (!m_links[0]) OnAccepted(m_strOrderNo);
     SetFocus();
     PrintTicket();  // once by itself; every later press prints it again
 }
@@ -201,11 +209,17 @@ void CQuickTillCashPayDlg::OnExit() {
 }
 
 void CQuickTillCashPayDlg::ShowLine(int id, const std::string& text) {
-    (id == kStatus ? m_lblStatus : m_lblError).SetLabelText(text, "");
+    CUILabel& line = id == kStatus ? m_lblStatus : m_lblError;
+    if (line.GetCaption() == text) return;  // the success road empties an empty error line
+    line.SetLabelText(text, "");
     if (id == kError) Invalidate();
 }
 
 LResult CQuickTillCashPayDlg::WindowProc(const Message& msg) {
+    if (msg.id == kMsgAccepted) {
+        OnAccepted(msg.text);
+        return 0;
+    }
     if (msg.id == kMsgDone) {
         OnJobDone(msg.wParam == 1);
         return 0;

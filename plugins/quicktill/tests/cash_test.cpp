@@ -106,6 +106,40 @@ TEST_F(CashRoad, PaidWithChangeThenTheTicketOnceByItselfAndAgainPerPress) {
               "\n\n\n\n\n");
 }
 
+// The paid state shows once the front end takes the notice; the success line
+// and the buttons wait until the paid row is stored (held here by a writer
+// beside the dialog).
+TEST_F(CashRoad, TheSuccessLineWaitsForThePaidRow) {
+    fe.script("1004", sim::Script{std::nullopt, {}, std::chrono::milliseconds(200), 200, false, false, 1});
+    std::string held, after;
+    const bool paid = Run({[&](CQuickTillCashPayDlg& dlg) {
+        Press(dlg);
+        ASSERT_TRUE(fe.waitForTransType("1004", std::chrono::seconds(10)));
+        sqlite3* writer = nullptr;
+        ASSERT_EQ(sqlite3_open((folder.ctx.m_strAppDir + "client.db").c_str(), &writer), SQLITE_OK);
+        sqlite3_busy_timeout(writer, 10000);
+        ASSERT_EQ(sqlite3_exec(writer, "begin immediate", nullptr, nullptr, nullptr), SQLITE_OK);
+        auto state = [&] {
+            return Text(dlg, CQuickTillCashPayDlg::kPay) + "|" +
+                   static_cast<CUILabel*>(dlg.GetDlgItem(CQuickTillCashPayDlg::kStatus))->GetCaption() + "|" +
+                   (dlg.GetDlgItem(CQuickTillCashPayDlg::kPay)->IsWindowEnabled() ? "enabled" : "disabled") + "|" +
+                   (dlg.GetDlgItem(CQuickTillCashPayDlg::kOrderLink) ? "link" : "no link") + "|" +
+                   (dlg.busy() ? "busy" : "idle");
+        };
+        PumpMessagesUntil([&] { return Text(dlg, CQuickTillCashPayDlg::kPay) == "打印购物小票"; },
+                          std::chrono::seconds(10));
+        PumpMessagesFor(std::chrono::milliseconds(50));
+        held = state() + "|" + OrderRow("PayState");
+        sqlite3_exec(writer, "rollback", nullptr, nullptr, nullptr);
+        sqlite3_close(writer);
+        PumpMessagesUntil([&] { return !dlg.busy(); }, std::chrono::seconds(10));
+        after = state() + "|" + OrderRow("PayState");
+    }});
+    EXPECT_TRUE(paid);
+    EXPECT_EQ(held, "打印购物小票|数据处理中,请稍候....|disabled|link|busy|1;");
+    EXPECT_EQ(after, "打印购物小票|交易成功!|enabled|link|idle|4;");
+}
+
 // A refused notice marks the row failed; the retry sends only the notice.
 TEST_F(CashRoad, ARefusedNoticeMarksTheRowAndTheRetryPostsOnlyTheNotice) {
     fe.script("1004", sim::Script{std::string(R"({"RetCode":"01","RetMessage":"通知失败"})"), {}, {}, 200, false, false, 1});

@@ -18,6 +18,9 @@ struct TillJobHooks {
     std::function<void(const std::string&)> message;  // the terminal's progress line
     std::function<void(const std::string&)> box;      // a warning for the operator
     std::function<void(const std::string&)> orderCreated;  // the address report of a new order
+    // The front end took the payment of this order; its paid row is being
+    // stored (told apart from the success line, which waits for the row).
+    std::function<void(const std::string&)> accepted;
 };
 
 struct TillOrder {

@@ -56,6 +56,7 @@ private:
     void OnReceivedChange();
     void OnPayNow();
     void OnExit();
+    void OnAccepted(const std::string& orderNo);
     void OnJobDone(bool paid);
     void PrintTicket();
     void ShowLine(int id, const std::string& text) override;
