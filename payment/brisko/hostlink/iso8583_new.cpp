@@ -1,5 +1,6 @@
 #include "hostlink/iso8583_new.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -56,9 +57,12 @@ struct ByteTables {
 constexpr ByteTables kBytes;
 
 // A slot as the record holds it is only trusted once it lies inside the storage.
+// A negative length or offset reads as a large unsigned one.
 bool slotInside(const IsoTableEntry& row, const IsoTableSlot& s) {
-    if (s.length < 0 || static_cast<std::uint32_t>(s.length) > row.max || s.offset < 0) return false;
-    return s.offset + storedBytes(row, s.length) <= kIsoTableStorage;
+    const auto length = static_cast<std::uint16_t>(s.length);
+    if (length > row.max) return false;
+    return std::uint64_t{static_cast<std::uint32_t>(s.offset)} + static_cast<std::uint32_t>(storedBytes(row, length)) <=
+           kIsoTableStorage;
 }
 
 #if defined(__SSE2__)
@@ -186,29 +190,77 @@ void trimBlanks(char* text, int length) {
 }
 
 // The same for a copy of the `length` (up to 32) bytes at `from` into text,
-// read from the storage sixteen at a time: where the first NUL is, where the
-// blanks end and start, as bit masks.
-void trimCopied(char* text, const std::uint8_t* from, int length) {
+// read from the storage sixteen at a time (`room` bytes may be read): where
+// the first NUL is, where the blanks end and start, as bit masks. False where
+// the storage has not the room.
+bool trimCopied(char* text, const std::uint8_t* from, int length, int room) {
 #if defined(__SSE2__)
+    if (room < (length <= 16 ? 16 : 32)) return false;
     const __m128i nul = _mm_setzero_si128(), blank = _mm_set1_epi8(' ');
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
-    const auto mask = [](__m128i lo, __m128i hi) {
-        return static_cast<std::uint32_t>(_mm_movemask_epi8(lo)) | static_cast<std::uint32_t>(_mm_movemask_epi8(hi)) << 16;
-    };
+    std::uint32_t nuls = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, nul)));
+    std::uint32_t blanks = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, blank)));
+    if (length > 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+        nuls |= static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, nul))) << 16;
+        blanks |= static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, blank))) << 16;
+    }
     const std::uint32_t within = length >= 32 ? ~0u : (1u << length) - 1;
-    const std::uint32_t nuls = mask(_mm_cmpeq_epi8(a, nul), _mm_cmpeq_epi8(b, nul)) & within;
+    nuls &= within;
+    // Most texts: no NUL and no blank at either end, nothing to trim.
+    if (!(nuls | (blanks & (1u | 1u << (length - 1))))) return true;
     const int len = nuls ? __builtin_ctz(nuls) : length;
     const std::uint32_t before = len >= 32 ? ~0u : (1u << len) - 1;
-    const std::uint32_t words = ~mask(_mm_cmpeq_epi8(a, blank), _mm_cmpeq_epi8(b, blank)) & before;
+    const std::uint32_t words = ~blanks & before;
     const int end = words ? 32 - __builtin_clz(words) : 0;
     text[end] = '\0';
     const int start = words ? __builtin_ctz(words) : 0;
     if (start) std::memmove(text, text + start, static_cast<std::size_t>(end - start + 1));
+    return true;
 #else
-    (void)from;
-    trimBlanks(text, length);
+    return false;
 #endif
+}
+
+// The last steps of SetField and GetField, each returning what its caller
+// returns; the readers apart, so that GetField's checks run without saving registers.
+inline __attribute__((always_inline)) int storeText(std::uint8_t* at, const char* s, int given, int full, bool right) {
+    const int pad = full - given;
+    if (right && pad) std::memset(at, ' ', static_cast<std::size_t>(pad));
+    codec::CopyFieldBytes(at + (right ? pad : 0), reinterpret_cast<const std::uint8_t*>(s), static_cast<std::size_t>(given));
+    if (!right && pad) std::memset(at + given, ' ', static_cast<std::size_t>(pad));
+    return 0;
+}
+
+inline __attribute__((always_inline)) int storeDigits(std::uint8_t* at, const char* s, int given, int full, bool right) {
+    if (static_cast<unsigned>(full) <= 16) {
+        // Most rows: one block.
+        // given <= full <= 16: the bounds only tell the compiler so.
+        char block[32] = {};
+        const auto n = std::min<std::size_t>(static_cast<std::size_t>(given), 16);
+        const auto skip = std::min<std::size_t>(right ? static_cast<std::size_t>(full - given) : 0, 16);
+        codec::CopyFieldBytes(reinterpret_cast<std::uint8_t*>(block) + skip, reinterpret_cast<const std::uint8_t*>(s), n);
+        std::uint8_t packed[8];
+        packSixteen(block, packed);
+        codec::CopyFieldBytes(at, packed, (static_cast<std::size_t>(full) + 1) / 2);
+        return 0;
+    }
+    packDigits(at, s, given, full, right);
+    return 0;
+}
+
+// Hexadecimal characters: nothing to trim.
+__attribute__((noinline)) int readDigits(char* out, const std::uint8_t* from, int length) {
+    if (length > 0) hexOf(out, from, length);
+    out[length] = '\0';
+    return length;
+}
+
+__attribute__((noinline)) int readText(char* out, const std::uint8_t* from, int length, int offset) {
+    codec::CopyFieldBytes(reinterpret_cast<std::uint8_t*>(out), from, static_cast<std::size_t>(length));
+    out[length] = '\0';
+    if (length == 0 || length > 32 || !trimCopied(out, from, length, kIsoTableStorage - offset)) trimBlanks(out, length);
+    return length;
 }
 
 // Bit i for each of slots 0-63 whose present flag is 1, so Pack visits the set
@@ -292,24 +344,16 @@ int CISO8583_NEW::SetField(IsoTableMessage& msg, int field, const char* data, in
     slot.present = 1;
     slot.length = static_cast<std::int16_t>(full);
     slot.offset = used;
+    msg.used = static_cast<std::int16_t>(used + storedBytes(row, full));
     std::uint8_t* at = msg.storage + used;
-    const int pad = full - given;
     switch (row.packing) {
         case IsoPacking::TextLeft:
-            codec::CopyFieldBytes(at, reinterpret_cast<const std::uint8_t*>(data), static_cast<std::size_t>(given));
-            if (pad) std::memset(at + given, ' ', static_cast<std::size_t>(pad));
-            break;
+            return storeText(at, data, given, full, false);
         case IsoPacking::TextRight:
-            if (pad) std::memset(at, ' ', static_cast<std::size_t>(pad));
-            codec::CopyFieldBytes(at + pad, reinterpret_cast<const std::uint8_t*>(data), static_cast<std::size_t>(given));
-            break;
-        case IsoPacking::BcdLeft:
-        case IsoPacking::BcdRight:
-            packDigits(at, data, given, full, row.packing == IsoPacking::BcdRight);
-            break;
+            return storeText(at, data, given, full, true);
+        default:
+            return storeDigits(at, data, given, full, row.packing == IsoPacking::BcdRight);
     }
-    msg.used = static_cast<std::int16_t>(used + storedBytes(row, full));
-    return 0;
 }
 
 int CISO8583_NEW::GetField(const IsoTableMessage& msg, int field, char* out, std::size_t outSize) const {
@@ -328,17 +372,7 @@ int CISO8583_NEW::GetField(const IsoTableMessage& msg, int field, char* out, std
     const int length = slot.length;
     if (static_cast<std::size_t>(length) >= outSize) return -1;
     const std::uint8_t* from = msg.storage + slot.offset;
-    if (isPacked(row.packing)) {
-        // Hexadecimal characters: nothing to trim.
-        if (length > 0) hexOf(out, from, length);
-        out[length] = '\0';
-        return length;
-    }
-    codec::CopyFieldBytes(reinterpret_cast<std::uint8_t*>(out), from, static_cast<std::size_t>(length));
-    out[length] = '\0';
-    if (length <= 32 && slot.offset + 32 <= kIsoTableStorage) trimCopied(out, from, length);
-    else trimBlanks(out, length);
-    return length;
+    return isPacked(row.packing) ? readDigits(out, from, length) : readText(out, from, length, slot.offset);
 }
 
 namespace {
@@ -426,21 +460,19 @@ int CISO8583_NEW::unpackInto(const std::uint8_t* in, std::size_t len, IsoTableMe
     std::memcpy(msg.msgType, kBytes.hex[in[0]], 2);
     std::memcpy(msg.msgType + 2, kBytes.hex[in[1]], 2);
     msg.msgType[4] = '\0';
-    // Set bits only, lowest field first (field 1 in the first byte's high bit);
+    // Set bits only, lowest field first: as a slot mask, bit i for field i + 1;
     // bit 1 (a second bitmap) is not read.
     std::uint64_t bits = 0;
     if (codec::kBlocksLittleEndian) {
         std::memcpy(&bits, in + 2, 8);
-        bits = __builtin_bswap64(bits);
     } else {
-        for (int b = 0; b < 8; ++b) bits = bits << 8 | in[2 + b];
+        for (int b = 7; b >= 0; --b) bits = bits << 8 | in[2 + b];
     }
-    bits &= ~(std::uint64_t{1} << 63);
+    bits = bitmapOf(bits) & ~std::uint64_t{1};
     std::size_t pos = 10;
     int used = 0;
-    while (bits) {
-        const int i = __builtin_clzll(bits);  // field i + 1
-        bits &= ~(std::uint64_t{1} << (63 - i));
+    for (; bits; bits &= bits - 1) {
+        const int i = __builtin_ctzll(bits);  // field i + 1
         const IsoTableEntry& row = IsoTableFields[static_cast<std::size_t>(i)];
         int length = static_cast<int>(row.max);
         if (row.lenKind == IsoLenKind::LL) {
