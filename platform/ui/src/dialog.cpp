@@ -105,13 +105,17 @@ int Dialog::DoModal() {
     result_ = -1;
     ended_ = false;
     if (IsQuitPending()) return -1;  // the program is quitting: no further modal run
+    const bool made = madeHidden_ != 0 && madeHidden_ == GetSafeHwnd();
+    madeHidden_ = 0;
     if (!IsWindow() && !DialogCreate::Run(*this, parent_, caption_, style_ & ~WS_CHILD, size_)) return -1;
     modal_ = true;
     auto* dlg = static_cast<QDialog*>(impl()->widget.data());
     dlg->setModal(true);
     std::weak_ptr<int> alive = impl()->alive;
-    Message init{GetSafeHwnd(), WM_INITDIALOG, 0, 0, {}, {}};
-    WindowAccess::Dispatch(impl(), init, [] { return LResult(1); });
+    if (!made) {
+        Message init{GetSafeHwnd(), WM_INITDIALOG, 0, 0, {}, {}};
+        WindowAccess::Dispatch(impl(), init, [] { return LResult(1); });
+    }
     if (!alive.expired() && !ended_ && impl()->widget) {
         dlg->show();
         QEventLoop loop;
@@ -125,6 +129,23 @@ int Dialog::DoModal() {
     modal_ = false;
     DestroyWindow();
     return result_;
+}
+
+bool Dialog::CreateHidden() {
+    detail::EnsureApp();
+    if (IsWindow()) return true;
+    if (IsQuitPending() || !DialogCreate::Run(*this, parent_, caption_, style_ & ~WS_CHILD, size_)) return false;
+    ended_ = false;
+    const Hwnd made = GetSafeHwnd();
+    Message init{made, WM_INITDIALOG, 0, 0, {}, {}};
+    WindowAccess::Dispatch(impl(), init, [] { return LResult(1); });
+    // An OnInitDialog that ended the dialog or destroyed it leaves nothing to take.
+    if (IsWindow() && GetSafeHwnd() == made && !ended_) {
+        madeHidden_ = made;
+        // The system's window too, so that showing it makes none.
+        (void)impl()->widget->winId();
+    }
+    return madeHidden_ != 0;
 }
 
 bool Dialog::CreateModeless() {

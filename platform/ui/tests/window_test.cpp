@@ -218,6 +218,52 @@ TEST(WindowDialogs, ModalLoopEndsByPostedCloseOrEarlyEnd) {
     EXPECT_EQ(d.inits, 2);
 }
 
+// Made hidden beforehand: initialised once, shown only by the modal run that
+// takes it, and gone after it like any modal window; the run after makes its own.
+TEST(WindowDialogs, AHiddenMadeDialogIsTheNextModalRunsWindow) {
+    CloseDialog d;
+    d.SetTemplate("made", ui::WS_POPUP | ui::WS_CAPTION, {200, 80});
+    ASSERT_TRUE(d.CreateHidden());
+    ASSERT_TRUE(d.CreateHidden());  // made already: left as it is
+    const ui::Hwnd made = d.GetSafeHwnd();
+    EXPECT_EQ(d.inits, 1);
+    EXPECT_FALSE(d.IsWindowVisible());
+    ui::PumpMessages();
+    EXPECT_FALSE(d.IsWindowVisible());
+    auto endWhenShown = [&](ui::Hwnd& shown) {
+        shown = 0;
+        return std::thread([&] {
+            while (!shown) {
+                ui::RunOnUiThreadAndWait([&] {
+                    if (d.IsWindow() && d.IsWindowVisible()) shown = d.GetSafeHwnd();
+                });
+                std::this_thread::sleep_for(1ms);
+            }
+            ui::PostMessage(shown, ui::WM_CLOSE);
+        });
+    };
+    ui::Hwnd shown = 0;
+    std::thread closer = endWhenShown(shown);
+    EXPECT_EQ(d.DoModal(), ui::IDCANCEL);
+    closer.join();
+    EXPECT_EQ(shown, made);
+    EXPECT_EQ(d.inits, 1);
+    EXPECT_FALSE(d.IsWindow());
+
+    closer = endWhenShown(shown);
+    EXPECT_EQ(d.DoModal(), ui::IDCANCEL);
+    closer.join();
+    EXPECT_NE(shown, made);
+    EXPECT_EQ(d.inits, 2);
+
+    // Ended in its own OnInitDialog: nothing is left for a run to take.
+    d.endInInit = true;
+    EXPECT_FALSE(d.CreateHidden());
+    d.DestroyWindow();
+    EXPECT_EQ(d.DoModal(), ui::IDOK);
+    EXPECT_EQ(d.inits, 4);
+}
+
 TEST(WindowDialogs, EnterAndEscapeGiveOkAndCancel) {
     struct Modeless : ui::Dialog {
         int ok = 0, cancel = 0;

@@ -30,6 +30,10 @@ public:
     void SetTemplateFont(const LogFont& font);
 
     int DoModal();
+    // Makes the window and runs OnInitDialog now, hidden, so that the next
+    // DoModal only shows it (and ends it as usual). A window made already is
+    // left as it is.
+    bool CreateHidden();
     bool CreateModeless();
     void EndDialog(int result);
     bool IsModal() const;
@@ -62,6 +66,8 @@ private:
     // the run going, as on the system; only EndDialog or a quit ends it.
     void* modalLoop_ = nullptr;
     int result_ = 0;
+    // The window CreateHidden made and initialised, for DoModal to take.
+    Hwnd madeHidden_ = 0;
 };
 
 }  // namespace platform::ui
