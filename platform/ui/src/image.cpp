@@ -7,8 +7,11 @@
 
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <unordered_map>
 
 #include "internal.h"
+#include "platform/file_status.h"
 #include "platform/ui/resources.h"
 
 namespace platform::ui {
@@ -32,6 +35,54 @@ QImage normalised(QImage in) {
     if (in.isNull()) return in;
     return in.convertToFormat(in.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                    : QImage::Format_RGB32);
+}
+// The same few picture files are loaded at every window's making and many
+// paints: each is decoded once and kept while its time, size and identity
+// stay the same (a file replaced on disk is read again). QImage is shared
+// copy on write, so a caller changing its copy leaves the kept one as it is.
+class DecodedFiles {
+public:
+    bool Find(const std::string& path, const FileStatus& st, QImage& out) {
+        std::lock_guard<std::mutex> hold(lock_);
+        auto it = files_.find(path);
+        if (it == files_.end() || it->second.status.mtimeNs != st.mtimeNs || it->second.status.size != st.size ||
+            it->second.status.identity != st.identity)
+            return false;
+        out = it->second.image;
+        return true;
+    }
+    void Keep(const std::string& path, const FileStatus& st, const QImage& image) {
+        const auto size = std::size_t(image.sizeInBytes());
+        if (size > kBytes / 8) return;  // a large picture is not kept
+        std::lock_guard<std::mutex> hold(lock_);
+        auto it = files_.find(path);
+        if (it != files_.end()) {
+            bytes_ -= std::size_t(it->second.image.sizeInBytes());
+            files_.erase(it);
+        }
+        if (files_.size() >= kFiles || bytes_ + size > kBytes) {
+            files_.clear();
+            bytes_ = 0;
+        }
+        files_[path] = {st, image};
+        bytes_ += size;
+    }
+
+private:
+    static constexpr std::size_t kFiles = 256;
+    static constexpr std::size_t kBytes = std::size_t(32) << 20;
+    std::size_t bytes_ = 0;
+    struct Entry {
+        FileStatus status;
+        QImage image;
+    };
+    std::mutex lock_;
+    std::unordered_map<std::string, Entry> files_;
+};
+
+DecodedFiles& decodedFiles() {
+    static auto* kept = new DecodedFiles;  // for the life of the process
+    return *kept;
 }
 }  // namespace
 
@@ -72,6 +123,8 @@ Image Image::FromArgb(int width, int height, const std::uint32_t* pixels) {
 // Paths are the file system's own bytes, read and written as they are: no
 // text conversion can change which file is meant.
 bool Image::Load(const std::filesystem::path& file) {
+    const std::optional<FileStatus> st = GetFileStatus(file.string());
+    if (st && decodedFiles().Find(file.string(), *st, impl_->image)) return true;
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         impl_->image = QImage();
@@ -79,7 +132,10 @@ bool Image::Load(const std::filesystem::path& file) {
         return false;
     }
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (LoadFromMemory(bytes.data(), bytes.size())) return true;
+    if (LoadFromMemory(bytes.data(), bytes.size())) {
+        if (st) decodedFiles().Keep(file.string(), *st, impl_->image);
+        return true;
+    }
     ReportMissingPicture(file.string());
     return false;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -257,6 +258,37 @@ TEST(Drawing, PicturePathsAreTheFileSystemsBytes) {
     ui::Image back;
     ASSERT_TRUE(back.Load(name));
     EXPECT_EQ(back.GetPixel(0, 0), ui::Rgb(0, 255, 0));
+}
+
+// Pictures are kept decoded between loads: a file written again in place or
+// replaced by another is read again.
+TEST(Drawing, ALoadedFileReadsAsTheFileIsNow) {
+    testkit::TempDir dir("uikept");
+    const std::string name = dir.str() + "/kept.png";
+    auto save = [](const std::string& to, std::uint32_t argb) {
+        std::uint32_t px[2] = {argb, argb};
+        return ui::Image::FromArgb(2, 1, px).SavePng(to);
+    };
+    auto loaded = [&] {
+        ui::Image img;
+        EXPECT_TRUE(img.Load(name));
+        return img;
+    };
+    ASSERT_TRUE(save(name, 0x80FF0000u));
+    EXPECT_EQ(loaded().GetArgb(0, 0), 0x80FF0000u);
+    EXPECT_EQ(loaded().GetArgb(0, 0), 0x80FF0000u);
+
+    ASSERT_TRUE(save(name, 0x800000FFu));  // written again in place
+    EXPECT_EQ(loaded().GetArgb(1, 0), 0x800000FFu);
+
+    ASSERT_TRUE(save(dir.str() + "/next.png", 0xFF00FF00u));
+    std::filesystem::rename(dir.str() + "/next.png", name);  // replaced
+    EXPECT_EQ(loaded().GetPixel(0, 0), ui::Rgb(0, 255, 0));
+
+    std::filesystem::remove(name);
+    ui::Image gone;
+    EXPECT_FALSE(gone.Load(name));
+    EXPECT_TRUE(gone.IsNull());
 }
 
 TEST(Drawing, ResourceIdsMapToFiles) {
