@@ -159,16 +159,18 @@ void BM_NextToPopup(benchmark::State& state) {
         // The amount painted as the loop does while the cashier reaches for
         // the button.
         ui::PumpMessages();
-        Clock::time_point seen{};
-        const auto start = Clock::now();
-        entry.OnNext();
+        Clock::time_point seen{}, start{};
         {
+            // The watching thread is started before the press: its start is
+            // the bench's, not the page's.
             OnUiLoop answer([&] {
                 if (seen == Clock::time_point{} && pop.GetSafeHwnd() && pop.IsWindowVisible()) {
                     seen = Clock::now();
                     pop.PostMessage(ui::WM_COMMAND, CFundsweepskfkdlg1::kBack);
                 }
             });
+            start = Clock::now();
+            entry.OnNext();
             PumpWhile([&] { return entry.collecting(); });
         }
         if (seen == Clock::time_point{}) state.SkipWithError("no pop-up");

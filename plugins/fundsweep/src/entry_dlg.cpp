@@ -1,4 +1,6 @@
 #include <cctype>
+#include <chrono>
+#include <thread>
 
 #include "base/daily_log.h"
 #include "platform/event.h"
@@ -54,26 +56,33 @@ std::string CFundsweepskfkdlg1::Value(const std::string& key) const {
     return {};
 }
 
+std::vector<CFundsweepskfkdlg1::Row> CFundsweepskfkdlg1::Rows() {
+    return {{&account_, "收款账户：", main_->Account().MerbailBank, 13017, 60},
+            {&amountText_, "付款金额：", amount_, 13014, 85},
+            {&rateText_, "手续费：", rate_, 13125, 110},
+            {&useageText_, "用途：", useage_, 13015, 135},
+            {&remarkText_, "备注：", remark_, 13016, 160},
+            {&phoneText_, "手机号码：", mphone_, 13022, 185},
+            {&smsText_, "短信内容：", message_, 13023, 210}};
+}
+
+void CFundsweepskfkdlg1::ShowValues() {
+    if (!GetSafeHwnd()) return;
+    for (const Row& r : Rows()) {
+        const std::string text = r.caption + r.text;
+        r.label->SetWindowText(text);
+        r.label->SetLabelText(text, "");
+    }
+}
+
 bool CFundsweepskfkdlg1::OnInitDialog() {
     SetBackgroundColor(ui::Rgb(255, 255, 255));
     const std::uint32_t child = ui::WS_CHILD | ui::WS_VISIBLE;
     title_.Create("请确认付款信息", child, {150, 20, 420, 40}, this, 13018);
     title_.SetBold(true);
     title_.SetFontHeight(14);
-    const struct {
-        CUILabel* label;
-        const char* caption;
-        std::string text;
-        int id, y;
-    } rows[] = {{&account_, "收款账户：", main_->Account().MerbailBank, 13017, 60},
-                {&amountText_, "付款金额：", amount_, 13014, 85},
-                {&rateText_, "手续费：", rate_, 13125, 110},
-                {&useageText_, "用途：", useage_, 13015, 135},
-                {&remarkText_, "备注：", remark_, 13016, 160},
-                {&phoneText_, "手机号码：", mphone_, 13022, 185},
-                {&smsText_, "短信内容：", message_, 13023, 210}};
-    for (const auto& r : rows) {
-        r.label->Create(std::string(r.caption) + r.text, child, {60, r.y, 440, r.y + 20}, this, r.id);
+    for (const Row& r : Rows()) {
+        r.label->Create(r.caption + r.text, child, {60, r.y, 440, r.y + 20}, this, r.id);
         r.label->SetTextColor(ui::Rgb(0, 0, 0));
     }
     ok_.Create("确定", child, {120, 260, 210, 290}, this, kOk);
@@ -104,10 +113,12 @@ bool CFundsweepskfkdlg1::OnCommand(unsigned id, unsigned code, ui::Hwnd control)
 
 // ---- the entry page ----
 
-CFundsweepskfkdlg::CFundsweepskfkdlg(CFundsweepmaindlg* main) : CFundsweepbasedlg(main, "付款制单"), main_(main) {}
+CFundsweepskfkdlg::CFundsweepskfkdlg(CFundsweepmaindlg* main)
+    : CFundsweepbasedlg(main, "付款制单"), main_(main), worker_(std::make_unique<COverlayWorker>()) {}
 
 CFundsweepskfkdlg::~CFundsweepskfkdlg() {
-    worker_.Join();
+    JoinCollection();
+    worker_.reset();
     JoinSummaries();
 }
 
@@ -205,9 +216,10 @@ void CFundsweepskfkdlg::OnNext() {
             return;
         }
     }
-    worker_.Join();
+    // The last collection's job ends just after it let the button go.
+    JoinCollection();
     auto feeAnswered = std::make_shared<platform::Event>(platform::Event::Reset::Manual, false);
-    worker_ = platform::JoiningThread([this, form, checked, feeAnswered](const platform::StopFlag&) {
+    auto job = [this, form, checked, feeAnswered] {
         RequestFee(form, checked, *feeAnswered);
         feeAnswered->Set();
         ui::RunOnUiThreadAndWait([this] {
@@ -215,12 +227,25 @@ void CFundsweepskfkdlg::OnNext() {
             main_->SetBusy(true);
         });
         collecting_ = false;
-    });
+        return 0;
+    };
+    if (!worker_->Start(job, collection_)) collection_ = std::async(std::launch::async, job);
+    // While the fee is asked: the button painted off and the pop-up made
+    // hidden, so that only its values and its showing follow the answer.
+    next_.UpdateWindow();
+    (void)main_->Popup()->CreateHidden();
     // A fee answered within a frame goes to the pop-up with the window as it
     // is: the overlay's paint and the whole window's after it would only
-    // delay the pop-up. The worker needs this thread only after the answer.
-    if (checked && feeAnswered->Wait(CFundsweepmaindlg::kOneFrame) != platform::WaitResult::Signaled)
-        main_->SetBusy(false);
+    // delay the pop-up. The worker needs this thread only after the answer,
+    // which is watched for awake at first: a thread asleep here wakes late.
+    if (!checked) return;
+    const auto watchEnd = std::chrono::steady_clock::now() + CFundsweepmaindlg::kWatched;
+    while (!feeAnswered->IsSet() && std::chrono::steady_clock::now() < watchEnd) std::this_thread::yield();
+    if (feeAnswered->Wait(CFundsweepmaindlg::kOneFrame) != platform::WaitResult::Signaled) main_->SetBusy(false);
+}
+
+void CFundsweepskfkdlg::JoinCollection() {
+    if (collection_.valid()) collection_.wait();
 }
 
 void CFundsweepskfkdlg::RequestFee(const fund::CollectionForm& form, bool checked, platform::Event& answered) {
@@ -274,6 +299,7 @@ void CFundsweepskfkdlg::RequestFee(const fund::CollectionForm& form, bool checke
             pop.SetValue("Mphone", form.mphone);
             pop.SetValue("Rate", fund::ShownFee(quote, account));
             pop.SetValue("IsSend", form.sms ? "1" : "0");
+            pop.ShowValues();
             pop.DoModal();
             confirmed = pop.confirmed();
         });

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <future>
+#include <memory>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -21,6 +23,7 @@
 #include "widgets/ui_list_ctrl.h"
 
 class CFundsweepmaindlg;
+class COverlayWorker;
 
 // The pay-info pop-up: what the fee reply gives, confirmed or not.
 class CFundsweepskfkdlg1 : public platform::ui::Dialog {
@@ -32,6 +35,9 @@ public:
     void SetValue(const std::string& key, const std::string& value);
     std::string Value(const std::string& key) const;
     bool confirmed() const { return confirmed_; }
+    // Puts the values into a window made beforehand (CreateHidden), whose
+    // OnInitDialog ran before they were known.
+    void ShowValues();
 
 protected:
     bool OnInitDialog() override;
@@ -41,6 +47,13 @@ protected:
     void OnCancel() override { EndDialog(platform::ui::IDCANCEL); }
 
 private:
+    struct Row {
+        CUILabel* label;
+        std::string caption, text;
+        int id, y;
+    };
+    std::vector<Row> Rows();
+
     CFundsweepmaindlg* main_;
     std::string message_, receiver_, amount_, useage_, remark_, mphone_, rate_;
     bool confirmed_ = false;
@@ -95,7 +108,7 @@ public:
     const std::string& summaryBegin() const { return begin_; }
     const std::string& summaryEnd() const { return end_; }
     // Waits for a running collection (tests, the window's end).
-    void JoinCollection() { worker_.Join(); }
+    void JoinCollection();
     bool collecting() const { return collecting_; }
 
     CUIEdit& AmountEdit() { return amount_; }
@@ -156,7 +169,10 @@ private:
     std::mutex replyLock_;
     std::map<long, SummaryReply> replies_;
     std::vector<platform::JoiningThread> summaries_;  // after what they fill
-    platform::JoiningThread worker_;  // last: joined before the controls go
+    // The collection's kept thread (none made per click); last: joined
+    // before the controls go.
+    std::unique_ptr<COverlayWorker> worker_;
+    std::future<int> collection_;
 };
 
 // Page 1 of "付款制单": the collection's result, voucher reprint and receipt.

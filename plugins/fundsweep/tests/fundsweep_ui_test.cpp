@@ -150,6 +150,30 @@ TEST_F(FundUi, BackInThePopupOrAnUnpaidCardLeaveNoOrderRow) {
     EXPECT_TRUE(Entry().NextButton().IsWindowEnabled());
 }
 
+// The pop-up is made while the fee is asked, before its values are known:
+// each showing carries its own answer, also the one after a refused fee.
+TEST_F(FundUi, EachPopUpShowsItsOwnAnswer) {
+    Open();
+    Fill("100", false);
+    ledger.knobs().refuseFee = true;
+    Collect(false);
+    ledger.knobs().refuseFee = false;
+    EXPECT_TRUE(shownRows.empty());
+    const struct {
+        const char* amount;
+        bool sms;
+        const char* amountRow;
+        const char* smsRow;
+    } cases[] = {{"100", true, "付款金额：102.00", "短信内容：您有一笔100.00元的资金归集"},
+                 {"1000", false, "付款金额：1003.00", "短信内容："}};
+    for (const auto& c : cases) {
+        Fill(c.amount, c.sms, "13900000009");
+        Collect(false);
+        EXPECT_EQ(shownRows[13014], c.amountRow);
+        EXPECT_EQ(shownRows[13023], c.smsRow);
+    }
+}
+
 TEST_F(FundUi, RefusalsAreShownAndNothingIsCharged) {
     Open();
     struct Case {
