@@ -185,6 +185,12 @@ NetError TcpClient::Receive(void* data, std::size_t size, std::size_t& got, std:
     }
 }
 
+NetError TcpClient::WaitReadable(std::chrono::milliseconds timeout) {
+    if (fd_ < 0) return NetError::NotConnected;
+    const bool forever = timeout < std::chrono::milliseconds::zero();
+    return WaitFd(fd_, POLLIN, Clock::now() + timeout, forever);
+}
+
 NetError TcpClient::ReceiveAll(void* data, std::size_t size, std::chrono::milliseconds timeout) {
     if (fd_ < 0) return NetError::NotConnected;
     if ((!data && size) || size > kMaxTransfer) return NetError::BadArgument;

@@ -92,6 +92,32 @@ TEST(TcpClient, AReceiveWithNoWaitTakesWhatHasComeOrTimesOutAtOnce) {
     EXPECT_EQ(lookUntilSomething(), NetError::Closed);
 }
 
+// The wait reads nothing: what it saw is still there for the read that follows.
+TEST(TcpClient, AWaitForBytesLeavesThemToTheRead) {
+    platform::TcpClient none;
+    EXPECT_EQ(none.WaitReadable(10ms), NetError::NotConnected);
+    Listener server;
+    platform::TcpClient client;
+    ASSERT_EQ(client.Connect("127.0.0.1", server.port, 1s), NetError::Ok);
+    const int c = accept(server.fd, nullptr, nullptr);
+    EXPECT_EQ(client.WaitReadable(0ms), NetError::Timeout);
+    EXPECT_EQ(client.WaitReadable(20ms), NetError::Timeout);
+    std::thread late([c] {
+        std::this_thread::sleep_for(50ms);
+        (void)write(c, "ab", 2);
+    });
+    EXPECT_EQ(client.WaitReadable(5s), NetError::Ok);
+    late.join();
+    EXPECT_EQ(client.WaitReadable(0ms), NetError::Ok);  // still unread
+    char buf[8];
+    std::size_t got = 0;
+    ASSERT_EQ(client.Receive(buf, sizeof buf, got, 0ms), NetError::Ok);
+    EXPECT_EQ(std::string(buf, got), "ab");
+    close(c);
+    EXPECT_EQ(client.WaitReadable(5s), NetError::Ok);  // the close is for the read to report
+    EXPECT_EQ(client.Receive(buf, sizeof buf, got, 0ms), NetError::Closed);
+}
+
 TEST(TcpClient, ConnectFailuresAndBadInput) {
     std::uint16_t freePort;
     {

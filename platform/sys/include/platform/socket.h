@@ -46,6 +46,10 @@ public:
     NetError Send(const void* data, std::size_t size, std::chrono::milliseconds timeout);
     // Waits up to `timeout` for bytes and takes what has come, up to `size`.
     NetError Receive(void* data, std::size_t size, std::size_t& got, std::chrono::milliseconds timeout);
+    // Waits up to `timeout` until a read would not block (bytes, the peer's
+    // close or an error have come): for a reader that has just found nothing,
+    // so that it does not look again before it waits.
+    NetError WaitReadable(std::chrono::milliseconds timeout);
     // Takes exactly `size` bytes within `timeout` (a length-prefixed frame).
     NetError ReceiveAll(void* data, std::size_t size, std::chrono::milliseconds timeout);
 
