@@ -304,10 +304,21 @@ bool pauseForHost(TradeState& t, std::chrono::milliseconds pause) {
         if (!s || !s->connected() || s->received() == CHostSocket::kCapacity || left <= kLastSleep)
             return t.stopEvent.Wait(left) == platform::WaitResult::Signaled;
         const std::size_t before = s->received();
-        const int got = s->dodatarecv(std::min(left, kStopSlice));
+        // The reader has just taken all there was: wait before reading again.
+        const int got = s->waitForData(std::min(left, kStopSlice)) ? s->dodatarecv() : 0;
         if (t.m_exit || t.stopEvent.IsSet()) return true;
         if (got < 0 || s->received() > before) return false;
     }
+}
+
+// Just after a send nothing has come: with no bytes held, the first read
+// waits for the answer's first bytes instead of finding none and then waiting.
+// A stop is seen by the read that follows, as before.
+void awaitFirstBytes(TradeState& t, std::chrono::steady_clock::time_point deadline) {
+    CHostSocket* s = t.tcp.get();
+    if (!s || !s->connected() || s->received() != 0 || t.m_exit) return;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left > kLastSleep) (void)s->waitForData(std::min(left, kStopSlice));
 }
 
 }  // namespace
@@ -328,6 +339,7 @@ HostWait WaitReply(TradeState& t, std::chrono::milliseconds period, const std::f
     using Clock = std::chrono::steady_clock;
     const auto deadline =
         Clock::now() + std::chrono::milliseconds(ScaledReplyWaitMs(static_cast<std::uint32_t>(period.count())));
+    awaitFirstBytes(t, deadline);
     for (;;) {
         const int r = reader();
         if (r == 1) return HostWait::Reply;

@@ -31,6 +31,13 @@ int CHostSocket::dodatarecv(std::chrono::milliseconds wait) {
     return static_cast<int>(received_);
 }
 
+bool CHostSocket::waitForData(std::chrono::milliseconds wait) {
+    // A full buffer reads nothing more: the caller's take must run first.
+    if (!connected_ || received_ == kCapacity) return connected_;
+    // An error is for the read to find and report.
+    return client_.WaitReadable(wait) != platform::NetError::Timeout;
+}
+
 int CHostSocket::dodatasend(const std::uint8_t* data, int len) {
     if (!client_.connected()) {
         connected_ = false;

@@ -205,6 +205,28 @@ TEST_F(Link, SilentHostEndsAtTheDeadlineAndAStopAtOnce) {
     stopper.join();
 }
 
+// An answer that has come is the trade's outcome, whether it is held or still
+// in the socket, even when the trade was stopped before the wait began.
+TEST_F(Link, AnAnswerAlreadyComeIsTakenThoughTheTradeWasStopped) {
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held" : "in the socket");
+        t.m_exit = 0;
+        t.stopEvent.Clear();
+        request(70, "0014");
+        ASSERT_EQ(sendtcpdata(t), 70);
+        (void)peer.read(74);
+        peer.send(plainFrame(reply("000", "ok")));
+        ASSERT_TRUE(t.tcp->waitForData(5000ms));
+        if (held) {
+            ASSERT_GT(t.tcp->dodatarecv(), 0);
+        }
+        t.Stop();
+        ASSERT_EQ(wait(), HostWait::Reply);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(t.ReplyBody), 2), "ok");
+        EXPECT_EQ(wait(), HostWait::Stopped);
+    }
+}
+
 // The wait runs the reader when bytes come: a frame's first part held, or an
 // answer to another request, must not turn it into a busy loop.
 TEST_F(Link, BytesThatMakeNoReplyLeaveTheWaitAtItsPace) {

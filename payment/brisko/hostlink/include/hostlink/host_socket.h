@@ -25,6 +25,10 @@ public:
     // waiting, else the bytes now held. With a wait, bytes that come within it
     // are taken as soon as they come.
     int dodatarecv(std::chrono::milliseconds wait = std::chrono::milliseconds(0));
+    // Waits up to `wait` for bytes (or the connection's end) without reading
+    // them: true when a dodatarecv would now find something. For a reader
+    // whose last read found nothing.
+    bool waitForData(std::chrono::milliseconds wait);
     // Every byte within the send time-out: the length, 0 without a socket, -1 on
     // a failed or short send.
     int dodatasend(const std::uint8_t* data, int len);
