@@ -17,6 +17,8 @@
 #include <string>
 #include <thread>
 
+#include "codec/conversions.h"
+#include "crypto/des.h"
 #include "hostlink/host_link.h"
 #include "hostlink/ter_params.h"
 #include "sim/bankhost_sim.h"
@@ -59,10 +61,42 @@ std::string fourDigits(std::size_t n) {
     return d;
 }
 
-// The same enciphered frame, made once, through a bare socket to the same
-// simulator, its answer read whole: what the exchange costs without the control.
-void RawFrameToTheSimulator(benchmark::State& state) {
-    sim::BankHostSim host(kKey);
+// A bare socket to the simulator that sends a frame and reads its answer whole.
+class BareClient {
+public:
+    explicit BareClient(std::uint16_t port) : s_(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(port);
+        ok_ = connect(s_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    }
+    ~BareClient() { close(s_); }
+    bool ok() const { return ok_; }
+    // The answer's length, 0 when none came whole.
+    std::size_t exchange(const std::uint8_t* frame, std::size_t n) {
+        (void)send(s_, frame, n, MSG_NOSIGNAL);
+        if (!readAll(0, 4)) return 0;
+        const std::size_t body = std::size_t(std::atoi(std::string(reinterpret_cast<char*>(rep), 4).c_str()));
+        return body <= sizeof rep - 4 && readAll(4, body) ? body + 4 : 0;
+    }
+    std::uint8_t rep[2048];
+
+private:
+    bool readAll(std::size_t from, std::size_t n) {
+        for (std::size_t got = from; got < from + n;) {
+            const ssize_t r = recv(s_, rep + got, from + n - got, 0);
+            if (r <= 0) return false;
+            got += std::size_t(r);
+        }
+        return true;
+    }
+    int s_;
+    bool ok_ = false;
+};
+
+// The request the exchanges send: its length digits and the 200-byte block.
+std::string plainRequest() {
     char block[200];
     std::memset(block, 'r', sizeof block);
     std::memcpy(block, "0200", 4);
@@ -70,33 +104,50 @@ void RawFrameToTheSimulator(benchmark::State& state) {
     std::memcpy(block + 28, "0019", 4);
     std::string plain = "0200" + std::string(block, sizeof block);
     plain.resize((plain.size() + 7) / 8 * 8, '\0');
-    const std::string cipher = sim::BankHostSim::Crypt3Des(kKey, plain, true);
+    return plain;
+}
+
+// The same enciphered frame, made once, through a bare socket to the same
+// simulator, its answer read whole: what the exchange costs without the control.
+void RawFrameToTheSimulator(benchmark::State& state) {
+    sim::BankHostSim host(kKey);
+    const std::string cipher = sim::BankHostSim::Crypt3Des(kKey, plainRequest(), true);
     const std::string n = fourDigits(cipher.size() + 8);
     const std::string frame = n + n + std::string(4, '\xFF') + cipher;
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(host.port());
-    if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) state.SkipWithError("no host");
-    char rep[2048];
-    auto readAll = [s, &rep](std::size_t from, std::size_t n) {
-        for (std::size_t got = from; got < from + n;) {
-            const ssize_t r = recv(s, rep + got, from + n - got, 0);
-            if (r <= 0) return false;
-            got += std::size_t(r);
-        }
-        return true;
-    };
-    for (auto _ : state) {
-        (void)send(s, frame.data(), frame.size(), MSG_NOSIGNAL);
-        if (!readAll(0, 4)) state.SkipWithError("no answer");
-        const std::size_t body = std::size_t(std::atoi(std::string(rep, 4).c_str()));
-        if (body > sizeof rep - 4 || !readAll(4, body)) state.SkipWithError("no answer");
-    }
-    close(s);
+    BareClient c(host.port());
+    if (!c.ok()) state.SkipWithError("no host");
+    for (auto _ : state)
+        if (c.exchange(reinterpret_cast<const std::uint8_t*>(frame.data()), frame.size()) == 0)
+            state.SkipWithError("no answer");
 }
 BENCHMARK(RawFrameToTheSimulator)->UseRealTime();
+
+// The bare exchange with the cipher work the control cannot avoid: the request
+// enciphered and the answer deciphered each time with a held schedule. What
+// the control may add beyond this is what is its own.
+void BareFrameWithTheCipher(benchmark::State& state) {
+    sim::BankHostSim host(kKey);
+    const std::string plain = plainRequest();
+    const crypto::DesTripleKey key(kKey.data(), kKey.data() + 8, kKey.data());
+    std::uint8_t frame[12 + 256], answer[2048];
+    const std::size_t blocks = plain.size() / 8;
+    codec::IntToDigits(int(plain.size() + 8), reinterpret_cast<char*>(frame), 4);
+    std::memcpy(frame + 4, frame, 4);
+    std::memset(frame + 8, 0xFF, 4);
+    BareClient c(host.port());
+    if (!c.ok()) state.SkipWithError("no host");
+    for (auto _ : state) {
+        key.EncryptBlocks(reinterpret_cast<const std::uint8_t*>(plain.data()), frame + 12, blocks);
+        const std::size_t n = c.exchange(frame, 12 + plain.size());
+        if (n < 20) {
+            state.SkipWithError("no answer");
+            break;
+        }
+        key.DecryptBlocks(c.rep + 12, answer, (n - 12) / 8);
+        benchmark::DoNotOptimize(answer);
+    }
+}
+BENCHMARK(BareFrameWithTheCipher)->UseRealTime();
 
 // The log row every send writes, alone: one transaction of the shared store.
 void SendLogRow(benchmark::State& state) {
