@@ -177,11 +177,15 @@ BENCHMARK(BM_OrderPageWithCount)
 // A view's page and count just after another writer's commit, range(1) 0: an
 // order's text changed, what the view keeps (the contains searches' texts, the
 // choices' sums) follows that order; 1: a row of another table changed, the
-// orders are as they were and the view keeps what it made.
+// orders are as they were and the view keeps what it made; 2: an order changed
+// while the store was closed (the ledger closes it while hidden, a sale
+// meanwhile), the view shown on the store opened again; 3: the same with
+// nothing changed.
 void BM_OrderViewAfterAChange(benchmark::State& state) {
     const FilterCase& c = kFilters[state.range(0)];
-    const bool orderChanged = state.range(1) == 0;
-    state.SetLabel(std::string(c.label) + (orderChanged ? "/an order" : "/another table"));
+    const int how = static_cast<int>(state.range(1));
+    const char* const kHow[] = {"/an order", "/another table", "/an order, store closed", "/store closed"};
+    state.SetLabel(std::string(c.label) + kHow[how]);
     CClientDb db;
     db.Open(Orders().db());
     sqlite3* writer = nullptr;
@@ -190,12 +194,14 @@ void BM_OrderViewAfterAChange(benchmark::State& state) {
     int total = 0, changes = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        if (how >= 2) db.Close();
         const std::string n = std::to_string(++changes);
-        const std::string change = orderChanged ? "update orders set Remarks='r" + n + "' where rowid=1"
-                                                : "update PayCount set Count='" + n + "' where rowid=1";
-        if (sqlite3_exec(writer, change.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        const std::string change = how != 1 ? "update orders set Remarks='r" + n + "' where rowid=1"
+                                            : "update PayCount set Count='" + n + "' where rowid=1";
+        if (how != 3 && sqlite3_exec(writer, change.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
             state.SkipWithError("change refused");
         state.ResumeTiming();
+        if (how >= 2) db.Open(Orders().db());
         db.QueryOrders(c.mode, c.name, c.value, c.end, rows, 0, c.tab);
         total = db.CountOrders(c.mode, c.name, c.value, c.end, c.tab);
         benchmark::DoNotOptimize(rows);
@@ -204,18 +210,8 @@ void BM_OrderViewAfterAChange(benchmark::State& state) {
     sqlite3_close(writer);
     db.Close();
 }
-BENCHMARK(BM_OrderViewAfterAChange)
-    ->Args({0, 0})
-    ->Args({0, 1})  // all: kept nothing
-    ->Args({2, 0})
-    ->Args({2, 1})  // month
-    ->Args({5, 0})
-    ->Args({5, 1})  // buyer_contains: the texts
-    ->Args({9, 0})
-    ->Args({9, 1})  // pay_way: the sums
-    ->Args({13, 0})
-    ->Args({13, 1})  // audit_tab
-    ->Unit(benchmark::kMillisecond);
+// all, month, buyer_contains (the texts), pay_way (the sums), audit_tab
+BENCHMARK(BM_OrderViewAfterAChange)->ArgsProduct({{0, 2, 5, 9, 13}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

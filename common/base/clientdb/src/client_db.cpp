@@ -378,6 +378,8 @@ void CClientDb::ApplyCommitSync(CommitSync mode) {
 int CClientDb::Close() {
     if (!db_) return SQLITE_OK;
     const int rc = LogKeeper::Instance().GiveIdle(path_, fileId_, db_) ? SQLITE_OK : sqlite3_close(db_);
+    // Kept by the file's own change count, which any connection reads.
+    if (orderIndex_ && fileId_ != 0) detail::KeepOrderViews(path_, fileId_, std::move(orderIndex_));
     db_ = nullptr;
     path_.clear();
     fileId_ = 0;

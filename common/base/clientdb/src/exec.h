@@ -4,11 +4,16 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "clientdb/sqlite.h"
+
+namespace clientdb {
+struct OrderTextIndex;
+}
 
 namespace clientdb::detail {
 
@@ -55,6 +60,12 @@ int Exec(sqlite3* db, const char* sql);
 // How many times this process made an order list's index of texts (for tests
 // and benches: the index is made again only when the orders changed).
 std::uint64_t OrderIndexBuilds();
+
+// What a closed connection kept of the order views (one file's at a time, for
+// the process), taken back by the next connection on the same file: a list
+// shown again after the store was closed reads only what changed meanwhile.
+void KeepOrderViews(const std::string& path, std::uint64_t fileId, std::shared_ptr<OrderTextIndex> views);
+std::shared_ptr<OrderTextIndex> TakeOrderViews(const std::string& path, std::uint64_t fileId);
 
 // One log line for a statement SQLite refused: "<what>-<code>-<message>".
 void LogFailure(sqlite3* db, std::string_view what, int rc);

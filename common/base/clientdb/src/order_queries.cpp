@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 
 #include "clientdb/client_db.h"
@@ -823,9 +824,43 @@ std::uint64_t detail::OrderIndexBuilds() {
     return g_indexBuilds.load();
 }
 
+namespace {
+struct KeptViews {
+    std::mutex mutex;
+    std::string path;
+    std::uint64_t fileId = 0;
+    std::shared_ptr<OrderTextIndex> views;
+};
+KeptViews& KeptAfterClose() {
+    static KeptViews kept;
+    return kept;
+}
+}  // namespace
+
+void detail::KeepOrderViews(const std::string& path, std::uint64_t fileId, std::shared_ptr<OrderTextIndex> views) {
+    KeptViews& kept = KeptAfterClose();
+    std::shared_ptr<OrderTextIndex> old;  // freed outside the lock
+    const std::lock_guard<std::mutex> lock(kept.mutex);
+    old = std::move(kept.views);
+    kept.path = path;
+    kept.fileId = fileId;
+    kept.views = std::move(views);
+    // The connection's own counters mean nothing to the next one: the stamp decides.
+    kept.views->state = kept.views->countsState = {-2, -2};
+    kept.views->once.reset();
+}
+
+std::shared_ptr<OrderTextIndex> detail::TakeOrderViews(const std::string& path, std::uint64_t fileId) {
+    KeptViews& kept = KeptAfterClose();
+    const std::lock_guard<std::mutex> lock(kept.mutex);
+    if (!kept.views || kept.path != path || kept.fileId != fileId) return nullptr;
+    return std::move(kept.views);
+}
+
 // The index as of the file's present state: kept, brought up to date by the
 // orders that changed, or made afresh.
 const OrderTextIndex* CClientDb::orderTextIndex() {
+    if (!orderIndex_) orderIndex_ = detail::TakeOrderViews(path_, fileId_);
     const auto state = FileState(db_);
     if (orderIndex_) CarryOrderViews(db_, *orderIndex_, state);
     if (orderIndex_ && orderIndex_->texts && orderIndex_->state == state) return orderIndex_.get();
@@ -936,6 +971,7 @@ int CClientDb::CountOrders(int mode, std::string_view filterName, std::string_vi
     const std::string key = CountKey(mode, filterName, value, end, tab);
     Guard guard(*this, "CountOrders");
     if (!guard) return 0;
+    if (!orderIndex_) orderIndex_ = detail::TakeOrderViews(path_, fileId_);
     const auto state = FileState(db_);
     if (orderIndex_) CarryOrderViews(db_, *orderIndex_, state);
     if (orderIndex_ && orderIndex_->countsState == state) {
@@ -959,6 +995,8 @@ int CClientDb::CountOrders(int mode, std::string_view filterName, std::string_vi
     // state on, so this count is never served for it.
     if (!orderIndex_) orderIndex_ = std::make_shared<OrderTextIndex>();
     OrderTextIndex* kept = orderIndex_.get();
+    // Counts the orders' change made stale: from now on kept beside the rows.
+    const bool changed = fresh && kept->countsStamp.valid() && kept->countsStamp != stamp;
     if (fresh) {
         kept->counts.clear();
         kept->countsState = state;
@@ -969,8 +1007,10 @@ int CClientDb::CountOrders(int mode, std::string_view filterName, std::string_vi
     if (stamp != kept->countsStamp || ReadOrderStamp(db_) != stamp) kept->countsExact = false;
     kept->counts[key] = {count, mode, tab, std::string(filterName), std::string(value), std::string(end)};
     // The orders' compared values beside the counts, read once, let a change
-    // of some orders move the counts without counting again.
-    if (kept->countsExact && stamp.rows && !(kept->exact && kept->stamp == stamp))
+    // of some orders move the counts without counting again. Read at the
+    // first change the counts see, not before: a list shown once and closed
+    // does without.
+    if (changed && kept->countsExact && stamp.rows && !(kept->exact && kept->stamp == stamp))
         KeepOrderRows(db_, orderIndex_, kept->texts, state, stamp);
     return count;
 }

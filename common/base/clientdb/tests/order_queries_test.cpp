@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "exec.h"
+#include "platform/file_status.h"
 #include "store_fixture.h"
 
 namespace clientdb::testing {
@@ -39,6 +40,12 @@ protected:
                       static_cast<int>(std::count(nos.begin(), nos.end(), ' ')),
                   true);
         return nos;
+    }
+    // Drops what a closed connection left for the next one on the file.
+    void forgetKeptViews() {
+        const auto status = platform::GetFileStatus(dbPath().string());
+        ASSERT_TRUE(status);
+        (void)detail::TakeOrderViews(dbPath().string(), status->identity);
     }
 };
 
@@ -337,10 +344,60 @@ TEST_F(ClientDbOrderList, KeptViewsFollowOrderChangesOnly) {
         }
         const std::string kept = views(db);
         EXPECT_EQ(detail::OrderIndexBuilds() - before, c.made == kBuilt ? 1u : 0u);
+        forgetKeptViews();
         CClientDb fresh;
         ASSERT_TRUE(fresh.Open(dbPath().string()));
         EXPECT_EQ(kept, views(fresh));
     }
+}
+
+// A list shown again after its store was closed and opened (the ledger closes
+// it whenever it is hidden) reads only the orders changed meanwhile, and shows
+// what a fresh connection does; another file's views are not taken, even with
+// the same change count.
+TEST_F(ClientDbOrderList, ViewsKeptOverAClosedStoreFollowTheChangesMeanwhile) {
+    const auto rawWrite = [](const std::filesystem::path& file, const char* sql) {
+        sqlite3* w = nullptr;
+        ASSERT_EQ(sqlite3_open(file.string().c_str(), &w), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(w, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(w);
+    };
+    const auto shown = [](CClientDb& d) {
+        OrderListPage rows;
+        EXPECT_EQ(d.QueryOrders(1, "备注", "甲", "", rows, 0, 0), 0);
+        return rows[0].text[kListOrderNo] + rows[1].text[kListOrderNo] + " " +
+               std::to_string(d.CountOrders(1, "付款方式", "现金", "", 0)) + " " +
+               std::to_string(d.CountOrders(1, "备注", "甲", "", 0));
+    };
+    const char* orders =
+        "insert into orders(OrderNo,order_date,PayState,PayWay,Remarks) values('A','2014-05-06 10:00:01','4','1',"
+        "'甲一'),('B','2014-05-06 10:00:02','1','1','乙')";
+    // Another file made the same way, its orders other texts.
+    testkit::TempDir otherDir{"clientdb-other"};
+    const auto other = otherDir.path() / "client.db";
+    ASSERT_EQ(fixture::MakeDeliveredDb(other), "");
+    rawWrite(other, "insert into orders(OrderNo,order_date,PayState,PayWay,Remarks) values('X','2014-05-06',"
+                    "'1','1','丙'),('Y','2014-05-07','1','1','丁')");
+    {
+        CClientDb o;
+        ASSERT_TRUE(o.Open(other.string()));
+        EXPECT_EQ(shown(o), " 0 0");
+    }
+    rawWrite(dbPath(), orders);
+    EXPECT_EQ(shown(db), "A 1 1");
+    db.Close();
+    rawWrite(dbPath(), "update orders set Remarks='甲二', PayState='4' where OrderNo='B'");
+    const std::uint64_t before = detail::OrderIndexBuilds();
+    ASSERT_TRUE(db.Open(dbPath().string()));
+    EXPECT_EQ(shown(db), "BA 2 2");
+    EXPECT_EQ(detail::OrderIndexBuilds(), before);
+    db.Close();
+
+    rawWrite(dbPath(), "update orders set Remarks='甲三' where OrderNo='B'");
+    rawWrite(other, "update orders set Remarks='甲' where OrderNo='X'");  // the same count of changes
+    std::filesystem::rename(other, dbPath());
+    ASSERT_TRUE(db.Open(dbPath().string()));
+    EXPECT_EQ(shown(db), "X 0 1");
 }
 
 // The kept index of the searched texts reads as LIKE does: NULL matches
