@@ -8,24 +8,33 @@
 namespace codec {
 namespace {
 
-// A bounded reader over the input: every take() is checked against what is left.
-struct Cursor {
-    const std::uint8_t* p;
-    std::size_t left;
-    const std::uint8_t* take(std::size_t n) {
-        if (n > left) return nullptr;
-        const std::uint8_t* at = p;
-        p += n;
-        left -= n;
-        return at;
+// Each byte's value as two BCD digits, or kNotBcd where a nibble is above 9.
+constexpr std::uint8_t kNotBcd = 0xFF;
+struct BcdTable {
+    std::uint8_t v[256] = {};
+    constexpr BcdTable() {
+        for (int b = 0; b < 256; ++b) v[b] = (b >> 4) > 9 || (b & 15) > 9 ? kNotBcd : static_cast<std::uint8_t>((b >> 4) * 10 + (b & 15));
     }
 };
+constexpr BcdTable kBcd;
 
-bool bcdByte(std::uint8_t b, int& out) {
-    const int hi = b >> 4, lo = b & 15;
-    if (hi > 9 || lo > 9) return false;
-    out = hi * 10 + lo;
-    return true;
+// The bitmap's bytes `at`..`at + 7` as one word, field order from the top bit down.
+inline std::uint64_t bitWord(const std::uint8_t* at) {
+    std::uint64_t w;
+    std::memcpy(&w, at, 8);
+    return kBlocksLittleEndian ? __builtin_bswap64(w) : w;
+}
+
+// Calls visit(n) for each field marked in `bits` (in the bitmap's layout),
+// lowest number first; bit 1 is never a field.
+template <typename Visit>
+inline __attribute__((always_inline)) void forEachMarked(const std::uint8_t* bits, Visit visit) {
+    for (int k = 0; k < 2; ++k)
+        for (std::uint64_t w = bitWord(bits + 8 * k) & (k ? ~0ull : ~0ull >> 1); w;) {
+            const int i = __builtin_clzll(w);
+            w ^= (1ull << 63) >> i;
+            visit(64 * k + i + 1);
+        }
 }
 
 // HexCharValue as a table: the field builders call it once per digit.
@@ -177,39 +186,32 @@ std::string BcdToDigitText(const std::uint8_t* bytes, int size, int maxDigits) {
 CIso8583Fields::CIso8583Fields(const CIsoFieldTable* table)
     : table_(table), arena_(new std::uint8_t[kArenaBytes]) {}
 
-CIso8583Fields::Slot& CIso8583Fields::use(int n) {
+inline CIso8583Fields::Slot& CIso8583Fields::use(int n, int wire) {
     Slot& s = slots_[n];
-    if (!s.present) {
-        s.present = true;
-        s.wire = 0;
-        s.wireAt = nullptr;
-        used_[usedCount_++] = static_cast<std::uint8_t>(n);
-        if (n < lastUsed_) ordered_ = false;
-        lastUsed_ = n;
+    const unsigned at = static_cast<unsigned>(n - 1) >> 3;
+    const auto bit = static_cast<std::uint8_t>(0x80u >> (static_cast<unsigned>(n - 1) & 7));
+    if (have_[at] & bit) {  // set again: its old size leaves the totals
+        if (s.wire == kBadWire) --badCount_;
+        else wireTotal_ -= s.wire;
     }
-    return s;
-}
-
-void CIso8583Fields::account(Slot& slot, int wire) {
-    if (slot.wire == kBadWire) --badCount_;
-    else wireTotal_ -= slot.wire;
-    slot.wire = wire;
+    have_[at] = static_cast<std::uint8_t>(have_[at] | bit);
+    bitmap_[at] = static_cast<std::uint8_t>(bitmap_[at] | bit);
+    if (at >= 8) bitmap_[0] |= 0x80;
     if (wire == kBadWire) ++badCount_;
     else wireTotal_ += wire;
+    s.wire = wire;
+    return s;
 }
 
 void CIso8583Fields::Clear() {
     // An absent slot's value is never read: each use sets it whole.
-    for (int i = 0; i < usedCount_; ++i) slots_[used_[i]].present = false;
-    usedCount_ = 0;
-    ordered_ = true;
-    lastUsed_ = 0;
     arenaUsed_ = 0;
     wireTotal_ = 0;
     badCount_ = 0;
-    bitsMatch_ = true;
+    partial_ = false;
     std::memset(type_, 0, sizeof type_);
     std::memset(bitmap_, 0, sizeof bitmap_);
+    std::memset(have_, 0, sizeof have_);
 }
 
 void CIso8583Fields::SetMessageType(const char* type) {
@@ -242,19 +244,18 @@ inline std::uint8_t* CIso8583Fields::room(Slot& slot, std::size_t n) {
 
 void CIso8583Fields::SetFieldData(int n, const std::uint8_t* bytes, int length) {
     if (n < 2 || n > 128 || length < 0) return;
-    Slot& s = use(n);
-    s.wireAt = nullptr;  // the caller's bytes are read when packed
-    s.value = IsoFieldValue{n, bytes, length, length, length, -1};
+    IsoFieldValue v{n, bytes, length, length, length, -1};
     // A BCD field with a length prefix is given its digits: the bytes hold half as many.
     if (table_) {
         const IsoFieldPlan& p = table_->Plan(n);
         if (p.bcd && p.prefix != 0) {
-            s.value.held = (length + 1) / 2;
-            s.value.digits = length;
+            v.held = (length + 1) / 2;
+            v.digits = length;
         }
     }
-    account(s, table_ ? wireOf(*table_->Field(n), s.value) : kBadWire);
-    setBit(n);
+    Slot& s = use(n, table_ ? wireOf(*table_->Field(n), v) : kBadWire);
+    s.wireAt = nullptr;  // the caller's bytes are read when packed
+    s.value = v;
 }
 
 void CIso8583Fields::SetFieldText(int n, const char* text) {
@@ -275,59 +276,93 @@ void CIso8583Fields::SetFieldText(int n, const char* text, std::size_t length) {
     setText(n, p, text, static_cast<int>(length));
 }
 
+namespace {
+
+// Four characters '0'-'9' into two BCD bytes; false, nothing written, for any other.
+inline bool packFourDigits(const unsigned char* t, std::uint8_t* out) {
+    if (!kBlocksLittleEndian) return false;
+    std::uint32_t x;
+    std::memcpy(&x, t, 4);
+    if ((x & 0xF0F0F0F0u) != 0x30303030u || ((x + 0x06060606u) & 0xF0F0F0F0u) != 0x30303030u) return false;
+    out[0] = static_cast<std::uint8_t>((x & 0x0F) << 4 | (x >> 8 & 0x0F));
+    out[1] = static_cast<std::uint8_t>((x >> 16 & 0x0F) << 4 | (x >> 24 & 0x0F));
+    return true;
+}
+
+#if defined(__SSE2__)
+// Sixteen characters '0'-'9' into eight BCD bytes; false, nothing written, for any other.
+inline bool packSixteenDigits(const unsigned char* t, std::uint8_t* out) {
+    const __m128i d = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t)), _mm_set1_epi8('0'));
+    const __m128i nine = _mm_set1_epi8(9);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(d, nine), nine)) != 0xFFFF) return false;
+    PackSixteenNibbles(d, out);
+    return true;
+}
+#endif
+
+// `used` characters as nibbles by the hexadecimal rule, left-aligned, then
+// zero bytes up to `count` in all. Digits, the usual text, take the shorter
+// road; a digit's value is the same by either rule.
+inline void packTextNibbles(std::uint8_t* bytes, const unsigned char* t, int used, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= used; i += 16)
+        if (!packSixteenDigits(t + i, bytes + i / 2)) PackSixteenHex(t + i, bytes + i / 2);
+#endif
+    const auto pairs = [&](int from, int to) {
+        for (int j = from; j < to; j += 2)
+            bytes[j / 2] = static_cast<std::uint8_t>(kNibble.v[t[j]] << 4 | kNibble.v[t[j + 1]]);
+    };
+    for (; i + 8 <= used; i += 8)
+        if (!PackEightBcd(t + i, bytes + i / 2, true) && !PackEightHex(t + i, bytes + i / 2)) pairs(i, i + 8);
+    if (i + 4 <= used) {
+        if (!packFourDigits(t + i, bytes + i / 2) && !PackFourHex(t + i, bytes + i / 2)) pairs(i, i + 4);
+        i += 4;
+    }
+    if (i + 2 <= used) {
+        pairs(i, i + 2);
+        i += 2;
+    }
+    if (i < used) bytes[i / 2] = static_cast<std::uint8_t>(kNibble.v[t[i]] << 4);
+    const int held = static_cast<int>((static_cast<unsigned>(used) + 1) >> 1);
+    if (held < count) std::memset(bytes + held, 0, static_cast<std::size_t>(count - held));
+}
+
+}  // namespace
+
 inline __attribute__((always_inline)) void CIso8583Fields::setText(int n, const IsoFieldPlan& p, const char* text, int len) {
-    const bool fixed = p.prefix == 0;
-    Slot& s = use(n);
+    const unsigned prefix = p.prefix;
+    const bool bcd = p.bcd;
+    const bool fixed = prefix == 0;
     const int digits = fixed ? p.maxLength : len;  // BCD: the digits the field holds
-    const int count = p.bcd ? static_cast<int>((static_cast<unsigned>(digits) + 1) >> 1) : digits;
+    const int count = bcd ? static_cast<int>((static_cast<unsigned>(digits) + 1) >> 1) : digits;
+    // What Pack writes for it, or kBadWire where a prefix cannot carry the length.
+    const int wire = len > p.lenLimit ? kBadWire : static_cast<int>(prefix) + count;
+    const int used = bcd ? (len < digits ? len : digits) : -1;
+    Slot& s = use(n, wire);
     // The value goes behind its length prefix, so that the two pack as one copy.
-    std::uint8_t* at = room(s, static_cast<std::size_t>(p.prefix + count));
-    if (p.prefix == 1) {
+    std::uint8_t* at = room(s, prefix + static_cast<unsigned>(count));
+    std::uint8_t* bytes = at + prefix;
+    // Fixed fields carry their wire size; variable ones the text's length (BCD: digits).
+    const int length = fixed ? count : len;
+    s.value = IsoFieldValue{n, bytes, length, length, count, used};
+    s.wireAt = wire == kBadWire ? nullptr : at;
+    // The bytes last: stores through them may alias anything, so nothing is read after them.
+    if (prefix == 1) {
         at[0] = kPairs.bcd[len % 100];
-    } else if (p.prefix == 2) {
+    } else if (prefix == 2) {
         at[0] = static_cast<std::uint8_t>(len / 100 % 10);
         at[1] = kPairs.bcd[len % 100];
     }
-    std::uint8_t* bytes = at + p.prefix;
     const auto* t = reinterpret_cast<const unsigned char*>(text);
-    int used = -1;
-    if (p.bcd) {
+    if (bcd) {
         // Digits stand left-aligned; nibbles past the text are 0.
-        used = len < digits ? len : digits;
-        int i = 0;
-#if defined(__SSE2__)
-        for (; i + 16 <= used; i += 16) PackSixteenHex(t + i, bytes + i / 2);
-#endif
-        const auto pairs = [&](int from, int to) {
-            for (int j = from; j < to; j += 2)
-                bytes[j / 2] = static_cast<std::uint8_t>(kNibble.v[t[j]] << 4 | kNibble.v[t[j + 1]]);
-        };
-        for (; i + 8 <= used; i += 8)
-            if (!PackEightHex(t + i, bytes + i / 2)) pairs(i, i + 8);
-        if (i + 4 <= used) {
-            if (!PackFourHex(t + i, bytes + i / 2)) pairs(i, i + 4);
-            i += 4;
-        }
-        if (i + 2 <= used) {
-            pairs(i, i + 2);
-            i += 2;
-        }
-        if (i < used) bytes[i / 2] = static_cast<std::uint8_t>(kNibble.v[t[i]] << 4);
-        const int held = static_cast<int>((static_cast<unsigned>(used) + 1) >> 1);
-        if (held < count) std::memset(bytes + held, 0, static_cast<std::size_t>(count - held));
+        packTextNibbles(bytes, t, used, count);
     } else {
         // A short fixed text is filled out with blanks, so the field never packs bytes it does not hold.
         CopyFieldBytes(bytes, t, static_cast<std::size_t>(len));
         for (int b = len; b < count; ++b) bytes[b] = ' ';
     }
-    // Fixed fields carry their wire size; variable ones the text's length (BCD: digits).
-    const int length = fixed ? count : len;
-    s.value = IsoFieldValue{n, bytes, length, length, count, used};
-    // What Pack writes for it, or kBadWire where a prefix cannot carry the length.
-    const int wire = len > p.lenLimit ? kBadWire : p.prefix + count;
-    s.wireAt = wire == kBadWire ? nullptr : at;
-    account(s, wire);
-    setBit(n);
 }
 
 // One walk over the set fields: the first only measures and checks, so a
@@ -352,7 +387,7 @@ int CIso8583Fields::packFields(std::uint8_t* out) const {
     };
     const bool packed = forEachSetField(bitmap_, [&](int n) {
         const Slot& s = slots_[n];
-        if (!s.present || (!s.value.data && s.value.length > 0)) return fail(kIsoPackMissing);
+        if (!has(n) || (!s.value.data && s.value.length > 0)) return fail(kIsoPackMissing);
         const IsoFieldDef& def = *table_->Field(n);
         int bytes = 0;
         switch (def.lenKind) {
@@ -397,24 +432,11 @@ void CIso8583Fields::packSound(std::uint8_t* out) const {
     std::uint8_t* w = out + 2 + bitmapBytes;
     const std::uint8_t* run = nullptr;
     std::size_t runBytes = 0;
-    // A sound message's present slots are its set bits, bit 1 aside: in the
-    // order they were set when that is the fields' order.
-    std::uint8_t walk[128];
-    const std::uint8_t* fields = used_.data();
-    int count = usedCount_;
-    if (!ordered_) {
-        count = 0;
-        forEachSetField(bitmap_, [&](int n) {
-            walk[count++] = static_cast<std::uint8_t>(n);
-            return true;
-        });
-        fields = walk;
-    }
-    for (int i = 0; i < count; ++i) {
-        const int n = fields[i];
+    // A sound message's present slots are its set bits, bit 1 aside.
+    forEachMarked(have_, [&](int n) {
         const Slot& s = slots_[n];
         if (s.wireAt) {
-            if (run && run + runBytes == s.wireAt) {
+            if (run + runBytes == s.wireAt) {
                 runBytes += static_cast<std::size_t>(s.wire);
             } else {
                 if (runBytes) std::memcpy(w, run, runBytes);
@@ -422,7 +444,7 @@ void CIso8583Fields::packSound(std::uint8_t* out) const {
                 run = s.wireAt;
                 runBytes = static_cast<std::size_t>(s.wire);
             }
-            continue;
+            return;
         }
         if (runBytes) std::memcpy(w, run, runBytes);
         w += runBytes;
@@ -445,7 +467,7 @@ void CIso8583Fields::packSound(std::uint8_t* out) const {
         }
         CopyFieldBytes(w, s.value.data, static_cast<std::size_t>(bytes));
         w += bytes;
-    }
+    });
     if (runBytes) std::memcpy(w, run, runBytes);
 }
 
@@ -453,8 +475,12 @@ int CIso8583Fields::Pack(bool withMac, std::uint8_t* out, std::size_t cap) {
     if (!table_) return kIsoPackMissing;
     if (withMac) setBit(64);
     if (!type_[0] || !type_[1] || !type_[2] || !type_[3]) return kIsoPackMissing;
-    // Bit 64 is the one bit that may stand without its field (the MAC asked for above).
-    const bool sound = badCount_ == 0 && bitsMatch_ && (!(bitmap_[7] & 1) || slots_[64].present);
+    // Sound: every set bit but bit 1 has its slot (bit 64 may stand without
+    // its field, for the MAC asked for above) and every slot packs.
+    std::uint8_t bits[16];
+    std::memcpy(bits, bitmap_, sizeof bits);
+    bits[0] &= 0x7F;
+    const bool sound = badCount_ == 0 && !partial_ && std::memcmp(bits, have_, sizeof bits) == 0;
     const int soundSize = 2 + (bitmap_[0] & 0x80 ? 16 : 8) + wireTotal_;
     if (sound && soundSize <= static_cast<int>(kIsoMaxMessage)) {
         if (!out || static_cast<std::size_t>(soundSize) > cap) return kIsoPackTooLong;
@@ -470,56 +496,83 @@ int CIso8583Fields::Pack(bool withMac, std::uint8_t* out, std::size_t cap) {
 
 bool CIso8583Fields::Unpack(const std::uint8_t* in, std::size_t len, std::size_t offset) {
     Clear();
-    bitsMatch_ = false;  // until every bit read has its field
+    partial_ = true;  // until every bit read has its field
     if (!table_ || !in || offset >= len) return false;
-    received_.assign(in + offset, in + len);
-    Cursor c{received_.data(), received_.size()};
-    const std::uint8_t* t = c.take(2);
-    if (!t) return false;
-    type_[0] = NibbleToHexChar(t[0] >> 4);
-    type_[1] = NibbleToHexChar(t[0] & 15);
-    type_[2] = NibbleToHexChar(t[1] >> 4);
-    type_[3] = NibbleToHexChar(t[1] & 15);
-    if (c.left < 1) return false;
-    const bool secondary = c.p[0] & 0x80;
-    const std::uint8_t* bm = c.take(secondary ? 16 : 8);
-    if (!bm) return false;
-    const int bitmapBytes = secondary ? 16 : 8;
-    std::memcpy(bitmap_, bm, static_cast<std::size_t>(bitmapBytes));
-    const bool read = forEachSetField(bitmap_, [&](int n) {
-        const IsoFieldPlan& p = table_->Plan(n);
-        const std::uint8_t* prefixAt = c.p;
-        int length = p.fixedBytes;  // what the prefix carries (BCD: digits), so the value packs again as it came
-        switch (p.prefix) {
-            case 0:
-                break;
-            case 1: {
-                const std::uint8_t* at = c.take(1);
-                if (!at || !bcdByte(at[0], length)) return false;
+    const std::size_t size = len - offset;
+    if (receivedCap_ < size) {
+        // Copied before the old storage goes: the input may be a reply read from it.
+        const std::size_t cap = size < kIsoMaxMessage ? kIsoMaxMessage : size;
+        std::unique_ptr<std::uint8_t[]> fresh(new std::uint8_t[cap]);
+        std::memcpy(fresh.get(), in + offset, size);
+        received_ = std::move(fresh);
+        receivedCap_ = cap;
+    } else {
+        std::memmove(received_.get(), in + offset, size);
+    }
+    const std::uint8_t* c = received_.get();
+    const std::uint8_t* const end = c + size;
+    if (size < 2) return false;
+    type_[0] = NibbleToHexChar(c[0] >> 4);
+    type_[1] = NibbleToHexChar(c[0] & 15);
+    type_[2] = NibbleToHexChar(c[1] >> 4);
+    type_[3] = NibbleToHexChar(c[1] & 15);
+    c += 2;
+    if (c == end) return false;
+    const std::size_t bitmapBytes = c[0] & 0x80 ? 16 : 8;
+    if (static_cast<std::size_t>(end - c) < bitmapBytes) return false;
+    std::memcpy(bitmap_, c, bitmapBytes);
+    c += bitmapBytes;
+    const std::uint8_t* const fieldsAt = c;
+    const IsoFieldPlan* plans = &table_->Plan(0);
+    int failed = 0;  // the field that ran past the input or carried non-BCD digits
+    const std::uint8_t* failedAt = nullptr;
+    for (int k = 0; k < 2 && !failed; ++k)
+        for (std::uint64_t w = bitWord(bitmap_ + 8 * k) & (k ? ~0ull : ~0ull >> 1); w;) {
+            const int i = __builtin_clzll(w);
+            w ^= (1ull << 63) >> i;
+            const int n = 64 * k + i + 1;
+            const IsoFieldPlan& p = plans[n];
+            const std::uint8_t* prefixAt = c;
+            int length = p.fixedBytes;  // what the prefix carries (BCD: digits), so the value packs again as it came
+            int bytes = length;
+            if (p.prefix != 0) {
+                if (p.prefix == 1 && c < end) {
+                    length = kBcd.v[c[0]];
+                    c += 1;
+                } else if (p.prefix == 2 && end - c >= 2 && (c[0] & 15) <= 9 && kBcd.v[c[1]] != kNotBcd) {
+                    length = (c[0] & 15) * 100 + kBcd.v[c[1]];
+                    c += 2;
+                } else {
+                    length = kNotBcd;
+                }
+                if (length == kNotBcd) {
+                    failed = n, failedAt = prefixAt;
+                    break;
+                }
+                bytes = p.bcd ? (length + 1) >> 1 : length;
+            }
+            if (static_cast<std::size_t>(end - c) < static_cast<std::size_t>(bytes)) {
+                failed = n, failedAt = prefixAt;  // the field runs past the input
                 break;
             }
-            case 2: {
-                const std::uint8_t* at = c.take(2);
-                int tu = 0;
-                if (!at || (at[0] & 15) > 9 || !bcdByte(at[1], tu)) return false;
-                length = (at[0] & 15) * 100 + tu;
-                break;
-            }
-            default:
-                return false;
+            Slot& s = slots_[n];
+            s.value = IsoFieldValue{n, c, length, bytes, bytes, -1};
+            s.wire = static_cast<int>(c + bytes - prefixAt);
+            s.wireAt = prefixAt;
+            c += bytes;
         }
-        const int bytes = p.prefix == 0 ? length : p.bcd ? (length + 1) / 2 : length;
-        const std::uint8_t* data = c.take(static_cast<std::size_t>(bytes));
-        if (!data) return false;  // the field runs past the input
-        Slot& s = use(n);
-        s.value = IsoFieldValue{n, data, length, bytes, bytes, -1};
-        s.wire = static_cast<int>(data + bytes - prefixAt);
-        s.wireAt = prefixAt;
-        wireTotal_ += s.wire;
-        return true;
-    });
-    if (!read) return false;
-    bitsMatch_ = true;
+    std::memcpy(have_, bitmap_, sizeof have_);
+    have_[0] &= 0x7F;
+    if (failed) {
+        // The fields read before the failing one stay, as read.
+        const int at = (failed - 1) / 8;
+        have_[at] = static_cast<std::uint8_t>(have_[at] & ~(0xFF >> ((failed - 1) % 8)));
+        std::memset(have_ + at + 1, 0, sizeof have_ - static_cast<std::size_t>(at) - 1);
+        wireTotal_ = static_cast<int>(failedAt - fieldsAt);
+        return false;
+    }
+    wireTotal_ = static_cast<int>(c - fieldsAt);
+    partial_ = false;
     return true;
 }
 

@@ -75,7 +75,7 @@ public:
     // own. It stays valid until the next FieldText, set, Clear or Unpack.
     std::string_view FieldText(int n) const;
     const IsoFieldValue* Field(int n) const {
-        return n >= 2 && n <= 128 && slots_[n].present ? &slots_[n].value : nullptr;
+        return n >= 2 && n <= 128 && has(n) ? &slots_[n].value : nullptr;
     }
 
     static bool TestBit(const std::uint8_t* bitmap, int byteOffset, int n);
@@ -83,7 +83,6 @@ public:
 
 private:
     struct Slot {
-        bool present = false;
         int wire = 0;  // bytes Pack writes for it (prefix and value), or kBadWire
         // Where those bytes already stand whole, prefix first (a set text's
         // copy, an unpacked field); null where Pack writes the prefix itself.
@@ -92,8 +91,10 @@ private:
         std::vector<std::uint8_t> owned;  // a set text past the arena; never shrunk
     };
     std::uint8_t* room(Slot& slot, std::size_t n);
-    Slot& use(int n);  // marks the slot present, remembering it for Clear
-    void account(Slot& slot, int wire);  // the slot's new wire size, kept in the totals
+    // Marks the slot present and its bit set, keeping the totals for its new
+    // wire size; the caller then writes the slot's value.
+    Slot& use(int n, int wire);
+    bool has(int n) const { return have_[(n - 1) / 8] & (0x80 >> ((n - 1) % 8)); }
     template <bool Write>
     int packFields(std::uint8_t* out) const;
     void packSound(std::uint8_t* out) const;
@@ -107,26 +108,24 @@ private:
 
     const CIsoFieldTable* table_;
     std::array<Slot, 129> slots_{};
-    std::vector<std::uint8_t> received_;  // the unpacked message; its storage is reused
-    mutable std::vector<char> text_;      // FieldText's characters; grows, never shrinks
+    // The unpacked message; its storage is reused.
+    std::unique_ptr<std::uint8_t[]> received_;
+    std::size_t receivedCap_ = 0;
+    mutable std::vector<char> text_;  // FieldText's characters; grows, never shrinks
     // Set texts in their wire form, one after another from Clear on: texts set
     // in field order pack as one copy. Nothing in it is cleared or filled.
     static constexpr std::size_t kArenaBytes = 2 * kIsoMaxMessage;
     std::size_t arenaUsed_ = 0;
     std::unique_ptr<std::uint8_t[]> arena_;
-    std::array<std::uint8_t, 128> used_{};  // present slots, so Clear visits only those
-    int usedCount_ = 0;
-    // Slots made present in rising field order since Clear, so used_ is the
-    // bitmap's order and Pack walks it instead.
-    bool ordered_ = true;
-    int lastUsed_ = 0;
     // What the set fields take on the wire and how many cannot be packed, so a
     // sound message is packed in one pass.
     int wireTotal_ = 0;
     int badCount_ = 0;
-    bool bitsMatch_ = true;  // every set bit but bit 1 and the MAC's has its slot
+    bool partial_ = false;  // a failed Unpack: Pack checks every field
     char type_[16] = {};
     std::uint8_t bitmap_[16] = {};
+    // The present slots in the bitmap's layout: a sound message's bitmap, bit 1 aside.
+    std::uint8_t have_[16] = {};
 };
 
 char NibbleToHexChar(int value);
