@@ -18,23 +18,24 @@ struct BcdTable {
 };
 constexpr BcdTable kBcd;
 
-// The bitmap's bytes `at`..`at + 7` as one word, field order from the top bit down.
-inline std::uint64_t bitWord(const std::uint8_t* at) {
+// The bitmap's bytes `at`..`at + 7` as one word with the field of each bit
+// at bit (n - 1) % 64, as the present slots are kept.
+inline std::uint64_t lowFirst(const std::uint8_t* at) {
     std::uint64_t w;
     std::memcpy(&w, at, 8);
-    return kBlocksLittleEndian ? __builtin_bswap64(w) : w;
+    if (!kBlocksLittleEndian) w = __builtin_bswap64(w);
+    // Each byte's bits reversed: its first field in its lowest bit.
+    w = (w >> 1 & 0x5555555555555555ull) | (w & 0x5555555555555555ull) << 1;
+    w = (w >> 2 & 0x3333333333333333ull) | (w & 0x3333333333333333ull) << 2;
+    return (w >> 4 & 0x0F0F0F0F0F0F0F0Full) | (w & 0x0F0F0F0F0F0F0F0Full) << 4;
 }
 
-// Calls visit(n) for each field marked in `bits` (in the bitmap's layout),
-// lowest number first; bit 1 is never a field.
+// Calls visit(n) for each field present in `have` (field n at bit (n - 1) % 64
+// of word (n - 1) / 64), lowest number first.
 template <typename Visit>
-inline __attribute__((always_inline)) void forEachMarked(const std::uint8_t* bits, Visit visit) {
+inline __attribute__((always_inline)) void forEachIn(const std::uint64_t* have, Visit visit) {
     for (int k = 0; k < 2; ++k)
-        for (std::uint64_t w = bitWord(bits + 8 * k) & (k ? ~0ull : ~0ull >> 1); w;) {
-            const int i = __builtin_clzll(w);
-            w ^= (1ull << 63) >> i;
-            visit(64 * k + i + 1);
-        }
+        for (std::uint64_t w = have[k]; w; w &= w - 1) visit(64 * k + __builtin_ctzll(w) + 1);
 }
 
 // HexCharValue as a table: the field builders call it once per digit.
@@ -184,19 +185,19 @@ std::string BcdToDigitText(const std::uint8_t* bytes, int size, int maxDigits) {
 }
 
 CIso8583Fields::CIso8583Fields(const CIsoFieldTable* table)
-    : table_(table), arena_(new std::uint8_t[kArenaBytes]) {}
+    : table_(table), arena_(new std::uint8_t[kArenaBytes + kSlack]) {}
 
 inline CIso8583Fields::Slot& CIso8583Fields::use(int n, int wire) {
     Slot& s = slots_[n];
-    const unsigned at = static_cast<unsigned>(n - 1) >> 3;
-    const auto bit = static_cast<std::uint8_t>(0x80u >> (static_cast<unsigned>(n - 1) & 7));
-    if (have_[at] & bit) {  // set again: its old size leaves the totals
+    const auto m = static_cast<unsigned>(n - 1);
+    const std::uint64_t mark = 1ull << (m & 63);
+    if (have_[m >> 6] & mark) {  // set again: its old size leaves the totals
         if (s.wire == kBadWire) --badCount_;
         else wireTotal_ -= s.wire;
     }
-    have_[at] = static_cast<std::uint8_t>(have_[at] | bit);
-    bitmap_[at] = static_cast<std::uint8_t>(bitmap_[at] | bit);
-    if (at >= 8) bitmap_[0] |= 0x80;
+    have_[m >> 6] |= mark;
+    bitmap_[m >> 3] = static_cast<std::uint8_t>(bitmap_[m >> 3] | (0x80u >> (m & 7)));
+    if (m >= 64) bitmap_[0] |= 0x80;
     if (wire == kBadWire) ++badCount_;
     else wireTotal_ += wire;
     s.wire = wire;
@@ -211,7 +212,7 @@ void CIso8583Fields::Clear() {
     partial_ = false;
     std::memset(type_, 0, sizeof type_);
     std::memset(bitmap_, 0, sizeof bitmap_);
-    std::memset(have_, 0, sizeof have_);
+    have_[0] = have_[1] = 0;
 }
 
 void CIso8583Fields::SetMessageType(const char* type) {
@@ -236,8 +237,10 @@ inline std::uint8_t* CIso8583Fields::room(Slot& slot, std::size_t n) {
     if (n <= kArenaBytes - arenaUsed_) {
         std::uint8_t* at = arena_.get() + arenaUsed_;
         arenaUsed_ += n;
+        slot.slack = true;
         return at;
     }
+    slot.slack = false;
     if (slot.owned.size() < n) slot.owned.resize(n);
     return slot.owned.data();
 }
@@ -256,6 +259,7 @@ void CIso8583Fields::SetFieldData(int n, const std::uint8_t* bytes, int length) 
     Slot& s = use(n, table_ ? wireOf(*table_->Field(n), v) : kBadWire);
     s.wireAt = nullptr;  // the caller's bytes are read when packed
     s.value = v;
+    s.slack = false;
 }
 
 void CIso8583Fields::SetFieldText(int n, const char* text) {
@@ -278,6 +282,7 @@ void CIso8583Fields::SetFieldText(int n, const char* text, std::size_t length) {
 
 namespace {
 
+#if !defined(__SSE2__)
 // Four characters '0'-'9' into two BCD bytes; false, nothing written, for any other.
 inline bool packFourDigits(const unsigned char* t, std::uint8_t* out) {
     if (!kBlocksLittleEndian) return false;
@@ -288,6 +293,8 @@ inline bool packFourDigits(const unsigned char* t, std::uint8_t* out) {
     out[1] = static_cast<std::uint8_t>((x >> 16 & 0x0F) << 4 | (x >> 24 & 0x0F));
     return true;
 }
+
+#endif
 
 #if defined(__SSE2__)
 // Sixteen characters '0'-'9' into eight BCD bytes; false, nothing written, for any other.
@@ -300,6 +307,30 @@ inline bool packSixteenDigits(const unsigned char* t, std::uint8_t* out) {
 }
 #endif
 
+// CopyFieldBytes for at most 16 bytes.
+inline void copyShort(void* to, const void* from, std::size_t n) {
+    auto* o = static_cast<std::uint8_t*>(to);
+    const auto* i = static_cast<const std::uint8_t*>(from);
+    if (n >= 8) {
+        std::uint64_t a, b;
+        std::memcpy(&a, i, 8);
+        std::memcpy(&b, i + n - 8, 8);
+        std::memcpy(o, &a, 8);
+        std::memcpy(o + n - 8, &b, 8);
+    } else if (n >= 4) {
+        std::uint32_t a, b;
+        std::memcpy(&a, i, 4);
+        std::memcpy(&b, i + n - 4, 4);
+        std::memcpy(o, &a, 4);
+        std::memcpy(o + n - 4, &b, 4);
+    } else if (n) {
+        const std::uint8_t a = i[0], b = i[n / 2], c = i[n - 1];
+        o[0] = a;
+        o[n / 2] = b;
+        o[n - 1] = c;
+    }
+}
+
 // `used` characters as nibbles by the hexadecimal rule, left-aligned, then
 // zero bytes up to `count` in all. Digits, the usual text, take the shorter
 // road; a digit's value is the same by either rule.
@@ -308,7 +339,21 @@ inline void packTextNibbles(std::uint8_t* bytes, const unsigned char* t, int use
 #if defined(__SSE2__)
     for (; i + 16 <= used; i += 16)
         if (!packSixteenDigits(t + i, bytes + i / 2)) PackSixteenHex(t + i, bytes + i / 2);
-#endif
+    int done = i / 2;
+    if (done < count) {
+        // The short last block from a copy padded with '0', whose nibble is 0:
+        // the zero fill of a short fixed text comes with it.
+        alignas(16) unsigned char block[16];
+        _mm_store_si128(reinterpret_cast<__m128i*>(block), _mm_set1_epi8('0'));
+        copyShort(block, t + i, static_cast<std::size_t>(used - i));
+        std::uint8_t eight[8];
+        if (!packSixteenDigits(block, eight)) PackSixteenHex(block, eight);
+        const int rest = count - done < 8 ? count - done : 8;
+        copyShort(bytes + done, eight, static_cast<std::size_t>(rest));
+        done += rest;
+        if (done < count) std::memset(bytes + done, 0, static_cast<std::size_t>(count - done));
+    }
+#else
     const auto pairs = [&](int from, int to) {
         for (int j = from; j < to; j += 2)
             bytes[j / 2] = static_cast<std::uint8_t>(kNibble.v[t[j]] << 4 | kNibble.v[t[j + 1]]);
@@ -326,6 +371,7 @@ inline void packTextNibbles(std::uint8_t* bytes, const unsigned char* t, int use
     if (i < used) bytes[i / 2] = static_cast<std::uint8_t>(kNibble.v[t[i]] << 4);
     const int held = static_cast<int>((static_cast<unsigned>(used) + 1) >> 1);
     if (held < count) std::memset(bytes + held, 0, static_cast<std::size_t>(count - held));
+#endif
 }
 
 }  // namespace
@@ -433,7 +479,7 @@ void CIso8583Fields::packSound(std::uint8_t* out) const {
     const std::uint8_t* run = nullptr;
     std::size_t runBytes = 0;
     // A sound message's present slots are its set bits, bit 1 aside.
-    forEachMarked(have_, [&](int n) {
+    forEachIn(have_, [&](int n) {
         const Slot& s = slots_[n];
         if (s.wireAt) {
             if (run + runBytes == s.wireAt) {
@@ -477,10 +523,7 @@ int CIso8583Fields::Pack(bool withMac, std::uint8_t* out, std::size_t cap) {
     if (!type_[0] || !type_[1] || !type_[2] || !type_[3]) return kIsoPackMissing;
     // Sound: every set bit but bit 1 has its slot (bit 64 may stand without
     // its field, for the MAC asked for above) and every slot packs.
-    std::uint8_t bits[16];
-    std::memcpy(bits, bitmap_, sizeof bits);
-    bits[0] &= 0x7F;
-    const bool sound = badCount_ == 0 && !partial_ && std::memcmp(bits, have_, sizeof bits) == 0;
+    const bool sound = badCount_ == 0 && !partial_ && (!(bitmap_[7] & 1) || has(64));
     const int soundSize = 2 + (bitmap_[0] & 0x80 ? 16 : 8) + wireTotal_;
     if (sound && soundSize <= static_cast<int>(kIsoMaxMessage)) {
         if (!out || static_cast<std::size_t>(soundSize) > cap) return kIsoPackTooLong;
@@ -502,7 +545,7 @@ bool CIso8583Fields::Unpack(const std::uint8_t* in, std::size_t len, std::size_t
     if (receivedCap_ < size) {
         // Copied before the old storage goes: the input may be a reply read from it.
         const std::size_t cap = size < kIsoMaxMessage ? kIsoMaxMessage : size;
-        std::unique_ptr<std::uint8_t[]> fresh(new std::uint8_t[cap]);
+        std::unique_ptr<std::uint8_t[]> fresh(new std::uint8_t[cap + kSlack]);
         std::memcpy(fresh.get(), in + offset, size);
         received_ = std::move(fresh);
         receivedCap_ = cap;
@@ -526,11 +569,10 @@ bool CIso8583Fields::Unpack(const std::uint8_t* in, std::size_t len, std::size_t
     const IsoFieldPlan* plans = &table_->Plan(0);
     int failed = 0;  // the field that ran past the input or carried non-BCD digits
     const std::uint8_t* failedAt = nullptr;
+    const std::uint64_t set[2] = {lowFirst(bitmap_) & ~1ull, lowFirst(bitmap_ + 8)};
     for (int k = 0; k < 2 && !failed; ++k)
-        for (std::uint64_t w = bitWord(bitmap_ + 8 * k) & (k ? ~0ull : ~0ull >> 1); w;) {
-            const int i = __builtin_clzll(w);
-            w ^= (1ull << 63) >> i;
-            const int n = 64 * k + i + 1;
+        for (std::uint64_t w = set[k]; w; w &= w - 1) {
+            const int n = 64 * k + __builtin_ctzll(w) + 1;
             const IsoFieldPlan& p = plans[n];
             const std::uint8_t* prefixAt = c;
             int length = p.fixedBytes;  // what the prefix carries (BCD: digits), so the value packs again as it came
@@ -559,18 +601,19 @@ bool CIso8583Fields::Unpack(const std::uint8_t* in, std::size_t len, std::size_t
             s.value = IsoFieldValue{n, c, length, bytes, bytes, -1};
             s.wire = static_cast<int>(c + bytes - prefixAt);
             s.wireAt = prefixAt;
+            s.slack = true;
             c += bytes;
         }
-    std::memcpy(have_, bitmap_, sizeof have_);
-    have_[0] &= 0x7F;
     if (failed) {
         // The fields read before the failing one stay, as read.
-        const int at = (failed - 1) / 8;
-        have_[at] = static_cast<std::uint8_t>(have_[at] & ~(0xFF >> ((failed - 1) % 8)));
-        std::memset(have_ + at + 1, 0, sizeof have_ - static_cast<std::size_t>(at) - 1);
+        const auto m = static_cast<unsigned>(failed - 1);
+        have_[0] = m >= 64 ? set[0] : set[0] & ((1ull << m) - 1);
+        have_[1] = m >= 64 ? set[1] & ((1ull << (m - 64)) - 1) : 0;
         wireTotal_ = static_cast<int>(failedAt - fieldsAt);
         return false;
     }
+    have_[0] = set[0];
+    have_[1] = set[1];
     wireTotal_ = static_cast<int>(c - fieldsAt);
     partial_ = false;
     return true;
@@ -587,6 +630,7 @@ std::optional<std::string> CIso8583Fields::GetFieldText(int n) const {
 struct CIso8583Fields::TextForm {
     enum Kind { Copy, Digits, Nibbles } kind = Copy;
     bool value = false;
+    bool slack = false;  // `data` may be read past its end in blocks of eight
     int chars = 0;
     const std::uint8_t* data = nullptr;
     void write(char* o) const {
@@ -602,6 +646,16 @@ struct CIso8583Fields::TextForm {
                 break;
         }
     }
+#if defined(__SSE2__)
+    // The digits or nibbles in whole blocks of sixteen: `o` takes up to 15
+    // characters past `chars`, and the blocks read up to 7 bytes past the value.
+    void writeBlocks(char* o) const {
+        if (kind == Digits)
+            for (int i = 0; i < chars; i += 16) UnpackEightBcd(data + i / 2, o + i);
+        else
+            for (int i = 0; i < chars; i += 16) UnpackEightHex(data + i / 2, o + i);
+    }
+#endif
 };
 
 inline __attribute__((always_inline)) CIso8583Fields::TextForm CIso8583Fields::textForm(int n) const {
@@ -609,6 +663,7 @@ inline __attribute__((always_inline)) CIso8583Fields::TextForm CIso8583Fields::t
     const IsoFieldValue* v = Field(n);
     if (!v || !v->data || v->held <= 0 || !table_) return f;
     f.data = v->data;
+    f.slack = slots_[n].slack;
     const IsoFieldPlan& p = table_->Plan(n);
     if (v->digits >= 0) {
         // Set from digits: read back those digits, never the size, which counts
@@ -646,7 +701,34 @@ bool CIso8583Fields::GetFieldText(int n, std::string& out) const {
         out.clear();
         return false;
     }
-    textInto(out, f.chars, [&](char* o) { f.write(o); });
+    const auto chars = static_cast<std::size_t>(f.chars);
+    const char* from = reinterpret_cast<const char*>(f.data);
+#if defined(__SSE2__)
+    // Short digits and nibbles are made in blocks on the stack, then copied.
+    constexpr int kBlockChars = 256;
+    alignas(16) char made[kBlockChars + 16];
+    if (f.kind != TextForm::Copy) {
+        if (!f.slack || f.chars > kBlockChars) {
+            textInto(out, f.chars, [&](char* o) { f.write(o); });
+            return true;
+        }
+        f.writeBlocks(made);
+        from = made;
+    }
+#else
+    if (f.kind != TextForm::Copy) {
+        textInto(out, f.chars, [&](char* o) { f.write(o); });
+        return true;
+    }
+#endif
+    // A reused string mostly shrinks or keeps its size: that stays inline;
+    // growing is one call into the library, which copies the text itself.
+    if (chars > out.size()) {
+        out.assign(from, chars);
+    } else {
+        out.erase(chars);
+        CopyFieldBytes(reinterpret_cast<std::uint8_t*>(&out[0]), reinterpret_cast<const std::uint8_t*>(from), chars);
+    }
     return true;
 }
 
@@ -655,7 +737,14 @@ std::string_view CIso8583Fields::FieldText(int n) const {
     if (f.chars <= 0) return {};
     if (f.kind == TextForm::Copy) return {reinterpret_cast<const char*>(f.data), static_cast<std::size_t>(f.chars)};
     const auto chars = static_cast<std::size_t>(f.chars);
-    if (text_.size() < chars) text_.resize(chars < 256 ? 256 : chars);
+    // Room for a last whole block past the text.
+    if (text_.size() < chars + 16) text_.resize(chars + 16 < 256 ? 256 : chars + 16);
+#if defined(__SSE2__)
+    if (f.slack) {
+        f.writeBlocks(text_.data());
+        return {text_.data(), chars};
+    }
+#endif
     f.write(text_.data());
     return {text_.data(), chars};
 }

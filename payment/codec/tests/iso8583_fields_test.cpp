@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,39 @@ TEST_F(IsoMessage, UnpackRejectsShortLongAndMalformedInput) {
         SCOPED_TRACE(b.why);
         EXPECT_FALSE(r.Unpack(b.msg.data(), b.msg.size(), 0));
     }
+}
+
+// A message cut anywhere keeps the fields read before the cut, as they came,
+// and nothing after it; it does not pack again.
+TEST_F(IsoMessage, ACutMessageKeepsTheFieldsReadBeforeTheCut) {
+    fillSample(msg_);
+    const Bytes good = packed(msg_);
+    CIso8583Fields whole(&table_), cut(&table_);
+    ASSERT_TRUE(whole.Unpack(good.data(), good.size(), 0));
+    std::size_t kept = 0;
+    for (std::size_t n = 18; n < good.size(); ++n) {  // from the end of both bitmaps
+        SCOPED_TRACE(n);
+        ASSERT_FALSE(cut.Unpack(good.data(), n, 0));
+        std::size_t present = 0;
+        bool gap = false;
+        for (const SampleField& f : kSample) {
+            const IsoFieldValue* v = cut.Field(f.n);
+            if (!v) {
+                gap = true;
+                continue;
+            }
+            EXPECT_FALSE(gap) << "field " << f.n << " after a missing one";
+            const IsoFieldValue* w = whole.Field(f.n);
+            EXPECT_EQ(Bytes(v->data, v->data + v->held), Bytes(w->data, w->data + w->held)) << f.n;
+            ++present;
+        }
+        EXPECT_GE(present, kept);
+        EXPECT_LT(present, std::size(kSample));
+        kept = present;
+        Bytes out(kIsoMaxMessage);
+        EXPECT_EQ(cut.Pack(false, out.data(), out.size()), kIsoPackMissing);
+    }
+    EXPECT_EQ(kept, std::size(kSample) - 1);  // the last field alone was ever cut off
 }
 
 TEST(IsoFieldTable, VariantsDifferOnlyInField55) {
@@ -438,6 +472,10 @@ TEST_F(IsoMessage, TextsSetPastTheSharedAreaReadAndPackAsTheLastSet) {
         fillSample(fresh);
         fresh.SetFieldText(47, text.c_str());
         fresh.SetFieldText(36, "1234567890123456789D12345");
+        // A BCD text set past the area reads back by both getters as one set within it.
+        const std::string digits = fresh.GetFieldText(36).value_or("<none>");
+        EXPECT_EQ(msg_.GetFieldText(36).value_or("<none>"), digits);
+        EXPECT_EQ(msg_.FieldText(36), digits);
         const Bytes want = packed(fresh);
         ASSERT_GT(want.size(), 900u);
         EXPECT_EQ(packed(msg_), want);

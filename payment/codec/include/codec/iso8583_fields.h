@@ -88,13 +88,19 @@ private:
         // copy, an unpacked field); null where Pack writes the prefix itself.
         const std::uint8_t* wireAt = nullptr;
         IsoFieldValue value;
+        // The value's buffer runs kSlack bytes past it (the arena, the
+        // received copy), so its text may be made in whole blocks.
+        bool slack = false;
         std::vector<std::uint8_t> owned;  // a set text past the arena; never shrunk
     };
+    static constexpr std::size_t kSlack = 16;
     std::uint8_t* room(Slot& slot, std::size_t n);
     // Marks the slot present and its bit set, keeping the totals for its new
     // wire size; the caller then writes the slot's value.
     Slot& use(int n, int wire);
-    bool has(int n) const { return have_[(n - 1) / 8] & (0x80 >> ((n - 1) % 8)); }
+    bool has(int n) const {
+        return have_[static_cast<unsigned>(n - 1) >> 6] >> (static_cast<unsigned>(n - 1) & 63) & 1;
+    }
     template <bool Write>
     int packFields(std::uint8_t* out) const;
     void packSound(std::uint8_t* out) const;
@@ -124,8 +130,9 @@ private:
     bool partial_ = false;  // a failed Unpack: Pack checks every field
     char type_[16] = {};
     std::uint8_t bitmap_[16] = {};
-    // The present slots in the bitmap's layout: a sound message's bitmap, bit 1 aside.
-    std::uint8_t have_[16] = {};
+    // The present slots, field n at bit (n - 1) % 64 of word (n - 1) / 64, so
+    // that Pack walks them lowest first.
+    std::uint64_t have_[2] = {};
 };
 
 char NibbleToHexChar(int value);
