@@ -46,6 +46,17 @@ void PrintPlainReceipt(const std::string& orderNumber, const std::string& total,
 void PrintPlainReceiptWith(const HostContext* ctx, const std::string& storePath, void* paymentLibrary,
                            const std::string& orderNumber, const std::string& total, bool isCash,
                            const std::string& received, const std::string& change) {
+    std::string goods;
+    {
+        CClientDb store;
+        if (store.Open(storePath)) store.GetOrderGoodsText(orderNumber, goods);
+    }
+    PrintPlainReceiptOfGoods(ctx, paymentLibrary, orderNumber, goods, total, isCash, received, change);
+}
+
+void PrintPlainReceiptOfGoods(const HostContext* ctx, void* paymentLibrary, const std::string& orderNumber,
+                              const std::string& goodsText, const std::string& total, bool isCash,
+                              const std::string& received, const std::string& change) {
     PlainReceipt r;
     if (ctx) {
         r.merchName = ctx->m_strMerchName;
@@ -57,10 +68,7 @@ void PrintPlainReceiptWith(const HostContext* ctx, const std::string& storePath,
     std::snprintf(date, sizeof date, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d", now.year, now.month, now.day, now.hour,
                   now.minute, now.second);
     r.date = date;
-    {
-        CClientDb store;
-        if (store.Open(storePath)) store.GetOrderGoodsText(orderNumber, r.goodsText);
-    }
+    r.goodsText = goodsText;
     r.total = total;
     r.isCash = isCash;
     r.received = received;

@@ -193,13 +193,17 @@ void CQuickTillCashPayDlg::OnJobDone(bool paid) {
     m_bPaid = true;
     if (!m_links[0]) OnAccepted(m_strOrderNo);
     SetFocus();
-    PrintTicket();  // once by itself; every later press prints it again
+    PrintTicket(m_job ? m_job->ticketGoods() : std::nullopt);  // once by itself; every later press prints it again
 }
 
-void CQuickTillCashPayDlg::PrintTicket() {
+void CQuickTillCashPayDlg::PrintTicket(const std::optional<std::string>& goods) {
     ++m_nTickets;
-    PrintPlainReceiptWith(Till().hostContext, m_strDbPath, Till().paymentLibrary, m_strOrderNo, m_strAmount, true,
-                          m_editReceived.GetWindowText(), m_lblChange.GetWindowText());
+    if (goods)
+        PrintPlainReceiptOfGoods(Till().hostContext, Till().paymentLibrary, m_strOrderNo, *goods, m_strAmount, true,
+                                 m_editReceived.GetWindowText(), m_lblChange.GetWindowText());
+    else
+        PrintPlainReceiptWith(Till().hostContext, m_strDbPath, Till().paymentLibrary, m_strOrderNo, m_strAmount,
+                              true, m_editReceived.GetWindowText(), m_lblChange.GetWindowText());
 }
 
 void CQuickTillCashPayDlg::OnExit() {

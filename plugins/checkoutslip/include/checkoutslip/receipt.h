@@ -24,6 +24,11 @@ void PrintPlainReceipt(const std::string& orderNumber, const std::string& total,
 void PrintPlainReceiptWith(const HostContext* ctx, const std::string& storePath, void* paymentLibrary,
                            const std::string& orderNumber, const std::string& total, bool isCash,
                            const std::string& received, const std::string& change);
+// The same with the order's goods text already read (as the store's
+// GetOrderGoodsText gives it).
+void PrintPlainReceiptOfGoods(const HostContext* ctx, void* paymentLibrary, const std::string& orderNumber,
+                              const std::string& goodsText, const std::string& total, bool isCash,
+                              const std::string& received, const std::string& change);
 
 // The T+0 answer read into the host context's T+0 fields (positions of the
 // answer; a field past the end, or a length running past it, is stored empty).

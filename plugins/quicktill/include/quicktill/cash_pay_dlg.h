@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "commonui/create_static.h"
@@ -58,7 +59,8 @@ private:
     void OnExit();
     void OnAccepted(const std::string& orderNo);
     void OnJobDone(bool paid);
-    void PrintTicket();
+    // The ticket; its goods read from the store unless given.
+    void PrintTicket(const std::optional<std::string>& goods = std::nullopt);
     void ShowLine(int id, const std::string& text) override;
 
     std::string m_strAmount, m_strInsertHead, m_sOrderRequest, m_strOrderNo;
