@@ -216,10 +216,11 @@ void CIso8583Fields::Clear() {
 }
 
 void CIso8583Fields::SetMessageType(const char* type) {
-    std::size_t i = 0;
+    // Made aside and stored whole: a store into the message could be a byte of the text.
+    char t[sizeof type_] = {};
     if (type)
-        for (; i < sizeof type_ - 1 && type[i]; ++i) type_[i] = type[i];
-    std::memset(type_ + i, 0, sizeof type_ - i);
+        for (std::size_t i = 0; i < sizeof t - 1 && type[i]; ++i) t[i] = type[i];
+    std::memcpy(type_, t, sizeof t);
 }
 
 bool CIso8583Fields::TestBit(const std::uint8_t* bitmap, int byteOffset, int n) {
@@ -237,11 +238,9 @@ inline std::uint8_t* CIso8583Fields::room(Slot& slot, std::size_t n) {
     if (n <= kArenaBytes - arenaUsed_) {
         std::uint8_t* at = arena_.get() + arenaUsed_;
         arenaUsed_ += n;
-        slot.slack = true;
         return at;
     }
-    slot.slack = false;
-    if (slot.owned.size() < n) slot.owned.resize(n);
+    if (slot.owned.size() < n + kSlack) slot.owned.resize(n + kSlack);
     return slot.owned.data();
 }
 
@@ -259,7 +258,6 @@ void CIso8583Fields::SetFieldData(int n, const std::uint8_t* bytes, int length) 
     Slot& s = use(n, table_ ? wireOf(*table_->Field(n), v) : kBadWire);
     s.wireAt = nullptr;  // the caller's bytes are read when packed
     s.value = v;
-    s.slack = false;
 }
 
 void CIso8583Fields::SetFieldText(int n, const char* text) {
@@ -601,7 +599,6 @@ bool CIso8583Fields::Unpack(const std::uint8_t* in, std::size_t len, std::size_t
             s.value = IsoFieldValue{n, c, length, bytes, bytes, -1};
             s.wire = static_cast<int>(c + bytes - prefixAt);
             s.wireAt = prefixAt;
-            s.slack = true;
             c += bytes;
         }
     if (failed) {
@@ -660,10 +657,12 @@ struct CIso8583Fields::TextForm {
 
 inline __attribute__((always_inline)) CIso8583Fields::TextForm CIso8583Fields::textForm(int n) const {
     TextForm f;
-    const IsoFieldValue* v = Field(n);
-    if (!v || !v->data || v->held <= 0 || !table_) return f;
+    if (!table_ || n < 2 || n > 128 || !has(n)) return f;
+    const Slot& s = slots_[n];
+    const IsoFieldValue* v = &s.value;
+    if (v->held <= 0 || !v->data) return f;
     f.data = v->data;
-    f.slack = slots_[n].slack;
+    f.slack = s.wireAt != nullptr;
     const IsoFieldPlan& p = table_->Plan(n);
     if (v->digits >= 0) {
         // Set from digits: read back those digits, never the size, which counts

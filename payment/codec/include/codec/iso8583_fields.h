@@ -86,11 +86,10 @@ private:
         int wire = 0;  // bytes Pack writes for it (prefix and value), or kBadWire
         // Where those bytes already stand whole, prefix first (a set text's
         // copy, an unpacked field); null where Pack writes the prefix itself.
+        // Where set, the buffer runs kSlack bytes past them, so the value's
+        // text may be made in whole blocks.
         const std::uint8_t* wireAt = nullptr;
         IsoFieldValue value;
-        // The value's buffer runs kSlack bytes past it (the arena, the
-        // received copy), so its text may be made in whole blocks.
-        bool slack = false;
         std::vector<std::uint8_t> owned;  // a set text past the arena; never shrunk
     };
     static constexpr std::size_t kSlack = 16;
