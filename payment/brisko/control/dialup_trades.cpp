@@ -34,12 +34,14 @@ int CtellixCtrl::dialTerminalStep(bool qsy, const char* lockFailText, std::uint3
 }
 
 // Nothing on this road asks what became of a terminal trade: an order whose
-// trade went and left no readable result stays held, and is refused before
-// anything is sent for it again, so that no card is charged twice for it.
+// trade may have reached the bank without a readable result stays held, and
+// is refused before anything is sent for it again, so that no card is charged
+// twice for it. A trade that never got that far (cancelled on the terminal,
+// no library) leaves its order free.
 void CtellixCtrl::settleTerminalTrade(int r) {
     if (r == 0)
         holdUntilReported();
-    else if (r == -2 || r == -4)  // refused, or never sent
+    else if (!DialOutcomeUnknown(term.dialEnd))
         releaseOrder();
 }
 
@@ -83,6 +85,7 @@ bool RunOnDialTerminal(TerminalLink& term, const DialCommands& c, const std::fun
     }
     if (!term.Pause(1000)) return false;
     r = -1;
+    term.dialEnd = DialEnd::NotSent;
     if (term.DialLink == 0 || term.DialLink == 1) beforeTrade();
     if (term.DialLink == 0) r = (term.*c.com)();
     else if (term.DialLink == 1) r = (term.*c.usb)();

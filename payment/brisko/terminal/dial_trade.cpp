@@ -31,17 +31,25 @@ struct StatusRow {
     const char* shown;
     const char* suffix;
     const char* kind;
+    DialEnd end;
 };
 
 constexpr StatusRow kStatuses[] = {
-    {"01", "T42 银联连接超时", "银联连接超时", "错误"},
-    {"02", "T28 银联没有返回", "银联没有返回", "错误"},
-    {"04", "T06 用户取消刷卡", "用户取消刷卡", "信息"},
-    {"05", "T09 用户取消输入密码", "用户取消输入密码", "信息"},
-    {"06", "T40 撤销没有找到原订单号或订单号不可用", "撤销没有找到原订单号或订单号不可用", "错误"},
-    {"07", "T41 重打印没有找到原订单号或订单号不可用", "重打印没有找到原订单号或订单号不可用", "错误"},
-    {"98", "T15 数据校验错", "数据校验错", "错误"},
+    {"01", "T42 银联连接超时", "银联连接超时", "错误", DialEnd::NoBankLine},
+    {"02", "T28 银联没有返回", "银联没有返回", "错误", DialEnd::NoAnswer},
+    {"04", "T06 用户取消刷卡", "用户取消刷卡", "信息", DialEnd::Cancelled},
+    {"05", "T09 用户取消输入密码", "用户取消输入密码", "信息", DialEnd::Cancelled},
+    {"06", "T40 撤销没有找到原订单号或订单号不可用", "撤销没有找到原订单号或订单号不可用", "错误",
+     DialEnd::TerminalRefused},
+    {"07", "T41 重打印没有找到原订单号或订单号不可用", "重打印没有找到原订单号或订单号不可用", "错误",
+     DialEnd::TerminalRefused},
+    {"98", "T15 数据校验错", "数据校验错", "错误", DialEnd::TerminalRefused},
 };
+
+// A status the terminal does not document may come from a trade that reached the bank.
+DialEnd statusEnd(const StatusRow* s) {
+    return s ? s->end : DialEnd::Unreadable;
+}
 
 const StatusRow* statusRow(const std::uint8_t* reply) {
     for (const StatusRow& r : kStatuses)
@@ -133,6 +141,7 @@ static int comTrade(TerminalLink& link, Kind kind) {
         if (sale) link.Log((prefix + suffix).c_str(), k);
     };
     const std::uint32_t failPause = sale ? 1000 : 2000;
+    link.dialEnd = DialEnd::NotSent;
     if (!link.sport) return -4;
     char account[64] = {};
     if (codec::CStringToGbk(&link.trade.Account, account, sizeof account - 1) != 15) {
@@ -149,13 +158,17 @@ static int comTrade(TerminalLink& link, Kind kind) {
     TerminalReply r;
     if (link.Pause(300)) (void)link.AwaitReply(kDialTradeWaitMs, r);
     log("接收完成", "信息");
+    // From here the trade may have reached the bank.
+    link.dialEnd = DialEnd::NoAnswer;
     if (r.len < 2) return -1;
+    link.dialEnd = DialEnd::Unreadable;
     if (r.len < 8) {
         log("返回的数据长度错误", "错误");
         return -1;
     }
     if (r.codeIs("0000") || !r.codeIs("1204")) {
         const bool late = r.codeIs("0000");
+        if (late) link.dialEnd = DialEnd::NoAnswer;
         link.ShowStatus(late ? "T46 机具返回超时" : "T15 返回协议号不正确");
         log(late ? "机具返回超时" : "返回协议号不正确", "错误");
         (void)link.Pause(failPause);
@@ -166,9 +179,11 @@ static int comTrade(TerminalLink& link, Kind kind) {
             log("返回的数据长度错误", "错误");
             return -1;
         }
+        link.dialEnd = DialEnd::HostRefused;
         if (r.statusIs("00")) {
             if (!hostApproved(r.buf)) return -1;
             fillRecord(link.dial, r.buf);
+            link.dialEnd = DialEnd::Approved;
             return 0;
         }
         fillRecord(link.dial, r.buf);
@@ -181,7 +196,9 @@ static int comTrade(TerminalLink& link, Kind kind) {
         link.ShowStatus(shown);
         return -2;
     }
-    if (const StatusRow* s = statusRow(r.buf)) {
+    const StatusRow* s = statusRow(r.buf);
+    link.dialEnd = statusEnd(s);
+    if (s) {
         link.ShowStatus(s->shown);
         log(s->suffix, s->kind);
     }
@@ -196,6 +213,7 @@ static int usbTrade(TerminalLink& link, Kind kind) {
     const auto log = [&](const char* suffix, const char* k) {
         if (sale) link.Log((prefix + suffix).c_str(), k);
     };
+    link.dialEnd = DialEnd::NotSent;
     CUsbLink usb(link.usbLibraryFolder);
     if (usb.loadState != 0) {
         log("指令", "错误");
@@ -213,6 +231,8 @@ static int usbTrade(TerminalLink& link, Kind kind) {
     usb.Exchange(&link.trade.stopEvent);
     const std::uint8_t* r = usb.reply;
     const bool late = std::memcmp(r + 2, "0000", 4) == 0;
+    // The library does not say whether the frame left: from here the trade may have reached the bank.
+    link.dialEnd = late ? DialEnd::NoAnswer : DialEnd::Unreadable;
     if (late || std::memcmp(r + 2, "1204", 4) != 0) {
         link.ShowStatus(late ? (sale ? "T46 机具返回超时" : "T46机具返回超时") : "T15 返回协议号不正确");
         log(late ? "指令超时" : "回协议号不正确", "错误");
@@ -220,17 +240,22 @@ static int usbTrade(TerminalLink& link, Kind kind) {
         return -1;
     }
     if (std::memcmp(r + 6, "00", 2) == 0) {
+        link.dialEnd = DialEnd::HostRefused;
         if (!hostApproved(r)) return -1;
         fillRecord(link.dial, r);
+        link.dialEnd = DialEnd::Approved;
         return 0;
     }
     if (std::memcmp(r + 6, "99", 2) == 0) {
+        link.dialEnd = DialEnd::HostRefused;
         link.ShowStatus("T47 银联返回错误");
         log("银联返回错误", "错误");
         fillRecord(link.dial, r);
         return -2;
     }
-    if (const StatusRow* s = statusRow(r)) {
+    const StatusRow* s = statusRow(r);
+    link.dialEnd = statusEnd(s);
+    if (s) {
         link.ShowStatus(s->shown);
         log(s->suffix, s->kind);
     }

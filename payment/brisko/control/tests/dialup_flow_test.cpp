@@ -205,6 +205,64 @@ TEST_F(DialFlow, CloseWhileTheTerminalTradesEndsAtOnce) {
     EXPECT_EQ(hostTypes(), std::vector<int>{101}) << "nothing told of a trade that never ended";
 }
 
+// The terminal's trade failing each way, then the same order sent again: the
+// order is held only where the trade may have reached the bank.
+TEST_F(DialFlow, AFailedTradeHoldsItsOrderOnlyWhenTheBankMayHaveIt) {
+    onCom();
+    setEnv("SUITE_BRISKO_WAIT_SCALE", "0.004");  // the terminal's five minutes
+    struct Case {
+        const char* name;
+        const char* type;  // "11" sale, "14" void, "16" 晴收银
+        const char* status;
+        const char* replyCode;
+        const char* bank;
+        bool silent;
+        bool held;
+    };
+    const Case cases[] = {
+        {"card cancelled", "11", "04", nullptr, "00", false, false},
+        {"bank not reached", "11", "01", nullptr, "00", false, false},
+        {"bank declined", "11", "00", nullptr, "05", false, false},
+        {"bank silent", "11", "02", nullptr, "00", false, true},
+        {"terminal time-out", "11", "", "0000", "00", false, true},
+        {"wrong reply code", "11", "", "1202", "00", false, true},
+        {"unknown status", "11", "33", nullptr, "00", false, true},
+        {"no reply", "11", "", nullptr, "00", true, true},
+        {"void cancelled", "14", "04", nullptr, "00", false, false},
+        {"void, bank silent", "14", "02", nullptr, "00", false, true},
+        {"晴收银 cancelled", "16", "04", nullptr, "00", false, false},
+        {"晴收银, no reply", "16", "", nullptr, "00", true, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string no = "F" + std::to_string(++n);
+        sim::TestDpos d;
+        d.deviceType = "1000";
+        d.responseCode = c.bank;
+        dpos.setDpos(d);
+        sim::Script s;
+        s.status = c.status;
+        if (c.replyCode) s.replyCode = c.replyCode;
+        s.silent = c.silent;
+        dpos.script("1203", s);
+        const std::size_t before = trades();
+        EXPECT_EQ(run(c.type, no.c_str()), "http://shop/r?result=fail&order=" + no);
+        ASSERT_EQ(trades(), before + 1);
+
+        model("1000");
+        dpos.clearScripts();
+        const std::size_t asked = host.requests().size();
+        EXPECT_EQ(run(c.type, no.c_str()), std::string("http://shop/r?result=") + (c.held ? "fail" : "success") +
+                                                "&order=" + no);
+        EXPECT_EQ(trades(), before + (c.held ? 1 : 2));
+        if (c.held) {
+            EXPECT_EQ(host.requests().size(), asked) << "nothing is sent for a held order";
+        }
+    }
+    EXPECT_TRUE(shown("T15 该订单上笔交易结果未知,请核实订单状态后再交易"));
+}
+
 namespace brisko {
 
 // Reaches one step of the dial-up sale directly: a terminal found with no link
@@ -212,6 +270,7 @@ namespace brisko {
 class CtrlWorker {
 public:
     static void saleStep(CtellixCtrl& c) { c.doconsume_dpos(); }
+    static bool held(const CtellixCtrl& c) { return c.orderHeld(); }
 };
 
 }  // namespace brisko
@@ -228,6 +287,38 @@ TEST_F(DialFlow, ATerminalWithoutALinkIsNeverAskedToTrade) {
     EXPECT_EQ(ctrl.StatusTextNow(), u"交易终止");
     EXPECT_EQ(ctrl.trade.m_exit.load(), 1);
     EXPECT_TRUE(host.requests().empty()) << "the front end is not told";
+    ctrl.OnClose();
+    SetTerminalTimeScale(1);
+}
+
+// The USB library is looked for again at the trade: found at the search, it
+// may be gone by then, and nothing has left for the bank.
+TEST_F(DialFlow, AUsbTradeHoldsItsOrderOnlyOnceTheLibrarySentIt) {
+    SetTerminalTimeScale(0.01);
+    dpos.setDeaf(true);
+    setEnv("SIM_CCOMLIB_DEVICE", dpos.devicePath());
+    setEnv("SIM_CCOMLIB_WAIT_MS", "200");
+    std::filesystem::create_directories(dir.path() / "usb");
+    std::filesystem::copy_file(FAKE_CCOMLIB, dir.path() / "usb" / "CComLib.so",
+                               std::filesystem::copy_options::overwrite_existing);
+    CtellixCtrl ctrl({}, dir.path());
+    ctrl.term.DialLink = 1;
+    ctrl.trade.Amount = 1234;
+    const struct {
+        const char* order;
+        const char* folder;
+        bool held;
+    } cases[] = {{"U1", "none", false}, {"U2", "usb", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        ctrl.term.OrderNo = c.order;
+        ctrl.term.usbLibraryFolder = dir.path() / c.folder;
+        ctrl.workstep = 3;
+        CtrlWorker::saleStep(ctrl);
+        EXPECT_EQ(ctrl.workstep.load(), -2);
+        EXPECT_EQ(CtrlWorker::held(ctrl), c.held);
+    }
+    EXPECT_FALSE(dpos.framesWith("1203").empty()) << "the trade reached the terminal";
     ctrl.OnClose();
     SetTerminalTimeScale(1);
 }

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "hostlink/host_link.h"
 #include "hostlink/resp_code.h"
 #include "terminal/usb_link.h"
 #include "terminal_fixture.h"
@@ -84,16 +85,25 @@ TEST_F(DialTrades, TheComSaleFrameAndAnApprovedTrade) {
 
 TEST_F(DialTrades, ComSaleStatuses) {
     openOn(dpos);
-    const struct { const char* status; const char* host; int result; const char* shown; const char* row; } cases[] = {
-        {"01", "00", -1, "T42 银联连接超时", "拨号机具交易com口指令银联连接超时"},
-        {"02", "00", -1, "T28 银联没有返回", "拨号机具交易com口指令银联没有返回"},
-        {"04", "00", -1, "T06 用户取消刷卡", "拨号机具交易com口指令用户取消刷卡"},
-        {"05", "00", -1, "T09 用户取消输入密码", "拨号机具交易com口指令用户取消输入密码"},
-        {"06", "00", -1, "T40 撤销没有找到原订单号或订单号不可用", "拨号机具交易com口指令撤销没有找到原订单号或订单号不可用"},
-        {"07", "00", -1, "T41 重打印没有找到原订单号或订单号不可用", "拨号机具交易com口指令重打印没有找到原订单号或订单号不可用"},
-        {"98", "00", -1, "T15 数据校验错", "拨号机具交易com口指令数据校验错"},
-        {"00", "05", -1, nullptr, "拨号机具交易com口指令接收完成"},
-        {"33", "00", -1, nullptr, "拨号机具交易com口指令接收完成"},
+    using E = DialEnd;
+    const struct {
+        const char* status;
+        const char* host;
+        int result;
+        const char* shown;
+        const char* row;
+        DialEnd end;
+    } cases[] = {
+        {"01", "00", -1, "T42 银联连接超时", "拨号机具交易com口指令银联连接超时", E::NoBankLine},
+        {"02", "00", -1, "T28 银联没有返回", "拨号机具交易com口指令银联没有返回", E::NoAnswer},
+        {"04", "00", -1, "T06 用户取消刷卡", "拨号机具交易com口指令用户取消刷卡", E::Cancelled},
+        {"05", "00", -1, "T09 用户取消输入密码", "拨号机具交易com口指令用户取消输入密码", E::Cancelled},
+        {"06", "00", -1, "T40 撤销没有找到原订单号或订单号不可用", "拨号机具交易com口指令撤销没有找到原订单号或订单号不可用", E::TerminalRefused},
+        {"07", "00", -1, "T41 重打印没有找到原订单号或订单号不可用", "拨号机具交易com口指令重打印没有找到原订单号或订单号不可用", E::TerminalRefused},
+        {"98", "00", -1, "T15 数据校验错", "拨号机具交易com口指令数据校验错", E::TerminalRefused},
+        {"00", "05", -1, nullptr, "拨号机具交易com口指令接收完成", E::HostRefused},
+        {"33", "00", -1, nullptr, "拨号机具交易com口指令接收完成", E::Unreadable},
+        {"00", "00", 0, nullptr, "拨号机具交易com口指令接收完成", E::Approved},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
@@ -102,6 +112,8 @@ TEST_F(DialTrades, ComSaleStatuses) {
         EXPECT_EQ(link->sendtranscmd_com_dpos(), c.result);
         EXPECT_EQ(shown.back(), c.shown ? c.shown : "机具数据接收中");
         EXPECT_EQ(logRows().back().first, c.row);
+        EXPECT_EQ(link->dialEnd, c.end);
+        EXPECT_EQ(DialOutcomeUnknown(link->dialEnd), c.end == E::NoAnswer || c.end == E::Unreadable);
     }
     WriteTerParam(&db, "probe", "");
     std::memset(link->dial.bytes, 0, sizeof link->dial.bytes);
@@ -109,10 +121,11 @@ TEST_F(DialTrades, ComSaleStatuses) {
     EXPECT_EQ(link->sendtranscmd_com_dpos(), -2);
     EXPECT_EQ(shown.back(), "银联返回：" + shortText(0x51));
     EXPECT_EQ(slot(8), "51");  // the record is filled for the refusal's report
+    EXPECT_EQ(link->dialEnd, DialEnd::HostRefused);
 
-    const struct { const char* code; const char* shown; const char* row; } codes[] = {
-        {"0000", "T46 机具返回超时", "拨号机具交易com口指令机具返回超时"},
-        {"1202", "T15 返回协议号不正确", "拨号机具交易com口指令返回协议号不正确"}};
+    const struct { const char* code; const char* shown; const char* row; DialEnd end; } codes[] = {
+        {"0000", "T46 机具返回超时", "拨号机具交易com口指令机具返回超时", DialEnd::NoAnswer},
+        {"1202", "T15 返回协议号不正确", "拨号机具交易com口指令返回协议号不正确", DialEnd::Unreadable}};
     for (const auto& c : codes) {
         sim::Script s;
         s.replyCode = c.code;
@@ -120,13 +133,25 @@ TEST_F(DialTrades, ComSaleStatuses) {
         EXPECT_EQ(link->sendtranscmd_com_dpos(), -1);
         EXPECT_EQ(shown.back(), c.shown);
         EXPECT_EQ(logRows().back(), Row(c.row, "错误"));
+        EXPECT_EQ(link->dialEnd, c.end);
     }
+    // An approval cut short: its record never arrives whole, waited for a second.
+    answer("00");
+    sim::Script cut;
+    cut.cutAfter = 100;
+    dpos.script("1203", cut);
+    SetReplyWaitScale(0.001);
+    EXPECT_EQ(link->sendtranscmd_com_dpos(), -1);
+    SetReplyWaitScale(1);
+    EXPECT_TRUE(DialOutcomeUnknown(link->dialEnd));
     trade.Account = u"12345678901234";
     EXPECT_EQ(link->sendtranscmd_com_dpos(), -4);
     EXPECT_EQ(shown.back(), "T12 商户号长度异常");
     EXPECT_EQ(logRows().back(), Row("拨号机具交易com口类型商户号长度异常", "错误"));
+    EXPECT_EQ(link->dialEnd, DialEnd::NotSent);
     link->sport.reset();
     EXPECT_EQ(link->DialVoidTradeCom(), -4);
+    EXPECT_EQ(link->dialEnd, DialEnd::NotSent);
 }
 
 TEST_F(DialTrades, TheComVoidWritesNoRows) {
@@ -159,12 +184,28 @@ TEST_F(DialTrades, UsbSaleAndVoid) {
     EXPECT_EQ(link->sendtranscmd_dpos(), -1);
     EXPECT_EQ(shown.back(), "T46 机具返回超时");
     EXPECT_EQ(logRows().back(), Row("拨号机具交易命令指令超时", "错误"));
+    EXPECT_EQ(link->dialEnd, DialEnd::NoAnswer);
     dpos.script("1203", late);
     EXPECT_EQ(link->DialVoidTradeUsb(), -1);
     EXPECT_EQ(shown.back(), "T46机具返回超时");
+    EXPECT_EQ(link->dialEnd, DialEnd::NoAnswer);
+    answer("04");
+    EXPECT_EQ(link->DialVoidTradeUsb(), -1);
+    EXPECT_EQ(link->dialEnd, DialEnd::Cancelled);
 
-    link->usbLibraryFolder = dir.path() / "none";
-    EXPECT_EQ(link->sendtranscmd_dpos(), -1);
+    // Nothing leaves without the library or its device.
+    for (const char* library : {FAKE_CCOMLIB_NOOPEN, static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(library ? library : "none");
+        link->dialEnd = DialEnd::Unreadable;
+        link->usbLibraryFolder = dir.path() / (library ? "noopen" : "none");
+        if (library) {
+            std::filesystem::create_directories(link->usbLibraryFolder);
+            std::filesystem::copy_file(library, link->usbLibraryFolder / kUsbLibraryName,
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        EXPECT_EQ(link->sendtranscmd_dpos(), -1);
+        EXPECT_EQ(link->dialEnd, DialEnd::NotSent);
+    }
     EXPECT_EQ(logRows().back(), Row("拨号机具交易命令指令", "错误"));
 }
 

@@ -38,6 +38,24 @@ struct TerminalReply {
     int lengthField() const { return len >= 2 ? buf[0] | (buf[1] << 8) : 0; }
 };
 
+// How a dial-up sale or void ended. Its -1 covers faults before anything left
+// for the bank and faults after it, which only the bank can settle.
+enum class DialEnd {
+    Approved,
+    HostRefused,      // the bank's refusal was read
+    TerminalRefused,  // the terminal turned it down itself (no such order, a check error)
+    NotSent,          // no link, library or device; a bad merchant number
+    Cancelled,        // the card or the PIN cancelled on the terminal
+    NoBankLine,       // the terminal could not reach the bank
+    NoAnswer,         // no reply, the terminal's time-out, or the bank's answer missing
+    Unreadable,       // a reply that cannot be read
+};
+
+// True when the bank may hold the trade although no approval was read.
+inline bool DialOutcomeUnknown(DialEnd e) {
+    return e == DialEnd::NoAnswer || e == DialEnd::Unreadable;
+}
+
 class TerminalLink {
 public:
     explicit TerminalLink(TradeState& trade);
@@ -189,6 +207,7 @@ public:
     int DialBalanceQueryUsb();
     int DialReprintCom();
     int DialReprintUsb();
+    DialEnd dialEnd = DialEnd::NotSent;  // of the last sale or void
     // Order fields the dial-up trades send (GBK), and the front end's permission.
     std::string OrderNo, v_OrderNo, DialMerchantName;
     char DialTradePermit[8] = {};
