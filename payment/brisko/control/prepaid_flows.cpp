@@ -311,6 +311,15 @@ int CtellixCtrl::prepaidHostCall(const char* busyText, const std::function<int()
     return r;
 }
 
+// The order's hold after its request: a readable answer, or a request that
+// never went, leaves nothing unknown.
+void CtellixCtrl::settlePrepaidRequest(int r) {
+    if (r == 0)
+        holdUntilReported();
+    else if (r > 0 || !prepaid.RequestSent())
+        releaseOrder();
+}
+
 // A sale has no lookup on this road: the order is held from just before its
 // request goes until the page has its result, and a held order is refused
 // before the card is read, so that no card is charged twice for it.
@@ -332,11 +341,7 @@ void CtellixCtrl::doeconsume(bool ic, bool enc) {
             holdOrder();
             const int r = prepaidHostCall("正在交易，请稍等",
                                           [&] { return prepaid.HostSale(StoredValueKind, enc ? 1 : 0); });
-            // A readable refusal or a request that never went leaves nothing unknown.
-            if (r == 0)
-                holdUntilReported();
-            else if (r > 0 || !prepaid.RequestSent())
-                releaseOrder();
+            settlePrepaidRequest(r);
             if (r == 0) {
                 SetStatusText("交易成功，正在打印");
                 workstep = 3;
@@ -355,9 +360,16 @@ void CtellixCtrl::doeconsume(bool ic, bool enc) {
     }
 }
 
+// A void has no lookup on this road either: one whose answer was lost may
+// have refunded the card, so its order is held as a sale's is and is never
+// reported as voided.
 void CtellixCtrl::doeunsale(bool enc) {
     switch (workstep.load()) {
         case 0:
+            if (refuseHeldOrder()) {
+                workstep = 5;
+                break;
+            }
             prepaidCardStep(TradeType == 109 ? 12 : 4, &TerminalLink::TerminalCardSwipe,
                             "T06 用户取消刷卡，停止交易");
             break;
@@ -365,8 +377,10 @@ void CtellixCtrl::doeunsale(bool enc) {
             prepaidPinStep(enc, 0);
             break;
         case 2: {
+            holdOrder();
             const int r = prepaidHostCall("正在撤销交易，请稍等",
                                           [&] { return prepaid.eunsale(StoredValueKind, enc ? 1 : 0); });
+            settlePrepaidRequest(r);
             if (r == 0) {
                 SetStatusText("撤销交易成功，正在打印");
                 log("撤销交易成功，正在打印", "信息");

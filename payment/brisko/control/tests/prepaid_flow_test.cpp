@@ -281,6 +281,8 @@ TEST_F(PrepaidFlow, VoidsByKindWithTheVoidedTrade) {
     EXPECT_EQ(run(101, {{23, "000123"}, {24, "000045"}}), kFailUrl + kMemberNo);
     EXPECT_TRUE(logged(ShortText(0x25).c_str()));
     EXPECT_TRUE(HasRow(rows(), "撤销交易失败", "错误"));
+    front->scriptIso("0200", Code("00"));
+    EXPECT_EQ(run(101, {{23, "000123"}, {24, "000045"}}), kSaleUrl + kMemberNo) << "a refused void leaves its order free";
 }
 
 TEST_F(PrepaidFlow, ReprintAndQueryTakeTheQueriedTrade) {
@@ -457,18 +459,19 @@ TEST_F(LogisticsFlow, BankCardRechargeRetriesRefusalsAndPaperOut) {
 
 namespace {
 
-// The prepaid sale (0200, its print-state upload too) against a faulty front
-// end, one sale per fault after the day's sign-on. The front end grants every
-// sale it answers, so a sale whose answer never arrives whole (hung up,
-// garbled, oversize) is granted there and failed here: the control's prepaid
-// road has no lookup of a sale left without an answer, so its order is held
-// (sold again, it is refused and nothing sent) and the next sale takes a new
-// order number.
+// The prepaid sale (0200, its print-state upload too) and the void against a
+// faulty front end, one trade per fault after the day's sign-on. The front end
+// grants every trade it answers, so one whose answer never arrives whole (hung
+// up, garbled, oversize) is granted there and failed here: the control's
+// prepaid road has no lookup of a trade left without an answer, so its order
+// is held (sent again, it is refused and nothing sent) and the next trade
+// takes a new order number.
 struct PrepaidSaleFault {
     const char* name;
     sim::BankHostFault fault;
     bool garbled, silent;
     bool paid;
+    int type = 100;  // 101: the void
 };
 
 void PrintTo(const PrepaidSaleFault& c, std::ostream* os) {
@@ -482,6 +485,7 @@ const PrepaidSaleFault kPrepaidSaleFaults[] = {
     {"Garbled", PF::None, true, false, false},    {"Oversize", PF::Oversize, false, false, false},
     {"Twice", PF::Twice, false, false, true},    {"Split", PF::Split, false, false, true},
     {"Merged", PF::Merged, false, false, true},
+    {"VoidHungUp", PF::Close, false, false, false, 101}, {"VoidSilent", PF::None, false, true, false, 101},
 };
 
 struct PrepaidSaleFaults : PrepaidFlow, ::testing::WithParamInterface<PrepaidSaleFault> {};
@@ -490,26 +494,32 @@ TEST_P(PrepaidSaleFaults, OneSaleMeetsTheFault) {
     const PrepaidSaleFault& c = GetParam();
     setEnv("SUITE_BRISKO_WAIT_SCALE", "0.02");
     ASSERT_EQ(run(100), kSaleUrl + kMemberNo);  // signed on
+    const std::string code = c.type == 100 ? Bcd({0, 0, 0}) : Bcd({0x20, 0, 0});
+    const std::size_t before = iso("0200", code).size();
+    const auto send = [&](std::vector<std::pair<int, std::string>> fields = {}) {
+        if (c.type == 101) fields.insert(fields.end(), {{23, "000123"}, {24, "000045"}});  // the voided trade
+        return run(c.type, fields);
+    };
     sim::BankHostIsoScript s = Code("00");
     s.fault = c.fault;
     s.garbled = c.garbled;
     s.silent = c.silent;
     front->scriptIso("0200", s);
     const auto t0 = std::chrono::steady_clock::now();
-    EXPECT_EQ(run(100), (c.paid ? kSaleUrl : kFailUrl) + kMemberNo);
+    EXPECT_EQ(send(), (c.paid ? kSaleUrl : kFailUrl) + kMemberNo);
     EXPECT_LT(std::chrono::steady_clock::now() - t0, 45s) << "the control's waits are scaled";
-    EXPECT_EQ(iso("0200", Bcd({0, 0, 0})).size(), 2u) << "one request per sale, none sent again";
+    EXPECT_EQ(iso("0200", code).size(), before + 1) << "one request per trade, none sent again";
     codec::CComPortLock lock;
     ASSERT_EQ(lock.Map("LFT_PAY"), 0);
     EXPECT_EQ(lock.GetState(), codec::kPortFree) << "the port is given back";
     front->scriptIso("0200", Code("00"));
     if (!c.paid) {
-        EXPECT_EQ(run(100), kFailUrl) << "the held order is refused before the card is read";
+        EXPECT_EQ(send(), kFailUrl) << "the held order is refused before the card is read";
         EXPECT_TRUE(logged(kHeldText));
-        EXPECT_EQ(iso("0200", Bcd({0, 0, 0})).size(), 2u);
+        EXPECT_EQ(iso("0200", code).size(), before + 1);
     }
-    EXPECT_EQ(run(100, {{1, "ORD002"}}), "http://shop/r?result=success&order=ORD002&storedvalueno=" + kMemberNo)
-        << "the next sale goes through";
+    EXPECT_EQ(send({{1, "ORD002"}}), "http://shop/r?result=success&order=ORD002&storedvalueno=" + kMemberNo)
+        << "the next trade goes through";
 }
 
 INSTANTIATE_TEST_SUITE_P(Control, PrepaidSaleFaults, ::testing::ValuesIn(kPrepaidSaleFaults),
@@ -521,16 +531,18 @@ namespace {
 
 // The prepaid sale, the calling process killed at each step (the day's
 // sign-on, the card, the PIN, the sale 0200, the voucher, the print-result
-// notice) and the same order sold again. This road has no lookup or reversal
-// of a sale left without its answer: an order killed once its sale went is
-// held, refused when sold again with nothing sent, and the sale goes under a
-// new order number; killed before, it is sold again.
+// notice) and the same order sold again; the void likewise at its 0200. This
+// road has no lookup or reversal of a trade left without its answer: an order
+// killed once its request went is held, refused when sent again with nothing
+// sent, and the trade goes under a new order number; killed before, it is
+// sent again.
 struct PrepaidKill {
     const char* name;
     const char* iso;   // killed once the front end has this request, its answer held back
     const char* code;  // else once the pad has any of these commands, left unanswered
     bool held;         // the sale went: the order is refused when sold again
     bool notice = false;  // the request is the print-result notice (0200, 900009)
+    int type = 100;       // 101: the void
 };
 
 void PrintTo(const PrepaidKill& c, std::ostream* os) {
@@ -541,10 +553,18 @@ const PrepaidKill kPrepaidKills[] = {
     {"AtSignOn", "0800", nullptr, false}, {"AtCard", nullptr, "1005", false}, {"AtPin", nullptr, "1007", false},
     {"AtSale", "0200", nullptr, true},    {"AtVoucher", nullptr, "1015 1019", true},
     {"AtPrintResult", "0200", nullptr, true, true},
+    {"VoidAtVoid", "0200", nullptr, true, false, 101},
 };
 
 struct PrepaidKills : PrepaidFlow, ::testing::WithParamInterface<PrepaidKill> {
-    std::size_t sales() const { return iso("0200", Bcd({0, 0, 0})).size(); }
+    bool isVoid() const { return GetParam().type == 101; }
+    std::string trade() const { return isVoid() ? Bcd({0x20, 0, 0}) : Bcd({0, 0, 0}); }
+    std::size_t sales() const { return iso("0200", trade()).size(); }
+    // The order's fields, the voided trade's for a void.
+    std::vector<std::pair<int, std::string>> fields(std::vector<std::pair<int, std::string>> f = {}) const {
+        if (isVoid()) f.insert(f.end(), {{23, "000123"}, {24, "000045"}});
+        return f;
+    }
 };
 
 TEST_P(PrepaidKills, KilledAtTheStepAndSoldAgain) {
@@ -556,7 +576,7 @@ TEST_P(PrepaidKills, KilledAtTheStepAndSoldAgain) {
     pad.clear();
     const std::size_t before = sales();
     const std::string processing =
-        c.notice ? Bcd({0x90, 0, 9}) : c.iso && std::string(c.iso) == "0200" ? Bcd({0, 0, 0}) : std::string();
+        c.notice ? Bcd({0x90, 0, 9}) : c.iso && std::string(c.iso) == "0200" ? trade() : std::string();
     const auto requests = [&] { return c.iso ? iso(c.iso, processing).size() : 0; };
     const std::size_t asked = requests();
     constexpr auto kLate = 1500ms;
@@ -572,7 +592,7 @@ TEST_P(PrepaidKills, KilledAtTheStepAndSoldAgain) {
     sim::Script silent;
     silent.silent = true;
     for (const auto& code : codes) pad.script(code, silent);
-    const std::string caption = Order({{3, "100"}, {4, address}, {5, "8000"}});
+    const std::string caption = Order(fields({{3, std::to_string(c.type)}, {4, address}, {5, "8000"}}));
     // The notice awaits no answer: the killed process's pause after it (100 ms) is where the kill lands.
     std::optional<testkit::ScopedEnv> slower;
     if (c.notice) slower.emplace("SUITE_BRISKO_TIME_SCALE", "0.2");
@@ -591,13 +611,14 @@ TEST_P(PrepaidKills, KilledAtTheStepAndSoldAgain) {
     if (held) front->scriptIso(c.iso, Code("00"));
     pad.clear();
     pad.clearScripts();
-    EXPECT_EQ(run(100), c.held ? kFailUrl : kSaleUrl + kMemberNo);
-    EXPECT_EQ(sales() - before, 1u) << "the front end grants the order's sale once";
+    EXPECT_EQ(run(c.type, fields()), c.held ? kFailUrl : kSaleUrl + kMemberNo);
+    EXPECT_EQ(sales() - before, 1u) << "the front end grants the order's trade once";
     EXPECT_TRUE(PortIsFree()) << "the port is given back";
     if (!c.held) return;
     EXPECT_TRUE(logged(kHeldText));
     EXPECT_TRUE(pad.framesWith("1005").empty()) << "no card is read for a held order";
-    EXPECT_EQ(run(100, {{1, "ORD002"}}), "http://shop/r?result=success&order=ORD002&storedvalueno=" + kMemberNo);
+    EXPECT_EQ(run(c.type, fields({{1, "ORD002"}})),
+              "http://shop/r?result=success&order=ORD002&storedvalueno=" + kMemberNo);
     EXPECT_EQ(sales() - before, 2u);
 }
 

@@ -286,6 +286,7 @@ private:
     bool runPrepaidPass(int type);
     int prepaidSignOn();
     void doeconsume(bool ic, bool enc);
+    void settlePrepaidRequest(int r);  // the order's hold once its request is done
     void doeunsale(bool enc);
     void doereprint();
     void doequery();
