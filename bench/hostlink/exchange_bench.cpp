@@ -1,7 +1,9 @@
 // One enciphered text exchange with the simulated front end through the reply
 // wait the builders use, beside the same frame's bytes sent to the same
 // simulator through a bare socket, and the raw loopback round trip of a frame
-// of the same size.
+// of the same size. On a loaded machine the pairs drift apart between runs:
+// compare medians of interleaved repetitions (--benchmark_repetitions=8
+// --benchmark_enable_random_interleaving=true --benchmark_min_time=0.3).
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <arpa/inet.h>
