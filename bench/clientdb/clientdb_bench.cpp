@@ -213,6 +213,52 @@ void BM_OrderViewAfterAChange(benchmark::State& state) {
 // all, month, buyer_contains (the texts), pay_way (the sums), audit_tab
 BENCHMARK(BM_OrderViewAfterAChange)->ArgsProduct({{0, 2, 5, 9, 13}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
 
+// What the orders' triggers add to a write, range(0): 0 none, 1 the change
+// count's, 2 those noting the changed rowids too; range(1): 0 an update of an
+// order's pay state, 1 an insert. One transaction for many writes, so that the
+// file's sync is left out.
+void BM_OrderWrite(benchmark::State& state) {
+    Folder f("writes");
+    CClientDb db;
+    db.Open(f.db());
+    sqlite3* h = db.handle();
+    sqlite3_exec(h, "begin", nullptr, nullptr, nullptr);
+    for (int i = 0; i < 10000; ++i) {
+        const std::string sql = "insert into orders(OrderNo,order_date,PayState) values('W" + std::to_string(i) +
+                                "','2014-05-06 10:00:00','1')";
+        sqlite3_exec(h, sql.c_str(), nullptr, nullptr, nullptr);
+    }
+    sqlite3_exec(h, "commit", nullptr, nullptr, nullptr);
+    db.CountOrders(1, "付款状态", "未付款", "", 0);  // makes the triggers
+    const char* kDrops[] = {"drop trigger order_change_rows_insert; drop trigger order_change_rows_update;"
+                            "drop trigger order_change_rows_delete;",
+                            "drop trigger order_changes_insert; drop trigger order_changes_update;"
+                            "drop trigger order_changes_delete;"};
+    for (int k = 0; k < 2 - state.range(0); ++k) sqlite3_exec(h, kDrops[k], nullptr, nullptr, nullptr);
+    const bool insert = state.range(1) == 1;
+    state.SetLabel(std::string(state.range(0) == 0 ? "no triggers" : state.range(0) == 1 ? "count" : "count+rowids") +
+                   (insert ? "/insert" : "/update"));
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h,
+                       insert ? "insert into orders(OrderNo,order_date,PayState) values(?,'2014-05-07 10:00:00','1')"
+                              : "update orders set PayState=? where rowid=?",
+                       -1, &st, nullptr);
+    sqlite3_exec(h, "begin", nullptr, nullptr, nullptr);
+    long long i = 0;
+    for (auto _ : state) {
+        ++i;
+        const std::string v = insert ? "N" + std::to_string(i) : (i % 2 ? "4" : "1");
+        sqlite3_bind_text(st, 1, v.c_str(), -1, SQLITE_TRANSIENT);
+        if (!insert) sqlite3_bind_int64(st, 2, 1 + i % 10000);
+        if (sqlite3_step(st) != SQLITE_DONE) state.SkipWithError("write refused");
+        sqlite3_reset(st);
+    }
+    sqlite3_exec(h, "commit", nullptr, nullptr, nullptr);
+    sqlite3_finalize(st);
+    db.Close();
+}
+BENCHMARK(BM_OrderWrite)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 // The first start's step: the shipped encrypted client.db made plain, with
