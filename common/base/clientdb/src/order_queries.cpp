@@ -831,13 +831,16 @@ struct KeptViews {
     std::uint64_t fileId = 0;
     std::shared_ptr<OrderTextIndex> views;
 };
+// Never destroyed: a store closed by a static object's destructor at exit
+// may still hand its views over.
 KeptViews& KeptAfterClose() {
-    static KeptViews kept;
-    return kept;
+    static KeptViews* const kept = new KeptViews;
+    return *kept;
 }
 }  // namespace
 
 void detail::KeepOrderViews(const std::string& path, std::uint64_t fileId, std::shared_ptr<OrderTextIndex> views) {
+    if (!views) return;
     KeptViews& kept = KeptAfterClose();
     std::shared_ptr<OrderTextIndex> old;  // freed outside the lock
     const std::lock_guard<std::mutex> lock(kept.mutex);
