@@ -229,9 +229,10 @@ TEST(TmsRelay, AnotherProgramHoldingThePortIsAskedAndLeftAloneWhenItKeepsIt) {
         EXPECT_EQ(lock.state(), 0);
     }
     {
-        // A holder that keeps it: refused after 10 s, its state untouched but for the request.
+        // A holder that keeps it: refused after 10 s, its state untouched but for the
+        // request. It holds on until killed, so a slow machine cannot see it let go.
         platform::Process holder;
-        ASSERT_EQ(holder.Start(helper, {"grab", name, "14000"}), platform::ProcessError::Ok);
+        ASSERT_EQ(holder.Start(helper, {"grab", name, "60000"}), platform::ProcessError::Ok);
         termfleet::TermfleetPortLock probe;
         ASSERT_EQ(probe.MapPortLock(), 0);
         for (int i = 0; i < 400 && probe.state() != 1; ++i) std::this_thread::sleep_for(5ms);
