@@ -16,8 +16,9 @@ namespace {
 
 bool isPacked(IsoPacking p) { return p == IsoPacking::BcdLeft || p == IsoPacking::BcdRight; }
 
-int storedBytes(const IsoTableEntry& row, int length) {
-    return isPacked(row.packing) ? (length + 1) / 2 : length;
+// Lengths are not negative where a size is asked for.
+int storedBytes(const IsoTableEntry& row, unsigned length) {
+    return static_cast<int>(isPacked(row.packing) ? (length + 1) / 2 : length);
 }
 
 constexpr std::uint8_t nibbleRule(char c) {
@@ -323,8 +324,7 @@ void CISO8583_NEW::ClearFields(IsoTableMessage& msg) const {
 }
 
 int CISO8583_NEW::SetField(IsoTableMessage& msg, int field, const char* data, int len) const {
-    if (len == 0) return 0;
-    if (!data || len < 0) return -1;
+    if (len <= 0 || !data) return len == 0 ? 0 : -1;
     if (static_cast<unsigned>(field) - 2u > 126u) {
         if (field != 0) return -1;
         // The type is 4 characters; a shorter text is not read past its end.
@@ -344,7 +344,7 @@ int CISO8583_NEW::SetField(IsoTableMessage& msg, int field, const char* data, in
     slot.present = 1;
     slot.length = static_cast<std::int16_t>(full);
     slot.offset = used;
-    msg.used = static_cast<std::int16_t>(used + storedBytes(row, full));
+    msg.used = static_cast<std::int16_t>(used + storedBytes(row, static_cast<unsigned>(full)));
     std::uint8_t* at = msg.storage + used;
     switch (row.packing) {
         case IsoPacking::TextLeft:
@@ -392,6 +392,22 @@ void putBitmap(std::uint8_t* at, std::uint64_t slots) {
         for (int b = 0; b < 8; ++b) at[b] = static_cast<std::uint8_t>(bits >> 8 * b);
     }
 }
+// A refused Pack leaves the bitmap as far as the fields went.
+__attribute__((noinline, cold)) int refused(std::uint8_t* out, std::uint64_t slots) {
+    putBitmap(out + 2, slots);
+    return -1;
+}
+
+// And a field that does not fit goes out as far as it goes, as the parts
+// would have been written one after the other.
+__attribute__((noinline, cold)) int refusedAt(std::uint8_t* out, std::size_t outSize, std::size_t pos,
+                                              std::uint64_t slots, std::size_t prefix, unsigned length) {
+    putBitmap(out + 2, slots);
+    if (prefix > outSize - pos) return -1;
+    if (prefix == 2) out[pos++] = kBytes.bcd[length / 100 % 100];
+    if (prefix) out[pos] = kBytes.bcd[length % 100];
+    return -1;
+}
 }  // namespace
 
 int CISO8583_NEW::Pack(std::uint8_t* out, std::size_t outSize, const IsoTableMessage& msg) const {
@@ -406,21 +422,14 @@ int CISO8583_NEW::Pack(std::uint8_t* out, std::size_t outSize, const IsoTableMes
         const int i = __builtin_ctzll(set);
         const IsoTableSlot& slot = msg.slots[i];
         const IsoTableEntry& row = IsoTableFields[static_cast<std::size_t>(i)];
-        if (!slotInside(row, slot)) {
-            putBitmap(out + 2, present & ((std::uint64_t{1} << i) - 1));
-            return -1;
-        }
-        const auto v = static_cast<unsigned>(slot.length);  // not negative: the slot lies inside
-        const std::size_t bytes = static_cast<std::size_t>(storedBytes(row, slot.length));
+        // slotInside, with the stored size worked out once.
+        const unsigned v = static_cast<std::uint16_t>(slot.length);
+        const auto bytes = static_cast<std::size_t>(storedBytes(row, v));
+        if (v > row.max || std::size_t{static_cast<std::uint32_t>(slot.offset)} + bytes > kIsoTableStorage)
+            return refused(out, present & ((std::uint64_t{1} << i) - 1));
         const auto prefix = static_cast<std::size_t>(row.lenKind);  // "%02ld" or "%04ld" packed: 1 or 2 bytes
-        if (prefix + bytes > outSize - pos) {
-            // As far as it goes, as the parts would have been written one after the other.
-            putBitmap(out + 2, present & ((std::uint64_t{2} << i) - 1));
-            if (prefix > outSize - pos) return -1;
-            if (prefix == 2) out[pos++] = kBytes.bcd[v / 100 % 100];
-            if (prefix) out[pos++] = kBytes.bcd[v % 100];
-            return -1;
-        }
+        if (prefix + bytes > outSize - pos)
+            return refusedAt(out, outSize, pos, present & ((std::uint64_t{2} << i) - 1), prefix, v);
         if (prefix == 2) out[pos++] = kBytes.bcd[v / 100 % 100];
         if (prefix) out[pos++] = kBytes.bcd[v % 100];
         codec::CopyFieldBytes(out + pos, msg.storage + slot.offset, bytes);
@@ -433,7 +442,7 @@ int CISO8583_NEW::Pack(std::uint8_t* out, std::size_t outSize, const IsoTableMes
         // Field 128 goes out as bit 64 with 8 bytes; it stores 4, the rest are zeros.
         const IsoTableEntry& row = IsoTableFields[127];
         if (!slotInside(row, mac)) return -1;
-        const std::size_t stored = static_cast<std::size_t>(storedBytes(row, mac.length));
+        const std::size_t stored = static_cast<std::size_t>(storedBytes(row, static_cast<std::uint16_t>(mac.length)));
         bitmap[7] |= 0x01;
         if (8 > outSize - pos) {
             if (stored > outSize - pos) return -1;
@@ -489,13 +498,10 @@ int CISO8583_NEW::unpackInto(const std::uint8_t* in, std::size_t len, IsoTableMe
             pos += 2;
         }
         if (length + used >= kIsoTableUnpackLimit) return -1;
-        const int bytes = storedBytes(row, length);
+        const int bytes = storedBytes(row, static_cast<unsigned>(length));
         if (len - pos < static_cast<std::size_t>(bytes)) return -1;
-        IsoTableSlot& slot = msg.slots[i];
-        slot.length = static_cast<std::int16_t>(length);
-        slot.offset = used;
+        msg.slots[i] = IsoTableSlot{1, static_cast<std::int16_t>(length), used};
         codec::CopyFieldBytes(msg.storage + used, in + pos, static_cast<std::size_t>(bytes));
-        slot.present = 1;
         used += bytes;
         pos += bytes;
     }
