@@ -159,6 +159,7 @@ void CUICListCtrl::AddRow(int tag, bool checkable) {
         selected_ = -1;
     }
     ListRowRecord row;
+    row.cells.reserve(columns_.size());
     for (const ListColumnRecord& c : columns_)
         if (const ListCell* cell = FindCell(pending_, c.key)) row.cells.push_back(*cell);
     row.checkable = checkable;
@@ -177,13 +178,13 @@ void CUICListCtrl::InsertRowItems(const std::vector<ListCell>& cells) {
         ++column;
         const ListCell* cell = FindCell(cells, c.key);
         if (!cell || column >= int(item.size())) continue;
-        std::string text = cell->value;
+        const std::string* text = &cell->value;
         for (const DisplayMapEntry& e : displayMap_)
             if (e.key == c.key && e.value == cell->value) {
-                text = e.text;
+                text = &e.text;
                 break;
             }
-        item[column] = text;
+        item[column] = *text;
     }
     items_.push_back(std::move(item));
     if (redrawOnInsert_) {

@@ -55,6 +55,7 @@ PaymentPage ReadPage(const Reply& reply) {
     const int batch = std::atoi(Text(reply, "ThisBatchTotal").c_str());
     const int rows = batch > 0 ? int(std::min<std::size_t>(std::size_t(batch), Size(reply))) : 0;
     std::string name = "UserData";
+    page.rows.reserve(std::size_t(rows));
     for (int i = 0; i < rows; ++i) {
         name.resize(8);
         name += std::to_string(i);
