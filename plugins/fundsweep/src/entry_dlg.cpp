@@ -1,6 +1,4 @@
 #include <cctype>
-#include <chrono>
-#include <thread>
 
 #include "base/daily_log.h"
 #include "platform/event.h"
@@ -236,12 +234,10 @@ void CFundsweepskfkdlg::OnNext() {
     (void)main_->Popup()->CreateHidden();
     // A fee answered within a frame goes to the pop-up with the window as it
     // is: the overlay's paint and the whole window's after it would only
-    // delay the pop-up. The worker needs this thread only after the answer,
-    // which is watched for awake at first: a thread asleep here wakes late.
-    if (!checked) return;
-    const auto watchEnd = std::chrono::steady_clock::now() + CFundsweepmaindlg::kWatched;
-    while (!feeAnswered->IsSet() && std::chrono::steady_clock::now() < watchEnd) std::this_thread::yield();
-    if (feeAnswered->Wait(CFundsweepmaindlg::kOneFrame) != platform::WaitResult::Signaled) main_->SetBusy(false);
+    // delay the pop-up. The worker needs this thread only after the answer;
+    // the wait sleeps (watched awake it gained nothing and kept a core busy).
+    if (checked && feeAnswered->Wait(CFundsweepmaindlg::kOneFrame) != platform::WaitResult::Signaled)
+        main_->SetBusy(false);
 }
 
 void CFundsweepskfkdlg::JoinCollection() {
