@@ -295,39 +295,46 @@ inline bool packFourDigits(const unsigned char* t, std::uint8_t* out) {
 #endif
 
 #if defined(__SSE2__)
-// Sixteen characters '0'-'9' into eight BCD bytes; false, nothing written, for any other.
-inline bool packSixteenDigits(const unsigned char* t, std::uint8_t* out) {
-    const __m128i d = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t)), _mm_set1_epi8('0'));
+// The values of sixteen characters, where all of them are '0'-'9'.
+inline bool digitValues(__m128i x, __m128i& d) {
+    d = _mm_sub_epi8(x, _mm_set1_epi8('0'));
     const __m128i nine = _mm_set1_epi8(9);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(d, nine), nine)) != 0xFFFF) return false;
-    PackSixteenNibbles(d, out);
-    return true;
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(d, nine), nine)) == 0xFFFF;
+}
+
+// Up to eight characters (`r`) as one word, first in the low byte, the rest '0'.
+inline std::uint64_t paddedWord(const unsigned char* t, unsigned r) {
+    std::uint64_t x = 0;
+    if (r >= 4) {
+        std::uint32_t a, b;
+        std::memcpy(&a, t, 4);
+        std::memcpy(&b, t + r - 4, 4);
+        x = a | static_cast<std::uint64_t>(b) << (8 * (r - 4));
+    } else if (r) {
+        x = t[0] | static_cast<std::uint64_t>(t[r / 2]) << (8 * (r / 2)) | static_cast<std::uint64_t>(t[r - 1]) << (8 * (r - 1));
+    }
+    const std::uint64_t keep = r >= 8 ? ~0ull : (1ull << (8 * r)) - 1;
+    return (x & keep) | (0x3030303030303030ull & ~keep);
+}
+
+// Up to fifteen characters (`r`) as a block, the rest '0', whose nibble is 0.
+// Made in registers: a load of a block made by small stores would wait for them.
+inline __m128i paddedBlock(const unsigned char* t, unsigned r) {
+    std::uint64_t lo, hi = 0x3030303030303030ull;
+    if (r >= 8) {
+        std::memcpy(&lo, t, 8);
+        const unsigned k = r - 8;  // characters past the first eight
+        if (k) {
+            std::uint64_t last;
+            std::memcpy(&last, t + r - 8, 8);
+            hi = last >> (8 * (8 - k)) | hi << (8 * k);
+        }
+    } else {
+        lo = paddedWord(t, r);
+    }
+    return _mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo));
 }
 #endif
-
-// CopyFieldBytes for at most 16 bytes.
-inline void copyShort(void* to, const void* from, std::size_t n) {
-    auto* o = static_cast<std::uint8_t*>(to);
-    const auto* i = static_cast<const std::uint8_t*>(from);
-    if (n >= 8) {
-        std::uint64_t a, b;
-        std::memcpy(&a, i, 8);
-        std::memcpy(&b, i + n - 8, 8);
-        std::memcpy(o, &a, 8);
-        std::memcpy(o + n - 8, &b, 8);
-    } else if (n >= 4) {
-        std::uint32_t a, b;
-        std::memcpy(&a, i, 4);
-        std::memcpy(&b, i + n - 4, 4);
-        std::memcpy(o, &a, 4);
-        std::memcpy(o + n - 4, &b, 4);
-    } else if (n) {
-        const std::uint8_t a = i[0], b = i[n / 2], c = i[n - 1];
-        o[0] = a;
-        o[n / 2] = b;
-        o[n - 1] = c;
-    }
-}
 
 // `used` characters as nibbles by the hexadecimal rule, left-aligned, then
 // zero bytes up to `count` in all. Digits, the usual text, take the shorter
@@ -335,21 +342,25 @@ inline void copyShort(void* to, const void* from, std::size_t n) {
 inline void packTextNibbles(std::uint8_t* bytes, const unsigned char* t, int used, int count) {
     int i = 0;
 #if defined(__SSE2__)
-    for (; i + 16 <= used; i += 16)
-        if (!packSixteenDigits(t + i, bytes + i / 2)) PackSixteenHex(t + i, bytes + i / 2);
-    int done = i / 2;
+    __m128i d;
+    for (; i + 16 <= used; i += 16) {
+        if (digitValues(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i)), d)) PackSixteenNibbles(d, bytes + i / 2);
+        else PackSixteenHex(t + i, bytes + i / 2);
+    }
+    const int done = i / 2;
     if (done < count) {
-        // The short last block from a copy padded with '0', whose nibble is 0:
-        // the zero fill of a short fixed text comes with it.
-        alignas(16) unsigned char block[16];
-        _mm_store_si128(reinterpret_cast<__m128i*>(block), _mm_set1_epi8('0'));
-        copyShort(block, t + i, static_cast<std::size_t>(used - i));
-        std::uint8_t eight[8];
-        if (!packSixteenDigits(block, eight)) PackSixteenHex(block, eight);
-        const int rest = count - done < 8 ? count - done : 8;
-        copyShort(bytes + done, eight, static_cast<std::size_t>(rest));
-        done += rest;
-        if (done < count) std::memset(bytes + done, 0, static_cast<std::size_t>(count - done));
+        // The short last block padded with '0', whose nibble is 0: the zero
+        // fill of a short fixed text comes with it. Its eight bytes go whole:
+        // the buffer has room past the value, and nothing is yet written there.
+        const __m128i x = paddedBlock(t + i, static_cast<unsigned>(used - i));
+        if (digitValues(x, d)) {
+            PackSixteenNibbles(d, bytes + done);
+        } else {
+            alignas(16) unsigned char block[16];
+            _mm_store_si128(reinterpret_cast<__m128i*>(block), x);
+            PackSixteenHex(block, bytes + done);
+        }
+        if (done + 8 < count) std::memset(bytes + done + 8, 0, static_cast<std::size_t>(count - done - 8));
     }
 #else
     const auto pairs = [&](int from, int to) {
@@ -723,7 +734,11 @@ bool CIso8583Fields::GetFieldText(int n, std::string& out) const {
     // A reused string mostly shrinks or keeps its size: that stays inline;
     // growing is one call into the library, which copies the text itself.
     if (chars > out.size()) {
-        out.assign(from, chars);
+        // What it holds is written over, the rest appended (the library's
+        // plainest road).
+        const std::size_t had = out.size();
+        CopyFieldBytes(reinterpret_cast<std::uint8_t*>(&out[0]), reinterpret_cast<const std::uint8_t*>(from), had);
+        out.append(from + had, chars - had);
     } else {
         out.erase(chars);
         CopyFieldBytes(reinterpret_cast<std::uint8_t*>(&out[0]), reinterpret_cast<const std::uint8_t*>(from), chars);
