@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -40,31 +41,40 @@ QImage normalised(QImage in) {
 // paints: each is decoded once and kept while its time, size and identity
 // stay the same (a file replaced on disk is read again). QImage is shared
 // copy on write, so a caller changing its copy leaves the kept one as it is.
+// A file's time moves only by the file system's clock tick (up to seconds on
+// some): one read within a tick of its last write keeps its bytes, and is
+// trusted at a later load only while they are the file's bytes still.
 class DecodedFiles {
 public:
-    bool Find(const std::string& path, const FileStatus& st, QImage& out) {
+    static constexpr std::int64_t kSettledNs = 2'000'000'000;
+
+    // The kept picture; `unsettled` gets the bytes it was decoded from when it
+    // was read too soon after a write to be known by its status alone.
+    bool Find(const std::string& path, const FileStatus& st, QImage& out, std::string& unsettled) {
         std::lock_guard<std::mutex> hold(lock_);
         auto it = files_.find(path);
         if (it == files_.end() || it->second.status.mtimeNs != st.mtimeNs || it->second.status.size != st.size ||
             it->second.status.identity != st.identity)
             return false;
         out = it->second.image;
+        unsettled = it->second.bytes;
         return true;
     }
-    void Keep(const std::string& path, const FileStatus& st, const QImage& image) {
-        const auto size = std::size_t(image.sizeInBytes());
+    // `bytes` given (non-empty) for a file read within a tick of its last write.
+    void Keep(const std::string& path, const FileStatus& st, const QImage& image, std::string bytes = {}) {
+        const auto size = std::size_t(image.sizeInBytes()) + bytes.size();
         if (size > kBytes / 8) return;  // a large picture is not kept
         std::lock_guard<std::mutex> hold(lock_);
         auto it = files_.find(path);
         if (it != files_.end()) {
-            bytes_ -= std::size_t(it->second.image.sizeInBytes());
+            bytes_ -= std::size_t(it->second.image.sizeInBytes()) + it->second.bytes.size();
             files_.erase(it);
         }
         if (files_.size() >= kFiles || bytes_ + size > kBytes) {
             files_.clear();
             bytes_ = 0;
         }
-        files_[path] = {st, image};
+        files_[path] = {st, image, std::move(bytes)};
         bytes_ += size;
     }
 
@@ -75,6 +85,7 @@ private:
     struct Entry {
         FileStatus status;
         QImage image;
+        std::string bytes;  // of an unsettled read
     };
     std::mutex lock_;
     std::unordered_map<std::string, Entry> files_;
@@ -123,8 +134,14 @@ Image Image::FromArgb(int width, int height, const std::uint32_t* pixels) {
 // Paths are the file system's own bytes, read and written as they are: no
 // text conversion can change which file is meant.
 bool Image::Load(const std::filesystem::path& file) {
+    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
     const std::optional<FileStatus> st = GetFileStatus(file.string());
-    if (st && decodedFiles().Find(file.string(), *st, impl_->image)) return true;
+    const bool settled = st && now - st->mtimeNs >= DecodedFiles::kSettledNs;
+    std::string kept;
+    const bool found = st && decodedFiles().Find(file.string(), *st, impl_->image, kept);
+    if (found && kept.empty()) return true;
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         impl_->image = QImage();
@@ -132,8 +149,12 @@ bool Image::Load(const std::filesystem::path& file) {
         return false;
     }
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (found && bytes == kept) {
+        if (settled) decodedFiles().Keep(file.string(), *st, impl_->image);
+        return true;
+    }
     if (LoadFromMemory(bytes.data(), bytes.size())) {
-        if (st) decodedFiles().Keep(file.string(), *st, impl_->image);
+        if (st) decodedFiles().Keep(file.string(), *st, impl_->image, settled ? std::string() : std::move(bytes));
         return true;
     }
     ReportMissingPicture(file.string());

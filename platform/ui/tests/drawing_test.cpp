@@ -280,6 +280,13 @@ TEST(Drawing, ALoadedFileReadsAsTheFileIsNow) {
 
     ASSERT_TRUE(save(name, 0x800000FFu));  // written again in place
     EXPECT_EQ(loaded().GetArgb(1, 0), 0x800000FFu);
+    // Written again within one tick of the file system's clock: the same size and time.
+    const auto written = std::filesystem::last_write_time(name);
+    const auto size = std::filesystem::file_size(name);
+    ASSERT_TRUE(save(name, 0x8000FF00u));
+    std::filesystem::last_write_time(name, written);
+    ASSERT_EQ(std::filesystem::file_size(name), size);
+    EXPECT_EQ(loaded().GetArgb(1, 0), 0x8000FF00u);
 
     ASSERT_TRUE(save(dir.str() + "/next.png", 0xFF00FF00u));
     std::filesystem::rename(dir.str() + "/next.png", name);  // replaced
