@@ -69,15 +69,69 @@ bool slotInside(const IsoTableEntry& row, const IsoTableSlot& s) {
 #if defined(__SSE2__)
 // The nibble rule for sixteen characters of any value at once (compared as
 // signed bytes, as the rule compares chars): the nibbles, one a byte.
-inline __attribute__((always_inline)) __m128i sixteenNibbles(const char* s) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+inline __attribute__((always_inline)) __m128i nibblesOf(__m128i x) {
     const __m128i fromDigit = _mm_cmpgt_epi8(x, _mm_set1_epi8('0' - 1));
     const __m128i fromUpper = _mm_cmpgt_epi8(x, _mm_set1_epi8('A' - 1));
     // 48 taken off, or 55 from 'A' on; from 'a' the rule takes 87, the same low nibble as 55.
     const __m128i take = _mm_add_epi8(_mm_set1_epi8(48), _mm_and_si128(fromUpper, _mm_set1_epi8(7)));
     return _mm_and_si128(_mm_and_si128(_mm_sub_epi8(x, take), _mm_set1_epi8(0x0F)), fromDigit);
 }
+
+inline __attribute__((always_inline)) __m128i sixteenNibbles(const char* s) {
+    return nibblesOf(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+}
+
+// The first n (1 to 16) bytes at s in a register, the rest zero: loads that
+// overlap inside the n bytes, so nothing is stored only to be read back.
+inline __attribute__((always_inline)) __m128i loadShort(const char* s, unsigned n) {
+    std::uint64_t lo = 0, hi = 0;
+    if (n >= 8) {
+        std::uint64_t last;
+        std::memcpy(&lo, s, 8);
+        std::memcpy(&last, s + n - 8, 8);
+        if (n > 8) hi = last >> (8 * (16 - n));  // bytes 8 to n - 1
+    } else if (n >= 4) {
+        std::uint32_t first, last;
+        std::memcpy(&first, s, 4);
+        std::memcpy(&last, s + n - 4, 4);
+        lo = first | std::uint64_t{last} << (8 * (n - 4));
+    } else {
+        lo = std::uint64_t{static_cast<unsigned char>(s[0])} |
+             std::uint64_t{static_cast<unsigned char>(s[n / 2])} << (8 * (n / 2)) |
+             std::uint64_t{static_cast<unsigned char>(s[n - 1])} << (8 * (n - 1));
+    }
+    return _mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo));
+}
 #endif
+
+// n (1 to 16) characters by the nibble rule into the eight bytes of a word
+// (in memory order), followed by 0 nibbles, then moved `pad` (below 16)
+// nibbles on, 0 nibbles before them.
+std::uint64_t packShort(const char* s, unsigned n, unsigned pad) {
+    std::uint64_t packed = 0;
+#if defined(__SSE2__)
+    if (codec::kBlocksLittleEndian) {
+        const __m128i v = nibblesOf(loadShort(s, n));
+        const __m128i pairs =
+            _mm_or_si128(_mm_and_si128(_mm_slli_epi16(v, 4), _mm_set1_epi16(0x00F0)), _mm_srli_epi16(v, 8));
+        packed = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(pairs, pairs)));
+        if (pad) packed = __builtin_bswap64(__builtin_bswap64(packed) >> (4 * pad));
+        return packed;
+    }
+#endif
+    std::uint8_t bytes[8] = {};
+    for (unsigned i = 0; i < n; ++i)
+        bytes[(pad + i) / 2] |= static_cast<std::uint8_t>(nibbleOf(s[i]) << ((pad + i) % 2 ? 0 : 4));
+    std::memcpy(&packed, bytes, 8);
+    return packed;
+}
+
+// The first `bytes` (up to 8) of such a word.
+void putShort(std::uint8_t* at, std::uint64_t packed, std::size_t bytes) {
+    std::uint8_t b[8];
+    std::memcpy(b, &packed, 8);
+    codec::CopyFieldBytes(at, b, bytes < 8 ? bytes : 8);
+}
 
 // Sixteen characters into eight bytes by the nibble rule.
 inline __attribute__((always_inline)) void packSixteen(const char* s, std::uint8_t* out) {
@@ -110,12 +164,7 @@ void packNibbles(std::uint8_t* at, const char* s, int n) {
         if (i < even) packSixteen(s + even - 16, at + (even - 16) / 2);
         if (n & 1) at[even / 2] = static_cast<std::uint8_t>(nibbleOf(s[even]) << 4);
     } else if (n > 0) {
-        char block[16] = {};
-        codec::CopyFieldBytes(reinterpret_cast<std::uint8_t*>(block), reinterpret_cast<const std::uint8_t*>(s),
-                              static_cast<std::size_t>(n));
-        std::uint8_t packed[8];
-        packSixteen(block, packed);
-        codec::CopyFieldBytes(at, packed, static_cast<std::size_t>((n + 1) / 2));
+        putShort(at, packShort(s, static_cast<unsigned>(n), 0), static_cast<std::size_t>(n + 1) / 2);
     }
 }
 
@@ -123,6 +172,18 @@ void packNibbles(std::uint8_t* at, const char* s, int n) {
 // `right`) on the left: up to 32 in a zeroed block (a NUL's nibble is 0).
 void packDigits(std::uint8_t* at, const char* s, int given, int full, bool right) {
     const int pad = full - given;
+    if (static_cast<unsigned>(full) <= 32 && (!right || pad == 0)) {
+        // The first sixteen as they are, the rest (or all, when short) through a word.
+        const auto bytes = (static_cast<std::size_t>(full) + 1) / 2;  // 9 to 16
+        if (given > 16) {
+            packSixteen(s, at);
+            putShort(at + 8, packShort(s + 16, static_cast<unsigned>(given - 16), 0), bytes - 8);
+        } else {
+            putShort(at, packShort(s, static_cast<unsigned>(given), 0), 8);
+            std::memset(at + 8, 0, bytes - 8);
+        }
+        return;
+    }
     if (static_cast<unsigned>(full) <= 32) {
         alignas(16) char block[32] = {};
         copyUpTo32(reinterpret_cast<std::uint8_t*>(block) + (right ? pad : 0), s, given);
@@ -235,15 +296,9 @@ inline __attribute__((always_inline)) int storeText(std::uint8_t* at, const char
 
 inline __attribute__((always_inline)) int storeDigits(std::uint8_t* at, const char* s, int given, int full, bool right) {
     if (static_cast<unsigned>(full) <= 16) {
-        // Most rows: one block.
-        // given <= full <= 16: the bounds only tell the compiler so.
-        char block[32] = {};
-        const auto n = std::min<std::size_t>(static_cast<std::size_t>(given), 16);
-        const auto skip = std::min<std::size_t>(right ? static_cast<std::size_t>(full - given) : 0, 16);
-        codec::CopyFieldBytes(reinterpret_cast<std::uint8_t*>(block) + skip, reinterpret_cast<const std::uint8_t*>(s), n);
-        std::uint8_t packed[8];
-        packSixteen(block, packed);
-        codec::CopyFieldBytes(at, packed, (static_cast<std::size_t>(full) + 1) / 2);
+        // Most rows: one word.
+        const unsigned pad = right ? static_cast<unsigned>(full - given) : 0;
+        putShort(at, packShort(s, static_cast<unsigned>(given), pad), (static_cast<std::size_t>(full) + 1) / 2);
         return 0;
     }
     packDigits(at, s, given, full, right);

@@ -101,7 +101,8 @@ TEST(IsoTable, BlocksKeepTheNibbleRuleAtEveryLength) {
 TEST(IsoTable, EveryByteKeepsTheNibbleRuleOnBothSides) {
     const auto nibble = [](char c) { return c >= 'a' ? (c - 87) & 15 : c >= 'A' ? (c - 55) & 15 : c >= '0' ? (c - 48) & 15 : 0; };
     const CISO8583_NEW c;
-    for (const int field : {60, 43, 98, 95, 56}) {  // left, left padded, right padded short and long, right unpadded
+    // left, left padded short and long, right padded short, middling and long, right unpadded
+    for (const int field : {60, 4, 43, 97, 98, 95, 56}) {
         const IsoTableEntry& row = IsoTableFields[field - 1];
         for (const int n : {1, 7, 15, 16, 17, 31, 32, 33, 40}) {
             if (n > int(row.max)) continue;
