@@ -75,7 +75,7 @@ TEST_F(ViewHostTest, APageRunsType204AndASaleAndTheViewFollowsToEachResultPage) 
                               [this](const std::string& line) { logLines.push_back(line); });
 
     ASSERT_TRUE(view.Navigate(shop.baseUrl() + "card.html"));
-    ASSERT_TRUE(platform::ui::PumpMessagesUntil([&] { return shop.countOf("done.html") == 1; }, 120s))
+    ASSERT_TRUE(platform::ui::PumpMessagesUntil([&] { return shop.countOf("done.html") == 1; }, 90s))
         << view.DocumentText();
     ASSERT_TRUE(platform::ui::PumpMessagesUntil([&] { return pageShows("交易完成"); }, 10s));
     EXPECT_EQ(view.LocationUrl().rfind(shop.baseUrl() + "done.html?result=success&order=ORD001", 0), 0u)

@@ -3,7 +3,13 @@
 #include <httplib.h>
 #include <json/json.h>
 
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <condition_variable>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 
@@ -25,6 +31,29 @@ public:
 };
 
 namespace {
+
+// Ends the server side of every connection still open on the port, so that a
+// worker waiting for a request that never comes (a browser's spare connection)
+// gives up at once instead of holding the stop.
+void DropOpenConnections(int port) {
+    DIR* fds = opendir("/proc/self/fd");
+    if (!fds) return;
+    while (const dirent* e = readdir(fds)) {
+        if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
+        const int fd = std::atoi(e->d_name);
+        if (fd == dirfd(fds)) continue;
+        sockaddr_in local{};
+        socklen_t size = sizeof local;
+        int listening = 0;
+        socklen_t flagSize = sizeof listening;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) != 0 || local.sin_family != AF_INET ||
+            ntohs(local.sin_port) != port)
+            continue;
+        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &flagSize) != 0 || listening) continue;
+        shutdown(fd, SHUT_RDWR);
+    }
+    closedir(fds);
+}
 
 // The JSON text of a userCheck body: hexadecimal triple-DES ECB, the last
 // block filled with 0xD0.
@@ -82,10 +111,10 @@ PortalServer::PortalServer(std::string signOnKeyHex) : keyHex_(std::move(signOnK
     };
     impl.http.Get(".*", serve);
     impl.http.Post(".*", serve);
-    // One request per connection: a browser's kept-alive connection would hold the stop.
+    // One request per connection. The wait for it stays the library's (seconds):
+    // a loaded machine may take far longer than a few milliseconds between a
+    // client's connect and its request; the stop ends idle connections itself.
     impl.http.set_keep_alive_max_count(1);
-    impl.http.set_keep_alive_timeout(0);
-    impl.http.set_read_timeout(0, 300000);  // a browser's spare connection that sends nothing
     port_ = impl.http.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("portal simulator cannot listen");
     impl.thread = std::thread([&impl] { impl.http.listen_after_bind(); });
@@ -94,6 +123,7 @@ PortalServer::PortalServer(std::string signOnKeyHex) : keyHex_(std::move(signOnK
 
 PortalServer::~PortalServer() {
     impl_->http.stop();
+    DropOpenConnections(port_);
     if (impl_->thread.joinable()) impl_->thread.join();
 }
 
