@@ -129,13 +129,9 @@ bool CashJob::NotifyCashPaid() {
         // The dialog turns to the paid state beside the row's commit.
         if (hooks_.accepted) hooks_.accepted(orderNo_);
         clientdb::CClientDb store;
-        const bool open = store.Open(order_.dbPath);
-        if (open) store.SetOrderPaidByCash(orderNo_);
+        if (store.Open(order_.dbPath)) store.SetOrderPaidByCash(orderNo_);
         hooks_.status("交易成功!");
         hooks_.error("");
-        // Read here, beside the dialog's redraw, not on its thread after it.
-        std::string goods;
-        if (open && store.GetOrderGoodsText(orderNo_, goods) == 0) ticketGoods_ = std::move(goods);
         WriteLog(kTag, "交易成功");
         return true;
     }

@@ -7,6 +7,7 @@
 #include "base/order_row_text.h"
 #include "checkoutslip/page_utils.h"
 #include "checkoutslip/receipt.h"
+#include "clientdb/client_db.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/msgbox.h"
@@ -18,8 +19,9 @@ using namespace platform::ui;
 
 namespace {
 
-// From the worker: the front end took the payment (the order number), then the outcome.
-constexpr std::uint32_t kMsgDone = WM_USER + 303, kMsgAccepted = WM_USER + 304;
+// From the worker (each with the order number): the order's rows stored, the
+// front end took the payment; then the outcome.
+constexpr std::uint32_t kMsgDone = WM_USER + 303, kMsgAccepted = WM_USER + 304, kMsgStored = WM_USER + 305;
 
 }  // namespace
 
@@ -152,7 +154,12 @@ void CQuickTillCashPayDlg::OnPayNow() {
         order.orderRequest = m_sOrderRequest;
         (void)ReadOrderRowText(m_strInsertHead, order.head);
         CashJobHooks hooks = PostingHooks(kStatus, kError, kError);
-        hooks.accepted = [self = GetSafeHwnd()](const std::string& no) { PostTextMessage(self, kMsgAccepted, no); };
+        const Hwnd self = GetSafeHwnd();
+        hooks.accepted = [self](const std::string& no) { PostTextMessage(self, kMsgAccepted, no); };
+        hooks.orderCreated = [self, report = std::move(hooks.orderCreated)](const std::string& no) {
+            if (report) report(no);
+            PostTextMessage(self, kMsgStored, no);
+        };
         m_job = std::make_unique<CashJob>(std::move(order), std::move(hooks));
     }
     m_bBusy = true;
@@ -167,6 +174,14 @@ void CQuickTillCashPayDlg::OnPayNow() {
         }
         platform::ui::PostMessage(self, kMsgDone, paid ? 1 : 2);
     });
+}
+
+// The first ticket's goods, read while the notice is on its way rather than
+// after its answer.
+void CQuickTillCashPayDlg::OnOrderStored(const std::string& orderNo) {
+    clientdb::CClientDb store;
+    std::string goods;
+    if (store.Open(m_strDbPath) && store.GetOrderGoodsText(orderNo, goods) == 0) m_ticketGoods = std::move(goods);
 }
 
 // The paid state is drawn while the worker stores the paid row; the buttons
@@ -193,7 +208,7 @@ void CQuickTillCashPayDlg::OnJobDone(bool paid) {
     m_bPaid = true;
     if (!m_links[0]) OnAccepted(m_strOrderNo);
     SetFocus();
-    PrintTicket(m_job ? m_job->ticketGoods() : std::nullopt);  // once by itself; every later press prints it again
+    PrintTicket(m_ticketGoods);  // once by itself; every later press prints it again
 }
 
 void CQuickTillCashPayDlg::PrintTicket(const std::optional<std::string>& goods) {
@@ -220,6 +235,10 @@ void CQuickTillCashPayDlg::ShowLine(int id, const std::string& text) {
 }
 
 LResult CQuickTillCashPayDlg::WindowProc(const Message& msg) {
+    if (msg.id == kMsgStored) {
+        OnOrderStored(msg.text);
+        return 0;
+    }
     if (msg.id == kMsgAccepted) {
         OnAccepted(msg.text);
         return 0;

@@ -59,9 +59,6 @@ public:
     bool Run();
     const std::string& orderNo() const { return orderNo_; }
     bool orderCreated() const { return created_; }
-    // The order's goods text for its first ticket, read by the attempt that
-    // stored the paid row (nothing when the store could not be read).
-    const std::optional<std::string>& ticketGoods() const { return ticketGoods_; }
 
 private:
     bool NotifyCashPaid();
@@ -70,7 +67,6 @@ private:
     CashJobHooks hooks_;
     std::string orderNo_;
     bool created_ = false;
-    std::optional<std::string> ticketGoods_;
 };
 
 // The cash notice 1004: the amount in whole fen ("%.lf" of yuan x 100).

@@ -57,6 +57,7 @@ private:
     void OnReceivedChange();
     void OnPayNow();
     void OnExit();
+    void OnOrderStored(const std::string& orderNo);
     void OnAccepted(const std::string& orderNo);
     void OnJobDone(bool paid);
     // The ticket; its goods read from the store unless given.
@@ -64,6 +65,7 @@ private:
     void ShowLine(int id, const std::string& text) override;
 
     std::string m_strAmount, m_strInsertHead, m_sOrderRequest, m_strOrderNo;
+    std::optional<std::string> m_ticketGoods;  // the order's goods text, read once its rows are stored
     bool m_bBusy = false, m_bFiltering = false;
     int m_nTickets = 0;
     CUIButton m_btnPay, m_btnExit;
