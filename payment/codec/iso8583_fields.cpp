@@ -587,16 +587,14 @@ bool CIso8583Fields::Unpack(const std::uint8_t* in, std::size_t len, std::size_t
             int length = p.fixedBytes;  // what the prefix carries (BCD: digits), so the value packs again as it came
             int bytes = length;
             if (p.prefix != 0) {
-                if (p.prefix == 1 && c < end) {
+                // Not kNotBcd as the mark: an LLL prefix carries 255 too.
+                if (p.prefix == 1 && c < end && kBcd.v[c[0]] != kNotBcd) {
                     length = kBcd.v[c[0]];
                     c += 1;
                 } else if (p.prefix == 2 && end - c >= 2 && (c[0] & 15) <= 9 && kBcd.v[c[1]] != kNotBcd) {
                     length = (c[0] & 15) * 100 + kBcd.v[c[1]];
                     c += 2;
                 } else {
-                    length = kNotBcd;
-                }
-                if (length == kNotBcd) {
                     failed = n, failedAt = prefixAt;
                     break;
                 }

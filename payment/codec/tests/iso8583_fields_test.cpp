@@ -277,31 +277,34 @@ TEST(IsoHelpers, NibblesAndHex) {
 TEST(IsoFieldTable, EveryFieldPacksAndUnpacksItsBytes) {
     for (IsoVariant v : {IsoVariant::PaymentCore, IsoVariant::CashierControl}) {
         const CIsoFieldTable table(v);
-        for (int n = 2; n <= 128; ++n) {
-            SCOPED_TRACE(n);
-            const IsoFieldDef& def = *table.Field(n);
-            CIso8583Fields msg(&table);
-            msg.SetMessageType("0200");
-            const int len = def.lenKind == IsoLenKind::Fixed ? def.maxLength : std::min(def.maxLength, 37);
-            std::string text;
-            for (int i = 0; i < len; ++i) text.push_back(static_cast<char>('1' + i % 9));
-            msg.SetFieldText(n, text.c_str());
-            if (def.lenKind == IsoLenKind::Unsupported) {
-                EXPECT_FALSE(msg.Field(n));
-                continue;
+        for (int n = 2; n <= 128; ++n)
+            // A short length, and 255, which an LLL prefix carries as 02 55.
+            for (const int most : {37, 255}) {
+                SCOPED_TRACE(n);
+                SCOPED_TRACE(most);
+                const IsoFieldDef& def = *table.Field(n);
+                CIso8583Fields msg(&table);
+                msg.SetMessageType("0200");
+                const int len = def.lenKind == IsoLenKind::Fixed ? def.maxLength : std::min(def.maxLength, most);
+                std::string text;
+                for (int i = 0; i < len; ++i) text.push_back(static_cast<char>('1' + i % 9));
+                msg.SetFieldText(n, text.c_str());
+                if (def.lenKind == IsoLenKind::Unsupported) {
+                    EXPECT_FALSE(msg.Field(n));
+                    continue;
+                }
+                const Bytes wire = packed(msg);
+                ASSERT_FALSE(wire.empty());
+                CIso8583Fields back(&table);
+                ASSERT_TRUE(back.Unpack(wire.data(), wire.size(), 0));
+                const IsoFieldValue* a = msg.Field(n);
+                const IsoFieldValue* b = back.Field(n);
+                ASSERT_TRUE(a && b);
+                const int bytes = def.packing == IsoPacking::Bcd ? (len + 1) / 2 : len;
+                ASSERT_EQ(b->size, bytes);
+                EXPECT_EQ(Bytes(a->data, a->data + bytes), Bytes(b->data, b->data + bytes));
+                EXPECT_EQ(packed(back), wire);
             }
-            const Bytes wire = packed(msg);
-            ASSERT_FALSE(wire.empty());
-            CIso8583Fields back(&table);
-            ASSERT_TRUE(back.Unpack(wire.data(), wire.size(), 0));
-            const IsoFieldValue* a = msg.Field(n);
-            const IsoFieldValue* b = back.Field(n);
-            ASSERT_TRUE(a && b);
-            const int bytes = def.packing == IsoPacking::Bcd ? (len + 1) / 2 : len;
-            ASSERT_EQ(b->size, bytes);
-            EXPECT_EQ(Bytes(a->data, a->data + bytes), Bytes(b->data, b->data + bytes));
-            EXPECT_EQ(packed(back), wire);
-        }
     }
 }
 
