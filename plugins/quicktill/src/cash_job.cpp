@@ -15,6 +15,7 @@ namespace {
 
 constexpr const char* kTag = "快速收银现金交易";
 constexpr const char* kNoNetwork = "连接失败,请检查本地网络或者稍候再试!";
+constexpr const char* kPaidRowNotStored = "收款已通知,本地订单保存失败,请重试";
 
 }  // namespace
 
@@ -101,7 +102,27 @@ bool CashJob::Run() {
         orderNo_ = made->orderNo;
         created_ = true;
     }
+    if (noticeAccepted_) {
+        hooks_.status("数据处理中,请稍候....");
+        return StorePaidRow();
+    }
     return NotifyCashPaid();
+}
+
+// Success is told only once the row says paid: a payment the store does not
+// hold is no success. The front end has it already, so a retry stores the row
+// without a second notice.
+bool CashJob::StorePaidRow() {
+    clientdb::CClientDb store;
+    if (!store.Open(order_.dbPath) || store.SetOrderPaidByCash(orderNo_) != 0) {
+        WriteLog(kTag, "1004订单状态通知成功,本地订单状态保存失败");
+        hooks_.error(kPaidRowNotStored);
+        return false;
+    }
+    hooks_.status("交易成功!");
+    hooks_.error("");
+    WriteLog(kTag, "交易成功");
+    return true;
 }
 
 bool CashJob::NotifyCashPaid() {
@@ -126,14 +147,10 @@ bool CashJob::NotifyCashPaid() {
     const std::string message = JsonMemberText(v, "RetMessage").substr(0, 2048);
     if (code == "00") {
         LogBugInfo("onf", "rev", "suc");
+        noticeAccepted_ = true;
         // The dialog turns to the paid state beside the row's commit.
         if (hooks_.accepted) hooks_.accepted(orderNo_);
-        clientdb::CClientDb store;
-        if (store.Open(order_.dbPath)) store.SetOrderPaidByCash(orderNo_);
-        hooks_.status("交易成功!");
-        hooks_.error("");
-        WriteLog(kTag, "交易成功");
-        return true;
+        return StorePaidRow();
     }
     LogBugInfo("onf", "rev", "fail");
     WriteLog("现金交易", ("1004订单状态通知失败,原因为:" + message).c_str());

@@ -201,6 +201,12 @@ void CQuickTillCashPayDlg::OnJobDone(bool paid) {
     m_strOrderNo = m_job ? m_job->orderNo() : std::string();
     if (!paid) {
         m_bPaid = false;
+        // Accepted but not stored paid (or thrown after it): the paid state goes back.
+        if (m_links[0]) {
+            for (auto& link : m_links) link.reset();
+            m_btnPay.SetCaption("立即付款", 0);
+            m_btnPay.SetWindowText("立即付款");
+        }
         m_lblStatus.SetLabelText("交易失败!", "");
         Invalidate();
         return;

@@ -140,6 +140,47 @@ TEST_F(CashRoad, TheSuccessLineWaitsForThePaidRow) {
     EXPECT_EQ(after, "打印购物小票|交易成功!|enabled|link|idle|4;");
 }
 
+// The front end took the notice but the paid row could not be stored: no
+// paid state is left on show, the row stays unpaid, and the retry stores the
+// row without a second notice.
+TEST_F(CashRoad, APaidRowThatCannotBeStoredIsNoSuccessAndTheRetryStoresOnlyTheRow) {
+    const std::string db = folder.ctx.m_strAppDir + "client.db";
+    auto exec = [&](const char* sql) {
+        sqlite3* c = nullptr;
+        ASSERT_EQ(sqlite3_open(db.c_str(), &c), SQLITE_OK);
+        sqlite3_busy_timeout(c, 10000);
+        EXPECT_EQ(sqlite3_exec(c, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(c);
+    };
+    exec("create trigger refuse_paid before update of PayState on orders begin select raise(abort, 'held'); end;");
+    auto state = [](CQuickTillCashPayDlg& dlg) {
+        return Text(dlg, CQuickTillCashPayDlg::kPay) + "|" +
+               static_cast<CUILabel*>(dlg.GetDlgItem(CQuickTillCashPayDlg::kStatus))->GetCaption() + "|" +
+               static_cast<CUILabel*>(dlg.GetDlgItem(CQuickTillCashPayDlg::kError))->GetCaption() + "|" +
+               (dlg.GetDlgItem(CQuickTillCashPayDlg::kPay)->IsWindowEnabled() ? "enabled" : "disabled") + "|" +
+               (dlg.GetDlgItem(CQuickTillCashPayDlg::kOrderLink) ? "link" : "no link");
+    };
+    std::string failed, failedRow, retried;
+    int ticketsAfterFailure = -1;
+    const bool paid = Run({[&](CQuickTillCashPayDlg& dlg) { Press(dlg); },
+                           [&](CQuickTillCashPayDlg& dlg) {
+                               failed = state(dlg);
+                               failedRow = OrderRow("PayState");
+                               ticketsAfterFailure = dlg.tickets();
+                               exec("drop trigger refuse_paid;");
+                               Press(dlg);
+                           },
+                           [&](CQuickTillCashPayDlg& dlg) { retried = state(dlg); }});
+    EXPECT_EQ(failed, "立即付款|交易失败!|收款已通知,本地订单保存失败,请重试|enabled|no link");
+    EXPECT_EQ(failedRow, "1;");
+    EXPECT_EQ(ticketsAfterFailure, 0);
+    EXPECT_TRUE(paid);
+    EXPECT_EQ(retried, "打印购物小票|交易成功!||enabled|link");
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"1001", "1004"}));
+    EXPECT_EQ(OrderRow("PayState"), "4;");
+    EXPECT_EQ(core.Calls("do_briskodpos_printticket").size(), 1u);
+}
+
 // A refused notice marks the row failed; the retry sends only the notice.
 TEST_F(CashRoad, ARefusedNoticeMarksTheRowAndTheRetryPostsOnlyTheNotice) {
     fe.script("1004", sim::Script{std::string(R"({"RetCode":"01","RetMessage":"通知失败"})"), {}, {}, 200, false, false, 1});

@@ -54,19 +54,22 @@ using CashJobHooks = TillJobHooks;
 class CashJob {
 public:
     CashJob(CashOrder order, CashJobHooks hooks);
-    // One attempt; true when the notice was accepted. A retry after a failed
-    // notice sends only the notice.
+    // One attempt; true when the notice was accepted and the paid row stored.
+    // A retry after a failed notice sends only the notice; after a failed row,
+    // only the row is stored again.
     bool Run();
     const std::string& orderNo() const { return orderNo_; }
     bool orderCreated() const { return created_; }
 
 private:
     bool NotifyCashPaid();
+    bool StorePaidRow();
 
     CashOrder order_;
     CashJobHooks hooks_;
     std::string orderNo_;
     bool created_ = false;
+    bool noticeAccepted_ = false;
 };
 
 // The cash notice 1004: the amount in whole fen ("%.lf" of yuan x 100).
