@@ -13,8 +13,11 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 
 #include "internal.h"
@@ -110,10 +113,36 @@ int g_argc = 1;
 char g_arg0[] = "suite";
 char* g_argv[] = {g_arg0, nullptr};
 
+// The web engine writes the environment as it starts (its switches below and
+// a graphics driver's option of its own). A write that adds a variable moves
+// the environment's array while other threads may read it (libcurl looks up
+// its proxy on every request of a background report): a crash. So each of
+// them is put in place while the program is still one thread, at load and
+// again before the application (main may have chosen the offscreen platform);
+// the engine's own writes then only replace a value with the same one.
+void PrepareWebEnvironment() {
+    // As root the engine's sandbox cannot run.
+    if (::geteuid() == 0) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    // Without a GPU device, or without a display at all, it renders in software.
+    const char* qpa = std::getenv("QT_QPA_PLATFORM");
+    if ((qpa && std::strcmp(qpa, "offscreen") == 0) || ::access("/dev/dri", F_OK) != 0) {
+        const char* old = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        std::string flags = old ? old : "";
+        if (flags.find("--disable-gpu") == std::string::npos) {
+            if (!flags.empty()) flags += ' ';
+            flags += "--disable-gpu";
+            ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.c_str(), 1);
+        }
+    }
+    ::setenv("force_s3tc_enable", "true", 0);
+}
+
+[[maybe_unused]] const bool g_webEnvironmentAtLoad = (PrepareWebEnvironment(), true);
 }  // namespace
 
 void EnsureApp() {
     std::call_once(g_appOnce, [] {
+        PrepareWebEnvironment();
         if (!QCoreApplication::instance()) {
             // Made once and kept to the end of the process: destroying it during
             // exit would race the static objects of the modules still loaded.

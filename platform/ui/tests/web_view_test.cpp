@@ -41,6 +41,31 @@ struct Host {
 
 }  // namespace
 
+size_t EnvironmentSize() {
+    size_t n = 0;
+    for (char** e = environ; *e; ++e) ++n;
+    return n;
+}
+
+// Other threads read the environment beside the UI (libcurl looks up its proxy
+// on each request): once the program runs, the engine's start must neither add
+// a variable nor move the environment's array.
+TEST(WebView, TheEnginesStartLeavesTheEnvironmentWhereItIs) {
+    testkit::TempDir dir("webenv");
+    std::ofstream(dir.path() / "a.html") << "<html><head><title>a</title></head><body><p>a</p></body></html>";
+    Dialog page(nullptr);
+    page.SetTemplate("host", WS_POPUP, Size{200, 300});
+    page.CreateModeless();
+    char** const array = environ;
+    const size_t count = EnvironmentSize();
+    WebView view;
+    view.Create("", WS_CHILD | WS_VISIBLE, {0, 0, 120, 440}, &page, 10021);
+    ASSERT_TRUE(view.Navigate((dir.path() / "a.html").string()));
+    EXPECT_EQ(view.DocumentTitle(), "a");  // read once the page is there
+    EXPECT_EQ(environ, array);
+    EXPECT_EQ(EnvironmentSize(), count);
+}
+
 TEST(WebView, ShowsALocalGbkPageWithItsStyleSheetBeside) {
     testkit::TempDir dir("webview");
     std::ofstream(dir.path() / "help.html") << "<html><head><title>帮助中心</title>"

@@ -31,23 +31,12 @@ namespace {
 
 bool Allowed(const QString& scheme) { return scheme == "http" || scheme == "https" || scheme == "file"; }
 
-// Chromium's switches where this machine needs them, before the engine starts:
-// as root its sandbox cannot run, and without a GPU device (or without a
-// display at all) it renders in software.
+// Chromium's switches (no sandbox as root, software rendering without a GPU)
+// are in the environment already: the layer puts them there while the program
+// is one thread (app.cpp).
 void PrepareEngine() {
     // Its report of the graphics set-up at every start is not wanted in the logs.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
-    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    const bool offscreen = qgetenv("QT_QPA_PLATFORM") == "offscreen";
-    if (offscreen || !QFileInfo::exists(QStringLiteral("/dev/dri"))) {
-        QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-        if (!flags.contains("--disable-gpu")) {
-            if (!flags.isEmpty()) flags += ' ';
-            flags += "--disable-gpu";
-            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
-        }
-    }
 }
 
 // The folder of the program's own browser profile (cookies, storage, cache):
