@@ -89,8 +89,9 @@ void Unpack0210(benchmark::State& state) {
 }
 BENCHMARK(Unpack0210);
 
-// What a reply's reader does: unpack, then every field present as text.
-void Unpack0210AndEveryText(benchmark::State& state) {
+// Unpack the reply, then `read` its texts into one buffer.
+template <typename Read>
+void unpackAndRead(benchmark::State& state, Read read) {
     CISO8583_NEW c;
     static IsoTableMessage m, r;
     fill(c, m, kReply);
@@ -99,13 +100,30 @@ void Unpack0210AndEveryText(benchmark::State& state) {
     char text[1024];
     for (auto _ : state) {
         benchmark::DoNotOptimize(c.Unpack(in, std::size_t(n), r));
-        for (int f = 2; f <= 128; ++f)
-            if (r.slots[f - 1].present) benchmark::DoNotOptimize(c.GetField(r, f, text, sizeof text));
+        read(c, r, text, sizeof text);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+// A reader of every field present, walking all the record's slots.
+void Unpack0210AndEveryText(benchmark::State& state) {
+    unpackAndRead(state, [](const CISO8583_NEW& c, const IsoTableMessage& r, char* text, std::size_t size) {
+        for (int f = 2; f <= 128; ++f)
+            if (r.slots[f - 1].present) benchmark::DoNotOptimize(c.GetField(r, f, text, size));
+    });
+}
 BENCHMARK(Unpack0210AndEveryText);
+
+// What the control's reply reader does: each field it wants by its number,
+// here every field the reply holds, with no walk over the absent slots.
+void Unpack0210AndEveryNamedText(benchmark::State& state) {
+    unpackAndRead(state, [](const CISO8583_NEW& c, const IsoTableMessage& r, char* text, std::size_t size) {
+        for (std::size_t i = 1; i < std::size(kReply); ++i)
+            benchmark::DoNotOptimize(c.GetField(r, kReply[i].n, text, size));
+    });
+}
+BENCHMARK(Unpack0210AndEveryNamedText);
 
 // The limit for the others: a copy of the packed request's bytes.
 void MemcpyPacked0200(benchmark::State& state) {

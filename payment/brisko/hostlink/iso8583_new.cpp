@@ -14,7 +14,11 @@
 namespace brisko {
 namespace {
 
-bool isPacked(IsoPacking p) { return p == IsoPacking::BcdLeft || p == IsoPacking::BcdRight; }
+// The packed rows are the even ones of IsoPacking.
+bool isPacked(IsoPacking p) { return (static_cast<unsigned>(p) & 1u) == 0; }
+static_assert(static_cast<int>(IsoPacking::BcdLeft) % 2 == 0 && static_cast<int>(IsoPacking::BcdRight) % 2 == 0 &&
+                  static_cast<int>(IsoPacking::TextLeft) % 2 == 1 && static_cast<int>(IsoPacking::TextRight) % 2 == 1,
+              "packed rows even");
 
 // Lengths are not negative where a size is asked for.
 int storedBytes(const IsoTableEntry& row, unsigned length) {
@@ -56,6 +60,18 @@ struct ByteTables {
     }
 };
 constexpr ByteTables kBytes;
+
+// A length's two packed bytes, "%04ld" as BCD, for every length a row allows.
+struct LengthTable {
+    std::uint8_t bcd[1024][2] = {};
+    constexpr LengthTable() {
+        for (int v = 0; v < 1024; ++v) {
+            bcd[v][0] = static_cast<std::uint8_t>((v / 1000) << 4 | v / 100 % 10);
+            bcd[v][1] = static_cast<std::uint8_t>((v / 10 % 10) << 4 | v % 10);
+        }
+    }
+};
+constexpr LengthTable kLengths;
 
 // A slot as the record holds it is only trusted once it lies inside the storage.
 // A negative length or offset reads as a large unsigned one.
@@ -107,7 +123,7 @@ inline __attribute__((always_inline)) __m128i loadShort(const char* s, unsigned 
 // n (1 to 16) characters by the nibble rule into the eight bytes of a word
 // (in memory order), followed by 0 nibbles, then moved `pad` (below 16)
 // nibbles on, 0 nibbles before them.
-std::uint64_t packShort(const char* s, unsigned n, unsigned pad) {
+inline __attribute__((always_inline)) std::uint64_t packShort(const char* s, unsigned n, unsigned pad) {
     std::uint64_t packed = 0;
 #if defined(__SSE2__)
     if (codec::kBlocksLittleEndian) {
@@ -140,6 +156,16 @@ inline __attribute__((always_inline)) void packSixteen(const char* s, std::uint8
 #else
     for (int i = 0; i < 16; i += 2) out[i / 2] = static_cast<std::uint8_t>(nibbleOf(s[i]) << 4 | nibbleOf(s[i + 1]));
 #endif
+}
+
+// A value's bytes, up to 32 without a call: two overlapping moves from 16 on.
+inline __attribute__((always_inline)) void copyValue(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
+    if (n > 16 && n <= 32) {
+        std::memcpy(to, from, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else {
+        codec::CopyFieldBytes(to, from, n);
+    }
 }
 
 // Up to 32 bytes without a call: two overlapping moves from 16 on.
@@ -294,11 +320,18 @@ inline __attribute__((always_inline)) int storeText(std::uint8_t* at, const char
     return 0;
 }
 
-inline __attribute__((always_inline)) int storeDigits(std::uint8_t* at, const char* s, int given, int full, bool right) {
+inline __attribute__((always_inline)) int storeDigits(std::uint8_t* at, const char* s, int given, int full, bool right,
+                                                      int room) {
     if (static_cast<unsigned>(full) <= 16) {
-        // Most rows: one word.
+        // Most rows: one word, stored whole where the storage has the room;
+        // the bytes past the value are 0 nibbles in storage not yet used.
         const unsigned pad = right ? static_cast<unsigned>(full - given) : 0;
-        putShort(at, packShort(s, static_cast<unsigned>(given), pad), (static_cast<std::size_t>(full) + 1) / 2);
+        const std::uint64_t packed = packShort(s, static_cast<unsigned>(given), pad);
+        if (room >= 8 && codec::kBlocksLittleEndian) {
+            std::memcpy(at, &packed, 8);
+        } else {
+            putShort(at, packed, (static_cast<std::size_t>(full) + 1) / 2);
+        }
         return 0;
     }
     packDigits(at, s, given, full, right);
@@ -407,7 +440,7 @@ int CISO8583_NEW::SetField(IsoTableMessage& msg, int field, const char* data, in
         case IsoPacking::TextRight:
             return storeText(at, data, given, full, true);
         default:
-            return storeDigits(at, data, given, full, row.packing == IsoPacking::BcdRight);
+            return storeDigits(at, data, given, full, row.packing == IsoPacking::BcdRight, kIsoTableStorage - used);
     }
 }
 
@@ -485,8 +518,12 @@ int CISO8583_NEW::Pack(std::uint8_t* out, std::size_t outSize, const IsoTableMes
         const auto prefix = static_cast<std::size_t>(row.lenKind);  // "%02ld" or "%04ld" packed: 1 or 2 bytes
         if (prefix + bytes > outSize - pos)
             return refusedAt(out, outSize, pos, present & ((std::uint64_t{2} << i) - 1), prefix, v);
-        if (prefix == 2) out[pos++] = kBytes.bcd[v / 100 % 100];
-        if (prefix) out[pos++] = kBytes.bcd[v % 100];
+        if (prefix) {
+            // v is below 1000 here: both prefix bytes from one lookup.
+            const std::uint8_t* digits = kLengths.bcd[v & 1023];
+            if (prefix == 2) out[pos++] = digits[0];
+            out[pos++] = digits[1];
+        }
         codec::CopyFieldBytes(out + pos, msg.storage + slot.offset, bytes);
         pos += bytes;
     }
@@ -556,7 +593,13 @@ int CISO8583_NEW::unpackInto(const std::uint8_t* in, std::size_t len, IsoTableMe
         const int bytes = storedBytes(row, static_cast<unsigned>(length));
         if (len - pos < static_cast<std::size_t>(bytes)) return -1;
         msg.slots[i] = IsoTableSlot{1, static_cast<std::int16_t>(length), used};
-        codec::CopyFieldBytes(msg.storage + used, in + pos, static_cast<std::size_t>(bytes));
+        if (bytes <= 16 && len - pos >= 16) {
+            // One move of sixteen: what lands past the value is the message's
+            // own next bytes, in storage not yet used (used stays below 1024).
+            std::memcpy(msg.storage + used, in + pos, 16);
+        } else {
+            copyValue(msg.storage + used, in + pos, static_cast<std::size_t>(bytes));
+        }
         used += bytes;
         pos += bytes;
     }
