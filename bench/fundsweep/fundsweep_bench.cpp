@@ -147,6 +147,27 @@ void BM_Raw7015RoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_Raw7015RoundTrip)->Unit(benchmark::kMillisecond);
 
+// The same exchange with what lies between two presses of "下一步" done
+// between two rounds: the pop-up shown and closed, the amount typed and the
+// page painted. The peer's and the poster's cores idle for as long.
+void BM_Raw7015BetweenPresses(benchmark::State& state) {
+    Folder f;
+    Shown s;
+    CFundsweepskfkdlg& entry = *s.main->Entry();
+    CFundsweepskfkdlg1& pop = *s.main->Popup();
+    fund::FeeQuote quote;
+    std::string error;
+    fund::RequestFee7015({"100", "资金归集", "", "", false}, s.main->Account(), quote, error);
+    RepostLast(state, f, [&] {
+        (void)pop.CreateHidden();
+        pop.PostMessage(ui::WM_COMMAND, CFundsweepskfkdlg1::kBack);
+        (void)pop.DoModal();
+        entry.AmountEdit().SetWindowText("100");
+        ui::PumpMessages();
+    });
+}
+BENCHMARK(BM_Raw7015BetweenPresses)->Unit(benchmark::kMillisecond);
+
 // "下一步" pressed until the pay-info pop-up shows (form read, checks, 7015,
 // overlay on and off, the pop-up made), then the pop-up is closed.
 void BM_NextToPopup(benchmark::State& state) {
@@ -171,7 +192,8 @@ void BM_NextToPopup(benchmark::State& state) {
             });
             start = Clock::now();
             entry.OnNext();
-            PumpWhile([&] { return entry.collecting(); });
+            // Back in the event loop, which the worker's hand-over wakes at once.
+            ui::PumpMessagesUntil([&] { return !entry.collecting(); }, 10s);
         }
         if (seen == Clock::time_point{}) state.SkipWithError("no pop-up");
         state.SetIterationTime(std::chrono::duration<double>(seen - start).count());
