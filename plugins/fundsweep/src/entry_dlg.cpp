@@ -1,4 +1,6 @@
 #include <cctype>
+#include <functional>
+#include <memory>
 
 #include "base/daily_log.h"
 #include "platform/event.h"
@@ -17,6 +19,26 @@ namespace ui = platform::ui;
 namespace {
 constexpr const char* kTag = "资金归集";
 constexpr unsigned VK_TAB = 9, VK_RETURN = 13;
+
+// Runs `work` on the UI thread and `meanwhile` on this one; returns when both
+// have ended (`work` uses the caller's locals). What either throws is dropped,
+// as RunOnUiThreadAndWait drops it.
+void RunOnUiThreadMeanwhile(const std::function<void()>& work, const std::function<void()>& meanwhile) {
+    // Shared: the UI thread may still be inside Set() when this one returns.
+    auto done = std::make_shared<platform::Event>(platform::Event::Reset::Manual, false);
+    ui::RunOnUiThread([&work, done] {
+        try {
+            work();
+        } catch (...) {
+        }
+        done->Set();
+    });
+    try {
+        meanwhile();
+    } catch (...) {
+    }
+    (void)done->Wait();
+}
 
 std::string Lower(std::string s) {
     for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -268,7 +290,7 @@ void CFundsweepskfkdlg::RequestFee(const fund::CollectionForm& form, bool checke
         const fund::MerchantAccountInfo account = main_->Account();
         fund::FeeQuote quote;
         std::string error;
-        const int rc = fund::RequestFee7015(form, account, quote, error);
+        const int rc = fund::AskFee7015(form, account, quote, error);
         answered.Set();
         std::string refusal;
         if (rc != 0)
@@ -276,6 +298,7 @@ void CFundsweepskfkdlg::RequestFee(const fund::CollectionForm& form, bool checke
         else if (fund::OverLimit(quote.tradAmount))
             refusal = fund::OverLimitText(remit::ServiceTel(main_->programDir()));
         if (!refusal.empty()) {
+            if (rc == 0) fund::LogFeeAnswered();
             ui::RunOnUiThreadAndWait([&] {
                 main_->SetBusy(true);
                 ui::MessageBox(GetSafeHwnd(), refusal, "提示", ui::MB_OK | ui::MB_ICONWARNING);
@@ -284,7 +307,8 @@ void CFundsweepskfkdlg::RequestFee(const fund::CollectionForm& form, bool checke
         }
         quote_ = quote;
         bool confirmed = false;
-        ui::RunOnUiThreadAndWait([&] {
+        // The answer's log line is written while the pop-up shows, not before.
+        RunOnUiThreadMeanwhile([&] {
             main_->SetBusy(true);
             CFundsweepskfkdlg1& pop = *main_->Popup();
             pop.SetValue("Message", form.sms ? quote.message : "");
@@ -298,7 +322,7 @@ void CFundsweepskfkdlg::RequestFee(const fund::CollectionForm& form, bool checke
             pop.ShowValues();
             pop.DoModal();
             confirmed = pop.confirmed();
-        });
+        }, [] { fund::LogFeeAnswered(); });
         if (confirmed) PayAndRecord(form, quote);
     } catch (...) {
         WriteLog(kTag, "资金归集付款出现异常！");

@@ -226,6 +226,11 @@ TEST_F(FundUi, RefusalsAreShownAndNothingIsCharged) {
     Collect(true);
     refused("订单数据过长");
     EXPECT_EQ(Entry().AmountEdit().GetWindowText(), "100");
+    // Each answered fee, refused over the limit or shown, logged once; the refused fee not.
+    const std::string log = Log(), answered = "发7015获取手续费的请求成功";
+    std::size_t lines = 0;
+    for (auto at = log.find(answered); at != std::string::npos; at = log.find(answered, at + 1)) ++lines;
+    EXPECT_EQ(lines, 4u);
 
     // No right: nothing asked.
     remit::SetParam("YHKFK", "0");

@@ -71,7 +71,7 @@ std::string CheckForm(const CollectionForm& f) {
     return {};
 }
 
-int RequestFee7015(const CollectionForm& f, const MerchantAccountInfo& a, FeeQuote& out, std::string& error) {
+int AskFee7015(const CollectionForm& f, const MerchantAccountInfo& a, FeeQuote& out, std::string& error) {
     CServerRequest r;
     r.FillHeadFromConfig("7015", GetTimeHHMMSS(), 3);
     r.AddRequestField(3, "IsSend", f.sms ? "1" : "0");
@@ -86,12 +86,21 @@ int RequestFee7015(const CollectionForm& f, const MerchantAccountInfo& a, FeeQuo
         WriteLog(kTag, ("资金归集发送请求7015 返回码：" + std::to_string(rc) + "," + error).c_str());
         return rc;
     }
-    WriteLog(kTag, "发7015获取手续费的请求成功");
     const Json::Value& user = r.ParsedReply()["userData"];
     out.message = Member(user, "Message");
     out.rate = Member(user, "Rate");
     out.tradAmount = Member(user, "TradAmount");
     return 0;
+}
+
+void LogFeeAnswered() {
+    WriteLog(kTag, "发7015获取手续费的请求成功");
+}
+
+int RequestFee7015(const CollectionForm& f, const MerchantAccountInfo& a, FeeQuote& out, std::string& error) {
+    const int rc = AskFee7015(f, a, out, error);
+    if (rc == 0) LogFeeAnswered();
+    return rc;
 }
 
 bool OverLimit(const std::string& tradAmount) {

@@ -42,6 +42,10 @@ struct FeeQuote {
 // 7015 with the form and the account; 0 and the quote, else the result and the reason.
 int RequestFee7015(const CollectionForm& form, const MerchantAccountInfo& account, FeeQuote& out,
                    std::string& error);
+// The same exchange leaving its success line to LogFeeAnswered(), for a caller
+// that shows the answer first; a failure is logged here as above.
+int AskFee7015(const CollectionForm& form, const MerchantAccountInfo& account, FeeQuote& out, std::string& error);
+void LogFeeAnswered();
 // Whether a trade amount is refused after the fee request (50000.00 or more).
 bool OverLimit(const std::string& tradAmount);
 std::string OverLimitText(const std::string& serviceTel);
