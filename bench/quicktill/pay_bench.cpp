@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 
 #include "base/plugin_abi.h"
@@ -39,6 +40,8 @@ struct PayDesk {
     HostContext* host;
     std::unique_ptr<CFastCounterTillUIDlg> dlg;
     PayDesk() {
+        // An installed folder has its log folder, so the log's lines are written.
+        std::filesystem::create_directories(folder.dir.path() / "log");
         ui::InitUi();
         ui::SetMessageBoxHook([](const ui::MessageBoxCall&) { return ui::IDOK; });
         (void)module.Load(folder.dir.path() / "txncore.so");

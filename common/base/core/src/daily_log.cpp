@@ -7,6 +7,7 @@
 
 #include "base/host_context.h"
 #include "base/local_time.h"
+#include "platform/append_file.h"
 #include "platform/paths.h"
 
 namespace {
@@ -42,12 +43,9 @@ void WriteLog(const char* tag, const char* text) {
 
         std::unique_lock<std::timed_mutex> hold(logLock(), std::chrono::milliseconds(10000));
         if (!hold.owns_lock()) return;
-        FILE* f = std::fopen(path.c_str(), "a");
-        if (!f) return;
-        // One buffer as large as the line, so that it leaves in a single write.
-        std::setvbuf(f, nullptr, _IOFBF, line.size() + 1);
-        std::fwrite(line.data(), 1, line.size(), f);
-        std::fclose(f);
+        // Today's file stays open between lines: several fall inside a payment,
+        // and an open and close cost more than the line.
+        (void)platform::AppendToFile(path, line);
     } catch (...) {
         // A log line is never worth failing the caller.
     }

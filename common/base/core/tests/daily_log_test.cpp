@@ -1,5 +1,6 @@
 #include "base/daily_log.h"
 
+#include <functional>
 #include <thread>
 
 #include "core_fixture.h"
@@ -39,6 +40,43 @@ TEST_F(DailyLog, LinesAfterMidnightGoToTheNextDaysFile) {
     WriteLog("b", "after");
     EXPECT_EQ(lines(logFile("20261231")), std::vector<std::string>{"2026-12-31 23:59:59  a  before"});
     EXPECT_EQ(lines(logFile("20270101")), std::vector<std::string>{"2027-01-01 00:00:00  b  after"});
+}
+
+// The day's file stays open between lines; whatever happens to it or its
+// folder in between, later lines land in the file now at the path.
+TEST_F(DailyLog, LinesFollowTheFileAtThePathWhenItChangesBetweenLines) {
+    namespace fs = std::filesystem;
+    const fs::path file = logFile("20140506"), aside = dir_.path() / "aside.log";
+    const std::string first = "2014-05-06 09:08:07  a  first", second = "2014-05-06 09:08:07  b  second",
+                      third = "2014-05-06 09:08:07  c  third";
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        std::vector<std::string> inFile, aside;
+    } cases[] = {
+        {"removed", [&] { fs::remove(file); }, {second, third}, {}},
+        {"renamed away", [&] { fs::rename(file, aside); }, {second, third}, {first}},
+        {"replaced",
+         [&] {
+             std::ofstream(aside) << "other\n";
+             fs::rename(aside, file);
+         },
+         {"other", second, third},
+         {}},
+        {"folder removed: the next line is dropped", [&] { fs::remove_all(file.parent_path()); }, {third}, {}},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(file.parent_path());
+        fs::remove(aside);
+        fs::create_directory(file.parent_path());
+        WriteLog("a", "first");
+        c.change();
+        WriteLog("b", "second");
+        fs::create_directories(file.parent_path());
+        WriteLog("c", "third");
+        EXPECT_EQ(lines(file), c.inFile) << c.name;
+        EXPECT_EQ(lines(aside), c.aside) << c.name;
+    }
 }
 
 TEST_F(DailyLog, WithoutTheLogFolderNothingIsWrittenAnywhere) {
