@@ -4,7 +4,7 @@
 
 #include "clientdb/client_db.h"
 #include "delivered_db.h"
-#include "testkit/temp_dir.h"
+#include "testkit/private_runtime.h"
 
 namespace {
 
@@ -58,10 +58,7 @@ namespace {
 
 // The program's own runtime folder: its store lock is never held by suites
 // running beside it.
-struct PrivateRuntime {
-    testkit::TempDir dir{"countertill-run"};
-    testkit::ScopedEnv env{"XDG_RUNTIME_DIR", dir.str()};
-} g_runtime;
+testkit::PrivateRuntime g_runtime{"countertill-run"};
 
 }  // namespace
 

@@ -5,7 +5,16 @@
 
 #include "clientdb/client_db.h"
 #include "delivered_db.h"
+#include "testkit/private_runtime.h"
 #include "testkit/screen_shots.h"
+
+namespace {
+
+// The program's own runtime folder: the store lock its tests hold (one on
+// purpose, behind another writer) is never met by suites running beside it.
+testkit::PrivateRuntime g_runtime{"quicktill-run"};
+
+}  // namespace
 
 TillFolder::TillFolder() {
     setenv("SUITE_REGISTRY_ROOT", (dir.path() / "registry").c_str(), 1);

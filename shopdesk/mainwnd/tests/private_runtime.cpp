@@ -3,13 +3,10 @@
 // with the programs it starts, never with suites running beside it, whose
 // holder of the store lock would stall a read here for the lock's minute.
 
-#include "testkit/temp_dir.h"
+#include "testkit/private_runtime.h"
 
 namespace {
 
-struct PrivateRuntime {
-    testkit::TempDir dir{"mainwnd-run"};
-    testkit::ScopedEnv env{"XDG_RUNTIME_DIR", dir.str()};
-} g_runtime;
+testkit::PrivateRuntime g_runtime{"mainwnd-run"};
 
 }  // namespace

@@ -3,13 +3,10 @@
 // at the same time.
 
 
-#include "testkit/temp_dir.h"
+#include "testkit/private_runtime.h"
 
 namespace {
 
-struct PrivateRuntime {
-    testkit::TempDir dir{"clientdb-run"};
-    testkit::ScopedEnv env{"XDG_RUNTIME_DIR", dir.str()};
-} g_runtime;
+testkit::PrivateRuntime g_runtime{"clientdb-run"};
 
 }  // namespace
