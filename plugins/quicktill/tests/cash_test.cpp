@@ -6,6 +6,7 @@
 #include <json/value.h>
 
 #include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/ui/testing.h"
 #include "quicktill/cash_pay_dlg.h"
 #include "quicktill/till_state.h"
+#include "sim/frontend_defaults.h"
 #include "pay_fixture.h"
 
 using namespace platform::ui;
@@ -108,17 +110,27 @@ TEST_F(CashRoad, PaidWithChangeThenTheTicketOnceByItselfAndAgainPerPress) {
 
 // The paid state shows once the front end takes the notice; the success line
 // and the buttons wait until the paid row is stored (held here by a writer
-// beside the dialog).
+// beside the dialog, which takes the store before the notice is answered).
 TEST_F(CashRoad, TheSuccessLineWaitsForThePaidRow) {
-    fe.script("1004", sim::Script{std::nullopt, {}, std::chrono::milliseconds(200), 200, false, false, 1});
+    std::promise<void> taken;
+    fe.script("1004", sim::ReplyWith{[gate = taken.get_future().share()](const sim::RecordedRequest&,
+                                                                         const Json::Value& m) {
+        gate.wait_for(std::chrono::seconds(10));
+        return sim::findDefaultReply("1004")->build({}, m, {});
+    }});
     std::string held, after;
     const bool paid = Run({[&](CQuickTillCashPayDlg& dlg) {
         Press(dlg);
         ASSERT_TRUE(fe.waitForTransType("1004", std::chrono::seconds(10)));
+        // The rows-stored message went before the notice: its read of the store
+        // is done now. Left queued, it would wait on this thread for the
+        // store's lock, held by the worker that waits for this writer.
+        PumpMessages();
         sqlite3* writer = nullptr;
         ASSERT_EQ(sqlite3_open((folder.ctx.m_strAppDir + "client.db").c_str(), &writer), SQLITE_OK);
         sqlite3_busy_timeout(writer, 10000);
         ASSERT_EQ(sqlite3_exec(writer, "begin immediate", nullptr, nullptr, nullptr), SQLITE_OK);
+        taken.set_value();
         auto state = [&] {
             return Text(dlg, CQuickTillCashPayDlg::kPay) + "|" +
                    static_cast<CUILabel*>(dlg.GetDlgItem(CQuickTillCashPayDlg::kStatus))->GetCaption() + "|" +
