@@ -179,6 +179,7 @@ void CQuickTillCashPayDlg::OnPayNow() {
 // The first ticket's goods, read while the notice is on its way rather than
 // after its answer.
 void CQuickTillCashPayDlg::OnOrderStored(const std::string& orderNo) {
+    m_ticketGoods.reset();  // an earlier attempt's goods are not this order's
     clientdb::CClientDb store;
     std::string goods;
     if (store.Open(m_strDbPath) && store.GetOrderGoodsText(orderNo, goods) == 0) m_ticketGoods = std::move(goods);
