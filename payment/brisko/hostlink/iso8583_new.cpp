@@ -100,12 +100,15 @@ inline __attribute__((always_inline)) __m128i sixteenNibbles(const char* s) {
 // The first n (1 to 16) bytes at s in a register, the rest zero: loads that
 // overlap inside the n bytes, so nothing is stored only to be read back.
 inline __attribute__((always_inline)) __m128i loadShort(const char* s, unsigned n) {
-    std::uint64_t lo = 0, hi = 0;
+    std::uint64_t lo = 0;
     if (n >= 8) {
+        // The high half in a register of its own: not stored to be read back.
+        const __m128i first = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
+        if (n == 8) return first;
         std::uint64_t last;
-        std::memcpy(&lo, s, 8);
         std::memcpy(&last, s + n - 8, 8);
-        if (n > 8) hi = last >> (8 * (16 - n));  // bytes 8 to n - 1
+        const auto hi = static_cast<long long>(last >> (8 * (16 - n)));  // bytes 8 to n - 1
+        return _mm_unpacklo_epi64(first, _mm_cvtsi64_si128(hi));
     } else if (n >= 4) {
         std::uint32_t first, last;
         std::memcpy(&first, s, 4);
@@ -116,7 +119,7 @@ inline __attribute__((always_inline)) __m128i loadShort(const char* s, unsigned 
              std::uint64_t{static_cast<unsigned char>(s[n / 2])} << (8 * (n / 2)) |
              std::uint64_t{static_cast<unsigned char>(s[n - 1])} << (8 * (n - 1));
     }
-    return _mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo));
+    return _mm_cvtsi64_si128(static_cast<long long>(lo));
 }
 #endif
 
@@ -407,7 +410,19 @@ char* CISO8583_NEW::TrimRight(char* text) { return trimClearing(text, codec::Tri
 
 void CISO8583_NEW::ClearFields(IsoTableMessage& msg) const {
     // An absent slot's length and offset are never read: all of it is cleared at once.
+#if defined(__SSE2__)
+    // Sixteen bytes a store: a string store's start-up costs as much as the kilobyte.
+    auto* at = reinterpret_cast<__m128i*>(msg.slots);
+    const __m128i zero = _mm_setzero_si128();
+    for (std::size_t i = 0; i < sizeof msg.slots / 16; i += 4) {
+        _mm_storeu_si128(at + i, zero);
+        _mm_storeu_si128(at + i + 1, zero);
+        _mm_storeu_si128(at + i + 2, zero);
+        _mm_storeu_si128(at + i + 3, zero);
+    }
+#else
     std::memset(msg.slots, 0, sizeof msg.slots);
+#endif
     msg.used = 0;
 }
 
