@@ -308,9 +308,10 @@ void BM_Raw7016BetweenPaints(benchmark::State& state) {
 }
 BENCHMARK(BM_Raw7016BetweenPaints)->Unit(benchmark::kMillisecond);
 
-// 查询 on the query page until its 15 rows, label, pager and total are set
-// (the overlay on and off, the exchange on a worker, the list filled).
-void BM_QueryPageShown(benchmark::State& state) {
+// Rounds of 查询 on the query page until its 15 rows, label, pager and total
+// are set (the overlay on and off, the exchange on a worker, the list filled);
+// `before` runs untimed ahead of each.
+void QueryPageRounds(benchmark::State& state, const std::function<void(Shown&)>& before) {
     Folder f;
     Shown s;
     s.main->Tabs().SelectTab(1, 0, 1);
@@ -318,6 +319,11 @@ void BM_QueryPageShown(benchmark::State& state) {
     CFundsweepskfkcxdlg& page = *s.main->Query();
     page.StartPicker().SetTime({2000, 1, 1});
     for (auto _ : state) {
+        if (before) {
+            state.PauseTiming();
+            before(s);
+            state.ResumeTiming();
+        }
         page.OnQuery();
         if (page.List().GetRowCount() != 15) state.SkipWithError("no page");
         // The rows painted as the event loop does between two clicks.
@@ -326,7 +332,40 @@ void BM_QueryPageShown(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
+
+void BM_QueryPageShown(benchmark::State& state) {
+    QueryPageRounds(state, nullptr);
+}
 BENCHMARK(BM_QueryPageShown)->Unit(benchmark::kMillisecond);
+
+// The same with the button held 2 ms before the click, its press not seen (0)
+// or waking the worker as the button's does (1).
+void BM_QueryPageAfterPress(benchmark::State& state) {
+    QueryPageRounds(state, [&](Shown& s) {
+        if (state.range(0)) s.main->PrimeWorker();
+        std::this_thread::sleep_for(2ms);
+    });
+}
+BENCHMARK(BM_QueryPageAfterPress)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
+
+// From handing a job to the overlay's worker until the job runs, the worker
+// asleep for 2 ms before (0) or woken by a press 2 ms before (1).
+void BM_OverlayWorkerHandOff(benchmark::State& state) {
+    COverlayWorker worker;
+    std::future<int> done;
+    worker.Start([] { return 0; }, done);
+    done.get();
+    for (auto _ : state) {
+        if (state.range(0)) worker.Prime();
+        std::this_thread::sleep_for(2ms);
+        Clock::time_point begun{};
+        const auto start = Clock::now();
+        while (!worker.Start([&] { begun = Clock::now(); return 0; }, done)) std::this_thread::yield();
+        done.get();
+        state.SetIterationTime(std::chrono::duration<double>(begun - start).count());
+    }
+}
+BENCHMARK(BM_OverlayWorkerHandOff)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(400)->Arg(0)->Arg(1);
 
 // The receipt page written from an existing jypz.mb.
 void BM_ReceiptExport(benchmark::State& state) {

@@ -139,6 +139,7 @@ COverlayWorker::~COverlayWorker() {
     {
         std::lock_guard<std::mutex> hold(lock_);
         stop_ = true;
+        stopping_ = true;
     }
     wake_.notify_one();
     if (thread_.joinable()) thread_.join();
@@ -151,19 +152,46 @@ bool COverlayWorker::Start(std::function<int()> job, std::future<int>& result) {
     result_ = std::promise<int>();
     result = result_.get_future();
     busy_ = true;
+    pending_ = true;
     if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
     hold.unlock();
     wake_.notify_one();
     return true;
 }
 
+void COverlayWorker::Prime() {
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (busy_ || stop_) return;
+        primed_ = true;
+        if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+    }
+    wake_.notify_one();
+}
+
+void COverlayWorker::Watch() {
+    // A sleeping thread wakes tens of microseconds after its notice on a busy
+    // machine; one that yields takes the job within a few.
+    const auto end = std::chrono::steady_clock::now() + kPrimed;
+    while (!pending_ && !stopping_ && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+}
+
 void COverlayWorker::Run() {
     std::unique_lock<std::mutex> hold(lock_);
     for (;;) {
-        wake_.wait(hold, [this] { return stop_ || job_; });
+        wake_.wait(hold, [this] { return stop_ || job_ || primed_; });
+        if (primed_ && !job_ && !stop_) {
+            primed_ = false;
+            hold.unlock();
+            Watch();
+            hold.lock();
+            continue;
+        }
+        primed_ = false;
         if (!job_) return;
         std::function<int()> job = std::move(job_);
         job_ = nullptr;
+        pending_ = false;
         std::promise<int> result = std::move(result_);
         hold.unlock();
         int value = 0;

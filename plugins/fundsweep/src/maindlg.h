@@ -27,14 +27,23 @@ public:
     // The job's result to come; false when a job runs already (a wait inside a
     // wait), which is then the caller's to run elsewhere.
     bool Start(std::function<int()> job, std::future<int>& result);
+    // A job is likely soon (a button held down): the thread wakes now and
+    // watches for it awake for a while, so that Start finds it running.
+    // Starts nothing.
+    void Prime();
+    // How long a primed thread watches before it sleeps again.
+    static constexpr std::chrono::milliseconds kPrimed{300};
 
 private:
     void Run();
+    void Watch();
     std::mutex lock_;
     std::condition_variable wake_;
     std::function<int()> job_;
     std::promise<int> result_;
-    bool busy_ = false, stop_ = false;
+    bool busy_ = false, stop_ = false, primed_ = false;
+    // What the watching thread reads without the lock.
+    std::atomic<bool> pending_{false}, stopping_{false};
     std::thread thread_;
 };
 
@@ -63,6 +72,8 @@ public:
     // SetBusy(false) and (true) with the UI thread pumping. `meanwhile` runs on
     // the UI thread while the job is out, before any pump. Its result. UI thread.
     int RunBehindOverlay(const std::function<int()>& job, const std::function<void()>& meanwhile = nullptr);
+    // A RunBehindOverlay is likely soon: the worker wakes now (it starts nothing).
+    void PrimeWorker() { worker_.Prime(); }
     // 7014 on the calling thread; the entry page shows the result.
     void LoadMerchantAccount();
     fund::MerchantAccountInfo Account() const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <memory>
 #include <map>
@@ -24,6 +25,18 @@
 
 class CFundsweepmaindlg;
 class COverlayWorker;
+
+// A button that says when it is pressed down, before its click.
+class CPressButton : public CUIButton {
+public:
+    std::function<void()> onPress;
+
+protected:
+    void OnLButtonDown(unsigned flags, platform::ui::Point pt) override {
+        if (onPress) onPress();
+        CUIButton::OnLButtonDown(flags, pt);
+    }
+};
 
 // The pay-info pop-up: what the fee reply gives, confirmed or not.
 class CFundsweepskfkdlg1 : public platform::ui::Dialog {
@@ -235,6 +248,7 @@ public:
     platform::ui::Button& HistoryRadio() { return history_; }
     platform::ui::Button& TodayRadio() { return today_; }
     CUICListCtrl& List() { return list_; }
+    CUIButton& QueryButton() { return query_; }
 
 protected:
     bool OnInitDialog() override;
@@ -257,7 +271,7 @@ private:
     CUIEdit orderNo_;
     CDateTimeCtrl start_, end_;
     platform::ui::Button history_, today_;
-    CUIButton query_;
+    CPressButton query_;
     CUICListCtrl list_;
     fund::PaymentQuery filter_;
     bool built_ = false;

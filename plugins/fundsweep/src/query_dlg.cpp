@@ -47,6 +47,8 @@ bool CFundsweepskfkcxdlg::OnInitDialog() {
     query_.Create("查询", child, {665, 9, 735, 33}, this, kQuery);
     query_.SetBitmaps(13038, 13037, 13035, 13036, false);
     query_.SetCaption("查询", 0);
+    // The worker is woken while the button is held, so the click finds it awake.
+    query_.onPress = [this] { main_->PrimeWorker(); };
     for (CUILabel* l : {&orderLabel_, &toLabel_}) l->SetTextColor(ui::Rgb(0, 0, 0));
     sumLabel_.Create("总金额：", child, {10, 493, 55, 508}, this, kSumLabel);
     sum_.Create("￥0.00", child, {65, 493, 185, 508}, this, kSum);

@@ -448,6 +448,39 @@ TEST(OverlayWorker, JobsShareOneKeptThreadOneAtATime) {
     EXPECT_EQ(c.get(), 5);
 }
 
+// A press wakes the worker and starts nothing: the job handed later runs on
+// the same kept thread, a press while a job runs leaves it be, and a worker
+// that goes while it watches ends without waiting its watch out.
+TEST(OverlayWorker, APressWakesItAndStartsNothing) {
+    std::thread::id ran;
+    {
+        COverlayWorker worker;
+        worker.Prime();
+        std::this_thread::sleep_for(5ms);
+        std::future<int> a, b;
+        ASSERT_TRUE(worker.Start([&] { ran = std::this_thread::get_id(); return 1; }, a));
+        EXPECT_EQ(a.get(), 1);
+        std::atomic<bool> release{false};
+        ASSERT_TRUE(worker.Start([&] {
+            while (!release) std::this_thread::sleep_for(1ms);
+            return std::this_thread::get_id() == ran ? 2 : -2;
+        }, b));
+        worker.Prime();
+        release = true;
+        EXPECT_EQ(b.get(), 2);
+        worker.Prime();
+    }
+    EXPECT_NE(ran, std::thread::id());
+    EXPECT_NE(ran, std::this_thread::get_id());
+    const auto start = std::chrono::steady_clock::now();
+    {
+        COverlayWorker worker;
+        worker.Prime();
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, COverlayWorker::kPrimed - 100ms);
+}
+
 TEST_F(FundUi, AWaitInsideAWaitBehindTheOverlayGetsItsOwnResult) {
     Open();
     std::atomic<int> inner{0};

@@ -133,6 +133,33 @@ TEST_F(FundQueryUi, FiltersTodayEmptyRepliesReversedRangesAndRefusals) {
     EXPECT_GT(Page().List().GetRowCount(), 1);
 }
 
+// 查询 held down asks nothing: the query goes at the click, with the form as it
+// is then, and a click refused by its dates asks nothing either.
+TEST_F(FundQueryUi, APressOfQueryAsksNothingUntilItsClick) {
+    OpenQuery();
+    const ui::Hwnd button = Page().QueryButton().GetSafeHwnd();
+    ui::testing::MouseDown(button, {5, 5});
+    ui::PumpMessagesFor(30ms);
+    EXPECT_EQ(Count("7016"), 0u);
+    Page().OrderNoEdit().SetWindowText("999");
+    ui::testing::MouseUp(button, {5, 5});
+    ASSERT_TRUE(ui::PumpMessagesUntil([&] { return Count("7016") == 1; }, 10s));
+    EXPECT_EQ(LastRequest("7016")["userData"]["OrderNo"], "999");
+
+    Page().OrderNoEdit().SetWindowText("");
+    Page().StartPicker().SetTime({2026, 3, 2});
+    Page().EndPicker().SetTime({2026, 3, 1});
+    ui::testing::Click(button, {5, 5});
+    ui::PumpMessagesFor(30ms);
+    EXPECT_EQ(Count("7016"), 1u);
+    EXPECT_EQ(boxes.texts.size(), 1u);
+    // The worker the presses woke still takes the next query at once.
+    Page().EndPicker().SetTime({2099, 3, 1});
+    ui::testing::Click(button, {5, 5});
+    ASSERT_TRUE(ui::PumpMessagesUntil([&] { return Count("7016") == 2; }, 10s));
+    EXPECT_EQ(Page().List().GetRowCount(), 15);
+}
+
 TEST_F(FundQueryUi, DetailButtonOpensTheOrderAndAnUnknownActionLeavesAnEmptyList) {
     OpenQuery();
     Page().OnQuery();
