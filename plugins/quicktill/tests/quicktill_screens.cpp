@@ -84,6 +84,9 @@ int main(int argc, char** argv) {
     fs::create_directories(screen.parent_path());
     std::ofstream(screen) << R"({"screens":[{"name":"s","x":0,"y":0,"width":1024,"height":768,"logicalDpi":96}]})";
     setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen.string()).c_str(), 1);
+    // Every variable changed later is there before any thread: a name added
+    // while the network threads read the environment can move it under them.
+    setenv("SIM_STUB_TXNCORE_HOLD_MS", "0", 1);
     testkit::RenderOffscreen();
     ui::InitUi();
     ui::SetMessageBoxHook([](const ui::MessageBoxCall&) { return ui::IDOK; });
@@ -184,7 +187,7 @@ int main(int argc, char** argv) {
                                            ui::PumpMessagesFor(std::chrono::milliseconds(300));
                                            shots.Shot(dlg, "quicktill_bankcard_paying");
                                        });
-        unsetenv("SIM_STUB_TXNCORE_HOLD_MS");
+        setenv("SIM_STUB_TXNCORE_HOLD_MS", "0", 1);
         // The stored-value frame: the card read (the footer below) and typed,
         // then its balance and points pages.
         for (int mode : {CPayparentdlg::kCardRead, CPayparentdlg::kCardTyped}) {
