@@ -198,6 +198,34 @@ TEST_F(Codec, TextsReadBackTrimmedAtEveryLengthAndPlace) {
     EXPECT_EQ(get(msg, 90), "AB CD");
 }
 
+// A short digit row stored in the storage's last bytes: the value packs as
+// anywhere else and nothing past the storage (the type after it) is touched.
+TEST_F(Codec, ShortDigitRowsAtTheStorageEndLeaveWhatFollowsIt) {
+    const struct { int field; const char* value; Bytes stored; const char* text; } rows[] = {
+        {25, "12", {0x12}, "12"},
+        {22, "12", {0x12, 0x00}, "120"},
+        {3, "1234", {0x12, 0x34, 0x00}, "123400"},
+        {13, "987", {0x09, 0x87}, "0987"},
+    };
+    for (const auto& r : rows) {
+        for (int used = 2036; used <= 2047; ++used) {
+            SCOPED_TRACE(::testing::Message() << r.field << " from " << used);
+            msg = IsoTableMessage{};
+            set(0, "0200");
+            set(62, std::string(999, 'x'));
+            set(63, std::string(999, 'y'));
+            set(47, std::string(std::size_t(used - 1998), 'z'));
+            ASSERT_EQ(msg.used, used);
+            const bool fits = used + int(IsoTableFields[r.field - 1].max) < kIsoTableStorage;
+            EXPECT_EQ(codec.SetField(msg, r.field, r.value, int(std::strlen(r.value))), fits ? 0 : -1);
+            EXPECT_EQ(std::memcmp(msg.msgType, "0200", 5), 0);
+            if (!fits) continue;
+            EXPECT_EQ(stored(r.field), r.stored);
+            EXPECT_EQ(get(msg, r.field), r.text);
+        }
+    }
+}
+
 TEST_F(Codec, PacksPrefixesInOrderAndTheLastValueOfAField) {
     set(0, "0200");
     set(60, "1234567890123");
