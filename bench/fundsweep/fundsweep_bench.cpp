@@ -289,6 +289,25 @@ void BM_Raw7016RoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_Raw7016RoundTrip)->Unit(benchmark::kMillisecond);
 
+// The same exchange after an untimed pause of range(0) µs, slept (0) or spun
+// on this thread (1): what a pause costs the next exchange, and whether this
+// thread's own idling is what costs it.
+void BM_Raw7016AfterPause(benchmark::State& state) {
+    Folder f;
+    fund::PaymentPage page;
+    std::string error;
+    fund::QueryPayments7016({"", "1", "2000-01-01", "2099-12-31", 1, 15}, page, error);
+    const auto pause = std::chrono::microseconds(state.range(0));
+    RepostLast(state, f, [&] {
+        if (!state.range(1)) {
+            std::this_thread::sleep_for(pause);
+            return;
+        }
+        for (const auto end = Clock::now() + pause; Clock::now() < end;) benchmark::ClobberMemory();
+    });
+}
+BENCHMARK(BM_Raw7016AfterPause)->Unit(benchmark::kMillisecond)->Args({100, 0})->Args({2000, 0})->Args({2000, 1});
+
 // The same exchange with the query page's rows painted between two rounds, as
 // they are between two clicks of 查询: the peer's and the poster's cores idle
 // for as long, which rounds posted back to back never meet.
