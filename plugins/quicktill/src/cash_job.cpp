@@ -114,7 +114,18 @@ bool CashJob::Run() {
 // without a second notice.
 bool CashJob::StorePaidRow() {
     clientdb::CClientDb store;
-    if (!store.Open(order_.dbPath) || store.SetOrderPaidByCash(orderNo_) != 0) {
+    const auto rowThere = [&] {
+        std::string type;
+        return store.GetOrderType(orderNo_, type) == 0 && !type.empty();
+    };
+    bool stored = store.Open(order_.dbPath);
+    if (stored) {
+        // The order's rows may have been refused when it was made; without its
+        // row the paid mark would change nothing and still report done.
+        if (!rowThere()) StoreNewOrderRows(store, order_.head, orderNo_);
+        stored = rowThere() && store.SetOrderPaidByCash(orderNo_) == 0;
+    }
+    if (!stored) {
         WriteLog(kTag, "1004订单状态通知成功,本地订单状态保存失败");
         hooks_.error(kPaidRowNotStored);
         return false;

@@ -57,6 +57,23 @@ struct CashRoad : PayFixture {
         return PayFixture::Run<CQuickTillCashPayDlg>("12.50", steps);
     }
     static void Press(CQuickTillCashPayDlg& dlg) { PayFixture::Press(dlg); }
+    // SQL on the store beside the dialog's own connection (a trigger to refuse a write).
+    void Exec(const char* sql) {
+        const std::string db = folder.ctx.m_strAppDir + "client.db";
+        sqlite3* c = nullptr;
+        ASSERT_EQ(sqlite3_open(db.c_str(), &c), SQLITE_OK);
+        sqlite3_busy_timeout(c, 10000);
+        EXPECT_EQ(sqlite3_exec(c, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(c);
+    }
+    // The pay button, the two lines, whether the button is enabled, whether the links are there.
+    static std::string State(CQuickTillCashPayDlg& dlg) {
+        return Text(dlg, CQuickTillCashPayDlg::kPay) + "|" +
+               static_cast<CUILabel*>(dlg.GetDlgItem(CQuickTillCashPayDlg::kStatus))->GetCaption() + "|" +
+               static_cast<CUILabel*>(dlg.GetDlgItem(CQuickTillCashPayDlg::kError))->GetCaption() + "|" +
+               (dlg.GetDlgItem(CQuickTillCashPayDlg::kPay)->IsWindowEnabled() ? "enabled" : "disabled") + "|" +
+               (dlg.GetDlgItem(CQuickTillCashPayDlg::kOrderLink) ? "link" : "no link");
+    }
 };
 
 }  // namespace
@@ -156,22 +173,8 @@ TEST_F(CashRoad, TheSuccessLineWaitsForThePaidRow) {
 // paid state is left on show, the row stays unpaid, and the retry stores the
 // row without a second notice.
 TEST_F(CashRoad, APaidRowThatCannotBeStoredIsNoSuccessAndTheRetryStoresOnlyTheRow) {
-    const std::string db = folder.ctx.m_strAppDir + "client.db";
-    auto exec = [&](const char* sql) {
-        sqlite3* c = nullptr;
-        ASSERT_EQ(sqlite3_open(db.c_str(), &c), SQLITE_OK);
-        sqlite3_busy_timeout(c, 10000);
-        EXPECT_EQ(sqlite3_exec(c, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
-        sqlite3_close(c);
-    };
-    exec("create trigger refuse_paid before update of PayState on orders begin select raise(abort, 'held'); end;");
-    auto state = [](CQuickTillCashPayDlg& dlg) {
-        return Text(dlg, CQuickTillCashPayDlg::kPay) + "|" +
-               static_cast<CUILabel*>(dlg.GetDlgItem(CQuickTillCashPayDlg::kStatus))->GetCaption() + "|" +
-               static_cast<CUILabel*>(dlg.GetDlgItem(CQuickTillCashPayDlg::kError))->GetCaption() + "|" +
-               (dlg.GetDlgItem(CQuickTillCashPayDlg::kPay)->IsWindowEnabled() ? "enabled" : "disabled") + "|" +
-               (dlg.GetDlgItem(CQuickTillCashPayDlg::kOrderLink) ? "link" : "no link");
-    };
+    Exec("create trigger refuse_paid before update of PayState on orders begin select raise(abort, 'held'); end;");
+    const auto state = &CashRoad::State;
     std::string failed, failedRow, retried;
     int ticketsAfterFailure = -1;
     const bool paid = Run({[&](CQuickTillCashPayDlg& dlg) { Press(dlg); },
@@ -179,7 +182,7 @@ TEST_F(CashRoad, APaidRowThatCannotBeStoredIsNoSuccessAndTheRetryStoresOnlyTheRo
                                failed = state(dlg);
                                failedRow = OrderRow("PayState");
                                ticketsAfterFailure = dlg.tickets();
-                               exec("drop trigger refuse_paid;");
+                               Exec("drop trigger refuse_paid;");
                                Press(dlg);
                            },
                            [&](CQuickTillCashPayDlg& dlg) { retried = state(dlg); }});
@@ -190,6 +193,29 @@ TEST_F(CashRoad, APaidRowThatCannotBeStoredIsNoSuccessAndTheRetryStoresOnlyTheRo
     EXPECT_EQ(retried, "打印购物小票|交易成功!||enabled|link");
     EXPECT_EQ(Codes(), (std::vector<std::string>{"1001", "1004"}));
     EXPECT_EQ(OrderRow("PayState"), "4;");
+    EXPECT_EQ(core.Calls("do_briskodpos_printticket").size(), 1u);
+}
+
+// The order's own row was refused when the order was made: the accepted
+// notice then marks nothing paid, which is no success either; the retry
+// stores the row, paid, without a second notice.
+TEST_F(CashRoad, AnOrderRowRefusedAtItsMakingIsNoSuccessAndTheRetryStoresItPaid) {
+    Exec("create trigger refuse_order before insert on orders begin select raise(abort, 'held'); end;");
+    std::string failed, failedRow = "unread", retried;
+    const bool paid = Run({[&](CQuickTillCashPayDlg& dlg) { Press(dlg); },
+                           [&](CQuickTillCashPayDlg& dlg) {
+                               failed = State(dlg);
+                               failedRow = OrderRow("OrderNo");
+                               Exec("drop trigger refuse_order;");
+                               Press(dlg);
+                           },
+                           [&](CQuickTillCashPayDlg& dlg) { retried = State(dlg); }});
+    EXPECT_EQ(failed, "立即付款|交易失败!|收款已通知,本地订单保存失败,请重试|enabled|no link");
+    EXPECT_EQ(failedRow, "");
+    EXPECT_TRUE(paid);
+    EXPECT_EQ(retried, "打印购物小票|交易成功!||enabled|link");
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"1001", "1004"}));
+    EXPECT_EQ(OrderRow("PayState, PayWay, CheckState, amount"), "4|1|1|12.50;");
     EXPECT_EQ(core.Calls("do_briskodpos_printticket").size(), 1u);
 }
 
