@@ -114,16 +114,19 @@ bool CashJob::Run() {
 // without a second notice.
 bool CashJob::StorePaidRow() {
     clientdb::CClientDb store;
-    const auto rowThere = [&] {
+    // 1 the order's row is there, 0 it is not, -1 the store did not say.
+    const auto row = [&] {
         std::string type;
-        return store.GetOrderType(orderNo_, type) == 0 && !type.empty();
+        if (store.GetOrderType(orderNo_, type) != 0) return -1;
+        return type.empty() ? 0 : 1;
     };
     bool stored = store.Open(order_.dbPath);
     if (stored) {
         // The order's rows may have been refused when it was made; without its
-        // row the paid mark would change nothing and still report done.
-        if (!rowThere()) StoreNewOrderRows(store, order_.head, orderNo_);
-        stored = rowThere() && store.SetOrderPaidByCash(orderNo_) == 0;
+        // row the paid mark would change nothing and still report done. Stored
+        // again only when the store says it has none: never a second row.
+        if (row() == 0) StoreNewOrderRows(store, order_.head, orderNo_);
+        stored = row() == 1 && store.SetOrderPaidByCash(orderNo_) == 0;
     }
     if (!stored) {
         WriteLog(kTag, "1004订单状态通知成功,本地订单状态保存失败");
