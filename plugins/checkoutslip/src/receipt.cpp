@@ -40,18 +40,25 @@ std::string BuildPlainReceipt(const PlainReceipt& r) {
 void PrintPlainReceipt(const std::string& orderNumber, const std::string& total, bool isCash,
                        const std::string& received, const std::string& change) {
     const HostParameters& p = Params();
-    PrintPlainReceiptWith(p.hostContext, p.storePath, p.paymentLibrary, orderNumber, total, isCash, received, change);
+    PrintPlainReceiptOfGoods(p.hostContext, p.paymentLibrary, orderNumber,
+                             ReadOrderGoodsText(p.storePath, orderNumber).value_or(std::string()), total, isCash,
+                             received, change);
 }
 
-void PrintPlainReceiptWith(const HostContext* ctx, const std::string& storePath, void* paymentLibrary,
+std::optional<std::string> ReadOrderGoodsText(const std::string& storePath, const std::string& orderNumber) {
+    CClientDb store;
+    std::string goods;
+    if (!store.Open(storePath) || store.GetOrderGoodsText(orderNumber, goods) != 0) return std::nullopt;
+    return goods;
+}
+
+bool PrintPlainReceiptWith(const HostContext* ctx, const std::string& storePath, void* paymentLibrary,
                            const std::string& orderNumber, const std::string& total, bool isCash,
                            const std::string& received, const std::string& change) {
-    std::string goods;
-    {
-        CClientDb store;
-        if (store.Open(storePath)) store.GetOrderGoodsText(orderNumber, goods);
-    }
-    PrintPlainReceiptOfGoods(ctx, paymentLibrary, orderNumber, goods, total, isCash, received, change);
+    const std::optional<std::string> goods = ReadOrderGoodsText(storePath, orderNumber);
+    if (!goods) return false;  // a ticket without its goods would pass for a complete one
+    PrintPlainReceiptOfGoods(ctx, paymentLibrary, orderNumber, *goods, total, isCash, received, change);
+    return true;
 }
 
 void PrintPlainReceiptOfGoods(const HostContext* ctx, void* paymentLibrary, const std::string& orderNumber,

@@ -104,6 +104,37 @@ TEST_F(StoreFixture, TicketGoesToThePrinterExportWithTheGoods) {
     PrintPlainReceipt("P7", "35.00", false, "", "");
 }
 
+// A ticket is printed only with the goods the store gave, none for an order
+// without goods; a store that cannot be read prints nothing.
+TEST_F(StoreFixture, ATicketWhoseGoodsCannotBeReadIsNotPrinted) {
+    AddCartGoods(1);
+    ASSERT_TRUE(StoreNewOrder(Params().storePath, RowText(), "P7", "N"));
+    const std::string garbled = dir.str() + "/garbled.db";
+    std::ofstream(garbled, std::ios::binary) << std::string(4096, 'x');
+    stub->Script("do_briskodpos_printticket", 1);
+    const struct {
+        const char* what;
+        std::string store, order;
+        bool printed;
+        const char* goodsLine;  // on the ticket when printed
+    } cases[] = {
+        {"the order's goods", Params().storePath, "P7", true, "苹果\n"},
+        {"an order without goods", Params().storePath, "P8", true, "金额\n********"},
+        {"no store file", dir.str() + "/missing/client.db", "P7", false, nullptr},
+        {"a garbled store file", garbled, "P7", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = stub->Calls("do_briskodpos_printticket").size();
+        EXPECT_EQ(PrintPlainReceiptWith(&ctx, c.store, core.handle(), c.order, "35.00", false, "", ""), c.printed);
+        const auto calls = stub->Calls("do_briskodpos_printticket");
+        ASSERT_EQ(calls.size(), before + (c.printed ? 1 : 0));
+        if (c.printed) {
+            EXPECT_NE(calls.back().args.find(c.goodsLine), std::string::npos);
+        }
+    }
+}
+
 TEST_F(StoreFixture, T0QueryStoresTheAnswerOrSaysWhy) {
     ctx.m_bT0Enabled = 1;
     stub->Script("do_T0Query", 0, "0000000012345000000000000002ok01000");

@@ -75,8 +75,9 @@ void CTillCardDialog::OnReprintDone() {
 }
 
 void CTillCardDialog::OnPrintShoppingTicket() {
-    PrintPlainReceiptWith(Till().hostContext, m_strDbPath, Till().paymentLibrary, m_strOrderNo, m_strAmount, false, "",
-                          "");
+    ShowTicketOutcome(PrintPlainReceiptWith(Till().hostContext, m_strDbPath, Till().paymentLibrary, m_strOrderNo,
+                                            m_strAmount, false, "", ""),
+                      kError);
 }
 
 void CTillCardDialog::OnExit() {

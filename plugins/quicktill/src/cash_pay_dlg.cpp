@@ -219,13 +219,16 @@ void CQuickTillCashPayDlg::OnJobDone(bool paid) {
 }
 
 void CQuickTillCashPayDlg::PrintTicket(const std::optional<std::string>& goods) {
-    ++m_nTickets;
+    bool printed = true;
     if (goods)
         PrintPlainReceiptOfGoods(Till().hostContext, Till().paymentLibrary, m_strOrderNo, *goods, m_strAmount, true,
                                  m_editReceived.GetWindowText(), m_lblChange.GetWindowText());
     else
-        PrintPlainReceiptWith(Till().hostContext, m_strDbPath, Till().paymentLibrary, m_strOrderNo, m_strAmount,
-                              true, m_editReceived.GetWindowText(), m_lblChange.GetWindowText());
+        printed = PrintPlainReceiptWith(Till().hostContext, m_strDbPath, Till().paymentLibrary, m_strOrderNo,
+                                        m_strAmount, true, m_editReceived.GetWindowText(),
+                                        m_lblChange.GetWindowText());
+    if (printed) ++m_nTickets;
+    ShowTicketOutcome(printed, kError);
 }
 
 void CQuickTillCashPayDlg::OnExit() {

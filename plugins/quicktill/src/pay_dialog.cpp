@@ -61,6 +61,16 @@ TillJobHooks CTillPayDialog::PostingHooks(int statusId, int errorId, int message
 
 std::string CTillPayDialog::ServiceTelephone() { return InfoSetting(Till().hostContext, "ServiceTel", "400-000-0000"); }
 
+void CTillPayDialog::ShowTicketOutcome(bool printed, int errorId) {
+    if (!printed) {
+        ShowLine(errorId, "打印失败!订单商品读取失败,请重试");
+        m_bTicketUnread = true;
+    } else if (m_bTicketUnread) {
+        ShowLine(errorId, "");
+        m_bTicketUnread = false;
+    }
+}
+
 bool CTillPayDialog::RefusedCardAmount(const std::string& amount) {
     const double value = std::atof(amount.c_str());
     std::string refusal;

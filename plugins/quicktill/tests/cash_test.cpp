@@ -219,6 +219,38 @@ TEST_F(CashRoad, AnOrderRowRefusedAtItsMakingIsNoSuccessAndTheRetryStoresItPaid)
     EXPECT_EQ(core.Calls("do_briskodpos_printticket").size(), 1u);
 }
 
+// A ticket press while the order's goods cannot be read prints nothing and
+// says so; the order is untouched and the next press prints the whole ticket.
+TEST_F(CashRoad, ATicketWhoseGoodsCannotBeReadIsNotPrintedAndTheNextPressPrintsIt) {
+    const std::string db = folder.ctx.m_strAppDir + "client.db";
+    std::string refused, goodsRows, retried;
+    int ticketsRefused = -1, ticketsRetried = -1;
+    const bool paid = Run({[&](CQuickTillCashPayDlg& dlg) { Press(dlg); },
+                           [&](CQuickTillCashPayDlg& dlg) {
+                               goodsRows = StoreRows(db, "select * from ordergoods");
+                               Exec("alter table ordergoods rename to goods_away");
+                               Press(dlg);
+                               refused = State(dlg);
+                               ticketsRefused = dlg.tickets();
+                               Exec("alter table goods_away rename to ordergoods");
+                               Press(dlg);
+                               retried = State(dlg);
+                               ticketsRetried = dlg.tickets();
+                           }});
+    EXPECT_TRUE(paid);
+    EXPECT_EQ(refused, "打印购物小票|交易成功!|打印失败!订单商品读取失败,请重试|enabled|link");
+    EXPECT_EQ(ticketsRefused, 1);
+    EXPECT_EQ(retried, "打印购物小票|交易成功!||enabled|link");
+    EXPECT_EQ(ticketsRetried, 2);
+    const auto tickets = core.Calls("do_briskodpos_printticket");
+    ASSERT_EQ(tickets.size(), 2u);
+    EXPECT_EQ(tickets[0].args, tickets[1].args);
+    EXPECT_NE(tickets[1].args.find("金额商品\n"), std::string::npos);
+    EXPECT_EQ(OrderRow("PayState"), "4;");
+    EXPECT_NE(goodsRows, "");
+    EXPECT_EQ(StoreRows(db, "select * from ordergoods"), goodsRows);
+}
+
 // A refused notice marks the row failed; the retry sends only the notice.
 TEST_F(CashRoad, ARefusedNoticeMarksTheRowAndTheRetryPostsOnlyTheNotice) {
     fe.script("1004", sim::Script{std::string(R"({"RetCode":"01","RetMessage":"通知失败"})"), {}, {}, 200, false, false, 1});

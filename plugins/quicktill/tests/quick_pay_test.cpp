@@ -73,6 +73,34 @@ TEST_F(QuickPay, AmountBounds) {
     }
 }
 
+// The shopping ticket of a paid sale is not printed while the order's goods
+// cannot be read; the error line says so until a press prints it.
+TEST_F(QuickPay, TheShoppingTicketWaitsForGoodsThatCanBeRead) {
+    core.Script("do_briskodpos_sale", 1, "6222020000000001");
+    const std::string db = folder.ctx.m_strAppDir + "client.db";
+    auto ticket = [](CQuickTillYYSDDlg& dlg) {
+        dlg.SendMessage(WM_COMMAND, CQuickTillYYSDDlg::kTicket, 0);
+        return Label(dlg, CQuickTillYYSDDlg::kError);
+    };
+    std::string refused, printed;
+    std::size_t ticketsRefused = 9;
+    EXPECT_TRUE(Run("12.50", {[](CQuickTillYYSDDlg& dlg) { Press(dlg); },
+                              [&](CQuickTillYYSDDlg& dlg) {
+                                  StoreRows(db, "alter table ordergoods rename to goods_away");
+                                  refused = ticket(dlg);
+                                  ticketsRefused = core.Calls("do_briskodpos_printticket").size();
+                                  StoreRows(db, "alter table goods_away rename to ordergoods");
+                                  printed = ticket(dlg);
+                              }}));
+    EXPECT_EQ(refused, "打印失败!订单商品读取失败,请重试");
+    EXPECT_EQ(ticketsRefused, 0u);
+    EXPECT_EQ(printed, "");
+    const auto tickets = core.Calls("do_briskodpos_printticket");
+    ASSERT_EQ(tickets.size(), 1u);
+    EXPECT_NE(tickets[0].args.find("金额商品\n"), std::string::npos);
+    EXPECT_EQ(OrderRow("PayState"), "4;");
+}
+
 TEST_F(QuickPay, PaidUnderTheEventThenTheReprintUnderItToo) {
     core.Script("do_briskodpos_sale", 1, "6222020000000001");
     core.Script("do_brisko_reprint", 1);

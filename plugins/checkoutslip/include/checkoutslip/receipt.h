@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 struct HostContext;
@@ -20,8 +21,12 @@ std::string RightAligned32(const std::string& label, const std::string& amount);
 // prints it through the payment library (nothing when its export is missing).
 void PrintPlainReceipt(const std::string& orderNumber, const std::string& total, bool isCash,
                        const std::string& received, const std::string& change);
-// The same for a cashier with its own host record, store and payment library.
-void PrintPlainReceiptWith(const HostContext* ctx, const std::string& storePath, void* paymentLibrary,
+// The goods text of an order as the store gives it (empty for an order
+// without goods); nothing when the store could not be opened or read.
+std::optional<std::string> ReadOrderGoodsText(const std::string& storePath, const std::string& orderNumber);
+// The same for a cashier with its own host record, store and payment library;
+// false, and nothing printed, when the order's goods could not be read.
+bool PrintPlainReceiptWith(const HostContext* ctx, const std::string& storePath, void* paymentLibrary,
                            const std::string& orderNumber, const std::string& total, bool isCash,
                            const std::string& received, const std::string& change);
 // The same with the order's goods text already read (as the store's

@@ -40,7 +40,7 @@ public:
     bool m_bPaid = false;
     const std::string& orderNo() const { return m_strOrderNo; }
     bool busy() const { return m_bBusy; }
-    int tickets() const { return m_nTickets; }
+    int tickets() const { return m_nTickets; }  // printed
 
     platform::ui::LResult WindowProc(const platform::ui::Message& msg) override;
 

@@ -31,6 +31,9 @@ protected:
     // Hooks posting to this dialog; a line comes back through ShowLine.
     TillJobHooks PostingHooks(int statusId, int errorId, int messageId);
     virtual void ShowLine(int id, const std::string& text) = 0;
+    // The error line after a shopping-ticket press: why nothing was printed
+    // when the order's goods could not be read, cleared of that once a ticket is.
+    void ShowTicketOutcome(bool printed, int errorId);
     // The limits of a card sale, 1.00 to 500000: true after the box when refused.
     bool RefusedCardAmount(const std::string& amount);
     // The tip picture's page shows while the mouse is over its button.
@@ -44,4 +47,5 @@ protected:
 
 private:
     std::vector<std::unique_ptr<platform::ui::Static>> m_texts;
+    bool m_bTicketUnread = false;  // the error line tells of an unprinted ticket
 };
