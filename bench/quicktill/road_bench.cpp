@@ -26,6 +26,11 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+// The stand-in core's hold is in the environment before main, so that the
+// benchmark below only changes its value: a name added while the network
+// threads read the environment can move it under them.
+const bool kHoldNamed = (setenv("SIM_STUB_TXNCORE_HOLD_MS", "0", 0), true);
+
 // The window with 10 rows on a folder with the stand-in core and the
 // simulated front end; the host record lives for the process.
 struct RoadDesk {
@@ -142,7 +147,7 @@ void BM_CpuWhileTheBankCardSaleRuns(benchmark::State& state) {
         cpuMs += 1000.0 * double(std::clock() - before) / CLOCKS_PER_SEC;
         bank->DestroyWindow();
     }
-    unsetenv("SIM_STUB_TXNCORE_HOLD_MS");
+    setenv("SIM_STUB_TXNCORE_HOLD_MS", "0", 1);
     state.counters["cpu_ms_per_sale"] = cpuMs / double(state.iterations());
 }
 BENCHMARK(BM_CpuWhileTheBankCardSaleRuns)->Unit(benchmark::kMillisecond)->Iterations(3);
