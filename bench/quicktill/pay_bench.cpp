@@ -122,6 +122,29 @@ void BM_CashPaymentThroughTheDialog(benchmark::State& state) {
 }
 BENCHMARK(BM_CashPaymentThroughTheDialog)->Unit(benchmark::kMillisecond)->UseManualTime();
 
+// From the press to the order request at the front end: what the dialog does
+// before its first bytes leave (the worker's wake included).
+void BM_CashPressToTheOrderRequest(benchmark::State& state) {
+    PayDesk desk;
+    for (auto _ : state) {
+        desk.dlg->BuildOrder();
+        CQuickTillCashPayDlg cash(nullptr);
+        cash.SetAmountText(desk.dlg->totalText());
+        cash.SetOrderInsertHead(WriteOrderRowText(desk.dlg->order()->head));
+        cash.SetOrderRequest(desk.dlg->order()->orderJson);
+        cash.CreateModeless();
+        ui::PumpMessages();
+        const std::size_t before = desk.fe.requestCount();
+        const auto start = Clock::now();
+        cash.SendMessage(ui::WM_COMMAND, CQuickTillCashPayDlg::kPay, 0);
+        (void)desk.fe.waitForRequests(before + 1, std::chrono::seconds(30));
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        ui::PumpMessagesUntil([&] { return !cash.busy(); }, std::chrono::seconds(30));
+        cash.DestroyWindow();
+    }
+}
+BENCHMARK(BM_CashPressToTheOrderRequest)->Unit(benchmark::kMillisecond)->UseManualTime();
+
 void BM_Raw1001And1004RoundTrips(benchmark::State& state) {
     PayDesk desk;
     desk.dlg->BuildOrder();
