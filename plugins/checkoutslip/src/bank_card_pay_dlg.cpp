@@ -524,7 +524,7 @@ void CBankCardPayDlg::ReprintThread() {
 
 void CBankCardPayDlg::OnPrintTicket() {
     for (CUIButton* b : {&m_btnTicket, &m_btnReprint, &m_btnExit}) b->EnableWindow(false);
-    PrintPlainReceipt(m_strOrderNo, m_strTotal, false, "", "");
+    PrintShoppingTicket(m_strTotal, false, "", "", kResult);
     for (CUIButton* b : {&m_btnTicket, &m_btnReprint, &m_btnExit}) b->EnableWindow(true);
 }
 

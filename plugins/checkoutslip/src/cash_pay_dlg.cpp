@@ -292,8 +292,8 @@ bool CCashPayDlg::OrderStep(CClientDb& store) {
 }
 
 void CCashPayDlg::Print() {
-    PrintPlainReceipt(m_strOrderNo, m_strSubtotal, true, m_editReceived.GetWindowText(),
-                      GetDlgItem(kChange) ? GetDlgItem(kChange)->GetWindowText() : std::string());
+    PrintShoppingTicket(m_strSubtotal, true, m_editReceived.GetWindowText(),
+                        GetDlgItem(kChange) ? GetDlgItem(kChange)->GetWindowText() : std::string(), kMessage);
 }
 
 void CCashPayDlg::OnCancel() {

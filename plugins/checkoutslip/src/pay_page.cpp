@@ -5,6 +5,7 @@
 #include "base/host_context.h"
 #include "checkoutslip/host_parameters.h"
 #include "checkoutslip/page_utils.h"
+#include "checkoutslip/receipt.h"
 #include "platform/event.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/input_hooks.h"
@@ -124,6 +125,14 @@ bool CPayPage::controlEnabled(int id) const {
 bool CPayPage::controlVisible(int id) const {
     Window* w = GetDlgItem(id);
     return w && HasVisibleStyle(w);
+}
+
+void CPayPage::PrintShoppingTicket(const std::string& total, bool isCash, const std::string& received,
+                                   const std::string& change, int errorId) {
+    const bool printed = PrintPlainReceipt(m_strOrderNo, total, isCash, received, change);
+    if (printed == !m_bTicketUnread) return;
+    m_bTicketUnread = !printed;
+    if (Window* w = GetDlgItem(errorId)) w->SetWindowText(printed ? "" : "打印失败!订单商品读取失败,请重试");
 }
 
 void CPayPage::PostText(int id, const std::string& text) {

@@ -37,12 +37,11 @@ std::string BuildPlainReceipt(const PlainReceipt& r) {
     return t;
 }
 
-void PrintPlainReceipt(const std::string& orderNumber, const std::string& total, bool isCash,
+bool PrintPlainReceipt(const std::string& orderNumber, const std::string& total, bool isCash,
                        const std::string& received, const std::string& change) {
     const HostParameters& p = Params();
-    PrintPlainReceiptOfGoods(p.hostContext, p.paymentLibrary, orderNumber,
-                             ReadOrderGoodsText(p.storePath, orderNumber).value_or(std::string()), total, isCash,
-                             received, change);
+    return PrintPlainReceiptWith(p.hostContext, p.storePath, p.paymentLibrary, orderNumber, total, isCash, received,
+                                 change);
 }
 
 std::optional<std::string> ReadOrderGoodsText(const std::string& storePath, const std::string& orderNumber) {

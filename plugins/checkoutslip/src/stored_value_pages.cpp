@@ -286,7 +286,7 @@ bool CStoredValuePayPage::OnCommand(unsigned id, unsigned code, Hwnd control) {
         case kPackage: OnMarketPage(); return true;
         case kTicket:
             for (CUIButton* b : {&m_btnTicket, &m_btnConfirm, &m_btnExit}) b->EnableWindow(false);
-            PrintPlainReceipt(m_strOrderNo, m_strListPrice, false, "", "");
+            PrintShoppingTicket(m_strListPrice, false, "", "", StatusId());
             for (CUIButton* b : {&m_btnTicket, &m_btnConfirm, &m_btnExit}) b->EnableWindow(true);
             return true;
         default: return CCardPage::OnCommand(id, code, control);

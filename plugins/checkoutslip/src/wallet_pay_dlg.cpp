@@ -125,7 +125,7 @@ bool CQShouYinPayDlg::OnCommand(unsigned id, unsigned code, Hwnd control) {
         case kReprint: OnReprint(); return true;
         case kTicket:
             for (CUIButton* b : {&m_btnTicket, &m_btnReprint, &m_btnExit}) b->EnableWindow(false);
-            PrintPlainReceipt(m_strOrderNo, m_strSubtotal, false, "", "");
+            PrintShoppingTicket(m_strSubtotal, false, "", "", kResult);
             for (CUIButton* b : {&m_btnTicket, &m_btnReprint, &m_btnExit}) b->EnableWindow(true);
             return true;
         case kService: m_service.Open(); return true;

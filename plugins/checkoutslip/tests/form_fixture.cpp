@@ -1,8 +1,10 @@
 #include "form_fixture.h"
 
 #include "checkoutslip/host_parameters.h"
+#include "checkoutslip/order_step.h"
 #include "checkoutslip/pay_form.h"
 #include "clientdb/client_db.h"
+#include "clientdb/sqlite.h"
 #include "base/json_text.h"
 #include "base/request_head.h"
 #include "base/order_row_text.h"
@@ -96,6 +98,37 @@ int FormFixture::OrderRows(const std::string& orderNo) {
     CClientDb db;
     if (!db.Open(ctx.m_strAppDir + "client.db")) return -1;
     return db.CountRows("orders", clientdb::sql::Condition::Eq("OrderNo", orderNo));
+}
+
+void FormFixture::StoreOrderWithGoods(const std::string& orderNo) {
+    const std::string db = ctx.m_strAppDir + "client.db";
+    {
+        CClientDb store;
+        ASSERT_TRUE(store.Open(db));
+        clientdb::TempGoodsLine line;
+        line.OrderNo = "0";
+        line.ID = 1;
+        line.GoodsID = "G1";
+        line.GoodsName = "苹果";
+        line.num = "2";
+        line.PrePrice = "17.50";
+        line.Subtotal = "35.00";
+        ASSERT_EQ(store.InsertTempGoods(line), 0);
+    }
+    clientdb::OfflineOrderHead h;
+    h.OutOrderNo = "T" + orderNo;
+    h.mid = "898000000000001";
+    h.amount = "35.00";
+    h.PayState = "1";
+    ASSERT_TRUE(StoreNewOrder(db, WriteOrderRowText(h), orderNo, "N"));
+}
+
+void FormFixture::ExecStore(const char* sql) {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open((ctx.m_strAppDir + "client.db").c_str(), &raw), SQLITE_OK);
+    sqlite3_busy_timeout(raw, 10000);
+    EXPECT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    sqlite3_close(raw);
 }
 
 void FormFixture::UseNewOrder(const char* outOrderNo, const char* goods) {

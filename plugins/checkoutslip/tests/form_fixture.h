@@ -40,6 +40,10 @@ protected:
     // The order number of the first 1001 the front end answered.
     std::string CreatedOrderNo();
     int OrderRows(const std::string& orderNo);
+    // Order `orderNo` stored with one goods line, 苹果, as a new order's step stores it.
+    void StoreOrderWithGoods(const std::string& orderNo);
+    // A statement run on client.db beside the form.
+    void ExecStore(const char* sql);
 
     testkit::TempDir dir{"checkoutslip-form"};
     // Lives as long as the process: the row writer may still read g_pubdata

@@ -6,6 +6,7 @@
 #include "base/json_text.h"
 #include "base/order_row_text.h"
 #include "checkoutslip/host_parameters.h"
+#include "clientdb/client_db.h"
 #include "platform/ui/app.h"
 
 using namespace platform::ui;
@@ -317,6 +318,48 @@ TEST_F(PageFixture, CashFilterChangeReportAndTicket) {
     EXPECT_TRUE(ReadPayResult(&code));
     EXPECT_EQ(code, 1);
     WaitForBackgroundRequests();
+}
+
+// A ticket press while the order's goods cannot be read prints nothing and
+// says so on the page's error line; the order is untouched and the next
+// press prints the whole ticket and clears the line.
+TEST_F(PageFixture, ATicketWhoseGoodsCannotBeReadIsNotPrintedAndTheNextPressPrintsIt) {
+    SetCounts({{"CashPay", "1"}, {"BankPay", "1"}, {"VIPPay", "1"}, {"QSHOUYINPay", "1"}});
+    stub->Script("do_briskodpos_printticket", 1);
+    StoreOrderWithGoods("P7");
+    const struct {
+        const char* what;
+        int page, press, errorLine;
+    } cases[] = {
+        {"cash", kPageCash, 1093, 1079},
+        {"bank card", kPageBank, 2013, 1079},
+        {"member card", kPageMember, 2013, 34802},
+        {"wallet", kPageWallet, 2013, 1079},
+    };
+    RunForm([&](CCertainPayDlg& f) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            CPayPage* page = f.PageOf(c.page);
+            ASSERT_NE(page, nullptr);
+            if (!page->IsWindow()) page->CreateModeless();
+            page->m_strOrderNo = "P7";
+            const auto before = stub->Calls("do_briskodpos_printticket").size();
+            ExecStore("alter table ordergoods rename to goods_away");
+            page->SendMessage(WM_COMMAND, WParam(c.press), 0);
+            EXPECT_EQ(page->controlText(c.errorLine), "打印失败!订单商品读取失败,请重试");
+            EXPECT_EQ(stub->Calls("do_briskodpos_printticket").size(), before);
+            ExecStore("alter table goods_away rename to ordergoods");
+            page->SendMessage(WM_COMMAND, WParam(c.press), 0);
+            EXPECT_EQ(page->controlText(c.errorLine), "");
+            const auto tickets = stub->Calls("do_briskodpos_printticket");
+            ASSERT_EQ(tickets.size(), before + 1);
+            EXPECT_NE(tickets.back().args.find("苹果\n"), std::string::npos);
+        }
+    });
+    CClientDb store;
+    ASSERT_TRUE(store.Open(ctx.m_strAppDir + "client.db"));
+    EXPECT_EQ(store.CountRows("ordergoods", clientdb::sql::Condition::Eq("OrderNo", "P7")), 1);
+    EXPECT_EQ(OrderRows("P7"), 1);
 }
 
 TEST_F(PageFixture, AnExceptionInTheSaleGivesTheTerminalBackAndThePayButton) {

@@ -237,6 +237,31 @@ TEST_F(StoredValueFixture, TheBalancePaysOneOrderAcrossAFailedSale) {
     EXPECT_EQ(code, 4);
 }
 
+// The balance page's ticket while the order's goods cannot be read: nothing
+// printed, the status line says so, and the next press prints it.
+TEST_F(StoredValueFixture, ATicketWhoseGoodsCannotBeReadIsNotPrintedAndTheNextPressPrintsIt) {
+    stub->Script("do_CardIn", 1, kCard);
+    stub->Script("do_briskodpos_printticket", 1);
+    StoreOrderWithGoods("P7");
+    RunForm([&](CCertainPayDlg& f) {
+        CPayshczktypedlg* chooser = Chooser(f);
+        chooser->SendMessage(WM_COMMAND, 1100, 0);
+        CStoredValuePayPage& page = chooser->balancePage();
+        ASSERT_TRUE(WaitFor([&] { return page.IsWindowVisible(); }));
+        page.m_strOrderNo = "P7";
+        ExecStore("alter table ordergoods rename to goods_away");
+        page.SendMessage(WM_COMMAND, 2013, 0);
+        EXPECT_EQ(page.controlText(1357), "打印失败!订单商品读取失败,请重试");
+        EXPECT_TRUE(stub->Calls("do_briskodpos_printticket").empty());
+        ExecStore("alter table goods_away rename to ordergoods");
+        page.SendMessage(WM_COMMAND, 2013, 0);
+        EXPECT_EQ(page.controlText(1357), "");
+    });
+    const auto tickets = stub->Calls("do_briskodpos_printticket");
+    ASSERT_EQ(tickets.size(), 1u);
+    EXPECT_NE(tickets[0].args.find("苹果\n"), std::string::npos);
+}
+
 TEST_F(StoredValueFixture, TheLookupListsTheCardsAndThePointsPay) {
     stub->Script("do_CardIn", 1);
     stub->Script("do_storedvalue_sale", 1);

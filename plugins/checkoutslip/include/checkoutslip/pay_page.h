@@ -68,6 +68,10 @@ protected:
     void RegisterPageKey(const hotkeys::ProfileKey& key, int id);
     void UnregisterPageKey(int id);
     void RegisterPayOrReprintKeys(const hotkeys::ProfileKey& payKey);
+    // The shopping ticket of the page's order. When its goods cannot be read
+    // nothing is printed and `errorId` says so until a press prints it.
+    void PrintShoppingTicket(const std::string& total, bool isCash, const std::string& received,
+                             const std::string& change, int errorId);
     // The three labels of the order number after a payment, in a row at `top`.
     void CreateOrderLabels(int left, int top, int linkId = 35343);
     void DestroyOrderLabels();
@@ -84,6 +88,9 @@ protected:
     std::vector<std::unique_ptr<platform::ui::Static>> m_statics;
     std::array<std::unique_ptr<CCreateStatic>, 3> m_orderLabels;
     platform::JoiningThread m_worker;  // joined before the page goes
+
+private:
+    bool m_bTicketUnread = false;  // the error line tells of an unprinted ticket
 };
 
 // The terminal event of the host: wait for it, take it, and give it back on

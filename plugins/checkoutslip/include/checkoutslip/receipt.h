@@ -19,7 +19,8 @@ std::string RightAligned32(const std::string& label, const std::string& amount);
 
 // Builds the ticket of an order from the host context and the store, and
 // prints it through the payment library (nothing when its export is missing).
-void PrintPlainReceipt(const std::string& orderNumber, const std::string& total, bool isCash,
+// False, and nothing printed, when the order's goods could not be read.
+bool PrintPlainReceipt(const std::string& orderNumber, const std::string& total, bool isCash,
                        const std::string& received, const std::string& change);
 // The goods text of an order as the store gives it (empty for an order
 // without goods); nothing when the store could not be opened or read.
