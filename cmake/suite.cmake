@@ -78,10 +78,17 @@ function(suite_test name)
     SUITE_BIN_DIR="${SUITE_BIN_DIR}" SUITE_TEST_DIR="${SUITE_TEST_DIR}"
     SUITE_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   target_link_libraries(${name} PRIVATE ${A_DEPS} testkit GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  # SUITE_WEB_PROFILE set but empty: each test process's browser profile lives
+  # in memory, so the cases of one program never share one on disk.
+  set(env QT_QPA_PLATFORM=offscreen SUITE_WEB_PROFILE= ${A_ENV})
+  # The discovery expands the property list seven times on its way to each
+  # case (counted for CMake 3.25's GoogleTest module); a plain ';' there would
+  # end the environment at its first variable.
+  string(REPEAT "\\" 7 escape)
+  list(JOIN env "${escape};" env)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${A_LABELS}" TIMEOUT 120
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SUITE_WEB_PROFILE=;${A_ENV}")
+    PROPERTIES LABELS "${A_LABELS}" TIMEOUT 120 ENVIRONMENT "${env}")
 endfunction()
 
 # suite_bench(<name> SOURCES ... [DEPS ...]): a Google Benchmark program in build/bench.
