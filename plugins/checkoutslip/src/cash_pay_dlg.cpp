@@ -23,6 +23,7 @@ namespace {
 constexpr int kPay = IDOK, kExit = IDCANCEL, kPrint = 1093, kReceived = 34510, kDue = 34813, kChange = 34815,
               kStatus = 1103, kMessage = 1079;
 constexpr const char* kTag = "现金交易";
+constexpr const char* kPaidRowNotStored = "收款已通知,本地订单保存失败,请重试";
 const hotkeys::ProfileKey kPayKey{"CashAccountvk", "CashAccountsk", 13, 0};
 const hotkeys::ProfileKey kPrintKey{"Reprintvk", "Reprintsk", 13, 0};
 
@@ -197,45 +198,23 @@ void CCashPayDlg::Settle() {
             m_btnExit.EnableWindow(true);
             return;
         }
-        const HostContext& c = Ctx();
-        Json::Value report = BuildCashReport({c.m_strMerchNo, m_strOrderNo, c.m_strUserId, m_dAmountDue});
-        report["AppHead"] = FillAppHead("1004");
-        const std::string text = WriteJsonCompact(report);
-        LogBugInfo("onf", "send", "");
-        std::string reply;
-        char error[kHttpErrorTextSize] = {};
-        const int rc = HttpPostJson(c.m_strUrl, text, reply, error, 30);
-        Json::Value v;
-        if (rc != 0 || reply.size() <= text.size()) {
-            LogBugInfo("onf", "rev", "tout");
-            Box("连接失败,请检查本地网络或者稍候再试!", 0);
-            WriteLog(kTag, "1004订单状态通知,原因为:网络故障");
-            RegisterPayKey();
-        } else if (!ParseJsonText(reply.substr(text.size()), v) || !v.isObject()) {
-            LogBugInfo("onf", "rev", "json");
-            Box("解包错误!", 0);
-            WriteLog(kTag, "1004订单状态通知,原因为:前置返回报文有误");
-            RegisterPayKey();
-        } else if (JsonMemberText(v, "RetCode").compare(0, 2, "00") != 0) {
-            LogBugInfo("onf", "rev", "fail");
-            const std::string message = JsonMemberText(v, "RetMessage").substr(0, 2048);
+        if (!m_bNoticeAccepted) NotifyCashPaid(store);
+        if (m_bNoticeAccepted && !PaidRowStored(store)) {
+            WriteLog(kTag, "1004订单状态通知成功,本地订单状态保存失败");
             if (Window* w = GetDlgItem(kStatus)) w->SetWindowText("交易失败!");
-            if (Window* w = GetDlgItem(kMessage)) w->SetWindowText(message);
-            WriteLog(kTag, ("1004订单状态通知失败,原因为:" + message).c_str());
-            store.SetOrderFailedWithMessage(message, m_strOrderNo);
+            if (Window* w = GetDlgItem(kMessage)) w->SetWindowText(kPaidRowNotStored);
             m_btnPay.EnableWindow(true);
             RegisterPayKey();
             m_nBusy = 0;
             TellForm(WM_PAYFORM_REFRESH);
-        } else {
-            LogBugInfo("onf", "rev", "suc");
+        } else if (m_bNoticeAccepted) {
             if (m_nEntryCode != 3) {
                 CreateOrderLabels(2, GetClientRect().Height() / 31 * 16);
                 WriteLog(kTag, "1004订单状态通知成功,动态创建订单号");
             }
-            store.SetOrderPaidByCash(m_strOrderNo);
             store.Close();
             if (Window* w = GetDlgItem(kStatus)) w->SetWindowText("交易成功!");
+            if (Window* w = GetDlgItem(kMessage)) w->SetWindowText("");
             m_btnPay.ShowWindow(SW_HIDE);
             m_btnPay.EnableWindow(false);
             m_editReceived.EnableWindow(false);
@@ -254,6 +233,58 @@ void CCashPayDlg::Settle() {
     }
     m_btnExit.EnableWindow(true);
     Invalidate();
+}
+
+void CCashPayDlg::NotifyCashPaid(CClientDb& store) {
+    const HostContext& c = Ctx();
+    Json::Value report = BuildCashReport({c.m_strMerchNo, m_strOrderNo, c.m_strUserId, m_dAmountDue});
+    report["AppHead"] = FillAppHead("1004");
+    const std::string text = WriteJsonCompact(report);
+    LogBugInfo("onf", "send", "");
+    std::string reply;
+    char error[kHttpErrorTextSize] = {};
+    const int rc = HttpPostJson(c.m_strUrl, text, reply, error, 30);
+    Json::Value v;
+    if (rc != 0 || reply.size() <= text.size()) {
+        LogBugInfo("onf", "rev", "tout");
+        Box("连接失败,请检查本地网络或者稍候再试!", 0);
+        WriteLog(kTag, "1004订单状态通知,原因为:网络故障");
+        RegisterPayKey();
+    } else if (!ParseJsonText(reply.substr(text.size()), v) || !v.isObject()) {
+        LogBugInfo("onf", "rev", "json");
+        Box("解包错误!", 0);
+        WriteLog(kTag, "1004订单状态通知,原因为:前置返回报文有误");
+        RegisterPayKey();
+    } else if (JsonMemberText(v, "RetCode").compare(0, 2, "00") != 0) {
+        LogBugInfo("onf", "rev", "fail");
+        const std::string message = JsonMemberText(v, "RetMessage").substr(0, 2048);
+        if (Window* w = GetDlgItem(kStatus)) w->SetWindowText("交易失败!");
+        if (Window* w = GetDlgItem(kMessage)) w->SetWindowText(message);
+        WriteLog(kTag, ("1004订单状态通知失败,原因为:" + message).c_str());
+        store.SetOrderFailedWithMessage(message, m_strOrderNo);
+        m_btnPay.EnableWindow(true);
+        RegisterPayKey();
+        m_nBusy = 0;
+        TellForm(WM_PAYFORM_REFRESH);
+    } else {
+        LogBugInfo("onf", "rev", "suc");
+        m_bNoticeAccepted = true;
+    }
+}
+
+// Success is shown only once the row says paid. The front end has the notice
+// already, so a retry stores the row (made again only when the store says it
+// has none, never a second one) and its mark without a second notice.
+bool CCashPayDlg::PaidRowStored(CClientDb& store) {
+    // 1 the order's row is there, 0 it is not, -1 the store did not say.
+    const auto row = [&] {
+        std::string type;
+        if (store.GetOrderType(m_strOrderNo, type) != 0) return -1;
+        return type.empty() ? 0 : 1;
+    };
+    if (m_nEntryCode != 3 && row() == 0)
+        (void)StoreNewOrder(Params().storePath, m_strOrderRow, m_strOrderNo, m_nEntryCode == 4 ? "B" : "N");
+    return row() == 1 && store.SetOrderPaidByCash(m_strOrderNo) == 0;
 }
 
 bool CCashPayDlg::OrderStep(CClientDb& store) {

@@ -80,10 +80,15 @@ bool StoreNewOrder(const std::string& storePath, const std::string& orderRowText
     if (!store.Open(storePath)) return false;
     // One transaction: the goods renamed, moved and the row inserted together,
     // so another process never sees the goods without their order.
-    StoreBatch batch(store);
-    bool ok = store.SetTempGoodsOrderNo(orderNo) == 0 && store.MoveTempGoods() == 0 &&
-              store.InsertOrderLine(row, orderNo, orderType) == 0;
-    if (batch.ok()) ok = ok && batch.Commit() == 0;
+    // The batch ends before the close: a refused batch rolls back and gives the
+    // store's lock back on its connection.
+    bool ok = false;
+    {
+        StoreBatch batch(store);
+        ok = store.SetTempGoodsOrderNo(orderNo) == 0 && store.MoveTempGoods() == 0 &&
+             store.InsertOrderLine(row, orderNo, orderType) == 0;
+        if (batch.ok()) ok = ok && batch.Commit() == 0;
+    }
     store.Close();
     if (!ok) WriteLog("订单保存失败", orderNo.c_str());
     return ok;

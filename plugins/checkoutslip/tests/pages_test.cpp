@@ -320,6 +320,65 @@ TEST_F(PageFixture, CashFilterChangeReportAndTicket) {
     WaitForBackgroundRequests();
 }
 
+// The front end took the cash notice but the store does not hold the order
+// as paid (its paid mark refused, or its row refused at its making): no
+// success is shown and no ticket printed; the next press stores the row and
+// its mark without a second notice.
+class UnstoredCash : public PageFixture {
+protected:
+    void PayWhileRefused(const char* refuse, const char* rowAfterFailure) {
+        SetCounts({{"CashPay", "1"}});
+        stub->Script("do_briskodpos_printticket", 1);
+        ExecStore(refuse);
+        std::string failedStatus, failedError, failedRow;
+        bool payEnabled = false;
+        std::size_t ticketsAfterFailure = 99;
+        RunForm([&](CCertainPayDlg& f) {
+            auto* cash = static_cast<CCashPayDlg*>(f.PageOf(kPageCash));
+            cash->SendMessage(WM_COMMAND, IDOK, 0);
+            failedStatus = cash->controlText(1103);
+            failedError = cash->controlText(1079);
+            payEnabled = cash->controlEnabled(IDOK);
+            ticketsAfterFailure = stub->Calls("do_briskodpos_printticket").size();
+            Json::Value report;
+            for (const auto& r : fe->requests())
+                if (r.transType == "1004") {
+                    ASSERT_TRUE(ParseJsonText(r.message(), report));
+                }
+            failedRow = OrderValue(report["CYOrderNo"].asString(), "PayState");
+            ExecStore("drop trigger refuse;");
+            cash->SendMessage(WM_COMMAND, IDOK, 0);
+            EXPECT_EQ(cash->controlText(1103), "交易成功!");
+            EXPECT_EQ(cash->controlText(1079), "");
+            EXPECT_EQ(OrderValue(report["CYOrderNo"].asString(), "PayState"), "4");
+            cash->SendMessage(WM_COMMAND, IDCANCEL, 0);
+        });
+        EXPECT_EQ(failedStatus, "交易失败!");
+        EXPECT_EQ(failedError, "收款已通知,本地订单保存失败,请重试");
+        EXPECT_TRUE(payEnabled);
+        EXPECT_EQ(failedRow, rowAfterFailure);
+        EXPECT_EQ(ticketsAfterFailure, 0u);
+        std::vector<std::string> types;
+        for (const auto& r : fe->requests())
+            if (r.transType != "7018") types.push_back(r.transType);
+        EXPECT_EQ(types, (std::vector<std::string>{"1001", "1004"}));
+        EXPECT_EQ(stub->Calls("do_briskodpos_printticket").size(), 1u);
+        int code = -1;
+        EXPECT_TRUE(ReadPayResult(&code));
+        EXPECT_EQ(code, 1);
+        WaitForBackgroundRequests();
+    }
+};
+
+TEST_F(UnstoredCash, APaidMarkTheStoreRefusesIsNoSuccessAndTheRetryStoresIt) {
+    PayWhileRefused("create trigger refuse before update of PayState on orders begin select raise(abort, 'held'); end;",
+                    "1");
+}
+
+TEST_F(UnstoredCash, AnOrderRowTheStoreRefusedIsNoSuccessAndTheRetryStoresIt) {
+    PayWhileRefused("create trigger refuse before insert on orders begin select raise(abort, 'held'); end;", "?");
+}
+
 // A ticket press while the order's goods cannot be read prints nothing and
 // says so on the page's error line; the order is untouched and the next
 // press prints the whole ticket and clears the line.

@@ -29,6 +29,8 @@ private:
     void OnReceivedChanged();
     void Settle();
     bool OrderStep(CClientDb& store);
+    void NotifyCashPaid(CClientDb& store);
+    bool PaidRowStored(CClientDb& store);
     void Print();
     void RegisterPayKey();
 
@@ -37,4 +39,5 @@ private:
     double m_dAmountDue = 0;
     std::string m_strLastValid;
     bool m_bFiltering = false;
+    bool m_bNoticeAccepted = false;  // the front end took the 1004 notice
 };
