@@ -9,6 +9,8 @@
 #include "countertill/shortcut_dlg.h"
 #include "countertill/till_state.h"
 #include "hotkeys/hotkey_profile.h"
+#include "platform/app_profile.h"
+#include "platform/registry.h"
 #include "platform/ui/app.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/hotkey_ctrl.h"
@@ -141,7 +143,11 @@ TEST_F(ShortcutFixture, StoredValuesOutOfRangeFallBackAndAreWrittenBack) {
     for (const Case c : {Case{-1, -1, {9, 4}}, Case{0, 0, {9, 0}}, Case{113, 2, {113, 2}}, Case{999, 99, {9, 4}},
                          Case{-7, 16, {9, 4}}, Case{254, 15, {254, 15}}}) {
         SCOPED_TRACE(std::to_string(c.vk) + "/" + std::to_string(c.sk));
-        std::filesystem::remove_all(dir.path() / "registry");
+        // Through the registry, which drops the key's pending flush first: the
+        // folder removed behind it races the flush's temporary file.
+        (void)platform::reg::DeleteKey(platform::reg::Root::CurrentUser,
+                                       platform::AppProfile{kProfileModule, hotkeys::kProfileCompany}.SectionPath(
+                                           hotkeys::kHotKeySection));
         if (c.vk != -1) Store("vk1", c.vk);
         if (c.sk != -1) Store("sk1", c.sk);
         EXPECT_EQ(LoadShortcut(s, {9, 4}), c.read);
