@@ -95,6 +95,16 @@ void BM_PressToShowPayFormWarm(benchmark::State& state) {
 }
 BENCHMARK(BM_PressToShowPayFormWarm)->Unit(benchmark::kMillisecond);
 
+// A new order's cash dialog, shown and settled, ready for its press.
+void OpenCashDialog(PayDesk& desk, CQuickTillCashPayDlg& cash) {
+    desk.dlg->BuildOrder();
+    cash.SetAmountText(desk.dlg->totalText());
+    cash.SetOrderInsertHead(WriteOrderRowText(desk.dlg->order()->head));
+    cash.SetOrderRequest(desk.dlg->order()->orderJson);
+    cash.CreateModeless();
+    ui::PumpMessages();
+}
+
 // A cash payment through the dialog (order, notice, row, ticket), against the
 // two raw round trips it makes.
 void BM_CashPaymentThroughTheDialog(benchmark::State& state) {
@@ -103,13 +113,8 @@ void BM_CashPaymentThroughTheDialog(benchmark::State& state) {
     platform::reg::FlushKeys();  // the window's own settings, written when it opened
     const std::uint64_t syncs = benchsyncs::Syncs();
     for (auto _ : state) {
-        desk.dlg->BuildOrder();
         CQuickTillCashPayDlg cash(nullptr);
-        cash.SetAmountText(desk.dlg->totalText());
-        cash.SetOrderInsertHead(WriteOrderRowText(desk.dlg->order()->head));
-        cash.SetOrderRequest(desk.dlg->order()->orderJson);
-        cash.CreateModeless();
-        ui::PumpMessages();
+        OpenCashDialog(desk, cash);
         const auto start = Clock::now();
         cash.SendMessage(ui::WM_COMMAND, CQuickTillCashPayDlg::kPay, 0);
         ui::PumpMessagesUntil([&] { return !cash.busy(); }, std::chrono::seconds(30));
@@ -127,13 +132,8 @@ BENCHMARK(BM_CashPaymentThroughTheDialog)->Unit(benchmark::kMillisecond)->UseMan
 void BM_CashPressToTheOrderRequest(benchmark::State& state) {
     PayDesk desk;
     for (auto _ : state) {
-        desk.dlg->BuildOrder();
         CQuickTillCashPayDlg cash(nullptr);
-        cash.SetAmountText(desk.dlg->totalText());
-        cash.SetOrderInsertHead(WriteOrderRowText(desk.dlg->order()->head));
-        cash.SetOrderRequest(desk.dlg->order()->orderJson);
-        cash.CreateModeless();
-        ui::PumpMessages();
+        OpenCashDialog(desk, cash);
         const std::size_t before = desk.fe.requestCount();
         const auto start = Clock::now();
         cash.SendMessage(ui::WM_COMMAND, CQuickTillCashPayDlg::kPay, 0);
@@ -164,13 +164,8 @@ void BM_CpuWhileACashDialogWaits(benchmark::State& state) {
     desk.fe.script("1001", sim::Script{std::nullopt, {}, std::chrono::milliseconds(1000), 200, false, false, -1});
     double cpuMs = 0;
     for (auto _ : state) {
-        desk.dlg->BuildOrder();
         CQuickTillCashPayDlg cash(nullptr);
-        cash.SetAmountText(desk.dlg->totalText());
-        cash.SetOrderInsertHead(WriteOrderRowText(desk.dlg->order()->head));
-        cash.SetOrderRequest(desk.dlg->order()->orderJson);
-        cash.CreateModeless();
-        ui::PumpMessages();
+        OpenCashDialog(desk, cash);
         const std::clock_t before = std::clock();
         cash.SendMessage(ui::WM_COMMAND, CQuickTillCashPayDlg::kPay, 0);
         ui::PumpMessagesUntil([&] { return !cash.busy(); }, std::chrono::seconds(30));
