@@ -1,5 +1,10 @@
 #include "base/daily_log.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <functional>
 #include <thread>
 
@@ -77,6 +82,65 @@ TEST_F(DailyLog, LinesFollowTheFileAtThePathWhenItChangesBetweenLines) {
         EXPECT_EQ(lines(file), c.inFile) << c.name;
         EXPECT_EQ(lines(aside), c.aside) << c.name;
     }
+}
+
+// Other code closed the descriptor the log keeps (a double close), and the
+// number may have gone to another file: lines still go to the day's file and
+// the other file, and its descriptor, are left alone.
+TEST_F(DailyLog, LinesGoToTheDaysFileWhenItsDescriptorWasClosedElsewhere) {
+    namespace fs = std::filesystem;
+    const fs::path file = logFile("20140506"), other = dir_.path() / "other.txt";
+    const auto keptNumber = [&] {
+        for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+            std::error_code ec;
+            if (fs::read_symlink(fd.path(), ec) == file) return std::stoi(fd.path().filename().string());
+        }
+        return -1;
+    };
+    for (const bool reused : {true, false}) {
+        SCOPED_TRACE(reused ? "the number reused" : "the number closed");
+        fs::remove(file);
+        WriteLog("a", "first");
+        const int fd = keptNumber();
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::close(fd), 0);
+        if (reused) {
+            const int o = ::open(other.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            ASSERT_GE(o, 0);
+            if (o != fd) {
+                ASSERT_EQ(::dup2(o, fd), fd);
+                ::close(o);
+            }
+        }
+        WriteLog("b", "second");
+        EXPECT_EQ(lines(file), (std::vector<std::string>{"2014-05-06 09:08:07  a  first",
+                                                         "2014-05-06 09:08:07  b  second"}));
+        if (reused) {
+            EXPECT_EQ(fs::file_size(other), 0u);
+            EXPECT_EQ(::write(fd, "x", 1), 1) << "the other file's descriptor stays open";
+            EXPECT_EQ(::close(fd), 0);
+        }
+    }
+}
+
+// A line cut short by a full disk (here the process's file size limit) keeps
+// what was written, and the next line starts on a line of its own.
+TEST_F(DailyLog, ALineCutByAFullDiskIsNotGluedToTheNext) {
+    const std::filesystem::path file = logFile("20140506");
+    WriteLog("a", "first");
+    const auto size = std::filesystem::file_size(file);
+    rlimit was{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = was;
+    full.rlim_cur = rlim_t(size + 10);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+    WriteLog("b", "second");
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, oldSignal);
+    WriteLog("c", "third");
+    EXPECT_EQ(lines(file), (std::vector<std::string>{"2014-05-06 09:08:07  a  first", "2014-05-06",
+                                                     "2014-05-06 09:08:07  c  third"}));
 }
 
 TEST_F(DailyLog, WithoutTheLogFolderNothingIsWrittenAnywhere) {
