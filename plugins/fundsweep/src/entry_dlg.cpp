@@ -6,6 +6,7 @@
 #include "platform/event.h"
 #include "maindlg.h"
 #include "pages.h"
+#include "platform/ui/app.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/msgbox.h"
@@ -24,19 +25,24 @@ constexpr unsigned VK_TAB = 9, VK_RETURN = 13;
 // have ended (`work` uses the caller's locals). What either throws is dropped,
 // as RunOnUiThreadAndWait drops it.
 void RunOnUiThreadMeanwhile(const std::function<void()>& work, const std::function<void()>& meanwhile) {
-    // Shared: the UI thread may still be inside Set() when this one returns.
-    auto done = std::make_shared<platform::Event>(platform::Event::Reset::Manual, false);
-    ui::RunOnUiThread([&work, done] {
+    const auto quietly = [](const std::function<void()>& f) {
         try {
-            work();
+            f();
         } catch (...) {
         }
+    };
+    if (ui::IsUiThread()) {  // waiting here would hold the thread that runs `work`
+        quietly(meanwhile);
+        quietly(work);
+        return;
+    }
+    // Shared: the UI thread may still be inside Set() when this one returns.
+    auto done = std::make_shared<platform::Event>(platform::Event::Reset::Manual, false);
+    ui::RunOnUiThread([&work, quietly, done] {
+        quietly(work);
         done->Set();
     });
-    try {
-        meanwhile();
-    } catch (...) {
-    }
+    quietly(meanwhile);
     (void)done->Wait();
 }
 
