@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
     // Every variable changed later is there before any thread: a name added
     // while the network threads read the environment can move it under them.
     setenv("SIM_STUB_TXNCORE_HOLD_MS", "0", 1);
+    setenv("SUITE_REGISTRY_ROOT", "", 0);  // the folder's own, set below
     testkit::RenderOffscreen();
     ui::InitUi();
     ui::SetMessageBoxHook([](const ui::MessageBoxCall&) { return ui::IDOK; });
@@ -188,6 +189,7 @@ int main(int argc, char** argv) {
                                            shots.Shot(dlg, "quicktill_bankcard_paying");
                                        });
         setenv("SIM_STUB_TXNCORE_HOLD_MS", "0", 1);
+    setenv("SUITE_REGISTRY_ROOT", "", 0);  // the folder's own, set below
         // The stored-value frame: the card read (the footer below) and typed,
         // then its balance and points pages.
         for (int mode : {CPayparentdlg::kCardRead, CPayparentdlg::kCardTyped}) {
