@@ -23,6 +23,8 @@ namespace {
 // front end took the payment; then the outcome.
 constexpr std::uint32_t kMsgDone = WM_USER + 303, kMsgAccepted = WM_USER + 304, kMsgStored = WM_USER + 305;
 
+constexpr const char* kLeaveUnstored = "收款已通知,本地订单保存失败,退出后该订单在本地仍为未支付,确定退出吗?";
+
 }  // namespace
 
 ReceivedFilter FilterReceived(const std::string& text) {
@@ -196,6 +198,8 @@ void CQuickTillCashPayDlg::OnAccepted(const std::string& orderNo) {
 
 void CQuickTillCashPayDlg::OnJobDone(bool paid) {
     m_bBusy = false;
+    const bool leaving = m_bLeaving;
+    m_bLeaving = false;
     m_worker.Join();
     m_btnPay.EnableWindow(true);
     m_btnExit.EnableWindow(true);
@@ -210,12 +214,17 @@ void CQuickTillCashPayDlg::OnJobDone(bool paid) {
         }
         m_lblStatus.SetLabelText("交易失败!", "");
         Invalidate();
+        if (leaving && MessageBox(GetSafeHwnd(), kLeaveUnstored, kCaption, MB_OKCANCEL | MB_ICONWARNING) == IDOK) {
+            WriteLog("快速收银现金交易", ("退出时本地订单状态仍未保存为已支付,订单号为:" + m_strOrderNo).c_str());
+            Leave();
+        }
         return;
     }
     m_bPaid = true;
     if (!m_links[0]) OnAccepted(m_strOrderNo);
     SetFocus();
     PrintTicket(m_ticketGoods);  // once by itself; every later press prints it again
+    if (leaving) Leave();
 }
 
 void CQuickTillCashPayDlg::PrintTicket(const std::optional<std::string>& goods) {
@@ -231,8 +240,22 @@ void CQuickTillCashPayDlg::PrintTicket(const std::optional<std::string>& goods) 
     ShowTicketOutcome(printed, kError);
 }
 
+// The front end may hold a payment the store does not mark paid: leaving then
+// stores the row once more (never a second notice), and asks before leaving
+// it unpaid.
 void CQuickTillCashPayDlg::OnExit() {
-    if (m_bBusy) return;  // the worker's outcome comes first
+    if (m_bBusy || m_bLeft) return;  // the worker's outcome comes first
+    if (!m_bPaid && m_job && m_job->noticeAccepted()) {
+        m_bLeaving = true;
+        OnPayNow();
+        m_bLeaving = m_bBusy;
+        return;
+    }
+    Leave();
+}
+
+void CQuickTillCashPayDlg::Leave() {
+    m_bLeft = true;
     for (auto& link : m_links) link.reset();
     EndDialog(IDCANCEL);
 }

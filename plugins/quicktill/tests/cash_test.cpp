@@ -219,6 +219,64 @@ TEST_F(CashRoad, AnOrderRowRefusedAtItsMakingIsNoSuccessAndTheRetryStoresItPaid)
     EXPECT_EQ(core.Calls("do_briskodpos_printticket").size(), 1u);
 }
 
+// Leaving while the front end holds a payment the store does not mark paid
+// tries the row once more; still refused, it asks first. Staying keeps the
+// retry; leaving keeps the row as the store has it. Never a second notice.
+TEST_F(CashRoad, LeavingAnAcceptedPaymentTheStoreDoesNotHoldTriesTheRowOnceMoreAndAsksFirst) {
+    const struct {
+        const char* what;
+        int answer;    // to the question before leaving
+        bool refused;  // the paid row still, when leaving
+        std::size_t boxes;
+        bool left;
+        const char* row;
+        bool paid;  // at last: after staying, the fixture's own exit stores the row
+    } cases[] = {
+        {"stored on leaving", IDOK, false, 0, true, "4;", true},
+        {"refused, left unpaid", IDOK, true, 1, true, "1;", false},
+        {"refused, stayed", IDCANCEL, true, 1, false, "1;", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec("delete from orders; delete from ordergoods;");
+        Exec("create trigger refuse_paid before update of PayState on orders begin select raise(abort, 'held'); end;");
+        fe.clearRequests();
+        core.ClearCalls();
+        boxes.clear();
+        SetMessageBoxHook([&](const MessageBoxCall& b) {
+            boxes.push_back(b);
+            return c.answer;
+        });
+        std::string row, stayed;
+        bool visible = true;
+        std::size_t asked = 99;
+        const bool paid = Run({[&](CQuickTillCashPayDlg& dlg) { Press(dlg); },
+                               [&](CQuickTillCashPayDlg& dlg) {
+                                   if (!c.refused) Exec("drop trigger refuse_paid;");
+                                   dlg.SendMessage(WM_COMMAND, CQuickTillCashPayDlg::kExit, 0);
+                               },
+                               [&](CQuickTillCashPayDlg& dlg) {
+                                   visible = dlg.IsWindowVisible();
+                                   asked = boxes.size();
+                                   row = OrderRow("PayState");
+                                   stayed = State(dlg);
+                                   if (c.refused) Exec("drop trigger refuse_paid;");
+                               }});
+        EXPECT_EQ(visible, !c.left);
+        EXPECT_EQ(paid, c.paid);
+        EXPECT_EQ(row, c.row);
+        ASSERT_EQ(asked, c.boxes);
+        if (c.boxes) {
+            EXPECT_EQ(boxes[0].text, "收款已通知,本地订单保存失败,退出后该订单在本地仍为未支付,确定退出吗?");
+        }
+        if (!c.left) {
+            EXPECT_EQ(stayed, "立即付款|交易失败!|收款已通知,本地订单保存失败,请重试|enabled|no link");
+        }
+        EXPECT_EQ(Codes(), (std::vector<std::string>{"1001", "1004"}));
+        EXPECT_EQ(core.Calls("do_briskodpos_printticket").size(), c.paid ? 1u : 0u);
+    }
+}
+
 // A ticket press while the order's goods cannot be read prints nothing and
 // says so; the order is untouched and the next press prints the whole ticket.
 TEST_F(CashRoad, ATicketWhoseGoodsCannotBeReadIsNotPrintedAndTheNextPressPrintsIt) {

@@ -60,6 +60,7 @@ public:
     bool Run();
     const std::string& orderNo() const { return orderNo_; }
     bool orderCreated() const { return created_; }
+    bool noticeAccepted() const { return noticeAccepted_; }  // the front end holds the payment
 
 private:
     bool NotifyCashPaid();

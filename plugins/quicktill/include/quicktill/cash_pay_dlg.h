@@ -57,6 +57,7 @@ private:
     void OnReceivedChange();
     void OnPayNow();
     void OnExit();
+    void Leave();
     void OnOrderStored(const std::string& orderNo);
     void OnAccepted(const std::string& orderNo);
     void OnJobDone(bool paid);
@@ -67,6 +68,7 @@ private:
     std::string m_strAmount, m_strInsertHead, m_sOrderRequest, m_strOrderNo;
     std::optional<std::string> m_ticketGoods;  // the order's goods text, read once its rows are stored
     bool m_bBusy = false, m_bFiltering = false;
+    bool m_bLeaving = false, m_bLeft = false;  // the exit's last try of the paid row; ended
     int m_nTickets = 0;
     CUIButton m_btnPay, m_btnExit;
     platform::ui::Static m_lblDue, m_lblChange;
