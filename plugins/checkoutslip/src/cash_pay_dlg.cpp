@@ -24,6 +24,7 @@ constexpr int kPay = IDOK, kExit = IDCANCEL, kPrint = 1093, kReceived = 34510, k
               kStatus = 1103, kMessage = 1079;
 constexpr const char* kTag = "现金交易";
 constexpr const char* kPaidRowNotStored = "收款已通知,本地订单保存失败,请重试";
+constexpr const char* kLeaveUnstored = "收款已通知,本地订单保存失败,退出后该订单在本地仍为未支付,确定退出吗?";
 const hotkeys::ProfileKey kPayKey{"CashAccountvk", "CashAccountsk", 13, 0};
 const hotkeys::ProfileKey kPrintKey{"Reprintvk", "Reprintsk", 13, 0};
 
@@ -328,6 +329,16 @@ void CCashPayDlg::Print() {
 }
 
 void CCashPayDlg::OnCancel() {
+    // The front end may hold a payment the store does not mark paid: leaving
+    // stores the row once more (never a second notice), and asks before
+    // leaving it unpaid.
+    if (m_bNoticeAccepted && !Params().result.paid) {
+        Settle();
+        if (!Params().result.paid) {
+            if (MessageBox(0, kLeaveUnstored, kHintCaption, MB_OKCANCEL | MB_ICONWARNING) != IDOK) return;
+            WriteLog(kTag, ("退出时本地订单状态仍未保存为已支付,订单号为:" + m_strOrderNo).c_str());
+        }
+    }
     DestroyOrderLabels();
     m_nBusy = 0;
     TellForm(WM_PAYFORM_REFRESH);

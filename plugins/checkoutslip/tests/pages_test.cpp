@@ -1,5 +1,6 @@
 #include "form_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/background_requests.h"
@@ -377,6 +378,62 @@ TEST_F(UnstoredCash, APaidMarkTheStoreRefusesIsNoSuccessAndTheRetryStoresIt) {
 
 TEST_F(UnstoredCash, AnOrderRowTheStoreRefusedIsNoSuccessAndTheRetryStoresIt) {
     PayWhileRefused("create trigger refuse before insert on orders begin select raise(abort, 'held'); end;", "?");
+}
+
+// Leaving the page while the front end holds a payment the store does not
+// mark paid tries the row once more; still refused, it asks first. Staying
+// keeps the page; leaving keeps the row as the store has it. One notice.
+TEST_F(UnstoredCash, LeavingAnAcceptedPaymentTheStoreDoesNotHoldTriesTheRowOnceMoreAndAsksFirst) {
+    SetCounts({{"CashPay", "1"}});
+    stub->Script("do_briskodpos_printticket", 1);
+    const std::string question = "收款已通知,本地订单保存失败,退出后该订单在本地仍为未支付,确定退出吗?";
+    const struct {
+        const char* what;
+        int answer;    // to the question before leaving
+        bool refused;  // the paid mark still, when leaving
+        std::size_t boxes;
+        bool left;
+        const char* row;
+        bool paid;
+    } cases[] = {
+        {"stored on leaving", IDOK, false, 0, true, "4", true},
+        {"refused, left unpaid", IDOK, true, 1, true, "1", false},
+        {"refused, stayed", IDCANCEL, true, 1, false, "1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExecStore("create trigger refuse before update of PayState on orders begin select raise(abort, 'held'); end;");
+        fe->clearRequests();
+        stub->ClearCalls();
+        boxes.clear();
+        boxAnswer = [&](const MessageBoxCall&) { return c.answer; };
+        Params().result = {};
+        std::string orderNo, row;
+        bool left = false;
+        std::size_t asked = 99;
+        RunForm([&](CCertainPayDlg& f) {
+            auto* cash = static_cast<CCashPayDlg*>(f.PageOf(kPageCash));
+            cash->SendMessage(WM_COMMAND, IDOK, 0);
+            orderNo = CreatedOrderNo();
+            if (!c.refused) ExecStore("drop trigger refuse;");
+            cash->SendMessage(WM_COMMAND, IDCANCEL, 0);
+            left = f.endedByPage();
+            asked = std::size_t(std::count_if(boxes.begin(), boxes.end(),
+                                              [&](const MessageBoxCall& b) { return b.text == question; }));
+            row = OrderValue(orderNo, "PayState");
+            if (c.refused) ExecStore("drop trigger refuse;");
+        });
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(row, c.row);
+        EXPECT_EQ(asked, c.boxes);
+        std::vector<std::string> types;
+        for (const auto& r : fe->requests())
+            if (r.transType != "7018") types.push_back(r.transType);
+        EXPECT_EQ(types, (std::vector<std::string>{"1001", "1004"}));
+        EXPECT_EQ(stub->Calls("do_briskodpos_printticket").size(), c.paid ? 1u : 0u);
+        EXPECT_EQ(ReadPayResult(nullptr), c.paid);
+        WaitForBackgroundRequests();
+    }
 }
 
 // A ticket press while the order's goods cannot be read prints nothing and
