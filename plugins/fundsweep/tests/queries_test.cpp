@@ -68,6 +68,9 @@ TEST(FundPage, RepliesReadSafely) {
          R"j("UserData1":[1],"UserData2":{"OrderNo":"x"}})j", 0, "", 2},
         {"{\"ThisBatchTotal\":\"1\",\"UserData0\":{\"Operator\":\"\xB2\xD9\xD7\xF7\",\"TermNo\":null}}", 0, "", 1},
         {R"j({"ThisBatchTotal":"-3","UserData0":{}})j", 0, "", 0},
+        // Only the number as written is a row's; inside a row too the later name wins, escaped or not.
+        {R"j({"ThisBatchTotal":"2","UserData1":{"OrderNo":"b","OrderNo":"c","Am\u006funt":"3","Amount":"4",)j"
+         R"j("Prcod\u0065":"P"},"UserData01":{"OrderNo":"a"},"TotalNum":"1","TotalNum":"2"})j", 0, "2", 2},
         {R"j([{"ThisBatchTotal":"1"}])j", 0, "", 0},
     };
     for (const auto& c : cases) {

@@ -403,6 +403,21 @@ JsonReply::Value JsonReply::Value::Member(std::string_view name) const {
     return found;
 }
 
+void JsonReply::Value::eachMember(void (*visit)(void*, std::string_view, const Value&), void* context) const {
+    if (!IsObject()) return;
+    const std::vector<Node>& nodes = reply_->nodes_;
+    for (std::uint32_t key = at_ + 1; key < nodes[at_].next; key = nodes[key + 1].next) {
+        const Node& k = nodes[key];
+        std::string_view name = reply_->text_.substr(k.begin, k.end - k.begin);
+        if (k.escaped) {
+            reply_->scratch_.clear();
+            decodeString(name.data(), name.data() + name.size(), &reply_->scratch_);
+            name = reply_->scratch_;
+        }
+        visit(context, name, Value(reply_, key + 1));
+    }
+}
+
 std::size_t JsonReply::Value::Size() const {
     if (!reply_) return 0;
     const std::vector<Node>& nodes = reply_->nodes_;
@@ -413,17 +428,24 @@ std::size_t JsonReply::Value::Size() const {
         return count;
     }
     if (n.kind != Kind::Object) return 0;
-    // Names as the tree keys them: decoded, a repeated one once.
-    std::vector<std::string> names;
+    // Names as the tree keys them: decoded, a repeated one once. Views into the
+    // text; only escaped names are copied, all before any view of them is taken.
+    std::size_t escaped = 0;
+    for (std::uint32_t key = at_ + 1; key < n.next; key = nodes[key + 1].next) escaped += nodes[key].escaped;
+    std::vector<std::string> decoded;
+    decoded.reserve(escaped);
+    thread_local std::vector<std::string_view> names;
+    names.clear();
     for (std::uint32_t key = at_ + 1; key < n.next; key = nodes[key + 1].next) {
         const Node& k = nodes[key];
         const std::string_view raw = reply_->text_.substr(k.begin, k.end - k.begin);
         if (!k.escaped) {
-            names.emplace_back(raw);
+            names.push_back(raw);
             continue;
         }
-        names.emplace_back();
-        decodeString(raw.data(), raw.data() + raw.size(), &names.back());
+        decoded.emplace_back();
+        decodeString(raw.data(), raw.data() + raw.size(), &decoded.back());
+        names.push_back(decoded.back());
     }
     std::sort(names.begin(), names.end());
     return std::size_t(std::unique(names.begin(), names.end()) - names.begin());

@@ -56,6 +56,20 @@ TEST(JsonReply, MembersReadAsTheRulesReadThem) {
     EXPECT_FALSE(root.Member("RetCode").Member("x").Exists());  // no object
     EXPECT_FALSE(root.Member("none").Exists());
     EXPECT_EQ(root.Member("none").Text(), "");
+    // One pass sees every member in text order, twice given names both times.
+    std::string seen;
+    root.ForEachMember([&](std::string_view name, const JsonReply::Value& v) {
+        seen += std::string(name) + "=" + v.Text() + ";";
+    });
+    EXPECT_EQ(seen, "RetCode=00;TotalNum=25;row=;row=;");
+    ASSERT_TRUE(reply.Parse("{\"Pr\\u0069ce\":\"1\",\"n\":[1]}"));
+    seen.clear();
+    reply.Root().ForEachMember([&](std::string_view name, const JsonReply::Value& v) {
+        seen += std::string(name) + "=" + v.Text() + ";";
+    });
+    EXPECT_EQ(seen, "Price=1;n=;");
+    reply.Root().Member("n").ForEachMember([&](std::string_view, const JsonReply::Value&) { seen += "!"; });
+    EXPECT_EQ(seen, "Price=1;n=;");  // no object, no members
 
     ASSERT_TRUE(reply.Parse("{\"row\":{\"Gone\":null,\"Sub\":{\"x\":\"1\"}}}"));  // the list is reused
     EXPECT_TRUE(reply.Root().Member("row").Member("Gone").IsNull());

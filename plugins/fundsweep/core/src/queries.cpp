@@ -23,31 +23,16 @@ std::string Text(const Json::Value& v, const char* name) {
     return s == "null" || s == "(null)" ? std::string() : s;
 }
 
-// The same reading of a reply read in place.
-std::string Text(const JsonReply::Value& v, const char* name) {
-    std::string s = v.Member(name).Text();
-    return s == "null" || s == "(null)" ? std::string() : s;
-}
-
 const Json::Value& Member(const Json::Value& v, const std::string& name) {
     const Json::Value* item = v.isObject() ? v.find(name.data(), name.data() + name.size()) : nullptr;
     return item ? *item : Json::Value::nullSingleton();
-}
-
-JsonReply::Value Member(const JsonReply::Value& v, const std::string& name) {
-    return v.Member(name);
 }
 
 std::size_t Size(const Json::Value& v) {
     return v.size();
 }
 
-std::size_t Size(const JsonReply::Value& v) {
-    return v.Size();
-}
-
-template <typename Reply>
-PaymentPage ReadPage(const Reply& reply) {
+PaymentPage ReadPage(const Json::Value& reply) {
     PaymentPage page;
     page.pageCount = std::atoi(Text(reply, "pageCount").c_str());
     page.totalNum = Text(reply, "TotalNum");
@@ -59,9 +44,72 @@ PaymentPage ReadPage(const Reply& reply) {
     for (int i = 0; i < rows; ++i) {
         name.resize(8);
         name += std::to_string(i);
-        const auto& u = Member(reply, name);
+        const Json::Value& u = Member(reply, name);
         PaymentRow r{Text(u, "OrderNo"), Text(u, "TermNo"), Text(u, "Amount"), Text(u, "Time"),
                      Text(u, "AccType"), Text(u, "Prcode"), Text(u, "Operator")};
+        if (r.prcode.empty()) r.prcode = "未划付";
+        page.sum += std::atof(r.amount.c_str());
+        page.rows.push_back(std::move(r));
+    }
+    return page;
+}
+
+std::string Text(const JsonReply::Value& v) {
+    std::string s = v.Text();
+    return s == "null" || s == "(null)" ? std::string() : s;
+}
+
+// The row number of "UserData<n>" as std::to_string writes it; -1 for another name.
+long RowNumber(std::string_view name) {
+    constexpr std::string_view kRow = "UserData";
+    if (name.size() <= kRow.size() || name.size() > kRow.size() + 9 || name.compare(0, kRow.size(), kRow) != 0)
+        return -1;
+    const std::string_view digits = name.substr(kRow.size());
+    if (digits.size() > 1 && digits[0] == '0') return -1;
+    long n = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+// What ReadPage reads of the tree, read in place in one pass over each object's
+// members rather than one per name; the later of a name given twice wins.
+PaymentPage ReadPageInPlace(const JsonReply::Value& reply) {
+    PaymentPage page;
+    JsonReply::Value pageCount, totalNum, batchTotal;
+    // Rows are never more than the members: a row's slot is kept only below that.
+    const std::size_t members = reply.IsObject() ? reply.Size() : 0;
+    std::vector<JsonReply::Value> found(members);
+    reply.ForEachMember([&](std::string_view name, const JsonReply::Value& v) {
+        if (name == "pageCount") pageCount = v;
+        if (name == "TotalNum") totalNum = v;
+        if (name == "ThisBatchTotal") batchTotal = v;
+        const long n = RowNumber(name);
+        if (n >= 0 && std::size_t(n) < members) found[std::size_t(n)] = v;
+    });
+    page.pageCount = std::atoi(Text(pageCount).c_str());
+    page.totalNum = Text(totalNum);
+    const int batch = std::atoi(Text(batchTotal).c_str());
+    const std::size_t rows = batch > 0 ? std::min(std::size_t(batch), members) : 0;
+    found.resize(rows);
+    page.rows.reserve(rows);
+    for (const JsonReply::Value& u : found) {
+        PaymentRow r;
+        std::string* const fields[] = {&r.orderNo, &r.termNo,  &r.amount,      &r.time,
+                                       &r.accType, &r.prcode, &r.operatorName};
+        JsonReply::Value values[7];
+        u.ForEachMember([&](std::string_view name, const JsonReply::Value& v) {
+            static constexpr std::string_view kNames[] = {"OrderNo", "TermNo", "Amount", "Time",
+                                                          "AccType", "Prcode", "Operator"};
+            for (int k = 0; k < 7; ++k)
+                if (name == kNames[k]) {
+                    values[k] = v;
+                    break;
+                }
+        });
+        for (int k = 0; k < 7; ++k) *fields[k] = Text(values[k]);
         if (r.prcode.empty()) r.prcode = "未划付";
         page.sum += std::atof(r.amount.c_str());
         page.rows.push_back(std::move(r));
@@ -79,7 +127,7 @@ PaymentPage ReadPaymentPage(const Json::Value& reply) {
 }
 
 PaymentPage ReadPaymentPage(const JsonReply::Value& reply) {
-    return ReadPage(reply);
+    return ReadPageInPlace(reply);
 }
 
 int QueryPayments7016(const PaymentQuery& q, PaymentPage& out, std::string& error) {

@@ -16,6 +16,7 @@ class JsonReply {
 public:
     class Value {
     public:
+        Value() = default;  // a value that does not exist
         bool Exists() const { return reply_ != nullptr; }
         bool IsNull() const;
         bool IsObject() const;
@@ -28,10 +29,19 @@ public:
         // What JsonValueText gives for the same value in the tree: strings decoded,
         // numbers and booleans in their text form, empty for anything else.
         std::string Text() const;
+        // Calls visit(name, value) for each member of an object in text order, a
+        // name given twice both times (the later one is what Member reads); an
+        // escaped name is given decoded, its view valid until the next member.
+        // Reads all of them in one pass where Member would pass once per name.
+        template <class Visit>
+        void ForEachMember(Visit&& visit) const {
+            eachMember([](void* v, std::string_view name, const Value& value) { (*static_cast<Visit*>(v))(name, value); },
+                       &visit);
+        }
 
     private:
         friend class JsonReply;
-        Value() = default;
+        void eachMember(void (*visit)(void*, std::string_view, const Value&), void* context) const;
         Value(const JsonReply* reply, std::uint32_t at) : reply_(reply), at_(at) {}
         const JsonReply* reply_ = nullptr;
         std::uint32_t at_ = 0;
