@@ -108,6 +108,8 @@ void CFundsweepskfkcxdlg::EmptyList() {
 }
 
 void CFundsweepskfkcxdlg::OnQuery() {
+    // Woken now, the worker is up by the time the form is read (Enter has no press).
+    main_->PrimeWorker();
     filter_.isduty = history_.GetCheck() == ui::BST_CHECKED ? "1" : "0";
     filter_.orderNo = orderNo_.GetWindowText();
     const CalendarDate from = start_.GetTime(), to = end_.GetTime();
