@@ -78,6 +78,51 @@ void SetAndPack0200(benchmark::State& state) {
 }
 BENCHMARK(SetAndPack0200);
 
+// What the control's recharge request from a bank card builds (its 0200 with
+// the fields it sets, at their usual lengths): the record cleared whole, the
+// type written in place, the fields, a pack with the MAC's placeholder for the
+// terminal to MAC, then the MAC and the pack that goes out. Field 62 is the
+// member block of a card with only a second track: 63 bytes, then each
+// track's length byte and track, then 56 zeros.
+void BuildAndPackAsTheControl0200(benchmark::State& state) {
+    CISO8583_NEW c;
+    static IsoTableMessage m;
+    std::uint8_t out[2048];
+    const std::string track2 = "6222021234567890123=49121010000000000";
+    std::string member(63, '\0');
+    member.replace(0, 15, "123456789012345");
+    member.replace(15, 8, "T1234567");
+    member.replace(23, 2, "02");
+    member.replace(38, 5, "01021");
+    member.replace(43, 19, track2.substr(0, 19));
+    member += '\0';
+    member += char(track2.size());
+    member += track2;
+    member += '\0';
+    member += std::string(56, '0');
+    const Field fields[] = {
+        {2, "622202*********0123"}, {3, "700000"}, {4, "000000012345"}, {11, "000123"}, {22, "021"},
+        {25, "00"}, {26, "06"}, {35, track2.c_str()}, {36, kRequest[9].v /* the third track above */}, {41, "T1234567"},
+        {42, "123456789012345"}, {46, "111"}, {49, "156"}, {52, "\x11\x22\x33\x44\x55\x66\x77\x88"},
+        {53, "2600000000000000"}, {60, "6700000100050"}, {62, member.c_str()},
+        {63, "\x88\x77\x66\x55\x44\x33\x22\x11"}, {64, "00000000"},
+    };
+    int lengths[std::size(fields)];
+    for (std::size_t i = 0; i < std::size(fields); ++i)
+        lengths[i] = fields[i].n == 62 ? int(member.size()) : int(std::strlen(fields[i].v));
+    for (auto _ : state) {
+        std::memset(&m, 0, sizeof m);
+        c.ClearFields(m);
+        std::memcpy(m.msgType, "0200", 5);
+        for (std::size_t i = 0; i < std::size(fields); ++i) (void)c.SetField(m, fields[i].n, fields[i].v, lengths[i]);
+        benchmark::DoNotOptimize(c.Pack(out, sizeof out, m));
+        (void)c.SetField(m, 64, "1A2B3C4D", 8);
+        benchmark::DoNotOptimize(c.Pack(out, sizeof out, m));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BuildAndPackAsTheControl0200);
+
 void Unpack0210(benchmark::State& state) {
     CISO8583_NEW c;
     static IsoTableMessage m, r;
