@@ -38,6 +38,11 @@ void DispatchKeyPress(Window::Impl* impl, QKeyEvent* e, const std::function<void
 void DispatchMouse(Window::Impl* impl, std::uint32_t id, QMouseEvent* e, const std::function<void()>& base);
 void DispatchEnter(Window::Impl* impl, const std::function<void()>& base);
 void DispatchLeave(Window::Impl* impl, const std::function<void()>& base);
+// A modal start or end (WindowBlocked, WindowUnblocked) at a window's widget:
+// on to the toolkit's own widgets inside it, the layer's passed through.
+void ForwardModalChange(QWidget* w, QEvent* e);
+// The host widgets alive (UI thread), for ForwardModalChange.
+void NoteHost(const QWidget* w, bool alive);
 // The system menu (window_frame.cpp): Alt+Space (true: taken), a right click
 // on a captionless top-level window, and the default of WM_SYSCOMMAND.
 bool OpenSystemMenuForKey(Window::Impl* impl, QKeyEvent* e);
@@ -71,7 +76,9 @@ public:
     template <class... A>
     explicit Host(Window::Impl* impl, A&&... a) : Base(std::forward<A>(a)...), HostBase(impl) {
         this->setMouseTracking(true);
+        NoteHost(this, true);
     }
+    ~Host() override { NoteHost(this, false); }
 
     // Lets a base's handler run from outside (a Default() of the window).
     void BasePaint(QPaintEvent* e) { Base::paintEvent(e); }
@@ -89,6 +96,16 @@ protected:
         return WindowAccess::Dispatch(impl_, m, std::move(def));
     }
 
+    bool event(QEvent* e) override {
+        // The toolkit sends a modal start and end to every widget of each
+        // window it blocks, through its whole event path; the layer's widgets
+        // do nothing with it, so only the toolkit's own widgets get it.
+        if (e->type() == QEvent::WindowBlocked || e->type() == QEvent::WindowUnblocked) {
+            ForwardModalChange(this, e);
+            return true;
+        }
+        return Base::event(e);
+    }
     void paintEvent(QPaintEvent* e) override {
         if (!impl_) return Base::paintEvent(e);
         RunPaint(impl_, e, [this, e] { Base::paintEvent(e); });

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <unordered_set>
 
 #include "host.h"
 #include "platform/ui/app.h"
@@ -121,6 +122,38 @@ unsigned VirtualKey(int k) {
             return 0x2E;
         default:
             return 0;
+    }
+}
+
+namespace {
+std::unordered_set<const QWidget*>& Hosts() {
+    // Kept to the end: widgets may go after the statics do.
+    static auto* hosts = new std::unordered_set<const QWidget*>;
+    return *hosts;
+}
+}  // namespace
+
+void NoteHost(const QWidget* w, bool alive) {
+    if (alive)
+        Hosts().insert(w);
+    else
+        Hosts().erase(w);
+}
+
+void ForwardModalChange(QWidget* w, QEvent* e) {
+    // As the toolkit's widget does it: child windows are told by the toolkit
+    // itself, and the modal widget is not told of its own modality.
+    // By index, as there: a widget told may change the list.
+    QWidget* modal = QApplication::activeModalWidget();
+    for (int i = 0; i < w->children().size(); ++i) {
+        QObject* o = w->children().at(i);
+        if (!o->isWidgetType() || o == modal) continue;
+        auto* child = static_cast<QWidget*>(o);
+        if (child->isWindow()) continue;
+        if (Hosts().count(child))
+            ForwardModalChange(child, e);
+        else
+            QCoreApplication::sendEvent(child, e);
     }
 }
 

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+#include <QWindow>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -127,6 +133,88 @@ TEST(ModalDialog, HidingItKeepsItsRunUntilEndDialog) {
     });
     EXPECT_EQ(dlg.DoModal(), ui::IDOK);
     EXPECT_TRUE(runningWhileHidden) << "the hidden dialog's run went on";
+}
+
+// Counts the presses and keys that reach it.
+class Counting : public ui::Window {
+public:
+    int presses = 0, keys = 0;
+
+protected:
+    ui::LResult WindowProc(const ui::Message& m) override {
+        if (m.id == ui::WM_LBUTTONDOWN) ++presses;
+        if (m.id == ui::WM_KEYDOWN) ++keys;
+        return ui::Window::WindowProc(m);
+    }
+};
+
+// Counts the modal starts and ends a toolkit widget is told of.
+class ModalChanges : public QObject {
+public:
+    int blocked = 0, unblocked = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::WindowBlocked) ++blocked;
+        if (e->type() == QEvent::WindowUnblocked) ++unblocked;
+        return false;
+    }
+};
+
+// A click and a key as the display delivers them: to the toolkit's window.
+void ClickAndType(QWindow* w) {
+    const QPointF at(20, 20);
+    QMouseEvent press(QEvent::MouseButtonPress, at, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &release);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(w, &down);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(w, &up);
+}
+
+TEST(ModalDialog, ThePageUnderItTakesNoInputAndItsToolkitWidgetsAreTold) {
+    ui::InitUi();
+    Counting page;
+    ASSERT_TRUE(page.Create("page under", ui::WS_POPUP, {100, 100, 500, 400}, nullptr));
+    page.ShowWindow(ui::SW_SHOW);
+    QWidget* top = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowTitle() == QStringLiteral("page under")) top = w;
+    ASSERT_TRUE(top && top->windowHandle());
+    // A widget of the toolkit's own inside the page (as a web view has).
+    auto* own = new QWidget(top);
+    own->setGeometry(200, 200, 50, 50);
+    own->show();
+    ModalChanges told;
+    own->installEventFilter(&told);
+    ui::PumpMessages();
+
+    ui::Dialog dlg(&page);
+    dlg.SetTemplate("modal", ui::WS_POPUP | ui::WS_CAPTION, {200, 100});
+    int pressesWhileUp = -1, keysWhileUp = -1, blockedWhileUp = -1;
+    ui::RunOnUiThread([&] {
+        ClickAndType(top->windowHandle());
+        ui::PumpMessages();
+        pressesWhileUp = page.presses;
+        keysWhileUp = page.keys;
+        blockedWhileUp = told.blocked;
+        dlg.EndDialog(ui::IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), ui::IDOK);
+    EXPECT_EQ(pressesWhileUp, 0) << "a click reached the page under the modal dialog";
+    EXPECT_EQ(keysWhileUp, 0) << "a key reached the page under the modal dialog";
+    EXPECT_EQ(blockedWhileUp, 1);
+    EXPECT_EQ(told.unblocked, 1);
+    // The same input reaches the page once the dialog has ended.
+    ClickAndType(top->windowHandle());
+    ui::PumpMessages();
+    EXPECT_EQ(page.presses, 1);
+    EXPECT_EQ(page.keys, 1);
+    delete own;
 }
 
 // An owned window gets a taskbar button only as an application window; a tool
