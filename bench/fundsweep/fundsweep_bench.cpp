@@ -201,6 +201,23 @@ void BM_NextToPopup(benchmark::State& state) {
 }
 BENCHMARK(BM_NextToPopup)->Unit(benchmark::kMillisecond)->UseManualTime();
 
+// The pay-info pop-up, made hidden beforehand as a press makes it, shown
+// modal over the fund window and closed: what follows the fee's answer on
+// the UI thread, without the exchange.
+void BM_PopupShownAndClosed(benchmark::State& state) {
+    Folder f;
+    Shown s;
+    CFundsweepskfkdlg1& pop = *s.main->Popup();
+    for (auto _ : state) {
+        state.PauseTiming();
+        (void)pop.CreateHidden();
+        state.ResumeTiming();
+        pop.PostMessage(ui::WM_COMMAND, CFundsweepskfkdlg1::kBack);
+        (void)pop.DoModal();
+    }
+}
+BENCHMARK(BM_PopupShownAndClosed)->Unit(benchmark::kMicrosecond);
+
 // A whole 10.00 collection: fee, pop-up confirmed, order, card dialog paid
 // through the stand-in core, the orders row, the result page and its detail
 // query. The dialog's pauses are 0; the answering loop adds up to 50 µs per step.
