@@ -41,9 +41,8 @@ std::string cut(std::string s, std::size_t width) {
 }
 
 std::string lookupCut(const char* name, std::size_t fieldSize) {
-    std::string buffer(fieldSize, '\0');
-    LookupNamedValue(name, buffer.data(), buffer.size());
-    buffer.resize(std::strlen(buffer.c_str()));
+    char buffer[256] = {};
+    LookupNamedValue(name, buffer, std::min(fieldSize, sizeof buffer));
     return buffer;
 }
 
@@ -117,6 +116,14 @@ void appendQuoted(std::string& out, std::string_view s) {
     out += '"';
 }
 
+// A stable sort of the few members of a request, without the temporary
+// buffer std::stable_sort asks for on every call.
+template <class It, class Less>
+void sortFew(It begin, It end, Less less) {
+    for (It i = begin; i != end; ++i)
+        for (It j = i; j != begin && less(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
+}
+
 class CompactBody {
 public:
     void clear() {
@@ -134,8 +141,7 @@ public:
         put({name, from == to ? Kind::Null : Kind::Object, {}, from, to});
     }
     void write(std::string& out) {
-        std::stable_sort(members_.begin(), members_.end(),
-                         [](const Member& a, const Member& b) { return a.name < b.name; });
+        sortFew(members_.begin(), members_.end(), [](const Member& a, const Member& b) { return a.name < b.name; });
         out += '{';
         for (std::size_t i = 0; i < members_.size(); ++i) {
             const Member& m = members_[i];
@@ -169,7 +175,7 @@ private:
     void writeObject(std::string& out, std::size_t from, std::size_t to) {
         const auto begin = fields_.begin() + static_cast<std::ptrdiff_t>(from);
         const auto end = fields_.begin() + static_cast<std::ptrdiff_t>(to);
-        std::stable_sort(begin, end, [](const RequestField* a, const RequestField* b) { return a->name < b->name; });
+        sortFew(begin, end, [](const RequestField* a, const RequestField* b) { return a->name < b->name; });
         out += '{';
         bool first = true;
         for (auto it = begin; it != end; ++it) {
@@ -253,6 +259,7 @@ void CServerRequest::fillHead(const std::string& transType, const std::string& s
         hard = cut(g_pubdata->m_strHardVer, 29);
     }
     fields_.clear();
+    fields_.reserve(16);  // the head and a request's own fields without regrowing
     fields_.push_back({1, "TransType", transType});
     fields_.push_back({1, "SerialNo", serialNo});
     fields_.push_back({1, "DataTime", cut(dataTime(), 30)});
@@ -300,7 +307,7 @@ void CServerRequest::TraceText(const std::string& text) const {
     if (DebugOutputEnabled()) DebugOutLine(text);
 }
 
-std::string CServerRequest::composeBody(Form form) {
+const std::string& CServerRequest::composeBody(Form form) {
     thread_local CompactBody body;  // its lists keep their storage from message to message
     body.clear();
     if (form == Form::Flat) {
@@ -332,7 +339,10 @@ std::string CServerRequest::composeBody(Form form) {
 }
 
 int CServerRequest::CheckReplyCode(const std::string& rawReply, char* message) {
-    const std::string text = withoutQuotes(rawReply);
+    return checkUnquoted(withoutQuotes(rawReply), message);
+}
+
+int CServerRequest::checkUnquoted(const std::string& text, char* message) const {
     std::string code;
     const auto at = text.find("RetCode");
     if (at != std::string::npos && at + 8 <= text.size()) {
@@ -341,7 +351,7 @@ int CServerRequest::CheckReplyCode(const std::string& rawReply, char* message) {
         if (comma != std::string::npos) code = head.substr(0, comma);
     }
     const int result = code == "00" ? 0 : 1;
-    TraceText("最终返回结果代码:" + std::to_string(result));
+    if (DebugOutputEnabled()) TraceText("最终返回结果代码:" + std::to_string(result));
 
     std::size_t start = std::string::npos;
     if (const auto s = text.find("sResMsg"); s != std::string::npos)
@@ -393,13 +403,13 @@ int CServerRequest::exchange(Form form, char* message) {
     replied_ = false;
     keptReply_.clear();
     forgetReply();  // a failed send leaves nothing of an earlier reply to read
-    const std::string body = composeBody(form);
+    const std::string& body = composeBody(form);
     std::string posted;
     char error[kHttpErrorTextSize] = {};
     const RequestTransport transport = g_transport.load();
     (transport ? transport : &HttpPostJson)(url_, body, posted, error, kPostTimeoutSeconds);
-    const std::string sent(body.c_str());
-    if (posted.size() <= sent.size()) {
+    const std::size_t sent = std::strlen(body.c_str());
+    if (posted.size() <= sent) {
         if (form == Form::Plain) WriteLog(noConnectionText());
         TraceText(noConnectionText());
         TraceText(error);
@@ -409,7 +419,7 @@ int CServerRequest::exchange(Form form, char* message) {
             copyCut(message, kRequestMessageSize, noConnectionText());
         return -1;
     }
-    rawReply_.assign(posted, sent.size(), kReplyMax);
+    rawReply_.assign(posted, sent, kReplyMax);
     const std::string& raw = rawReply_;
     viewRead_ = view_.Parse(raw);
     if (!viewRead_) TraceText("解包!");
@@ -440,9 +450,10 @@ int CServerRequest::exchange(Form form, char* message) {
 
     char found[kRequestMessageSize] = {};
     int result;
+    // The text checks read the reply as kept, its quotes already gone.
     if (code == "00") {
         result = 0;
-        (void)CheckReplyCode(raw, found);
+        (void)checkUnquoted(keptReply_, found);
     } else if (const auto u = code.find('_'); u != std::string::npos) {
         result = code.substr(u + 1, 10) == "00" ? 0 : 1;
     } else {
@@ -450,7 +461,7 @@ int CServerRequest::exchange(Form form, char* message) {
     }
     if (result != 0 && (form == Form::WithItems || bufferEmpty(message))) {
         TraceText("two par");
-        result = CheckReplyCode(raw, found);
+        result = checkUnquoted(keptReply_, found);
         TraceText(found);
     }
     if (bufferEmpty(message) && found[0]) copyCut(message, kRequestMessageSize, found);

@@ -121,7 +121,8 @@ private:
     enum class Form { Plain, KeepLock, WithItems, Flat };
     int send(Form form, char* message);
     int exchange(Form form, char* message);
-    std::string composeBody(Form form);
+    const std::string& composeBody(Form form);  // the request's text, kept in requestText_
+    int checkUnquoted(const std::string& text, char* message) const;
     void fillHead(const std::string& transType, const std::string& serialNo, bool wholeHead);
     void releaseHold();
     void forgetReply();
