@@ -152,6 +152,25 @@ void CUICListCtrl::SetPendingValue(const std::string& key, const std::string& va
 }
 
 void CUICListCtrl::AddRow(int tag, bool checkable) {
+    addRow(pending_, tag, checkable);
+    pending_.clear();
+}
+
+void CUICListCtrl::AddRows(const std::vector<std::vector<ListCell>>& rows, int tag, bool checkable) {
+    const bool redraw = redrawOnInsert_;
+    redrawOnInsert_ = false;
+    shownRows_.reserve(shownRows_.size() + rows.size());
+    fullRows_.reserve(fullRows_.size() + rows.size());
+    items_.reserve(items_.size() + rows.size());
+    for (const std::vector<ListCell>& cells : rows) addRow(cells, tag, checkable);
+    redrawOnInsert_ = redraw;
+    if (redraw && !rows.empty()) {
+        Invalidate(true);
+        UpdateScrollBar();
+    }
+}
+
+void CUICListCtrl::addRow(const std::vector<ListCell>& cells, int tag, bool checkable) {
     if (tag >= 0 && shownRows_.size() == 1 && shownRows_[0].tag == -1) {
         items_.clear();
         shownRows_.clear();
@@ -161,13 +180,12 @@ void CUICListCtrl::AddRow(int tag, bool checkable) {
     ListRowRecord row;
     row.cells.reserve(columns_.size());
     for (const ListColumnRecord& c : columns_)
-        if (const ListCell* cell = FindCell(pending_, c.key)) row.cells.push_back(*cell);
+        if (const ListCell* cell = FindCell(cells, c.key)) row.cells.push_back(*cell);
     row.checkable = checkable;
     row.tag = tag;
     fullRows_.push_back(row);
     shownRows_.push_back(std::move(row));
-    if (rowLimit_ == 0 || int(shownRows_.size()) < rowLimit_) InsertRowItems(pending_);
-    pending_.clear();
+    if (rowLimit_ == 0 || int(shownRows_.size()) < rowLimit_) InsertRowItems(cells);
 }
 
 void CUICListCtrl::InsertRowItems(const std::vector<ListCell>& cells) {

@@ -45,17 +45,18 @@ struct PagedList : ::testing::Test {
     void TearDown() override { ui::SetResourceBase({}); }
 
     // The payout page's columns: row number, name, status, buttons.
-    void Columns() {
-        list.SetHeaderHeight(45);
-        list.SetRowHeight(25);
-        list.SetColors(8008, 8008, 8006);
-        list.SetRowCondition("Status", "0", 0);
-        list.AddColumn("Name", "收款人", 120, kListText, true, true);
-        list.AddColumn("Status", "状态", 80, kListText, true, false);
-        list.AddColumn("Hidden", "隐藏", 80, kListText, false, false);
-        list.AddColumn("Ops", "操作", 200, kListButtons, true, false);
-        list.AddValueText("Status", "0", "未付款");
-        list.AddValueText("Status", "1", "已受理");
+    void Columns() { ColumnsOf(list); }
+    static void ColumnsOf(CUICListCtrl& l) {
+        l.SetHeaderHeight(45);
+        l.SetRowHeight(25);
+        l.SetColors(8008, 8008, 8006);
+        l.SetRowCondition("Status", "0", 0);
+        l.AddColumn("Name", "收款人", 120, kListText, true, true);
+        l.AddColumn("Status", "状态", 80, kListText, true, false);
+        l.AddColumn("Hidden", "隐藏", 80, kListText, false, false);
+        l.AddColumn("Ops", "操作", 200, kListButtons, true, false);
+        l.AddValueText("Status", "0", "未付款");
+        l.AddValueText("Status", "1", "已受理");
     }
     void Row(const std::string& name, const std::string& status, const std::string& ops = "编辑/汇款/删除") {
         list.SetPendingValue("ORDERXH", std::to_string(list.GetRowCount() + 1));
@@ -118,6 +119,38 @@ TEST_F(PagedList, PendingCellsFollowTheColumnsAndTheDisplayMap) {
     EXPECT_EQ(list.GetListColumnCount(), 1);
     EXPECT_EQ(list.GetVisibleColumnKey(0), "ORDERXH");
     EXPECT_EQ(list.GetVisibleColumnKey(5), "NULL");
+}
+
+TEST_F(PagedList, RowsAddedAtOnceAreTheRowsAddedOneByOne) {
+    // Cells in any order, one row with a cell of no column and one without a status.
+    const std::vector<std::vector<ListCell>> rows = {
+        {{"Status", "1"}, {"Name", "甲"}, {"ORDERXH", "1"}, {"Ops", "编辑"}},
+        {{"ORDERXH", "2"}, {"Name", "乙"}, {"Nowhere", "x"}, {"Status", "0"}},
+        {{"ORDERXH", "3"}, {"Name", "丙"}},
+    };
+    Columns();
+    list.ApplyColumns();
+    for (const auto& cells : rows) {
+        for (const ListCell& c : cells) list.SetPendingValue(c.key, c.value);
+        list.AddRow(0, true);
+    }
+    CUICListCtrl batch;
+    ASSERT_TRUE(batch.Create(&page, {10, 10, 610, 390}, 8007));
+    ColumnsOf(batch);
+    batch.ApplyColumns();
+    batch.AddRows(rows, 0, true);  // the placeholder goes as with the first AddRow
+    ASSERT_EQ(batch.GetRowCount(), 3);
+    ASSERT_EQ(batch.GetItemCount(), list.GetItemCount());
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(batch.GetRowTag(r), 0);
+        EXPECT_EQ(batch.ShownRows()[r].cells.size(), list.ShownRows()[r].cells.size()) << r;
+        EXPECT_EQ(batch.AllRows()[r].cells.size(), list.AllRows()[r].cells.size()) << r;
+        for (int c = 0; c < batch.GetListColumnCount(); ++c)
+            EXPECT_EQ(batch.GetItemText(r, c), list.GetItemText(r, c)) << r << "," << c;
+        for (const char* key : {"ORDERXH", "Name", "Status", "Ops", "Nowhere"})
+            EXPECT_EQ(batch.GetItemValue(r, key), list.GetItemValue(r, key)) << r << "," << key;
+    }
+    EXPECT_EQ(batch.GetItemText(0, 2), "已受理");
 }
 
 TEST_F(PagedList, PageTextCountsDeletedRows) {

@@ -202,6 +202,9 @@ public:
     // ---- rows ----
     void SetPendingValue(const std::string& key, const std::string& value);
     void AddRow(int tag, bool checkable);
+    // Rows added at once, each of its cells (a key once per row) as AddRow takes
+    // the pending ones; a redraw, when on, once for them all.
+    void AddRows(const std::vector<std::vector<ListCell>>& rows, int tag, bool checkable);
     bool DeleteAllRows();
     int DeleteRow(int n);
     int GetRowCount() const;
@@ -278,6 +281,7 @@ private:
     };
     void InsertHeaderColumn(int position, const std::string& title, int alignment, int width);
     void InsertRowItems(const std::vector<ListCell>& cells);
+    void addRow(const std::vector<ListCell>& cells, int tag, bool checkable);
     void DrawItem(platform::ui::Dc& dc, int item, unsigned state);
     void DrawButtonCell(platform::ui::Dc& dc, const platform::ui::Rect& cell, int state, const std::string& text,
                         bool firstDisabled = false);
