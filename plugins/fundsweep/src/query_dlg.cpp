@@ -151,19 +151,21 @@ void CFundsweepskfkcxdlg::QueryPage() {
         m_nPageCount = page.pageCount;
         const std::string label = fund::PageLabelText(m_nCurPage, m_nPageCount, m_nPageSize, page.totalNum);
         ShowPageLabel(label);
-        list_.SetRedrawOnInsert(false);
+        // The page's texts move into the rows, set at once.
+        std::vector<std::vector<ListCell>> rows;
+        rows.reserve(page.rows.size());
         int n = 0;
-        for (const fund::PaymentRow& r : page.rows) {
-            list_.SetPendingValue("ORDERXH", std::to_string(++n));
-            list_.SetPendingValue("OrderNo", r.orderNo);
-            list_.SetPendingValue("operator", r.OperatorColumn());
-            list_.SetPendingValue("Time", r.time);
-            list_.SetPendingValue("Amount", r.amount);
-            list_.SetPendingValue("Prcode", r.prcode);
-            list_.SetPendingValue("AccType", r.accType);
-            list_.SetPendingValue("OPBUTTON", "明细");
-            list_.AddRow(0, false);
-        }
+        for (fund::PaymentRow& r : page.rows)
+            rows.push_back({{"ORDERXH", std::to_string(++n)},
+                            {"OrderNo", std::move(r.orderNo)},
+                            {"operator", r.OperatorColumn()},
+                            {"Time", std::move(r.time)},
+                            {"Amount", std::move(r.amount)},
+                            {"Prcode", std::move(r.prcode)},
+                            {"AccType", std::move(r.accType)},
+                            {"OPBUTTON", "明细"}});
+        list_.SetRedrawOnInsert(false);
+        list_.AddRows(rows, 0, false);
         list_.SetRedrawOnInsert(true);
         list_.Invalidate(true);
         UpdatePager(true);
