@@ -93,6 +93,8 @@ void StoreNewOrderRows(CClientDb& store, const clientdb::OfflineOrderHead& head,
 }
 
 bool CashJob::Run() {
+    // The attempt's diagnostic rows are stored after its own commits.
+    const BugInfoHold rowsAfterThePayment;
     WriteLog(kTag, "线程启动");
     if (!created_) {
         static constexpr OrderCreateTexts kTexts{kTag, "ct0", "正在生成订单,请稍候....",
@@ -125,8 +127,12 @@ bool CashJob::StorePaidRow() {
         // The order's rows may have been refused when it was made; without its
         // row the paid mark would change nothing and still report done. Stored
         // again only when the store says it has none: never a second row.
-        if (row() == 0) StoreNewOrderRows(store, order_.head, orderNo_);
-        stored = row() == 1 && store.SetOrderPaidByCash(orderNo_) == 0;
+        int had = row();
+        if (had == 0) {
+            StoreNewOrderRows(store, order_.head, orderNo_);
+            had = row();
+        }
+        stored = had == 1 && store.SetOrderPaidByCash(orderNo_) == 0;
     }
     if (!stored) {
         WriteLog(kTag, "1004订单状态通知成功,本地订单状态保存失败");

@@ -50,7 +50,20 @@ public:
     void Flush() {
         std::unique_lock<std::mutex> hold(lock_);
         const std::uint64_t target = queued_;
+        ++flushing_;  // a reader wants them now, held or not
+        wake_.notify_one();
         stored_cv_.wait(hold, [&] { return stored_ >= target || stopped_; });
+        --flushing_;
+    }
+
+    void Hold() {
+        std::lock_guard<std::mutex> hold(lock_);
+        ++holds_;
+    }
+
+    void Release() {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (holds_ > 0 && --holds_ == 0) wake_.notify_one();
     }
 
     // Stores what is queued and ends the thread; later rows are stored at once.
@@ -89,6 +102,9 @@ private:
         for (;;) {
             wake_.wait(hold, [&] { return stopping_ || !queue_.empty(); });
             if (queue_.empty()) return;
+            // Held rows wait for the holder's own commits, but never for long.
+            const auto until = std::chrono::steady_clock::now() + kLongestHold;
+            wake_.wait_until(hold, until, [&] { return stopping_ || flushing_ > 0 || holds_ == 0; });
             std::vector<BugRow> batch(std::make_move_iterator(queue_.begin()),
                                       std::make_move_iterator(queue_.end()));
             queue_.clear();
@@ -133,6 +149,8 @@ private:
     std::condition_variable wake_, stored_cv_;
     std::deque<BugRow> queue_;
     std::uint64_t queued_ = 0, stored_ = 0;
+    unsigned holds_ = 0, flushing_ = 0;
+    static constexpr std::chrono::seconds kLongestHold{2};
     bool stopping_ = false, stopped_ = false;
     int exitHook_ = 0;
     std::thread thread_;
@@ -152,4 +170,12 @@ void LogBugInfo(const std::string& type, const std::string& action, const std::s
 
 void FlushBugInfo() {
     BugRowWriter::Instance().Flush();
+}
+
+BugInfoHold::BugInfoHold() {
+    BugRowWriter::Instance().Hold();
+}
+
+BugInfoHold::~BugInfoHold() {
+    BugRowWriter::Instance().Release();
 }

@@ -89,6 +89,25 @@ TEST_F(BugRows, ThreadsLoseNoRowAndKeepTheirOrder) {
     expectInOrder(rows(), {{"lgn", kEach}, {"bid", kEach}, {"fah", kEach}, {"T+0", kEach}});
 }
 
+// Rows logged under a hold wait (the holder commits alone), a flush still
+// stores them, and the release lets the rest follow, all in their order.
+TEST_F(BugRows, HeldRowsWaitForTheReleaseOrAFlushAndKeepTheirOrder) {
+    {
+        const BugInfoHold hold;
+        for (int i = 0; i < 3; ++i) LogBugInfo("ct0", "send", std::to_string(i));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(rows().empty()) << "stored while held";
+        FlushBugInfo();
+        expectInOrder(rows(), {{"ct0", 3}});
+        for (int i = 3; i < 6; ++i) LogBugInfo("ct0", "rev", std::to_string(i));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(rows().size(), 3u) << "stored while held";
+    }
+    for (int i = 6; i < 8; ++i) LogBugInfo("ct0", "rev", std::to_string(i));
+    FlushBugInfo();
+    expectInOrder(rows(), {{"ct0", 8}});
+}
+
 // Programs that end without a flush still store every row, however they end,
 // while other programs write the same file.
 TEST_F(BugRows, RowsQueuedAtTheEndOfAProgramAreStored) {

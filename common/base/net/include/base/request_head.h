@@ -55,3 +55,13 @@ void LogBugInfo(const std::string& type, const std::string& action, const std::s
 // Returns once every row logged before the call is in client.db (for readers that
 // look at the rows at once).
 void FlushBugInfo();
+// While one lives, queued diagnostic rows wait (in order, at most two seconds)
+// so that the holder's own commits on client.db run without them; a flush or
+// the process's end stores them at once.
+class BugInfoHold {
+public:
+    BugInfoHold();
+    ~BugInfoHold();
+    BugInfoHold(const BugInfoHold&) = delete;
+    BugInfoHold& operator=(const BugInfoHold&) = delete;
+};
