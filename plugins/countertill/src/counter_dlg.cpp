@@ -783,6 +783,7 @@ void CCounterTillUIDlg::OnTimer(std::uintptr_t id) {
         CTransPicDlg picture(ctx->m_strAppDir, this);
         picture.DoModal();
     }
+    m_bT0Checked = true;
 }
 
 LResult CCounterTillUIDlg::WindowProc(const Message& msg) {

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 
 #include "base/host_context.h"
@@ -112,11 +111,7 @@ TEST_F(EditWindowFixture, TheT0PictureShowsOnlyOnTheFirstOpeningWithItsMarker) {
         if (c.marker) std::ofstream(marker) << "";
         else std::filesystem::remove(marker);
         bool shown = false;
-        const auto started = std::chrono::steady_clock::now();
-        Run({{[&](Window& w) {
-                  return dynamic_cast<CTransPicDlg*>(&w) ||
-                         (Ready(w) && std::chrono::steady_clock::now() - started > std::chrono::milliseconds(600));
-              },
+        Run({{[&](Window& w) { return dynamic_cast<CTransPicDlg*>(&w) || (Ready(w) && Dlg(w).t0PictureChecked()); },
               [&](Window& w) {
                   shown = dynamic_cast<CTransPicDlg*>(&w) != nullptr;
                   if (shown) w.PostMessage(WM_COMMAND, 5040);

@@ -91,6 +91,9 @@ public:
     CListItemChooses& chooser() { return m_chooser; }
     const CMFECToolTip& toolTip() const { return m_toolTip; }
     bool startupDone() const { return m_bStartupDone; }
+    // The T+0 picture's one check after the window opened has run (and its
+    // picture, when it showed, has closed).
+    bool t0PictureChecked() const { return m_bT0Checked; }
 
     platform::ui::LResult WindowProc(const platform::ui::Message& msg) override;
 
@@ -154,6 +157,7 @@ private:
     CartEditState m_edit;  // the three edit flags and the value before the edit
     bool m_bHotKeysOn = false;
     bool m_bStartupDone = false;
+    bool m_bT0Checked = false;
     bool m_bClosing = false;
 };
 
