@@ -154,12 +154,20 @@ BENCHMARK(BM_GoodsDownloadBesideRawRoundTrips)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-void BM_FillList(benchmark::State& state) {
-    ui::InitUi();
+// A list filling a shown window.
+struct ShownList {
     ui::Window owner;
-    owner.Create("bench", ui::WS_POPUP | ui::WS_VISIBLE, {0, 0, 800, 600}, nullptr);
     CUICListCtrl list;
-    list.Create(&owner, {0, 0, 800, 600}, 8006);
+    ShownList() {
+        ui::InitUi();
+        owner.Create("bench", ui::WS_POPUP | ui::WS_VISIBLE, {0, 0, 800, 600}, nullptr);
+        list.Create(&owner, {0, 0, 800, 600}, 8006);
+    }
+};
+
+void BM_FillList(benchmark::State& state) {
+    ShownList shown;
+    CUICListCtrl& list = shown.list;
     list.AddColumn("Name", "收款人", 120, kListText, true, true);
     list.AddColumn("Account", "账号", 180, kListText, true, false);
     list.AddColumn("Status", "状态", 80, kListText, true, false);
@@ -186,5 +194,57 @@ void BM_FillList(benchmark::State& state) {
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_FillList)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A page of range(0) rows of the fund query page's eight cells set as they come
+// (the texts made per row), through SetPendingValue and AddRow (0) or in one
+// AddRows (1); no paint.
+void BM_AddRows(benchmark::State& state) {
+    ShownList shown;
+    CUICListCtrl& list = shown.list;
+    const char* const keys[] = {"operator", "OrderNo", "Time", "Amount", "Prcode", "AccType", "OPBUTTON"};
+    for (const char* key : keys)
+        list.AddColumn(key, key, 90, std::string(key) == "OPBUTTON" ? kListButtons : kListText, true, true);
+    list.AddValueText("Prcode", "N", "未结算");
+    list.AddValueText("AccType", "G", "银行卡");
+    list.ApplyColumns();
+    const int rows = int(state.range(0));
+    const auto texts = [](int i) {
+        return std::vector<std::string>{std::to_string(i + 1), "20261228" + std::to_string(100000000 + i),
+                                        "收银员 40001", "2026-12-28 10:00:00", "12.50", "N", "G", "明细"};
+    };
+    for (auto _ : state) {
+        list.DeleteAllRows();
+        list.SetRedrawOnInsert(false);
+        if (state.range(1) == 0) {
+            for (int i = 0; i < rows; ++i) {
+                const std::vector<std::string> t = texts(i);
+                list.SetPendingValue("ORDERXH", t[0]);
+                list.SetPendingValue("OrderNo", t[1]);
+                list.SetPendingValue("operator", t[2]);
+                list.SetPendingValue("Time", t[3]);
+                list.SetPendingValue("Amount", t[4]);
+                list.SetPendingValue("Prcode", t[5]);
+                list.SetPendingValue("AccType", t[6]);
+                list.SetPendingValue("OPBUTTON", t[7]);
+                list.AddRow(0, false);
+            }
+        } else {
+            std::vector<std::vector<ListCell>> cells;
+            cells.reserve(std::size_t(rows));
+            for (int i = 0; i < rows; ++i) {
+                std::vector<std::string> t = texts(i);
+                std::vector<ListCell>& row = cells.emplace_back();
+                row.reserve(8);
+                const char* const names[] = {"ORDERXH", "OrderNo", "operator", "Time",
+                                             "Amount",  "Prcode",  "AccType",  "OPBUTTON"};
+                for (int k = 0; k < 8; ++k) row.push_back({names[k], std::move(t[std::size_t(k)])});
+            }
+            list.AddRows(std::move(cells), 0, false);
+        }
+        list.SetRedrawOnInsert(true);
+        benchmark::DoNotOptimize(list.GetRowCount());
+    }
+}
+BENCHMARK(BM_AddRows)->Args({15, 0})->Args({15, 1})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -152,17 +152,26 @@ void CUICListCtrl::SetPendingValue(const std::string& key, const std::string& va
 }
 
 void CUICListCtrl::AddRow(int tag, bool checkable) {
-    addRow(pending_, tag, checkable);
+    addRow(pending_, tag, checkable, false);
     pending_.clear();
 }
 
-void CUICListCtrl::AddRows(const std::vector<std::vector<ListCell>>& rows, int tag, bool checkable) {
+bool CUICListCtrl::columnKeysDistinct() const {
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        for (std::size_t j = i + 1; j < columns_.size(); ++j)
+            if (columns_[i].key == columns_[j].key) return false;
+    return true;
+}
+
+void CUICListCtrl::AddRows(std::vector<std::vector<ListCell>> rows, int tag, bool checkable) {
     const bool redraw = redrawOnInsert_;
     redrawOnInsert_ = false;
     shownRows_.reserve(shownRows_.size() + rows.size());
     fullRows_.reserve(fullRows_.size() + rows.size());
     items_.reserve(items_.size() + rows.size());
-    for (const std::vector<ListCell>& cells : rows) addRow(cells, tag, checkable);
+    // A cell moved out would be missing for a second column of the same key.
+    const bool take = columnKeysDistinct();
+    for (std::vector<ListCell>& cells : rows) addRow(cells, tag, checkable, take);
     redrawOnInsert_ = redraw;
     if (redraw && !rows.empty()) {
         Invalidate(true);
@@ -170,7 +179,7 @@ void CUICListCtrl::AddRows(const std::vector<std::vector<ListCell>>& rows, int t
     }
 }
 
-void CUICListCtrl::addRow(const std::vector<ListCell>& cells, int tag, bool checkable) {
+void CUICListCtrl::addRow(std::vector<ListCell>& cells, int tag, bool checkable, bool take) {
     if (tag >= 0 && shownRows_.size() == 1 && shownRows_[0].tag == -1) {
         items_.clear();
         shownRows_.clear();
@@ -180,12 +189,17 @@ void CUICListCtrl::addRow(const std::vector<ListCell>& cells, int tag, bool chec
     ListRowRecord row;
     row.cells.reserve(columns_.size());
     for (const ListColumnRecord& c : columns_)
-        if (const ListCell* cell = FindCell(cells, c.key)) row.cells.push_back(*cell);
+        for (ListCell& cell : cells)
+            if (cell.key == c.key) {
+                row.cells.push_back(take ? std::move(cell) : cell);
+                break;
+            }
     row.checkable = checkable;
     row.tag = tag;
     fullRows_.push_back(row);
     shownRows_.push_back(std::move(row));
-    if (rowLimit_ == 0 || int(shownRows_.size()) < rowLimit_) InsertRowItems(cells);
+    // The row holds each column's cell as the given ones' first of its key.
+    if (rowLimit_ == 0 || int(shownRows_.size()) < rowLimit_) InsertRowItems(take ? shownRows_.back().cells : cells);
 }
 
 void CUICListCtrl::InsertRowItems(const std::vector<ListCell>& cells) {

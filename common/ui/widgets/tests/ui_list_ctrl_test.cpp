@@ -125,32 +125,43 @@ TEST_F(PagedList, RowsAddedAtOnceAreTheRowsAddedOneByOne) {
     // Cells in any order, one row with a cell of no column and one without a status.
     const std::vector<std::vector<ListCell>> rows = {
         {{"Status", "1"}, {"Name", "甲"}, {"ORDERXH", "1"}, {"Ops", "编辑"}},
-        {{"ORDERXH", "2"}, {"Name", "乙"}, {"Nowhere", "x"}, {"Status", "0"}},
+        {{"ORDERXH", "2"}, {"Name", "乙乙乙乙乙乙乙乙乙乙"}, {"Nowhere", "x"}, {"Status", "0"}},
         {{"ORDERXH", "3"}, {"Name", "丙"}},
     };
-    Columns();
-    list.ApplyColumns();
-    for (const auto& cells : rows) {
-        for (const ListCell& c : cells) list.SetPendingValue(c.key, c.value);
-        list.AddRow(0, true);
+    // The columns as they are, and with a second column of one key (its cell is
+    // shown twice, so it cannot move into the row).
+    for (const bool twice : {false, true}) {
+        SCOPED_TRACE(twice);
+        CUICListCtrl one, batch;
+        ASSERT_TRUE(one.Create(&page, {10, 10, 610, 390}, 8007));
+        ASSERT_TRUE(batch.Create(&page, {10, 10, 610, 390}, 8009));
+        for (CUICListCtrl* l : {&one, &batch}) {
+            ColumnsOf(*l);
+            if (twice) l->AddColumn("Name", "又名", 80, kListText, true, false);
+            l->ApplyColumns();
+        }
+        for (const auto& cells : rows) {
+            for (const ListCell& c : cells) one.SetPendingValue(c.key, c.value);
+            one.AddRow(0, true);
+        }
+        batch.AddRows(rows, 0, true);  // the placeholder goes as with the first AddRow
+        ASSERT_EQ(batch.GetRowCount(), 3);
+        ASSERT_EQ(batch.GetItemCount(), one.GetItemCount());
+        for (int r = 0; r < 3; ++r) {
+            EXPECT_EQ(batch.GetRowTag(r), 0);
+            EXPECT_EQ(batch.ShownRows()[r].cells.size(), one.ShownRows()[r].cells.size()) << r;
+            EXPECT_EQ(batch.AllRows()[r].cells.size(), one.AllRows()[r].cells.size()) << r;
+            for (int c = 0; c < batch.GetListColumnCount(); ++c)
+                EXPECT_EQ(batch.GetItemText(r, c), one.GetItemText(r, c)) << r << "," << c;
+            for (const char* key : {"ORDERXH", "Name", "Status", "Ops", "Nowhere"})
+                EXPECT_EQ(batch.GetItemValue(r, key), one.GetItemValue(r, key)) << r << "," << key;
+        }
+        EXPECT_EQ(batch.GetItemText(0, 2), "已受理");
+        EXPECT_EQ(batch.GetItemText(1, 1), "乙乙乙乙乙乙乙乙乙乙");
+        if (twice) {
+            EXPECT_EQ(batch.GetItemText(1, 4), "乙乙乙乙乙乙乙乙乙乙");
+        }
     }
-    CUICListCtrl batch;
-    ASSERT_TRUE(batch.Create(&page, {10, 10, 610, 390}, 8007));
-    ColumnsOf(batch);
-    batch.ApplyColumns();
-    batch.AddRows(rows, 0, true);  // the placeholder goes as with the first AddRow
-    ASSERT_EQ(batch.GetRowCount(), 3);
-    ASSERT_EQ(batch.GetItemCount(), list.GetItemCount());
-    for (int r = 0; r < 3; ++r) {
-        EXPECT_EQ(batch.GetRowTag(r), 0);
-        EXPECT_EQ(batch.ShownRows()[r].cells.size(), list.ShownRows()[r].cells.size()) << r;
-        EXPECT_EQ(batch.AllRows()[r].cells.size(), list.AllRows()[r].cells.size()) << r;
-        for (int c = 0; c < batch.GetListColumnCount(); ++c)
-            EXPECT_EQ(batch.GetItemText(r, c), list.GetItemText(r, c)) << r << "," << c;
-        for (const char* key : {"ORDERXH", "Name", "Status", "Ops", "Nowhere"})
-            EXPECT_EQ(batch.GetItemValue(r, key), list.GetItemValue(r, key)) << r << "," << key;
-    }
-    EXPECT_EQ(batch.GetItemText(0, 2), "已受理");
 }
 
 TEST_F(PagedList, PageTextCountsDeletedRows) {

@@ -203,8 +203,8 @@ public:
     void SetPendingValue(const std::string& key, const std::string& value);
     void AddRow(int tag, bool checkable);
     // Rows added at once, each of its cells (a key once per row) as AddRow takes
-    // the pending ones; a redraw, when on, once for them all.
-    void AddRows(const std::vector<std::vector<ListCell>>& rows, int tag, bool checkable);
+    // the pending ones, moved in; a redraw, when on, once for them all.
+    void AddRows(std::vector<std::vector<ListCell>> rows, int tag, bool checkable);
     bool DeleteAllRows();
     int DeleteRow(int n);
     int GetRowCount() const;
@@ -281,7 +281,9 @@ private:
     };
     void InsertHeaderColumn(int position, const std::string& title, int alignment, int width);
     void InsertRowItems(const std::vector<ListCell>& cells);
-    void addRow(const std::vector<ListCell>& cells, int tag, bool checkable);
+    // `take`: the cells move into the row (the columns' keys are distinct).
+    void addRow(std::vector<ListCell>& cells, int tag, bool checkable, bool take);
+    bool columnKeysDistinct() const;
     void DrawItem(platform::ui::Dc& dc, int item, unsigned state);
     void DrawButtonCell(platform::ui::Dc& dc, const platform::ui::Rect& cell, int state, const std::string& text,
                         bool firstDisabled = false);
