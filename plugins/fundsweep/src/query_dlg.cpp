@@ -155,17 +155,21 @@ void CFundsweepskfkcxdlg::QueryPage() {
         std::vector<std::vector<ListCell>> rows;
         rows.reserve(page.rows.size());
         int n = 0;
-        for (fund::PaymentRow& r : page.rows)
-            rows.push_back({{"ORDERXH", std::to_string(++n)},
-                            {"OrderNo", std::move(r.orderNo)},
-                            {"operator", r.OperatorColumn()},
-                            {"Time", std::move(r.time)},
-                            {"Amount", std::move(r.amount)},
-                            {"Prcode", std::move(r.prcode)},
-                            {"AccType", std::move(r.accType)},
-                            {"OPBUTTON", "明细"}});
+        for (fund::PaymentRow& r : page.rows) {
+            // Not a braced list: its elements could only be copied out.
+            std::vector<ListCell>& cells = rows.emplace_back();
+            cells.reserve(8);
+            cells.push_back({"ORDERXH", std::to_string(++n)});
+            cells.push_back({"OrderNo", std::move(r.orderNo)});
+            cells.push_back({"operator", r.OperatorColumn()});
+            cells.push_back({"Time", std::move(r.time)});
+            cells.push_back({"Amount", std::move(r.amount)});
+            cells.push_back({"Prcode", std::move(r.prcode)});
+            cells.push_back({"AccType", std::move(r.accType)});
+            cells.push_back({"OPBUTTON", "明细"});
+        }
         list_.SetRedrawOnInsert(false);
-        list_.AddRows(rows, 0, false);
+        list_.AddRows(std::move(rows), 0, false);
         list_.SetRedrawOnInsert(true);
         list_.Invalidate(true);
         UpdatePager(true);
