@@ -31,6 +31,16 @@ CRemitdeskmaindlg::~CRemitdeskmaindlg() {
     DestroyWindow();
 }
 
+// The host destroys its panel before it frees the library, so the start-up
+// thread ends here, while all it uses still exists. At the unload the
+// library's objects go in the reverse order of their making, and the store's
+// lock and the log, made after the window, went before its destructor's join.
+void CRemitdeskmaindlg::OnDestroy() {
+    startup_.RequestStop();
+    startup_.Join();
+    CPluginFrame::OnDestroy();
+}
+
 void CRemitdeskmaindlg::OnShowWindow(bool show, unsigned status) {
     Default();
     if (show && !initialised_) Initialise();

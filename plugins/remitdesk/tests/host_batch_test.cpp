@@ -95,8 +95,9 @@ struct HostBatchRoad : ::testing::Test {
     }
     void TearDown() override {
         ui::PumpMessagesFor(200ms);
-        host.module().Free();
+        // As the host does: its panel first, then the library.
         panel.reset();
+        host.module().Free();
     }
     int Sent(const char* type) const {
         int n = 0;

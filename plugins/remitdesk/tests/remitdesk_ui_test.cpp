@@ -5,8 +5,10 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <mutex>
+#include <thread>
 
 #include "bank_dlg.h"
 #include "book_page.h"
@@ -200,6 +202,33 @@ TEST_F(MainFixture, StartUpFetchesHeadBanksQuietlyAndPreloadsTheBooks) {
     EXPECT_EQ(records.front().Type, "1");
     EXPECT_EQ(records.back().Type, "0");
     EXPECT_EQ(remit::ParamText("READY"), "1");
+}
+
+// The host destroys its panel before it frees the library (whose objects the
+// thread uses): the thread has ended when the panel is gone. It is held at the
+// store's lock until 300 ms after the destruction began.
+TEST_F(MainFixture, TheStartUpThreadEndsWhenTheHostDestroysItsPanel) {
+    sim::servePayeeBook(fe, {40, 3, true});
+    std::promise<void> held, destroying;
+    bool locked = false;
+    std::thread holder([&, go = destroying.get_future()]() mutable {
+        CClientDb store;
+        locked = store.Lock();
+        held.set_value();
+        if (!locked) return;
+        go.wait();
+        std::this_thread::sleep_for(300ms);
+        store.Unlock();
+    });
+    held.get_future().wait();
+    EXPECT_TRUE(locked);
+    main = std::make_unique<CRemitdeskmaindlg>(parent.get());
+    EXPECT_TRUE(main->CreateModeless());
+    main->ShowWindow(ui::SW_SHOW);
+    destroying.set_value();
+    parent->DestroyWindow();
+    EXPECT_TRUE(main->preloadDone());
+    holder.join();
 }
 
 TEST_F(MainFixture, BusyOverlayBackButtonAndOneAddressReportPerOrder) {
