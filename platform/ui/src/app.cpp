@@ -44,10 +44,26 @@ namespace {
 
 const QEvent::Type kWorkEvent = QEvent::Type(QEvent::User + 0x5A1);
 
+// The toolkit's event queue locks with futexes of its own, which ThreadSanitizer
+// cannot see: to it the poster's writes (the work and what it captured) would
+// race the UI thread's reads. The work passes under a lock of ours, taken once
+// the poster has built it and again before the UI thread runs it; the lock is
+// static, as one inside the event would itself be memory handed over unseen.
+std::mutex g_handover;
+
 class WorkEvent : public QEvent {
 public:
-    explicit WorkEvent(std::function<void()> w) : QEvent(kWorkEvent), work(std::move(w)) {}
-    std::function<void()> work;
+    explicit WorkEvent(std::function<void()> w) : QEvent(kWorkEvent) {
+        std::lock_guard<std::mutex> lock(g_handover);
+        work_ = std::move(w);
+    }
+    std::function<void()> Take() {
+        std::lock_guard<std::mutex> lock(g_handover);
+        return std::move(work_);
+    }
+
+private:
+    std::function<void()> work_;
 };
 
 // Lives on the UI thread; runs the work posted to it in order.
@@ -55,9 +71,9 @@ class Dispatcher : public QObject {
 public:
     bool event(QEvent* e) override {
         if (e->type() != kWorkEvent) return QObject::event(e);
-        auto* w = static_cast<WorkEvent*>(e);
+        std::function<void()> work = static_cast<WorkEvent*>(e)->Take();
         try {
-            if (w->work) w->work();
+            if (work) work();
         } catch (const std::exception& ex) {
             std::fprintf(stderr, "platform/ui: a message handler failed: %s\n", ex.what());
         } catch (...) {
