@@ -80,6 +80,7 @@ std::optional<CreatedOrder> CreateTillOrder(const TillOrder& order, const OrderC
             store.Close();
         }
     }
+    if (hooks.orderStored) hooks.orderStored(created.orderNo);
     if (hooks.orderCreated) hooks.orderCreated(created.orderNo);
     return created;
 }
@@ -92,14 +93,35 @@ void StoreNewOrderRows(CClientDb& store, const clientdb::OfflineOrderHead& head,
     if (batch.ok()) (void)batch.Commit();
 }
 
+namespace {
+
+// A new order's address report, sent when the attempt is over: its request
+// would share the link with the notice.
+struct ReportAtTheEnd {
+    const TillJobHooks& hooks;
+    std::string orderNo;
+    ~ReportAtTheEnd() {
+        if (orderNo.empty() || !hooks.orderCreated) return;
+        try {
+            hooks.orderCreated(orderNo);
+        } catch (...) {
+        }
+    }
+};
+
+}  // namespace
+
 bool CashJob::Run() {
     // The attempt's diagnostic rows are stored after its own commits.
     const BugInfoHold rowsAfterThePayment;
+    ReportAtTheEnd report{hooks_, {}};
     WriteLog(kTag, "线程启动");
     if (!created_) {
         static constexpr OrderCreateTexts kTexts{kTag, "ct0", "正在生成订单,请稍候....",
                                                  "快速收银界面现金交易订单生成成功,订单号为:", false};
-        const auto made = CreateTillOrder(order_, kTexts, hooks_);
+        TillJobHooks hooks = hooks_;
+        hooks.orderCreated = [&report](const std::string& no) { report.orderNo = no; };
+        const auto made = CreateTillOrder(order_, kTexts, hooks);
         if (!made) return false;
         orderNo_ = made->orderNo;
         created_ = true;

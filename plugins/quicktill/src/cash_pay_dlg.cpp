@@ -158,10 +158,7 @@ void CQuickTillCashPayDlg::OnPayNow() {
         CashJobHooks hooks = PostingHooks(kStatus, kError, kError);
         const Hwnd self = GetSafeHwnd();
         hooks.accepted = [self](const std::string& no) { PostTextMessage(self, kMsgAccepted, no); };
-        hooks.orderCreated = [self, report = std::move(hooks.orderCreated)](const std::string& no) {
-            if (report) report(no);
-            PostTextMessage(self, kMsgStored, no);
-        };
+        hooks.orderStored = [self](const std::string& no) { PostTextMessage(self, kMsgStored, no); };
         m_job = std::make_unique<CashJob>(std::move(order), std::move(hooks));
     }
     m_bBusy = true;

@@ -5,9 +5,13 @@
 
 #include <json/value.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/json_text.h"
@@ -326,6 +330,46 @@ TEST_F(CashRoad, ARefusedNoticeMarksTheRowAndTheRetryPostsOnlyTheNotice) {
     EXPECT_TRUE(paid);
     EXPECT_EQ(Codes(), (std::vector<std::string>{"1001", "1004", "1004"}));
     EXPECT_EQ(OrderRow("PayState"), "4;");
+}
+
+// A new order's address report waits for the attempt's notice (the two would
+// share the link) and goes once, though the notice is refused and sent again.
+TEST_F(CashRoad, TheAddressReportGoesOnceAfterTheFirstNotice) {
+    std::promise<void> answer;
+    auto refuse = std::make_shared<bool>(true);
+    fe.script("1004", sim::ReplyWith{[gate = answer.get_future().share(), refuse](const sim::RecordedRequest&,
+                                                                              const Json::Value& m) {
+        gate.wait_for(std::chrono::seconds(10));
+        Json::Value reply = sim::findDefaultReply("1004")->build({}, m, {});
+        if (std::exchange(*refuse, false)) {
+            reply["RetCode"] = "01";
+            reply["RetMessage"] = "通知失败";
+        }
+        return reply;
+    }});
+    std::size_t reportsWhileHeld = 99;
+    const bool paid = Run({[&](CQuickTillCashPayDlg& dlg) {
+                               Press(dlg);
+                               ASSERT_TRUE(fe.waitForTransType("1004", std::chrono::seconds(10)));
+                               platform::ui::PumpMessagesFor(std::chrono::milliseconds(100));
+                               reportsWhileHeld = fe.requestCount("7018");
+                               answer.set_value();
+                           },
+                           [&](CQuickTillCashPayDlg& dlg) { Press(dlg); }});
+    EXPECT_TRUE(paid);
+    EXPECT_EQ(reportsWhileHeld, 0u);
+    ASSERT_TRUE(fe.waitForTransType("7018", std::chrono::seconds(10)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // room for a second one
+    std::vector<std::string> codes;
+    std::string report;
+    for (const auto& r : fe.requests()) {
+        codes.push_back(r.transType);
+        if (r.transType == "7018") report = r.message();
+    }
+    ASSERT_EQ(std::count(codes.begin(), codes.end(), "7018"), 1);
+    EXPECT_GT(std::find(codes.begin(), codes.end(), "7018"), std::find(codes.begin(), codes.end(), "1004"));
+    const std::string orderNo = OrderRow("OrderNo");
+    EXPECT_NE(report.find("\"OrderNo\":\"" + orderNo.substr(0, orderNo.size() - 1) + "\""), std::string::npos) << report;
 }
 
 TEST_F(CashRoad, RefusalsBeforeAnyRequestAndALostConnection) {

@@ -18,6 +18,7 @@ struct TillJobHooks {
     std::function<void(const std::string&)> message;  // the terminal's progress line
     std::function<void(const std::string&)> box;      // a warning for the operator
     std::function<void(const std::string&)> orderCreated;  // the address report of a new order
+    std::function<void(const std::string&)> orderStored;   // a new order's rows are in the store
     // The front end took the payment of this order; its paid row is being
     // stored (told apart from the success line, which waits for the row).
     std::function<void(const std::string&)> accepted;
@@ -41,7 +42,8 @@ struct CreatedOrder {
     std::string orderNo, printData;
 };
 // The order on the front end (1001), then its goods and row into client.db
-// and the address report; nothing when it was not made (told as the texts say).
+// (told at once) and the address report; nothing when it was not made (told
+// as the texts say).
 std::optional<CreatedOrder> CreateTillOrder(const TillOrder& order, const OrderCreateTexts& texts,
                                             const TillJobHooks& hooks);
 
