@@ -176,14 +176,19 @@ void ClickAndType(QWindow* w) {
     QCoreApplication::sendEvent(w, &up);
 }
 
+// The toolkit's top-level widget of a window, found by its title.
+QWidget* TopLevelTitled(const QString& title) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowTitle() == title) return w;
+    return nullptr;
+}
+
 TEST(ModalDialog, ThePageUnderItTakesNoInputAndItsToolkitWidgetsAreTold) {
     ui::InitUi();
     Counting page;
     ASSERT_TRUE(page.Create("page under", ui::WS_POPUP, {100, 100, 500, 400}, nullptr));
     page.ShowWindow(ui::SW_SHOW);
-    QWidget* top = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->windowTitle() == QStringLiteral("page under")) top = w;
+    QWidget* top = TopLevelTitled(QStringLiteral("page under"));
     ASSERT_TRUE(top && top->windowHandle());
     // A widget of the toolkit's own inside the page (as a web view has).
     auto* own = new QWidget(top);
@@ -214,6 +219,65 @@ TEST(ModalDialog, ThePageUnderItTakesNoInputAndItsToolkitWidgetsAreTold) {
     ui::PumpMessages();
     EXPECT_EQ(page.presses, 1);
     EXPECT_EQ(page.keys, 1);
+    delete own;
+}
+
+// A modal over a modal: a toolkit widget under a child of the page is told
+// once of each, the inner end leaves the page blocked, and a child of the page
+// destroyed or a modeless window opened meanwhile changes nothing.
+TEST(ModalDialog, NestedOnesTellAToolkitWidgetUnderAChildOnce) {
+    ui::InitUi();
+    Counting page;
+    ASSERT_TRUE(page.Create("nested under", ui::WS_POPUP, {100, 100, 500, 400}, nullptr));
+    page.ShowWindow(ui::SW_SHOW);
+    QWidget* top = TopLevelTitled(QStringLiteral("nested under"));
+    ASSERT_TRUE(top);
+    ui::Window child;
+    ASSERT_TRUE(child.Create("", ui::WS_CHILD | ui::WS_VISIBLE, {10, 20, 200, 200}, &page, 1033));
+    auto* gone = new ui::Window;
+    ASSERT_TRUE(gone->Create("", ui::WS_CHILD | ui::WS_VISIBLE, {250, 20, 350, 120}, &page, 1034));
+    QWidget* childWidget = nullptr;
+    for (QWidget* w : top->findChildren<QWidget*>())
+        if (w->size() == QSize(190, 180) && !childWidget) childWidget = w;
+    ASSERT_TRUE(childWidget);
+    auto* own = new QWidget(childWidget);
+    own->show();
+    ModalChanges told;
+    own->installEventFilter(&told);
+    ui::PumpMessages();
+
+    ui::Dialog outer(&page);
+    outer.SetTemplate("outer", ui::WS_POPUP | ui::WS_CAPTION, {200, 100});
+    ui::Dialog inner(&outer);
+    inner.SetTemplate("inner", ui::WS_POPUP | ui::WS_CAPTION, {150, 80});
+    int blockedInInner = -1, unblockedInInner = -1, unblockedAfterInner = -1;
+    ui::LResult innerResult = 0;
+    ui::RunOnUiThread([&] {
+        // Posted from posted work, and run inside the inner dialog's loop.
+        ui::RunOnUiThread([&] {
+            delete gone;
+            gone = nullptr;
+            ui::Window modeless;
+            modeless.Create("modeless", ui::WS_POPUP, {0, 0, 50, 50}, nullptr);
+            modeless.ShowWindow(ui::SW_SHOW);
+            ui::PumpMessages();
+            blockedInInner = told.blocked;
+            unblockedInInner = told.unblocked;
+            modeless.DestroyWindow();
+            inner.EndDialog(ui::IDOK);
+        });
+        innerResult = inner.DoModal();
+        ui::PumpMessages();
+        unblockedAfterInner = told.unblocked;
+        outer.EndDialog(ui::IDCANCEL);
+    });
+    EXPECT_EQ(outer.DoModal(), ui::IDCANCEL);
+    EXPECT_EQ(innerResult, ui::IDOK);
+    EXPECT_EQ(blockedInInner, 1);
+    EXPECT_EQ(unblockedInInner, 0);
+    EXPECT_EQ(unblockedAfterInner, 0) << "the inner dialog's end unblocked the page under the outer one";
+    EXPECT_EQ(told.blocked, 1);
+    EXPECT_EQ(told.unblocked, 1);
     delete own;
 }
 
