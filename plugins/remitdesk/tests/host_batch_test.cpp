@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "base/plugin_abi.h"
+#include "clientdb/client_db.h"
 #include "delivered_db.h"
 #include "platform/ui/app.h"
 #include "platform/ui/messages.h"
@@ -99,6 +100,14 @@ struct HostBatchRoad : ::testing::Test {
         panel.reset();
         host.module().Free();
     }
+    // The payers the store holds: the chooser lists these, and the plug-in's
+    // start-up thread fills them from the front end's book.
+    std::size_t StoredPayers() const {
+        CClientDb db;
+        std::vector<clientdb::PayeeRecord> payers;
+        if (db.Open((host.programDir() / "client.db").string())) db.GetPayees("1", payers);
+        return payers.size();
+    }
     int Sent(const char* type) const {
         int n = 0;
         for (const auto& r : fe.requests()) n += r.transType == type;
@@ -165,6 +174,9 @@ TEST_F(HostBatchRoad, TheReviewedBatchIsAcceptedPaidByCardAndConfirmedThroughThe
     const ui::Hwnd owner = panel->panel()->GetSafeHwnd();
 
     // The chooser lists the book's payers; a double click on the first row chooses it.
+    // On a loaded machine the start-up thread may still be storing the book, and a
+    // chooser without rows would stay open: it ignores Esc.
+    ASSERT_TRUE(ui::PumpMessagesUntil([&] { return StoredPayers() == 2; }, 20s));
     {
         ModalSteps steps(owner, {{[](ui::Window& w) { return w.GetWindowText() == "选择付款人" && FindChild(w.GetSafeHwnd(), kChooserList); },
                                   [&](ui::Window& w) {
