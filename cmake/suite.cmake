@@ -64,6 +64,14 @@ function(suite_program name)
   target_link_libraries(${name} PRIVATE ${A_DEPS})
 endfunction()
 
+# A test on a virtual X display of its own:
+#   add_test(... COMMAND ${XVFB_TEST} [-s "server arguments"] program ...)
+# (the server takes a free number itself: X tests started together never meet).
+find_program(XVFB Xvfb)
+if(XVFB)
+  set(XVFB_TEST ${CMAKE_SOURCE_DIR}/tools/testkit/xvfb-test)
+endif()
+
 # suite_test(<name> SOURCES ... [DEPS ...] [LABELS unit|peer|ui] [ENV ...])
 # A GoogleTest program in build/tests; each TEST becomes a ctest case.
 function(suite_test name)
