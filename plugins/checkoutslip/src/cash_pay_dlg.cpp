@@ -23,8 +23,6 @@ namespace {
 constexpr int kPay = IDOK, kExit = IDCANCEL, kPrint = 1093, kReceived = 34510, kDue = 34813, kChange = 34815,
               kStatus = 1103, kMessage = 1079;
 constexpr const char* kTag = "现金交易";
-constexpr const char* kPaidRowNotStored = "收款已通知,本地订单保存失败,请重试";
-constexpr const char* kLeaveUnstored = "收款已通知,本地订单保存失败,退出后该订单在本地仍为未支付,确定退出吗?";
 const hotkeys::ProfileKey kPayKey{"CashAccountvk", "CashAccountsk", 13, 0};
 const hotkeys::ProfileKey kPrintKey{"Reprintvk", "Reprintsk", 13, 0};
 
@@ -203,7 +201,7 @@ void CCashPayDlg::Settle() {
         if (m_bNoticeAccepted && !PaidRowStored(store)) {
             WriteLog(kTag, "1004订单状态通知成功,本地订单状态保存失败");
             if (Window* w = GetDlgItem(kStatus)) w->SetWindowText("交易失败!");
-            if (Window* w = GetDlgItem(kMessage)) w->SetWindowText(kPaidRowNotStored);
+            if (Window* w = GetDlgItem(kMessage)) w->SetWindowText(kPaidRowNotStoredText);
             m_btnPay.EnableWindow(true);
             RegisterPayKey();
             m_nBusy = 0;
@@ -283,9 +281,12 @@ bool CCashPayDlg::PaidRowStored(CClientDb& store) {
         if (store.GetOrderType(m_strOrderNo, type) != 0) return -1;
         return type.empty() ? 0 : 1;
     };
-    if (m_nEntryCode != 3 && row() == 0)
+    int had = row();
+    if (m_nEntryCode != 3 && had == 0) {
         (void)StoreNewOrder(Params().storePath, m_strOrderRow, m_strOrderNo, m_nEntryCode == 4 ? "B" : "N");
-    return row() == 1 && store.SetOrderPaidByCash(m_strOrderNo) == 0;
+        had = row();
+    }
+    return had == 1 && store.SetOrderPaidByCash(m_strOrderNo) == 0;
 }
 
 bool CCashPayDlg::OrderStep(CClientDb& store) {
@@ -335,7 +336,7 @@ void CCashPayDlg::OnCancel() {
     if (m_bNoticeAccepted && !Params().result.paid) {
         Settle();
         if (!Params().result.paid) {
-            if (MessageBox(0, kLeaveUnstored, kHintCaption, MB_OKCANCEL | MB_ICONWARNING) != IDOK) return;
+            if (MessageBox(0, kLeaveUnstoredText, kHintCaption, MB_OKCANCEL | MB_ICONWARNING) != IDOK) return;
             WriteLog(kTag, ("退出时本地订单状态仍未保存为已支付,订单号为:" + m_strOrderNo).c_str());
         }
     }

@@ -132,7 +132,7 @@ void CPayPage::PrintShoppingTicket(const std::string& total, bool isCash, const 
     const bool printed = PrintPlainReceipt(m_strOrderNo, total, isCash, received, change);
     if (printed == !m_bTicketUnread) return;
     m_bTicketUnread = !printed;
-    if (Window* w = GetDlgItem(errorId)) w->SetWindowText(printed ? "" : "打印失败!订单商品读取失败,请重试");
+    if (Window* w = GetDlgItem(errorId)) w->SetWindowText(printed ? "" : kTicketGoodsUnreadText);
 }
 
 void CPayPage::PostText(int id, const std::string& text) {

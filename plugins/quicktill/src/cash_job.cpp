@@ -8,6 +8,7 @@
 #include "base/daily_log.h"
 #include "base/json_text.h"
 #include "base/request_head.h"
+#include "checkoutslip/order_step.h"
 #include "clientdb/client_db.h"
 #include "quicktill_kit/front_post.h"
 
@@ -15,7 +16,6 @@ namespace {
 
 constexpr const char* kTag = "快速收银现金交易";
 constexpr const char* kNoNetwork = "连接失败,请检查本地网络或者稍候再试!";
-constexpr const char* kPaidRowNotStored = "收款已通知,本地订单保存失败,请重试";
 
 }  // namespace
 
@@ -158,7 +158,7 @@ bool CashJob::StorePaidRow() {
     }
     if (!stored) {
         WriteLog(kTag, "1004订单状态通知成功,本地订单状态保存失败");
-        hooks_.error(kPaidRowNotStored);
+        hooks_.error(kPaidRowNotStoredText);
         return false;
     }
     hooks_.status("交易成功!");

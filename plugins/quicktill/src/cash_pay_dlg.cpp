@@ -5,6 +5,7 @@
 
 #include "base/host_context.h"
 #include "base/order_row_text.h"
+#include "checkoutslip/order_step.h"
 #include "checkoutslip/page_utils.h"
 #include "checkoutslip/receipt.h"
 #include "clientdb/client_db.h"
@@ -22,8 +23,6 @@ namespace {
 // From the worker (each with the order number): the order's rows stored, the
 // front end took the payment; then the outcome.
 constexpr std::uint32_t kMsgDone = WM_USER + 303, kMsgAccepted = WM_USER + 304, kMsgStored = WM_USER + 305;
-
-constexpr const char* kLeaveUnstored = "收款已通知,本地订单保存失败,退出后该订单在本地仍为未支付,确定退出吗?";
 
 }  // namespace
 
@@ -211,7 +210,7 @@ void CQuickTillCashPayDlg::OnJobDone(bool paid) {
         }
         m_lblStatus.SetLabelText("交易失败!", "");
         Invalidate();
-        if (leaving && MessageBox(GetSafeHwnd(), kLeaveUnstored, kCaption, MB_OKCANCEL | MB_ICONWARNING) == IDOK) {
+        if (leaving && MessageBox(GetSafeHwnd(), kLeaveUnstoredText, kCaption, MB_OKCANCEL | MB_ICONWARNING) == IDOK) {
             WriteLog("快速收银现金交易", ("退出时本地订单状态仍未保存为已支付,订单号为:" + m_strOrderNo).c_str());
             Leave();
         }

@@ -4,6 +4,7 @@
 
 #include "base/background_requests.h"
 #include "base/host_context.h"
+#include "checkoutslip/receipt.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/msgbox.h"
 #include "quicktill/amount_rows.h"
@@ -63,7 +64,7 @@ std::string CTillPayDialog::ServiceTelephone() { return InfoSetting(Till().hostC
 
 void CTillPayDialog::ShowTicketOutcome(bool printed, int errorId) {
     if (!printed) {
-        ShowLine(errorId, "打印失败!订单商品读取失败,请重试");
+        ShowLine(errorId, kTicketGoodsUnreadText);
         m_bTicketUnread = true;
     } else if (m_bTicketUnread) {
         ShowLine(errorId, "");

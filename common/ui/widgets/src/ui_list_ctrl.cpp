@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "base/debug_out.h"
 #include "platform/ui/dc.h"
@@ -21,6 +22,10 @@ const ListCell* FindCell(const std::vector<ListCell>& cells, const std::string& 
     for (const ListCell& c : cells)
         if (c.key == key) return &c;
     return nullptr;
+}
+
+ListCell* FindCell(std::vector<ListCell>& cells, const std::string& key) {
+    return const_cast<ListCell*>(FindCell(std::as_const(cells), key));
 }
 
 }  // namespace
@@ -189,11 +194,7 @@ void CUICListCtrl::addRow(std::vector<ListCell>& cells, int tag, bool checkable,
     ListRowRecord row;
     row.cells.reserve(columns_.size());
     for (const ListColumnRecord& c : columns_)
-        for (ListCell& cell : cells)
-            if (cell.key == c.key) {
-                row.cells.push_back(take ? std::move(cell) : cell);
-                break;
-            }
+        if (ListCell* cell = FindCell(cells, c.key)) row.cells.push_back(take ? std::move(*cell) : *cell);
     row.checkable = checkable;
     row.tag = tag;
     fullRows_.push_back(row);

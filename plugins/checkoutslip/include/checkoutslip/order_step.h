@@ -34,6 +34,11 @@ OrderAnswer ExchangeOrder(const std::string& url, const std::string& message, co
 // when the store or the row text is unusable (nothing is half written).
 bool StoreNewOrder(const std::string& storePath, const std::string& orderRowText, const std::string& orderNo,
                    const std::string& orderType);
+// What the cashiers say of a cash payment the front end took but the store
+// could not mark paid: the error line, and the question before leaving it so.
+inline constexpr const char* kPaidRowNotStoredText = "收款已通知,本地订单保存失败,请重试";
+inline constexpr const char* kLeaveUnstoredText =
+    "收款已通知,本地订单保存失败,退出后该订单在本地仍为未支付,确定退出吗?";
 
 // The OrderNo member put right after the first "{" of the pass-through order
 // text (at its start when it has none); a text that holds "OrderNo" is kept.

@@ -25,6 +25,8 @@ bool PrintPlainReceipt(const std::string& orderNumber, const std::string& total,
 // The goods text of an order as the store gives it (empty for an order
 // without goods); nothing when the store could not be opened or read.
 std::optional<std::string> ReadOrderGoodsText(const std::string& storePath, const std::string& orderNumber);
+// The error line of a ticket that was not printed for that reason.
+inline constexpr const char* kTicketGoodsUnreadText = "打印失败!订单商品读取失败,请重试";
 // The same for a cashier with its own host record, store and payment library;
 // false, and nothing printed, when the order's goods could not be read.
 bool PrintPlainReceiptWith(const HostContext* ctx, const std::string& storePath, void* paymentLibrary,
