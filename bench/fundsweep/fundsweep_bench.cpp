@@ -1,11 +1,14 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "base/background_requests.h"
 #include "base/host_context.h"
@@ -120,6 +123,49 @@ struct OnUiLoop {
     }
 };
 
+// What lies between two presses of "下一步": the pop-up shown and closed,
+// the amount typed and the page painted.
+void BetweenPresses(CFundsweepskfkdlg& entry, CFundsweepskfkdlg1& pop) {
+    (void)pop.CreateHidden();
+    pop.PostMessage(ui::WM_COMMAND, CFundsweepskfkdlg1::kBack);
+    (void)pop.DoModal();
+    entry.AmountEdit().SetWindowText("100");
+    ui::PumpMessages();
+}
+
+// "下一步" pressed until the pay-info pop-up shows, then closed; the seconds
+// to the pop-up, none if it never showed.
+std::optional<double> PressNextUntilPopup(CFundsweepskfkdlg& entry, CFundsweepskfkdlg1& pop) {
+    entry.AmountEdit().SetWindowText("100");
+    // The amount painted as the loop does while the cashier reaches for the
+    // button.
+    ui::PumpMessages();
+    Clock::time_point seen{}, start{};
+    {
+        // The watching thread is started before the press: its start is the
+        // bench's, not the page's.
+        OnUiLoop answer([&] {
+            if (seen == Clock::time_point{} && pop.GetSafeHwnd() && pop.IsWindowVisible()) {
+                seen = Clock::now();
+                pop.PostMessage(ui::WM_COMMAND, CFundsweepskfkdlg1::kBack);
+            }
+        });
+        start = Clock::now();
+        entry.OnNext();
+        // Back in the event loop, which the worker's hand-over wakes at once.
+        ui::PumpMessagesUntil([&] { return !entry.collecting(); }, 10s);
+    }
+    if (seen == Clock::time_point{}) return std::nullopt;
+    return std::chrono::duration<double>(seen - start).count();
+}
+
+// One fee asked with the fund window's account, for its body.
+void AskFeeOnce(Shown& s) {
+    fund::FeeQuote quote;
+    std::string error;
+    fund::RequestFee7015({"100", "资金归集", "", "", false}, s.main->Account(), quote, error);
+}
+
 // The last request's body posted again and again, as it is; `between` runs
 // untimed after each round.
 void RepostLast(benchmark::State& state, Folder& f, const std::function<void()>& between = nullptr) {
@@ -155,16 +201,8 @@ void BM_Raw7015BetweenPresses(benchmark::State& state) {
     Shown s;
     CFundsweepskfkdlg& entry = *s.main->Entry();
     CFundsweepskfkdlg1& pop = *s.main->Popup();
-    fund::FeeQuote quote;
-    std::string error;
-    fund::RequestFee7015({"100", "资金归集", "", "", false}, s.main->Account(), quote, error);
-    RepostLast(state, f, [&] {
-        (void)pop.CreateHidden();
-        pop.PostMessage(ui::WM_COMMAND, CFundsweepskfkdlg1::kBack);
-        (void)pop.DoModal();
-        entry.AmountEdit().SetWindowText("100");
-        ui::PumpMessages();
-    });
+    AskFeeOnce(s);
+    RepostLast(state, f, [&] { BetweenPresses(entry, pop); });
 }
 BENCHMARK(BM_Raw7015BetweenPresses)->Unit(benchmark::kMillisecond);
 
@@ -176,30 +214,68 @@ void BM_NextToPopup(benchmark::State& state) {
     CFundsweepskfkdlg& entry = *s.main->Entry();
     CFundsweepskfkdlg1& pop = *s.main->Popup();
     for (auto _ : state) {
-        entry.AmountEdit().SetWindowText("100");
-        // The amount painted as the loop does while the cashier reaches for
-        // the button.
-        ui::PumpMessages();
-        Clock::time_point seen{}, start{};
-        {
-            // The watching thread is started before the press: its start is
-            // the bench's, not the page's.
-            OnUiLoop answer([&] {
-                if (seen == Clock::time_point{} && pop.GetSafeHwnd() && pop.IsWindowVisible()) {
-                    seen = Clock::now();
-                    pop.PostMessage(ui::WM_COMMAND, CFundsweepskfkdlg1::kBack);
-                }
-            });
-            start = Clock::now();
-            entry.OnNext();
-            // Back in the event loop, which the worker's hand-over wakes at once.
-            ui::PumpMessagesUntil([&] { return !entry.collecting(); }, 10s);
-        }
-        if (seen == Clock::time_point{}) state.SkipWithError("no pop-up");
-        state.SetIterationTime(std::chrono::duration<double>(seen - start).count());
+        const auto took = PressNextUntilPopup(entry, pop);
+        if (!took) state.SkipWithError("no pop-up");
+        state.SetIterationTime(took.value_or(0));
     }
 }
 BENCHMARK(BM_NextToPopup)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
+// The pair measured in the same moments: each round posts the 7015 body
+// after what lies between two presses, again back to back, and presses
+// "下一步", the order of the press and the posts swapped every round, so
+// that both sides meet the same load. The time is the press's; the counters
+// are the medians of each side (µs) and the press's ratios to them.
+void BM_NextAgainstRawInterleaved(benchmark::State& state) {
+    Folder f;
+    Shown s;
+    CFundsweepskfkdlg& entry = *s.main->Entry();
+    CFundsweepskfkdlg1& pop = *s.main->Popup();
+    AskFeeOnce(s);
+    const std::string body = f.fe.requests().back().body;
+    auto post = [&]() -> std::optional<double> {
+        std::string reply;
+        char text[kHttpErrorTextSize] = {};
+        const auto start = Clock::now();
+        if (fund::HttpPostJsonGlobal(f.fe.url(), body, reply, text) != 0) return std::nullopt;
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    std::vector<double> raw, rawBackToBack, next;
+    bool rawFirst = true;
+    for (auto _ : state) {
+        std::optional<double> pressed, between, backToBack;
+        auto raws = [&] {
+            BetweenPresses(entry, pop);
+            between = post();
+            backToBack = post();
+        };
+        if (rawFirst) raws();
+        pressed = PressNextUntilPopup(entry, pop);
+        if (!rawFirst) raws();
+        rawFirst = !rawFirst;
+        if (!pressed || !between || !backToBack) {
+            state.SkipWithError("no pop-up or no answer");
+            break;
+        }
+        next.push_back(*pressed);
+        raw.push_back(*between);
+        rawBackToBack.push_back(*backToBack);
+        state.SetIterationTime(*pressed);
+    }
+    const double n = Median(next), r = Median(raw), b = Median(rawBackToBack);
+    state.counters["next_us"] = n * 1e6;
+    state.counters["raw_between_us"] = r * 1e6;
+    state.counters["raw_b2b_us"] = b * 1e6;
+    state.counters["x_between"] = r > 0 ? n / r : 0;
+    state.counters["x_b2b"] = b > 0 ? n / b : 0;
+}
+BENCHMARK(BM_NextAgainstRawInterleaved)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The pay-info pop-up, made hidden beforehand as a press makes it, shown
 // modal over the fund window and closed: what follows the fee's answer on
