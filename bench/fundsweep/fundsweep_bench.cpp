@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include <time.h>
+
 #include "base/background_requests.h"
 #include "base/host_context.h"
 #include "base/http_transport.h"
@@ -166,14 +168,18 @@ void AskFeeOnce(Shown& s) {
     fund::RequestFee7015({"100", "资金归集", "", "", false}, s.main->Account(), quote, error);
 }
 
+void Post(benchmark::State& state, Folder& f, const std::string& body) {
+    std::string reply;
+    char text[kHttpErrorTextSize] = {};
+    if (fund::HttpPostJsonGlobal(f.fe.url(), body, reply, text) != 0) state.SkipWithError(text);
+}
+
 // The last request's body posted again and again, as it is; `between` runs
 // untimed after each round.
 void RepostLast(benchmark::State& state, Folder& f, const std::function<void()>& between = nullptr) {
     const std::string body = f.fe.requests().back().body;
     for (auto _ : state) {
-        std::string reply;
-        char text[kHttpErrorTextSize] = {};
-        if (fund::HttpPostJsonGlobal(f.fe.url(), body, reply, text) != 0) state.SkipWithError(text);
+        Post(state, f, body);
         if (!between) continue;
         state.PauseTiming();
         between();
@@ -420,16 +426,22 @@ void BM_Raw7016BetweenPaints(benchmark::State& state) {
 }
 BENCHMARK(BM_Raw7016BetweenPaints)->Unit(benchmark::kMillisecond);
 
+// The query tab shown, its start date set back far enough for every row.
+CFundsweepskfkcxdlg& QueryTab(Shown& s) {
+    s.main->Tabs().SelectTab(1, 0, 1);
+    ui::PumpMessages();
+    CFundsweepskfkcxdlg& page = *s.main->Query();
+    page.StartPicker().SetTime({2000, 1, 1});
+    return page;
+}
+
 // Rounds of 查询 on the query page until its 15 rows, label, pager and total
 // are set (the overlay on and off, the exchange on a worker, the list filled);
 // `before` runs untimed ahead of each.
 void QueryPageRounds(benchmark::State& state, const std::function<void(Shown&)>& before) {
     Folder f;
     Shown s;
-    s.main->Tabs().SelectTab(1, 0, 1);
-    ui::PumpMessages();
-    CFundsweepskfkcxdlg& page = *s.main->Query();
-    page.StartPicker().SetTime({2000, 1, 1});
+    CFundsweepskfkcxdlg& page = QueryTab(s);
     for (auto _ : state) {
         if (before) {
             state.PauseTiming();
@@ -459,6 +471,78 @@ void BM_QueryPageAfterPress(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_QueryPageAfterPress)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
+
+// The quarters and the median of `v` (reordered).
+struct Quartiles {
+    double low, median, high;
+};
+Quartiles QuartilesOf(std::vector<double>& v) {
+    auto at = [&](std::size_t k) {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
+        return v[k];
+    };
+    if (v.empty()) return {0, 0, 0};
+    return {at(v.size() / 4), at(v.size() / 2), at(v.size() * 3 / 4)};
+}
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// 查询 shown (as BM_QueryPageShown) and the page's own 7016 body posted (as
+// BM_Raw7016BetweenPaints) in turn in every iteration, which goes first
+// swapped each time, each after the same untimed paint of the page: both
+// sides meet the same moments of the machine's load, so the pair's ratio
+// holds where two benches run apart do not. Counters: each side's median
+// wall time, the median of the iterations' own ratios with its quarters, and
+// each side's process CPU time (all threads, the peer's too). For the spread
+// between runs: --benchmark_repetitions=5 (under taskset to pin it).
+void BM_QueryPageAgainstRaw7016(benchmark::State& state) {
+    Folder f;
+    Shown s;
+    CFundsweepskfkcxdlg& page = QueryTab(s);
+    page.OnQuery();
+    const std::string body = f.fe.requests().back().body;
+    const auto paint = [&] {
+        page.List().Invalidate(true);
+        page.PageLabel().Invalidate(true);
+        ui::PumpMessages();
+    };
+    paint();
+    std::vector<double> wall[2], cpu[2], ratio;
+    bool rawFirst = false;
+    for (auto _ : state) {
+        double took[2] = {};
+        rawFirst = !rawFirst;
+        for (const bool raw : {rawFirst, !rawFirst}) {
+            const double cpuStart = ProcessCpuSeconds();
+            const auto start = Clock::now();
+            if (raw)
+                Post(state, f, body);
+            else
+                page.OnQuery();
+            took[raw] = std::chrono::duration<double>(Clock::now() - start).count();
+            cpu[raw].push_back(ProcessCpuSeconds() - cpuStart);
+            if (!raw && page.List().GetRowCount() != 15) state.SkipWithError("no page");
+            paint();
+        }
+        wall[0].push_back(took[0]);
+        wall[1].push_back(took[1]);
+        ratio.push_back(took[0] / took[1]);
+        state.SetIterationTime(took[0] + took[1]);
+    }
+    const Quartiles r = QuartilesOf(ratio);
+    state.counters["page_us"] = Median(wall[0]) * 1e6;
+    state.counters["raw_us"] = Median(wall[1]) * 1e6;
+    state.counters["ratio"] = r.median;
+    state.counters["ratio_q1"] = r.low;
+    state.counters["ratio_q3"] = r.high;
+    state.counters["page_cpu_us"] = Median(cpu[0]) * 1e6;
+    state.counters["raw_cpu_us"] = Median(cpu[1]) * 1e6;
+}
+BENCHMARK(BM_QueryPageAgainstRaw7016)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
 
 // From handing a job to the overlay's worker until the job runs, the worker
 // asleep for 2 ms before (0) or woken by a press 2 ms before (1).
