@@ -30,6 +30,18 @@ CFundsweepmaindlg::~CFundsweepmaindlg() {
     DestroyWindow();
 }
 
+// The host destroys its panel before it frees the library: the threads that
+// ask the front end end here, while the log and the library's other objects
+// they use still exist (at the unload those go before this window's
+// destructor). A running collection is not waited for here: it waits on this
+// thread itself, and runs only while the window is busy.
+void CFundsweepmaindlg::OnDestroy() {
+    startup_.RequestStop();
+    startup_.Join();
+    if (entry_) entry_->JoinSummaries();
+    CPluginFrame::OnDestroy();
+}
+
 HostContext* CFundsweepmaindlg::context() const {
     return Remit().ctx;
 }

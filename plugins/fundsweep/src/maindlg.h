@@ -97,6 +97,7 @@ public:
 protected:
     void OnShowWindow(bool show, unsigned status) override;
     void OnSize(unsigned type, int cx, int cy) override;
+    void OnDestroy() override;
     bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
 
 private:

@@ -109,8 +109,10 @@ public:
     void OnTick(int kind);
     void OnTickAll();
     void OpenWebReport();
-    // Waits for the running reports (tests).
+    // Waits for the running reports (tests, the window's end).
     void JoinSummaries();
+    // True while a report is still being asked for (tests).
+    bool SummaryRunning();
     std::string AmountText(int kind) const { return amounts_[kind].GetWindowText(); }
     std::string CountText(int kind) const { return counts_[kind].GetWindowText(); }
     std::string TotalText() const { return total_.GetWindowText(); }

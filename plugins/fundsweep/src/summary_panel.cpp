@@ -240,6 +240,12 @@ void CFundsweepskfkdlg::JoinSummaries() {
     summaries_.clear();
 }
 
+bool CFundsweepskfkdlg::SummaryRunning() {
+    for (platform::JoiningThread& t : summaries_)
+        if (!t.JoinFor(std::chrono::milliseconds(0))) return true;
+    return false;
+}
+
 bool CFundsweepskfkdlg::SummaryCommand(unsigned id) {
     for (int k = 0; k < fund::kSummaryKinds; ++k)
         if (int(id) == kTicks[k]) return OnTick(k), true;

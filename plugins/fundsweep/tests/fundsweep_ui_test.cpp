@@ -12,6 +12,7 @@
 #include "base/plugin_abi.h"
 #include "fund_fixture.h"
 #include "fund_ui_fixture.h"
+#include "date_dlg.h"
 #include "fundsweep/transport.h"
 #include "maindlg.h"
 #include "platform/ui/file_dialog.h"
@@ -42,6 +43,44 @@ TEST_F(FundUi, StartUpLooksTheAccountUpAndShowsIt) {
     char ready[kParamValueCapacity] = {};
     EXPECT_EQ(remit::CopyParam("READY", ready, sizeof ready), 1);
     EXPECT_STREQ(ready, "1");
+}
+
+// The host destroys its panel before it frees the library (whose objects the
+// threads use): today's totals and the account's lookup have ended when the
+// panel is gone. Each answer comes some 300 ms after the destruction began.
+TEST_F(FundUi, TheFrontEndThreadsEndWhenTheHostDestroysItsPanel) {
+    struct Case {
+        const char* code;
+        std::function<void()> slow;
+        std::function<bool(CFundsweepmaindlg&)> running;
+    };
+    const Case cases[] = {
+        {"5001", [&] { lists.knobs().slowBegin = fund::TodayDate().Text(); },
+         [](CFundsweepmaindlg& m) { return m.Entry()->SummaryRunning(); }},
+        // Last: the account's answer is then the server's default one.
+        {"7014",
+         [&] {
+             fe.clearScripts();
+             fe.script("7014", sim::Delay{300ms});
+         },
+         [](CFundsweepmaindlg& m) { return m.initState() != 2; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        c.slow();
+        HostPanel host;
+        host.CreateModeless();
+        const std::size_t before = Count(c.code);
+        auto window = std::make_unique<CFundsweepmaindlg>(&host);
+        ASSERT_TRUE(window->CreateModeless());
+        window->ShowWindow(ui::SW_SHOW);
+        ASSERT_TRUE(ui::PumpMessagesUntil([&] { return Count(c.code) > before; }, 10s));
+        ASSERT_TRUE(c.running(*window));
+        host.DestroyWindow();
+        EXPECT_FALSE(c.running(*window));
+        window->JoinStartUp();
+        window->Entry()->JoinSummaries();
+    }
 }
 
 TEST_F(FundUi, CollectionPaysTradAmountRecordsItAndShowsTheResult) {
