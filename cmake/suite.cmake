@@ -16,9 +16,20 @@ endif()
 set(SUITE_FUZZ_REPLAY_MAIN ${CMAKE_CURRENT_LIST_DIR}/../tools/testkit/fuzz_replay_main.cpp)
 
 set(SUITE_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-unused-parameter)
+set(SUITE_EXEC_CHARSET -fexec-charset=GBK)
+
+# A developer build of the fuzz entry points as real libFuzzer programs (clang;
+# tools/fuzz/run). clang has no GBK execution character set, so literals stay
+# UTF-8 there and its own warnings do not stop the build: only the fuzz programs
+# are built from such a tree, never a deliverable.
+option(SUITE_LIBFUZZER "Build the fuzz entry points as libFuzzer programs (clang only)" OFF)
+if(SUITE_LIBFUZZER)
+  set(SUITE_WARNINGS -Wall -Wno-unused-parameter)
+  set(SUITE_EXEC_CHARSET "")
+endif()
 
 function(_suite_common target)
-  target_compile_options(${target} PRIVATE ${SUITE_WARNINGS} -fexec-charset=GBK)
+  target_compile_options(${target} PRIVATE ${SUITE_WARNINGS} ${SUITE_EXEC_CHARSET})
   target_compile_features(${target} PUBLIC cxx_std_17)
 endfunction()
 

@@ -17,7 +17,8 @@ namespace txncore::sale {
 
 namespace {
 
-constexpr char kOwnModel[] = "岚帆台QRX550";  // 12 GBK bytes
+// "岚帆台QRX550" as its 12 GBK bytes, whatever the compiler's execution character set.
+constexpr char kOwnModel[] = "\xE1\xB0\xB7\xAB\xCC\xA8" "QRX550";
 
 }  // namespace
 
