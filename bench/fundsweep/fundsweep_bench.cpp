@@ -497,8 +497,10 @@ double ProcessCpuSeconds() {
 // sides meet the same moments of the machine's load, so the pair's ratio
 // holds where two benches run apart do not. Counters: each side's median
 // wall time, the median of the iterations' own ratios with its quarters, and
-// each side's process CPU time (all threads, the peer's too). For the spread
-// between runs: --benchmark_repetitions=5 (under taskset to pin it).
+// each side's process CPU time (all threads, the peer's too). With (1) each
+// side is held 2 ms untimed before it, 查询's press waking the worker as the
+// button's does. For the spread between runs: --benchmark_repetitions=5
+// (under taskset to pin it).
 void BM_QueryPageAgainstRaw7016(benchmark::State& state) {
     Folder f;
     Shown s;
@@ -517,6 +519,10 @@ void BM_QueryPageAgainstRaw7016(benchmark::State& state) {
         double took[2] = {};
         rawFirst = !rawFirst;
         for (const bool raw : {rawFirst, !rawFirst}) {
+            if (state.range(0)) {
+                if (!raw) s.main->PrimeWorker();
+                std::this_thread::sleep_for(2ms);
+            }
             const double cpuStart = ProcessCpuSeconds();
             const auto start = Clock::now();
             if (raw)
@@ -542,7 +548,7 @@ void BM_QueryPageAgainstRaw7016(benchmark::State& state) {
     state.counters["page_cpu_us"] = Median(cpu[0]) * 1e6;
     state.counters["raw_cpu_us"] = Median(cpu[1]) * 1e6;
 }
-BENCHMARK(BM_QueryPageAgainstRaw7016)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
+BENCHMARK(BM_QueryPageAgainstRaw7016)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2)->Arg(0)->Arg(1);
 
 // From handing a job to the overlay's worker until the job runs, the worker
 // asleep for 2 ms before (0) or woken by a press 2 ms before (1).
