@@ -26,6 +26,11 @@ option(SUITE_LIBFUZZER "Build the fuzz entry points as libFuzzer programs (clang
 if(SUITE_LIBFUZZER)
   set(SUITE_WARNINGS -Wall -Wno-unused-parameter)
   set(SUITE_EXEC_CHARSET "")
+  # The kits a fuzz program links are fuzzed too: coverage and sanitizers in
+  # every object, the runtimes linked into each program (shared objects take
+  # them from it: tools/fuzz/libfuzzer.cmake lets them leave those unresolved).
+  add_compile_options(-fsanitize=fuzzer-no-link ${SUITE_SANITIZE_FLAGS})
+  add_link_options(${SUITE_SANITIZE_FLAGS})
 endif()
 
 function(_suite_common target)
