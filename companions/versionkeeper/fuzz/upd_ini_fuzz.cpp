@@ -4,35 +4,14 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <sys/mman.h>
-#include <unistd.h>
 
+#include "testkit/memory_file.h"
 #include "versionkeeper/version_files.h"
-
-namespace {
-
-// The order file lives in memory (one per process, rewritten for each input):
-// no disk under the replay's thousands of runs.
-struct OrderFile {
-    int fd = memfd_create("UpD.ini", 0);
-    std::string path = "/proc/self/fd/" + std::to_string(fd);
-    void write(const std::uint8_t* data, std::size_t size) {
-        if (fd < 0 || ftruncate(fd, 0) != 0) std::abort();
-        for (std::size_t done = 0; done < size;) {
-            const ssize_t n = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
-            if (n <= 0) std::abort();
-            done += static_cast<std::size_t>(n);
-        }
-    }
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    static OrderFile file;
-    file.write(data, size);
-    const UpdateOrder o = ReadUpdateOrder(file.path);
+    static testkit::MemoryFile file("UpD.ini");
+    const UpdateOrder o = ReadUpdateOrder(file.Write(data, size));
     if (o.kind.size() > kKindWidth || o.newSoftVer.size() > kVersionWidth || o.newDataVer.size() > kVersionWidth ||
         o.installMd5.size() > kDigestWidth || o.baseUrl.size() > kBaseUrlWidth)
         std::abort();
