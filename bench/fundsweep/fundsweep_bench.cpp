@@ -496,11 +496,12 @@ double ProcessCpuSeconds() {
 // swapped each time, each after the same untimed paint of the page: both
 // sides meet the same moments of the machine's load, so the pair's ratio
 // holds where two benches run apart do not. Counters: each side's median
-// wall time, the median of the iterations' own ratios with its quarters, and
-// each side's process CPU time (all threads, the peer's too). With (1) each
-// side is held 2 ms untimed before it, 查询's press waking the worker as the
-// button's does. For the spread between runs: --benchmark_repetitions=5
-// (under taskset to pin it).
+// wall time, the median of the iterations' own ratios with its quarters,
+// each side's process CPU time (all threads, the peer's too) and the load.
+// With (1) each side is held 2 ms untimed before it, 查询's press waking the
+// worker as the button's does. For the spread between runs:
+// --benchmark_repetitions=5 (pinning to a few CPUs made it no steadier; to
+// one, the watching threads starve the peer).
 void BM_QueryPageAgainstRaw7016(benchmark::State& state) {
     Folder f;
     Shown s;
@@ -547,6 +548,10 @@ void BM_QueryPageAgainstRaw7016(benchmark::State& state) {
     state.counters["ratio_q3"] = r.high;
     state.counters["page_cpu_us"] = Median(cpu[0]) * 1e6;
     state.counters["raw_cpu_us"] = Median(cpu[1]) * 1e6;
+    // The machine's load the pair met, the one-minute figure at the end.
+    double load = 0;
+    std::ifstream("/proc/loadavg") >> load;
+    state.counters["load"] = load;
 }
 BENCHMARK(BM_QueryPageAgainstRaw7016)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2)->Arg(0)->Arg(1);
 
