@@ -38,6 +38,18 @@ CBeihxShowDlg::~CBeihxShowDlg() {
     if (worker_.joinable()) worker_.Join();
 }
 
+// The page lives in the library's static state, which goes at the unload
+// after the objects made later (the log among them): a state change still in
+// flight ends here, when the host destroys its windows before the unload.
+void CBeihxShowDlg::OnDestroy() {
+    if (worker_.joinable()) worker_.Join();
+    Dialog::OnDestroy();
+}
+
+bool CBeihxShowDlg::StateChangeRunning() {
+    return worker_.joinable() && !worker_.JoinFor(std::chrono::milliseconds(0));
+}
+
 bool CBeihxShowDlg::OnInitDialog() {
     const std::uint32_t child = ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_TABSTOP;
     back_.Create("<<返回", child, MapDialogRect({2, 1, 2 + 33, 1 + 13}), this, kBack);

@@ -43,6 +43,8 @@ public:
     int PageCount() const { return pageCount_; }
     int Total() const { return total_; }
     bool Busy() const { return busy_; }
+    // True while a state change is still being sent (tests).
+    bool StateChangeRunning();
     const procure::BatchList& BatchList() const { return batch_; }
     // The voucher or card of an order (modal); tests replace it.
     std::function<void(int mode, const std::string& orderNo)> openVoucher;
@@ -57,6 +59,7 @@ protected:
     void OnPaint() override;
     bool OnEraseBkgnd(platform::ui::Dc& dc) override;
     void OnShowWindow(bool show, unsigned status) override;
+    void OnDestroy() override;
     bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
     std::optional<platform::ui::Brush> OnCtlColor(platform::ui::Dc& dc, platform::ui::Window* child,
                                                   unsigned ctlColor) override;

@@ -297,6 +297,19 @@ TEST_F(ListPage, RowButtonsHandleOrOpen) {
     EXPECT_EQ(StoredState(Dir(), "BHX100011"), "0");
 }
 
+// The host destroys its windows before it frees the library (whose objects
+// the worker uses): a state change in flight has ended when the page is gone.
+// The answer comes some 300 ms after the destruction began.
+TEST_F(ListPage, AStateChangeInFlightEndsWhenTheHostDestroysThePage) {
+    fe.script("C0010", sim::Delay{300ms});
+    Open(3);
+    ui::testing::Click(page->List().GetSafeHwnd(), ButtonPoint(0, 1));
+    ASSERT_TRUE(ui::PumpMessagesUntil([&] { return Count(fe, "C0010") > 0; }, 10s));
+    ASSERT_TRUE(page->StateChangeRunning());
+    host.DestroyWindow();
+    EXPECT_FALSE(page->StateChangeRunning());
+}
+
 TEST_F(ListPage, BatchSendsCheckedRowsAndKeepsOmittedOnes) {
     sim::serveProcurementHandling(fe, {"success", {"BHX100008"}});
     Open(10, 2);  // orders 1 and 2 handled: the last two rows
