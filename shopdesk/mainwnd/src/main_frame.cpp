@@ -1,6 +1,9 @@
 #include "mainwnd/main_frame.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <initializer_list>
+#include <vector>
 
 #include "base/config_files.h"
 #include "base/daily_log.h"
@@ -26,6 +29,7 @@
 #include "mainwnd/snap_capture.h"
 #include "platform/ui/top_level.h"
 #include "platform/ui/window_frame.h"
+#include "platform/ui/window_tree.h"
 #include "widgets/plugin_helpers.h"
 #include "xml/xml_config.h"
 
@@ -133,6 +137,7 @@ CMainFrame::CMainFrame(MainFrameEnv env, FrameSteps steps) : Dialog(nullptr), m_
 
 CMainFrame::~CMainFrame() {
     JoinWorkers();
+    DestroyPluginWindows();
     FreePlugins();
     if (m_payout) m_payout->DestroyWindow();
     m_payout.reset();
@@ -599,6 +604,30 @@ void CMainFrame::JoinWorkers() {
     if (!m_exited) m_steps.stopUrlListener(*this);
 }
 
+// The plug-ins' pages are children of this window made by their libraries.
+// They go while those are loaded: a library's objects are destroyed at its
+// unload after the ones it made later (its log among them), so a page kept
+// there could not end the threads it still runs in its destructor.
+void CMainFrame::DestroyPluginWindows() {
+    if (!IsWindow()) return;
+    std::vector<Hwnd> own;
+    for (const auto& c : m_controls) own.push_back(c->GetSafeHwnd());
+    for (const Window* w : std::initializer_list<const Window*>{m_navBar.get(), m_payout.get(), m_online.get(),
+                                                                m_wait.get(), m_lockScreen})
+        if (w) own.push_back(w->GetSafeHwnd());
+    const Hwnd self = GetSafeHwnd();
+    std::vector<Hwnd> pages;
+    EnumChildWindows(self, [&](Hwnd child) {
+        const Window* w = FromHandle(child);
+        if (w && w->GetParentHwnd() == self && std::find(own.begin(), own.end(), child) == own.end())
+            pages.push_back(child);
+        return true;
+    });
+    for (Hwnd h : pages)
+        if (Window* w = FromHandle(h)) w->DestroyWindow();
+    m_hHomePanel = 0;
+}
+
 void CMainFrame::FreePlugins() {
     for (PluginModule* m : {&m_noticeBoard, &m_orderLedger, &m_quickTill, &m_counterTill, &m_homePanel,
                             &m_procureLedger})
@@ -621,8 +650,8 @@ void CMainFrame::OnExit() {
     JoinWorkers();
     m_exited = true;
     if (m_payout) m_payout->DestroyWindow();
+    DestroyPluginWindows();
     FreePlugins();
-    m_hHomePanel = 0;
     if (m_env.txncore && m_env.txncore->loaded()) {
         if (PayWayPresent(5))
             if (auto stop = m_env.txncore->FindAs<int (*)()>("StopLitAliv")) stop();

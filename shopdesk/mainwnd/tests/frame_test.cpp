@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -82,6 +84,32 @@ TEST_F(FrameTest, WindowTrayCloseAndOrderedExit) {
     EXPECT_TRUE(ui_testing::TrayTips().empty());
     EXPECT_EQ(notifier.front(), "0,0");
     SetPopupMenuHook(nullptr);
+}
+
+// The exit destroys the plug-ins' pages while their libraries are loaded: at
+// an unload a page kept in the library would go after the library's later
+// objects, which its threads may still use. The window's own children stay.
+TEST_F(FrameTest, TheExitDestroysThePlugInPagesBeforeItFreesThePlugIns) {
+    Install(kAll);
+    const fs::path events = dir / "stub-events.txt";
+    setenv("HOST_STUB_EVENTS", events.c_str(), 1);
+    Open();
+    frame->OnOpenModule(5, 0, "");
+    frame->OnOpenModule(8, 0, "");
+    frame->SendMessage(WM_COMMAND, 32794);
+    unsetenv("HOST_STUB_EVENTS");
+    EXPECT_TRUE(frame->navigationBar()->IsWindow());
+    EXPECT_TRUE(frame->control(1082)->IsWindow());
+    std::vector<std::string> lines;
+    std::ifstream in(events);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (const std::string name : {"homepanel", "orderledger", "procureledger"}) {
+        SCOPED_TRACE(name);
+        const auto destroyed = std::find(lines.begin(), lines.end(), "destroy " + name);
+        const auto unloaded = std::find(lines.begin(), lines.end(), "unload " + name);
+        EXPECT_NE(destroyed, lines.end());
+        EXPECT_TRUE(unloaded == lines.end() || destroyed < unloaded);
+    }
 }
 
 // Lock and unlock: the panels of the saved view, the eight buttons.

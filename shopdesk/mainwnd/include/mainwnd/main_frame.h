@@ -205,6 +205,7 @@ private:
     void OpenExpoDesk();
     void OpenPayout(const std::string& text);
     void OpenLedger(int code);
+    void DestroyPluginWindows();
     void FreePlugins();
     void JoinWorkers();
     void HomeShowOrHide(int mode);

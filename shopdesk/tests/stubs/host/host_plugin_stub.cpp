@@ -8,6 +8,7 @@
 #include <functional>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -40,13 +41,21 @@ void Record(const std::string& line) {
     return p ? "set" : "null";
 }
 
+// A line for the file HOST_STUB_EVENTS names: it outlives the library, so a
+// test reads there what happened at the unload.
+void Event(const std::string& line) {
+    if (const char* path = std::getenv("HOST_STUB_EVENTS")) std::ofstream(path, std::ios::app) << line << "\n";
+}
+
 // A panel that draws its name on its colour.
 class StubPanel : public Window {
 public:
     StubPanel(std::string name, ColorRef color) : name_(std::move(name)), color_(color) {}
     ~StubPanel() override { DestroyWindow(); }
+    const std::string& name() const { return name_; }
 
 protected:
+    void OnDestroy() override { Event("destroy " + name_); }
     void OnPaint() override {
         PaintDc dc(this);
         const Rect r = GetClientRect();
@@ -62,6 +71,14 @@ private:
 };
 
 std::unique_ptr<StubPanel> g_panel;
+
+// Made after the panel, so gone before it at the unload, as a real library's
+// later objects are.
+struct UnloadMark {
+    ~UnloadMark() {
+        if (g_panel) Event("unload " + g_panel->name());
+    }
+} g_unloadMark;
 
 struct DepthGuard {
     explicit DepthGuard(int& d) : depth(d) { ++depth; }
