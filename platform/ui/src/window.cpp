@@ -140,21 +140,29 @@ void NoteHost(const QWidget* w, bool alive) {
         Hosts().erase(w);
 }
 
-void ForwardModalChange(QWidget* w, QEvent* e) {
+namespace {
+// `modal` looked up once per walk: the lookup runs through the toolkit's
+// list of modal windows, and a walk passes hundreds of host widgets.
+void ForwardModalChangeBelow(QWidget* w, QEvent* e, const QWidget* modal,
+                             const std::unordered_set<const QWidget*>& hosts) {
     // As the toolkit's widget does it: child windows are told by the toolkit
     // itself, and the modal widget is not told of its own modality.
     // By index, as there: a widget told may change the list.
-    QWidget* modal = QApplication::activeModalWidget();
     for (int i = 0; i < w->children().size(); ++i) {
         QObject* o = w->children().at(i);
         if (!o->isWidgetType() || o == modal) continue;
         auto* child = static_cast<QWidget*>(o);
         if (child->isWindow()) continue;
-        if (Hosts().count(child))
-            ForwardModalChange(child, e);
+        if (hosts.count(child))
+            ForwardModalChangeBelow(child, e, modal, hosts);
         else
             QCoreApplication::sendEvent(child, e);
     }
+}
+}  // namespace
+
+void ForwardModalChange(QWidget* w, QEvent* e) {
+    ForwardModalChangeBelow(w, e, QApplication::activeModalWidget(), Hosts());
 }
 
 void PaintOverlay(Window::Impl* impl, QWidget* w) {
