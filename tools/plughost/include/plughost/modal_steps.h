@@ -16,7 +16,8 @@ class Window;
 // window), acts on it on the UI thread and hands on to the next. When the
 // steps are done (or one never came, a test failure), whatever is still
 // open gets WM_COMMAND `closeId` when it has that control, else IDCANCEL, so
-// that the plug-in's call returns.
+// that the plug-in's call returns. A modal dialog that stays open through its
+// closes fails the test with its title and class, and its loop is ended.
 struct ModalStep {
     std::function<bool(platform::ui::Window&)> ready;
     std::function<void(platform::ui::Window&)> act;
@@ -35,6 +36,7 @@ public:
 
 private:
     void Run();
+    void CloseWhatIsOpen();
     platform::ui::Hwnd host_;
     std::vector<ModalStep> steps_;
     unsigned closeId_;
