@@ -87,8 +87,7 @@ std::optional<CreatedOrder> CreateTillOrder(const TillOrder& order, const OrderC
 
 void StoreNewOrderRows(CClientDb& store, const clientdb::OfflineOrderHead& head, const std::string& orderNo) {
     StoreBatch batch(store);  // one transaction, one file sync
-    store.SetTempGoodsOrderNo(orderNo);
-    store.MoveTempGoods();
+    store.MoveTempGoodsAs(orderNo);
     store.InsertOrderLine(head, orderNo, "N");
     if (batch.ok()) (void)batch.Commit();
 }

@@ -51,6 +51,16 @@ int CClientDb::MoveTempGoods() {
     return GuardedStatement("MoveTempGoods", "insert into ordergoods select * from ordergoodst;", {});
 }
 
+int CClientDb::MoveTempGoodsAs(std::string_view OrderNo) {
+    return GuardedStatement("MoveTempGoods",
+                            "insert into ordergoods(OrderNo,ID,CYMerchNo,KindsNo,GoodsID,GoodsName,Discount,"
+                            "MarketPrice,MemberPrice,PrePrice,VipPrice,CostPrice,FreightFee,Subtotal,StoreNum,"
+                            "StoreWarn,BarCode,num,State,Remark) select ?,ID,CYMerchNo,KindsNo,GoodsID,GoodsName,"
+                            "Discount,MarketPrice,MemberPrice,PrePrice,VipPrice,CostPrice,FreightFee,Subtotal,"
+                            "StoreNum,StoreWarn,BarCode,num,State,Remark from ordergoodst;",
+                            {OrderNo});
+}
+
 int CClientDb::RenumberOrderGoods(std::string_view OrderNo, std::string_view newOrderNo) {
     return GuardedStatement("RenumberOrderGoods", "update ordergoods set OrderNo=?where OrderNo = ?;",
                             {newOrderNo, OrderNo});

@@ -1,6 +1,8 @@
 // Orders, cart and order lines, goods, booths, server time, serial numbers,
 // pay-way counters and the local-data reset.
 
+#include <utility>
+
 #include "store_fixture.h"
 
 namespace clientdb::testing {
@@ -229,6 +231,33 @@ TEST_F(ClientDbCart, CartToOrderAndBack) {
     EXPECT_EQ(db.LoadTempGoodsFromOrder("B200"), 2);
     EXPECT_EQ(db.LoadTempGoodsFromOrder("A100"), 0);
     EXPECT_EQ(scalar("select count(*) from ordergoodst"), "0");
+}
+
+// The one-statement move names every column itself: each must land where the
+// copy of the whole row puts it.
+TEST_F(ClientDbCart, MovedUnderItsNumberInOneStatementTheCartsLinesMatchTheRenamedCopy) {
+    ASSERT_EQ(db.ClearTempGoods(), 0);
+    ASSERT_EQ(db.InsertTempGoods(Line(1, "G1", "茶")), 0);
+    ASSERT_EQ(db.InsertTempGoods(Line(2, "G2", "咖啡")), 0);
+    const std::string columns =
+        "ID,CYMerchNo,KindsNo,GoodsID,GoodsName,Discount,MarketPrice,MemberPrice,PrePrice,VipPrice,CostPrice,"
+        "FreightFee,Subtotal,StoreNum,StoreWarn,BarCode,num,State,Remark";
+    std::string distinct;  // every column a value of its own on each line
+    for (const char* c : {"CYMerchNo", "KindsNo", "GoodsID", "GoodsName", "Discount", "MarketPrice", "MemberPrice",
+                          "PrePrice", "VipPrice", "CostPrice", "FreightFee", "Subtotal", "StoreNum", "StoreWarn",
+                          "BarCode", "num", "State", "Remark"})
+        distinct += std::string(distinct.empty() ? "" : ",") + c + "='" + c + "'||ID";
+    exec("update ordergoodst set " + distinct);
+    ASSERT_EQ(db.SetTempGoodsOrderNo("B8"), 0);
+    ASSERT_EQ(db.MoveTempGoods(), 0);
+    ASSERT_EQ(db.MoveTempGoodsAs("A7"), 0);
+    EXPECT_EQ(scalar("select count(*) from ordergoods where OrderNo='A7'"), "2");
+    for (const auto& [from, to] : {std::pair{"A7", "B8"}, std::pair{"B8", "A7"}})
+        EXPECT_EQ(scalar("select count(*) from (select " + columns + " from ordergoods where OrderNo='" + from +
+                         "' except select " + columns + " from ordergoods where OrderNo='" + to + "')"),
+                  "0")
+            << from;
+    EXPECT_EQ(scalar("select group_concat(OrderNo) from ordergoodst"), "B8,B8");
 }
 
 TEST_F(ClientDbCart, LinesAreReadInLineNumberOrder) {

@@ -188,6 +188,9 @@ public:
     int InsertTempGoods(const TempGoodsLine& line);
     int SetTempGoodsOrderNo(std::string_view OrderNo);
     int MoveTempGoods();
+    // The cart's lines into the order's under its number, in one statement; the
+    // cart itself is left as it was.
+    int MoveTempGoodsAs(std::string_view OrderNo);
     int RenumberOrderGoods(std::string_view OrderNo, std::string_view newOrderNo);
     int LoadTempGoodsFromOrder(std::string_view pattern);
     int InsertOrderGoods(const OrderGoodsInsert& line);
