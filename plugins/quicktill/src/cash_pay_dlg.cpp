@@ -73,6 +73,7 @@ bool CQuickTillCashPayDlg::OnInitDialog() {
     m_editReceived.SetWindowText(m_strAmount);
     OnReceivedChange();
     m_editReceived.SetFocus();
+    m_worker.Start();  // while the amount is typed; the press only wakes it
     return false;
 }
 
@@ -161,8 +162,7 @@ void CQuickTillCashPayDlg::OnPayNow() {
         m_job = std::make_unique<CashJob>(std::move(order), std::move(hooks));
     }
     m_bBusy = true;
-    m_worker.Join();  // the last attempt's worker, done by now
-    m_worker = platform::JoiningThread([this, self = GetSafeHwnd()](const platform::StopFlag&) {
+    m_worker.Post([this, self = GetSafeHwnd()] {
         bool paid = false;
         try {
             paid = m_job->Run();
@@ -196,7 +196,6 @@ void CQuickTillCashPayDlg::OnJobDone(bool paid) {
     m_bBusy = false;
     const bool leaving = m_bLeaving;
     m_bLeaving = false;
-    m_worker.Join();
     m_btnPay.EnableWindow(true);
     m_btnExit.EnableWindow(true);
     m_strOrderNo = m_job ? m_job->orderNo() : std::string();

@@ -6,6 +6,7 @@
 #include <json/value.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -20,11 +21,43 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/testing.h"
 #include "quicktill/cash_pay_dlg.h"
+#include "quicktill/kept_worker.h"
 #include "quicktill/till_state.h"
 #include "sim/frontend_defaults.h"
 #include "pay_fixture.h"
 
 using namespace platform::ui;
+
+// The dialog's worker: its jobs in their order on one thread of its own, made
+// ahead or by the first job; its end waits for the running job and still runs
+// the one given meanwhile.
+TEST(KeptWorker, JobsRunInTheirOrderOnOneThreadAndTheEndDropsNoneGiven) {
+    for (const bool ahead : {true, false}) {
+        SCOPED_TRACE(ahead ? "started ahead" : "started by the first job");
+        std::vector<int> done;
+        std::vector<std::thread::id> threads;
+        std::atomic<bool> release{false};
+        {
+            KeptWorker worker;
+            if (ahead) worker.Start();
+            const auto job = [&](int n) {
+                return [&, n] {
+                    while (n == 1 && !release.load()) std::this_thread::yield();
+                    if (n == 2) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    threads.push_back(std::this_thread::get_id());
+                    done.push_back(n);
+                };
+            };
+            worker.Post(job(1));
+            worker.Post(job(2));  // taken only once the first has ended
+            release.store(true);
+        }
+        EXPECT_EQ(done, (std::vector<int>{1, 2}));
+        ASSERT_EQ(threads.size(), 2u);
+        EXPECT_EQ(threads[0], threads[1]);
+        EXPECT_NE(threads[0], std::this_thread::get_id());
+    }
+}
 
 TEST(CashFilter, TheReceivedAmountAsTyped) {
     const struct {

@@ -7,7 +7,7 @@
 #include "commonui/create_static.h"
 #include "commonui/ui_button.h"
 #include "commonui/ui_label.h"
-#include "platform/joining_thread.h"
+#include "quicktill/kept_worker.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "quicktill/cash_job.h"
@@ -75,5 +75,5 @@ private:
     platform::ui::Edit m_editReceived;
     CUILabel m_lblStatus, m_lblError;
     std::unique_ptr<CashJob> m_job;
-    platform::JoiningThread m_worker;  // last: joined before the controls go
+    KeptWorker m_worker;  // last: joined before the job and the controls go
 };
