@@ -67,6 +67,10 @@ public:
     platform::ui::LResult WindowProc(const platform::ui::Message& msg) override;
 
 protected:
+    void EndWork() override {
+        worker_.RequestStop();
+        worker_.Join();
+    }
     bool OnInitDialog() override;
     void OnSize(unsigned type, int cx, int cy) override;
     void OnShowWindow(bool show, unsigned status) override;

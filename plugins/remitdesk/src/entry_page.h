@@ -68,6 +68,7 @@ public:
     platform::ui::LResult WindowProc(const platform::ui::Message& msg) override;
 
 protected:
+    void EndWork() override { pickers_.Join(); }
     bool OnInitDialog() override;
     void OnPaint() override;
     bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
@@ -125,6 +126,7 @@ public:
     platform::ui::LResult WindowProc(const platform::ui::Message& msg) override;
 
 protected:
+    void EndWork() override { worker_.Join(); }
     bool OnInitDialog() override;
     void OnPaint() override;
     bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;

@@ -13,6 +13,11 @@ CRemitdeskPage::~CRemitdeskPage() {
     DestroyWindow();
 }
 
+void CRemitdeskPage::OnDestroy() {
+    EndWork();
+    CRemitdeskbaseDlg::OnDestroy();
+}
+
 bool CRemitdeskPage::OnInitDialog() {
     if (kind_ == Query || kind_ == PayeeBook || kind_ == PayerBook) CreatePagingBar(440);
     return true;

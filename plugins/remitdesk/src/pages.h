@@ -78,6 +78,11 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnPaint() override;
+    void OnDestroy() override;
+    // Ends the page's own worker. The host destroys its panel before it frees
+    // the library, whose objects the worker uses and which go at the unload
+    // before the pages do: so the work ends with the window, not the page.
+    virtual void EndWork() {}
 
     int clears_ = 0, firstQueries_ = 0, searchClears_ = 0, pickerFills_ = 0, keys_ = 0;
 

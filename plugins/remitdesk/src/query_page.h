@@ -66,6 +66,7 @@ public:
     platform::ui::LResult WindowProc(const platform::ui::Message& msg) override;
 
 protected:
+    void EndWork() override { worker_.Join(); }
     bool OnInitDialog() override;
     void OnSize(unsigned type, int cx, int cy) override;
     bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;

@@ -55,6 +55,7 @@ public:
     platform::ui::LResult WindowProc(const platform::ui::Message& msg) override;
 
 protected:
+    void EndWork() override { worker_.Join(); }
     bool OnInitDialog() override;
     void OnPaint() override;
     void OnShowWindow(bool show, unsigned status) override;

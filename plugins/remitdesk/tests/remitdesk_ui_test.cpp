@@ -678,6 +678,23 @@ TEST_F(BookFixture, ActivationQueriesQuietlyAndRowsSkipRecordsWithoutId) {
     EXPECT_EQ(Count(fe, "7002"), sent);
 }
 
+// The host destroys its panel before it frees the library (whose objects the
+// pages' workers use): a book's query in flight has ended when the panel is
+// gone. Its answer comes some 300 ms after the destruction began.
+TEST_F(BookFixture, AQueryInFlightEndsWhenTheHostDestroysItsPanel) {
+    Open();
+    CRemitdeskBookPage& payees = Book(0);
+    ASSERT_TRUE(Idle(payees));
+    fe.clearScripts();
+    fe.script("7002", sim::Delay{300ms});
+    const std::size_t before = Count(fe, "7002");
+    payees.SendMessage(ui::WM_COMMAND, CRemitdeskbaseDlg::kNext, 0);
+    ASSERT_TRUE(ui::PumpMessagesUntil([&] { return Count(fe, "7002") > before; }, 10s));
+    ASSERT_TRUE(payees.WorkRunning());
+    parent->DestroyWindow();
+    EXPECT_FALSE(payees.WorkRunning());
+}
+
 TEST_F(BookFixture, SearchTextStaysForPagingAcrossTabSwitchesAndGoTakesOnlyOtherPages) {
     book.payees = 40;
     Open();
