@@ -100,6 +100,9 @@ struct WebView::State {
     int timeoutMs = 30000;
     std::function<void(bool)> onLoaded;
     std::vector<std::pair<std::string, ChannelHandler>> channels;  // opened before the window
+    // Expires with the view: a wait that ran the events looks at it before
+    // anything of the view.
+    std::shared_ptr<char> life = std::make_shared<char>();
 
     ~State() { SetEngine(nullptr); }
     void SetEngine(detail::WebEngine* made) {
@@ -140,7 +143,13 @@ int WebView::OnCreate() {
         ++state_->loaded;
         if (state_->onLoaded) state_->onLoaded(ok);
     };
-    events.printRequested = [this] { Print(); };
+    // The print's dialog and waits run the events, in which the page may be
+    // closed or destroyed: never inside an event of the page's own objects.
+    events.printRequested = [this] {
+        detail::PostToUi([this, life = std::weak_ptr<char>(state_->life)] {
+            if (!life.expired()) Print();
+        });
+    };
     state_->SetEngine(make(host, std::move(events)));
     QWidget* w = state_->engine->Widget();
     w->setGeometry(0, 0, host->width(), host->height());
@@ -179,16 +188,20 @@ bool WebView::Navigate(const std::string& address) {
 }
 
 bool WebView::Print() {
-    if (!state_->engine || !RunPrintDialog(GetSafeHwnd())) return false;
+    // The dialog and the waits run the events: the view may be closed or
+    // destroyed meanwhile, and is not touched after that.
+    const std::weak_ptr<char> life = state_->life;
+    const auto gone = [this, &life] { return life.expired() || !state_->engine; };
+    if (gone() || !RunPrintDialog(GetSafeHwnd()) || gone()) return false;
     if (!PagePrinter::HasDefaultPrinter()) return false;
-    WaitFor([this] { return !state_->engine || !state_->engine->IsLoading(); }, 10000);  // the page as shown
-    if (!state_->engine) return false;
+    WaitFor([&] { return gone() || !state_->engine->IsLoading(); }, 10000);  // the page as shown
+    const std::string title = gone() ? std::string() : DocumentTitle();
+    if (gone()) return false;
     // The engine may answer after the wait has given up: it keeps what it writes to.
-    std::shared_ptr<QPrinter> printer = detail::MakeDefaultPrinter(DocumentTitle());
-    if (!state_->engine) return false;
+    std::shared_ptr<QPrinter> printer = detail::MakeDefaultPrinter(title);
     auto result = std::make_shared<int>(-1);  // -1 running, 0 failed, 1 printed
     state_->engine->Print(printer.get(), [result, printer](bool ok) { *result = ok ? 1 : 0; });
-    WaitFor([&] { return *result >= 0; }, 30000);
+    WaitFor([&] { return *result >= 0 || gone(); }, 30000);
     return *result == 1;
 }
 
@@ -200,27 +213,30 @@ std::string WebView::LocationUrl() const { return state_->location; }
 
 namespace {
 // The script's result on the page as it is once a load under way has ended.
-// The view may go while the events run: the engine is looked at anew.
-QVariant RunAndWait(const std::unique_ptr<detail::WebEngine>& engine, const QString& script) {
-    WaitFor([&engine] { return !engine || !engine->IsLoading(); }, 10000);
-    if (!engine) return {};
+// The view may go while the events run: the engine is looked at anew, once
+// the view is known to be there.
+QVariant RunAndWait(const std::weak_ptr<char>& life, const std::unique_ptr<detail::WebEngine>& engine,
+                    const QString& script) {
+    const auto gone = [&] { return life.expired() || !engine; };
+    WaitFor([&] { return gone() || !engine->IsLoading(); }, 10000);
+    if (gone()) return {};
     auto done = std::make_shared<bool>(false);
     auto result = std::make_shared<QVariant>();
     engine->RunScript(script, [done, result](const QVariant& v) {
         *done = true;
         *result = v;
     });
-    WaitFor([&] { return *done || !engine; }, 5000);
+    WaitFor([&] { return *done || gone(); }, 5000);
     return *result;
 }
 }  // namespace
 
 std::string WebView::DocumentTitle() const {
-    return detail::ToGbk(RunAndWait(state_->engine, QStringLiteral("document.title")).toString());
+    return detail::ToGbk(RunAndWait(state_->life, state_->engine, QStringLiteral("document.title")).toString());
 }
 
 std::string WebView::DocumentText() const {
-    return detail::ToGbk(RunAndWait(state_->engine,
+    return detail::ToGbk(RunAndWait(state_->life, state_->engine,
                                     QStringLiteral("document.documentElement ? document.documentElement.innerText : ''"))
                              .toString());
 }

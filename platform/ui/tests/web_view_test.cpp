@@ -113,6 +113,50 @@ TEST(WebView, PrintsTheShownPageAfterThePrintDialog) {
     SetPrintDialogHook(nullptr);
 }
 
+// The print dialog and the page's printing run the events: the view may be
+// closed or destroyed meanwhile, the page's own print command still on the
+// engine's stack.
+namespace {
+std::unique_ptr<Host> g_printHost;
+bool g_closeLater = false;
+bool CloseThePrintingView() {
+    if (g_closeLater)
+        RunOnUiThread([] { g_printHost.reset(); });
+    else
+        g_printHost.reset();
+    return true;
+}
+}  // namespace
+
+TEST(WebView, AViewClosedWhileItPrintsEndsThePrintAndNothingElse) {
+    testkit::TempDir dir("webclose");
+    std::ofstream(dir.path() / "voucher.html") << "<html><head><title>签购单</title></head><body><p>金额 1.00</p></body></html>";
+    std::ofstream(dir.path() / "self.html") << "<html><body onload=\"window.print()\"><p>打印签购单</p></body></html>";
+    testkit::ScopedEnv printer("SUITE_PRINTER", dir.str() + "/lp");
+    SetPrintDialogHook(CloseThePrintingView);
+    for (const bool later : {false, true})
+        for (const bool pageAsks : {false, true}) {
+            SCOPED_TRACE(std::string(later ? "closed while it prints" : "closed in the dialog") +
+                         (pageAsks ? ", the page's print" : ", the program's print"));
+            g_closeLater = later;
+            g_printHost = std::make_unique<Host>();
+            ASSERT_TRUE(g_printHost->view.Navigate((dir.path() / (pageAsks ? "self.html" : "voucher.html")).string()));
+            if (pageAsks)
+                EXPECT_TRUE(PumpMessagesUntil([] { return !g_printHost; }, 10s));
+            else
+                EXPECT_FALSE(g_printHost->view.Print());
+            EXPECT_FALSE(g_printHost);
+            PumpMessagesFor(200ms);  // what the engine had under way ends without a view
+        }
+    SetPrintDialogHook(nullptr);
+    // The layer goes on showing and printing pages.
+    Host h;
+    ASSERT_TRUE(h.view.Navigate((dir.path() / "voucher.html").string()));
+    SetPrintDialogHook([] { return true; });
+    EXPECT_TRUE(h.view.Print());
+    SetPrintDialogHook(nullptr);
+}
+
 TEST(WebView, FetchesWebPagesByTheirCharsetAndShowsAnErrorPageWithoutAServer) {
     sim::PortalServer portal;
     portal.page("public/callcenter_kf.jsp", "<html><body>在线客服</body></html>");
