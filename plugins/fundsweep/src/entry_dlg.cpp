@@ -199,8 +199,11 @@ void CFundsweepskfkdlg::ResetForm() {
     useage_.SetWindowText("资金归集");
 }
 
+// Not through the UI thread: the start-up lookup calls this, and the window's
+// end waits for that lookup on the UI thread.
 void CFundsweepskfkdlg::SetAccountError(const std::string& text) {
-    ui::RunOnUiThreadAndWait([&] { accountError_ = text; });
+    std::lock_guard<std::mutex> hold(accountErrorLock_);
+    accountError_ = text;
 }
 
 void CFundsweepskfkdlg::ShowMerchantAccount() {
@@ -279,7 +282,10 @@ void CFundsweepskfkdlg::RequestFee(const fund::CollectionForm& form, bool checke
             if (main_->Account().PayBankAcc.empty()) {
                 const HostContext* ctx = main_->context();
                 std::string error;
-                ui::RunOnUiThreadAndWait([&] { error = accountError_; });
+                {
+                    std::lock_guard<std::mutex> hold(accountErrorLock_);
+                    error = accountError_;
+                }
                 WriteLog(kTag, ("账号自动获取失败，没有取到商户账号，商户号为：" + (ctx ? ctx->m_strMerchNo : "") +
                                 error)
                                    .c_str());

@@ -168,6 +168,7 @@ private:
     platform::ui::Edit useage_, note_, phone_;
     CUILabel yuan_, account_, sms_, steps_, notes_[4];
     CUIButton next_;
+    std::mutex accountErrorLock_;  // accountError_ is set by the start-up lookup
     std::string accountError_, accountText_;
     fund::FeeQuote quote_;
     std::atomic<bool> collecting_{false};

@@ -64,6 +64,14 @@ TEST_F(FundUi, TheFrontEndThreadsEndWhenTheHostDestroysItsPanel) {
              fe.script("7014", sim::Delay{300ms});
          },
          [](CFundsweepmaindlg& m) { return m.initState() != 2; }},
+        // A lookup that fails hands its text to the page: that must not wait
+        // for the UI thread, which is waiting for the lookup.
+        {"7014",
+         [&] {
+             fe.clearScripts();
+             fe.script("7014", sim::Delay{300ms}, sim::Drop{});
+         },
+         [](CFundsweepmaindlg& m) { return m.initState() != 2; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
