@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -31,6 +32,9 @@ protected:
                                                          "noticeboard"};
 
     void SetUp() override {
+        // A name a test sets is there before any thread: one added later can
+        // move the environment under a thread that reads it.
+        setenv("HOST_STUB_EVENTS", "", 0);
         platform::ui::InitUi();
         std::random_device rd;
         dir = fs::temp_directory_path() / ("mainwnd-" + std::to_string(rd()) + std::to_string(rd()));

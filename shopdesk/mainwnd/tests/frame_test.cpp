@@ -97,7 +97,7 @@ TEST_F(FrameTest, TheExitDestroysThePlugInPagesBeforeItFreesThePlugIns) {
     frame->OnOpenModule(5, 0, "");
     frame->OnOpenModule(8, 0, "");
     frame->SendMessage(WM_COMMAND, 32794);
-    unsetenv("HOST_STUB_EVENTS");
+    setenv("HOST_STUB_EVENTS", "", 1);
     EXPECT_TRUE(frame->navigationBar()->IsWindow());
     EXPECT_TRUE(frame->control(1082)->IsWindow());
     std::vector<std::string> lines;

@@ -44,7 +44,7 @@ void Record(const std::string& line) {
 // A line for the file HOST_STUB_EVENTS names: it outlives the library, so a
 // test reads there what happened at the unload.
 void Event(const std::string& line) {
-    if (const char* path = std::getenv("HOST_STUB_EVENTS")) std::ofstream(path, std::ios::app) << line << "\n";
+    if (const char* path = std::getenv("HOST_STUB_EVENTS"); path && *path) std::ofstream(path, std::ios::app) << line << "\n";
 }
 
 // A panel that draws its name on its colour.
