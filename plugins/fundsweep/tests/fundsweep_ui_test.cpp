@@ -65,11 +65,12 @@ TEST_F(FundUi, TheFrontEndThreadsEndWhenTheHostDestroysItsPanel) {
          },
          [](CFundsweepmaindlg& m) { return m.initState() != 2; }},
         // A lookup that fails hands its text to the page: that must not wait
-        // for the UI thread, which is waiting for the lookup.
+        // for the UI thread, which is waiting for the lookup. Its link closes
+        // a second after the ask, so a loaded machine still finds it running.
         {"7014",
          [&] {
              fe.clearScripts();
-             fe.script("7014", sim::Delay{300ms}, sim::Drop{});
+             fe.script("7014", sim::Delay{1000ms}, sim::Drop{});
          },
          [](CFundsweepmaindlg& m) { return m.initState() != 2; }},
     };
