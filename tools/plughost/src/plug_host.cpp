@@ -39,12 +39,14 @@ PlugHost::PlugHost(const fs::path& library, const std::vector<fs::path>& extraFi
 }
 
 PlugHost::~PlugHost() {
+    // As the host does: its window first, the plug-in's pages inside it with
+    // it, and only then the library.
+    window_.reset();
     module_.Free();
     // Where a freed library stays loaded (sanitizer builds) its workers and row
     // writer may still read the record g_pubdata points at: it is never freed.
     static auto* retired = new std::vector<std::unique_ptr<HostContext>>;
     retired->push_back(std::move(ctx_));
-    window_.reset();
     std::error_code ec;
     fs::remove_all(dir_, ec);
 }
