@@ -299,9 +299,10 @@ TEST_F(ListPage, RowButtonsHandleOrOpen) {
 
 // The host destroys its windows before it frees the library (whose objects
 // the worker uses): a state change in flight has ended when the page is gone.
-// The answer comes some 300 ms after the destruction began.
+// The answer comes a second after the ask, so a loaded machine still finds
+// the worker running when the page goes.
 TEST_F(ListPage, AStateChangeInFlightEndsWhenTheHostDestroysThePage) {
-    fe.script("C0010", sim::Delay{300ms});
+    fe.script("C0010", sim::Delay{1s});
     Open(3);
     ui::testing::Click(page->List().GetSafeHwnd(), ButtonPoint(0, 1));
     ASSERT_TRUE(ui::PumpMessagesUntil([&] { return Count(fe, "C0010") > 0; }, 10s));

@@ -680,13 +680,14 @@ TEST_F(BookFixture, ActivationQueriesQuietlyAndRowsSkipRecordsWithoutId) {
 
 // The host destroys its panel before it frees the library (whose objects the
 // pages' workers use): a book's query in flight has ended when the panel is
-// gone. Its answer comes some 300 ms after the destruction began.
+// gone. Its answer comes a second after the ask, so a loaded machine still
+// finds the worker running when the panel goes.
 TEST_F(BookFixture, AQueryInFlightEndsWhenTheHostDestroysItsPanel) {
     Open();
     CRemitdeskBookPage& payees = Book(0);
     ASSERT_TRUE(Idle(payees));
     fe.clearScripts();
-    fe.script("7002", sim::Delay{300ms});
+    fe.script("7002", sim::Delay{1s});
     const std::size_t before = Count(fe, "7002");
     payees.SendMessage(ui::WM_COMMAND, CRemitdeskbaseDlg::kNext, 0);
     ASSERT_TRUE(ui::PumpMessagesUntil([&] { return Count(fe, "7002") > before; }, 10s));
