@@ -47,7 +47,8 @@ TEST_F(FundUi, StartUpLooksTheAccountUpAndShowsIt) {
 
 // The host destroys its panel before it frees the library (whose objects the
 // threads use): today's totals and the account's lookup have ended when the
-// panel is gone. Each answer comes some 300 ms after the destruction began.
+// panel is gone. Each answer comes some time after the ask (the totals' 300 ms,
+// the account's a second), so a loaded machine still finds the thread running.
 TEST_F(FundUi, TheFrontEndThreadsEndWhenTheHostDestroysItsPanel) {
     struct Case {
         const char* code;
@@ -61,12 +62,11 @@ TEST_F(FundUi, TheFrontEndThreadsEndWhenTheHostDestroysItsPanel) {
         {"7014",
          [&] {
              fe.clearScripts();
-             fe.script("7014", sim::Delay{300ms});
+             fe.script("7014", sim::Delay{1000ms});
          },
          [](CFundsweepmaindlg& m) { return m.initState() != 2; }},
         // A lookup that fails hands its text to the page: that must not wait
-        // for the UI thread, which is waiting for the lookup. Its link closes
-        // a second after the ask, so a loaded machine still finds it running.
+        // for the UI thread, which is waiting for the lookup.
         {"7014",
          [&] {
              fe.clearScripts();
