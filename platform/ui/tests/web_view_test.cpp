@@ -281,18 +281,30 @@ TEST(WebView, KeepsThePagesCookiesInTheProgramsProfileForItsNextRun) {
         char buffer[4096];
         for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
         const int status = ::pclose(p);
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? out : "failed: " + out;
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return out;
+        return (WIFSIGNALED(status) ? "failed by signal " + std::to_string(WTERMSIG(status))
+                                    : "failed with status " + std::to_string(WEXITSTATUS(status))) +
+               ": " + out;
     };
     const auto mine = dir.path() / "webdata", other = dir.path() / "other";
-    ASSERT_NE(run(mine, "set.html").find("set"), std::string::npos);
-    bool stored = false;
-    for (const auto& f : std::filesystem::recursive_directory_iterator(mine))
-        stored = stored || f.path().filename() == "Cookies";
+    const std::string first = run(mine, "set.html");
+    ASSERT_NE(first.find("set"), std::string::npos) << first;
+    bool stored = false, written = false;  // the store, and the cookie in its file (or journal)
+    for (const auto& f : std::filesystem::recursive_directory_iterator(mine)) {
+        const std::string name = f.path().filename().string();
+        stored = stored || name == "Cookies";
+        written = written || (name.rfind("Cookies", 0) == 0 && ReadFile(f.path().string()).find("kept") != std::string::npos);
+    }
     EXPECT_TRUE(stored) << "no cookie store in the profile folder";
     struct stat st {};
     ASSERT_EQ(::stat(mine.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
-    EXPECT_NE(run(mine, "read.html").find("[kept=1]"), std::string::npos) << "the next run has the cookie";
+    // A failure says which run lost it: the first (how it ended, and whether
+    // its store's file holds the cookie) or the next.
+    const std::string next = run(mine, "read.html");
+    EXPECT_NE(next.find("[kept=1]"), std::string::npos)
+        << "the next run has the cookie; the first run showed: " << first << "; in its store: " << written
+        << "; the next run showed: " << next;
     EXPECT_NE(run(other, "read.html").find("[]"), std::string::npos) << "another profile has none";
 }
 
