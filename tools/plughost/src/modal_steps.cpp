@@ -70,8 +70,8 @@ constexpr int kMostForced = 5;
 
 std::string ClassOf(const Window& w) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(w).name(), nullptr, nullptr, &status),
-                                                std::free);
+    std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(typeid(w).name(), nullptr, nullptr, &status), std::free);
     return status == 0 && name ? name.get() : typeid(w).name();
 }
 
@@ -106,7 +106,8 @@ void ModalSteps::CloseWhatIsOpen() {
                 if (!dialog || !dialog->IsModal()) return;
                 waiting = true;
                 if (std::chrono::steady_clock::now() < end) return;
-                ADD_FAILURE() << "a modal window ignores its close: \"" << platform::GbkToUtf8(dialog->GetWindowText()).text << "\" ("
+                ADD_FAILURE() << "a modal window ignores its close: \""
+                              << platform::GbkToUtf8(dialog->GetWindowText()).text << "\" ("
                               << ClassOf(*dialog) << ") is still open " << kCloseGrace.count() << " s after "
                               << kCloses << " closes; its loop is ended without them";
                 dialog->EndDialog(IDCANCEL);

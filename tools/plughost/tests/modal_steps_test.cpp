@@ -55,7 +55,8 @@ TEST(ModalSteps, AWindowThatIgnoresItsClosesFailsTheTestByNameAndItsLoopEnds) {
     } cases[] = {
         {Closing::Closes, ""},
         {Closing::ClosesLater, ""},
-        {Closing::Ignores, u8"a modal window ignores its close: \"保存中\" ((anonymous namespace)::CloseKeeper)"},
+        {Closing::Ignores,
+         u8"a modal window ignores its close: \"保存中\" ((anonymous namespace)::CloseKeeper)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.how));
@@ -67,8 +68,9 @@ TEST(ModalSteps, AWindowThatIgnoresItsClosesFailsTheTestByNameAndItsLoopEnds) {
         {
             ::testing::ScopedFakeTestPartResultReporter seen(
                 ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &failures);
-            ModalSteps steps(host.GetSafeHwnd(), {{[](ui::Window& w) { return w.GetWindowText() == "保存中"; },
-                                                   [](ui::Window&) {}}});
+            ModalSteps steps(
+                host.GetSafeHwnd(),
+                {{[](ui::Window& w) { return w.GetWindowText() == "保存中"; }, [](ui::Window&) {}}});
             result = dialog.DoModal();
         }
         EXPECT_EQ(result, ui::IDCANCEL);
@@ -78,7 +80,8 @@ TEST(ModalSteps, AWindowThatIgnoresItsClosesFailsTheTestByNameAndItsLoopEnds) {
             EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find(c.failure), std::string::npos)
                 << failures.GetTestPartResult(0).message();
         } else {
-            for (int i = 0; i < failures.size(); ++i) ADD_FAILURE() << failures.GetTestPartResult(i).message();
+            for (int i = 0; i < failures.size(); ++i)
+                ADD_FAILURE() << failures.GetTestPartResult(i).message();
         }
     }
 }
