@@ -120,7 +120,7 @@ int Dialog::DoModal() {
         dlg->show();
         QEventLoop loop;
         modalLoop_ = &loop;
-        detail::RegisterModalLoop(&loop);
+        detail::RegisterModalLoop(&loop, this);
         if (!ended_ && !IsQuitPending()) loop.exec(QEventLoop::DialogExec);
         detail::UnregisterModalLoop(&loop);
         modalLoop_ = nullptr;

@@ -70,7 +70,7 @@ std::string RunSaveFileDialog(Hwnd owner, const SaveFileRequest& request) {
         if (!request.filter.empty()) dialog.setNameFilter(QtFilter(request.filter));
         if (!request.promptOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
         dialog.selectFile(detail::FromGbk(request.fileName));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+        if (detail::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
         chosen = detail::ToGbk(dialog.selectedFiles().front());
     }
     return WithExtension(chosen, request.defaultExtension);
@@ -95,7 +95,7 @@ std::string RunOpenFileDialog(Hwnd owner, const OpenFileRequest& request) {
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(detail::FromGbk(request.defaultExtension));
     if (!request.filter.empty()) dialog.setNameFilter(QtFilter(request.filter));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    if (detail::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return WithExtension(detail::ToGbk(dialog.selectedFiles().front()), request.defaultExtension);
 }
 

@@ -27,7 +27,12 @@
 #include "platform/ui/window.h"
 
 class QCursor;
+class QDialog;
 class QPrinter;
+
+namespace platform::ui {
+class Dialog;
+}
 
 namespace platform::ui::detail {
 
@@ -85,10 +90,12 @@ std::optional<LResult> RunWindowOp(std::uint32_t op, Hwnd hwnd, WParam w = 0, co
 bool RenderWindowToPng(Hwnd hwnd, const std::string& file);
 // The display's id of the window's shown top-level window; 0 when hidden or unknown.
 std::uint64_t NativeWindowId(Hwnd hwnd);
-// The modal loops of Dialog::DoModal that run now (innermost last), which a quit ends.
-void RegisterModalLoop(void* loop);
+// The modal runs on the UI thread's stack (innermost last): Dialog::DoModal's
+// loops, which a quit ends, and the system boxes' exec (ExecModal).
+void RegisterModalLoop(void* loop, Dialog* dialog);
 void UnregisterModalLoop(void* loop);
 void ExitModalLoops(int code);
+int ExecModal(QDialog& dialog);
 
 // The screen point GetMessagePos gives until the next mouse message (a report
 // that comes from outside the program's windows, such as the tray icon's).

@@ -92,7 +92,7 @@ int showBox(const MessageBoxCall& call) {
         if (b.id == def) box.setDefaultButton(b.button);
     if (Window* owner = FromHandle(call.owner))
         if (QWidget* w = owner->impl()->widget) box.setParent(w->window(), Qt::Dialog);
-    int pressed = box.exec();
+    int pressed = detail::ExecModal(box);
     if (IsQuitPending()) return 0;  // ended by the quit, not by a button
     for (auto& b : buttons)
         if (b.button == pressed) return b.id;

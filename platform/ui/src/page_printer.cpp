@@ -148,7 +148,7 @@ bool RunPrintDialog(Hwnd owner) {
     QPrinter printer;
     Window* w = FromHandle(owner);
     QPrintDialog dialog(&printer, w && w->impl() ? w->impl()->widget.data() : nullptr);
-    return dialog.exec() == QDialog::Accepted;
+    return detail::ExecModal(dialog) == QDialog::Accepted;
 }
 
 }  // namespace platform::ui

@@ -4,6 +4,7 @@
 #include <QDialog>
 
 #include <QEventLoop>
+#include <QPointer>
 
 #include <algorithm>
 #include <atomic>
@@ -11,31 +12,75 @@
 
 #include "internal.h"
 #include "platform/ui/app.h"
+#include "platform/ui/dialog.h"
 
 namespace platform::ui {
 
 namespace {
 std::atomic<bool> g_quitPending{false};
 std::atomic<int> g_quitCode{0};
-std::vector<QEventLoop*> g_modalLoops;  // UI thread only
+// A modal run on the stack: a dialog's DoModal (its loop and window) or a
+// system box's exec (its widget only).
+struct ModalRun {
+    QEventLoop* loop;
+    Dialog* dialog;
+    QPointer<QDialog> box;
+};
+std::vector<ModalRun> g_modalRuns;  // UI thread only, innermost last
+
+// The runs inside the one of the dialog `base`; all when it runs none.
+std::size_t FirstRunAbove(Hwnd base) {
+    for (std::size_t i = g_modalRuns.size(); i-- > 0;)
+        if (base && g_modalRuns[i].dialog && g_modalRuns[i].dialog->GetSafeHwnd() == base) return i + 1;
+    return 0;
+}
 }  // namespace
 
 namespace detail {
 
-void RegisterModalLoop(void* loop) {
-    g_modalLoops.push_back(static_cast<QEventLoop*>(loop));
+void RegisterModalLoop(void* loop, Dialog* dialog) {
+    g_modalRuns.push_back({static_cast<QEventLoop*>(loop), dialog, nullptr});
 }
 
 void UnregisterModalLoop(void* loop) {
-    g_modalLoops.erase(std::remove(g_modalLoops.begin(), g_modalLoops.end(), static_cast<QEventLoop*>(loop)),
-                       g_modalLoops.end());
+    g_modalRuns.erase(std::remove_if(g_modalRuns.begin(), g_modalRuns.end(),
+                                     [loop](const ModalRun& r) { return r.loop && r.loop == loop; }),
+                      g_modalRuns.end());
 }
 
 void ExitModalLoops(int code) {
-    for (QEventLoop* loop : g_modalLoops) loop->exit(code);
+    for (const ModalRun& r : g_modalRuns)
+        if (r.loop) r.loop->exit(code);
+}
+
+int ExecModal(QDialog& dialog) {
+    g_modalRuns.push_back({nullptr, nullptr, &dialog});
+    const int result = dialog.exec();
+    g_modalRuns.erase(std::remove_if(g_modalRuns.begin(), g_modalRuns.end(),
+                                     [&dialog](const ModalRun& r) { return !r.loop && r.box == &dialog; }),
+                      g_modalRuns.end());
+    return result;
 }
 
 }  // namespace detail
+
+int ModalRunsAbove(Hwnd base) {
+    return int(g_modalRuns.size() - FirstRunAbove(base));
+}
+
+void EndModalRunsAbove(Hwnd base) {
+    const std::size_t first = FirstRunAbove(base);
+    // A copy: a dialog's end may run code that opens or ends others.
+    const std::vector<ModalRun> runs(g_modalRuns.begin() + std::ptrdiff_t(first), g_modalRuns.end());
+    for (auto r = runs.rbegin(); r != runs.rend(); ++r) {
+        const bool live = std::any_of(g_modalRuns.begin(), g_modalRuns.end(), [&](const ModalRun& m) {
+            return m.loop == r->loop && m.dialog == r->dialog && m.box == r->box;
+        });
+        if (!live) continue;
+        if (r->dialog) r->dialog->EndDialog(IDCANCEL);
+        else if (r->box) r->box->done(QDialog::Rejected);
+    }
+}
 
 void PostQuitMessage(int code) {
     g_quitCode = code;

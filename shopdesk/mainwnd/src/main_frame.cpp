@@ -27,6 +27,7 @@
 #include "platform/ui/input_hooks.h"
 #include "platform/ui/msgbox.h"
 #include "mainwnd/snap_capture.h"
+#include "platform/ui/quit.h"
 #include "platform/ui/top_level.h"
 #include "platform/ui/window_frame.h"
 #include "platform/ui/window_tree.h"
@@ -445,6 +446,9 @@ LResult CMainFrame::WindowProc(const Message& msg) {
         case WM_HOTKEY:
             if (m_snap) m_snap->OnHotKey(int(msg.wParam));
             return Dialog::WindowProc(msg);
+        case WM_MAINFRAME_FINISHEXIT:
+            if (!m_exited) FinishExit();
+            return 0;
         case WM_MAINFRAME_NETCHECKED: {
             if (m_networkThread.joinable()) m_networkThread.Join();
             if (msg.wParam != 2) {
@@ -644,6 +648,18 @@ void CMainFrame::OnExit() {
     }
     m_steps.postNotifier(0, 0);
     WriteLog("开始退出");
+    FinishExit();
+}
+
+void CMainFrame::FinishExit() {
+    // A modal window run from a plug-in's code (a form, a progress or print
+    // box) has that code on the stack: its library may go only once the loop
+    // has returned there. They end as their Cancel does; the exit comes back.
+    if (ModalRunsAbove(GetSafeHwnd()) > 0) {
+        EndModalRunsAbove(GetSafeHwnd());
+        PostMessage(WM_MAINFRAME_FINISHEXIT);
+        return;
+    }
     // Our own threads end first, then the plug-ins go, and only then the core
     // they call into; the terminal event they wait on is closed last.
     SetPreTranslateHook(this, nullptr);

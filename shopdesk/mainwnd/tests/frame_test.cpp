@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 
 #include "bind/lock_screen.h"
 #include "frame_fixture.h"
 #include "mainwnd/home_dlg.h"
 #include "mainwnd/pay_way.h"
 #include "platform/ui/input_hooks.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/testing.h"
+#include "platform/ui/top_level.h"
 #include "platform/ui/tray.h"
 
 using namespace platform::ui;
@@ -110,6 +114,43 @@ TEST_F(FrameTest, TheExitDestroysThePlugInPagesBeforeItFreesThePlugIns) {
         EXPECT_NE(destroyed, lines.end());
         EXPECT_TRUE(unloaded == lines.end() || destroyed < unloaded);
     }
+}
+
+// A tray exit while a plug-in's modal window runs from its code: the window
+// ends as its Cancel does and the exit goes on once the loop has returned into
+// the plug-in, so no library is freed while its code is on the stack.
+TEST_F(FrameTest, ATrayExitDuringAPlugInsModalWindowFreesItOnlyOnceItReturned) {
+    Install(kAll);
+    const fs::path events = dir / "stub-events.txt";
+    setenv("HOST_STUB_EVENTS", events.c_str(), 1);
+    Open();
+    frame->OnOpenModule(5, 0, "");  // loaded, no window yet
+    Script("orderledger", "hold", "3000");
+    probes["orderledger"].Free();   // the frame's load is the only one left
+    SetPopupMenuHook([](const std::vector<MenuItem>&, Point) { return 1238u; });
+    const Hwnd self = frame->GetSafeHwnd();
+    const auto start = std::chrono::steady_clock::now();
+    std::function<void()> drive = [&] {
+        const bool waiting = GetLastActivePopup(self) == self;
+        if (waiting && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) return RunOnUiThread(drive);
+        ui_testing::TrayClick(CMainFrame::kTrayId, WM_RBUTTONUP);
+    };
+    RunOnUiThread(drive);
+    frame->OnOpenModule(5, 0, "");
+    EXPECT_TRUE(PumpMessagesUntil([&] { return !txn.loaded(); }, std::chrono::seconds(5)));
+    unsetenv("HOST_STUB_EVENTS");
+    SetPopupMenuHook(nullptr);
+    EXPECT_EQ(confirmations, 1);
+    EXPECT_FALSE(frame->homePanel().loaded());
+    EXPECT_EQ(order, std::vector<std::string>{"close event"});
+    EXPECT_TRUE(ui_testing::TrayTips().empty());
+    std::vector<std::string> lines;
+    std::ifstream in(events);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    const auto ended = std::find(lines.begin(), lines.end(), "modal 2");
+    const auto unloaded = std::find(lines.begin(), lines.end(), "unload orderledger");
+    EXPECT_NE(ended, lines.end());
+    EXPECT_TRUE(ended < unloaded);
 }
 
 // Lock and unlock: the panels of the saved view, the eight buttons.

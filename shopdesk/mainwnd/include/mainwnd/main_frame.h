@@ -207,6 +207,7 @@ private:
     void OpenLedger(int code);
     void DestroyPluginWindows();
     void FreePlugins();
+    void FinishExit();
     void JoinWorkers();
     void HomeShowOrHide(int mode);
     void NoticeShowOrHide(int command);
@@ -239,3 +240,4 @@ extern int g_nExitGuard;
 
 // Messages of this window's own workers.
 constexpr std::uint32_t WM_MAINFRAME_NETCHECKED = 0x0400 + 0x3A1;  // wParam 1 up, 0 down, 2 no do_Check
+constexpr std::uint32_t WM_MAINFRAME_FINISHEXIT = 0x0400 + 0x3A2;  // the exit, once the modal runs have unwound

@@ -3,9 +3,7 @@
 // READY as a test scripts them, and draws its panels as named rectangles.
 // Built again with STUB_NO_SHOW: the same plug-in without its Show export.
 
-#include <chrono>
 #include <cstdint>
-#include <functional>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -123,7 +121,24 @@ struct DepthGuard {
 }
 
 // A modal window for the scripted time, as a ledger's order form stays open
-// while the cashier works in it.
+// while the cashier works in it. Its end ("modal <result>" to HOST_STUB_EVENTS)
+// comes by its own timer, which goes with the window: nothing of this library
+// stays queued once it returns.
+class HoldDialog : public Dialog {
+public:
+    HoldDialog(Window* parent, unsigned ms) : Dialog(parent), ms_(ms) {}
+
+protected:
+    bool OnInitDialog() override {
+        SetTimer(1, ms_);
+        return true;
+    }
+    void OnTimer(std::uintptr_t) override { EndDialog(1); }
+
+private:
+    unsigned ms_;
+};
+
 [[maybe_unused]] void HoldModal(std::uint64_t parent) {
     static int depth = 0;
     std::string hold;
@@ -134,15 +149,10 @@ struct DepthGuard {
     if (hold.empty()) return;
     const DepthGuard guard(depth);
     Record("depth " + std::to_string(depth));
-    Dialog d(FromHandle(parent));
+    HoldDialog d(FromHandle(parent), unsigned(std::stoi(hold)));
     d.SetTemplate("stub", WS_POPUP, Size{120, 60});
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::stoi(hold));
-    std::function<void()> check = [&] {
-        if (std::chrono::steady_clock::now() >= until) return d.EndDialog(1);
-        RunOnUiThread(check);
-    };
-    RunOnUiThread(check);
-    d.DoModal();
+    const int result = d.DoModal();
+    Event("modal " + std::to_string(result));
 }
 
 [[maybe_unused]] std::uint8_t Scripted(int which) {

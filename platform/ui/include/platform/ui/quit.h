@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/export.h"
+#include "platform/ui/types.h"
 
 namespace platform::ui {
 
@@ -13,5 +14,13 @@ namespace platform::ui {
 PLATFORM_API void PostQuitMessage(int code);
 PLATFORM_API bool IsQuitPending();
 PLATFORM_API int PendingQuitCode();
+
+// The modal runs on the UI thread's stack inside the one of the dialog `base`
+// (all of them when it runs none): dialogs' DoModal, shown or hidden, and the
+// system's message, file and print boxes.
+PLATFORM_API int ModalRunsAbove(Hwnd base);
+// Ends them innermost first, as EndDialog(IDCANCEL) (a box as its Cancel);
+// each returns to its caller once the runs inside it have unwound.
+PLATFORM_API void EndModalRunsAbove(Hwnd base);
 
 }  // namespace platform::ui
