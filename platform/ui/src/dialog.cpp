@@ -161,11 +161,12 @@ bool Dialog::CreateModeless() {
 void Dialog::EndDialog(int result) {
     result_ = result;
     ended_ = true;
+    // Ends this dialog's own loop, also when its window was destroyed under
+    // it; a call before the loop starts is seen by ended_.
+    if (modal_ && modalLoop_) static_cast<QEventLoop*>(modalLoop_)->exit(result);
     auto* dlg = static_cast<QDialog*>(impl()->widget.data());
     if (!dlg) return;
     if (modal_) {
-        // Ends this dialog's own loop; a call before the loop starts is seen by ended_.
-        if (modalLoop_) static_cast<QEventLoop*>(modalLoop_)->exit(result);
         dlg->done(result);
     } else {
         ShowWindow(SW_HIDE);

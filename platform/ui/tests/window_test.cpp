@@ -19,7 +19,9 @@
 #include "platform/ui/app.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/quit.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_tree.h"
@@ -216,6 +218,34 @@ TEST(WindowDialogs, ModalLoopEndsByPostedCloseOrEarlyEnd) {
     d.endInInit = true;
     EXPECT_EQ(d.DoModal(), ui::IDOK);
     EXPECT_EQ(d.inits, 2);
+}
+
+// The runs inside a modal dialog, a hidden one among them, end as their Cancel
+// does; the dialog they were counted from runs on.
+TEST(WindowDialogs, TheModalRunsInsideADialogEndAsCancelled) {
+    ui::InitUi();  // the work below is queued before any window is made
+    ui::Dialog outer, middle, inner;
+    for (ui::Dialog* d : {&outer, &middle, &inner}) d->SetTemplate("run", ui::WS_POPUP, {120, 60});
+    std::vector<int> counts, results;
+    ui::RunOnUiThread([&] {
+        ui::RunOnUiThread([&] {
+            ui::RunOnUiThread([&] {
+                inner.ShowWindow(ui::SW_HIDE);  // hidden, its run goes on
+                counts = {ui::ModalRunsAbove(0), ui::ModalRunsAbove(outer.GetSafeHwnd()),
+                          ui::ModalRunsAbove(inner.GetSafeHwnd())};
+                ui::EndModalRunsAbove(outer.GetSafeHwnd());
+            });
+            results.push_back(inner.DoModal());
+            results.push_back(ui::ModalRunsAbove(0));
+        });
+        results.push_back(middle.DoModal());
+        results.push_back(ui::ModalRunsAbove(0));
+        outer.EndDialog(ui::IDOK);
+    });
+    results.push_back(outer.DoModal());
+    EXPECT_EQ(counts, (std::vector<int>{3, 2, 0}));
+    EXPECT_EQ(results, (std::vector<int>{ui::IDCANCEL, 2, ui::IDCANCEL, 1, ui::IDOK}));
+    EXPECT_EQ(ui::ModalRunsAbove(0), 0);
 }
 
 // Made hidden beforehand: initialised once, shown only by the modal run that

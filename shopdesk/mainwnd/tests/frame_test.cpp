@@ -13,6 +13,7 @@
 #include "mainwnd/pay_way.h"
 #include "platform/ui/input_hooks.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/quit.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/top_level.h"
 #include "platform/ui/tray.h"
@@ -130,10 +131,19 @@ TEST_F(FrameTest, ATrayExitDuringAPlugInsModalWindowFreesItOnlyOnceItReturned) {
     SetPopupMenuHook([](const std::vector<MenuItem>&, Point) { return 1238u; });
     const Hwnd self = frame->GetSafeHwnd();
     const auto start = std::chrono::steady_clock::now();
+    const auto within = [&](int seconds) { return std::chrono::steady_clock::now() - start < std::chrono::seconds(seconds); };
+    // A window left running behind the exit is ended late, so a fault shows
+    // as a failure (or a crash) rather than a hang.
+    std::function<void()> rescue = [&] {
+        if (ModalRunsAbove(0) == 0) return;
+        if (within(8)) return RunOnUiThread(rescue);
+        ADD_FAILURE() << "the plug-in's window outlived the exit";
+        EndModalRunsAbove(0);
+    };
     std::function<void()> drive = [&] {
-        const bool waiting = GetLastActivePopup(self) == self;
-        if (waiting && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) return RunOnUiThread(drive);
+        if (GetLastActivePopup(self) == self && within(5)) return RunOnUiThread(drive);
         ui_testing::TrayClick(CMainFrame::kTrayId, WM_RBUTTONUP);
+        RunOnUiThread(rescue);
     };
     RunOnUiThread(drive);
     frame->OnOpenModule(5, 0, "");
