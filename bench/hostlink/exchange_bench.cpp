@@ -15,9 +15,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "codec/conversions.h"
 #include "crypto/des.h"
@@ -30,30 +34,52 @@ namespace {
 
 const std::array<std::uint8_t, 16> kKey{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 
+// The control's side of an exchange: its store with the envelope key, a trade
+// connected to the simulator and a request block of the recharge's size.
+class ControlSide {
+public:
+    explicit ControlSide(std::uint16_t port, const char* file)
+        : path_(std::filesystem::temp_directory_path() / file), db_(txncore::StoreForm::CashierControl) {
+        std::filesystem::remove(path_);
+        (void)db_.Open(path_.string());
+        t_.store = &db_;
+        brisko::WriteTerParam(&db_, brisko::kHostEnvelopeKeyParam, "0102030405060708090A0B0C0D0E0F10");
+        t_.tcp = std::make_unique<brisko::CHostSocket>();
+        ok_ = t_.tcp->doconnect("127.0.0.1", port);
+        std::memset(t_.RequestBlock, 'r', sizeof t_.RequestBlock);
+        std::memcpy(t_.RequestBlock, "0200", 4);
+        std::memcpy(t_.RequestBlock + 28, "0019", 4);
+    }
+    ~ControlSide() {
+        (void)db_.Close();
+        std::filesystem::remove(path_);
+        std::filesystem::remove(path_.string() + "-journal");
+    }
+    bool ok() const { return ok_; }
+    // As the builders do: stamp, send, wait for the reply read into the fields.
+    bool exchange() {
+        brisko::StampRequestSerial(t_);
+        if (brisko::sendtcpdata(t_) <= 0) return false;
+        return brisko::WaitReply(t_, std::chrono::seconds(3), [this] { return brisko::DecryptHostReply(t_); }) ==
+               brisko::HostWait::Reply;
+    }
+
+private:
+    std::filesystem::path path_;
+    txncore::CLocalParamDb db_;
+    brisko::TradeState t_;
+    bool ok_ = false;
+};
+
 void EncipheredExchange(benchmark::State& state) {
     sim::BankHostSim host(kKey);
-    const auto path = std::filesystem::temp_directory_path() / "hostlink_bench.sqlite";
-    std::filesystem::remove(path);
-    txncore::CLocalParamDb db(txncore::StoreForm::CashierControl);
-    (void)db.Open(path.string());
-    brisko::TradeState t;
-    t.store = &db;
-    brisko::WriteTerParam(&db, brisko::kHostEnvelopeKeyParam, "0102030405060708090A0B0C0D0E0F10");
-    t.tcp = std::make_unique<brisko::CHostSocket>();
-    if (!t.tcp->doconnect("127.0.0.1", host.port())) state.SkipWithError("no host");
-    std::memset(t.RequestBlock, 'r', sizeof t.RequestBlock);
-    std::memcpy(t.RequestBlock, "0200", 4);
-    std::memcpy(t.RequestBlock + 28, "0019", 4);
-    for (auto _ : state) {
-        brisko::StampRequestSerial(t);
-        if (brisko::sendtcpdata(t) <= 0) state.SkipWithError("send");
-        if (brisko::WaitReply(t, std::chrono::seconds(3), [&t] { return brisko::DecryptHostReply(t); }) !=
-            brisko::HostWait::Reply)
+    ControlSide control(host.port(), "hostlink_bench.sqlite");
+    if (!control.ok()) state.SkipWithError("no host");
+    for (auto _ : state)
+        if (!control.exchange()) {
             state.SkipWithError("no reply");
-    }
-    (void)db.Close();
-    std::filesystem::remove(path);
-    std::filesystem::remove(path.string() + "-journal");
+            break;
+        }
 }
 BENCHMARK(EncipheredExchange)->UseRealTime();
 
@@ -127,29 +153,95 @@ BENCHMARK(RawFrameToTheSimulator)->UseRealTime();
 // The bare exchange with the cipher work the control cannot avoid: the request
 // enciphered and the answer deciphered each time with a held schedule. What
 // the control may add beyond this is what is its own.
+class FloorSide {
+public:
+    explicit FloorSide(std::uint16_t port)
+        : plain_(plainRequest()), key_(kKey.data(), kKey.data() + 8, kKey.data()), c_(port) {
+        codec::IntToDigits(int(plain_.size() + 8), reinterpret_cast<char*>(frame_), 4);
+        std::memcpy(frame_ + 4, frame_, 4);
+        std::memset(frame_ + 8, 0xFF, 4);
+    }
+    bool ok() const { return c_.ok(); }
+    bool exchange() {
+        key_.EncryptBlocks(reinterpret_cast<const std::uint8_t*>(plain_.data()), frame_ + 12, plain_.size() / 8);
+        const std::size_t n = c_.exchange(frame_, 12 + plain_.size());
+        if (n < 20) return false;
+        key_.DecryptBlocks(c_.rep + 12, answer_, (n - 12) / 8);
+        benchmark::DoNotOptimize(answer_);
+        return true;
+    }
+
+private:
+    const std::string plain_;
+    const crypto::DesTripleKey key_;
+    BareClient c_;
+    std::uint8_t frame_[12 + 256] = {}, answer_[2048] = {};
+};
+
 void BareFrameWithTheCipher(benchmark::State& state) {
     sim::BankHostSim host(kKey);
-    const std::string plain = plainRequest();
-    const crypto::DesTripleKey key(kKey.data(), kKey.data() + 8, kKey.data());
-    std::uint8_t frame[12 + 256], answer[2048];
-    const std::size_t blocks = plain.size() / 8;
-    codec::IntToDigits(int(plain.size() + 8), reinterpret_cast<char*>(frame), 4);
-    std::memcpy(frame + 4, frame, 4);
-    std::memset(frame + 8, 0xFF, 4);
-    BareClient c(host.port());
-    if (!c.ok()) state.SkipWithError("no host");
-    for (auto _ : state) {
-        key.EncryptBlocks(reinterpret_cast<const std::uint8_t*>(plain.data()), frame + 12, blocks);
-        const std::size_t n = c.exchange(frame, 12 + plain.size());
-        if (n < 20) {
+    FloorSide floor(host.port());
+    if (!floor.ok()) state.SkipWithError("no host");
+    for (auto _ : state)
+        if (!floor.exchange()) {
             state.SkipWithError("no answer");
             break;
         }
-        key.DecryptBlocks(c.rep + 12, answer, (n - 12) / 8);
-        benchmark::DoNotOptimize(answer);
-    }
 }
 BENCHMARK(BareFrameWithTheCipher)->UseRealTime();
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The median of `v` (reordered).
+double Median(std::vector<double>& v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// The control's exchange and its cipher floor in turn in every iteration,
+// which goes first swapped each time, each to a simulator of its own: both
+// meet the same moments of the machine's load, so their ratio holds where
+// the two benches run apart drift. Counters: each side's median wall time and
+// CPU time of this thread (the control's work, not the simulator's), the
+// median of the iterations' own ratios, and the load.
+void ControlAgainstItsFloor(benchmark::State& state) {
+    sim::BankHostSim controlHost(kKey), floorHost(kKey);
+    ControlSide control(controlHost.port(), "hostlink_bench_pair.sqlite");
+    FloorSide floor(floorHost.port());
+    if (!control.ok() || !floor.ok()) state.SkipWithError("no host");
+    std::vector<double> wall[2], cpu[2], ratio;
+    bool floorFirst = false;
+    for (auto _ : state) {
+        double took[2] = {};
+        floorFirst = !floorFirst;
+        for (const bool isFloor : {floorFirst, !floorFirst}) {
+            const double cpuStart = ThreadCpuSeconds();
+            const auto start = std::chrono::steady_clock::now();
+            const bool ok = isFloor ? floor.exchange() : control.exchange();
+            took[isFloor] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            cpu[isFloor].push_back(ThreadCpuSeconds() - cpuStart);
+            if (!ok) state.SkipWithError("no answer");
+        }
+        wall[0].push_back(took[0]);
+        wall[1].push_back(took[1]);
+        ratio.push_back(took[0] / took[1]);
+        state.SetIterationTime(took[0] + took[1]);
+    }
+    state.counters["control_us"] = Median(wall[0]) * 1e6;
+    state.counters["floor_us"] = Median(wall[1]) * 1e6;
+    state.counters["ratio"] = Median(ratio);
+    state.counters["control_cpu_us"] = Median(cpu[0]) * 1e6;
+    state.counters["floor_cpu_us"] = Median(cpu[1]) * 1e6;
+    double load = 0;
+    std::ifstream("/proc/loadavg") >> load;
+    state.counters["load"] = load;
+}
+BENCHMARK(ControlAgainstItsFloor)->UseManualTime();
 
 // The log row every send writes, alone: one transaction of the shared store.
 void SendLogRow(benchmark::State& state) {

@@ -146,7 +146,7 @@ int CLocalParamDb::withQueuedLog(const std::function<int()>& write) {
     if (queued_.empty() || !db_) return write();
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) != SQLITE_OK) return write();
     bool ok = true;
-    for (const QueuedLog& q : queued_) ok = ok && insertLog(q.date, q.time, q.event, q.information);
+    for (const QueuedLog& q : queued_) ok = ok && insertLog(dateText(q.at), timeText(q.at), q.event, q.information);
     const int r = write();
     if (ok && sqlite3_exec(db_, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK) {
         queued_.clear();
@@ -240,9 +240,7 @@ int CLocalParamDb::AddLog(const char* event, const char* information) {
 
 void CLocalParamDb::QueueLog(const char* event, const char* information) {
     if (!db_) return;  // as AddLog: a closed store keeps nothing
-    const auto now = clock_();
-    QueuedLog q{dateText(now), timeText(now), MaskSecrets(event ? event : ""),
-                MaskSecrets(information ? information : "")};
+    QueuedLog q{clock_(), MaskSecrets(event ? event : ""), MaskSecrets(information ? information : "")};
     std::lock_guard<std::mutex> l(queueLock_);
     queued_.push_back(std::move(q));
 }

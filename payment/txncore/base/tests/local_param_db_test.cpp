@@ -164,9 +164,11 @@ TEST_F(Store, QueuedLogRowsLandInOrderWithTheNextWriteOrAtClose) {
     EXPECT_EQ(count(), "0");  // nothing written yet
     db_.SetClock([] { return localTime(2015, 3, 5, 9, 0, 0, 3); });
     ASSERT_EQ(db_.AddLog("own", "third"), 0);
-    EXPECT_EQ(rows(path_, "SELECT time, Information FROM Log2 ORDER BY rowid;"),
+    EXPECT_EQ(rows(path_, "SELECT date, time, Information FROM Log2 ORDER BY rowid;"),
               (std::vector<std::vector<std::string>>{
-                  {"09:00:00.01", "card 622202*********0128"}, {"09:00:00.02", "second"}, {"09:00:00.03", "third"}}));
+                  {"2015-03-05", "09:00:00.01", "card 622202*********0128"},
+                  {"2015-03-05", "09:00:00.02", "second"},
+                  {"2015-03-05", "09:00:00.03", "third"}}));
 
     // A parameter set takes them too; FlushLog and Close write what is left.
     db_.QueueLog("sent", "fourth");

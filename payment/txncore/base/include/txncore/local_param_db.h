@@ -72,8 +72,11 @@ public:
     void SetClock(Clock clock) { clock_ = std::move(clock); }
 
 private:
+    // Stamped when queued, its date and time written out with the row: the
+    // exchange that queues it does not format them.
     struct QueuedLog {
-        std::string date, time, event, information;
+        std::chrono::system_clock::time_point at;
+        std::string event, information;
     };
     int getParam(const char* table, const char* name, char* out, int cap);
     // Runs `write` after the queued log rows, all in one transaction.
