@@ -32,17 +32,14 @@
 #include "delivered_db.h"
 #include "platform/ui/app.h"
 #include "platform/ui/testing.h"
+#include "bench/pair.h"
 #include "sim/frontend_server.h"
 #include "testkit/temp_dir.h"
 
 namespace ui = platform::ui;
 using Clock = std::chrono::steady_clock;
 
-double ThreadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
+using bench::ThreadCpuSeconds;
 
 namespace {
 

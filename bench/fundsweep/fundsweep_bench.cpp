@@ -13,6 +13,7 @@
 #include <time.h>
 
 #include "base/background_requests.h"
+#include "bench/pair.h"
 #include "base/host_context.h"
 #include "base/http_transport.h"
 #include "base/public_data.h"
@@ -227,12 +228,6 @@ void BM_NextToPopup(benchmark::State& state) {
 }
 BENCHMARK(BM_NextToPopup)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    return v[v.size() / 2];
-}
-
 // The pair measured in the same moments: each round posts the 7015 body
 // after what lies between two presses, again back to back, and presses
 // "下一步", the order of the press and the posts swapped every round, so
@@ -274,7 +269,7 @@ void BM_NextAgainstRawInterleaved(benchmark::State& state) {
         rawBackToBack.push_back(*backToBack);
         state.SetIterationTime(*pressed);
     }
-    const double n = Median(next), r = Median(raw), b = Median(rawBackToBack);
+    const double n = bench::Median(next), r = bench::Median(raw), b = bench::Median(rawBackToBack);
     state.counters["next_us"] = n * 1e6;
     state.counters["raw_between_us"] = r * 1e6;
     state.counters["raw_b2b_us"] = b * 1e6;
@@ -472,25 +467,6 @@ void BM_QueryPageAfterPress(benchmark::State& state) {
 }
 BENCHMARK(BM_QueryPageAfterPress)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
 
-// The quarters and the median of `v` (reordered).
-struct Quartiles {
-    double low, median, high;
-};
-Quartiles QuartilesOf(std::vector<double>& v) {
-    auto at = [&](std::size_t k) {
-        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
-        return v[k];
-    };
-    if (v.empty()) return {0, 0, 0};
-    return {at(v.size() / 4), at(v.size() / 2), at(v.size() * 3 / 4)};
-}
-
-double ProcessCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 // 查询 shown (as BM_QueryPageShown) and the page's own 7016 body posted (as
 // BM_Raw7016BetweenPaints) in turn in every iteration, which goes first
 // swapped each time, each after the same untimed paint of the page: both
@@ -514,44 +490,23 @@ void BM_QueryPageAgainstRaw7016(benchmark::State& state) {
         ui::PumpMessages();
     };
     paint();
-    std::vector<double> wall[2], cpu[2], ratio;
-    bool rawFirst = false;
-    for (auto _ : state) {
-        double took[2] = {};
-        rawFirst = !rawFirst;
-        for (const bool raw : {rawFirst, !rawFirst}) {
-            if (state.range(0)) {
-                if (!raw) s.main->PrimeWorker();
-                std::this_thread::sleep_for(2ms);
-            }
-            const double cpuStart = ProcessCpuSeconds();
-            const auto start = Clock::now();
-            if (raw)
-                Post(state, f, body);
-            else
-                page.OnQuery();
-            took[raw] = std::chrono::duration<double>(Clock::now() - start).count();
-            cpu[raw].push_back(ProcessCpuSeconds() - cpuStart);
-            if (!raw && page.List().GetRowCount() != 15) state.SkipWithError("no page");
-            paint();
+    // Side 0 the page, side 1 the raw post.
+    const auto hold = [&](int side) {
+        if (!state.range(0)) return;
+        if (side == 0) s.main->PrimeWorker();
+        std::this_thread::sleep_for(2ms);
+    };
+    const auto run = [&](int side) {
+        if (side == 1) {
+            Post(state, f, body);
+        } else {
+            page.OnQuery();
+            if (page.List().GetRowCount() != 15) state.SkipWithError("no page");
         }
-        wall[0].push_back(took[0]);
-        wall[1].push_back(took[1]);
-        ratio.push_back(took[0] / took[1]);
-        state.SetIterationTime(took[0] + took[1]);
-    }
-    const Quartiles r = QuartilesOf(ratio);
-    state.counters["page_us"] = Median(wall[0]) * 1e6;
-    state.counters["raw_us"] = Median(wall[1]) * 1e6;
-    state.counters["ratio"] = r.median;
-    state.counters["ratio_q1"] = r.low;
-    state.counters["ratio_q3"] = r.high;
-    state.counters["page_cpu_us"] = Median(cpu[0]) * 1e6;
-    state.counters["raw_cpu_us"] = Median(cpu[1]) * 1e6;
-    // The machine's load the pair met, the one-minute figure at the end.
-    double load = 0;
-    std::ifstream("/proc/loadavg") >> load;
-    state.counters["load"] = load;
+        return true;
+    };
+    bench::SetPairCounters(state, bench::MeasurePair(state, bench::ProcessCpuSeconds, hold, run, [&](int) { paint(); }),
+                           "page", "raw");
 }
 BENCHMARK(BM_QueryPageAgainstRaw7016)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2)->Arg(0)->Arg(1);
 

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/pair.h"
 #include "codec/conversions.h"
 #include "crypto/des.h"
 #include "hostlink/host_link.h"
@@ -190,19 +191,6 @@ void BareFrameWithTheCipher(benchmark::State& state) {
 }
 BENCHMARK(BareFrameWithTheCipher)->UseRealTime();
 
-double ThreadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-// The median of `v` (reordered).
-double Median(std::vector<double>& v) {
-    if (v.empty()) return 0;
-    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
-
 // The control's exchange and its cipher floor in turn in every iteration,
 // which goes first swapped each time, each to a simulator of its own: both
 // meet the same moments of the machine's load, so their ratio holds where
@@ -214,32 +202,11 @@ void ControlAgainstItsFloor(benchmark::State& state) {
     ControlSide control(controlHost.port(), "hostlink_bench_pair.sqlite");
     FloorSide floor(floorHost.port());
     if (!control.ok() || !floor.ok()) state.SkipWithError("no host");
-    std::vector<double> wall[2], cpu[2], ratio;
-    bool floorFirst = false;
-    for (auto _ : state) {
-        double took[2] = {};
-        floorFirst = !floorFirst;
-        for (const bool isFloor : {floorFirst, !floorFirst}) {
-            const double cpuStart = ThreadCpuSeconds();
-            const auto start = std::chrono::steady_clock::now();
-            const bool ok = isFloor ? floor.exchange() : control.exchange();
-            took[isFloor] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            cpu[isFloor].push_back(ThreadCpuSeconds() - cpuStart);
-            if (!ok) state.SkipWithError("no answer");
-        }
-        wall[0].push_back(took[0]);
-        wall[1].push_back(took[1]);
-        ratio.push_back(took[0] / took[1]);
-        state.SetIterationTime(took[0] + took[1]);
-    }
-    state.counters["control_us"] = Median(wall[0]) * 1e6;
-    state.counters["floor_us"] = Median(wall[1]) * 1e6;
-    state.counters["ratio"] = Median(ratio);
-    state.counters["control_cpu_us"] = Median(cpu[0]) * 1e6;
-    state.counters["floor_cpu_us"] = Median(cpu[1]) * 1e6;
-    double load = 0;
-    std::ifstream("/proc/loadavg") >> load;
-    state.counters["load"] = load;
+    // Side 0 the control, side 1 its floor.
+    const auto run = [&](int side) { return side ? floor.exchange() : control.exchange(); };
+    const auto none = [](int) {};
+    bench::SetPairCounters(state, bench::MeasurePair(state, bench::ThreadCpuSeconds, none, run, none), "control",
+                           "floor");
 }
 BENCHMARK(ControlAgainstItsFloor)->UseManualTime();
 
