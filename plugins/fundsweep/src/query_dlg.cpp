@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 
 #include "base/daily_log.h"
@@ -24,6 +25,26 @@ const Column kColumns[] = {{"operator", "操作员/终端号", 125}, {"OrderNo",
                            {"OPBUTTON", "操作", 70}};
 const DisplayMapEntry kShownAs[] = {{"Prcode", "Y", "已结算"}, {"Prcode", "N", "未结算"}, {"Prcode", "A", "已达账"},
                                     {"Prcode", "W", "未达账"}, {"Prcode", "P", "已划付"}, {"AccType", "G", "银行卡"}};
+// A row's cells in the order PrepareRows makes them.
+enum : std::size_t { kOrderNoCell = 1, kOperatorCell, kTimeCell, kAmountCell, kPrcodeCell, kAccTypeCell };
+
+// `rows` cut or grown to `count`; a new row has its number, its keys and its button.
+void PrepareRows(std::vector<std::vector<ListCell>>& rows, std::size_t count) {
+    if (rows.size() >= count) {
+        rows.resize(count);
+        return;
+    }
+    rows.reserve(count);
+    while (rows.size() < count) {
+        // Not a braced list: its elements could only be copied out.
+        std::vector<ListCell>& cells = rows.emplace_back();
+        cells.reserve(8);
+        cells.push_back({"ORDERXH", std::to_string(rows.size())});
+        for (const char* key : {"OrderNo", "operator", "Time", "Amount", "Prcode", "AccType"})
+            cells.push_back({key, {}});
+        cells.push_back({"OPBUTTON", "明细"});
+    }
+}
 }  // namespace
 
 CFundsweepskfkcxdlg::CFundsweepskfkcxdlg(CFundsweepmaindlg* main) : CFundsweepbasedlg(main, "付款查询"), main_(main) {
@@ -128,9 +149,7 @@ void CFundsweepskfkcxdlg::ShowSum(double sum) {
     char text[64];
     std::snprintf(text, sizeof text, "￥%.2f", sum);
     sum_.SetWindowText(text);
-    sum_.SetLabelText(text, "");
-    sum_.Invalidate(true);
-    PageLabel().Invalidate(true);
+    sum_.SetLabelText(text, "");  // which repaints it
 }
 
 void CFundsweepskfkcxdlg::QueryPage() {
@@ -140,33 +159,33 @@ void CFundsweepskfkcxdlg::QueryPage() {
         q.pageSize = m_nPageSize;
         fund::PaymentPage page;
         std::string error;
-        // The old rows go while the query is on its way.
+        // The old rows go and the new ones are made while the query is on its
+        // way: after the answer only its texts move in.
+        std::vector<std::vector<ListCell>> rows;
         const int rc = main_->RunBehindOverlay([&] { return fund::QueryPayments7016(q, page, error); },
-                                               [this] { EmptyList(); });
+                                               [&] {
+                                                   EmptyList();
+                                                   PrepareRows(rows, std::size_t(std::max(q.pageSize, 0)));
+                                               });
         if (rc != 0) {
             ui::MessageBox(GetSafeHwnd(), error, "提示", ui::MB_OK | ui::MB_ICONERROR);
             ShowSum(0);
+            PageLabel().Invalidate(true);
             return;
         }
         m_nPageCount = page.pageCount;
         const std::string label = fund::PageLabelText(m_nCurPage, m_nPageCount, m_nPageSize, page.totalNum);
         ShowPageLabel(label);
-        // The page's texts move into the rows, set at once.
-        std::vector<std::vector<ListCell>> rows;
-        rows.reserve(page.rows.size());
-        int n = 0;
-        for (fund::PaymentRow& r : page.rows) {
-            // Not a braced list: its elements could only be copied out.
-            std::vector<ListCell>& cells = rows.emplace_back();
-            cells.reserve(8);
-            cells.push_back({"ORDERXH", std::to_string(++n)});
-            cells.push_back({"OrderNo", std::move(r.orderNo)});
-            cells.push_back({"operator", r.OperatorColumn()});
-            cells.push_back({"Time", std::move(r.time)});
-            cells.push_back({"Amount", std::move(r.amount)});
-            cells.push_back({"Prcode", std::move(r.prcode)});
-            cells.push_back({"AccType", std::move(r.accType)});
-            cells.push_back({"OPBUTTON", "明细"});
+        PrepareRows(rows, page.rows.size());
+        for (std::size_t i = 0; i < page.rows.size(); ++i) {
+            fund::PaymentRow& r = page.rows[i];
+            std::vector<ListCell>& cells = rows[i];
+            cells[kOrderNoCell].value = std::move(r.orderNo);
+            cells[kOperatorCell].value = r.OperatorColumn();
+            cells[kTimeCell].value = std::move(r.time);
+            cells[kAmountCell].value = std::move(r.amount);
+            cells[kPrcodeCell].value = std::move(r.prcode);
+            cells[kAccTypeCell].value = std::move(r.accType);
         }
         list_.SetRedrawOnInsert(false);
         list_.AddRows(std::move(rows), 0, false);
