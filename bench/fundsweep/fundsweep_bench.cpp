@@ -126,6 +126,50 @@ struct OnUiLoop {
     }
 };
 
+// Runs `step` on the UI thread at every turn of its event loop, also inside
+// modal loops, until it returns false: each run posts the next from the UI
+// thread itself, so no other thread's pause or wake lies between a window's
+// showing and its being seen. Meanwhile the loop does not sleep.
+class OnEveryTurn {
+public:
+    explicit OnEveryTurn(std::function<bool()> step) { Next(stop_, std::move(step)); }
+    OnEveryTurn(const OnEveryTurn&) = delete;
+    OnEveryTurn& operator=(const OnEveryTurn&) = delete;
+    ~OnEveryTurn() {
+        *stop_ = true;
+        ui::PumpMessages();  // the last posted run sees the stop
+    }
+
+private:
+    static void Next(std::shared_ptr<bool> stop, std::function<bool()> step) {
+        ui::RunOnUiThread([stop, step] {
+            if (!*stop && step()) Next(stop, step);
+        });
+    }
+    std::shared_ptr<bool> stop_ = std::make_shared<bool>(false);
+};
+
+// How a bench sees the pop-up shown: from a helper thread that asks the UI
+// thread about every 50 µs (its sleep and two wakes lie between the showing
+// and the seeing), or at the UI loop's next turn.
+enum class Watch { FromThread, EveryTurn };
+
+// Runs `check` on the UI thread as `watch` says, while it lives and until it
+// returns false.
+class Watcher {
+public:
+    Watcher(Watch watch, std::function<bool()> check) {
+        if (watch == Watch::FromThread)
+            fromThread_.emplace([check] { (void)check(); });
+        else
+            everyTurn_.emplace(std::move(check));
+    }
+
+private:
+    std::optional<OnUiLoop> fromThread_;
+    std::optional<OnEveryTurn> everyTurn_;
+};
+
 // What lies between two presses of "下一步": the pop-up shown and closed,
 // the amount typed and the page painted.
 void BetweenPresses(CFundsweepskfkdlg& entry, CFundsweepskfkdlg1& pop) {
@@ -136,9 +180,21 @@ void BetweenPresses(CFundsweepskfkdlg& entry, CFundsweepskfkdlg1& pop) {
     ui::PumpMessages();
 }
 
+// Sets `seen` when `pop` is first found visible and closes it; false once seen.
+std::function<bool()> SeeAndClose(CFundsweepskfkdlg1& pop, Clock::time_point& seen) {
+    return [&pop, &seen] {
+        if (seen == Clock::time_point{} && pop.GetSafeHwnd() && pop.IsWindowVisible()) {
+            seen = Clock::now();
+            pop.PostMessage(ui::WM_COMMAND, CFundsweepskfkdlg1::kBack);
+        }
+        return seen == Clock::time_point{};
+    };
+}
+
 // "下一步" pressed until the pay-info pop-up shows, then closed; the seconds
 // to the pop-up, none if it never showed.
-std::optional<double> PressNextUntilPopup(CFundsweepskfkdlg& entry, CFundsweepskfkdlg1& pop) {
+std::optional<double> PressNextUntilPopup(CFundsweepskfkdlg& entry, CFundsweepskfkdlg1& pop,
+                                          Watch watch = Watch::FromThread) {
     entry.AmountEdit().SetWindowText("100");
     // The amount painted as the loop does while the cashier reaches for the
     // button.
@@ -147,12 +203,7 @@ std::optional<double> PressNextUntilPopup(CFundsweepskfkdlg& entry, CFundsweepsk
     {
         // The watching thread is started before the press: its start is the
         // bench's, not the page's.
-        OnUiLoop answer([&] {
-            if (seen == Clock::time_point{} && pop.GetSafeHwnd() && pop.IsWindowVisible()) {
-                seen = Clock::now();
-                pop.PostMessage(ui::WM_COMMAND, CFundsweepskfkdlg1::kBack);
-            }
-        });
+        Watcher answer(watch, SeeAndClose(pop, seen));
         start = Clock::now();
         entry.OnNext();
         // Back in the event loop, which the worker's hand-over wakes at once.
@@ -168,6 +219,21 @@ void AskFeeOnce(Shown& s) {
     std::string error;
     fund::RequestFee7015({"100", "资金归集", "", "", false}, s.main->Account(), quote, error);
 }
+
+// The fund window shown and a fee asked once: the entry page, its pop-up and
+// the 7015 body the page sends.
+struct FeeAsked {
+    Folder f;
+    Shown s;
+    CFundsweepskfkdlg& entry = *s.main->Entry();
+    CFundsweepskfkdlg1& pop = *s.main->Popup();
+    std::string body = LastBody();
+
+    std::string LastBody() {
+        AskFeeOnce(s);
+        return f.fe.requests().back().body;
+    }
+};
 
 void Post(benchmark::State& state, Folder& f, const std::string& body) {
     std::string reply;
@@ -232,14 +298,15 @@ BENCHMARK(BM_NextToPopup)->Unit(benchmark::kMillisecond)->UseManualTime();
 // after what lies between two presses, again back to back, and presses
 // "下一步", the order of the press and the posts swapped every round, so
 // that both sides meet the same load. The time is the press's; the counters
-// are the medians of each side (µs) and the press's ratios to them.
+// are the medians of each side (µs) and the press's ratios to them. The
+// pop-up is seen from a watching thread (0), or at the UI loop's next turn
+// (1), which leaves out the watcher's own sleep and wakes.
 void BM_NextAgainstRawInterleaved(benchmark::State& state) {
-    Folder f;
-    Shown s;
-    CFundsweepskfkdlg& entry = *s.main->Entry();
-    CFundsweepskfkdlg1& pop = *s.main->Popup();
-    AskFeeOnce(s);
-    const std::string body = f.fe.requests().back().body;
+    FeeAsked a;
+    Folder& f = a.f;
+    CFundsweepskfkdlg& entry = a.entry;
+    CFundsweepskfkdlg1& pop = a.pop;
+    const std::string& body = a.body;
     auto post = [&]() -> std::optional<double> {
         std::string reply;
         char text[kHttpErrorTextSize] = {};
@@ -257,7 +324,7 @@ void BM_NextAgainstRawInterleaved(benchmark::State& state) {
             backToBack = post();
         };
         if (rawFirst) raws();
-        pressed = PressNextUntilPopup(entry, pop);
+        pressed = PressNextUntilPopup(entry, pop, state.range(0) ? Watch::EveryTurn : Watch::FromThread);
         if (!rawFirst) raws();
         rawFirst = !rawFirst;
         if (!pressed || !between || !backToBack) {
@@ -276,7 +343,42 @@ void BM_NextAgainstRawInterleaved(benchmark::State& state) {
     state.counters["x_between"] = r > 0 ? n / r : 0;
     state.counters["x_b2b"] = b > 0 ? n / b : 0;
 }
-BENCHMARK(BM_NextAgainstRawInterleaved)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_NextAgainstRawInterleaved)->Unit(benchmark::kMillisecond)->UseManualTime()->Arg(0)->Arg(1);
+
+// The press against its floor, the least any page could do: the raw 7015
+// posted on the UI thread, then the pop-up, made beforehand, shown modal and
+// seen visible. Both sides after what lies between two presses, seen at the
+// UI loop's next turn; counters as bench::SetPairCounters has them. With (1)
+// each side is held 2 ms untimed before it: both meet caches gone cold.
+void BM_NextAgainstFloor(benchmark::State& state) {
+    FeeAsked a;
+    Folder& f = a.f;
+    CFundsweepskfkdlg& entry = a.entry;
+    CFundsweepskfkdlg1& pop = a.pop;
+    const std::string& body = a.body;
+    // Side 0 the press, side 1 the floor.
+    const auto before = [&](int side) {
+        BetweenPresses(entry, pop);
+        if (side == 1 && !pop.CreateHidden()) state.SkipWithError("no pop-up made");
+        if (state.range(0)) std::this_thread::sleep_for(2ms);
+    };
+    // Each side's seconds until the pop-up is seen.
+    const auto run = [&](int side) -> std::optional<double> {
+        if (side == 0) return PressNextUntilPopup(entry, pop, Watch::EveryTurn);
+        Clock::time_point seen{};
+        const auto start = Clock::now();
+        {
+            Watcher answer(Watch::EveryTurn, SeeAndClose(pop, seen));
+            Post(state, f, body);
+            (void)pop.DoModal();
+        }
+        if (seen == Clock::time_point{}) return std::nullopt;
+        return std::chrono::duration<double>(seen - start).count();
+    };
+    bench::SetPairCounters(
+        state, bench::MeasurePair(state, bench::ProcessCpuSeconds, before, run, [](int) {}), "next", "floor");
+}
+BENCHMARK(BM_NextAgainstFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2)->Arg(0)->Arg(1);
 
 // The pay-info pop-up, made hidden beforehand as a press makes it, shown
 // modal over the fund window and closed: what follows the fee's answer on

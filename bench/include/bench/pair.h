@@ -11,7 +11,9 @@
 #include <chrono>
 #include <cstddef>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace bench {
@@ -53,7 +55,9 @@ struct PairTimes {
 };
 
 // before(side) runs untimed ahead of a side, run(side) is timed and returns
-// false when the side failed, after(side) runs untimed behind it. The
+// false when the side failed, after(side) runs untimed behind it. A side that
+// ends at a moment inside its run (a window seen) returns its own seconds
+// instead, none when it failed; its CPU time is still the whole run's. The
 // iteration's time is the pair's (manual time).
 template <class Before, class Run, class After>
 PairTimes MeasurePair(benchmark::State& state, double (*cpuNow)(), Before before, Run run, After after) {
@@ -67,8 +71,15 @@ PairTimes MeasurePair(benchmark::State& state, double (*cpuNow)(), Before before
             before(side);
             const double cpuStart = cpuNow();
             const auto start = Clock::now();
-            const bool ok = run(side);
+            const auto result = run(side);
             took[side] = std::chrono::duration<double>(Clock::now() - start).count();
+            bool ok = false;
+            if constexpr (std::is_same_v<std::decay_t<decltype(result)>, std::optional<double>>) {
+                ok = result.has_value();
+                if (ok) took[side] = *result;
+            } else {
+                ok = result;
+            }
             t.cpu[side].push_back(cpuNow() - cpuStart);
             if (!ok) state.SkipWithError("a side failed");
             after(side);
