@@ -287,8 +287,15 @@ TEST(WebView, KeepsThePagesCookiesInTheProgramsProfileForItsNextRun) {
                ": " + out;
     };
     const auto mine = dir.path() / "webdata", other = dir.path() / "other";
-    const std::string first = run(mine, "set.html");
+    std::string first;
+    {
+        // The engine writes the cookie late, at its store's close: its shutdown must come after.
+        testkit::ScopedEnv copy("PAGE_TEXT_STORE_AT_END", (dir.path() / "at-end").string());
+        first = run(mine, "set.html");
+    }
     ASSERT_NE(first.find("set"), std::string::npos) << first;
+    EXPECT_NE(ReadFile((dir.path() / "at-end").string()).find("kept"), std::string::npos)
+        << "the cookie is in the profile's store as the engine's shutdown begins";
     bool stored = false, written = false;  // the store, and the cookie in its file (or journal)
     for (const auto& f : std::filesystem::recursive_directory_iterator(mine)) {
         const std::string name = f.path().filename().string();

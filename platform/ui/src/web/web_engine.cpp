@@ -18,10 +18,13 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "../web_engine.h"
 #include "channel_object.h"
@@ -270,6 +273,38 @@ private:
     QUrl current_;
 };
 
+// Whether a descriptor of this process is open on the file at `path` (canonical).
+bool OpenHere(const QByteArray& path) {
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (!fds) return false;
+    bool open = false;
+    char target[4096];
+    while (const dirent* e = ::readdir(fds)) {
+        const std::string fd = std::string("/proc/self/fd/") + e->d_name;
+        const ssize_t n = ::readlink(fd.c_str(), target, sizeof target);
+        open = open || (n > 0 && path == QByteArray(target, int(n)));
+    }
+    ::closedir(fds);
+    return open;
+}
+
+// The engine keeps new cookies in memory and writes them when it closes their
+// database, on its own threads, soon after the profile went (2-90 ms). Its
+// shutdown, begun before that close, ended without it: the cookies were lost.
+// The close is waited for (its descriptor gone), bounded for an engine that hangs.
+void DeleteProfileAndWaitForItsCookies() {
+    const QByteArray cookies =
+        g_profile->isOffTheRecord()
+            ? QByteArray()
+            : QFile::encodeName(QFileInfo(g_profile->persistentStoragePath() + "/Cookies").canonicalFilePath());
+    delete g_profile;
+    g_profile = nullptr;
+    if (cookies.isEmpty()) return;  // never opened
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (OpenHere(cookies) && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 }  // namespace
 }  // namespace platform::ui::detail
 
@@ -278,8 +313,7 @@ void qt_call_post_routines();
 
 extern "C" __attribute__((visibility("default"))) void platform_ui_end_web_engine() {
     if (!platform::ui::detail::g_profile) return;  // no page was ever made
-    delete platform::ui::detail::g_profile;
-    platform::ui::detail::g_profile = nullptr;
+    platform::ui::detail::DeleteProfileAndWaitForItsCookies();
     qt_call_post_routines();
 }
 
