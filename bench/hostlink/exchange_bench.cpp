@@ -1,21 +1,21 @@
 // One enciphered text exchange with the simulated front end through the reply
 // wait the builders use, beside the same frame's bytes sent to the same
 // simulator through a bare socket, and the raw loopback round trip of a frame
-// of the same size. On a loaded machine the pairs drift apart between runs:
-// compare medians of interleaved repetitions (--benchmark_repetitions=8
-// --benchmark_enable_random_interleaving=true --benchmark_min_time=0.3).
+// of the same size. Run apart, the benches drift with the machine's load:
+// ControlAndFloorAgainstTheBareFrame runs the exchange, the bare frame and the
+// bare frame with the cipher in one loop and gives their ratios.
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
-#include <arpa/inet.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -61,8 +61,8 @@ public:
     bool exchange() {
         brisko::StampRequestSerial(t_);
         if (brisko::sendtcpdata(t_) <= 0) return false;
-        return brisko::WaitReply(t_, std::chrono::seconds(3), [this] { return brisko::DecryptHostReply(t_); }) ==
-               brisko::HostWait::Reply;
+        return brisko::WaitReply(t_, std::chrono::seconds(3),
+                                 [this] { return brisko::DecryptHostReply(t_); }) == brisko::HostWait::Reply;
     }
 
 private:
@@ -138,16 +138,29 @@ std::string plainRequest() {
 
 // The same enciphered frame, made once, through a bare socket to the same
 // simulator, its answer read whole: what the exchange costs without the control.
+class BareSide {
+public:
+    explicit BareSide(std::uint16_t port) : c_(port) {
+        const std::string cipher = sim::BankHostSim::Crypt3Des(kKey, plainRequest(), true);
+        const std::string n = fourDigits(cipher.size() + 8);
+        frame_ = n + n + std::string(4, '\xFF') + cipher;
+    }
+    bool ok() const { return c_.ok(); }
+    bool exchange() {
+        return c_.exchange(reinterpret_cast<const std::uint8_t*>(frame_.data()), frame_.size()) != 0;
+    }
+
+private:
+    std::string frame_;
+    BareClient c_;
+};
+
 void RawFrameToTheSimulator(benchmark::State& state) {
     sim::BankHostSim host(kKey);
-    const std::string cipher = sim::BankHostSim::Crypt3Des(kKey, plainRequest(), true);
-    const std::string n = fourDigits(cipher.size() + 8);
-    const std::string frame = n + n + std::string(4, '\xFF') + cipher;
-    BareClient c(host.port());
-    if (!c.ok()) state.SkipWithError("no host");
+    BareSide bare(host.port());
+    if (!bare.ok()) state.SkipWithError("no host");
     for (auto _ : state)
-        if (c.exchange(reinterpret_cast<const std::uint8_t*>(frame.data()), frame.size()) == 0)
-            state.SkipWithError("no answer");
+        if (!bare.exchange()) state.SkipWithError("no answer");
 }
 BENCHMARK(RawFrameToTheSimulator)->UseRealTime();
 
@@ -164,7 +177,8 @@ public:
     }
     bool ok() const { return c_.ok(); }
     bool exchange() {
-        key_.EncryptBlocks(reinterpret_cast<const std::uint8_t*>(plain_.data()), frame_ + 12, plain_.size() / 8);
+        key_.EncryptBlocks(reinterpret_cast<const std::uint8_t*>(plain_.data()), frame_ + 12,
+                           plain_.size() / 8);
         const std::size_t n = c_.exchange(frame_, 12 + plain_.size());
         if (n < 20) return false;
         key_.DecryptBlocks(c_.rep + 12, answer_, (n - 12) / 8);
@@ -205,10 +219,30 @@ void ControlAgainstItsFloor(benchmark::State& state) {
     // Side 0 the control, side 1 its floor.
     const auto run = [&](int side) { return side ? floor.exchange() : control.exchange(); };
     const auto none = [](int) {};
-    bench::SetPairCounters(state, bench::MeasurePair(state, bench::ThreadCpuSeconds, none, run, none), "control",
-                           "floor");
+    bench::SetPairCounters(state, bench::MeasurePair(state, bench::ThreadCpuSeconds, none, run, none),
+                           "control", "floor");
 }
 BENCHMARK(ControlAgainstItsFloor)->UseManualTime();
+
+// The control's exchange and its floor each against the bare frame, all three
+// in every iteration in a changing order, each to a simulator of its own:
+// control_ratio and floor_ratio are the medians of the iterations' own ratios
+// to the bare frame, with their quarters.
+void ControlAndFloorAgainstTheBareFrame(benchmark::State& state) {
+    sim::BankHostSim controlHost(kKey), floorHost(kKey), bareHost(kKey);
+    ControlSide control(controlHost.port(), "hostlink_bench_three.sqlite");
+    FloorSide floor(floorHost.port());
+    BareSide bare(bareHost.port());
+    if (!control.ok() || !floor.ok() || !bare.ok()) state.SkipWithError("no host");
+    // Side 0 the control, 1 its floor, 2 the bare frame.
+    const auto run = [&](int side) {
+        return side == 0 ? control.exchange() : side == 1 ? floor.exchange() : bare.exchange();
+    };
+    const auto none = [](int) {};
+    bench::SetSideCounters<3>(state, bench::MeasureSides<3>(state, bench::ThreadCpuSeconds, none, run, none),
+                              {"control", "floor", "bare"});
+}
+BENCHMARK(ControlAndFloorAgainstTheBareFrame)->UseManualTime();
 
 // The log row every send writes, alone: one transaction of the shared store.
 void SendLogRow(benchmark::State& state) {
