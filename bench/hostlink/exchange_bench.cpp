@@ -227,7 +227,10 @@ BENCHMARK(ControlAgainstItsFloor)->UseManualTime();
 // The control's exchange and its floor each against the bare frame, all three
 // in every iteration in a changing order, each to a simulator of its own:
 // control_ratio and floor_ratio are the medians of the iterations' own ratios
-// to the bare frame, with their quarters.
+// to the bare frame, with their quarters. The argument is a pause in
+// microseconds, slept untimed before each side: 0 keeps every thread warm, the
+// hardest case for the ratio; 200 lets them fall asleep, as before a cashier's
+// exchange, and the wake-ups then weigh on all three alike.
 void ControlAndFloorAgainstTheBareFrame(benchmark::State& state) {
     sim::BankHostSim controlHost(kKey), floorHost(kKey), bareHost(kKey);
     ControlSide control(controlHost.port(), "hostlink_bench_three.sqlite");
@@ -238,11 +241,15 @@ void ControlAndFloorAgainstTheBareFrame(benchmark::State& state) {
     const auto run = [&](int side) {
         return side == 0 ? control.exchange() : side == 1 ? floor.exchange() : bare.exchange();
     };
+    const std::chrono::microseconds pause(state.range(0));
+    const auto rest = [pause](int) {
+        if (pause.count()) std::this_thread::sleep_for(pause);
+    };
     const auto none = [](int) {};
-    bench::SetSideCounters<3>(state, bench::MeasureSides<3>(state, bench::ThreadCpuSeconds, none, run, none),
+    bench::SetSideCounters<3>(state, bench::MeasureSides<3>(state, bench::ThreadCpuSeconds, rest, run, none),
                               {"control", "floor", "bare"});
 }
-BENCHMARK(ControlAndFloorAgainstTheBareFrame)->UseManualTime();
+BENCHMARK(ControlAndFloorAgainstTheBareFrame)->UseManualTime()->Arg(0)->Arg(200);
 
 // The log row every send writes, alone: one transaction of the shared store.
 void SendLogRow(benchmark::State& state) {
