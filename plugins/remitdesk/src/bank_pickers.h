@@ -31,10 +31,7 @@ public:
         CProgressdlg* progress;
     };
     explicit CBankPickers(const Controls& c) : c_(c) {}
-    ~CBankPickers() {
-        fetch_.RequestStop();  // fetches not begun are not wanted any more
-        Join();
-    }
+    ~CBankPickers() { Stop(); }
 
     // Branches fetched from the server when none are stored: the first is
     // selected when `selectFetched`, else none.
@@ -73,6 +70,12 @@ public:
     void Join() {
         sync_.Join();
         fetch_.Join();
+    }
+    // The window goes: the fetches not begun are dropped, the one running
+    // ends, and so does a download.
+    void Stop() {
+        fetch_.RequestStop();
+        Join();
     }
 
 private:

@@ -71,6 +71,7 @@ protected:
         worker_.RequestStop();
         worker_.Join();
     }
+    platform::JoiningThread* Worker() override { return &worker_; }
     bool OnInitDialog() override;
     void OnSize(unsigned type, int cx, int cy) override;
     void OnShowWindow(bool show, unsigned status) override;

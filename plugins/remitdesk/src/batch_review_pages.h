@@ -81,6 +81,7 @@ public:
 
 protected:
     void EndWork() override { worker_.Join(); }
+    platform::JoiningThread* Worker() override { return &worker_; }
     bool OnInitDialog() override;
     void OnSize(unsigned type, int cx, int cy) override;
     void OnShowWindow(bool show, unsigned status) override;

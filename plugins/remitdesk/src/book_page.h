@@ -38,8 +38,6 @@ public:
     void DeleteRecord(int row, const std::string& id);
 
     bool busy() const { return busy_; }
-    // True while a query or deletion is still being asked for (tests).
-    bool WorkRunning() { return !worker_.JoinFor(std::chrono::milliseconds(0)); }
     int queries() const { return queries_; }
     const std::string& searchText() const { return searchText_; }
     CUIEdit& SearchEdit() { return search_; }
@@ -50,6 +48,7 @@ public:
 
 protected:
     void EndWork() override { worker_.Join(); }
+    platform::JoiningThread* Worker() override { return &worker_; }
     bool OnInitDialog() override;
     bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
     void EmptyList() override;

@@ -68,7 +68,7 @@ public:
     platform::ui::LResult WindowProc(const platform::ui::Message& msg) override;
 
 protected:
-    void EndWork() override { pickers_.Join(); }
+    void EndWork() override { pickers_.Stop(); }
     bool OnInitDialog() override;
     void OnPaint() override;
     bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
@@ -127,6 +127,7 @@ public:
 
 protected:
     void EndWork() override { worker_.Join(); }
+    platform::JoiningThread* Worker() override { return &worker_; }
     bool OnInitDialog() override;
     void OnPaint() override;
     bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/plugin_abi.h"
 #include "base_dlg.h"
+#include "platform/joining_thread.h"
 
 // One column of a page's list: key, title, width in pixels, shown or hidden.
 struct PageColumn {
@@ -73,6 +75,11 @@ public:
     int keys() const { return keys_; }
     const std::string& lastOrderSearch() const { return orderSearch_; }
     bool hasRows() const { return rows_ > 0; }
+    // True while the page's worker still runs (tests).
+    bool WorkRunning() {
+        platform::JoiningThread* w = Worker();
+        return w && !w->JoinFor(std::chrono::milliseconds(0));
+    }
     const std::vector<std::pair<std::string, std::string>>& payeeFields() const { return payeeFields_; }
 
 protected:
@@ -83,6 +90,8 @@ protected:
     // the library, whose objects the worker uses and which go at the unload
     // before the pages do: so the work ends with the window, not the page.
     virtual void EndWork() {}
+    // The page's own worker, if it has one.
+    virtual platform::JoiningThread* Worker() { return nullptr; }
 
     int clears_ = 0, firstQueries_ = 0, searchClears_ = 0, pickerFills_ = 0, keys_ = 0;
 

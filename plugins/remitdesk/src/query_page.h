@@ -67,6 +67,7 @@ public:
 
 protected:
     void EndWork() override { worker_.Join(); }
+    platform::JoiningThread* Worker() override { return &worker_; }
     bool OnInitDialog() override;
     void OnSize(unsigned type, int cx, int cy) override;
     bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;

@@ -56,6 +56,7 @@ public:
 
 protected:
     void EndWork() override { worker_.Join(); }
+    platform::JoiningThread* Worker() override { return &worker_; }
     bool OnInitDialog() override;
     void OnPaint() override;
     void OnShowWindow(bool show, unsigned status) override;

@@ -5,18 +5,20 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <mutex>
 #include <thread>
 
 #include "bank_dlg.h"
-#include "book_page.h"
-#include "entry_page.h"
 #include "base/background_requests.h"
 #include "base/plugin_abi.h"
 #include "base/public_data.h"
+#include "batch_review_pages.h"
+#include "book_page.h"
 #include "clientdb/client_db.h"
+#include "entry_page.h"
 #include "maindlg.h"
 #include "payee_dlg.h"
 #include "platform/ui/app.h"
@@ -26,6 +28,7 @@
 #include "platform/ui/top_level.h"
 #include "plughost/modal_steps.h"
 #include "plughost/payout_panel.h"
+#include "query_page.h"
 #include "remit_fixture.h"
 #include "remit_window_fixture.h"
 #include "remitdesk/params.h"
@@ -36,6 +39,7 @@
 #include "sim/stub_txncore.h"
 #include "small_dlgs.h"
 #include "testkit/message_boxes.h"
+#include "voucher_page.h"
 #include "widgets/tab_page.h"
 #include "widgets/widget_messages.h"
 
@@ -1220,6 +1224,114 @@ TEST_F(PayoutFixture, PickersSearchByNumberAtFirstThenByRegionAndFetchAnUnknownC
     kept.clear();
     store.GetBankBranches(kept, {"44", "5860", "102", "", ""});
     EXPECT_EQ(kept.size(), 2u);
+}
+
+// The window's end drops the branch fetches not begun and lets the one
+// running end: an exit does not wait out every queued 7012. Each answer comes
+// a second after its ask.
+TEST_F(PayoutFixture, TheEntryPagesEndDropsTheQueuedBranchFetches) {
+    using E = CRemitdeskfkzddlg;
+    Open();
+    {
+        CClientDb store;
+        ASSERT_TRUE(store.Open(db()));
+        for (const char* city : {"5840", "5850", "5860"}) store.InsertCity({"44", city, "城市"});
+    }
+    Choose(E::kBank, "102");
+    Entry().SendMessage(ui::WM_COMMAND, E::kRegionMode, 0);
+    Choose(E::kProvince, "44");
+    fe.script("7012", sim::Delay{1s});
+    const std::size_t before = Count(fe, "7012");
+    for (const char* city : {"5840", "5850", "5860"}) Choose(E::kCity, city);
+    ASSERT_TRUE(ui::PumpMessagesUntil([&] { return Count(fe, "7012") > before; }, 10s));
+    ASSERT_TRUE(Entry().Pickers().fetching());
+    parent->DestroyWindow();
+    std::vector<std::string> answered;  // by the time the window has gone
+    for (const auto& r : fe.requests())
+        if (r.transType == "7012") answered.push_back(r.replyStatus ? "answered" : "held");
+    EXPECT_EQ(answered.size(), before + 1);
+    EXPECT_EQ(answered.back(), "answered");  // the running fetch ended before the window went
+}
+
+// Each page's worker ends when the host destroys its panel, before the unload
+// takes the objects it uses. Each answer comes a second after its ask, so a
+// loaded machine still finds the worker running when the panel goes.
+TEST_F(PayoutFixture, EachPagesWorkInFlightEndsWhenTheHostDestroysItsPanel) {
+    using K = CRemitdeskPage;
+    remit::SetParam("YHKFK", "1");  // the right to pay
+    // Every other request is answered at once by the server's default.
+    const auto hold = [this](const char* type) {
+        fe.clearScripts();
+        fe.script(type, sim::Delay{1s});
+    };
+    const struct {
+        K::Kind page;
+        const char* held;
+        std::function<void()> start;
+    } cases[] = {
+        // First: the bill comes from the fixture's quote.
+        {K::Confirm, "7003",
+         [&] {
+             Fill();
+             Submit();
+             hold("7003");
+             Bill().OnConfirm();
+         }},
+        {K::Query, "7004",
+         [&] {
+             hold("7004");
+             static_cast<CRemitdeskfkcxdlg*>(P(K::Query))->Query();
+         }},
+        {K::Voucher, "7009",
+         [&] {
+             auto& v = *static_cast<CRemitdeskpzdlg*>(P(K::Voucher));
+             for (const auto& [key, value] :
+                  {std::pair<const char*, const char*>{"OrderNo", "K2026122700000000101"},
+                   {"Amount", "100.50"},
+                   {"Rate", "2.00"},
+                   {"Status", "0"},
+                   {"PayName", "李四"},
+                   {"PayAcc", "6217000000000000001"}})
+                 v.SetField(key, value);
+             hold("7009");
+             v.OnPay();
+         }},
+        {K::BatchReview, "7009",
+         [&] {
+             auto& r = *static_cast<CRemitdeskplzddlg1*>(P(K::BatchReview));
+             r.Reset();
+             for (const auto& [key, value] :
+                  {std::pair<const char*, const char*>{"OrderNo", "K2026122700000000102"},
+                   {"Amount", "98.30"},
+                   {"Rate", "2.00"},
+                   {"SmsRate", "0.20"},
+                   {"xiaoji", "100.50"}})
+                 r.AddCell(value, key);
+             r.CommitRow();
+             r.SetBatchTotals(CRemitdeskplzddlg1::kFromMaking, 9830, 200, 20, 10050);
+             r.SetPayer({"李四", "6217000000000000001", "301100010001", "测试银行第1支行"});
+             r.Label(CRemitdeskplzddlg1::kAgree).SetCheck(true);
+             hold("7009");
+             r.Pay();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.held);
+        main.reset();
+        parent = std::make_unique<CountingPanel>();
+        parent->SetTemplate("panel", ui::WS_POPUP, ui::Size{795, 600});
+        parent->CreateModeless();
+        parent->ShowWindow(ui::SW_SHOW);
+        Open();
+        const std::size_t before = Count(fe, c.held);
+        c.start();
+        ASSERT_TRUE(ui::PumpMessagesUntil([&] { return Count(fe, c.held) > before; }, 10s));
+        CRemitdeskPage& page = *P(c.page);
+        ASSERT_TRUE(page.WorkRunning());
+        parent->DestroyWindow();
+        EXPECT_FALSE(page.WorkRunning());
+        EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    }
 }
 
 // ---- the choose dialog's round trips from the entry page ----
