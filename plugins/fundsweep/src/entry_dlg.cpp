@@ -21,31 +21,6 @@ namespace {
 constexpr const char* kTag = "资金归集";
 constexpr unsigned VK_TAB = 9, VK_RETURN = 13;
 
-// Runs `work` on the UI thread and `meanwhile` on this one; returns when both
-// have ended (`work` uses the caller's locals). What either throws is dropped,
-// as RunOnUiThreadAndWait drops it.
-void RunOnUiThreadMeanwhile(const std::function<void()>& work, const std::function<void()>& meanwhile) {
-    const auto quietly = [](const std::function<void()>& f) {
-        try {
-            f();
-        } catch (...) {
-        }
-    };
-    if (ui::IsUiThread()) {  // waiting here would hold the thread that runs `work`
-        quietly(meanwhile);
-        quietly(work);
-        return;
-    }
-    // Shared: the UI thread may still be inside Set() when this one returns.
-    auto done = std::make_shared<platform::Event>(platform::Event::Reset::Manual, false);
-    ui::RunOnUiThread([&work, quietly, done] {
-        quietly(work);
-        done->Set();
-    });
-    quietly(meanwhile);
-    (void)done->Wait();
-}
-
 std::string Lower(std::string s) {
     for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
     return s;
@@ -215,7 +190,7 @@ void CFundsweepskfkdlg::ShowMerchantAccount() {
 }
 
 void CFundsweepskfkdlg::Box(const std::string& text, unsigned icon) {
-    ui::RunOnUiThreadAndWait([&] { ui::MessageBox(GetSafeHwnd(), text, "提示", ui::MB_OK | icon); });
+    (void)main_->Gate().Run([&] { ui::MessageBox(GetSafeHwnd(), text, "提示", ui::MB_OK | icon); });
 }
 
 void CFundsweepskfkdlg::OnNext() {
@@ -251,7 +226,7 @@ void CFundsweepskfkdlg::OnNext() {
     auto job = [this, form, checked, feeAnswered] {
         RequestFee(form, checked, *feeAnswered);
         feeAnswered->Set();
-        ui::RunOnUiThreadAndWait([this] {
+        (void)main_->Gate().Run([this] {
             next_.EnableWindow(true);
             main_->SetBusy(true);
         });
@@ -297,7 +272,7 @@ void CFundsweepskfkdlg::RequestFee(const fund::CollectionForm& form, bool checke
                 Box(refusal, ui::MB_ICONWARNING);
                 return;
             }
-            ui::RunOnUiThreadAndWait([&] { main_->SetBusy(false); });
+            if (!main_->Gate().Run([&] { main_->SetBusy(false); })) return;
         }
         const fund::MerchantAccountInfo account = main_->Account();
         fund::FeeQuote quote;
@@ -311,7 +286,7 @@ void CFundsweepskfkdlg::RequestFee(const fund::CollectionForm& form, bool checke
             refusal = fund::OverLimitText(remit::ServiceTel(main_->programDir()));
         if (!refusal.empty()) {
             if (rc == 0) fund::LogFeeAnswered();
-            ui::RunOnUiThreadAndWait([&] {
+            (void)main_->Gate().Run([&] {
                 main_->SetBusy(true);
                 ui::MessageBox(GetSafeHwnd(), refusal, "提示", ui::MB_OK | ui::MB_ICONWARNING);
             });
@@ -320,21 +295,24 @@ void CFundsweepskfkdlg::RequestFee(const fund::CollectionForm& form, bool checke
         quote_ = quote;
         bool confirmed = false;
         // The answer's log line is written while the pop-up shows, not before.
-        RunOnUiThreadMeanwhile([&] {
-            main_->SetBusy(true);
-            CFundsweepskfkdlg1& pop = *main_->Popup();
-            pop.SetValue("Message", form.sms ? quote.message : "");
-            pop.SetValue("Recviename", account.PayBankAcc);
-            pop.SetValue("Amount", quote.tradAmount);
-            pop.SetValue("useage", form.useage);
-            pop.SetValue("Remark", form.note);
-            pop.SetValue("Mphone", form.mphone);
-            pop.SetValue("Rate", fund::ShownFee(quote, account));
-            pop.SetValue("IsSend", form.sms ? "1" : "0");
-            pop.ShowValues();
-            pop.DoModal();
-            confirmed = pop.confirmed();
-        }, [] { fund::LogFeeAnswered(); });
+        // Refused (the window is going): not confirmed.
+        (void)main_->Gate().Run(
+            [&] {
+                main_->SetBusy(true);
+                CFundsweepskfkdlg1& pop = *main_->Popup();
+                pop.SetValue("Message", form.sms ? quote.message : "");
+                pop.SetValue("Recviename", account.PayBankAcc);
+                pop.SetValue("Amount", quote.tradAmount);
+                pop.SetValue("useage", form.useage);
+                pop.SetValue("Remark", form.note);
+                pop.SetValue("Mphone", form.mphone);
+                pop.SetValue("Rate", fund::ShownFee(quote, account));
+                pop.SetValue("IsSend", form.sms ? "1" : "0");
+                pop.ShowValues();
+                pop.DoModal();
+                confirmed = pop.confirmed();
+            },
+            [] { fund::LogFeeAnswered(); });
         if (confirmed) PayAndRecord(form, quote);
     } catch (...) {
         WriteLog(kTag, "资金归集付款出现异常！");
@@ -351,27 +329,34 @@ void CFundsweepskfkdlg::PayAndRecord(const fund::CollectionForm& form, const fun
         return;
     }
     bool paid = false;
-    ui::RunOnUiThreadAndWait([&] {
-        CShowprintdlg dlg("资金归集刷卡付款", this);
-        dlg.SetSaleOnly(true);
-        dlg.SetData(order.orderNo, order.printData, quote.tradAmount, 1);
-        dlg.DoModal();
-        paid = dlg.m_bPaid;
-    });
+    // Refused (the window is going): no card dialog, no sale.
+    if (!main_->Gate().Run([&] {
+            CShowprintdlg dlg("资金归集刷卡付款", this);
+            dlg.SetSaleOnly(true);
+            dlg.SetData(order.orderNo, order.printData, quote.tradAmount, 1);
+            dlg.DoModal();
+            // An exit ends the dialog as cancelled while the sale may still
+            // run: a card charged meanwhile is this order's, and is recorded.
+            dlg.FinishJob();
+            paid = dlg.m_bPaid;
+        }))
+        return;
     if (!paid) {
-        ui::RunOnUiThreadAndWait([&] {
+        (void)main_->Gate().Run([&] {
             amount_.SetWindowText("");
             note_.SetWindowText("");
         });
         return;
     }
+    // Written whether or not the window is still there: the card is charged.
     if (const HostContext* ctx = main_->context()) (void)fund::RecordCollection(*ctx, order.orderNo, quote.tradAmount);
     CFundsweepskfkdlg2* result = main_->Result();
-    ui::RunOnUiThreadAndWait([&] {
-        main_->Tabs().SelectTab(0, 1, 0);
-        result->SetResult("orderid", order.orderNo);
-        result->SetResult("amount", quote.tradAmount);
-    });
+    if (!main_->Gate().Run([&] {
+            main_->Tabs().SelectTab(0, 1, 0);
+            result->SetResult("orderid", order.orderNo);
+            result->SetResult("amount", quote.tradAmount);
+        }))
+        return;
     (void)result->QueryDetail(order.orderNo);
 }
 

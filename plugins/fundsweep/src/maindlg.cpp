@@ -33,12 +33,15 @@ CFundsweepmaindlg::~CFundsweepmaindlg() {
 // The host destroys its panel before it frees the library: the threads that
 // ask the front end end here, while the log and the library's other objects
 // they use still exist (at the unload those go before this window's
-// destructor). A running collection is not waited for here: it waits on this
-// thread itself, and runs only while the window is busy.
+// destructor). A running collection asks this thread only through the gate:
+// closed, it refuses the collection's next step, which then ends. Only when
+// this end comes from inside one of its steps (a modal loop of it) can it not
+// be waited for.
 void CFundsweepmaindlg::OnDestroy() {
     startup_.RequestStop();
     startup_.Join();
     if (entry_) entry_->JoinSummaries();
+    if (uiGate_.Close() && entry_) entry_->JoinCollection();
     CPluginFrame::OnDestroy();
 }
 

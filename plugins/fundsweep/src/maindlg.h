@@ -17,6 +17,7 @@
 #include "pages.h"
 #include "platform/joining_thread.h"
 #include "plugin_frame.h"
+#include "ui_gate.h"
 #include "widgets/tab_page.h"
 
 // The thread the jobs behind the overlay run on, made at the first and kept:
@@ -89,6 +90,8 @@ public:
     CFundsweepskfkmxdlg* Detail() const { return detail_.get(); }
     CUIButton& BackButton() { return back_; }
     std::size_t ReportedAddresses() const { return reported_.size(); }
+    // What the collection's thread runs on the UI thread goes through here.
+    CUiGate& Gate() { return uiGate_; }
     // Waits for the start-up lookup (tests).
     void JoinStartUp() { startup_.Join(); }
 
@@ -119,5 +122,6 @@ private:
     mutable std::mutex accountLock_;
     fund::MerchantAccountInfo account_;
     COverlayWorker worker_;
+    CUiGate uiGate_;
     platform::JoiningThread startup_;  // last: joined before the windows go
 };

@@ -65,19 +65,21 @@ void CFundsweepskfkdlg2::SetResult(const std::string& name, const std::string& v
 
 std::string CFundsweepskfkdlg2::QueryDetail(const std::string& orderNo) {
     // What an earlier collection left is not this order's: nothing of it stays.
-    ui::RunOnUiThreadAndWait([this] {
-        cardNo_.clear();
-        payer_.clear();
-    });
+    if (!main_->Gate().Run([this] {
+            cardNo_.clear();
+            payer_.clear();
+        }))
+        return {};
     fund::OrderDetail detail;
     std::string error;
     const int rc = fund::QueryDetail7013(orderNo, detail, error);
     if (rc != 0 && rc != fund::kNoUserData) {
-        ui::RunOnUiThreadAndWait([&] { ui::MessageBox(GetSafeHwnd(), error, "提示", ui::MB_OK | ui::MB_ICONERROR); });
+        (void)main_->Gate().Run(
+            [&] { ui::MessageBox(GetSafeHwnd(), error, "提示", ui::MB_OK | ui::MB_ICONERROR); });
         return {};
     }
     if (rc == fund::kNoUserData) return {};
-    ui::RunOnUiThreadAndWait([&] {
+    (void)main_->Gate().Run([&] {
         cardNo_ = detail.cardNo;
         payer_ = detail.payer;
     });

@@ -10,20 +10,23 @@
 
 #include "base/background_requests.h"
 #include "base/plugin_abi.h"
+#include "date_dlg.h"
 #include "fund_fixture.h"
 #include "fund_ui_fixture.h"
-#include "date_dlg.h"
 #include "fundsweep/transport.h"
 #include "maindlg.h"
-#include "platform/ui/file_dialog.h"
-#include "receipt_dlg.h"
 #include "platform/ui/app.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/quit.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/top_level.h"
+#include "platform/ui/window.h"
 #include "plughost/payout_panel.h"
+#include "receipt_dlg.h"
 #include "remitdesk/params.h"
 #include "remitdesk_state.h"
+#include "showprint_dlg.h"
 #include "sim/stub_txncore.h"
 #include "testkit/message_boxes.h"
 #include "widgets/tab_page.h"
@@ -90,6 +93,62 @@ TEST_F(FundUi, TheFrontEndThreadsEndWhenTheHostDestroysItsPanel) {
         window->JoinStartUp();
         window->Entry()->JoinSummaries();
     }
+}
+
+// A collection asks the UI thread at each step, so the window's end cannot
+// simply wait for it: its next step is refused and it ends with the window.
+// The fee's answer comes a second after the ask, so a loaded machine still
+// finds the collection running when the panel goes.
+TEST_F(FundUi, ACollectionInFlightEndsWhenTheHostDestroysItsPanel) {
+    Open();
+    Fill("10.00");
+    fe.clearScripts();
+    fe.script("7015", sim::Delay{1000ms});
+    const std::size_t before = Count("7015");
+    Entry().OnNext();
+    ASSERT_TRUE(ui::PumpMessagesUntil([&] { return Count("7015") > before; }, 10s));
+    ASSERT_TRUE(Entry().collecting());
+    panel.DestroyWindow();
+    EXPECT_FALSE(Entry().collecting());
+    EXPECT_EQ(Count("7017"), 0u);
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+}
+
+// An exit ends the card dialog as cancelled while its sale still runs (held
+// here a second before the core is called): the card charged meanwhile is
+// the order's, recorded as paid, not taken for an unpaid dialog.
+TEST_F(FundUi, ASaleStillRunningWhenAnExitEndsTheCardDialogIsRecordedPaid) {
+    dir.write("config.xml",
+              "<?xml version=\"1.0\" encoding=\"GB2312\"?><Info><PayoutSettleMs>1000</PayoutSettleMs>"
+              "<PayoutShownMs>0</PayoutShownMs><PayoutCloseMs>0</PayoutCloseMs></Info>");
+    Open();
+    Fill("10.00");
+    Entry().OnNext();
+    bool confirmed = false, pressed = false, ended = false;
+    {
+        OnUiEvery answer([&] {
+            if (!confirmed && main->Popup()->GetSafeHwnd() && main->Popup()->IsWindowVisible()) {
+                confirmed = true;
+                main->Popup()->PostMessage(ui::WM_COMMAND, CFundsweepskfkdlg1::kOk);
+            }
+            const ui::Hwnd card = CardDialog();
+            auto* dlg = card ? dynamic_cast<CShowprintdlg*>(ui::FromHandle(card)) : nullptr;
+            if (!dlg) return;
+            if (!pressed) {
+                pressed = true;
+                ui::PostMessage(card, ui::WM_COMMAND, CShowprintdlg::kPay);
+            } else if (!ended && dlg->running()) {
+                ended = true;
+                ui::EndModalRunsAbove(0);  // as the main program's exit does
+            }
+        });
+        ASSERT_TRUE(ui::PumpMessagesUntil([&] { return !Entry().collecting(); }, 20s));
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(stub.Calls("do_brisko_sale").size(), 1u);
+    const auto orders = ledger.orders();
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(OrderRow(orders.begin()->first), "F|4|1|12.00|898440153990001|00000000|1|C|156");
 }
 
 TEST_F(FundUi, CollectionPaysTradAmountRecordsItAndShowsTheResult) {

@@ -128,8 +128,18 @@ void CShowprintdlg::StartJob() {
     worker_.Join();
     worker_ = platform::JoiningThread([this, mode, self](const platform::StopFlag&) {
         const int result = job_->Run(mode);
+        jobResult_ = result;
         ui::PostMessage(self, kJobDone, 0, result);
     });
+}
+
+void CShowprintdlg::FinishJob() {
+    if (!running_) return;
+    worker_.Join();
+    running_ = false;
+    waiting_ = false;
+    lastResult_ = jobResult_;
+    if (lastResult_ == 0) m_bPaid = true;
 }
 
 void CShowprintdlg::JobDone(int result) {

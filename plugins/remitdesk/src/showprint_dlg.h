@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,10 @@ public:
     void SetAutoClose(bool on) { autoClose_ = on; }
     // Before DoModal: the bank-card sale only (see CardJob::SetSaleOnly).
     void SetSaleOnly(bool on) { saleOnly_ = on; }
+    // After DoModal: a job the dialog's end left running (an exit ends the
+    // dialog as cancelled whatever the terminal does) is waited for, and its
+    // result taken as the dialog takes it (m_bPaid).
+    void FinishJob();
     bool m_bAutoStart = false;
     bool m_bPaid = false;
 
@@ -75,6 +80,7 @@ private:
     CUIButton pay_, cancel_;
     CUILabel status_, result_, hint_, way_, due_, amountLabel_, card_, info_, thanks_;
     CUILabel hint8134_, hint8135_, hint8136_;
+    std::atomic<int> jobResult_{0};  // the worker's, read after its join
     std::unique_ptr<remit::CardJob> job_;
     platform::JoiningThread worker_;  // last: joined before the controls go
 };
