@@ -19,12 +19,13 @@ namespace platform::ui {
 namespace {
 std::atomic<bool> g_quitPending{false};
 std::atomic<int> g_quitCode{0};
-// A modal run on the stack: a dialog's DoModal (its loop and window) or a
-// system box's exec (its widget only).
+// A modal run on the stack: a dialog's DoModal (its loop and window), a
+// system box's exec (its widget only) or a module's own pump.
 struct ModalRun {
     QEventLoop* loop;
     Dialog* dialog;
     QPointer<QDialog> box;
+    PumpRun* pump;
 };
 std::vector<ModalRun> g_modalRuns;  // UI thread only, innermost last
 
@@ -39,7 +40,7 @@ std::size_t FirstRunAbove(Hwnd base) {
 namespace detail {
 
 void RegisterModalLoop(void* loop, Dialog* dialog) {
-    g_modalRuns.push_back({static_cast<QEventLoop*>(loop), dialog, nullptr});
+    g_modalRuns.push_back({static_cast<QEventLoop*>(loop), dialog, nullptr, nullptr});
 }
 
 void UnregisterModalLoop(void* loop) {
@@ -54,7 +55,7 @@ void ExitModalLoops(int code) {
 }
 
 int ExecModal(QDialog& dialog) {
-    g_modalRuns.push_back({nullptr, nullptr, &dialog});
+    g_modalRuns.push_back({nullptr, nullptr, &dialog, nullptr});
     const int result = dialog.exec();
     g_modalRuns.erase(std::remove_if(g_modalRuns.begin(), g_modalRuns.end(),
                                      [&dialog](const ModalRun& r) { return !r.loop && r.box == &dialog; }),
@@ -63,6 +64,16 @@ int ExecModal(QDialog& dialog) {
 }
 
 }  // namespace detail
+
+PumpRun::PumpRun() {
+    g_modalRuns.push_back({nullptr, nullptr, nullptr, this});
+}
+
+PumpRun::~PumpRun() {
+    g_modalRuns.erase(std::remove_if(g_modalRuns.begin(), g_modalRuns.end(),
+                                     [this](const ModalRun& r) { return r.pump == this; }),
+                      g_modalRuns.end());
+}
 
 int ModalRunsAbove(Hwnd base) {
     return int(g_modalRuns.size() - FirstRunAbove(base));
@@ -74,11 +85,13 @@ void EndModalRunsAbove(Hwnd base) {
     const std::vector<ModalRun> runs(g_modalRuns.begin() + std::ptrdiff_t(first), g_modalRuns.end());
     for (auto r = runs.rbegin(); r != runs.rend(); ++r) {
         const bool live = std::any_of(g_modalRuns.begin(), g_modalRuns.end(), [&](const ModalRun& m) {
-            return m.loop == r->loop && m.dialog == r->dialog && m.box == r->box;
+            return m.loop == r->loop && m.dialog == r->dialog && m.box == r->box && m.pump == r->pump;
         });
         if (!live) continue;
         if (r->dialog) r->dialog->EndDialog(IDCANCEL);
         else if (r->box) r->box->done(QDialog::Rejected);
+        else if (r->pump)
+            r->pump->End();
     }
 }
 

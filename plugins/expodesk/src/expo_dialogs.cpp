@@ -2,11 +2,12 @@
 
 #include "base/host_context.h"
 #include "expodesk/booth_lists.h"
-#include "platform/ui/app.h"
 #include "hotkeys/hotkey_profile.h"
+#include "platform/ui/app.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/input_hooks.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/quit.h"
 #include "quicktill_kit/paint_bitmap.h"
 #include "widgets/plugin_helpers.h"
 
@@ -263,7 +264,10 @@ CZWDownLoad::~CZWDownLoad() {
 
 void CZWDownLoad::Join() {
     if (!m_worker.joinable()) return;
-    // The worker may be sending to this window: keep its loop going until it ends.
+    // The worker may be sending to this window: keep its loop going until it
+    // ends. Counted as a modal run, so that an exit that comes in here frees
+    // this library only once the loop has returned.
+    PumpRun run;
     while (!m_bWorkerDone.load()) PumpMessagesFor(std::chrono::milliseconds(10));
     m_worker.join();
 }

@@ -10,6 +10,7 @@
 #include "fundsweep/transport.h"
 #include "platform/ui/app.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/quit.h"
 #include "remitdesk/params.h"
 #include "remitdesk/settings.h"
 #include "remitdesk_state.h"
@@ -252,9 +253,15 @@ int CFundsweepmaindlg::RunBehindOverlay(const std::function<int()>& job, const s
         std::this_thread::yield();
     if (done.wait_for(kOneFrame) != std::future_status::ready) {
         SetBusy(false);
-        do
-            ui::PumpMessages();
-        while (done.wait_for(std::chrono::microseconds(200)) != std::future_status::ready);
+        {
+            // Counted as a modal run: an exit in here ends the pump and frees
+            // this library only once this has returned.
+            ui::PumpRun run;
+            do ui::PumpMessages();
+            while (!run.ended() &&
+                   done.wait_for(std::chrono::microseconds(200)) != std::future_status::ready);
+        }
+        done.wait();  // after an exit: the job needs no UI thread and ends by its time-out
         SetBusy(true);
     }
     return done.get();

@@ -527,6 +527,33 @@ TEST_F(FundUi, ASlowQueryRunsTheLoopBehindTheOverlay) {
     EXPECT_EQ(Count("7016"), 1u);
 }
 
+// The loop behind the overlay is counted as a modal run: an exit that comes
+// in it (the tray's 退出) ends it, and the library goes only once the job has
+// ended and the loop has returned.
+TEST_F(FundUi, AnExitInTheLoopBehindTheOverlayEndsItOnceItsJobHasEnded) {
+    Open();
+    std::atomic<bool> ended{false};
+    int counted = -1, result = 0;
+    {
+        OnUiEvery exit([&] {
+            if (ended || ui::ModalRunsAbove(0) == 0) return;
+            counted = ui::ModalRunsAbove(0);
+            ui::EndModalRunsAbove(0);  // as the main program's exit does
+            ended = true;
+        });
+        result = main->RunBehindOverlay([&] {
+            const auto limit = std::chrono::steady_clock::now() + 5s;  // bounded: a failed test still ends
+            while (!ended && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(1ms);
+            return 7;
+        });
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(counted, 1);
+    EXPECT_EQ(result, 7);
+    EXPECT_EQ(ui::ModalRunsAbove(0), 0);
+    EXPECT_TRUE(main->IsWindowEnabled());
+}
+
 // The jobs behind the overlay share one kept thread; a job asked for while one
 // runs (a wait inside a wait) is refused there and runs elsewhere, with its own
 // result; a job's exception reaches its caller.

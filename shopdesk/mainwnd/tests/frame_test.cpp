@@ -21,7 +21,10 @@
 using namespace platform::ui;
 namespace ui_testing = platform::ui::testing;
 
-class FrameTest : public FrameFixture {};
+class FrameTest : public FrameFixture {
+protected:
+    void ExitDuring(const char* key, const char* endLine);
+};
 
 // The window as the user first sees it, then the tray, the close box and one exit.
 TEST_F(FrameTest, WindowTrayCloseAndOrderedExit) {
@@ -117,16 +120,17 @@ TEST_F(FrameTest, TheExitDestroysThePlugInPagesBeforeItFreesThePlugIns) {
     }
 }
 
-// A tray exit while a plug-in's modal window runs from its code: the window
-// ends as its Cancel does and the exit goes on once the loop has returned into
-// the plug-in, so no library is freed while its code is on the stack.
-TEST_F(FrameTest, ATrayExitDuringAPlugInsModalWindowFreesItOnlyOnceItReturned) {
+// A tray exit while the order ledger's Show runs a loop of its own (a modal
+// window, "hold", or a pump, "pump"): the loop ends (its end recorded as
+// `endLine`) and the exit goes on once it has returned into the plug-in, so
+// no library is freed while its code is on the stack.
+void FrameTest::ExitDuring(const char* key, const char* endLine) {
     Install(kAll);
     const fs::path events = dir / "stub-events.txt";
     setenv("HOST_STUB_EVENTS", events.c_str(), 1);
     Open();
     frame->OnOpenModule(5, 0, "");  // loaded, no window yet
-    Script("orderledger", "hold", "3000");
+    Script("orderledger", key, "3000");
     probes["orderledger"].Free();   // the frame's load is the only one left
     SetPopupMenuHook([](const std::vector<MenuItem>&, Point) { return 1238u; });
     const Hwnd self = frame->GetSafeHwnd();
@@ -137,11 +141,11 @@ TEST_F(FrameTest, ATrayExitDuringAPlugInsModalWindowFreesItOnlyOnceItReturned) {
     std::function<void()> rescue = [&] {
         if (ModalRunsAbove(0) == 0) return;
         if (within(8)) return RunOnUiThread(rescue);
-        ADD_FAILURE() << "the plug-in's window outlived the exit";
+        ADD_FAILURE() << "the plug-in's loop outlived the exit";
         EndModalRunsAbove(0);
     };
     std::function<void()> drive = [&] {
-        if (GetLastActivePopup(self) == self && within(5)) return RunOnUiThread(drive);
+        if (ModalRunsAbove(self) == 0 && within(5)) return RunOnUiThread(drive);
         ui_testing::TrayClick(CMainFrame::kTrayId, WM_RBUTTONUP);
         RunOnUiThread(rescue);
     };
@@ -157,10 +161,20 @@ TEST_F(FrameTest, ATrayExitDuringAPlugInsModalWindowFreesItOnlyOnceItReturned) {
     std::vector<std::string> lines;
     std::ifstream in(events);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
-    const auto ended = std::find(lines.begin(), lines.end(), "modal 2");
+    const auto ended = std::find(lines.begin(), lines.end(), endLine);
     const auto unloaded = std::find(lines.begin(), lines.end(), "unload orderledger");
     EXPECT_NE(ended, lines.end());
     EXPECT_TRUE(ended < unloaded);
+}
+
+// The modal window ends as its Cancel does.
+TEST_F(FrameTest, ATrayExitDuringAPlugInsModalWindowFreesItOnlyOnceItReturned) {
+    ExitDuring("hold", "modal 2");
+}
+
+// A plug-in's own pump (counted as a modal run) is told to end.
+TEST_F(FrameTest, ATrayExitDuringAPlugInsOwnPumpFreesItOnlyOnceItReturned) {
+    ExitDuring("pump", "pump ended");
 }
 
 // Lock and unlock: the panels of the saved view, the eight buttons.

@@ -3,6 +3,7 @@
 // READY as a test scripts them, and draws its panels as named rectangles.
 // Built again with STUB_NO_SHOW: the same plug-in without its Show export.
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,9 +14,11 @@
 #include <vector>
 
 #include "base/plugin_abi.h"
+#include "platform/ui/app.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/quit.h"
 #include "platform/ui/window.h"
 
 #define STUB_API extern "C" __attribute__((visibility("default")))
@@ -27,7 +30,7 @@ namespace {
 std::mutex g_lock;
 std::vector<std::string> g_log;
 std::string g_script[8];
-enum { kConnect1, kConnect2, kReady, kPostCode, kPostParam, kHoldMs };
+enum { kConnect1, kConnect2, kReady, kPostCode, kPostParam, kHoldMs, kPumpMs };
 [[maybe_unused]] Hwnd g_main = 0;
 
 void Record(const std::string& line) {
@@ -139,13 +142,26 @@ private:
     unsigned ms_;
 };
 
+// Its own loop for the scripted time, as a page runs the events while its
+// request is out: "pump ended" to HOST_STUB_EVENTS when an exit ended it,
+// "pump done" when its time was up.
+[[maybe_unused]] void HoldPump(const std::string& ms) {
+    PumpRun run;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::stoi(ms));
+    while (!run.ended() && std::chrono::steady_clock::now() < until)
+        PumpMessagesFor(std::chrono::milliseconds(10));
+    Event(run.ended() ? "pump ended" : "pump done");
+}
+
 [[maybe_unused]] void HoldModal(std::uint64_t parent) {
     static int depth = 0;
-    std::string hold;
+    std::string hold, pump;
     {
         std::lock_guard<std::mutex> lock(g_lock);
         hold = g_script[kHoldMs];
+        pump = g_script[kPumpMs];
     }
+    if (!pump.empty()) return HoldPump(pump);
     if (hold.empty()) return;
     const DepthGuard guard(depth);
     Record("depth " + std::to_string(depth));
@@ -187,7 +203,8 @@ STUB_API void StubReset() {
 // "connect1"/"connect2" the GetConnect answers, "ready" the READY value
 // (unset: GetParamlist does not know it), "post" a "code,lparam" the cashier
 // sends the host during its Show, "hold" the milliseconds the order ledger's
-// Show keeps a modal window open (each such Show records "depth <n>", n its nesting). With HOST_STUB_NO_MODAL set in the
+// Show keeps a modal window open (each such Show records "depth <n>", n its nesting), "pump" the
+// milliseconds it runs its own loop instead. With HOST_STUB_NO_MODAL set in the
 // environment a cashier's Show returns at once instead of running its window.
 STUB_API void StubScript(const char* key, const char* value) {
     std::lock_guard<std::mutex> lock(g_lock);
@@ -196,6 +213,7 @@ STUB_API void StubScript(const char* key, const char* value) {
     if (k == "connect2") g_script[kConnect2] = value;
     if (k == "ready") g_script[kReady] = value;
     if (k == "hold") g_script[kHoldMs] = value;
+    if (k == "pump") g_script[kPumpMs] = value;
     if (k == "post") {
         const std::string v = value;
         const auto comma = v.find(',');

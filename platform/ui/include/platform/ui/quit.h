@@ -23,4 +23,22 @@ PLATFORM_API int ModalRunsAbove(Hwnd base);
 // each returns to its caller once the runs inside it have unwound.
 PLATFORM_API void EndModalRunsAbove(Hwnd base);
 
+// A loop of a module's own that runs the events while it waits (a request
+// behind a busy cover, a worker's end): counted with the modal runs while it
+// lives, so that an exit that comes inside it frees no library until the loop
+// has returned. EndModalRunsAbove marks it ended; the loop then stops running
+// the events as soon as what it waits for allows. UI thread only.
+class PLATFORM_API PumpRun {
+public:
+    PumpRun();
+    ~PumpRun();
+    PumpRun(const PumpRun&) = delete;
+    PumpRun& operator=(const PumpRun&) = delete;
+    bool ended() const { return ended_; }
+    void End() { ended_ = true; }
+
+private:
+    bool ended_ = false;
+};
+
 }  // namespace platform::ui
