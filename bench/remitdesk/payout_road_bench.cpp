@@ -6,10 +6,13 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "base/background_requests.h"
 #include "base/host_context.h"
 #include "base/public_data.h"
+#include "bench/floor_store.h"
+#include "bench/pair.h"
 #include "clientdb/client_db.h"
 #include "delivered_db.h"
 #include "entry_page.h"
@@ -139,91 +142,175 @@ struct Road {
     }
 };
 
+// The road through the pages: the form filled as the cashier types it
+// (untimed), then 提交 and 确定 up to the page's paid state, with where the
+// time goes: 提交 (to the bill shown), 确定 up to the card dialog (7003, the
+// unpaid row, 7009), the card dialog, and what follows it (the form cleared;
+// the paid mark runs on the page's worker, waited for untimed by Settle).
+struct PagesSide {
+    Road& road;
+    CRemitdeskfkzddlg& entry;
+    CRemitdeskfkzddlg1& bill;
+    const remit::PayoutForm form = FilledPayoutForm();
+    Clock::time_point cardStart, cardEnd;
+    std::vector<double> submitMs, orderMs, cardMs, afterMs;
+
+    explicit PagesSide(Road& r)
+        : road(r),
+          entry(*static_cast<CRemitdeskfkzddlg*>(r.main->Page(CRemitdeskPage::Entry))),
+          bill(*static_cast<CRemitdeskfkzddlg1*>(r.main->Page(CRemitdeskPage::Confirm))) {
+        bill.runCard = [this](CShowprintdlg& d) {
+            cardStart = Clock::now();
+            d.m_bAutoStart = true;
+            d.SetAutoClose(true);
+            d.DoModal();
+            cardEnd = Clock::now();
+            return d.m_bPaid;
+        };
+    }
+    void Fill() {
+        using E = CRemitdeskfkzddlg;
+        auto choose = [&](int id, const char* key) {
+            entry.Combo(id).SelectByKey(key);
+            entry.SendMessage(ui::WM_COMMAND, (ui::CBN_SELCHANGE << 16) | unsigned(id), 0);
+        };
+        road.main->Tabs().SelectTab(1, 0, 0);
+        entry.ShowWindow(ui::SW_SHOW);
+        entry.Edit(E::kName).SetWindowText(form.payeeName);
+        entry.Edit(E::kAccount).SetWindowText(form.account);
+        choose(E::kBank, "102");
+        choose(E::kProvince, "44");
+        choose(E::kCity, "5820");
+        entry.Edit(E::kAmount).SetWindowText(form.amount);
+        entry.Combo(E::kPurpose).SetWindowText(form.purpose);
+        entry.SetPayer(form.payer);
+    }
+    bool Pay() {
+        const Clock::time_point start = Clock::now();
+        entry.SendMessage(ui::WM_COMMAND, CRemitdeskfkzddlg::kSubmit, 0);
+        const Clock::time_point submitted = Clock::now();
+        bill.OnConfirm();
+        if (!PumpWhile([&] { return bill.busy(); }) || bill.state() != 2) return false;
+        submitMs.push_back(Ms(submitted - start));
+        orderMs.push_back(Ms(cardStart - submitted));
+        cardMs.push_back(Ms(cardEnd - cardStart));
+        afterMs.push_back(Ms(Clock::now() - cardEnd));
+        return true;
+    }
+    // The page's worker (the paid mark) done, so it meets no other side.
+    bool Settle() { return PumpWhile([&] { return bill.WorkRunning(); }); }
+    void SetStageCounters(benchmark::State& state) {
+        state.counters["submit_ms"] = bench::Median(submitMs);
+        state.counters["order_ms"] = bench::Median(orderMs);
+        state.counters["card_dialog_ms"] = bench::Median(cardMs);
+        state.counters["after_card_ms"] = bench::Median(afterMs);
+    }
+};
+
+// The four exchanges and the stand-in's sale called directly; with a floor
+// store, also the two durable writes the road must make: the unpaid row
+// before the sale and the paid mark after it.
+struct RawSide {
+    Road& road;
+    platform::Module core;
+    using Sale = int (*)(const char*, const char*, const char*, const char*, const char*, const char*,
+                         const char*, const char*, const char*, const char*, char*, int);
+    Sale sale = nullptr;
+    const remit::PayoutForm form = FilledPayoutForm();
+
+    explicit RawSide(Road& r) : road(r) {
+        (void)core.Load(road.dir.path() / "txncore.so");
+        sale = core.FindAs<Sale>("POSP_Sale");
+    }
+    bool Pay(bench::FloorStore* floor) {
+        if (!remit::CheckAccountBank(form.account, form.bankKindText)) return false;
+        const remit::QuoteResult q = remit::QuotePayout(form, "", 0);
+        if (!q.quote) return false;
+        const remit::OrderResult order = remit::CreateOrder(form, *q.quote, "cashier", road.ctx.m_strMerchNo);
+        if (order.code != 0) return false;
+        if (floor && !floor->StoreOrder(order.orderNo)) return false;
+        if (!remit::ConfirmOrder(order.orderNo, form, *q.quote).ok) return false;
+        const OrderInfoBlock block = remit::MakeOrderBlock(order.orderNo, kOrderAmount);
+        const std::string json = remit::OrderJson(order.orderNo, "", "cashier", kOrderAmount);
+        char reply[257] = {};
+        if (!sale || sale("cashier", road.ctx.m_strUrl.c_str(), "", road.ctx.m_strMerchNo.c_str(), "", "B2&2",
+                          kOrderAmount, "156", reinterpret_cast<const char*>(&block), json.c_str(), reply, 0) != 1)
+            return false;
+        return !floor || floor->MarkPaid(order.orderNo);
+    }
+};
+
 void BM_PayoutRoadThroughThePages(benchmark::State& state) {
     Road road;
     if (!road.Open()) return state.SkipWithError("the window did not open");
-    auto& entry = *static_cast<CRemitdeskfkzddlg*>(road.main->Page(CRemitdeskPage::Entry));
-    auto& bill = *static_cast<CRemitdeskfkzddlg1*>(road.main->Page(CRemitdeskPage::Confirm));
-    using E = CRemitdeskfkzddlg;
-    auto choose = [&](int id, const char* key) {
-        entry.Combo(id).SelectByKey(key);
-        entry.SendMessage(ui::WM_COMMAND, (ui::CBN_SELCHANGE << 16) | unsigned(id), 0);
-    };
-    const remit::PayoutForm f = FilledPayoutForm();
-    // Where the time goes: 提交 (to the bill shown), 确定 up to the card
-    // dialog (7003, the unpaid row, 7009), the card dialog, and what follows
-    // it (the row marked paid, the form cleared).
-    double submitMs = 0, orderMs = 0, cardMs = 0, afterMs = 0;
-    Clock::time_point cardStart, cardEnd;
-    bill.runCard = [&](CShowprintdlg& d) {
-        cardStart = Clock::now();
-        d.m_bAutoStart = true;
-        d.SetAutoClose(true);
-        d.DoModal();
-        cardEnd = Clock::now();
-        return d.m_bPaid;
-    };
+    PagesSide pages(road);
     for (auto _ : state) {
-        // The form as the cashier types it (the payment clears it).
         state.PauseTiming();
         // As the raw side does: the simulator's unscripted replies copy every
         // recorded request, which would grow with the run.
         road.fe.clearRequests();
-        road.main->Tabs().SelectTab(1, 0, 0);
-        entry.ShowWindow(ui::SW_SHOW);
-        entry.Edit(E::kName).SetWindowText(f.payeeName);
-        entry.Edit(E::kAccount).SetWindowText(f.account);
-        choose(E::kBank, "102");
-        choose(E::kProvince, "44");
-        choose(E::kCity, "5820");
-        entry.Edit(E::kAmount).SetWindowText(f.amount);
-        entry.Combo(E::kPurpose).SetWindowText(f.purpose);
-        entry.SetPayer(f.payer);
+        pages.Fill();
         state.ResumeTiming();
-
-        const Clock::time_point start = Clock::now();
-        entry.SendMessage(ui::WM_COMMAND, E::kSubmit, 0);
-        const Clock::time_point submitted = Clock::now();
-        bill.OnConfirm();
-        if (!PumpWhile([&] { return bill.busy(); }) || bill.state() != 2) return state.SkipWithError("not paid");
-        submitMs += Ms(submitted - start);
-        orderMs += Ms(cardStart - submitted);
-        cardMs += Ms(cardEnd - cardStart);
-        afterMs += Ms(Clock::now() - cardEnd);
+        if (!pages.Pay()) return state.SkipWithError("not paid");
     }
-    const double n = double(state.iterations());
-    state.counters["submit_ms"] = submitMs / n;
-    state.counters["order_ms"] = orderMs / n;
-    state.counters["card_dialog_ms"] = cardMs / n;
-    state.counters["after_card_ms"] = afterMs / n;
+    pages.SetStageCounters(state);
 }
 BENCHMARK(BM_PayoutRoadThroughThePages)->Unit(benchmark::kMillisecond);
 
 void BM_PayoutRoadRawExchangesAndSale(benchmark::State& state) {
     Road road;
     remit::SetParam("LIMITIP", "1");
-    platform::Module core;
-    (void)core.Load(road.dir.path() / "txncore.so");
-    using Sale = int (*)(const char*, const char*, const char*, const char*, const char*, const char*,
-                         const char*, const char*, const char*, const char*, char*, int);
-    auto sale = core.FindAs<Sale>("POSP_Sale");
-    const remit::PayoutForm f = FilledPayoutForm();
+    RawSide raw(road);
     for (auto _ : state) {
-        if (!remit::CheckAccountBank(f.account, f.bankKindText)) return state.SkipWithError("7000 refused");
-        const remit::QuoteResult q = remit::QuotePayout(f, "", 0);
-        if (!q.quote) return state.SkipWithError("7006 refused");
-        const remit::OrderResult order = remit::CreateOrder(f, *q.quote, "cashier", road.ctx.m_strMerchNo);
-        if (order.code != 0) return state.SkipWithError("7003 refused");
-        if (!remit::ConfirmOrder(order.orderNo, f, *q.quote).ok) return state.SkipWithError("7009 refused");
-        const OrderInfoBlock block = remit::MakeOrderBlock(order.orderNo, kOrderAmount);
-        const std::string json = remit::OrderJson(order.orderNo, "", "cashier", kOrderAmount);
-        char reply[257] = {};
-        if (!sale || sale("cashier", road.ctx.m_strUrl.c_str(), "", road.ctx.m_strMerchNo.c_str(), "", "B2&2",
-                          kOrderAmount, "156", reinterpret_cast<const char*>(&block), json.c_str(), reply, 0) != 1)
-            return state.SkipWithError("stub sale failed");
+        if (!raw.Pay(nullptr)) return state.SkipWithError("a raw step failed");
         road.fe.clearRequests();
     }
 }
 BENCHMARK(BM_PayoutRoadRawExchangesAndSale)->Unit(benchmark::kMillisecond);
+
+// The three in one loop, each iteration in a new order: the pages, the floor
+// (the raw road with the two durable writes) and the raw road, the base. Also
+// the pages' ratio to the floor: how far the pages are above the least a
+// durable road can take.
+void BM_PayoutRoadPagesFloorAndRaw(benchmark::State& state) {
+    Road road;
+    if (!road.Open()) return state.SkipWithError("the window did not open");
+    PagesSide pages(road);
+    RawSide raw(road);
+    // One road through the pages, for the size of the row it stored.
+    pages.Fill();
+    if (!pages.Pay() || !pages.Settle()) return state.SkipWithError("not paid");
+    int rowBytes = 0;
+    sqlite3* db = nullptr;
+    if (sqlite3_open(remit::ClientDbPath(road.ctx.m_strAppDir).c_str(), &db) == SQLITE_OK) {
+        const auto sizes = bench::RowSizes(db, "select * from orders where OrderType='K' and OrderNo=?;",
+                                           pages.bill.orderNo());
+        if (!sizes.empty()) rowBytes = sizes.front();
+    }
+    sqlite3_close(db);
+    if (rowBytes == 0) return state.SkipWithError("the road stored no row");
+    bench::FloorStore floor(road.dir.path(), {}, rowBytes);
+    for (auto* v : {&pages.submitMs, &pages.orderMs, &pages.cardMs, &pages.afterMs}) v->clear();
+    std::vector<double> overFloor;
+    const auto t = bench::MeasureSides<3>(
+        state, bench::ProcessCpuSeconds,
+        [&](int side) {
+            if (side == 0) pages.Fill();
+        },
+        [&](int side) { return side == 0 ? pages.Pay() : raw.Pay(side == 1 ? &floor : nullptr); },
+        [&](int side) {
+            if (side == 0) pages.Settle();
+            road.fe.clearRequests();
+        });
+    for (std::size_t k = 0; k < t.wall[0].size(); ++k) overFloor.push_back(t.wall[0][k] / t.wall[1][k]);
+    const bench::Quartiles q = bench::QuartilesOf(overFloor);
+    state.counters["pages_over_floor"] = q.median;
+    state.counters["pages_over_floor_q1"] = q.low;
+    state.counters["pages_over_floor_q3"] = q.high;
+    state.counters["order_row_bytes"] = rowBytes;
+    pages.SetStageCounters(state);
+    bench::SetSideCounters<3>(state, t, {"pages", "floor", "raw"});
+}
+BENCHMARK(BM_PayoutRoadPagesFloorAndRaw)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
