@@ -1279,8 +1279,11 @@ TEST_F(PayoutFixture, EachPagesWorkInFlightEndsWhenTheHostDestroysItsPanel) {
          }},
         {K::Query, "7004",
          [&] {
+             auto& q = *static_cast<CRemitdeskfkcxdlg*>(P(K::Query));
+             // A query of the page's own may still run from the start: one at a time.
+             EXPECT_TRUE(ui::PumpMessagesUntil([&] { return !q.busy(); }, 10s));
              hold("7004");
-             static_cast<CRemitdeskfkcxdlg*>(P(K::Query))->Query();
+             q.Query();
          }},
         {K::Voucher, "7009",
          [&] {
