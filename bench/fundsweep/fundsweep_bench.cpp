@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -569,6 +570,27 @@ void BM_QueryPageAfterPress(benchmark::State& state) {
 }
 BENCHMARK(BM_QueryPageAfterPress)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
 
+// The query tab shown and 查询 run once: its 15 rows and the 7016 body the
+// page sends.
+struct QueryAsked {
+    Folder f;
+    Shown s;
+    CFundsweepskfkcxdlg& page = QueryTab(s);
+    std::string body = LastBody();
+
+    std::string LastBody() {
+        page.OnQuery();
+        Paint();
+        return f.fe.requests().back().body;
+    }
+    // The rows painted as the event loop does between two clicks.
+    void Paint() {
+        page.List().Invalidate(true);
+        page.PageLabel().Invalidate(true);
+        ui::PumpMessages();
+    }
+};
+
 // 查询 shown (as BM_QueryPageShown) and the page's own 7016 body posted (as
 // BM_Raw7016BetweenPaints) in turn in every iteration, which goes first
 // swapped each time, each after the same untimed paint of the page: both
@@ -581,17 +603,12 @@ BENCHMARK(BM_QueryPageAfterPress)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)
 // --benchmark_repetitions=5 (pinning to a few CPUs made it no steadier; to
 // one, the watching threads starve the peer).
 void BM_QueryPageAgainstRaw7016(benchmark::State& state) {
-    Folder f;
-    Shown s;
-    CFundsweepskfkcxdlg& page = QueryTab(s);
-    page.OnQuery();
-    const std::string body = f.fe.requests().back().body;
-    const auto paint = [&] {
-        page.List().Invalidate(true);
-        page.PageLabel().Invalidate(true);
-        ui::PumpMessages();
-    };
-    paint();
+    QueryAsked a;
+    Folder& f = a.f;
+    Shown& s = a.s;
+    CFundsweepskfkcxdlg& page = a.page;
+    const std::string& body = a.body;
+    const auto paint = [&] { a.Paint(); };
     // Side 0 the page, side 1 the raw post.
     const auto hold = [&](int side) {
         if (!state.range(0)) return;
@@ -611,6 +628,73 @@ void BM_QueryPageAgainstRaw7016(benchmark::State& state) {
                            "page", "raw");
 }
 BENCHMARK(BM_QueryPageAgainstRaw7016)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2)->Arg(0)->Arg(1);
+
+// 查询 against its floor, the least a page that keeps its UI thread free can
+// do: the page's 7016 body posted on a worker of its own (woken 2 ms before
+// with (1), as the page's is), the reply handed back to the UI thread, which
+// emptied the list meanwhile, and the page's 15 rows, their texts made
+// beforehand, set into the page's list and counted. The raw post in the same
+// loop. Counters as bench::SetSideCounters has them, the base the raw post
+// (page_ratio, floor_ratio), and the iterations' own page / floor ratios with
+// their quarters (over_floor, over_floor_q1, over_floor_q3).
+void BM_QueryPageAgainstFloor7016(benchmark::State& state) {
+    QueryAsked a;
+    Folder& f = a.f;
+    CFundsweepskfkcxdlg& page = a.page;
+    const std::string& body = a.body;
+    CUICListCtrl& list = page.List();
+    std::vector<std::vector<ListCell>> shown(std::size_t(list.GetRowCount()));
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        for (const char* key : {"ORDERXH", "OrderNo", "operator", "Time", "Amount", "Prcode", "AccType", "OPBUTTON"})
+            shown[i].push_back({key, list.GetItemValue(int(i), key)});
+    if (shown.size() != 15) state.SkipWithError("no page");
+    const auto paint = [&] { a.Paint(); };
+    COverlayWorker worker;
+    std::vector<std::vector<ListCell>> rows;
+    // Side 0 the page, side 1 the floor, side 2 the raw post.
+    const auto hold = [&](int side) {
+        if (side == 1) rows = shown;
+        if (!state.range(0)) return;
+        if (side == 0) a.s.main->PrimeWorker();
+        if (side == 1) worker.Prime();
+        std::this_thread::sleep_for(2ms);
+    };
+    const auto floor = [&] {
+        std::string reply;
+        char text[kHttpErrorTextSize] = {};
+        std::future<int> done;
+        if (!worker.Start([&] { return fund::HttpPostJsonGlobal(f.fe.url(), body, reply, text); }, done))
+            return false;
+        list.DeleteAllRows();
+        list.ClearRowButtons();
+        while (done.wait_for(std::chrono::seconds(0)) != std::future_status::ready) std::this_thread::yield();
+        if (done.get() != 0) return false;
+        list.SetRedrawOnInsert(false);
+        list.AddRows(std::move(rows), 0, false);
+        list.SetRedrawOnInsert(true);
+        list.Invalidate(true);
+        return list.GetRowCount() == 15;
+    };
+    const auto run = [&](int side) {
+        if (side == 2) {
+            Post(state, f, body);
+            return true;
+        }
+        if (side == 1) return floor();
+        page.OnQuery();
+        return list.GetRowCount() == 15;
+    };
+    bench::SideTimes<3> t =
+        bench::MeasureSides<3>(state, bench::ProcessCpuSeconds, hold, run, [&](int) { paint(); });
+    std::vector<double> over;
+    for (std::size_t i = 0; i < t.wall[0].size(); ++i) over.push_back(t.wall[0][i] / t.wall[1][i]);
+    const bench::Quartiles q = bench::QuartilesOf(over);
+    state.counters["over_floor"] = q.median;
+    state.counters["over_floor_q1"] = q.low;
+    state.counters["over_floor_q3"] = q.high;
+    bench::SetSideCounters<3>(state, std::move(t), {"page", "floor", "raw"});
+}
+BENCHMARK(BM_QueryPageAgainstFloor7016)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2)->Arg(0)->Arg(1);
 
 // From handing a job to the overlay's worker until the job runs, the worker
 // asleep for 2 ms before (0) or woken by a press 2 ms before (1).
