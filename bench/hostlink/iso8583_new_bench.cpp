@@ -115,9 +115,10 @@ void BuildAndPackAsTheControl0200(benchmark::State& state) {
         c.ClearFields(m);
         std::memcpy(m.msgType, "0200", 5);
         for (std::size_t i = 0; i < std::size(fields); ++i) (void)c.SetField(m, fields[i].n, fields[i].v, lengths[i]);
-        benchmark::DoNotOptimize(c.Pack(out, sizeof out, m));
+        const int n = c.Pack(out, sizeof out, m);
+        benchmark::DoNotOptimize(n);
         (void)c.SetField(m, 64, "1A2B3C4D", 8);
-        benchmark::DoNotOptimize(c.Pack(out, sizeof out, m));
+        benchmark::DoNotOptimize(c.PackNewMac(out, sizeof out, n, m));
     }
     state.SetItemsProcessed(state.iterations());
 }

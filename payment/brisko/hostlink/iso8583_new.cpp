@@ -563,6 +563,20 @@ int CISO8583_NEW::Pack(std::uint8_t* out, std::size_t outSize, const IsoTableMes
     return static_cast<int>(pos);
 }
 
+int CISO8583_NEW::PackNewMac(std::uint8_t* out, std::size_t outSize, int packed, const IsoTableMessage& msg) const {
+    // Field 64 keeps its place only as a fixed row packed last (no field 128
+    // behind it) with its bit already out; anything else is packed whole.
+    const IsoTableEntry& row = IsoTableFields[63];
+    const IsoTableSlot& mac = msg.slots[63];
+    const int bytes = storedBytes(row, row.max);
+    if (!out || packed < 10 + bytes || static_cast<std::size_t>(packed) > outSize || row.lenKind != IsoLenKind::Fixed ||
+        mac.present != 1 || static_cast<std::uint16_t>(mac.length) != row.max || !slotInside(row, mac) ||
+        msg.slots[127].present == 1 || (out[9] & 0x01) == 0)
+        return Pack(out, outSize, msg);
+    codec::CopyFieldBytes(out + packed - bytes, msg.storage + mac.offset, static_cast<std::size_t>(bytes));
+    return packed;
+}
+
 int CISO8583_NEW::Unpack(const std::uint8_t* in, std::size_t len, IsoTableMessage& msg) const {
     ClearFields(msg);
     // A refused message leaves no half-read fields behind.

@@ -143,7 +143,7 @@ int PrepaidMessages::LogisticsRechargeRequest(int logisticsMode) {
         char mac[9] = {};
         for (int i = 0; i < 8; ++i)
             mac[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(trade.MacText[i])));
-        n = set(64, mac) ? isonew.Pack(packed, kWorkBuffer, m) : -1;
+        n = set(64, mac) ? isonew.PackNewMac(packed, kWorkBuffer, n, m) : -1;
     }
     std::memset(&m, 0, sizeof m);  // tracks and PIN blocks
     if (n <= 0 || !trade.tcp) {

@@ -357,3 +357,36 @@ TEST_F(Codec, PacksExactlyTheSetFieldsSparseOrDense) {
         }
     }
 }
+
+// The pack after the MAC is set writes what a whole Pack writes, whether or
+// not field 64 can keep its place (field 128 behind it, no field 64 before).
+TEST_F(Codec, PackWithANewMacIsAWholePack) {
+    struct Case {
+        const char* name;
+        std::vector<int> fields;
+        std::string mac;
+    };
+    const Case cases[] = {
+        {"last", {2, 4, 11, 35, 62, 64}, "1A2B3C4D"},
+        {"short MAC padded", {3, 64}, "1A2"},
+        {"empty MAC keeps the old", {3, 64}, ""},
+        {"MAC over its length", {3, 64}, "1A2B3C4D5E"},
+        {"field 128 behind it", {3, 64, 128}, "1A2B3C4D"},
+        {"no field 64 before", {3, 11}, "1A2B3C4D"},
+        {"field 64 alone", {64}, "ZZZZZZZZ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        msg = IsoTableMessage{};
+        set(0, "0200");
+        for (const int n : c.fields) set(n, n == 64 ? "00000000" : std::string("123456789012").substr(0, IsoTableFields[n - 1].max));
+        Bytes out(4096);
+        const int first = codec.Pack(out.data(), out.size(), msg);
+        ASSERT_GT(first, 0);
+        ASSERT_EQ(codec.SetField(msg, 64, c.mac.data(), int(c.mac.size())), 0);
+        const int again = codec.PackNewMac(out.data(), out.size(), first, msg);
+        const Bytes whole = pack(msg);
+        ASSERT_EQ(again, int(whole.size()));
+        EXPECT_EQ(Bytes(out.begin(), out.begin() + again), whole);
+    }
+}

@@ -47,6 +47,10 @@ public:
     int GetField(const IsoTableMessage& msg, int field, char* out, std::size_t outSize) const;
     // The message's length, -1 when it does not fit in outSize or a slot is bad.
     int Pack(std::uint8_t* out, std::size_t outSize, const IsoTableMessage& msg) const;
+    // Pack again where `out` holds this message as Pack left it (`packed`
+    // bytes) and only field 64 was set since: the same result as Pack, with
+    // only field 64's bytes written when it is the last field out.
+    int PackNewMac(std::uint8_t* out, std::size_t outSize, int packed, const IsoTableMessage& msg) const;
     // 0 done, -1 for input that is short, inconsistent or over the limits.
     int Unpack(const std::uint8_t* in, std::size_t len, IsoTableMessage& msg) const;
 
