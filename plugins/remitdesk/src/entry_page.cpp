@@ -332,7 +332,7 @@ void CRemitdeskfkzddlg::Submit() {
         r.text = remit::kAccountBankMismatch;
         return Refuse(r);
     }
-    const remit::QuoteResult q = remit::QuotePayout(f, remit::ServiceTel(RemitProgramDir()), kMobile);
+    const remit::QuoteResult q = remit::QuotePayout(f, [] { return remit::ServiceTel(RemitProgramDir()); }, kMobile);
     if (!q.quote) return Refuse(q.refusal);
     if (f.sms) amount_.SetWindowText(q.quote->amount);
     f.amount = q.quote->amount;
@@ -348,7 +348,7 @@ void CRemitdeskfkzddlg::Submit() {
         {"payAcc", payer_.account},   {"payBankid", payer_.bankId},  {"payBank", payer_.bank},
         {"Type", "付款"},             {"Useage", f.purpose},         {"Note", f.note},
         {"UserName", Host() ? Host()->m_strUserId : std::string()}};
-    for (const auto& [k, v] : pairs) confirm_->SetField(k, v);
+    confirm_->SetFields(pairs, std::size(pairs));
     if (main_) main_->Tabs().SelectTab(1, 1, 0);
     confirm_->ShowWindow(ui::SW_SHOW);
     confirm_->ConfirmButton().EnableWindow(true);
@@ -566,7 +566,22 @@ void CRemitdeskfkzddlg1::Money(CUILabel& label, const std::string& value, bool a
 }
 
 void CRemitdeskfkzddlg1::SetField(const std::string& key, const std::string& value) {
-    SetLabel(bill_.bookDate, "记账日期：" + Today());
+    SetFieldText(key, value);
+    SetDates();
+}
+
+void CRemitdeskfkzddlg1::SetFields(const std::pair<const char*, std::string>* fields, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) SetFieldText(fields[i].first, fields[i].second);
+    SetDates();
+}
+
+void CRemitdeskfkzddlg1::SetDates() {
+    const std::string today = Today();
+    SetLabel(bill_.bookDate, "记账日期：" + today);
+    SetLabel(bill_.date, today);
+}
+
+void CRemitdeskfkzddlg1::SetFieldText(const std::string& key, const std::string& value) {
     const std::string k = Lower(key);
     if (k == "receivename") SetLabel(bill_.payeeName, value);
     if (k == "receiveacc") SetLabel(bill_.payeeAccount, value);
@@ -585,7 +600,6 @@ void CRemitdeskfkzddlg1::SetField(const std::string& key, const std::string& val
     if (k == "useage") SetLabel(bill_.purpose, value);
     if (k == "note") SetLabel(bill_.note, value);
     if (k == "username") SetLabel(bill_.user, value);
-    SetLabel(bill_.date, Today());
 }
 
 bool CRemitdeskfkzddlg1::RunCard(const std::string& printData, int mode) {

@@ -110,6 +110,8 @@ public:
     void ResetPage();
     // Keys without regard to case.
     void SetField(const std::string& key, const std::string& value);
+    // The bill's fields at once: the dates are set once, not per field.
+    void SetFields(const std::pair<const char*, std::string>* fields, std::size_t count);
     void OnConfirm();
     void OnBack();
 
@@ -137,6 +139,8 @@ private:
     void StepDone();
     bool RunCard(const std::string& printData, int mode);
     void Money(CUILabel& label, const std::string& value, bool asTyped);
+    void SetFieldText(const std::string& key, const std::string& value);
+    void SetDates();
 
     CRemitdeskmaindlg* main_;
     CRemitdeskfkzddlg* entry_;

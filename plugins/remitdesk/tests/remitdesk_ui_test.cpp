@@ -1073,6 +1073,10 @@ TEST_F(PayoutFixture, SubmitChecksTheFormThenHandsTheBillToTheConfirmPage) {
     EXPECT_EQ(main->Tabs().GetActivePage(1), 1);
     EXPECT_EQ(Bill().Label(CRemitdeskfkzddlg1::kTotal).GetWindowText(), "￥100.70");
     EXPECT_EQ(Bill().Label(CRemitdeskfkzddlg1::kPayeeName).GetWindowText(), "张三");
+    // The order's date and the booking date, set once for the whole bill.
+    const std::string date = Bill().Label(CRemitdeskfkzddlg1::kDate).GetWindowText();
+    EXPECT_EQ(date.size(), 10u) << date;
+    EXPECT_EQ(Bill().Label(CRemitdeskfkzddlg1::kBookDate).GetWindowText(), "记账日期：" + date);
     EXPECT_EQ(Entry().billQuote().total, "100.70");
     EXPECT_FALSE(Bill().Label(CRemitdeskfkzddlg1::kOrderNo).IsWindowVisible());
 }

@@ -125,6 +125,18 @@ TEST_F(SinglePayout, TheCeilingRefuses500000AndAFailedFeeQueryShowsTheServersTex
     r = QuotePayout(f, "", 8014);
     ASSERT_TRUE(r.quote);
     EXPECT_EQ(r.quote->total, "499999.99");
+    // The telephone read on demand is asked for by the ceiling's refusal only.
+    int asked = 0;
+    const auto tel = [&] {
+        ++asked;
+        return std::string("400-765-4321");
+    };
+    EXPECT_TRUE(QuotePayout(f, tel, 8014).quote);
+    EXPECT_EQ(asked, 0);
+    trade = "500000.00";
+    EXPECT_NE(QuotePayout(f, tel, 8014).refusal.text.find("400-765-4321"), std::string::npos);
+    EXPECT_EQ(asked, 1);
+    trade = "499999.99";
     Refuse("7006", "费率未配置");
     r = QuotePayout(f, "", 8014);
     ASSERT_FALSE(r.quote);

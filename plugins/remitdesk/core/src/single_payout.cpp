@@ -67,6 +67,10 @@ std::optional<Refusal> CheckPayerAndAmount(const PayoutForm& f) {
 }
 
 QuoteResult QuotePayout(const PayoutForm& f, const std::string& serviceTel, int mobileFocus) {
+    return QuotePayout(f, [&] { return serviceTel; }, mobileFocus);
+}
+
+QuoteResult QuotePayout(const PayoutForm& f, const std::function<std::string()>& serviceTel, int mobileFocus) {
     QuoteResult out;
     if (f.sms) {
         if (f.mobile.empty()) {
@@ -106,7 +110,7 @@ QuoteResult QuotePayout(const PayoutForm& f, const std::string& serviceTel, int 
         const auto trade = ToFen(request.JsonFieldString("TradeAmount"));
         if (!trade || *trade >= kPayoutCeilingFen) {
             out.refusal.text =
-                "尊敬的商户，您好！此次交易金额合计已超过50万元，\r\n不能完成交易，若有疑问，请致客服电话：" + serviceTel;
+                "尊敬的商户，您好！此次交易金额合计已超过50万元，\r\n不能完成交易，若有疑问，请致客服电话：" + serviceTel();
             return out;
         }
         // In fen: 100.50 and the notice make 100.70, not 100.69999.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -59,6 +60,9 @@ struct QuoteResult {
     Refusal refusal;
 };
 QuoteResult QuotePayout(const PayoutForm& form, const std::string& serviceTel, int mobileFocus);
+// The same, with the telephone asked for only by the ceiling's refusal (the
+// caller's read of the settings file is then off 提交's way).
+QuoteResult QuotePayout(const PayoutForm& form, const std::function<std::string()>& serviceTel, int mobileFocus);
 
 // 7003's own checks (their order differs from 提交's).
 std::optional<Refusal> CheckOrderFields(const PayoutForm& form);
