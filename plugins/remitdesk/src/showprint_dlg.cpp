@@ -135,6 +135,9 @@ void CShowprintdlg::StartJob() {
 
 void CShowprintdlg::FinishJob() {
     if (!running_) return;
+    // A wait for the terminal has no time limit and has charged nothing: it
+    // ends. A sale under way is waited for.
+    job_->Cancel();
     worker_.Join();
     running_ = false;
     waiting_ = false;

@@ -32,7 +32,8 @@ public:
     void SetSaleOnly(bool on) { saleOnly_ = on; }
     // After DoModal: a job the dialog's end left running (an exit ends the
     // dialog as cancelled whatever the terminal does) is waited for, and its
-    // result taken as the dialog takes it (m_bPaid).
+    // result taken as the dialog takes it (m_bPaid); a wait for the terminal
+    // is given up.
     void FinishJob();
     bool m_bAutoStart = false;
     bool m_bPaid = false;

@@ -24,6 +24,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/quit.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/top_level.h"
 #include "plughost/modal_steps.h"
@@ -61,6 +62,49 @@ bool LogHas(const PlugHost& host, const std::string& text) {
 
 MSG Key(unsigned vk) {
     return MSG{0, ui::WM_KEYDOWN, 0, vk, 0, 0, 0, 0};
+}
+
+// Runs `step` on the UI thread about every 20 ms from a helper thread, so that
+// it also runs inside the card dialog's own loop, until it returns true.
+class UntilOnUi {
+public:
+    explicit UntilOnUi(std::function<bool()> step)
+        : thread_([this, step] {
+              while (!stop_) {
+                  ui::RunOnUiThreadAndWait([&] { stop_ = stop_ || step(); });
+                  std::this_thread::sleep_for(20ms);
+              }
+              ended_ = true;
+          }) {}
+    ~UntilOnUi() {
+        stop_ = true;
+        while (!ended_) ui::PumpMessagesFor(10ms);
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false}, ended_{false};
+    std::thread thread_;
+};
+
+// The exit's end of the card dialog (its modal run ended as cancelled) once
+// its job runs and, when `waitShown`, shows its wait for the terminal; after
+// a press of 立即付款. True once it has ended it.
+std::function<bool()> ExitDuringTheCardJob(ui::Hwnd owner, bool waitShown = false) {
+    auto pressed = std::make_shared<bool>(false);
+    return [owner, waitShown, pressed] {
+        const ui::Hwnd card = ui::GetLastActivePopup(owner);
+        auto* d = card && card != owner ? dynamic_cast<CShowprintdlg*>(ui::FromHandle(card)) : nullptr;
+        if (!d || !d->IsWindowVisible()) return false;
+        if (!*pressed) {
+            *pressed = true;
+            ui::PostMessage(card, ui::WM_COMMAND, CShowprintdlg::kPay);
+            return false;
+        }
+        if (!d->running() || (waitShown && d->StatusText().empty())) return false;
+        ui::EndModalRunsAbove(0);  // as the main program's exit does
+        return true;
+    };
 }
 
 }  // namespace
@@ -335,6 +379,47 @@ TEST_F(CardDialogFixture, CloseIsLockedWhileTheJobWaitsAndCancelGivesUpTheWait) 
     EXPECT_EQ(d->lastResult(), -1);
     EXPECT_TRUE(stub.Calls("POSP_Sale").empty());
     EXPECT_EQ(d->ResultText(), "付款失败，请重试！");
+}
+
+// An exit ends the card dialog while its job runs: after DoModal the job is
+// finished. A sale under way (held a second before the core) is waited for and
+// taken as paid; a wait for the terminal, which another job holds, is given up
+// with nothing charged (the terminal comes free after 3 s, so a wait that is
+// not given up charges the card then).
+TEST_F(CardDialogFixture, AJobAnExitLeftRunningIsFinishedAfterTheDialog) {
+    dir.write("config.xml",
+              "<?xml version=\"1.0\" encoding=\"GB2312\"?><Info><PayoutSettleMs>1000</PayoutSettleMs>"
+              "<PayoutShownMs>0</PayoutShownMs><PayoutCloseMs>0</PayoutCloseMs></Info>");
+    Open();
+    remit::SetParam("LIMITIP", "1");
+    stub.Script("POSP_Sale", 1);
+    const struct {
+        const char* name;
+        bool terminalFree, paid;
+    } cases[] = {{"a sale under way", true, true}, {"a wait for the terminal", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.terminalFree ? terminal.Set() : terminal.Clear();
+        stub.ClearCalls();
+        CShowprintdlg d(parent.get());
+        d.SetData("K2026122700000000001", "", "12.50", 1);
+        d.SetAutoClose(false);
+        std::atomic<bool> finished{false};
+        std::thread freed([&] {
+            for (int i = 0; i < 300 && !finished; ++i) std::this_thread::sleep_for(10ms);
+            terminal.Set();
+        });
+        {
+            UntilOnUi exit(ExitDuringTheCardJob(parent->GetSafeHwnd(), !c.terminalFree));
+            d.DoModal();
+        }
+        d.FinishJob();
+        finished = true;
+        freed.join();
+        EXPECT_FALSE(d.running());
+        EXPECT_EQ(d.m_bPaid, c.paid);
+        EXPECT_EQ(stub.Calls("POSP_Sale").size(), c.paid ? 1u : 0u);
+    }
 }
 
 // ---- the small dialogs and the bank lookup ----
@@ -1152,6 +1237,34 @@ TEST_F(PayoutFixture, ConfirmCreatesOneOrderRetriesOnlyTheConfirmationThenPaysAn
     EXPECT_EQ(Count(fe, "7009"), 2u);
     Bill().OnBack();
     EXPECT_EQ(main->Tabs().GetActivePage(1), 0);
+}
+
+// An exit ends the card dialog while the card is being charged (the sale held
+// a second before the core): the order is still marked paid, as the sale's
+// end says, not left unpaid for a second charge.
+TEST_F(PayoutFixture, ACardChargedWhileAnExitEndsTheCardDialogMarksTheOrderPaid) {
+    dir.write("config.xml",
+              "<?xml version=\"1.0\" encoding=\"GB2312\"?><Info><PayoutSettleMs>1000</PayoutSettleMs>"
+              "<PayoutShownMs>0</PayoutShownMs><PayoutCloseMs>0</PayoutCloseMs>"
+              "<PayoutListPauseMs>0</PayoutListPauseMs><PayoutSyncPausePercent>0</PayoutSyncPausePercent></Info>");
+    Open();
+    remit::SetParam("YHKFK", "1");
+    remit::SetParam("LIMITIP", "1");
+    stub.Script("POSP_Sale", 1);
+    Fill();
+    Submit();
+    ASSERT_EQ(main->Tabs().GetActivePage(1), 1) << (boxes.texts.empty() ? "" : boxes.texts.back());
+    {
+        UntilOnUi exit(ExitDuringTheCardJob(parent->GetSafeHwnd()));
+        Bill().OnConfirm();
+        ASSERT_TRUE(ui::PumpMessagesUntil([&] { return !Bill().busy(); }, 20s));
+    }
+    EXPECT_EQ(stub.Calls("POSP_Sale").size(), 1u);
+    EXPECT_EQ(Bill().state(), 2);
+    CClientDb store;
+    ASSERT_TRUE(store.Open(db()));
+    const auto where = clientdb::sql::Condition::Eq("OrderNo", Bill().orderNo());
+    EXPECT_TRUE(ui::PumpMessagesUntil([&] { return store.SelectRowColumns("orders", where)["PayState"] == "4"; }, 10s));
 }
 
 TEST_F(PayoutFixture, PickersSearchByNumberAtFirstThenByRegionAndFetchAnUnknownCitysBranches) {
