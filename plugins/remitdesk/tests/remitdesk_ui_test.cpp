@@ -1122,6 +1122,15 @@ struct PayoutFixture : CardDialogFixture {
     bool Settled() {
         return ui::PumpMessagesUntil([&] { return !Bill().busy(); }, 10s);
     }
+    // The query page's and the payee book's first queries lift the window's
+    // cover when they end, also while a branch fetch holds it: a case that
+    // checks the fetch's cover waits for them first.
+    void OpenSettled() {
+        Open();
+        auto& query = *static_cast<CRemitdeskfkcxdlg*>(P(CRemitdeskPage::Query));
+        auto& payees = *static_cast<CRemitdeskBookPage*>(P(CRemitdeskPage::PayeeBook));
+        ASSERT_TRUE(ui::PumpMessagesUntil([&] { return !query.busy() && !payees.busy(); }, 10s));
+    }
 };
 
 }  // namespace
@@ -1269,7 +1278,7 @@ TEST_F(PayoutFixture, ACardChargedWhileAnExitEndsTheCardDialogMarksTheOrderPaid)
 
 TEST_F(PayoutFixture, PickersSearchByNumberAtFirstThenByRegionAndFetchAnUnknownCitysBranches) {
     using E = CRemitdeskfkzddlg;
-    Open();
+    OpenSettled();
     CRemitdeskfkzddlg& e = Entry();
     EXPECT_TRUE(e.Pickers().numberMode());  // the caption still reads 分行行号
     EXPECT_TRUE(e.Combo(E::kProvince).IsWindowVisible());
@@ -1537,7 +1546,7 @@ TEST_F(PayoutFixture, ChoosingAPayeeFillsThePayeeAndItsPickersFetchingBranchesIt
                           1);
     }
     Gate gate(fe);
-    Open();
+    OpenSettled();
     CRemitdeskfkzddlg& e = Entry();
     {
         ModalSteps steps(parent->GetSafeHwnd(), {{[](ui::Window& w) { return ChooserShowing(w, 1); },
