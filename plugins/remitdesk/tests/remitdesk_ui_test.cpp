@@ -1131,6 +1131,53 @@ struct PayoutFixture : CardDialogFixture {
         auto& payees = *static_cast<CRemitdeskBookPage*>(P(CRemitdeskPage::PayeeBook));
         ASSERT_TRUE(ui::PumpMessagesUntil([&] { return !query.busy() && !payees.busy(); }, 10s));
     }
+    // Each page's payment from a fresh window; `before` runs just before the press.
+    void PayBill(const std::function<void()>& before) {
+        Fill();
+        Submit();
+        before();
+        Bill().OnConfirm();
+    }
+    CRemitdeskpzdlg& Voucher() { return *static_cast<CRemitdeskpzdlg*>(P(CRemitdeskPage::Voucher)); }
+    void PayVoucher(const std::function<void()>& before) {
+        for (const auto& [key, value] :
+             {std::pair<const char*, const char*>{"OrderNo", "K2026122700000000101"},
+              {"Amount", "100.50"},
+              {"Rate", "2.00"},
+              {"Status", "0"},
+              {"PayName", "李四"},
+              {"PayAcc", "6217000000000000001"}})
+            Voucher().SetField(key, value);
+        before();
+        Voucher().OnPay();
+    }
+    CRemitdeskplzddlg1& Review() { return *static_cast<CRemitdeskplzddlg1*>(P(CRemitdeskPage::BatchReview)); }
+    void PayBatchReview(const std::function<void()>& before) {
+        CRemitdeskplzddlg1& r = Review();
+        r.Reset();
+        for (const auto& [key, value] :
+             {std::pair<const char*, const char*>{"OrderNo", "K2026122700000000102"},
+              {"Amount", "98.30"},
+              {"Rate", "2.00"},
+              {"SmsRate", "0.20"},
+              {"xiaoji", "100.50"}})
+            r.AddCell(value, key);
+        r.CommitRow();
+        r.SetBatchTotals(CRemitdeskplzddlg1::kFromMaking, 9830, 200, 20, 10050);
+        r.SetPayer({"李四", "6217000000000000001", "301100010001", "测试银行第1支行"});
+        r.Label(CRemitdeskplzddlg1::kAgree).SetCheck(true);
+        before();
+        r.Pay();
+    }
+    // A fresh host panel, as when the plug-in is opened again.
+    void Reopen() {
+        main.reset();
+        parent = std::make_unique<CountingPanel>();
+        parent->SetTemplate("panel", ui::WS_POPUP, ui::Size{795, 600});
+        parent->CreateModeless();
+        parent->ShowWindow(ui::SW_SHOW);
+        Open();
+    }
 };
 
 }  // namespace
@@ -1396,13 +1443,7 @@ TEST_F(PayoutFixture, EachPagesWorkInFlightEndsWhenTheHostDestroysItsPanel) {
         std::function<void()> start;
     } cases[] = {
         // First: the bill comes from the fixture's quote.
-        {K::Confirm, "7003",
-         [&] {
-             Fill();
-             Submit();
-             hold("7003");
-             Bill().OnConfirm();
-         }},
+        {K::Confirm, "7003", [&] { PayBill([&] { hold("7003"); }); }},
         {K::Query, "7004",
          [&] {
              auto& q = *static_cast<CRemitdeskfkcxdlg*>(P(K::Query));
@@ -1411,47 +1452,12 @@ TEST_F(PayoutFixture, EachPagesWorkInFlightEndsWhenTheHostDestroysItsPanel) {
              hold("7004");
              q.Query();
          }},
-        {K::Voucher, "7009",
-         [&] {
-             auto& v = *static_cast<CRemitdeskpzdlg*>(P(K::Voucher));
-             for (const auto& [key, value] :
-                  {std::pair<const char*, const char*>{"OrderNo", "K2026122700000000101"},
-                   {"Amount", "100.50"},
-                   {"Rate", "2.00"},
-                   {"Status", "0"},
-                   {"PayName", "李四"},
-                   {"PayAcc", "6217000000000000001"}})
-                 v.SetField(key, value);
-             hold("7009");
-             v.OnPay();
-         }},
-        {K::BatchReview, "7009",
-         [&] {
-             auto& r = *static_cast<CRemitdeskplzddlg1*>(P(K::BatchReview));
-             r.Reset();
-             for (const auto& [key, value] :
-                  {std::pair<const char*, const char*>{"OrderNo", "K2026122700000000102"},
-                   {"Amount", "98.30"},
-                   {"Rate", "2.00"},
-                   {"SmsRate", "0.20"},
-                   {"xiaoji", "100.50"}})
-                 r.AddCell(value, key);
-             r.CommitRow();
-             r.SetBatchTotals(CRemitdeskplzddlg1::kFromMaking, 9830, 200, 20, 10050);
-             r.SetPayer({"李四", "6217000000000000001", "301100010001", "测试银行第1支行"});
-             r.Label(CRemitdeskplzddlg1::kAgree).SetCheck(true);
-             hold("7009");
-             r.Pay();
-         }},
+        {K::Voucher, "7009", [&] { PayVoucher([&] { hold("7009"); }); }},
+        {K::BatchReview, "7009", [&] { PayBatchReview([&] { hold("7009"); }); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.held);
-        main.reset();
-        parent = std::make_unique<CountingPanel>();
-        parent->SetTemplate("panel", ui::WS_POPUP, ui::Size{795, 600});
-        parent->CreateModeless();
-        parent->ShowWindow(ui::SW_SHOW);
-        Open();
+        Reopen();
         const std::size_t before = Count(fe, c.held);
         c.start();
         ASSERT_TRUE(ui::PumpMessagesUntil([&] { return Count(fe, c.held) > before; }, 10s));
@@ -1459,6 +1465,69 @@ TEST_F(PayoutFixture, EachPagesWorkInFlightEndsWhenTheHostDestroysItsPanel) {
         ASSERT_TRUE(page.WorkRunning());
         parent->DestroyWindow();
         EXPECT_FALSE(page.WorkRunning());
+        EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    }
+}
+
+// The same exit on each page that runs the card dialog, up to the window's
+// end: the payout is marked paid once, as a normal paid sale marks it, and
+// the page's work has ended by the time the panel has gone.
+TEST_F(PayoutFixture, ASaleStillRunningWhenAnExitEndsTheCardDialogIsMarkedPaidOnEachPage) {
+    using K = CRemitdeskPage;
+    namespace sql = clientdb::sql;
+    dir.write("config.xml",
+              "<?xml version=\"1.0\" encoding=\"GB2312\"?><Info><PayoutSettleMs>1000</PayoutSettleMs>"
+              "<PayoutShownMs>0</PayoutShownMs><PayoutCloseMs>0</PayoutCloseMs>"
+              "<PayoutListPauseMs>0</PayoutListPauseMs><PayoutSyncPausePercent>0</PayoutSyncPausePercent></Info>");
+    remit::SetParam("YHKFK", "1");
+    remit::SetParam("LIMITIP", "1");
+    stub.Script("POSP_Sale", 1);
+    orders = 10;  // the bill's order number apart from the voucher's
+    CClientDb store;
+    ASSERT_TRUE(store.Open(db()));
+    const auto nothing = [] {};
+    const struct {
+        K::Kind page;
+        std::function<void()> pay;
+        std::function<bool()> busy;
+        std::function<void()> shown;  // the page as a paid sale leaves it
+        std::string row;              // the order's local row, if the page keeps one
+    } cases[] = {
+        {K::Confirm, [&] { PayBill(nothing); }, [&] { return Bill().busy(); },
+         [&] {
+             EXPECT_EQ(Bill().state(), 2);
+             EXPECT_EQ(Bill().Label(CRemitdeskfkzddlg1::kStatus).GetWindowText(), "已受理");
+         },
+         "K2026122700000000111"},
+        {K::Voucher, [&] { PayVoucher(nothing); }, [&] { return Voucher().paying(); },
+         [&] { EXPECT_EQ(Voucher().status(), 1); }, "K2026122700000000101"},
+        {K::BatchReview, [&] { PayBatchReview(nothing); }, [&] { return Review().busy(); },
+         [&] {
+             auto& confirm = *static_cast<CRemitdeskplzddlg2*>(P(K::BatchConfirm));
+             EXPECT_TRUE(confirm.IsWindowVisible());
+             EXPECT_EQ(confirm.List().GetRowCount(), 1);
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        Reopen();
+        stub.ClearCalls();
+        {
+            UntilOnUi exit(ExitDuringTheCardJob(parent->GetSafeHwnd()));
+            c.pay();
+            ASSERT_TRUE(ui::PumpMessagesUntil([&] { return stub.Calls("POSP_Sale").size() == 1 && !c.busy(); }, 20s));
+        }
+        c.shown();
+        CRemitdeskPage& page = *P(c.page);
+        parent->DestroyWindow();
+        EXPECT_FALSE(page.WorkRunning());
+        EXPECT_EQ(stub.Calls("POSP_Sale").size(), 1u);
+        if (!c.row.empty()) {  // marked by the time the window has gone
+            const auto where = sql::Condition::Eq("OrderNo", c.row);
+            EXPECT_EQ(store.CountRows("orders", where), 1);
+            EXPECT_EQ(store.SelectRowColumns("orders", where)["PayState"], "4");
+        }
         EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
     }
 }
