@@ -8,11 +8,13 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "base/daily_log.h"
 #include "base/host_context.h"
 #include "base/json_reply.h"
 #include "base/json_text.h"
+#include "base/public_data.h"
 #include "base/server_request.h"
 #include "raw_post.h"
 #include "sim/frontend_server.h"
@@ -136,6 +138,68 @@ void BM_ExchangeBesideRawPost(benchmark::State& state) {
     state.counters["ratio"] = rawUs > 0 ? clientUs / rawUs : 0;
 }
 BENCHMARK(BM_ExchangeBesideRawPost)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3.0);
+
+// A request built and handed to the transport by a worker that has just woken,
+// as one press does: 2 ms asleep before each, untimed, so that its caches are as
+// cold as the press leaves them. /0 has the fee request's fields, /1 the payment
+// page query's. The time ends where the transport is entered; the transport hands
+// back a short reply at once.
+thread_local std::chrono::steady_clock::time_point t_handedOver;
+
+int handOverAtOnce(const std::string&, std::string body, std::string& reply, char*, int) {
+    t_handedOver = std::chrono::steady_clock::now();
+    reply = std::move(body);
+    reply += "{\"RetCode\":\"00\",\"RetMessage\":\"交易成功\"}";
+    return 0;
+}
+
+void publishHead() {
+    SetNamedValue("CYMERCHID", "898440153990001");
+    SetNamedValue("CYINSTID", "00000000");
+    SetNamedValue("USERID", "cashier01");
+    SetNamedValue("SOFTVER", "3.2.17");
+    SetNamedValue("HARDVER", "PC-LINUX-X86_64");
+    SetNamedValue("URL", "http://127.0.0.1:1/front");
+}
+
+[[gnu::noinline]] int buildAndWrite(int kind) {
+    CServerRequest r;
+    if (kind == 0) {
+        r.FillHeadFromConfig("7015", "093512", 3);
+        r.AddRequestField(3, "IsSend", "1");
+        r.AddRequestField(3, "PayAcc", "6222020200112233445");
+        r.AddRequestField(3, "Amount", "1250.00");
+        r.AddRequestField(3, "Note", "货款");
+        r.AddRequestField(3, "Mphone", "13800138000");
+        r.AddRequestField(3, "Useage", "货款归集");
+        r.AddRequestField(3, "FeePayFlag", "1");
+    } else {
+        r.FillHeadFromConfig("7016", "093512", 3);
+        r.AddRequestField(2, "CurPage", std::to_string(1));
+        r.AddRequestField(2, "PageSize", std::to_string(15));
+        r.AddRequestField(3, "OrderNo", "");
+        r.AddRequestField(3, "Isduty", "0");
+        r.AddRequestField(3, "StartTime", "20261201");
+        r.AddRequestField(3, "EndTime", "20261229");
+    }
+    char message[kRequestMessageSize] = {};
+    return r.SendAndUnpack(message);
+}
+
+void BM_ColdRequestBuild(benchmark::State& state) {
+    publishHead();
+    SetRequestTransport(&handOverAtOnce, nullptr);
+    const int kind = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const auto start = std::chrono::steady_clock::now();
+        if (buildAndWrite(kind) != 0) state.SkipWithError("exchange failed");
+        state.SetIterationTime(std::chrono::duration<double>(t_handedOver - start).count());
+    }
+    SetRequestTransport(nullptr, nullptr);
+    ClearPublicData();
+}
+BENCHMARK(BM_ColdRequestBuild)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 std::filesystem::path logDir() {
     static const std::filesystem::path dir = [] {
