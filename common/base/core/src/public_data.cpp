@@ -1,6 +1,7 @@
 #include "base/public_data.h"
 
 #include <mutex>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -36,15 +37,31 @@ bool SetNamedValue(const std::string& name, const std::string& value) {
     return false;
 }
 
-bool LookupNamedValue(const std::string& name, char* buffer, std::size_t capacity) {
-    auto& d = data();
-    std::lock_guard<std::mutex> hold(d.lock);
-    for (const auto& pair : d.table)
+namespace {
+
+bool lookupHeld(const std::vector<std::pair<std::string, std::string>>& table, std::string_view name,
+                char* buffer, std::size_t capacity) {
+    for (const auto& pair : table)
         if (pair.first == name) {
             base_detail::copyCut(buffer, capacity, pair.second);
             return true;
         }
     return false;
+}
+
+}  // namespace
+
+bool LookupNamedValue(const std::string& name, char* buffer, std::size_t capacity) {
+    auto& d = data();
+    std::lock_guard<std::mutex> hold(d.lock);
+    return lookupHeld(d.table, name, buffer, capacity);
+}
+
+void LookupNamedValues(NamedValueRead* reads, std::size_t count) {
+    auto& d = data();
+    std::lock_guard<std::mutex> hold(d.lock);
+    for (std::size_t i = 0; i < count; ++i)
+        reads[i].found = lookupHeld(d.table, reads[i].name, reads[i].buffer, reads[i].capacity);
 }
 
 std::vector<std::pair<std::string, std::string>> NamedValues() {

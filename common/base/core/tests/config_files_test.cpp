@@ -59,6 +59,18 @@ TEST_F(ConfigFiles, PublishingANameTwiceKeepsOnePairWithTheLastValue) {
     EXPECT_EQ(buf[0], 'x');  // untouched
     ASSERT_TRUE(LookupNamedValue("URL", buf, sizeof buf));
     EXPECT_STREQ(buf, "htt");  // cut to capacity - 1
+
+    // Read together, each as alone: found or untouched, cut to its own capacity.
+    char user[3] = {'x', 'x', 'x'}, password[2] = {'x', 'x'}, url[32] = {};
+    NamedValueRead reads[] = {{"USERID", user, sizeof user}, {"PASSWORD", password, sizeof password},
+                              {"URL", url, sizeof url}};
+    LookupNamedValues(reads, 3);
+    EXPECT_TRUE(reads[0].found);
+    EXPECT_STREQ(user, "se");
+    EXPECT_FALSE(reads[1].found);
+    EXPECT_EQ(password[0], 'x');
+    EXPECT_TRUE(reads[2].found);
+    EXPECT_STREQ(url, "http://fe/");
 }
 
 TEST_F(ConfigFiles, HostContextPublishesItsSevenValues) {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "base/daily_log.h"
@@ -53,9 +54,31 @@ std::string trimmed(const std::string& s) {
     return s.substr(first, last - first + 1);
 }
 
+char* putDigits(char* at, int value, int width) {
+    for (int i = width - 1; i >= 0; --i, value /= 10) at[i] = static_cast<char>('0' + value % 10);
+    return at + width;
+}
+
 std::string dataTime() {
     const LocalTime t = NowLocal();
     char buf[32];
+    const auto within = [](int v, int most) { return v >= 0 && v <= most; };
+    if (within(t.year, 9999) && within(t.month, 99) && within(t.day, 99) && within(t.hour, 99) &&
+        within(t.minute, 99) && within(t.second, 99)) {
+        // By hand: the formatted print was the dearest step of a head on a cold worker.
+        char* p = putDigits(buf, t.year, 4);
+        *p++ = '-';
+        p = putDigits(p, t.month, 2);
+        *p++ = '-';
+        p = putDigits(p, t.day, 2);
+        *p++ = ' ';
+        p = putDigits(p, t.hour, 2);
+        *p++ = ':';
+        p = putDigits(p, t.minute, 2);
+        *p++ = ':';
+        p = putDigits(p, t.second, 2);
+        return std::string(buf, p);
+    }
     std::snprintf(buf, sizeof buf, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d", t.year, t.month, t.day, t.hour, t.minute,
                   t.second);
     return buf;
@@ -246,11 +269,18 @@ void CServerRequest::releaseHold() {
 
 void CServerRequest::fillHead(const std::string& transType, const std::string& serialNo, bool wholeHead) {
     if (url_.empty()) SetUrl(lookupCut("URL", 200));
-    std::string merch = lookupCut("CYMERCHID", 18);
-    std::string inst = lookupCut("CYINSTID", 10);
-    std::string user = lookupCut("USERID", 20);
-    std::string soft = lookupCut("SOFTVER", 20);
-    std::string hard = lookupCut("HARDVER", 30);
+    char merchText[18] = {}, instText[10] = {}, userText[20] = {}, softText[20] = {}, hardText[30] = {};
+    NamedValueRead reads[] = {{"CYMERCHID", merchText, sizeof merchText},
+                              {"CYINSTID", instText, sizeof instText},
+                              {"USERID", userText, sizeof userText},
+                              {"SOFTVER", softText, sizeof softText},
+                              {"HARDVER", hardText, sizeof hardText}};
+    LookupNamedValues(reads, std::size(reads));
+    std::string merch = merchText;
+    std::string inst = instText;
+    std::string user = userText;
+    std::string soft = softText;
+    std::string hard = hardText;
     if ((merch.empty() || user.empty()) && g_pubdata) {
         merch = cut(g_pubdata->m_strMerchNo, 17);
         inst = cut(g_pubdata->m_strInstNo, 9);
@@ -330,6 +360,7 @@ const std::string& CServerRequest::composeBody(Form form) {
         for (const auto& pair : topLevel_) body.text(pair.first, pair.second);
     }
     requestText_.clear();
+    requestText_.reserve(kRequestMessageSize);  // one allocation for a usual request, not one per doubling
     body.write(requestText_);
     if (DebugOutputEnabled()) {
         TraceText(requestText_);
@@ -419,7 +450,10 @@ int CServerRequest::exchange(Form form, char* message) {
             copyCut(message, kRequestMessageSize, noConnectionText());
         return -1;
     }
-    rawReply_.assign(posted, sent, kReplyMax);
+    // The reply moves out of what the transport filled rather than being copied.
+    posted.erase(0, sent);
+    if (posted.size() > kReplyMax) posted.resize(kReplyMax);
+    rawReply_ = std::move(posted);
     const std::string& raw = rawReply_;
     viewRead_ = view_.Parse(raw);
     if (!viewRead_) TraceText("解包!");

@@ -82,6 +82,29 @@ TEST_F(ServerRequest, BodyIsWhatTheJsonWriterMakesOfItsTree) {
     }
 }
 
+// The head's time is zero-padded to four and two digits, and a field too wide for
+// its place is written whole, as the formatted print writes it.
+TEST_F(ServerRequest, HeadTimeIsPaddedAndWideFieldsAreWrittenWhole) {
+    const struct {
+        LocalTime t;
+        const char* text;
+    } cases[] = {
+        {{2026, 12, 31, 23, 59, 59, 999}, "2026-12-31 23:59:59"},
+        {{7, 1, 2, 0, 0, 0, 0}, "0007-01-02 00:00:00"},
+        {{10000, 100, 1, 24, 60, 61, 0}, "10000-100-01 24:60:61"},
+        {{2026, -1, 7, 8, 5, 9, 0}, "2026--01-07 08:05:09"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        SetLocalClock([t = c.t] { return t; });
+        CServerRequest r;
+        r.FillHeadFromConfig("7012", "1", 1);
+        Json::Value body;
+        ASSERT_TRUE(ParseJsonText(r.ComposeRequestText(), body));
+        EXPECT_EQ(body["AppHead"]["DataTime"].asString(), c.text);
+    }
+}
+
 TEST_F(ServerRequest, HeadPrefersPublicDataAndFallsBackToTheHostRecord) {
     SetNamedValue("CYMERCHID", "123456789012345678901");
     SetNamedValue("CYINSTID", "12345678901");

@@ -17,6 +17,16 @@ bool SetNamedValue(const std::string& name, const std::string& value);
 // table; false with the buffer untouched otherwise.
 bool LookupNamedValue(const std::string& name, char* buffer, std::size_t capacity);
 
+// Several names read as LookupNamedValue reads each, under one hold of the table's
+// lock (a request head reads five at once); `found` tells which were there.
+struct NamedValueRead {
+    const char* name;
+    char* buffer;
+    std::size_t capacity;
+    bool found = false;
+};
+void LookupNamedValues(NamedValueRead* reads, std::size_t count);
+
 // Every pair of the table, in its order.
 std::vector<std::pair<std::string, std::string>> NamedValues();
 
