@@ -234,14 +234,21 @@ void CIso8583Fields::SetBit(std::uint8_t* bitmap, int n) {
     if (n > 64) bitmap[0] |= 0x80;
 }
 
+namespace {
+// Past the arena: rare, kept out of the sets' own code.
+__attribute__((noinline, cold)) std::uint8_t* ownedRoom(std::vector<std::uint8_t>& owned, std::size_t n) {
+    if (owned.size() < n) owned.resize(n);
+    return owned.data();
+}
+}  // namespace
+
 inline std::uint8_t* CIso8583Fields::room(Slot& slot, std::size_t n) {
-    if (n <= kArenaBytes - arenaUsed_) {
+    if (__builtin_expect(n <= kArenaBytes - arenaUsed_, 1)) {
         std::uint8_t* at = arena_.get() + arenaUsed_;
         arenaUsed_ += n;
         return at;
     }
-    if (slot.owned.size() < n + kSlack) slot.owned.resize(n + kSlack);
-    return slot.owned.data();
+    return ownedRoom(slot.owned, n + kSlack);
 }
 
 void CIso8583Fields::SetFieldData(int n, const std::uint8_t* bytes, int length) {
@@ -386,38 +393,45 @@ inline void packTextNibbles(std::uint8_t* bytes, const unsigned char* t, int use
 }  // namespace
 
 inline __attribute__((always_inline)) void CIso8583Fields::setText(int n, const IsoFieldPlan& p, const char* text, int len) {
+    const auto* t = reinterpret_cast<const unsigned char*>(text);
     const unsigned prefix = p.prefix;
+    if (prefix == 0) {
+        // Fixed: the text is cut to the field already; its wire size is the field's own.
+        const int count = p.fixedBytes;
+        Slot& s = use(n, count);
+        std::uint8_t* bytes = room(s, static_cast<unsigned>(count));
+        s.value = IsoFieldValue{n, bytes, count, count, count, p.bcd ? len : -1};
+        s.wireAt = bytes;
+        // The bytes last: stores through them may alias anything, so nothing is read after them.
+        if (p.bcd) {
+            // Digits stand left-aligned; nibbles past the text are 0.
+            packTextNibbles(bytes, t, len, count);
+        } else {
+            // A short text is filled out with blanks, so the field never packs bytes it does not hold.
+            CopyFieldBytes(bytes, t, static_cast<std::size_t>(len));
+            if (len < count) std::memset(bytes + len, ' ', static_cast<std::size_t>(count - len));
+        }
+        return;
+    }
     const bool bcd = p.bcd;
-    const bool fixed = prefix == 0;
-    const int digits = fixed ? p.maxLength : len;  // BCD: the digits the field holds
-    const int count = bcd ? static_cast<int>((static_cast<unsigned>(digits) + 1) >> 1) : digits;
-    // What Pack writes for it, or kBadWire where a prefix cannot carry the length.
+    const int count = bcd ? static_cast<int>((static_cast<unsigned>(len) + 1) >> 1) : len;
+    // What Pack writes for it, or kBadWire where the prefix cannot carry the length.
     const int wire = len > p.lenLimit ? kBadWire : static_cast<int>(prefix) + count;
-    const int used = bcd ? (len < digits ? len : digits) : -1;
     Slot& s = use(n, wire);
     // The value goes behind its length prefix, so that the two pack as one copy.
     std::uint8_t* at = room(s, prefix + static_cast<unsigned>(count));
     std::uint8_t* bytes = at + prefix;
-    // Fixed fields carry their wire size; variable ones the text's length (BCD: digits).
-    const int length = fixed ? count : len;
-    s.value = IsoFieldValue{n, bytes, length, length, count, used};
+    // Variable fields carry the text's length (BCD: digits).
+    s.value = IsoFieldValue{n, bytes, len, len, count, bcd ? len : -1};
     s.wireAt = wire == kBadWire ? nullptr : at;
-    // The bytes last: stores through them may alias anything, so nothing is read after them.
     if (prefix == 1) {
         at[0] = kPairs.bcd[len % 100];
-    } else if (prefix == 2) {
+    } else {
         at[0] = static_cast<std::uint8_t>(len / 100 % 10);
         at[1] = kPairs.bcd[len % 100];
     }
-    const auto* t = reinterpret_cast<const unsigned char*>(text);
-    if (bcd) {
-        // Digits stand left-aligned; nibbles past the text are 0.
-        packTextNibbles(bytes, t, used, count);
-    } else {
-        // A short fixed text is filled out with blanks, so the field never packs bytes it does not hold.
-        CopyFieldBytes(bytes, t, static_cast<std::size_t>(len));
-        for (int b = len; b < count; ++b) bytes[b] = ' ';
-    }
+    if (bcd) packTextNibbles(bytes, t, len, count);
+    else CopyFieldBytes(bytes, t, static_cast<std::size_t>(len));
 }
 
 // One walk over the set fields: the first only measures and checks, so a

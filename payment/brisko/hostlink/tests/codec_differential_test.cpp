@@ -101,6 +101,47 @@ TEST(CodecDifferential, NamedFieldLayoutOfTheCashierControl) {
     }
 }
 
+// Each kind of field (packed or plain; fixed, LL or LLL) at the lengths where
+// the set's cases part: empty, one, odd, the maximum, one over it and the
+// prefix's own limit, set with its length given and NUL-ended.
+TEST(CodecDifferential, NamedFieldKindsAtTheirEdgeLengths) {
+    const codec::CIsoFieldTable table(codec::IsoVariant::CashierControl);
+    std::set<std::pair<int, int>> kinds;
+    Random rnd(6301);
+    for (int n = 2; n <= 128; ++n) {
+        const codec::IsoFieldDef& def = *table.Field(n);
+        if (def.lenKind == codec::IsoLenKind::Unsupported || !kinds.insert({int(def.packing), int(def.lenKind)}).second)
+            continue;
+        const int limit = def.lenKind == codec::IsoLenKind::LLVar ? 99 : def.lenKind == codec::IsoLenKind::LLLVar ? 999 : 0;
+        std::vector<int> lengths = {0, 1, 2, 3, 15, 16, 17, def.maxLength - 1, def.maxLength, def.maxLength + 1};
+        if (limit && limit > def.maxLength + 1) lengths.push_back(limit);
+        for (const int len : lengths) {
+            if (len < 0 || (limit && len > limit)) continue;
+            SCOPED_TRACE(::testing::Message() << "field " << n << " length " << len);
+            const std::string text = def.packing == codec::IsoPacking::Bcd ? rnd.of("0123456789ABCDEFabcdef=", len) : rnd.text(len);
+            codec::CIso8583Fields given(&table), ended(&table);
+            sim::iso::Message theirs;
+            given.SetMessageType("0200");
+            ended.SetMessageType("0200");
+            theirs.type = "0200";
+            given.SetFieldText(n, text.data(), text.size());
+            ended.SetFieldText(n, text.c_str());
+            theirs.setText(n, text);
+            std::uint8_t a[codec::kIsoMaxMessage], b[codec::kIsoMaxMessage];
+            const int size = given.Pack(false, a, sizeof a);
+            ASSERT_EQ(ended.Pack(false, b, sizeof b), size);
+            const auto simPacked = sim::iso::Pack(theirs);
+            ASSERT_GT(size, 0);
+            ASSERT_TRUE(simPacked);
+            const std::string bytes(reinterpret_cast<char*>(a), std::size_t(size));
+            EXPECT_EQ(Hex(bytes), Hex(std::string(reinterpret_cast<char*>(b), std::size_t(size))));
+            EXPECT_EQ(Hex(bytes), Hex(*simPacked));
+            EXPECT_EQ(given.FieldText(n), ended.FieldText(n));
+        }
+    }
+    EXPECT_EQ(kinds.size(), 6u);  // every kind was met
+}
+
 TEST(CodecDifferential, LogisticsLayout) {
     const brisko::CISO8583_NEW codec;
     std::vector<int> fields;
