@@ -405,6 +405,23 @@ inline __attribute__((always_inline)) void CIso8583Fields::setText(int n, const 
         // The bytes last: stores through them may alias anything, so nothing is read after them.
         if (p.bcd) {
             // Digits stand left-aligned; nibbles past the text are 0.
+#if defined(__SSE2__)
+            if (count <= 8) {
+                // Most fixed fields: one block of up to sixteen, its eight bytes
+                // stored whole into the room that runs past the value.
+                __m128i d;
+                const __m128i x = len == 16 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(t))
+                                            : paddedBlock(t, static_cast<unsigned>(len));
+                if (digitValues(x, d)) {
+                    PackSixteenNibbles(d, bytes);
+                } else {
+                    alignas(16) unsigned char block[16];
+                    _mm_store_si128(reinterpret_cast<__m128i*>(block), x);
+                    PackSixteenHex(block, bytes);
+                }
+                return;
+            }
+#endif
             packTextNibbles(bytes, t, len, count);
         } else {
             // A short text is filled out with blanks, so the field never packs bytes it does not hold.

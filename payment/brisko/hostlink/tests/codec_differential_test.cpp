@@ -101,17 +101,18 @@ TEST(CodecDifferential, NamedFieldLayoutOfTheCashierControl) {
     }
 }
 
-// Each kind of field (packed or plain; fixed, LL or LLL) at the lengths where
-// the set's cases part: empty, one, odd, the maximum, one over it and the
-// prefix's own limit, set with its length given and NUL-ended.
-TEST(CodecDifferential, NamedFieldKindsAtTheirEdgeLengths) {
+// Every field (packed or plain; fixed, LL or LLL) at the lengths where the
+// set's cases part: empty, one, odd, a block of sixteen and one either side,
+// the maximum, one over it and the prefix's own limit, set with its length
+// given and NUL-ended.
+TEST(CodecDifferential, NamedFieldsAtTheirEdgeLengths) {
     const codec::CIsoFieldTable table(codec::IsoVariant::CashierControl);
     std::set<std::pair<int, int>> kinds;
     Random rnd(6301);
     for (int n = 2; n <= 128; ++n) {
         const codec::IsoFieldDef& def = *table.Field(n);
-        if (def.lenKind == codec::IsoLenKind::Unsupported || !kinds.insert({int(def.packing), int(def.lenKind)}).second)
-            continue;
+        if (def.lenKind == codec::IsoLenKind::Unsupported) continue;
+        kinds.insert({int(def.packing), int(def.lenKind)});
         const int limit = def.lenKind == codec::IsoLenKind::LLVar ? 99 : def.lenKind == codec::IsoLenKind::LLLVar ? 999 : 0;
         std::vector<int> lengths = {0, 1, 2, 3, 15, 16, 17, def.maxLength - 1, def.maxLength, def.maxLength + 1};
         if (limit && limit > def.maxLength + 1) lengths.push_back(limit);
