@@ -467,7 +467,6 @@ CRemitdeskfkzddlg1::CRemitdeskfkzddlg1(CRemitdeskmaindlg* main, CRemitdeskfkzddl
 
 CRemitdeskfkzddlg1::~CRemitdeskfkzddlg1() {
     worker_.Join();
-    card_.reset();
     store_.reset();
     DestroyWindow();
 }
@@ -603,14 +602,8 @@ void CRemitdeskfkzddlg1::SetFieldText(const std::string& key, const std::string&
     if (k == "username") SetLabel(bill_.user, value);
 }
 
-void CRemitdeskfkzddlg1::EndWork() {
-    worker_.Join();
-    card_.reset();
-}
-
-bool CRemitdeskfkzddlg1::RunCard(const std::string& printData, int mode, std::unique_ptr<CShowprintdlg> made) {
-    const std::unique_ptr<CShowprintdlg> run = made ? std::move(made) : std::make_unique<CShowprintdlg>(this);
-    CShowprintdlg& dlg = *run;
+bool CRemitdeskfkzddlg1::RunCard(const std::string& printData, int mode) {
+    CShowprintdlg dlg(this);
     dlg.SetData(orderNo_, printData, total_, mode);
     if (mode == 1) dlg.SetAutoClose(false);
     if (mode == 2) dlg.m_bAutoStart = true;
@@ -626,7 +619,7 @@ void CRemitdeskfkzddlg1::OnConfirm() {
         return;
     }
     if (state_ == 2) {
-        RunCard("", 2, nullptr);
+        RunCard("", 2);
         return;
     }
     if (inFlight_ || !entry_) return;  // one pay job at a time
@@ -668,16 +661,11 @@ void CRemitdeskfkzddlg1::OnConfirm() {
         }
         ui::PostMessage(self, kStepDone);
     });
-    // While the exchanges are out: the card dialog's window and controls, so
-    // that only its values and its showing follow the replies.
-    card_ = std::make_unique<CShowprintdlg>(this);
-    (void)card_->CreateHidden();
 }
 
 // On the UI thread: the boxes, the card dialog and the page's state.
 void CRemitdeskfkzddlg1::StepDone() {
     worker_.Join();
-    std::unique_ptr<CShowprintdlg> card = std::move(card_);
     remit::OrderResult created;
     remit::ConfirmResult confirmed;
     bool tried = false;
@@ -695,7 +683,6 @@ void CRemitdeskfkzddlg1::StepDone() {
     };
     if (tried) {
         if (created.code != 0) {
-            card.reset();
             if (created.code == -1) ui::MessageBox(GetSafeHwnd(), created.error, "错误", ui::MB_ICONERROR);
             return done();
         }
@@ -704,11 +691,10 @@ void CRemitdeskfkzddlg1::StepDone() {
         bill_.orderNo.ShowWindow(ui::SW_SHOW);
     }
     if (!confirmed.ok) {
-        card.reset();
         ui::MessageBox(GetSafeHwnd(), confirmed.error, "错误", ui::MB_ICONERROR);
         return done();
     }
-    if (!RunCard(confirmed.printData, 1, std::move(card))) return done();
+    if (!RunCard(confirmed.printData, 1)) return done();
     SetLabel(bill_.status, "已受理");
     // After the card: the row marked paid, then the payee kept, on the worker
     // (the next job waits for it).

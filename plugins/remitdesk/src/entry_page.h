@@ -128,7 +128,7 @@ public:
     platform::ui::LResult WindowProc(const platform::ui::Message& msg) override;
 
 protected:
-    void EndWork() override;
+    void EndWork() override { worker_.Join(); }
     platform::JoiningThread* Worker() override { return &worker_; }
     bool OnInitDialog() override;
     void OnPaint() override;
@@ -137,8 +137,7 @@ protected:
 
 private:
     void StepDone();
-    // made: the dialog made hidden while the order's exchanges were out.
-    bool RunCard(const std::string& printData, int mode, std::unique_ptr<class CShowprintdlg> made);
+    bool RunCard(const std::string& printData, int mode);
     void Money(CUILabel& label, const std::string& value, bool asTyped);
     void SetFieldText(const std::string& key, const std::string& value);
     void SetDates();
@@ -162,6 +161,5 @@ private:
     clientdb::CClientDb* Store(const std::string& path);
     std::unique_ptr<clientdb::CClientDb> store_;
     std::string storePath_;
-    std::unique_ptr<class CShowprintdlg> card_;  // made while 7003/7009 are out
     platform::JoiningThread worker_;  // last
 };

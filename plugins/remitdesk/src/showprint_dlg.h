@@ -27,11 +27,9 @@ public:
 
     void SetData(const std::string& orderNo, const std::string& orderText, const std::string& amount,
                  int mode);
-    // Also on a window made beforehand (CreateHidden), its OnInitDialog run
-    // before the order was known.
     void SetAutoClose(bool on) { autoClose_ = on; }
     // Before DoModal: the bank-card sale only (see CardJob::SetSaleOnly).
-    void SetSaleOnly(bool on);
+    void SetSaleOnly(bool on) { saleOnly_ = on; }
     // After DoModal: a job the dialog's end left running (an exit ends the
     // dialog as cancelled whatever the terminal does) is waited for, and its
     // result taken as the dialog takes it (m_bPaid); a wait for the terminal
@@ -64,7 +62,6 @@ protected:
 
 private:
     void StartJob();
-    void ShowData();
     void JobDone(int result);
     void Close();
     void Notice(bool needTerminal);

@@ -1065,7 +1065,6 @@ struct Gate {
 
 struct PayoutFixture : CardDialogFixture {
     std::string trade = "100.50";
-    int orderRefusals = 0;    // 7003 refused this many times first
     int confirmRefusals = 0;  // 7009 refused this many times first
     std::atomic<int> orders{0};
     PayoutFixture() {
@@ -1081,10 +1080,6 @@ struct PayoutFixture : CardDialogFixture {
                       return v;
                   }});
         fe.script("7003", sim::ReplyWith{[this](const sim::RecordedRequest&, const Json::Value& m) {
-                      if (orderRefusals > 0) {
-                          --orderRefusals;
-                          return sim::echoReply(m, "7003_01", "制单失败");
-                      }
                       Json::Value v = sim::echoReply(m, "7003_00", "交易成功");
                       v["OrderNo"] = "K2026122700000000" + std::to_string(101 + orders++);
                       return v;
@@ -1126,13 +1121,6 @@ struct PayoutFixture : CardDialogFixture {
     }
     bool Settled() {
         return ui::PumpMessagesUntil([&] { return !Bill().busy(); }, 10s);
-    }
-    // The card dialog's run as the page starts it, paying at once and closing.
-    static bool PayAtOnce(CShowprintdlg& d) {
-        d.m_bAutoStart = true;
-        d.SetAutoClose(true);
-        d.DoModal();
-        return d.m_bPaid;
     }
     // The query page's and the payee book's first queries lift the window's
     // cover when they end, also while a branch fetch holds it: a case that
@@ -1268,7 +1256,10 @@ TEST_F(PayoutFixture, ConfirmCreatesOneOrderRetriesOnlyTheConfirmationThenPaysAn
     int cards = 0;
     Bill().runCard = [&](CShowprintdlg& d) {
         ++cards;
-        return PayAtOnce(d);
+        d.m_bAutoStart = true;
+        d.SetAutoClose(true);
+        d.DoModal();
+        return d.m_bPaid;
     };
     Bill().OnConfirm();
     ASSERT_TRUE(Settled());
@@ -1302,56 +1293,6 @@ TEST_F(PayoutFixture, ConfirmCreatesOneOrderRetriesOnlyTheConfirmationThenPaysAn
     EXPECT_EQ(Count(fe, "7009"), 2u);
     Bill().OnBack();
     EXPECT_EQ(main->Tabs().GetActivePage(1), 0);
-}
-
-// The card dialog is made, hidden, while the order's exchanges are out; a
-// refused 7003 or 7009 leaves none behind, and the one shown carries the
-// replies' order and total as a dialog made after them would.
-TEST_F(PayoutFixture, TheCardDialogIsMadeWhileTheOrderIsOutAndARefusalLeavesNone) {
-    Open();
-    Fill();
-    Submit();
-    ASSERT_EQ(main->Tabs().GetActivePage(1), 1) << (boxes.texts.empty() ? "" : boxes.texts.back());
-    remit::SetParam("YHKFK", "1");
-    remit::SetParam("LIMITIP", "1");
-    stub.Script("POSP_Sale", 1);
-    const std::string title = "网络Pos支付";
-    const struct {
-        int orderRefusals, confirmRefusals;
-        const char* box;
-    } refusals[] = {{1, 0, "制单失败"}, {0, 1, "订单状态异常"}};
-    for (const auto& r : refusals) {
-        SCOPED_TRACE(r.box);
-        orderRefusals = r.orderRefusals;
-        confirmRefusals = r.confirmRefusals;
-        Bill().OnConfirm();
-        const ui::Hwnd made = ui::FindWindow(title);
-        ASSERT_NE(made, 0u);
-        EXPECT_FALSE(ui::FromHandle(made)->IsWindowVisible());
-        ASSERT_TRUE(Settled());
-        ASSERT_FALSE(boxes.texts.empty());
-        EXPECT_NE(boxes.texts.back().find(r.box), std::string::npos) << boxes.texts.back();
-        EXPECT_TRUE(ui::PumpMessagesUntil([&] { return ui::FindWindow(title) == 0; }, 10s));
-    }
-
-    bool madeBefore = false;
-    std::string payText, amount, jobOrder;
-    Bill().runCard = [&](CShowprintdlg& d) {
-        madeBefore = d.IsWindow() && !d.IsWindowVisible();
-        payText = d.PayButton().GetWindowText();
-        amount = d.amount();
-        jobOrder = d.Job().orderNo();
-        return PayAtOnce(d);
-    };
-    Bill().OnConfirm();
-    ASSERT_TRUE(Settled());
-    EXPECT_TRUE(madeBefore);
-    EXPECT_EQ(payText, "立即付款");
-    EXPECT_EQ(amount, "100.50");
-    EXPECT_EQ(jobOrder, Bill().orderNo());
-    EXPECT_EQ(Bill().state(), 2);
-    EXPECT_EQ(Bill().Label(CRemitdeskfkzddlg1::kStatus).GetWindowText(), "已受理");
-    EXPECT_TRUE(ui::PumpMessagesUntil([&] { return ui::FindWindow(title) == 0; }, 10s));
 }
 
 // An exit ends the card dialog while the card is being charged (the sale held
