@@ -335,9 +335,6 @@ void CFundsweepskfkdlg::PayAndRecord(const fund::CollectionForm& form, const fun
             dlg.SetSaleOnly(true);
             dlg.SetData(order.orderNo, order.printData, quote.tradAmount, 1);
             dlg.DoModal();
-            // An exit ends the dialog as cancelled while the sale may still
-            // run: a card charged meanwhile is this order's, and is recorded.
-            dlg.FinishJob();
             paid = dlg.m_bPaid;
         }))
         return;

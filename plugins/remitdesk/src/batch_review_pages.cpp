@@ -289,7 +289,6 @@ bool CRemitdeskplzddlg1::RunCard(const remit::BatchConfirmResult& r) {
     dlg.SetData(r.orderNo, r.printData, remit::FenText(totals_[3]), 1);
     if (runCard) return runCard(dlg);
     dlg.DoModal();
-    dlg.FinishJob();  // an exit ends the dialog while a card may still be charged
     return dlg.m_bPaid;
 }
 

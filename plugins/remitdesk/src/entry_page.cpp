@@ -609,7 +609,6 @@ bool CRemitdeskfkzddlg1::RunCard(const std::string& printData, int mode) {
     if (mode == 2) dlg.m_bAutoStart = true;
     if (runCard) return runCard(dlg);
     dlg.DoModal();
-    dlg.FinishJob();  // an exit ends the dialog while a card may still be charged
     return dlg.m_bPaid;
 }
 

@@ -145,6 +145,11 @@ void CShowprintdlg::FinishJob() {
     if (lastResult_ == 0) m_bPaid = true;
 }
 
+void CShowprintdlg::OnDestroy() {
+    FinishJob();
+    Dialog::OnDestroy();
+}
+
 void CShowprintdlg::JobDone(int result) {
     worker_.Join();
     running_ = false;

@@ -30,10 +30,10 @@ public:
     void SetAutoClose(bool on) { autoClose_ = on; }
     // Before DoModal: the bank-card sale only (see CardJob::SetSaleOnly).
     void SetSaleOnly(bool on) { saleOnly_ = on; }
-    // After DoModal: a job the dialog's end left running (an exit ends the
-    // dialog as cancelled whatever the terminal does) is waited for, and its
-    // result taken as the dialog takes it (m_bPaid); a wait for the terminal
-    // is given up.
+    // A job the dialog's end left running (an exit ends the dialog as
+    // cancelled whatever the terminal does) is waited for, and its result
+    // taken as the dialog takes it (m_bPaid); a wait for the terminal is given
+    // up. Done as the window goes, so m_bPaid holds when DoModal returns.
     void FinishJob();
     bool m_bAutoStart = false;
     bool m_bPaid = false;
@@ -59,6 +59,7 @@ protected:
     bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
     void OnOK() override { StartJob(); }
     void OnCancel() override;
+    void OnDestroy() override;
 
 private:
     void StartJob();

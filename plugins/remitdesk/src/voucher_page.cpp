@@ -277,7 +277,6 @@ bool CRemitdeskpzdlg::RunCard(const std::string& printData, int mode) {
     if (mode == 1) dlg.SetAutoClose(false);
     if (runCard) return runCard(dlg);
     dlg.DoModal();
-    dlg.FinishJob();  // an exit ends the dialog while a card may still be charged
     return dlg.m_bPaid;
 }
 
