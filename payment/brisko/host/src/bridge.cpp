@@ -29,7 +29,8 @@ using platform::net::ConnectionId;
 using platform::reg::Key;
 using platform::reg::Root;
 
-constexpr std::size_t kInboxMax = 256;  // a page's messages waiting for its control
+constexpr std::size_t kInboxMax = 256;     // a page's messages waiting for its control
+constexpr std::size_t kBusyEndedMax = 16;  // controls of pages gone still in a call; more refuse new pages
 
 // The browser's two safety questions before it scripts a control and feeds it
 // data: IDispatch for untrusted callers, the property bag for untrusted data.
@@ -181,6 +182,8 @@ public:
         stop_ = true;
         cv_.notify_all();
     }
+    // Its thread has closed the control and ends: joining it waits for nothing.
+    bool Finished() const { return finished_; }
 
 private:
     void Run() {
@@ -205,6 +208,7 @@ private:
                 Handle(message);
         }
         End();
+        finished_ = true;
     }
 
     void Reply(Json::Value v) { peer_->SendText(Compact(v)); }
@@ -361,6 +365,7 @@ private:
     std::deque<std::string> inbox_;
     bool paintWanted_ = false;
     bool stop_ = false;
+    std::atomic<bool> finished_{false};
     std::thread thread_;  // last: starts once the members above exist
 };
 
@@ -416,7 +421,14 @@ bool Bridge::Opened(ConnectionId id, const std::string& origin) {
     if (!Allowed(origin)) return false;
     std::lock_guard<std::mutex> l(m_);
     if (stopping_) return false;
-    ended_.clear();  // joins the threads of controls already closed
+    // Joins only the controls that have closed: one still in a call (a box
+    // open, a wait at the terminal) would hold every page's messages here.
+    ended_.erase(std::remove_if(ended_.begin(), ended_.end(), [](const auto& s) { return s->Finished(); }),
+                 ended_.end());
+    if (ended_.size() >= kBusyEndedMax) {
+        log_("page refused: the controls of " + std::to_string(ended_.size()) + " pages gone are still busy");
+        return false;
+    }
     sessions_[id] = std::make_unique<Session>(std::make_unique<SocketPeer>(*server_, id), log_);
     return true;
 }

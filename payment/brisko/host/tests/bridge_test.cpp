@@ -9,6 +9,7 @@
 #include "platform/named_mutex.h"
 #include "platform/process.h"
 #include "platform/ui/app.h"
+#include "platform/ui/msgbox.h"
 #include "page_json.h"
 #include "tests/library_fixture.h"
 
@@ -243,6 +244,36 @@ TEST_F(BridgeFixture, AnOversizeMessageClosesItsPageOnly) {
     ASSERT_TRUE(page.Connect(bridge->port(), "/", kShop, 10s));
     send(page, createMessage("NOT.Registered.1", ""));
     EXPECT_EQ(next(page, "created", 10s)["error"].asString(), "class not registered");
+}
+
+// A page that leaves while its control still waits (here in its about box)
+// holds no other page: the next one is served while the box is open.
+TEST_F(BridgeFixture, APageLeavingWhileItsControlWaitsHoldsNoOtherPage) {
+    start({kShop});
+    platform::net::WebSocketClient first, second;
+    ASSERT_TRUE(first.Connect(bridge->port(), "/", kShop, 10s));
+    Json::Value create = createMessage("TELLIX.tellixCtrl.1", order({{3, "204"}}));
+    create["webctl"] = "1";  // nothing starts before the page's dotrade
+    send(first, create);
+    ASSERT_EQ(next(first, "created", 20s)["hr"].asInt(), 0);
+    bool boxShown = false;
+    Json::Value created;
+    // The box's run on this thread: the first page goes and a second comes meanwhile.
+    auto previous = platform::ui::SetMessageBoxHook([&](const platform::ui::MessageBoxCall&) {
+        boxShown = true;
+        first.Close();
+        for (int i = 0; i < 500 && !first.closed(); ++i) std::this_thread::sleep_for(10ms);
+        if (second.Connect(bridge->port(), "/", kShop, 5s)) {
+            send(second, createMessage("NOT.Registered.1", ""));
+            created = next(second, "created", 5s);
+        }
+        return platform::ui::IDOK;
+    });
+    ASSERT_TRUE(first.SendText(R"({"op":"call","seq":1,"name":"AboutBox"})"));
+    const bool shown = platform::ui::PumpMessagesUntil([&] { return boxShown; }, 20s);
+    platform::ui::SetMessageBoxHook(std::move(previous));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(created["error"].asString(), "class not registered");
 }
 
 TEST(BridgeSettingsTest, ReadsPortAndOriginsWithDefaults) {
