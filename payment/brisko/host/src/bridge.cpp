@@ -479,6 +479,7 @@ struct ViewHost::Impl : std::enable_shared_from_this<ViewHost::Impl> {
     std::vector<std::string> allowed;
     Log log;
     std::unique_ptr<Session> session;
+    std::vector<std::unique_ptr<Session>> ended;  // controls of pages gone, still in a call
     int generation = 0;
 
     Impl(platform::ui::WebView& v, std::vector<std::string> origins, Log l)
@@ -514,24 +515,34 @@ struct ViewHost::Impl : std::enable_shared_from_this<ViewHost::Impl> {
         const int generation_;
     };
 
+    // The control closes on its own thread. Only controls that have closed are
+    // joined here: one still in a call may wait for this thread (its about box).
     void EndSession() {
         ++generation;
-        session.reset();  // the control closed, its thread joined
+        if (session) {
+            session->Stop();
+            ended.push_back(std::move(session));
+        }
+        ended.erase(std::remove_if(ended.begin(), ended.end(), [](const auto& s) { return s->Finished(); }),
+                    ended.end());
+    }
+
+    void Refuse(const std::string& why) {
+        log("page refused: " + why);
+        Json::Value v;
+        v["op"] = "created";
+        v["hr"] = -1;
+        v["error"] = "page refused";
+        view.Send(kViewChannel, Compact(v));
     }
 
     void Text(const std::string& text, const std::string& origin) {
-        if (std::find(allowed.begin(), allowed.end(), origin) == allowed.end()) {
-            log(allowed.empty() ? "page refused: no origin is allowed"
-                                : "page refused: origin \"" + origin + "\" is not allowed");
-            Json::Value v;
-            v["op"] = "created";
-            v["hr"] = -1;
-            v["error"] = "page refused";
-            view.Send(kViewChannel, Compact(v));
-            return;
-        }
+        if (std::find(allowed.begin(), allowed.end(), origin) == allowed.end())
+            return Refuse(allowed.empty() ? "no origin is allowed" : "origin \"" + origin + "\" is not allowed");
         // A page that creates its control anew is a new page: the old one's control goes.
         if (session && text.find("\"create\"") != std::string::npos) EndSession();
+        if (!session && ended.size() >= kBusyEndedMax)
+            return Refuse("the controls of " + std::to_string(ended.size()) + " pages gone are still busy");
         if (!session) session = std::make_unique<Session>(std::make_unique<ViewPeer>(weak_from_this(), generation), log);
         session->Post(text);
     }
@@ -548,6 +559,7 @@ ViewHost::ViewHost(platform::ui::WebView& view, std::vector<std::string> allowed
 ViewHost::~ViewHost() {
     impl_->view.CloseChannel(kViewChannel);
     impl_->EndSession();
+    impl_->ended.clear();
 }
 
 }  // namespace briskohost

@@ -10,6 +10,7 @@
 #include "platform/text.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/msgbox.h"
 #include "platform/ui/web_view.h"
 #include "sim/portal_server.h"
 #include "tests/card_flow_fixture.h"
@@ -102,6 +103,41 @@ TEST_F(ViewHostTest, APageOfAnotherOriginReachesNoControl) {
     ASSERT_FALSE(logLines.empty());
     EXPECT_NE(logLines[0].find("\"" + origin(other) + "\" is not allowed"), std::string::npos) << logLines[0];
     EXPECT_TRUE(pad.framesWith("1005").empty()) << "no card read started";
+}
+
+// A page that makes its control anew while the old one's about box is open
+// gets its new control: the old one is not waited for on the box's own thread.
+TEST_F(ViewHostTest, APageCreatingAgainWhileItsAboutBoxIsOpenGetsItsNewControl) {
+    const std::string page =
+        "<html><head><meta charset=\"GBK\"><script src=\"brisko.js\"></script></head><body>"
+        "<div id=\"a\"></div><div id=\"b\"></div><p id=\"log\"></p><script>"
+        "function log(t) { document.getElementById('log').textContent += t + ' '; }"
+        "var order = '" + orderFor("204", "paid.html") + "';"
+        "function again() {"
+        "  TellixControl.create(document.getElementById('b'), {caption: order, webctl: 1})"
+        "    .then(function () { log('再次创建'); }, function (e) { log('失败 ' + e.message); }); }"
+        // The page makes its control again once the box is open (go.txt says so).
+        "function whenOpen() {"
+        "  fetch('go.txt').then(function (r) { return r.text(); })"
+        "    .then(function (t) { if (t === 'go') again(); else setTimeout(whenOpen, 20); }); }"
+        "TellixControl.create(document.getElementById('a'), {caption: order, webctl: 1})"
+        "  .then(function (c) { c.AboutBox(); whenOpen(); })"
+        "  .catch(function (e) { log('失败 ' + e.message); });"
+        "</script></body></html>";
+    shop.page("again.html", page);
+    briskohost::ViewHost host(view, {origin(shop)}, [this](const std::string& line) { logLines.push_back(line); });
+    bool boxShown = false, createdMeanwhile = false;
+    auto previous = platform::ui::SetMessageBoxHook([&](const platform::ui::MessageBoxCall&) {
+        boxShown = true;
+        shop.page("go.txt", "go", "text/plain");
+        createdMeanwhile = platform::ui::PumpMessagesUntil([&] { return pageShows("再次创建"); }, 20s);
+        return platform::ui::IDOK;
+    });
+    ASSERT_TRUE(view.Navigate(shop.baseUrl() + "again.html"));
+    const bool shown = platform::ui::PumpMessagesUntil([&] { return boxShown; }, 30s);
+    platform::ui::SetMessageBoxHook(std::move(previous));
+    ASSERT_TRUE(shown) << view.DocumentText();
+    EXPECT_TRUE(createdMeanwhile) << view.DocumentText();
 }
 
 }  // namespace
