@@ -1,15 +1,19 @@
 #include "checkoutslip/pay_page.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "base/host_context.h"
 #include "checkoutslip/host_parameters.h"
 #include "checkoutslip/page_utils.h"
 #include "checkoutslip/receipt.h"
 #include "platform/event.h"
+#include "platform/ui/app.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/input_hooks.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/quit.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/window_tree.h"
 #include "xml/xml_config.h"
@@ -145,7 +149,26 @@ void CPayPage::PostDone(int state) {
     PostMessage(WM_PAGE_DONE, WParam(state), 0);
 }
 
+void CPayPage::FinishWorker() {
+    if (!m_worker.joinable()) return;
+    m_bEnding = true;
+    // A plain join would deadlock on a worker's box (it waits for this
+    // thread). Counted as a modal run: an exit frees no library under it.
+    PumpRun run;
+    while (!m_worker.JoinFor(std::chrono::milliseconds(0))) {
+        PumpMessagesFor(std::chrono::milliseconds(10));
+        // The exit comes back on every turn until this returns: no spinning.
+        if (run.ended()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+bool CPayPage::IgnoredWhileEnding(std::uint32_t id) const {
+    return m_bEnding && (id == WM_PAGE_TEXT || id == WM_PAGE_ENABLE || id == WM_PAGE_DONE ||
+                         id == WM_PAGE_CANCEL || id == WM_HOTKEY || id == WM_TIMER);
+}
+
 LResult CPayPage::WindowProc(const Message& msg) {
+    if (IgnoredWhileEnding(msg.id)) return 0;
     switch (msg.id) {
         case WM_PAGE_TEXT:
             if (Window* w = GetDlgItem(int(msg.wParam))) w->SetWindowText(msg.text);

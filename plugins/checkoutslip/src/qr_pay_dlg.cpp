@@ -163,6 +163,8 @@ bool CQrPayPage::OnCommand(unsigned id, unsigned code, Hwnd control) {
 }
 
 LResult CQrPayPage::WindowProc(const Message& msg) {
+    if (IgnoredWhileEnding(msg.id) || (msg.id == WM_QR_ABANDON && IgnoredWhileEnding(WM_PAGE_DONE)))
+        return 0;  // see OnDestroy
     if (msg.id == WM_PAGE_CANCEL) {
         if (m_worker.joinable()) m_worker.Join();
         Close();
@@ -251,6 +253,7 @@ void CQrPayPage::BeginPayment() {
     m_worker = platform::JoiningThread([this, mode](const platform::StopFlag&) {
         try {
             if (const int left = SettleLeftPayments()) {
+                if (left == kLeftPaid) FoundPaid();
                 if (left == kLeftHeld) Box(kLeftUnknownText, MB_OK | MB_ICONINFORMATION);
                 PostDone(left);
                 return;
@@ -344,6 +347,7 @@ void CQrPayPage::StartScanPayment() {
         } catch (...) {
             Box(Text("微信被扫支付出现异常，请重试!", "支付宝被扫支付出现异常，请重试!"));
         }
+        if (r == 0) FoundPaid();
         PostDone(r == 0 ? kCodePaid : r == -5 ? kCodeDeclined : kCodeFailed);
     });
 }
@@ -401,6 +405,7 @@ void CQrPayPage::ConfirmPaymentDone() {
     Learned(OutcomeOf(r, m_trade));
     if (r == 0) {
         WriteLog(Text("微信查询", "支付宝查询"), "查询到支付成功");
+        FoundPaid();
         PostDone(kQueryPaid);
         return;
     }
@@ -513,12 +518,26 @@ void CQrPayPage::OnResultState(int state) {
 }
 
 void CQrPayPage::Complete() {
-    Params().result.paid = true;
+    RecordPaid();
     Show(kResultLabel, true);
     if (Window* w = GetDlgItem(kResult)) {
         w->SetWindowText("交易成功！");
         w->ShowWindow(SW_SHOW);
     }
+    m_btnPay.EnableWindow(true);
+    m_btnPay.ShowWindow(SW_HIDE);
+    m_btnQuery.ShowWindow(SW_HIDE);
+    m_btnExit.ShowWindow(SW_SHOW);
+    m_editCode.ShowWindow(SW_HIDE);
+    m_btnScan.ShowWindow(SW_HIDE);
+    TellForm(WM_PAYFORM_REFRESH);
+    StopTimer();
+    Invalidate();
+    CreateOrderLabels(65, 280);
+}
+
+void CQrPayPage::RecordPaid() {
+    Params().result.paid = true;
     m_bPaid = true;
     CClientDb store;
     if (store.Open(Params().storePath)) {
@@ -531,16 +550,16 @@ void CQrPayPage::Complete() {
         if (ok) m_strMarked.clear();
         store.Close();
     }
-    m_btnPay.EnableWindow(true);
-    m_btnPay.ShowWindow(SW_HIDE);
-    m_btnQuery.ShowWindow(SW_HIDE);
-    m_btnExit.ShowWindow(SW_SHOW);
-    m_editCode.ShowWindow(SW_HIDE);
-    m_btnScan.ShowWindow(SW_HIDE);
-    TellForm(WM_PAYFORM_REFRESH);
+}
+
+void CQrPayPage::OnDestroy() {
+    // An exit ends the form while a code payment or a query may be out: it is
+    // waited for, and a payment it found is recorded as the page would have,
+    // before the form's paid flag is read.
     StopTimer();
-    Invalidate();
-    CreateOrderLabels(65, 280);
+    FinishWorker();
+    if (m_bFoundPaid && !m_bPaid) RecordPaid();
+    CPayPage::OnDestroy();
 }
 
 void CQrPayPage::StopTimer() {
@@ -605,6 +624,7 @@ void CQrPayPage::AskAbandonPayment() {
         } catch (...) {
         }
         Learned(OutcomeOf(r, m_trade));
+        if (r == 0) FoundPaid();
         PostMessage(WM_QR_ABANDON, WParam(r == 0 ? 1 : 0), 0);
     });
 }

@@ -14,8 +14,11 @@
 #include "checkoutslip/host_parameters.h"
 #include "checkoutslip/qr_pay_dlg.h"
 #include "checkoutslip/qr_trade.h"
+#include "clientdb/client_db.h"
+#include "clientdb/wallet_marks.h"
 #include "platform/registry.h"
 #include "platform/ui/app.h"
+#include "platform/ui/quit.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/top_level.h"
 #include "sim/qr_wallet.h"
@@ -146,10 +149,17 @@ protected:
         SetCounts({{"WeiXinPay", "3"}, {"AliPay", "2"}, {"CashPay", "1"}});
         fe->script("8014", sim::Reply{R"({"RetCode":"00","ContractData":[{"Status":"1"}]})"});
     }
-    void ScriptWallet(const char* trans, std::vector<std::string> fields, int times = 1) {
-        fe->script(trans, sim::ReplyWith{sim::QrWalletReply(sim::QrWalletScript(std::move(fields)),
-                                                            [this](const sim::QrRequest& r) { seen.push_back(r); })},
-                   sim::Times{times});
+    void ScriptWallet(const char* trans, std::vector<std::string> fields, int times = 1,
+                      std::chrono::milliseconds delay = {}) {
+        fe->script(trans,
+                   sim::ReplyWith{sim::QrWalletReply(sim::QrWalletScript(std::move(fields)),
+                                                     [this](const sim::QrRequest& r) { seen.push_back(r); })},
+                   sim::Delay{delay}, sim::Times{times});
+    }
+    int WalletRequests() {
+        int n = 0;
+        for (const auto& r : fe->requests()) n += r.transType == "wx001";
+        return n;
     }
     static CQrPayPage* Page(CCertainPayDlg& f, int id) { return static_cast<CQrPayPage*>(f.PageOf(id)); }
     std::string OrderNoOfFirstOrder() {
@@ -368,6 +378,71 @@ TEST_F(QrFixture, EscWaitsForTheWorkerThenCloses) {
         ASSERT_TRUE(WaitFor([&] { return f.endedByPage(); }));
         EXPECT_FALSE(page->workerRunning());
     });
+}
+
+// An exit ends the form (as Cancel) while the wallet's answer is still out:
+// the payment it then confirms is recorded and reported paid all the same.
+TEST_F(QrFixture, APaymentConfirmedAfterAnExitEndedTheFormIsRecordedPaid) {
+    platform::Module gate;
+    ASSERT_EQ(gate.Load(FAKE_BANKGATE), platform::ModuleError::Ok);
+    gate.FindAs<void (*)(const char*)>("FakeSetReply")("0002000002000002ok");
+    gate.FindAs<void (*)(int)>("FakeSetHold")(400);
+    auto codeCalls = [&] {
+        char request[1024] = {}, order[128] = {};
+        return gate.FindAs<int (*)(char*, char*)>("FakeCalls")(request, order);
+    };
+    const struct {
+        const char* name;
+        int pageId;
+        const char* payWay;
+        std::function<void(CQrPayPage&)> startAndWaitTillOut;
+    } cases[] = {
+        {"the shown code's state query", kPageWeChat, "4",
+         [&](CQrPayPage& page) {
+             ScriptWallet("wx001", QrFields("00", kCodeUrl));
+             ScriptWallet("wx001", StateFields("00", "SUCCESS", "支付成功"), 1,
+                          std::chrono::milliseconds(400));
+             page.SendMessage(WM_COMMAND, CQrPayPage::kPay, 0);
+             ASSERT_TRUE(WaitFor([&] { return !page.qrImage().IsNull() && !page.workerRunning(); }));
+             for (int i = 0; i < 12; ++i) page.CountdownTick();
+             ASSERT_TRUE(WaitFor([&] { return WalletRequests() == 2; }));
+         }},
+        {"the customer's code", kPageAlipay, "7",
+         [&](CQrPayPage& page) {
+             page.m_pBankgate = &gate;
+             page.SendMessage(WM_COMMAND, CQrPayPage::kScanPay, 0);
+             Window* edit = page.GetDlgItem(CQrPayPage::kCodeEdit);
+             ASSERT_TRUE(WaitFor([&] { return edit->IsWindowEnabled(); }));
+             edit->SetWindowText("280123456789012345");
+             ASSERT_TRUE(WaitFor([&] { return codeCalls() == 1; }));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fe->clearRequests();
+        SetCounts({{c.pageId == kPageWeChat ? "WeiXinPay" : "AliPay", "3"}, {"CashPay", "1"}});
+        Params().result = {};
+        bool pageLeftPaid = false;
+        RunForm([&](CCertainPayDlg& f) {
+            CQrPayPage* page = Page(f, c.pageId);
+            ASSERT_EQ(f.currentPageId(), c.pageId);
+            c.startAndWaitTillOut(*page);
+            EndModalRunsAbove(0);  // what the main window's exit does
+            pageLeftPaid = page->m_bPaid;
+        });
+        EXPECT_FALSE(pageLeftPaid);  // the answer was still out when the form ended
+        const std::string orderNo = OrderNoOfFirstOrder();
+        ASSERT_FALSE(orderNo.empty());
+        EXPECT_EQ(OrderValue(orderNo, "PayState"), "4");
+        EXPECT_EQ(OrderValue(orderNo, "PayWay"), c.payWay);
+        int payWay = 99;
+        EXPECT_TRUE(ReadPayResult(&payWay));
+        CClientDb db;
+        ASSERT_TRUE(db.Open(ctx.m_strAppDir + "client.db"));
+        EXPECT_TRUE(clientdb::WalletMarks(db).empty()) << "the payment left marked";
+        // A mark left by a failed case would be asked about by the next one.
+        for (const auto& m : clientdb::WalletMarks(db)) clientdb::ReleaseWalletPayment(db, m.OrderNo);
+    }
 }
 
 }  // namespace

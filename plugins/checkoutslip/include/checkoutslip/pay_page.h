@@ -80,6 +80,13 @@ protected:
     void PostText(int id, const std::string& text);
     void PostEnable(int id, bool enable);
     void PostDone(int state);
+    // The page's window goes while its worker may still run (an exit ends the
+    // form whatever the page does): waits for the worker, serving the boxes it
+    // may still ask the UI thread for. The worker's reports to the page are
+    // dropped from then on; what they carried is the caller's to settle.
+    void FinishWorker();
+    // After FinishWorker began: a worker's report or a key finds nothing to do.
+    bool IgnoredWhileEnding(std::uint32_t id) const;
 
     platform::ui::LResult WindowProc(const platform::ui::Message& msg) override;
     void OnPaint() override;
@@ -91,6 +98,7 @@ protected:
 
 private:
     bool m_bTicketUnread = false;  // the error line tells of an unprinted ticket
+    bool m_bEnding = false;        // FinishWorker began: the window is going
 };
 
 // The terminal event of the host: wait for it, take it, and give it back on

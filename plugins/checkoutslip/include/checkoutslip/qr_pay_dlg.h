@@ -52,6 +52,7 @@ protected:
     bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
     platform::ui::LResult WindowProc(const platform::ui::Message& msg) override;
     void OnResultState(int state) override;
+    void OnDestroy() override;
 
 private:
     enum State {
@@ -77,6 +78,10 @@ private:
     void StartStateQuery();
     void ConfirmPaymentDone();
     void Complete();
+    // The paid order's row, the mark's release and the form's paid flag.
+    void RecordPaid();
+    // Worker side: the wallet said paid; the UI thread is told next.
+    void FoundPaid() { m_bFoundPaid = true; }
     void AskAbandonPayment();
     void OnAbandonQueried(bool paid);
     void Close();
@@ -108,6 +113,8 @@ private:
     std::string m_strMarked;  // the order whose payment is marked in the store
     TradeOutcome m_outcome = TradeOutcome::Unknown;  // of the marked payment, by the last query
     std::string m_strLeftPayWay;  // the pay way of a left payment found paid
+    // Set by the worker: its report of a payment may find the window gone.
+    std::atomic<bool> m_bFoundPaid{false};
 };
 
 class CWeixinDlg : public CQrPayPage {
