@@ -173,6 +173,7 @@ void CBankCardPayDlg::ReadRoad() {
 }
 
 LResult CBankCardPayDlg::WindowProc(const Message& msg) {
+    if (IgnoredWhileEnding(msg.id)) return 0;
     if (msg.id == WM_HOTKEY) {
         if (msg.wParam == WParam(kPayHotKeyId) && m_nBusy != 1 && m_btnPay.IsWindowEnabled()) OnPay();
         else if (msg.wParam == WParam(kReprintHotKeyId) && m_btnReprint.IsWindowEnabled()) OnReprint();
@@ -585,7 +586,7 @@ void CBankCardPayDlg::OnCancel() {
 }
 
 void CBankCardPayDlg::OnDestroy() {
-    if (m_worker.joinable()) m_worker.Join();
+    FinishWorker();
     DestroyOrderLabels();
     (void)UnregisterHotKey(GetSafeHwnd(), kPayHotKeyId);
     (void)UnregisterHotKey(GetSafeHwnd(), kReprintHotKeyId);

@@ -90,6 +90,7 @@ void CMemberCardPayDlg::OnShowWindow(bool show, unsigned status) {
 }
 
 LResult CMemberCardPayDlg::WindowProc(const Message& msg) {
+    if (IgnoredWhileEnding(msg.id)) return 0;
     if (msg.id == WM_HOTKEY) {
         if (msg.wParam == WParam(kPayHotKeyId) && m_nBusy != 1 && m_btnPay.IsWindowEnabled()) OnPay();
         else if (msg.wParam == WParam(kReprintHotKeyId) && m_btnReprint.IsWindowEnabled()) OnReprint();
@@ -293,7 +294,7 @@ void CMemberCardPayDlg::OnCancel() {
 }
 
 void CMemberCardPayDlg::OnDestroy() {
-    if (m_worker.joinable()) m_worker.Join();
+    FinishWorker();
     DestroyOrderLabels();
     (void)UnregisterHotKey(GetSafeHwnd(), kPayHotKeyId);
     (void)UnregisterHotKey(GetSafeHwnd(), kReprintHotKeyId);

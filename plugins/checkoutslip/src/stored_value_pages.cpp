@@ -258,6 +258,7 @@ void CStoredValuePayPage::OnPaint() {
 }
 
 LResult CStoredValuePayPage::WindowProc(const Message& msg) {
+    if (IgnoredWhileEnding(msg.id)) return 0;
     if (msg.id == WM_HOTKEY) {
         const int payId = Balance() ? 3 : 5;
         if (Params().prepaidKeyFlag) {
@@ -672,7 +673,7 @@ void CStoredValuePayPage::RemoveMarketPage() {
 }
 
 void CStoredValuePayPage::OnDestroy() {
-    if (m_worker.joinable()) m_worker.Join();
+    FinishWorker();
     m_nOrderMade = 0;
     DestroyOrderLabels();
     for (int id : {3, 4, 5, 6}) (void)UnregisterHotKey(GetSafeHwnd(), id);
@@ -910,6 +911,7 @@ std::optional<Brush> CPayshczktypedlg::OnCtlColor(Dc& dc, Window* child, unsigne
 }
 
 LResult CPayshczktypedlg::WindowProc(const Message& msg) {
+    if (IgnoredWhileEnding(msg.id)) return 0;
     if (msg.id == WM_HOTKEY) {
         if (Params().prepaidKeyFlag) {
             if (msg.wParam == 1 && m_btnNext.IsWindowEnabled()) OnNext();
@@ -1041,7 +1043,7 @@ void CPayshczktypedlg::OnExit() {
 }
 
 void CPayshczktypedlg::OnDestroy() {
-    if (m_worker.joinable()) m_worker.Join();
+    FinishWorker();
     for (int id : {1, 2}) (void)UnregisterHotKey(GetSafeHwnd(), id);
 }
 

@@ -102,6 +102,7 @@ void CQShouYinPayDlg::OnShowWindow(bool show, unsigned status) {
 }
 
 LResult CQShouYinPayDlg::WindowProc(const Message& msg) {
+    if (IgnoredWhileEnding(msg.id)) return 0;
     if (msg.id == WM_HOTKEY) {
         if (msg.wParam == WParam(kPayKeyId) && m_nBusy == 0 && m_btnPay.IsWindowEnabled()) OnPayNow();
         else if (msg.wParam == WParam(kPrintKeyId) && m_btnReprint.IsWindowEnabled()) OnReprint();
@@ -376,7 +377,7 @@ void CQShouYinPayDlg::OnCancel() {
 }
 
 void CQShouYinPayDlg::OnDestroy() {
-    if (m_worker.joinable()) m_worker.Join();
+    FinishWorker();
     DestroyOrderLabels();
     for (int id : {kPayKeyId, kPrintKeyId}) (void)UnregisterHotKey(GetSafeHwnd(), id);
     m_service.Remove();

@@ -1,7 +1,11 @@
 #include "form_fixture.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "base/background_requests.h"
 #include "base/json_text.h"
@@ -9,6 +13,7 @@
 #include "checkoutslip/host_parameters.h"
 #include "clientdb/client_db.h"
 #include "platform/ui/app.h"
+#include "platform/ui/quit.h"
 
 using namespace platform::ui;
 
@@ -116,6 +121,46 @@ TEST_F(PageFixture, ResultNineReversesAndARetryPaysTheSameOrder) {
     int timeouts = 0;
     for (const auto& b : boxes) timeouts += b.text.rfind("前置通讯超时", 0) == 0;
     EXPECT_EQ(timeouts, 2);
+    int code = -1;
+    EXPECT_FALSE(ReadPayResult(&code));
+}
+
+// An exit ends the form while the sale's worker is still to tell its time-out
+// box: the window's end waits for the worker and shows the box; a plain join
+// there would have left both waiting for each other for good.
+TEST_F(PageFixture, AnExitWhileTheSaleStillHasItsTimeOutBoxToShowEndsTheForm) {
+    SetCounts({{"BankPay", "1"}});
+    SetTerminalParam("Z1A00001");
+    stub->Script("OfflineCreateOrder", 0, kOfflineNo);
+    stub->Script("POSP_Sale", 2);
+    stub->Script("GetPayError", 0, "8888 前置超时");
+    std::mutex m;
+    std::condition_variable cv;
+    bool returned = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(m);
+        if (cv.wait_for(lock, std::chrono::seconds(10), [&] { return returned; })) return;
+        ADD_FAILURE() << "the form's end and the sale's worker wait for each other";
+        std::_Exit(1);
+    });
+    RunForm([&](CCertainPayDlg& f) {
+        auto* bank = static_cast<CBankCardPayDlg*>(f.PageOf(kPageBank));
+        bank->SendMessage(WM_COMMAND, IDOK, 0);
+        // The worker rests 500 ms after a failed sale before its box.
+        ASSERT_TRUE(WaitFor([&] { return stub->Calls("POSP_Sale").size() == 1; }));
+        EndModalRunsAbove(0);  // what the main window's exit does
+    });
+    {
+        std::lock_guard<std::mutex> lock(m);
+        returned = true;
+    }
+    cv.notify_one();
+    watchdog.join();
+    int timeouts = 0;
+    for (const auto& b : boxes) timeouts += b.text.rfind("前置通讯超时", 0) == 0;
+    EXPECT_EQ(timeouts, 1);
+    EXPECT_EQ(OrderValue(kOfflineNo, "PayState"), "1");
+    EXPECT_TRUE(terminalEvent.IsSet());
     int code = -1;
     EXPECT_FALSE(ReadPayResult(&code));
 }
