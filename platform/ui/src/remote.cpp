@@ -224,6 +224,23 @@ void readRequests(int listenFd) {
     }
 }
 
+// In this process these carry pointers (a drawing surface, a rectangle, a
+// placement); from another process such a value can only be forged.
+bool carriesPointer(std::uint32_t id) {
+    switch (id) {
+        case WM_ERASEBKGND:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSTATIC:
+        case WM_WINDOWPOSCHANGING:
+        case WM_SIZING:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // On the UI thread: runs one request that arrived whole and answers it.
 bool serveOne() {
     Incoming& in = incoming();
@@ -244,23 +261,29 @@ bool serveOne() {
     } closer{q.fd};
     bool ok = true;
     LResult result = 0;
-    switch (q.kind) {
-        case RemoteKind::Post:
-            result = PostLocal(std::move(q.m)) ? 1 : 0;
-            break;
-        case RemoteKind::Send:
-        case RemoteKind::CopyData:
-            ok = HandleExists(q.m.hwnd);
-            result = ok ? SendLocal(std::move(q.m)) : 0;
-            break;
-        case RemoteKind::IsWindow:
-            result = HandleExists(q.m.hwnd) ? 1 : 0;
-            break;
-        case RemoteKind::WindowOp:
-            result = ServeWindowOp(q.m);
-            break;
-        default:
-            return true;
+    const bool message =
+        q.kind == RemoteKind::Post || q.kind == RemoteKind::Send || q.kind == RemoteKind::CopyData;
+    if (message && carriesPointer(q.m.id)) {
+        ok = false;  // refused, answered as for a window that is not there
+    } else {
+        switch (q.kind) {
+            case RemoteKind::Post:
+                result = PostLocal(std::move(q.m)) ? 1 : 0;
+                break;
+            case RemoteKind::Send:
+            case RemoteKind::CopyData:
+                ok = HandleExists(q.m.hwnd);
+                result = ok ? SendLocal(std::move(q.m)) : 0;
+                break;
+            case RemoteKind::IsWindow:
+                result = HandleExists(q.m.hwnd) ? 1 : 0;
+                break;
+            case RemoteKind::WindowOp:
+                result = ServeWindowOp(q.m);
+                break;
+            default:
+                return true;
+        }
     }
     // The reply fits an empty socket: a peer that does not read it loses it.
     const std::string reply = encodeReply(ok, result);

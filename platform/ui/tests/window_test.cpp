@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <thread>
 
@@ -426,13 +427,22 @@ TEST(WindowRemotePeer, Serve) {
     for (auto& m : w->got) f << m.id << ' ' << m.text << std::string(m.data.begin(), m.data.end()) << '\n';
 }
 
+namespace {
+
+// Where this process takes the messages of the user's other processes.
+std::string OwnSocketPath() {
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    const std::string dir = xdg && *xdg ? std::string(xdg) + "/suite-ui" : "/tmp/suite-ui-" + std::to_string(::getuid());
+    return dir + "/" + std::to_string(::getpid()) + ".sock";
+}
+
+}  // namespace
+
 // Peers that connect and then send nothing, or half a request, hold no
 // window: the UI thread goes on at once.
 TEST(WindowRemote, StalledPeersDoNotHoldTheWindows) {
     ui::InitUi();
-    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-    const std::string dir = xdg && *xdg ? std::string(xdg) + "/suite-ui" : "/tmp/suite-ui-" + std::to_string(::getuid());
-    const std::string path = dir + "/" + std::to_string(::getpid()) + ".sock";
+    const std::string path = OwnSocketPath();
     ASSERT_TRUE(std::filesystem::exists(path)) << path;
     std::vector<int> peers;
     for (int i = 0; i < 5; ++i) {
@@ -458,6 +468,89 @@ TEST(WindowRemote, StalledPeersDoNotHoldTheWindows) {
     for (int fd : peers) ::close(fd);
     EXPECT_TRUE(done);
     EXPECT_LT(took, 1500ms);
+}
+
+namespace {
+
+// A window that notes each message another process hands it, pointers unread.
+class PointerTaker : public ui::Window {
+public:
+    std::vector<std::uint32_t> seen;
+
+protected:
+    ui::LResult WindowProc(const ui::Message& m) override {
+        if (m.senderPid) seen.push_back(m.id);
+        return m.id == kTextMsg ? 0 : Window::WindowProc(m);
+    }
+    bool OnEraseBkgnd(ui::Dc&) override { return true; }
+};
+
+// One request written as another process of the user writes it to this
+// process's socket; the reply's "done" byte once it has come, nothing if not.
+std::optional<int> RawRemoteRequest(std::uint8_t kind, ui::Hwnd hwnd, std::uint32_t id, std::uint64_t w,
+                                    std::uint64_t l) {
+    const std::string path = OwnSocketPath();
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
+    std::string frame;
+    auto put = [&frame](std::uint64_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) frame.push_back(char((v >> (8 * i)) & 0xFF));
+    };
+    put(0x31495553, 4);  // "SUI1"
+    put(kind, 1);
+    put(hwnd, 8);
+    put(id, 4);
+    put(w, 8);
+    put(l, 8);
+    put(0, 4);
+    std::optional<int> done;
+    char reply[13] = {};
+    std::size_t got = 0;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) == ssize_t(frame.size()) &&
+        ui::PumpMessagesUntil(
+            [&] {
+                const ssize_t n = ::recv(fd, reply + got, sizeof reply - got, MSG_DONTWAIT);
+                if (n > 0) got += std::size_t(n);
+                return got == sizeof reply || n == 0;
+            },
+            5s) &&
+        got == sizeof reply)
+        done = reply[4];
+    ::close(fd);
+    return done;
+}
+
+}  // namespace
+
+// Ids whose arguments are pointers in this process are refused from another
+// one: its values could only be forged, and the handler would follow them.
+TEST(WindowRemote, AnotherProcessCannotHandAWindowAPointer) {
+    ui::InitUi();
+    PointerTaker w;
+    ASSERT_TRUE(w.Create("taker", ui::WS_POPUP, {10, 10, 110, 60}, nullptr));
+    constexpr std::uint64_t kForged = 0x4141414141414141;
+    const struct {
+        std::uint32_t id;
+        std::uint64_t w, l;
+    } cases[] = {
+        {ui::WM_ERASEBKGND, kForged, 0},        {ui::WM_CTLCOLOREDIT, kForged, 0},
+        {ui::WM_CTLCOLORBTN, kForged, 0},       {ui::WM_CTLCOLORDLG, kForged, 0},
+        {ui::WM_CTLCOLORSTATIC, kForged, 0},    {ui::WM_WINDOWPOSCHANGING, 0, kForged},
+        {ui::WM_SIZING, ui::WMSZ_RIGHT, kForged},
+    };
+    for (const auto& c : cases) {
+        for (std::uint8_t kind : {1, 2, 3}) {  // posted, sent, as copy-data
+            SCOPED_TRACE(std::to_string(c.id) + " kind " + std::to_string(kind));
+            EXPECT_EQ(RawRemoteRequest(kind, w.GetSafeHwnd(), c.id, c.w, c.l), 0);
+        }
+    }
+    // The same road takes a message of plain values.
+    EXPECT_EQ(RawRemoteRequest(2, w.GetSafeHwnd(), kTextMsg, 1, 2), 1);
+    ui::PumpMessagesFor(50ms);
+    EXPECT_EQ(w.seen, std::vector<std::uint32_t>{kTextMsg});
 }
 
 TEST(WindowRemote, MessagesAndCopyDataReachAWindowOfAnotherProcess) {
