@@ -3,10 +3,12 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QPaintEngine>
 #include <QScreen>
 #include <QTextLayout>
 #include <QThread>
 
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <unordered_map>
@@ -74,10 +76,24 @@ struct TextCache {
     std::vector<FontEntry> fonts;
     std::unordered_map<std::string, QString> texts;
     std::unordered_map<std::string, QRect> bounds;
+    // A text drawn once in its box, kept as the pixels it set: repaints of
+    // the same text, font, colour and box size only copy them.
+    struct Picture {
+        QImage ink;    // empty where the text sets no pixel
+        QPoint at;     // where ink sits in the box
+        QRect filled;  // the opaque background, in the box
+        int height = 0;
+    };
+    std::unordered_map<std::string, Picture> pictures;
+    std::size_t pictureBytes = 0;
 
     static constexpr std::size_t kFonts = 32;
     static constexpr std::size_t kTexts = 1024;
     static constexpr std::size_t kBounds = 2048;
+    static constexpr std::size_t kPictures = 2048;
+    static constexpr std::size_t kPictureBytes = std::size_t(8) << 20;
+    // Larger boxes (a page of wrapped text) are drawn each time.
+    static constexpr int kPicturePixels = 256 * 1024;
 };
 
 QFont makeQFont(const LogFont& lf);
@@ -93,6 +109,8 @@ TextCache* uiTextCache() {
             QObject::connect(static_cast<QGuiApplication*>(app), &QGuiApplication::fontDatabaseChanged, [c] {
                 c->fonts.clear();
                 c->bounds.clear();
+                c->pictures.clear();
+                c->pictureBytes = 0;
             });
         return c;
     }();
@@ -418,10 +436,89 @@ QString stripPrefix(const QString& s) {
     return out;
 }
 
+// Where a box's text may be kept as pixels: drawn clipped to its box, on the
+// UI thread, onto a surface moved by whole pixels only. Glyphs are placed
+// from the same offsets in the box, and without smoothing each pixel is
+// either the text colour or left alone, so copying the kept pixels gives the
+// same picture as drawing the text there.
+bool pictureFits(const QPainter& p, const QRect& area) {
+    if (area.isEmpty() || area.width() * area.height() > TextCache::kPicturePixels) return false;
+    // A printer's or a picture's text stays text.
+    if (!p.paintEngine() || p.paintEngine()->type() != QPaintEngine::Raster) return false;
+    if (p.opacity() != 1.0 || p.device()->devicePixelRatio() != 1.0) return false;
+    const QTransform t = p.deviceTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+        return false;
+    // Rounding of a glyph's place is the same at every offset on one side of 0.
+    return area.x() + t.dx() >= 0 && area.y() + t.dy() >= 0;
+}
+
+std::string pictureKey(const LogFont& lf, const QPainter& p, const QRect& area, unsigned format,
+                       ColorRef colour, const std::string& text) {
+    const int rest[6] = {int(format),  area.width(), area.height(), int(colour), int(p.layoutDirection()),
+                         int(p.renderHints())};
+    std::string key;
+    key.reserve(sizeof lf + sizeof rest + text.size());
+    key.append(reinterpret_cast<const char*>(&lf), sizeof lf);
+    key.append(reinterpret_cast<const char*>(rest), sizeof rest);
+    key.append(text);
+    return key;
+}
+
+// The text drawn alone in a box of its own size; only the pixels it set are kept.
+TextCache::Picture drawPicture(const QPainter& p, const QRect& area, int flags, const QString& s) {
+    QImage img(area.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    const QPaintDevice* dev = p.device();
+    img.setDotsPerMeterX(qRound(dev->logicalDpiX() / 0.0254));
+    img.setDotsPerMeterY(qRound(dev->logicalDpiY() / 0.0254));
+    {
+        QPainter ip(&img);
+        ip.setRenderHints(p.renderHints());
+        ip.setLayoutDirection(p.layoutDirection());
+        ip.setFont(p.font());
+        ip.setPen(p.pen());
+        ip.drawText(QRect(QPoint(0, 0), area.size()), flags, s);
+    }
+    int left = img.width(), top = img.height(), right = -1, bottom = -1;
+    for (int y = 0; y < img.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(row[x]) != 0) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    }
+    TextCache::Picture pic;
+    if (right >= 0) {
+        pic.at = QPoint(left, top);
+        pic.ink = img.copy(QRect(QPoint(left, top), QPoint(right, bottom)));
+    }
+    return pic;
+}
+
+void showPicture(QPainter& p, const TextCache::Picture& pic, const QRect& area, int bkMode, ColorRef bk) {
+    if (bkMode == OPAQUE && !pic.filled.isEmpty())
+        p.fillRect(pic.filled.translated(area.topLeft()), detail::ToQColor(bk));
+    if (!pic.ink.isNull()) p.drawImage(area.topLeft() + pic.at, pic.ink);
+}
+
 }  // namespace
 
 int Dc::DrawText(const std::string& text, Rect& r, unsigned format) {
     const LogFont& lf = impl_->font.lf;
+    QRect area = detail::ToQRect(r);
+    QPainter* p = (format & DT_CALCRECT) ? nullptr : impl_->prep();
+    TextCache* cache = p && !(format & DT_NOCLIP) && !impl_->clip && pictureFits(*p, area) ? uiTextCache() : nullptr;
+    std::string key;
+    if (cache) {
+        key = pictureKey(lf, *p, area, format, impl_->textColor, text);
+        auto it = cache->pictures.find(key);
+        if (it != cache->pictures.end()) {
+            showPicture(*p, it->second, area, impl_->bkMode, impl_->bkColor);
+            return it->second.height;
+        }
+    }
     const TextCache::FontEntry use = fontFor(lf);
     const QFontMetrics& fm = use.metrics;
     QString s = textOf(text);
@@ -446,7 +543,6 @@ int Dc::DrawText(const std::string& text, Rect& r, unsigned format) {
     else if (format & DT_WORDBREAK)
         flags |= Qt::TextWordWrap;
     if (format & DT_EXPANDTABS) flags |= Qt::TextExpandTabs;
-    QRect area = detail::ToQRect(r);
     if ((format & DT_END_ELLIPSIS) && !(format & DT_CALCRECT))
         s = fm.elidedText(s, Qt::ElideRight, area.width());
     QRect bound =
@@ -457,15 +553,27 @@ int Dc::DrawText(const std::string& text, Rect& r, unsigned format) {
         r.bottom = r.top + bound.height();
         return bound.height();
     }
-    QPainter* p = impl_->prep();
     if (!p) return bound.height();
     p->setFont(use.font);
-    if (!(format & DT_NOCLIP) && !impl_->clip) p->setClipRect(area);
-    if (impl_->bkMode == OPAQUE) {
-        QRect drawn = boundOf(lf, fm, area, flags, s);
-        p->fillRect(drawn, detail::ToQColor(impl_->bkColor));
-    }
     p->setPen(detail::ToQColor(impl_->textColor));
+    const QRect drawn = boundOf(lf, fm, area, flags, s);
+    // Text starting left of or above its box is placed from a negative offset.
+    if (cache && drawn.left() >= area.left() && drawn.top() >= area.top()) {
+        TextCache::Picture pic = drawPicture(*p, area, flags, s);
+        pic.filled = drawn.intersected(area).translated(-area.topLeft());
+        pic.height = bound.height();
+        const std::size_t bytes = std::size_t(pic.ink.sizeInBytes()) + key.size();
+        if (cache->pictures.size() >= TextCache::kPictures || cache->pictureBytes + bytes > TextCache::kPictureBytes) {
+            cache->pictures.clear();
+            cache->pictureBytes = 0;
+        }
+        cache->pictureBytes += bytes;
+        showPicture(*p, cache->pictures.emplace(std::move(key), std::move(pic)).first->second, area,
+                    impl_->bkMode, impl_->bkColor);
+        return bound.height();
+    }
+    if (!(format & DT_NOCLIP) && !impl_->clip) p->setClipRect(area);
+    if (impl_->bkMode == OPAQUE) p->fillRect(drawn, detail::ToQColor(impl_->bkColor));
     p->drawText(area, flags, s);
     return bound.height();
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/module.h"
@@ -451,4 +452,130 @@ TEST(Drawing, RoundRegionsClipTheWindow) {
     EXPECT_FALSE(w.WindowRgnContains({0, 0}));
     EXPECT_TRUE(w.WindowRgnContains({20, 10}));
     EXPECT_TRUE(w.WindowRgnContains({3, 0}));
+}
+
+namespace {
+
+// Texts in boxes as the pages draw them. Several share a text, so a kept
+// picture answering for another colour, font, box size or format shows.
+struct BoxText {
+    const char* name;
+    std::string text;
+    ui::Rect box;
+    unsigned format;
+    ui::ColorRef colour = kBlack;
+    int bkMode = ui::TRANSPARENT;
+    int height = 12;
+    bool underline = false;
+};
+
+const BoxText kBoxTexts[] = {
+    {"left", "合计金额：100.00元", {4, 3, 150, 23}, ui::DT_SINGLELINE | ui::DT_VCENTER},
+    {"red", "合计金额：100.00元", {4, 3, 150, 23}, ui::DT_SINGLELINE | ui::DT_VCENTER, kRed},
+    {"bigger", "合计金额：100.00元", {4, 3, 150, 23}, ui::DT_SINGLELINE | ui::DT_VCENTER, kBlack,
+     ui::TRANSPARENT, 16},
+    {"underlined", "合计金额：100.00元", {4, 3, 150, 23}, ui::DT_SINGLELINE | ui::DT_VCENTER, kBlack,
+     ui::TRANSPARENT, 12, true},
+    {"narrower box", "合计金额：100.00元", {4, 3, 90, 23}, ui::DT_SINGLELINE | ui::DT_VCENTER},
+    {"centre", "确定", {0, 0, 101, 40}, ui::DT_CENTER | ui::DT_VCENTER | ui::DT_SINGLELINE},
+    {"right", "确定", {0, 0, 101, 40}, ui::DT_RIGHT | ui::DT_BOTTOM | ui::DT_SINGLELINE},
+    {"opaque", "确定", {10, 5, 90, 30}, ui::DT_CENTER | ui::DT_SINGLELINE, kWhite, ui::OPAQUE},
+    {"clipped", "请核对缴费信息，确认无误后请付款", {5, 5, 60, 14}, ui::DT_SINGLELINE},
+    {"ellipsis", "请核对缴费信息，确认无误后请付款", {5, 5, 100, 25}, ui::DT_SINGLELINE | ui::DT_END_ELLIPSIS},
+    {"word break", "请核对缴费信息，确认无误后请付款 please check", {2, 2, 70, 60}, ui::DT_WORDBREAK},
+    {"lines", "户名：\n张三\n李四", {2, 2, 100, 60}, ui::DT_LEFT},
+    {"tabs", "a\tb\tc", {2, 2, 150, 20}, ui::DT_EXPANDTABS | ui::DT_SINGLELINE},
+    {"mnemonic", "&Pay && go", {2, 2, 150, 20}, ui::DT_SINGLELINE},
+    {"no prefix", "&Pay && go", {2, 2, 150, 20}, ui::DT_SINGLELINE | ui::DT_NOPREFIX},
+    {"wider than the box, right", "请核对缴费信息确认无误", {20, 2, 60, 20}, ui::DT_RIGHT | ui::DT_SINGLELINE},
+    {"wider than the box, centre", "请核对缴费信息确认无误", {20, 2, 60, 20}, ui::DT_CENTER | ui::DT_SINGLELINE},
+    {"empty", "", {2, 2, 60, 20}, ui::DT_SINGLELINE, kBlack, ui::OPAQUE},
+};
+
+int drawCase(ui::Dc& dc, const BoxText& c, ui::Point shift = {}) {
+    ui::LogFont lf = ui::DefaultLogFont();
+    lf.lfHeight = c.height;
+    lf.lfUnderline = c.underline ? 1 : 0;
+    dc.SelectObject(ui::Font(lf));
+    dc.SetTextColor(c.colour);
+    dc.SetBkColor(kBlue);
+    dc.SetBkMode(c.bkMode);
+    ui::Rect r{c.box.left + shift.x, c.box.top + shift.y, c.box.right + shift.x, c.box.bottom + shift.y};
+    return dc.DrawText(c.text, r, c.format);
+}
+
+// The text drawn on a memory surface; the pixels and what DrawText returned.
+std::pair<ui::Image, int> drawBoxText(const BoxText& c, ui::Point shift = {}) {
+    WhiteDc dc(160, 70);
+    int h = drawCase(dc, c, shift);
+    return {dc.GetImage(), h};
+}
+
+// Off the UI thread the text is laid out and drawn afresh each time.
+std::pair<ui::Image, int> drawBoxTextAfresh(const BoxText& c, ui::Point shift = {}) {
+    std::pair<ui::Image, int> out;
+    std::thread worker([&] { out = drawBoxText(c, shift); });
+    worker.join();
+    return out;
+}
+
+// The first pixel where two pictures differ, or "" if none does.
+std::string firstDifference(const ui::Image& a, const ui::Image& b) {
+    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) return "size";
+    for (int y = 0; y < a.GetHeight(); ++y)
+        for (int x = 0; x < a.GetWidth(); ++x)
+            if (a.GetPixel(x, y) != b.GetPixel(x, y)) return std::to_string(x) + "," + std::to_string(y);
+    return "";
+}
+
+}  // namespace
+
+TEST(Drawing, TextDrawnAgainInItsBoxIsThePictureOfTextLaidOutAfresh) {
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& c : kBoxTexts) {
+            SCOPED_TRACE(std::string(c.name) + (pass ? ", again" : ""));
+            const auto fresh = drawBoxTextAfresh(c);
+            const auto drawn = drawBoxText(c);
+            EXPECT_EQ(drawn.second, fresh.second);
+            EXPECT_EQ(firstDifference(drawn.first, fresh.first), "");
+            if (c.text == "确定") {
+                EXPECT_GT(inkBox(drawn.first).Width(), 0);
+            }
+        }
+    // The same box elsewhere on the surface: the same text, moved.
+    for (const auto& c : kBoxTexts) {
+        SCOPED_TRACE(std::string(c.name) + ", moved");
+        EXPECT_EQ(firstDifference(drawBoxText(c, {3, 7}).first, drawBoxTextAfresh(c, {3, 7}).first), "");
+    }
+}
+
+namespace {
+// A page's labels: every case of the table in its box, at a window's offset.
+class TextPage : public ui::Window {
+protected:
+    void OnPaint() override {
+        ui::PaintDc dc(this);
+        dc.FillSolidRect(GetClientRect(), kWhite);
+        for (const auto& c : kBoxTexts) drawCase(dc, c);
+    }
+};
+}  // namespace
+
+TEST(Drawing, AWindowsRepaintedTextIsItsFirstPaint) {
+    ui::Window top;
+    ASSERT_TRUE(top.Create("top", ui::WS_POPUP | ui::WS_VISIBLE, {0, 0, 300, 200}, nullptr));
+    TextPage page;
+    ASSERT_TRUE(page.Create("page", ui::WS_CHILD | ui::WS_VISIBLE, {17, 9, 177, 79}, &top));
+    // Every case drawn over the last, once afresh off the UI thread.
+    WhiteDc fresh(160, 70);
+    std::thread worker([&] {
+        for (const auto& c : kBoxTexts) drawCase(fresh, c);
+    });
+    worker.join();
+    const ui::Image want = fresh.GetImage();
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        page.InvalidateRect(nullptr);
+        EXPECT_EQ(firstDifference(ui::testing::Render(page.GetSafeHwnd()), want), "");
+    }
 }
