@@ -305,7 +305,7 @@ void CBankCardPayDlg::RunCardSale() {
     for (int id : {kProgress, kMessageWnd, kResult, kCardWnd}) PostText(id, "");
     WriteLog(tag.c_str(), "付款交易等待hEevent有信号");
     PostText(kProgress, "正在查找机具,请稍候.....");
-    TerminalHold hold(hp.terminalEvent);
+    TerminalHold hold(hp.terminalEvent, EndingFlag());
     if (!hold.ok()) {
         // No terminal to be had: the sale ends failed and the pay button comes back.
         WriteLog(tag.c_str(), "付款交易等待hEevent失败");
@@ -475,7 +475,7 @@ void CBankCardPayDlg::ReprintThread() {
             CClientDb store;
             if (store.Open(hp.storePath)) store.NextSerialNo(serial);
         }
-        TerminalHold hold(hp.terminalEvent);
+        TerminalHold hold(hp.terminalEvent, EndingFlag());
         if (hold.ok()) {
             WriteLog(kTag, "重打印hEevent有信号并设置为无信号");
             auto reprint = TxnFn<PfnBriskoReprint>("do_brisko_reprint", kTag, "重打印获取函数do_brisko_reprint1失败");

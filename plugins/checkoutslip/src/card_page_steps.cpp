@@ -119,7 +119,7 @@ int CCardPage::ReprintOnTerminal(const char* tag, const std::string& missing, Hw
     if (serial.size() > 6) serial.resize(6);
     // The reprint uses the terminal too: it holds the terminal event as the
     // sale does, so that no other job reaches the terminal meanwhile.
-    TerminalHold hold(hp.terminalEvent);
+    TerminalHold hold(hp.terminalEvent, EndingFlag());
     if (!hold.ok()) return 0;
     auto miss = [&](const char* name) { return missing + name + "失败"; };
     auto reprint = TxnFn<PfnBriskoReprint>("do_brisko_reprint", tag, miss("do_brisko_reprint").c_str());

@@ -174,7 +174,7 @@ void CMemberCardPayDlg::RunCardSale(CClientDb& store) {
     for (int id : {kProgress, kMessageWnd, kResult, kCardWnd}) PostText(id, "");
     WriteLog(kTag, "付款等待hEevent有信号");
     PostText(kProgress, "正在查找机具,请稍候.....");
-    TerminalHold hold(hp.terminalEvent);
+    TerminalHold hold(hp.terminalEvent, EndingFlag());
     if (!hold.ok()) {
         PostText(kProgress, "");
         m_nResultState = 2;

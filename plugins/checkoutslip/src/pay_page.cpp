@@ -191,12 +191,17 @@ void CPayPage::OnPaint() {
     dc.FillSolidRect(GetClientRect(), Rgb(255, 255, 255));
 }
 
-TerminalHold::TerminalHold(platform::Event* e) : e_(e) {
+TerminalHold::TerminalHold(platform::Event* e, const std::atomic<bool>* giveUp) : e_(e) {
     if (!e_) {
         ok_ = true;  // a host without the event serialises nothing
         return;
     }
-    ok_ = e_->Wait() == platform::WaitResult::Signaled;
+    // Another job may hold the terminal for as long as its sale takes.
+    const auto look = giveUp ? std::chrono::milliseconds(50) : platform::kWaitForever;
+    platform::WaitResult r;
+    while ((r = e_->Wait(look)) == platform::WaitResult::Timeout && !giveUp->load()) {
+    }
+    ok_ = r == platform::WaitResult::Signaled;
     if (ok_) e_->Clear();
 }
 

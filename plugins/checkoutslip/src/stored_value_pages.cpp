@@ -470,7 +470,7 @@ void CStoredValuePayPage::SaleOnTerminal() {
     const std::string extrasText = WriteJsonCompact(extras);
     if (!Balance()) WriteLog(tag, "积分消费等待hEevent有信号");
     std::optional<TerminalHold> hold;
-    hold.emplace(hp.terminalEvent);
+    hold.emplace(hp.terminalEvent, EndingFlag());
     if (!hold->ok()) return;
     if (!InCashierFrame())
         WriteLog(tag, Balance() ? "储值卡有卡付款输入密码付款hEevent有信号并设置为无信号状态" : "e积分消费获等待hEevent有信号并设置为无信号状态");
@@ -735,7 +735,7 @@ int CStoredValueOwner::ReadCard(bool withoutCard, Hwnd cardWnd, Hwnd statusWnd) 
     int rc = 0;
     {
         if (frame) WriteLog(tag, "储值卡有卡付款获取卡号等待hEevent有信号");
-        TerminalHold hold(Params().terminalEvent);
+        TerminalHold hold(Params().terminalEvent, EndingFlag());
         if (!hold.ok()) return 0;  // a failed wait is a failed read
         WriteLog(tag, "储值卡有卡付款获取卡号hEevent有信号并设置为无信号状态");
         using PfnCardIn = int (*)(int, int, const char*, const char*, const char*, char*);

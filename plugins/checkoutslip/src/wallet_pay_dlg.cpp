@@ -231,7 +231,7 @@ void CQShouYinPayDlg::PayOnTerminal() {
     const HostContext& c = Ctx();
     WriteLog(kTag, "等待hEevent有信号");
     PostText(kProgress, "正在查找机具,请稍候.....");
-    TerminalHold hold(hp.terminalEvent);
+    TerminalHold hold(hp.terminalEvent, EndingFlag());
     if (!hold.ok()) {
         PostText(kProgress, "");
         m_nResultState = 2;

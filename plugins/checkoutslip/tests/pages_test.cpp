@@ -125,44 +125,67 @@ TEST_F(PageFixture, ResultNineReversesAndARetryPaysTheSameOrder) {
     EXPECT_FALSE(ReadPayResult(&code));
 }
 
-// An exit ends the form while the sale's worker is still to tell its time-out
-// box: the window's end waits for the worker and shows the box; a plain join
-// there would have left both waiting for each other for good.
-TEST_F(PageFixture, AnExitWhileTheSaleStillHasItsTimeOutBoxToShowEndsTheForm) {
+// An exit ends the form (as Cancel) while the sale's worker is out: the
+// window's end waits for a sale under way, serving the box it still shows,
+// and gives up a wait for a terminal another job holds, which has charged
+// nothing. Either used to hold the program for good: a plain join against
+// the worker's box, or an unlimited wait (here the other job ends after 3 s).
+TEST_F(PageFixture, AnExitDuringASaleEndsTheFormWithoutAWaitThatNeverEnds) {
     SetCounts({{"BankPay", "1"}});
     SetTerminalParam("Z1A00001");
-    stub->Script("OfflineCreateOrder", 0, kOfflineNo);
-    stub->Script("POSP_Sale", 2);
-    stub->Script("GetPayError", 0, "8888 前置超时");
-    std::mutex m;
-    std::condition_variable cv;
-    bool returned = false;
-    std::thread watchdog([&] {
-        std::unique_lock<std::mutex> lock(m);
-        if (cv.wait_for(lock, std::chrono::seconds(10), [&] { return returned; })) return;
-        ADD_FAILURE() << "the form's end and the sale's worker wait for each other";
-        std::_Exit(1);
-    });
-    RunForm([&](CCertainPayDlg& f) {
-        auto* bank = static_cast<CBankCardPayDlg*>(f.PageOf(kPageBank));
-        bank->SendMessage(WM_COMMAND, IDOK, 0);
-        // The worker rests 500 ms after a failed sale before its box.
-        ASSERT_TRUE(WaitFor([&] { return stub->Calls("POSP_Sale").size() == 1; }));
-        EndModalRunsAbove(0);  // what the main window's exit does
-    });
-    {
-        std::lock_guard<std::mutex> lock(m);
-        returned = true;
+    const struct {
+        const char* name;
+        const char* orderNo;
+        bool terminalHeld;
+        std::size_t sales, timeoutBoxes;
+    } cases[] = {{"a failed sale with its time-out box still to show", "P201612270000011", false, 1, 1},
+                 {"a sale waiting for the terminal", "P201612270000012", true, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        stub->ClearScript();
+        stub->ClearCalls();
+        stub->Script("OfflineCreateOrder", 0, c.orderNo);
+        stub->Script("POSP_Sale", 2);
+        stub->Script("GetPayError", 0, "8888 前置超时");
+        boxes.clear();
+        Params().result = {};
+        if (c.terminalHeld) terminalEvent.Clear();  // another terminal job holds it
+        std::mutex m;
+        std::condition_variable cv;
+        bool returned = false;
+        std::thread otherJob([&] {
+            std::unique_lock<std::mutex> lock(m);
+            const bool early = cv.wait_for(lock, std::chrono::seconds(3), [&] { return returned; });
+            terminalEvent.Set();
+            if (early || cv.wait_for(lock, std::chrono::seconds(5), [&] { return returned; })) return;
+            ADD_FAILURE() << "the form's end and the sale's worker wait for each other";
+            std::_Exit(1);
+        });
+        RunForm([&](CCertainPayDlg& f) {
+            auto* bank = static_cast<CBankCardPayDlg*>(f.PageOf(kPageBank));
+            bank->SendMessage(WM_COMMAND, IDOK, 0);
+            // A failed sale rests 500 ms before its box.
+            ASSERT_TRUE(WaitFor([&] {
+                return c.terminalHeld ? bank->controlText(1103) == "正在查找机具,请稍候....."
+                                      : stub->Calls("POSP_Sale").size() == 1;
+            }));
+            EndModalRunsAbove(0);  // what the main window's exit does
+        });
+        {
+            std::lock_guard<std::mutex> lock(m);
+            returned = true;
+        }
+        cv.notify_one();
+        otherJob.join();
+        EXPECT_EQ(stub->Calls("POSP_Sale").size(), c.sales);
+        std::size_t timeouts = 0;
+        for (const auto& b : boxes) timeouts += b.text.rfind("前置通讯超时", 0) == 0;
+        EXPECT_EQ(timeouts, c.timeoutBoxes);
+        EXPECT_EQ(OrderValue(c.orderNo, "PayState"), "1");
+        EXPECT_TRUE(terminalEvent.IsSet());
+        int code = -1;
+        EXPECT_FALSE(ReadPayResult(&code));
     }
-    cv.notify_one();
-    watchdog.join();
-    int timeouts = 0;
-    for (const auto& b : boxes) timeouts += b.text.rfind("前置通讯超时", 0) == 0;
-    EXPECT_EQ(timeouts, 1);
-    EXPECT_EQ(OrderValue(kOfflineNo, "PayState"), "1");
-    EXPECT_TRUE(terminalEvent.IsSet());
-    int code = -1;
-    EXPECT_FALSE(ReadPayResult(&code));
 }
 
 TEST_F(PageFixture, TraditionalRoadOrdersAtTheFrontEndAndMasksTheCard) {

@@ -87,6 +87,8 @@ protected:
     void FinishWorker();
     // After FinishWorker began: a worker's report or a key finds nothing to do.
     bool IgnoredWhileEnding(std::uint32_t id) const;
+    // For the worker's TerminalHold: holds once the window goes.
+    const std::atomic<bool>* EndingFlag() const { return &m_bEnding; }
 
     platform::ui::LResult WindowProc(const platform::ui::Message& msg) override;
     void OnPaint() override;
@@ -98,14 +100,15 @@ protected:
 
 private:
     bool m_bTicketUnread = false;  // the error line tells of an unprinted ticket
-    bool m_bEnding = false;        // FinishWorker began: the window is going
+    std::atomic<bool> m_bEnding{false};  // FinishWorker began: the window is going
 };
 
 // The terminal event of the host: wait for it, take it, and give it back on
-// every way out. ok() is false when the wait ended without the event.
+// every way out. ok() is false when the wait ended without the event, as it
+// does once `giveUp` holds: a job still waiting has charged nothing.
 class TerminalHold {
 public:
-    explicit TerminalHold(platform::Event* e);
+    explicit TerminalHold(platform::Event* e, const std::atomic<bool>* giveUp = nullptr);
     ~TerminalHold();
     TerminalHold(const TerminalHold&) = delete;
     TerminalHold& operator=(const TerminalHold&) = delete;
