@@ -34,11 +34,9 @@ void CShowprintdlg::SetData(const std::string& orderNo, const std::string& order
 bool CShowprintdlg::OnInitDialog() {
     SetBackgroundColor(ui::Rgb(255, 255, 255));
     const std::uint32_t child = ui::WS_CHILD | ui::WS_VISIBLE;
-    const std::string dir = RemitProgramDir();
-    // One read of the settings file for all the dialog's keys.
-    const remit::InfoSettings info(dir);
-    const std::string tel = remit::ServiceTel(info);
-    pauses_ = remit::ReadPauses(info);
+    const remit::CardSettings settings = remit::CardDialogSettings(RemitProgramDir());
+    const std::string& tel = settings.tel;
+    pauses_ = settings.pauses;
     way_.Create("支付方式 ：银行卡支付", child, {30, 5, 430, 21}, this, 0);
     due_.Create("应收 ：", child, {60, 35, 110, 51}, this, 0);
     amountLabel_.Create("￥ " + amount_, child, {110, 35, 210, 51}, this, 0);

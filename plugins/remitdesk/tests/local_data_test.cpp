@@ -70,3 +70,48 @@ TEST_F(RemitFixture, PausesAndServiceTelAreSettingsWithTheShippedDefaults) {
     EXPECT_EQ(remit::ServiceTel(ctx.m_strAppDir), "400-111-2222");
     EXPECT_EQ(remit::DemoUrl(ctx.m_strAppDir), "https://demo.example/payout");
 }
+
+// The card dialog's read is kept between dialogs: an edit of the file must
+// still be seen by the next one, even one that keeps its size and lands in
+// the same tick of the file clock as the write before.
+TEST_F(RemitFixture, TheCardDialogsSettingsSeeEveryEditOfTheFile) {
+    namespace fs = std::filesystem;
+    auto config = [](const char* tel, const char* settle) {
+        return std::string("<?xml version=\"1.0\" encoding=\"GB2312\"?><Info><ServiceTel>") + tel +
+               "</ServiceTel><PayoutSettleMs>" + settle + "</PayoutSettleMs></Info>";
+    };
+    enum class Edit { SameSize, Longer, Removed };
+    const struct {
+        const char* name;
+        bool settled;  // the first file's time an hour back
+        Edit edit;
+        const char* tel;
+        long settle;
+    } cases[] = {
+        {"a settled file rewritten at its size", true, Edit::SameSize, "400-222-3333", 9},
+        {"a fresh file rewritten at its size in the same tick", false, Edit::SameSize, "400-222-3333", 9},
+        {"a settled file grown under its old time", true, Edit::Longer, "400-222-33334", 19},
+        {"a settled file removed", true, Edit::Removed, "400-000-0000", 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir.write("config.xml", config("400-111-2222", "7"));
+        const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+        if (c.settled) fs::last_write_time(file, old);
+        const remit::CardSettings first = remit::CardDialogSettings(ctx.m_strAppDir);
+        EXPECT_EQ(first.tel, "400-111-2222");
+        EXPECT_EQ(first.pauses.settle.count(), 7);
+        EXPECT_EQ(remit::CardDialogSettings(ctx.m_strAppDir).tel, "400-111-2222");
+        switch (c.edit) {
+            case Edit::SameSize: dir.write("config.xml", config("400-222-3333", "9")); break;
+            case Edit::Longer:
+                dir.write("config.xml", config("400-222-33334", "19"));
+                fs::last_write_time(file, old);
+                break;
+            case Edit::Removed: fs::remove(file); break;
+        }
+        const remit::CardSettings next = remit::CardDialogSettings(ctx.m_strAppDir);
+        EXPECT_EQ(next.tel, c.tel);
+        EXPECT_EQ(next.pauses.settle.count(), c.settle);
+    }
+}

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <optional>
 
 #include "xml/xml_config.h"
 
@@ -69,6 +72,39 @@ Pauses ReadPauses(const InfoSettings& info) {
     read("PayoutShownMs", p.shown);
     read("PayoutCloseMs", p.close);
     return p;
+}
+
+CardSettings CardDialogSettings(const std::string& programDir) {
+    namespace fs = std::filesystem;
+    // File times move in the kernel's coarse ticks (a few ms); a second is
+    // well past one.
+    constexpr auto kSettled = std::chrono::seconds(1);
+    struct Cached {
+        std::string dir;
+        fs::file_time_type time;
+        std::uintmax_t size = 0;
+        CardSettings value;
+    };
+    static std::mutex& lock = *new std::mutex;
+    static auto& cached = *new std::optional<Cached>;
+    std::error_code ec;
+    const fs::path path = programDir + xml::kConfigXml;
+    const fs::file_time_type time = fs::last_write_time(path, ec);
+    const std::uintmax_t size = ec ? 0 : fs::file_size(path, ec);
+    const bool known = !ec;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (known && cached && cached->dir == programDir && cached->time == time && cached->size == size)
+            return cached->value;
+    }
+    const InfoSettings info(programDir);
+    CardSettings value{ServiceTel(info), ReadPauses(info)};
+    std::lock_guard<std::mutex> hold(lock);
+    if (known && fs::file_time_type::clock::now() - time > kSettled)
+        cached = Cached{programDir, time, size, value};
+    else
+        cached.reset();
+    return value;
 }
 
 std::chrono::milliseconds ChooseListPause(const std::string& programDir) {

@@ -45,6 +45,16 @@ struct Pauses {
 Pauses ReadPauses(const std::string& programDir);
 Pauses ReadPauses(const InfoSettings& info);
 
+// What the card dialog reads of the settings, each time it is made. The file
+// is parsed again only when its time or size changed; one whose time is not
+// yet older than the clock's step is read every time, so that an edit
+// within the same step is seen too.
+struct CardSettings {
+    std::string tel;
+    Pauses pauses;
+};
+CardSettings CardDialogSettings(const std::string& programDir);
+
 // The choose dialog's pause before it lists the records (200 ms).
 std::chrono::milliseconds ChooseListPause(const std::string& programDir);
 
