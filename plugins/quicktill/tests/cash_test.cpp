@@ -21,7 +21,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/testing.h"
 #include "quicktill/cash_pay_dlg.h"
-#include "quicktill/kept_worker.h"
+#include "base/kept_worker.h"
 #include "quicktill/till_state.h"
 #include "sim/frontend_defaults.h"
 #include "pay_fixture.h"

@@ -466,7 +466,7 @@ CRemitdeskfkzddlg1::CRemitdeskfkzddlg1(CRemitdeskmaindlg* main, CRemitdeskfkzddl
     : CRemitdeskPage(main, Confirm, 8022, "付款确认"), main_(main), entry_(entry) {}
 
 CRemitdeskfkzddlg1::~CRemitdeskfkzddlg1() {
-    worker_.Join();
+    worker_.Stop();
     store_.reset();
     DestroyWindow();
 }
@@ -486,6 +486,7 @@ CUILabel& CRemitdeskfkzddlg1::Label(int id) {
 }
 
 bool CRemitdeskfkzddlg1::OnInitDialog() {
+    worker_.Start();  // made here, not at the first 确定
     const std::uint32_t child = ui::WS_CHILD | ui::WS_VISIBLE;
     bill_.title.Create("账单信息确认", child, {300, 20, 500, 46}, this, kTitle);
     bill_.title.SetFontHeight(22);
@@ -639,8 +640,7 @@ void CRemitdeskfkzddlg1::OnConfirm() {
     const std::string dbPath = remit::ClientDbPath(RemitProgramDir());
     const std::string known = orderNo_;
     const ui::Hwnd self = GetSafeHwnd();
-    worker_.Join();
-    worker_ = platform::JoiningThread([=](const platform::StopFlag&) {
+    worker_.Post([=] {
         remit::OrderResult created;
         remit::ConfirmResult confirmed;
         std::string orderNo = known;
@@ -664,7 +664,7 @@ void CRemitdeskfkzddlg1::OnConfirm() {
 
 // On the UI thread: the boxes, the card dialog and the page's state.
 void CRemitdeskfkzddlg1::StepDone() {
-    worker_.Join();
+    worker_.Wait();
     remit::OrderResult created;
     remit::ConfirmResult confirmed;
     bool tried = false;
@@ -701,7 +701,7 @@ void CRemitdeskfkzddlg1::StepDone() {
         const remit::PayoutForm form = entry_ ? entry_->billForm() : remit::PayoutForm{};
         const std::string merch = Remit().ctx ? Remit().ctx->m_strMerchNo : std::string();
         const std::string dbPath = remit::ClientDbPath(RemitProgramDir()), orderNo = orderNo_;
-        worker_ = platform::JoiningThread([this, form, merch, dbPath, orderNo](const platform::StopFlag&) {
+        worker_.Post([this, form, merch, dbPath, orderNo] {
             if (CClientDb* db = Store(dbPath)) remit::MarkLocalOrderPaid(*db, orderNo);
             remit::AddToPayees(form, merch);
         });

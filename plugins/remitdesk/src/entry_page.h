@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bank_pickers.h"
+#include "base/kept_worker.h"
 #include "bill_labels.h"
 #include "commonui/ui_button.h"
 #include "commonui/ui_edit.h"
@@ -128,8 +129,8 @@ public:
     platform::ui::LResult WindowProc(const platform::ui::Message& msg) override;
 
 protected:
-    void EndWork() override { worker_.Join(); }
-    platform::JoiningThread* Worker() override { return &worker_; }
+    void EndWork() override { worker_.Stop(); }
+    bool WorkerBusy() override { return worker_.Busy(); }
     bool OnInitDialog() override;
     void OnPaint() override;
     bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
@@ -156,10 +157,12 @@ private:
     remit::OrderResult created_;
     remit::ConfirmResult confirmed_;
     bool triedCreate_ = false;
-    // The store the workers keep open between payouts (one worker at a time):
-    // a close per row would checkpoint and sync the log each time.
+    // The store the worker keeps open between payouts: a close per row would
+    // checkpoint and sync the log each time.
     clientdb::CClientDb* Store(const std::string& path);
     std::unique_ptr<clientdb::CClientDb> store_;
     std::string storePath_;
-    platform::JoiningThread worker_;  // last
+    // The order's exchanges and the paid mark, one after another on one
+    // thread kept between payouts.
+    KeptWorker worker_;  // last
 };

@@ -78,7 +78,7 @@ public:
     // True while the page's worker still runs (tests).
     bool WorkRunning() {
         platform::JoiningThread* w = Worker();
-        return w && !w->JoinFor(std::chrono::milliseconds(0));
+        return w ? !w->JoinFor(std::chrono::milliseconds(0)) : WorkerBusy();
     }
     const std::vector<std::pair<std::string, std::string>>& payeeFields() const { return payeeFields_; }
 
@@ -92,6 +92,8 @@ protected:
     virtual void EndWork() {}
     // The page's own worker, if it has one.
     virtual platform::JoiningThread* Worker() { return nullptr; }
+    // A page whose worker is kept: a job of it is given or running.
+    virtual bool WorkerBusy() { return false; }
 
     int clears_ = 0, firstQueries_ = 0, searchClears_ = 0, pickerFills_ = 0, keys_ = 0;
 

@@ -7,7 +7,7 @@
 #include "commonui/create_static.h"
 #include "commonui/ui_button.h"
 #include "commonui/ui_label.h"
-#include "quicktill/kept_worker.h"
+#include "base/kept_worker.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "quicktill/cash_job.h"

@@ -1,14 +1,18 @@
-#include "quicktill/kept_worker.h"
+#include "base/kept_worker.h"
 
 #include <utility>
 
-KeptWorker::~KeptWorker() {
+void KeptWorker::Stop() {
+    std::thread ending;
     {
         std::lock_guard<std::mutex> hold(lock_);
         stop_ = true;
+        ending = std::move(thread_);
     }
-    wake_.notify_one();
-    if (thread_.joinable()) thread_.join();
+    wake_.notify_all();
+    if (ending.joinable()) ending.join();
+    std::lock_guard<std::mutex> hold(lock_);
+    stop_ = false;
 }
 
 void KeptWorker::Start() {
@@ -27,6 +31,16 @@ void KeptWorker::Post(std::function<void()> job) {
     wake_.notify_all();
 }
 
+void KeptWorker::Wait() {
+    std::unique_lock<std::mutex> hold(lock_);
+    wake_.wait(hold, [this] { return !job_ && !running_; });
+}
+
+bool KeptWorker::Busy() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return job_ || running_;
+}
+
 void KeptWorker::Run() {
     std::unique_lock<std::mutex> hold(lock_);
     for (;;) {
@@ -34,9 +48,13 @@ void KeptWorker::Run() {
         if (!job_) return;  // stopped with nothing left
         std::function<void()> job = std::move(job_);
         job_ = nullptr;
+        running_ = true;
         hold.unlock();
         wake_.notify_all();  // a Post waiting for the slot
         job();
+        job = nullptr;  // what it holds goes before it counts as done
         hold.lock();
+        running_ = false;
+        wake_.notify_all();  // a Wait
     }
 }
