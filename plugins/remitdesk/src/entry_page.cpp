@@ -605,6 +605,7 @@ void CRemitdeskfkzddlg1::SetFieldText(const std::string& key, const std::string&
 
 bool CRemitdeskfkzddlg1::RunCard(const std::string& printData, int mode) {
     CShowprintdlg dlg(this);
+    dlg.SetWorker(&worker_);
     dlg.SetData(orderNo_, printData, total_, mode);
     if (mode == 1) dlg.SetAutoClose(false);
     if (mode == 2) dlg.m_bAutoStart = true;

@@ -162,7 +162,7 @@ private:
     clientdb::CClientDb* Store(const std::string& path);
     std::unique_ptr<clientdb::CClientDb> store_;
     std::string storePath_;
-    // The order's exchanges and the paid mark, one after another on one
-    // thread kept between payouts.
+    // The order's exchanges, the card dialog's sale and the paid mark, one
+    // after another on one thread kept between payouts.
     KeptWorker worker_;  // last
 };

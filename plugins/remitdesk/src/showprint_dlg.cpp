@@ -19,7 +19,7 @@ CShowprintdlg::CShowprintdlg(const std::string& title, ui::Window* parent) : Dia
 
 CShowprintdlg::~CShowprintdlg() {
     if (job_) job_->Cancel();
-    worker_.Join();
+    JoinJob();
     DestroyWindow();
 }
 
@@ -123,12 +123,21 @@ void CShowprintdlg::StartJob() {
     job_->ResetCancel();
     const int mode = mode_;
     const ui::Hwnd self = GetSafeHwnd();
-    worker_.Join();
-    worker_ = platform::JoiningThread([this, mode, self](const platform::StopFlag&) {
+    JoinJob();
+    auto run = [this, mode, self] {
         const int result = job_->Run(mode);
         jobResult_ = result;
         ui::PostMessage(self, kJobDone, 0, result);
-    });
+    };
+    if (kept_)
+        kept_->Post(run);
+    else
+        worker_ = platform::JoiningThread([run](const platform::StopFlag&) { run(); });
+}
+
+void CShowprintdlg::JoinJob() {
+    if (kept_) kept_->Wait();
+    worker_.Join();
 }
 
 void CShowprintdlg::FinishJob() {
@@ -136,7 +145,7 @@ void CShowprintdlg::FinishJob() {
     // A wait for the terminal has no time limit and has charged nothing: it
     // ends. A sale under way is waited for.
     job_->Cancel();
-    worker_.Join();
+    JoinJob();
     running_ = false;
     waiting_ = false;
     lastResult_ = jobResult_;
@@ -149,7 +158,7 @@ void CShowprintdlg::OnDestroy() {
 }
 
 void CShowprintdlg::JobDone(int result) {
-    worker_.Join();
+    JoinJob();
     running_ = false;
     waiting_ = false;
     lastResult_ = result;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "base/kept_worker.h"
 #include "commonui/ui_button.h"
 #include "commonui/ui_label.h"
 #include "platform/joining_thread.h"
@@ -30,6 +31,10 @@ public:
     void SetAutoClose(bool on) { autoClose_ = on; }
     // Before DoModal: the bank-card sale only (see CardJob::SetSaleOnly).
     void SetSaleOnly(bool on) { saleOnly_ = on; }
+    // Before DoModal: the job runs on the caller's kept worker, not on a
+    // thread of its own. The worker must outlive the dialog; a wait for the
+    // job also waits for the worker's other jobs.
+    void SetWorker(KeptWorker* worker) { kept_ = worker; }
     // A job the dialog's end left running (an exit ends the dialog as
     // cancelled whatever the terminal does) is waited for, and its result
     // taken as the dialog takes it (m_bPaid); a wait for the terminal is given
@@ -63,6 +68,7 @@ protected:
 
 private:
     void StartJob();
+    void JoinJob();
     void JobDone(int result);
     void Close();
     void Notice(bool needTerminal);
@@ -84,5 +90,6 @@ private:
     CUILabel hint8134_, hint8135_, hint8136_;
     std::atomic<int> jobResult_{0};  // the worker's, read after its join
     std::unique_ptr<remit::CardJob> job_;
+    KeptWorker* kept_ = nullptr;
     platform::JoiningThread worker_;  // last: joined before the controls go
 };
