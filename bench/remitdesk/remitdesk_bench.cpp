@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "base/background_requests.h"
+#include "bench/pair.h"
 #include "base/host_context.h"
 #include "base/public_data.h"
 #include "clientdb/client_db.h"
@@ -23,6 +24,7 @@
 #include "remitdesk/local_data.h"
 #include "remitdesk/paging.h"
 #include "remitdesk/params.h"
+#include "remitdesk/settings.h"
 #include "remitdesk_state.h"
 #include "showprint_dlg.h"
 #include "sim/frontend_server.h"
@@ -275,6 +277,30 @@ void BM_CardJobWithoutTheDialog(benchmark::State& state) {
         if (job.Run(1) != 0) state.SkipWithError("not paid");
 }
 BENCHMARK(BM_CardJobWithoutTheDialog)->Unit(benchmark::kMillisecond);
+
+// What the card dialog reads of config.xml as it is made: the file parsed
+// each time against the read kept while the file's time and size hold.
+void BM_CardDialogSettingsReadAndKept(benchmark::State& state) {
+    Folder f;
+    // Settled: a file written within the last second is read every time.
+    std::filesystem::last_write_time(f.dir.path() / "config.xml",
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    const auto t = bench::MeasurePair(
+        state, bench::ThreadCpuSeconds, [](int) {},
+        [&](int side) {
+            if (side == 1) {
+                const remit::InfoSettings info(f.ctx.m_strAppDir);
+                benchmark::DoNotOptimize(remit::ServiceTel(info));
+                benchmark::DoNotOptimize(remit::ReadPauses(info));
+            } else {
+                benchmark::DoNotOptimize(remit::CardDialogSettings(f.ctx.m_strAppDir));
+            }
+            return true;
+        },
+        [](int) {});
+    bench::SetPairCounters(state, t, "kept", "read");
+}
+BENCHMARK(BM_CardDialogSettingsReadAndKept)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 void BM_StubSaleCalledDirectly(benchmark::State& state) {
     Folder f;
