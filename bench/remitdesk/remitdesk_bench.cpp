@@ -5,9 +5,9 @@
 #include <fstream>
 
 #include "base/background_requests.h"
-#include "bench/pair.h"
 #include "base/host_context.h"
 #include "base/public_data.h"
+#include "bench/pair.h"
 #include "clientdb/client_db.h"
 #include "delivered_db.h"
 #include "maindlg.h"

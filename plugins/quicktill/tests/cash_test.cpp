@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "base/json_text.h"
+#include "base/kept_worker.h"
 #include "platform/ui/app.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/testing.h"
 #include "quicktill/cash_pay_dlg.h"
-#include "base/kept_worker.h"
 #include "quicktill/till_state.h"
 #include "sim/frontend_defaults.h"
 #include "pay_fixture.h"

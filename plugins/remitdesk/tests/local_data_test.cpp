@@ -103,12 +103,16 @@ TEST_F(RemitFixture, TheCardDialogsSettingsSeeEveryEditOfTheFile) {
         EXPECT_EQ(first.pauses.settle.count(), 7);
         EXPECT_EQ(remit::CardDialogSettings(ctx.m_strAppDir).tel, "400-111-2222");
         switch (c.edit) {
-            case Edit::SameSize: dir.write("config.xml", config("400-222-3333", "9")); break;
+            case Edit::SameSize:
+                dir.write("config.xml", config("400-222-3333", "9"));
+                break;
             case Edit::Longer:
                 dir.write("config.xml", config("400-222-33334", "19"));
                 fs::last_write_time(file, old);
                 break;
-            case Edit::Removed: fs::remove(file); break;
+            case Edit::Removed:
+                fs::remove(file);
+                break;
         }
         const remit::CardSettings next = remit::CardDialogSettings(ctx.m_strAppDir);
         EXPECT_EQ(next.tel, c.tel);

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "base/kept_worker.h"
 #include "commonui/create_static.h"
 #include "commonui/ui_button.h"
 #include "commonui/ui_label.h"
-#include "base/kept_worker.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "quicktill/cash_job.h"
