@@ -211,4 +211,13 @@ bool RenderToPng(Hwnd hwnd, const std::filesystem::path& file) {
     return Render(hwnd).SavePng(file);
 }
 
+std::optional<LResult> SendAsAnotherProcess(Hwnd hwnd, std::uint32_t id, WParam wParam, LParam lParam) {
+    Message m;
+    m.hwnd = hwnd;
+    m.id = id;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    return detail::SendRemote(detail::RemoteKind::Send, m, 5000);
+}
+
 }  // namespace platform::ui::testing

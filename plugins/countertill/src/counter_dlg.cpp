@@ -801,11 +801,13 @@ LResult CCounterTillUIDlg::WindowProc(const Message& msg) {
             return Dialog::WindowProc(msg);
         }
         case WM_COLUMNS_CHOSEN: {
+            if (msg.senderPid) return 0;  // its pointer only from this process: another one's is forged
             const int r = m_cart.OnColumnFlags(reinterpret_cast<const int*>(std::intptr_t(msg.lParam)));
             ShowCart();
             return r;
         }
         case WM_CASHIER_ADDLINE: {
+            if (msg.senderPid) return 0;  // as above
             const int r = m_cart.OnAddNoGoodsLine(reinterpret_cast<NoGoodsLine*>(std::intptr_t(msg.lParam)));
             ShowCart();
             return r;

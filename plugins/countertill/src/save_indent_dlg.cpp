@@ -288,7 +288,10 @@ LResult CSaveIndentUIDlg::WindowProc(const Message& msg) {
         // Our own copy, taken before any nested loop runs: the sender's text
         // may be gone by the time the form returns.
         std::string text = msg.text;
-        if (text.empty() && msg.wParam) text = reinterpret_cast<const char*>(msg.wParam);
+        if (text.empty() && msg.wParam) {
+            if (msg.senderPid) return 0;  // a pointer only from this process: another one's is forged
+            text = reinterpret_cast<const char*>(msg.wParam);
+        }
         PaySavedOrder(text, Hwnd(msg.lParam));
         return 0;
     }

@@ -307,6 +307,22 @@ TEST_F(SaveOrderFixture, WithoutAPayWayThePressShowsTheMessageAndLoadsNothing) {
     EXPECT_TRUE(ViewerCalls().empty());
 }
 
+// The request's text comes as a pointer only from this process: another
+// process's pointer is not read and pays nothing.
+TEST_F(SaveOrderFixture, APayRequestWithAPointerFromAnotherProcessIsIgnored) {
+    StoreLines(1);
+    CSaveIndentUIDlg dlg(FromHandle(host.hostWindow()));
+    EXPECT_EQ(Run(dlg, {{IsSaveDialog,
+                         [](Window& w) {
+                             EXPECT_EQ(platform::ui::testing::SendAsAnotherProcess(
+                                           w.GetSafeHwnd(), WM_PAY_SAVED_ORDER, WParam(0x4141414141414141), 0),
+                                       0);
+                         }}}),
+              IDOK);
+    EXPECT_EQ(dlg.m_bPaid, 0);
+    EXPECT_TRUE(slip.Calls("ShowPayForm").empty());
+}
+
 TEST_F(SaveOrderFixture, TheWindowsStepFillsTheDialogFromItsView) {
     StoreLines(1);
     SavedOrderView view;

@@ -132,6 +132,24 @@ TEST_F(CounterFixture, OpensWithItsFrameAndReturnResetsTheSharedTexts) {
     EXPECT_EQ(g_strItemPrice, "");
 }
 
+// The cart's messages carry pointers of this process: from another process
+// they are answered and change nothing, the forged pointer unread.
+TEST_F(CounterFixture, TheCartsPointerMessagesFromAnotherProcessAreIgnored) {
+    bool checked = false;
+    Run({{Ready, [&](Window& w) {
+              CCounterTillUIDlg& d = Dlg(w);
+              const int shown = d.cart().ShownColumns(), rows = d.cart().RowCount();
+              for (std::uint32_t id : {WM_COLUMNS_CHOSEN, WM_CASHIER_ADDLINE}) {
+                  SCOPED_TRACE(id);
+                  EXPECT_EQ(platform::ui::testing::SendAsAnotherProcess(w.GetSafeHwnd(), id, 0, LParam(0x4141414141414141)), 0);
+              }
+              EXPECT_EQ(d.cart().RowCount(), rows);
+              EXPECT_EQ(d.cart().ShownColumns(), shown);
+              checked = true;
+          }}});
+    EXPECT_TRUE(checked);
+}
+
 // A click on the network picture runs the check behind the wait dialog; the
 // picture and the flag follow the core's answer.
 TEST_F(CounterFixture, TheNetworkPictureRunsTheCheck) {

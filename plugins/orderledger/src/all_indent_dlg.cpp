@@ -525,12 +525,13 @@ bool CAllIndentDlg::OnCommand(unsigned id, unsigned code, ui::Hwnd control) {
 }
 
 ui::LResult CAllIndentDlg::WindowProc(const ui::Message& msg) {
+    // Their pointers only from this process: another one's could only be forged.
     if (msg.id == CAllIndentChooseList::WM_ORDERLIST_COLUMNS) {
-        if (msg.lParam) ApplyColumns(reinterpret_cast<const int*>(msg.lParam));
+        if (msg.lParam && msg.senderPid == 0) ApplyColumns(reinterpret_cast<const int*>(msg.lParam));
         return 1;
     }
     if (msg.id == kPaySavedOrder) {
-        if (payOrder && msg.wParam) payOrder(reinterpret_cast<const char*>(msg.wParam), ui::Hwnd(msg.lParam));
+        if (payOrder && msg.wParam && msg.senderPid == 0) payOrder(reinterpret_cast<const char*>(msg.wParam), ui::Hwnd(msg.lParam));
         return 0;
     }
     if (msg.id == ui::WM_NOTIFY && int(msg.wParam) == kGrid && msg.lParam == ui::GRIDN_CLICK) {

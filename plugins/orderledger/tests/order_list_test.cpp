@@ -295,6 +295,23 @@ TEST_F(OrderList, ChooserEscapeKeepsAndConfirmApplies) {
     EXPECT_TRUE(list->ColumnShown("操作")) << "columns the chooser does not name stay";
 }
 
+// The chooser's columns and a saved order's pay request carry pointers of
+// this process: from another process they change nothing and pay nothing.
+TEST_F(OrderList, ItsPointerMessagesFromAnotherProcessAreIgnored) {
+    Open();
+    int pays = 0;
+    list->payOrder = [&](const std::string&, ui::Hwnd) { ++pays; };
+    constexpr std::uint32_t kPaySavedOrder = 0x403;  // the saved order page's request
+    constexpr std::uint64_t kForged = 0x4141414141414141;
+    EXPECT_EQ(ui::testing::SendAsAnotherProcess(list->GetSafeHwnd(), CAllIndentChooseList::WM_ORDERLIST_COLUMNS, 0,
+                                                ui::LParam(kForged)),
+              1);
+    EXPECT_EQ(ui::testing::SendAsAnotherProcess(list->GetSafeHwnd(), kPaySavedOrder, kForged, 0), 0);
+    EXPECT_EQ(pays, 0);
+    EXPECT_TRUE(list->ColumnShown("订单金额"));
+    EXPECT_TRUE(list->ColumnShown("订单号"));
+}
+
 // Tab on the 列表项 button goes into the chooser while it is shown, else
 // to the window around the list; other windows' Tab is left alone.
 TEST_F(OrderList, TabOnTheListButtonMovesIntoTheChooserOrOut) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/ui/image.h"
@@ -60,5 +61,10 @@ struct ScreenComparison {
 // Keeps both pictures where the paths are given.
 PLATFORM_API ScreenComparison CompareWithScreen(Hwnd hwnd, const std::filesystem::path& screenPng = {},
                                                 const std::filesystem::path& renderedPng = {});
+
+// A message sent to a window of this process the road another process of the
+// user sends it (over the socket; the window sees a sender's process id).
+// Nothing when it was refused or did not arrive.
+PLATFORM_API std::optional<LResult> SendAsAnotherProcess(Hwnd hwnd, std::uint32_t id, WParam wParam, LParam lParam);
 
 }  // namespace platform::ui::testing
