@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "base/host_context.h"
+#include "base/terminal_wait.h"
 #include "checkoutslip/host_parameters.h"
 #include "checkoutslip/page_utils.h"
 #include "checkoutslip/receipt.h"
@@ -196,12 +197,7 @@ TerminalHold::TerminalHold(platform::Event* e, const std::atomic<bool>* giveUp) 
         ok_ = true;  // a host without the event serialises nothing
         return;
     }
-    // Another job may hold the terminal for as long as its sale takes.
-    const auto look = giveUp ? std::chrono::milliseconds(50) : platform::kWaitForever;
-    platform::WaitResult r;
-    while ((r = e_->Wait(look)) == platform::WaitResult::Timeout && !giveUp->load()) {
-    }
-    ok_ = r == platform::WaitResult::Signaled;
+    ok_ = WaitForTerminal(*e_, giveUp) == platform::WaitResult::Signaled;
     if (ok_) e_->Clear();
 }
 

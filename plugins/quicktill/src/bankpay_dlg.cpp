@@ -184,6 +184,7 @@ BankpayJob& CQuickTillBankpayDlg::Job() {
     setup.largeAmountLimit = c.m_dLargeAmountLimit;
     setup.paymentLibrary = Till().paymentLibrary;
     setup.terminalEvent = Till().terminalEvent;
+    setup.giveUpTerminal = &m_bGoing;
     setup.serviceTel = ServiceTelephone();
     setup.block = m_orderInfo;
     setup.pospJson = m_sPospJson;

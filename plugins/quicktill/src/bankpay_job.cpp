@@ -112,7 +112,7 @@ bool BankpayJob::PayOnTerminal(int road) {
     auto windows = TillExport<WindowsFn>(lib, "do_EChangeHWN");
     WriteLog(kTag, "等待hEevent信号");
     hooks_.status("正在查找机具,请稍候.....");
-    TerminalEventHold event(setup_.terminalEvent);
+    TerminalEventHold event(setup_.terminalEvent, setup_.giveUpTerminal);
     if (!event.taken()) return false;  // no terminal: failed, the row untouched
     Step("event");
     const TillOrder& o = setup_.order;
@@ -210,7 +210,7 @@ bool BankpayJob::Reprint(int road) {
         hooks_.status("");
         hooks_.error("");
         hooks_.message("");
-        TerminalEventHold event(setup_.terminalEvent);
+        TerminalEventHold event(setup_.terminalEvent, setup_.giveUpTerminal);
         if (!event.taken()) return false;
         Step("event");
         int rc = 0;

@@ -30,14 +30,17 @@ void CTillCardDialog::OnMouseMove(unsigned flags, Point pt) {
 
 void CTillCardDialog::Start(bool reprint, std::function<bool()> work) {
     m_bBusy = true;
+    m_bReprinting = reprint;
     m_worker.Join();  // the last run's worker, done by now
-    m_worker = platform::JoiningThread([work = std::move(work), reprint, self = GetSafeHwnd()](const platform::StopFlag&) {
-        const bool ok = work();
-        if (reprint)
-            platform::ui::PostMessage(self, kMsgReprinted);
-        else
-            platform::ui::PostMessage(self, kMsgPaid, ok ? 1 : 2);
-    });
+    m_worker = platform::JoiningThread(
+        [this, work = std::move(work), reprint, self = GetSafeHwnd()](const platform::StopFlag&) {
+            const bool ok = work();
+            if (!reprint) m_bWorkPaid = ok;
+            if (reprint)
+                platform::ui::PostMessage(self, kMsgReprinted);
+            else
+                platform::ui::PostMessage(self, kMsgPaid, ok ? 1 : 2);
+        });
 }
 
 void CTillCardDialog::BeginReprint(std::function<bool()> work) {
@@ -65,6 +68,19 @@ void CTillCardDialog::OnPayDone(bool paid) {
     m_links = CreateOrderLinks(this, m_strOrderNo, m_nLinkNumerator, m_nLinkHeight);
     OnPaidShown();
     Invalidate();
+}
+
+// The window goes before the worker's word came (an exit ends a modal run as
+// cancelled): a wait for the terminal is given up, having charged nothing; a
+// sale under way is waited for and taken, so m_bPaid holds when DoModal returns.
+void CTillCardDialog::OnDestroy() {
+    m_bGoing = true;
+    if (m_bBusy) {
+        m_worker.Join();  // its reports are posted, never waited on
+        m_bBusy = false;
+        if (!m_bReprinting && m_bWorkPaid) m_bPaid = true;
+    }
+    CTillPayDialog::OnDestroy();
 }
 
 void CTillCardDialog::OnReprintDone() {

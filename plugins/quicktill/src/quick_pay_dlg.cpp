@@ -89,6 +89,7 @@ QuickPayJob& CQuickTillYYSDDlg::Job() {
     (void)ReadOrderRowText(m_strInsertHead, setup.order.head);
     setup.paymentLibrary = Till().paymentLibrary;
     setup.terminalEvent = Till().terminalEvent;
+    setup.giveUpTerminal = &m_bGoing;
     setup.serviceTel = ServiceTelephone();
     setup.cardWindow = m_lblCard.GetSafeHwnd();
     setup.messageWindow = m_lblMessage.GetSafeHwnd();

@@ -48,7 +48,7 @@ bool QuickPayJob::PayOnTerminal() {
     hooks_.error("");
     WriteLog(kTag, "付款等待hEevent有信号");
     hooks_.status("正在查找机具,请稍候.....");
-    TerminalEventHold event(setup_.terminalEvent);
+    TerminalEventHold event(setup_.terminalEvent, setup_.giveUpTerminal);
     if (!event.taken()) return false;
     Step("event");
     auto sale = TillExport<SaleFn>(setup_.paymentLibrary, "do_briskodpos_sale");
@@ -112,7 +112,7 @@ bool QuickPayJob::Reprint() {
         const std::string serial = TillNextSerial(setup_.order.dbPath);
         auto reprint = TillExport<ReprintFn>(setup_.paymentLibrary, "do_brisko_reprint");
         auto windows = TillExport<WindowsFn>(setup_.paymentLibrary, "do_EChangeHWN");
-        TerminalEventHold event(setup_.terminalEvent);
+        TerminalEventHold event(setup_.terminalEvent, setup_.giveUpTerminal);
         if (!event.taken()) {
             hooks_.status("打印失败!");
             return false;

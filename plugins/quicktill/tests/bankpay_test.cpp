@@ -7,17 +7,22 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "checkoutslip/card_page_steps.h"
 #include "delivered_db.h"
-#include "platform/event.h"
-#include "quicktill/bankpay_dlg.h"
 #include "pay_fixture.h"
+#include "platform/event.h"
+#include "platform/ui/quit.h"
+#include "quicktill/bankpay_dlg.h"
 
 using namespace platform::ui;
 
@@ -293,6 +298,72 @@ TEST_F(BankPay, TheEventAndTheKeepAliveOnEveryPath) {
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(boxes[0].text, "操作失败,请重试");
         }
+        ClearRows();
+    }
+}
+
+// An exit ends the dialog (as Cancel) while its job is out: a sale under way
+// is waited for and the dialog says paid when its modal run returns; a wait
+// for a terminal another job holds is given up, so no sale starts after the
+// exit (here the other job ends after 3 s).
+TEST_F(BankPay, AnExitDuringTheJobTakesTheSaleUnderWayAndGivesUpTheTerminalWait) {
+    Road("Z0");
+    core.Script("do_brisko_sale", 1, "6222");
+    const struct {
+        const char* what;
+        bool terminalHeld;
+        bool paid;
+    } cases[] = {{"a sale under way", false, true}, {"a wait for the terminal", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        core.ClearCalls();
+        if (c.terminalHeld) event.Clear();  // another terminal job holds it
+        std::atomic<bool> atSale{false}, waiting{false};
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false;
+        std::thread otherJob([&] {
+            std::unique_lock<std::mutex> lock(m);
+            (void)cv.wait_for(lock, std::chrono::seconds(3), [&] { return done; });
+            event.Set();
+        });
+        bool paid = false;
+        {
+            Dlg dlg(nullptr);
+            dlg.SetAmountText("12.50");
+            dlg.SetOrderInsertHead(row);
+            dlg.SetOrderRequest(request);
+            dlg.SetOrderInfo(block);
+            dlg.SetPospJson(posp);
+            dlg.m_settleMs = 0;
+            dlg.m_seam = [&](const char* step) {
+                if (std::string(step) != "sale") return;
+                atSale = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the card is being read
+            };
+            RunOnUiThread([&] {
+                Press(dlg);
+                ASSERT_TRUE(PumpMessagesUntil(
+                    [&] {
+                        return c.terminalHeld ? Label(dlg, Dlg::kStatus) == "正在查找机具,请稍候....."
+                                              : atSale.load();
+                    },
+                    std::chrono::seconds(10)));
+                EndModalRunsAbove(0);  // what the main window's exit does
+            });
+            dlg.DoModal();
+            paid = dlg.m_bPaid;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m);
+            done = true;
+        }
+        cv.notify_one();
+        otherJob.join();
+        EXPECT_EQ(paid, c.paid);
+        EXPECT_EQ(core.Calls("do_brisko_sale").size(), c.paid ? 1u : 0u);
+        EXPECT_EQ(OrderRow("PayState"), c.paid ? "4;" : "1;");
+        EXPECT_TRUE(event.IsSet());
         ClearRows();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -22,6 +23,7 @@ struct BankpaySetup {
     std::string terminalNo;
     void* paymentLibrary = nullptr;
     platform::Event* terminalEvent = nullptr;
+    const std::atomic<bool>* giveUpTerminal = nullptr;  // holds once the dialog goes
     bool siblingProduct = false;    // QSHOUYINPay
     double largeAmountLimit = 0.0;  // 0: none
     std::string serviceTel;

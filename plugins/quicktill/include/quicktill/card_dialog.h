@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -39,6 +40,8 @@ protected:
     void OnMouseMove(unsigned flags, platform::ui::Point pt) override;
     void OnOK() override { OnPayNow(); }
     void OnCancel() override { OnExit(); }
+    // An exit ends the dialog whatever its job does: see the definition.
+    void OnDestroy() override;
 
     virtual void OnPayNow() = 0;
     // The job's order number once an attempt is over.
@@ -59,9 +62,12 @@ protected:
     CUIButton m_btnPay, m_btnTicket, m_btnExit;
     CUILabel m_lblStatus, m_lblError;
     platform::ui::Static m_lblCard, m_lblMessage, m_picTip, m_picTipPage;
+    std::atomic<bool> m_bGoing{false};  // the window goes: a wait for the terminal ends
     platform::JoiningThread m_worker;
 
 private:
     void OnPayDone(bool paid);
     void OnReprintDone();
+    bool m_bReprinting = false;
+    std::atomic<bool> m_bWorkPaid{false};  // the worker's attempt was paid
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -19,6 +20,7 @@ struct QuickPaySetup {
     TillOrder order;
     void* paymentLibrary = nullptr;
     platform::Event* terminalEvent = nullptr;
+    const std::atomic<bool>* giveUpTerminal = nullptr;  // holds once the dialog goes
     bool siblingProduct = false;  // QSHOUYINPay: the keep-alive gives the port up
     std::string serviceTel;
     std::uint64_t cardWindow = 0, messageWindow = 0;  // where the core writes

@@ -1,11 +1,13 @@
 #include "quicktill_kit/terminal_holds.h"
 
+#include "base/terminal_wait.h"
 #include "platform/clock.h"
 #include "platform/event.h"
 #include "platform/module.h"
 
-TerminalEventHold::TerminalEventHold(platform::Event* event) : event_(event) {
-    if (event_ && event_->Wait() == platform::WaitResult::Signaled) {
+TerminalEventHold::TerminalEventHold(platform::Event* event, const std::atomic<bool>* giveUp)
+    : event_(event) {
+    if (event_ && WaitForTerminal(*event_, giveUp) == platform::WaitResult::Signaled) {
         event_->Clear();
         taken_ = true;
     }

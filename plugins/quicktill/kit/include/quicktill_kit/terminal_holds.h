@@ -1,14 +1,17 @@
 #pragma once
 
+#include <atomic>
+
 namespace platform {
 class Event;
 }
 
-// Takes the terminal event for a job: waits for it without limit and clears
-// it; when the hold goes it sets the event again, exactly when it took it.
+// Takes the terminal event for a job: waits for it and clears it; when the
+// hold goes it sets the event again, exactly when it took it. The wait has no
+// limit unless `giveUp` ends it (the job's dialog goes): nothing is taken then.
 class TerminalEventHold {
 public:
-    explicit TerminalEventHold(platform::Event* event);
+    explicit TerminalEventHold(platform::Event* event, const std::atomic<bool>* giveUp = nullptr);
     ~TerminalEventHold();
     TerminalEventHold(const TerminalEventHold&) = delete;
     TerminalEventHold& operator=(const TerminalEventHold&) = delete;
