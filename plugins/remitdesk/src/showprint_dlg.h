@@ -60,6 +60,8 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnShowWindow(bool show, unsigned status) override;
+    // OnPaint fills the whole client: the erase's fill would only be painted over.
+    bool OnEraseBkgnd(platform::ui::Dc&) override { return true; }
     void OnPaint() override;
     bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
     void OnOK() override { StartJob(); }
