@@ -443,6 +443,54 @@ TEST(Drawing, WindowsRenderTheirPaintAndDrawingOutsidePaintUntilInvalidated) {
     EXPECT_EQ(img.GetPixel(27, 15), kBlack);  // outside the invalid part: stays
 }
 
+namespace {
+// A child that fills its background through the default erase, or leaves it.
+class Layer : public ui::Window {
+public:
+    bool fill = true;
+
+protected:
+    bool OnEraseBkgnd(ui::Dc& dc) override { return fill ? Window::OnEraseBkgnd(dc) : true; }
+    void OnPaint() override {
+        ui::PaintDc dc(this);
+        dc.FillSolidRect({0, 0, 4, 4}, kBlack);
+    }
+};
+}  // namespace
+
+TEST(Drawing, WhatLiesUnderAChildShowsWhereverItsFillDoesNotCoverIt) {
+    ui::Window top;
+    ASSERT_TRUE(top.Create("top", ui::WS_POPUP | ui::WS_VISIBLE, {0, 0, 90, 40}, nullptr));
+    top.SetBackgroundColor(kRed);
+    Layer filled, bare, round;
+    ASSERT_TRUE(filled.Create("f", ui::WS_CHILD | ui::WS_VISIBLE, {0, 0, 30, 40}, &top));
+    ASSERT_TRUE(bare.Create("b", ui::WS_CHILD | ui::WS_VISIBLE, {30, 0, 60, 40}, &top));
+    ASSERT_TRUE(round.Create("r", ui::WS_CHILD | ui::WS_VISIBLE, {60, 0, 90, 40}, &top));
+    filled.SetBackgroundColor(kBlue);
+    round.SetBackgroundColor(kBlue);
+    bare.fill = false;
+    round.SetWindowRgn(ui::Region::RoundRect(0, 0, 30, 40, 12, 12));
+    // Each paint alike: the later ones may leave out what a child covers.
+    for (int pass = 0; pass < 3; ++pass) {
+        SCOPED_TRACE(pass);
+        top.InvalidateRect(nullptr);
+        ui::PumpMessages();
+        const ui::Image img = ui::testing::Render(top.GetSafeHwnd());
+        EXPECT_EQ(img.GetPixel(15, 20), kBlue);
+        EXPECT_EQ(img.GetPixel(1, 1), kBlack);
+        EXPECT_EQ(img.GetPixel(45, 20), kRed);
+        EXPECT_EQ(img.GetPixel(31, 1), kBlack);
+        EXPECT_EQ(img.GetPixel(75, 20), kBlue);
+        EXPECT_EQ(img.GetPixel(60, 0), kRed);  // outside the round corner
+    }
+    // A fill that stops: what lies beneath is painted again.
+    filled.fill = false;
+    filled.InvalidateRect(nullptr);
+    ui::PumpMessages();
+    EXPECT_TRUE(ui::PumpMessagesUntil(
+        [&] { return ui::testing::Render(top.GetSafeHwnd()).GetPixel(15, 20) == kRed; }, std::chrono::seconds(5)));
+}
+
 TEST(Drawing, RoundRegionsClipTheWindow) {
     ui::Window w;
     ASSERT_TRUE(w.Create("r", ui::WS_POPUP, {0, 0, 40, 20}, nullptr));
