@@ -358,7 +358,7 @@ void CBankCardPayDlg::RunCardSale() {
         PostText(kProgress, "请妥善保管好签购单，谢谢!");
         m_nPaid = 1;
         m_nResultState = 1;
-        hp.result.paid = true;
+        ReportPaid(0);
     } else {
         m_nPaid = 0;
         PostText(kProgress, "交易失败!");
@@ -410,7 +410,6 @@ void CBankCardPayDlg::OnResultState(int state) {
                 b->ShowWindow(SW_SHOW);
             }
             RegisterPageKey(kReprintKey, kReprintHotKeyId);
-            Params().result.payWay = 0;
             m_service.Show();
             if (Ctx().m_strFinIsView == "1") {
                 const long loan = LoanAmount(std::atof(m_strTotal.c_str()), std::atof(Ctx().m_strFinDayPercent.c_str()));

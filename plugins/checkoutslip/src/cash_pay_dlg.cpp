@@ -218,12 +218,11 @@ void CCashPayDlg::Settle() {
             m_btnPay.EnableWindow(false);
             m_editReceived.EnableWindow(false);
             m_nPaid = 1;
-            Params().result.paid = true;
+            ReportPaid(1);
             m_btnPrint.EnableWindow(true);
             m_btnPrint.ShowWindow(SW_SHOW);
             m_btnPrint.SetFocus();
             RegisterPageKey(kPrintKey, kReprintHotKeyId);
-            Params().result.payWay = 1;
             Print();
         }
     } catch (...) {

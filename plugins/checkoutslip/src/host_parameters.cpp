@@ -56,6 +56,11 @@ bool ReadPayResult(int* payWay) {
     return r.reportedPaid;
 }
 
+void ReportPaid(int payWay) {
+    Params().result.payWay = payWay;
+    Params().result.paid = true;
+}
+
 void* TxnExport(const char* name, const char* tag, const char* missingLog) {
     void* fn = platform::FindExport(Params().paymentLibrary, name);
     if (!fn && missingLog) WriteLog(tag, missingLog);

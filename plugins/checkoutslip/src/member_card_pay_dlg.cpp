@@ -208,7 +208,7 @@ void CMemberCardPayDlg::RunCardSale(CClientDb& store) {
         PostText(kProgress, "请妥善保管好签购单，谢谢!");
         m_nResultState = 1;
         m_nPaid = 1;
-        hp.result.paid = true;
+        ReportPaid(2);
     } else {
         PostText(kProgress, "交易失败!");
         PayError e = ReadPayError();
@@ -240,7 +240,6 @@ void CMemberCardPayDlg::OnResultState(int state) {
                 b->ShowWindow(SW_SHOW);
             }
             RegisterPageKey(kReprintKey, kReprintHotKeyId);
-            Params().result.payWay = 2;
             Invalidate();
             break;
         case 2:

@@ -500,7 +500,7 @@ void CStoredValuePayPage::SaleOnTerminal() {
         store.SetOrderPaid(m_strCardNo, m_strOrderNo, "3", "3", "(null)", "0");
         m_nResultState = 1;
         m_nPaid = 1;
-        hp.result.paid = true;
+        ReportPaid(4);
     } else {
         PayError e = ReadPayError();
         const std::string line = FormatTaggedLine(e.code, e.text.empty() ? "(null)" : e.text);
@@ -534,7 +534,6 @@ void CStoredValuePayPage::OnResultState(int state) {
                 else
                     CreateOrderLabels(130, top);
             }
-            Params().result.payWay = 4;
             m_btnConfirm.EnableWindow(true);
             if (Balance()) {
                 m_btnTicket.EnableWindow(true);

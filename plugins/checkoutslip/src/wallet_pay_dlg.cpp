@@ -269,7 +269,7 @@ void CQShouYinPayDlg::PayOnTerminal() {
         if (cardNo != "(null)") PostText(kCardWnd, clientdb::MaskCardNo(cardNo));
         PostText(kProgress, "请妥善保管好签购单，谢谢!");
         m_nPaid = 1;
-        hp.result.paid = true;
+        ReportPaid(5);
         m_nResultState = 1;
     } else {
         PostText(kProgress, "交易失败");
@@ -304,7 +304,6 @@ void CQShouYinPayDlg::OnResultState(int state) {
                 }
                 RegisterPageKey(kPrintKey, kPrintKeyId);
             }
-            Params().result.payWay = 5;
             Invalidate();
             break;
         case 2:

@@ -1,6 +1,7 @@
 #include "form_fixture.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -186,6 +187,57 @@ TEST_F(PageFixture, AnExitDuringASaleEndsTheFormWithoutAWaitThatNeverEnds) {
         int code = -1;
         EXPECT_FALSE(ReadPayResult(&code));
     }
+}
+
+// An exit ends the form while a card sale that pays is out: the page's own
+// report is dropped with its window, so the paid flag and the pay way must
+// both come from the worker that made the sale (the cashiers lower the T+0
+// quota by the pay way). The driver holds the form's thread until the row is
+// paid, so the exit always comes before the page's report is read.
+TEST_F(PageFixture, ASalePaidAfterAnExitEndedTheFormReportsItsPayWay) {
+    SetTerminalParam("Z1A00001");
+    const struct {
+        const char* name;
+        const char* payCount;
+        int pageId;
+        const char* saleExport;
+        const char* offlineNo;  // null: the front end makes the order
+        int payWay;
+    } cases[] = {{"bank card", "BankPay", kPageBank, "POSP_Sale", "P201612270000013", 0},
+                 {"member card", "VIPPay", kPageMember, "do_briskodpos_sale", nullptr, 2},
+                 {"wallet", "QSHOUYINPay", kPageWallet, "tans_QSY", nullptr, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.pageId == kPageWallet) UseNewOrder("W1");
+        SetCounts({{c.payCount, "1"}});
+        stub->ClearScript();
+        stub->ClearCalls();
+        fe->clearRequests();
+        if (c.offlineNo) stub->Script("OfflineCreateOrder", 0, c.offlineNo);
+        stub->Script(c.saleExport, 1, c.pageId == kPageBank ? ResultBlock("V1") : "6222029876543210987");
+        Params().result = {};
+        std::string orderNo;
+        RunForm([&](CCertainPayDlg& f) {
+            Window* page = f.PageOf(c.pageId);
+            ASSERT_NE(page, nullptr);
+            page->SendMessage(WM_COMMAND, IDOK, 0);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (std::chrono::steady_clock::now() < until) {
+                orderNo = c.offlineNo ? c.offlineNo : CreatedOrderNo();
+                if (!orderNo.empty() && OrderValue(orderNo, "PayState") == "4") break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            EndModalRunsAbove(0);  // what the main window's exit does
+        });
+        ASSERT_FALSE(orderNo.empty());
+        EXPECT_EQ(OrderValue(orderNo, "PayState"), "4");
+        EXPECT_EQ(stub->Calls(c.saleExport).size(), 1u);
+        EXPECT_TRUE(terminalEvent.IsSet());
+        int code = -1;
+        EXPECT_TRUE(ReadPayResult(&code));
+        EXPECT_EQ(code, c.payWay);
+    }
+    WaitForBackgroundRequests();
 }
 
 TEST_F(PageFixture, TraditionalRoadOrdersAtTheFrontEndAndMasksTheCard) {

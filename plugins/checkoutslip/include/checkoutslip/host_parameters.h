@@ -56,6 +56,9 @@ void StoreParam(const char* name, const char* value, const void* block);
 void StoreHandle(const char* name, void* handle);
 // The reported paid flag; writes the pay-way code only when it is true.
 bool ReadPayResult(int* payWay);
+// A page's payment is made: the paid flag and its pay way are set together
+// (on the worker that made it), since an exit drops the page's later steps.
+void ReportPaid(int payWay);
 
 // An export of the host's payment library, bound now; nullptr when the
 // library or the export is missing. With `missingLog` a miss writes that
