@@ -170,6 +170,7 @@ void CQuickTillCashPayDlg::OnPayNow() {
             PostBox(self, "操作失败,请重试");
             WriteLog("快速收银现金交易出现异常");
         }
+        m_bJobPaid = paid;
         platform::ui::PostMessage(self, kMsgDone, paid ? 1 : 2);
     });
 }
@@ -220,6 +221,18 @@ void CQuickTillCashPayDlg::OnJobDone(bool paid) {
     SetFocus();
     PrintTicket(m_ticketGoods);  // once by itself; every later press prints it again
     if (leaving) Leave();
+}
+
+// The window goes before the worker's word came (an exit ends a modal run as
+// cancelled): the payment under way is waited for and taken, so m_bPaid holds
+// when DoModal returns. The job only posts, so a plain wait is safe.
+void CQuickTillCashPayDlg::OnDestroy() {
+    if (m_bBusy) {
+        m_worker.Wait();
+        m_bBusy = false;
+        if (m_bJobPaid) m_bPaid = true;
+    }
+    CTillPayDialog::OnDestroy();
 }
 
 void CQuickTillCashPayDlg::PrintTicket(const std::optional<std::string>& goods) {

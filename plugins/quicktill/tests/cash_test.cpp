@@ -20,6 +20,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/quit.h"
 #include "platform/ui/testing.h"
 #include "quicktill/cash_pay_dlg.h"
 #include "quicktill/till_state.h"
@@ -204,6 +205,32 @@ TEST_F(CashRoad, TheSuccessLineWaitsForThePaidRow) {
     EXPECT_TRUE(paid);
     EXPECT_EQ(held, "打印购物小票|数据处理中,请稍候....|disabled|link|busy|1;");
     EXPECT_EQ(after, "打印购物小票|交易成功!|enabled|link|idle|4;");
+}
+
+// An exit ends the dialog (as Cancel) while its job is out: the payment the
+// job made is taken, so the dialog says paid when its modal run returns and
+// the window clears its rows. The driver holds the dialog's thread until the
+// row is paid, so the job's own word is still queued when the exit comes.
+TEST_F(CashRoad, APaymentMadeAfterAnExitEndedTheDialogIsTakenAsPaid) {
+    bool paid = false;
+    {
+        CQuickTillCashPayDlg dlg(nullptr);
+        dlg.SetAmountText("12.50");
+        dlg.SetOrderInsertHead(row);
+        dlg.SetOrderRequest(request);
+        RunOnUiThread([&] {
+            Press(dlg);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (OrderRow("PayState") != "4;" && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            EndModalRunsAbove(0);  // what the main window's exit does
+        });
+        dlg.DoModal();
+        paid = dlg.m_bPaid;
+    }
+    EXPECT_TRUE(paid);
+    EXPECT_EQ(OrderRow("PayState"), "4;");
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"1001", "1004"}));
 }
 
 // The front end took the notice but the paid row could not be stored: no

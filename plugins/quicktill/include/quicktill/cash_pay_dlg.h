@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +51,7 @@ protected:
     bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
     void OnOK() override { OnPayNow(); }
     void OnCancel() override { OnExit(); }
+    void OnDestroy() override;
     std::optional<platform::ui::Brush> OnCtlColor(platform::ui::Dc& dc, platform::ui::Window* child,
                                                   unsigned ctlColor) override;
 
@@ -68,6 +70,7 @@ private:
     std::string m_strAmount, m_strInsertHead, m_sOrderRequest, m_strOrderNo;
     std::optional<std::string> m_ticketGoods;  // the order's goods text, read once its rows are stored
     bool m_bBusy = false, m_bFiltering = false;
+    std::atomic<bool> m_bJobPaid{false};  // the worker's last attempt was paid
     bool m_bLeaving = false, m_bLeft = false;  // the exit's last try of the paid row; ended
     int m_nTickets = 0;
     CUIButton m_btnPay, m_btnExit;
