@@ -1,5 +1,8 @@
 #include "form_fixture.h"
 
+#include <chrono>
+#include <thread>
+
 #include "checkoutslip/host_parameters.h"
 #include "checkoutslip/order_step.h"
 #include "checkoutslip/pay_form.h"
@@ -142,6 +145,17 @@ void FormFixture::UseNewOrder(const char* outOrderNo, const char* goods) {
     Params().orderRow = WriteOrderRowText(h);
     Params().orderMessage = std::string(R"({"AppHead":{"TransType":"1001"},"GoodsData":{"TotalPrice":"000000002000")") +
                             goods + R"(},"TransData":{}})";
+}
+
+std::string FormFixture::HoldUntilPaid(const char* orderNo) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::string no;
+    while (std::chrono::steady_clock::now() < until) {
+        no = orderNo ? orderNo : CreatedOrderNo();
+        if (!no.empty() && OrderValue(no, "PayState") == "4") break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return no;
 }
 
 std::string FormFixture::CreatedOrderNo() {

@@ -39,6 +39,10 @@ protected:
     void UseNewOrder(const char* outOrderNo, const char* goods = "");
     // The order number of the first 1001 the front end answered.
     std::string CreatedOrderNo();
+    // Holds this thread, running no messages, until the order's row is paid
+    // (or 10 s), so a page's report of the sale stays queued; `orderNo` null:
+    // the order the front end made. Returns the order number.
+    std::string HoldUntilPaid(const char* orderNo = nullptr);
     int OrderRows(const std::string& orderNo);
     // Order `orderNo` stored with one goods line, 苹果, as a new order's step stores it.
     void StoreOrderWithGoods(const std::string& orderNo);

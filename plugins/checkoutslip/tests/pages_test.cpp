@@ -1,7 +1,6 @@
 #include "form_fixture.h"
 
 #include <algorithm>
-#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -221,12 +220,7 @@ TEST_F(PageFixture, ASalePaidAfterAnExitEndedTheFormReportsItsPayWay) {
             Window* page = f.PageOf(c.pageId);
             ASSERT_NE(page, nullptr);
             page->SendMessage(WM_COMMAND, IDOK, 0);
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (std::chrono::steady_clock::now() < until) {
-                orderNo = c.offlineNo ? c.offlineNo : CreatedOrderNo();
-                if (!orderNo.empty() && OrderValue(orderNo, "PayState") == "4") break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
+            orderNo = HoldUntilPaid(c.offlineNo);
             EndModalRunsAbove(0);  // what the main window's exit does
         });
         ASSERT_FALSE(orderNo.empty());

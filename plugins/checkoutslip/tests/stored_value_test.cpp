@@ -15,6 +15,7 @@
 #include "checkoutslip/stored_value.h"
 #include "checkoutslip/stored_value_pages.h"
 #include "platform/ui/app.h"
+#include "platform/ui/quit.h"
 #include "sim/member_services.h"
 
 using namespace platform::ui;
@@ -231,6 +232,31 @@ TEST_F(StoredValueFixture, TheBalancePaysOneOrderAcrossAFailedSale) {
     EXPECT_EQ(sales[1].args.rfind(std::string(kCard) + "|op|", 0), 0u);
     EXPECT_NE(sales[1].args.find(R"({"AllMoney":"000000002000","HYGrade":"金卡会员","ThisJF":"20","YHMoney":"000000000200",)"),
               std::string::npos);
+    EXPECT_TRUE(terminalEvent.IsSet());
+    int code = -1;
+    EXPECT_TRUE(ReadPayResult(&code));
+    EXPECT_EQ(code, 4);
+}
+
+// An exit ends the form while the balance payment that pays is out: its
+// page's report is dropped with the window, so the pay way comes with the
+// paid flag from the worker (the card pages' table is in pages_test.cpp).
+TEST_F(StoredValueFixture, ABalancePaymentMadeAfterAnExitEndedTheFormReportsItsPayWay) {
+    stub->Script("do_CardIn", 1, kCard);
+    stub->Script("do_storedvalue_sale", 1);
+    std::string orderNo;
+    RunForm([&](CCertainPayDlg& f) {
+        CPayshczktypedlg* chooser = Chooser(f);
+        chooser->SendMessage(WM_COMMAND, 1100, 0);
+        CStoredValuePayPage& page = chooser->balancePage();
+        ASSERT_TRUE(WaitFor([&] { return page.IsWindowVisible() && page.controlEnabled(15018); }));
+        page.SendMessage(WM_COMMAND, 15018, 0);
+        orderNo = HoldUntilPaid();
+        EndModalRunsAbove(0);  // what the main window's exit does
+    });
+    ASSERT_FALSE(orderNo.empty());
+    EXPECT_EQ(OrderValue(orderNo, "PayState"), "4");
+    EXPECT_EQ(stub->Calls("do_storedvalue_sale").size(), 1u);
     EXPECT_TRUE(terminalEvent.IsSet());
     int code = -1;
     EXPECT_TRUE(ReadPayResult(&code));
