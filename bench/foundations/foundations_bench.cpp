@@ -2,6 +2,7 @@
 // the daily log with several writers.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/daily_log.h"
 #include "base/host_context.h"
@@ -141,15 +143,29 @@ BENCHMARK(BM_ExchangeBesideRawPost)->Unit(benchmark::kMicrosecond)->UseRealTime(
 
 // A request built and handed to the transport by a worker that has just woken,
 // as one press does: 2 ms asleep before each, untimed, so that its caches are as
-// cold as the press leaves them. /0 has the fee request's fields, /1 the payment
-// page query's. The time ends where the transport is entered; the transport hands
-// back a short reply at once.
-thread_local std::chrono::steady_clock::time_point t_handedOver;
+// cold as the press leaves them. /0 has the fee request's fields and a short
+// answer, /1 the payment page query's and a page of 15 rows. The time ends where
+// the transport is entered; the transport hands back its answer at once.
+// `unpack_us` is the time from the transport's return to the send's.
+thread_local std::chrono::steady_clock::time_point t_handedOver, t_answered;
+thread_local const std::string* t_answer = nullptr;
+
+std::string pageAnswer() {
+    std::string a = "{\"RetCode\":\"7016_00\",\"RetMessage\":\"交易成功\",\"pageCount\":\"3\",\"TotalNum\":\"41\","
+                    "\"ThisBatchTotal\":\"15\"";
+    for (int i = 0; i < 15; ++i)
+        a += ",\"UserData" + std::to_string(i) + "\":{\"OrderNo\":\"FS2026122909351200" + std::to_string(10 + i) +
+             "\",\"TermNo\":\"T0001\",\"Amount\":\"" + std::to_string(100 + i) +
+             ".50\",\"Time\":\"2026-12-29 09:35:12\",\"AccType\":\"借记卡\",\"Prcode\":\"已划付\","
+             "\"Operator\":\"cashier01\"}";
+    return a + "}";
+}
 
 int handOverAtOnce(const std::string&, std::string body, std::string& reply, char*, int) {
     t_handedOver = std::chrono::steady_clock::now();
     reply = std::move(body);
-    reply += "{\"RetCode\":\"00\",\"RetMessage\":\"交易成功\"}";
+    reply += *t_answer;
+    t_answered = std::chrono::steady_clock::now();
     return 0;
 }
 
@@ -190,12 +206,20 @@ void BM_ColdRequestBuild(benchmark::State& state) {
     publishHead();
     SetRequestTransport(&handOverAtOnce, nullptr);
     const int kind = static_cast<int>(state.range(0));
+    const std::string answer = kind == 0 ? "{\"RetCode\":\"00\",\"RetMessage\":\"交易成功\"}" : pageAnswer();
+    t_answer = &answer;
+    std::vector<double> unpack;
+    unpack.reserve(static_cast<std::size_t>(state.max_iterations));
     for (auto _ : state) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         const auto start = std::chrono::steady_clock::now();
         if (buildAndWrite(kind) != 0) state.SkipWithError("exchange failed");
+        const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(t_handedOver - start).count());
+        unpack.push_back(std::chrono::duration<double, std::micro>(end - t_answered).count());
     }
+    std::sort(unpack.begin(), unpack.end());
+    if (!unpack.empty()) state.counters["unpack_us"] = unpack[unpack.size() / 2];  // the median
     SetRequestTransport(nullptr, nullptr);
     ClearPublicData();
 }
