@@ -161,9 +161,9 @@ std::string pageAnswer() {
     return a + "}";
 }
 
-int handOverAtOnce(const std::string&, std::string body, std::string& reply, char*, int) {
+int handOverAtOnce(const std::string&, const std::string& body, std::string& reply, char*, int) {
     t_handedOver = std::chrono::steady_clock::now();
-    reply = std::move(body);
+    reply = body;
     reply += *t_answer;
     t_answered = std::chrono::steady_clock::now();
     return 0;

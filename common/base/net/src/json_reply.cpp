@@ -3,6 +3,7 @@
 #include <json/value.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 
@@ -29,7 +30,19 @@ struct Token {
     Tok type = Tok::Error;
     const char* start = nullptr;
     const char* end = nullptr;
+    bool plain = false;  // a string known to hold no escape
 };
+
+// The bytes that end a string's plain run: its closing quote and an escape.
+constexpr std::array<bool, 256> kStringStops = [] {
+    std::array<bool, 256> stops{};
+    stops['"'] = stops['\\'] = true;
+    return stops;
+}();
+
+bool stopsString(char c) {
+    return kStringStops[static_cast<unsigned char>(c)];
+}
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -155,6 +168,7 @@ private:
     char next() { return current_ == end_ ? '\0' : *current_++; }
 
     void skipSpaces() {
+        if (current_ != end_ && static_cast<unsigned char>(*current_) > ' ') return;  // the usual case
         while (current_ != end_ && (*current_ == ' ' || *current_ == '\t' || *current_ == '\r' || *current_ == '\n'))
             ++current_;
     }
@@ -193,7 +207,18 @@ private:
         return true;
     }
 
-    bool readString() {
+    bool readString(bool& plain) {
+        // Most strings are short and hold no escape: their end is the first quote.
+        const char* p = current_;
+        while (end_ - p >= 4 && !stopsString(p[0]) && !stopsString(p[1]) && !stopsString(p[2]) &&
+               !stopsString(p[3]))
+            p += 4;
+        while (p != end_ && !stopsString(*p)) ++p;
+        if (p != end_ && *p == '"') {
+            current_ = p + 1;
+            plain = true;
+            return true;
+        }
         char c = 0;
         while (current_ != end_) {
             c = next();
@@ -230,6 +255,7 @@ private:
     bool readToken(Token& token) {
         skipSpaces();
         token.start = current_;
+        token.plain = false;
         const char c = next();
         bool ok = true;
         switch (c) {
@@ -237,7 +263,7 @@ private:
             case '}': token.type = Tok::ObjectEnd; break;
             case '[': token.type = Tok::ArrayBegin; break;
             case ']': token.type = Tok::ArrayEnd; break;
-            case '"': token.type = Tok::String; ok = readString(); break;
+            case '"': token.type = Tok::String; ok = readString(token.plain); break;
             case '/': token.type = Tok::Comment; ok = readComment(); break;
             case '0': case '1': case '2': case '3': case '4':
             case '5': case '6': case '7': case '8': case '9':
@@ -273,7 +299,8 @@ private:
     bool pushString(const Token& t) {
         const char* from = t.start + 1;
         const char* to = t.end - 1;
-        const bool escaped = std::memchr(from, '\\', static_cast<std::size_t>(to - from)) != nullptr;
+        const bool escaped =
+            !t.plain && std::memchr(from, '\\', static_cast<std::size_t>(to - from)) != nullptr;
         if (escaped && !decodeString(from, to, nullptr)) return false;
         push(Kind::String, from, to, escaped);
         return true;
@@ -374,6 +401,9 @@ bool JsonReply::Parse(std::string_view text) {
     nodes_.clear();
     parsed_ = false;
     if (text.size() >= std::numeric_limits<std::uint32_t>::max()) return false;
+    // Rarely more than one node per 8 bytes in a reply: one allocation rather than
+    // one per doubling. A large reply grows past the cap as before.
+    nodes_.reserve(std::min<std::size_t>(text.size() / 8 + 8, 4096));
     parsed_ = Reader(text, nodes_).readRoot();
     return parsed_;
 }

@@ -1,6 +1,7 @@
 #include "base/server_request.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -47,13 +48,6 @@ std::string lookupCut(const char* name, std::size_t fieldSize) {
     return buffer;
 }
 
-std::string trimmed(const std::string& s) {
-    const auto first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    const auto last = s.find_last_not_of(" \t\r\n");
-    return s.substr(first, last - first + 1);
-}
-
 char* putDigits(char* at, int value, int width) {
     for (int i = width - 1; i >= 0; --i, value /= 10) at[i] = static_cast<char>('0' + value % 10);
     return at + width;
@@ -85,9 +79,16 @@ std::string dataTime() {
 }
 
 std::string withoutQuotes(const std::string& s) {
-    std::string out(s.size(), '\0');
-    out.resize(
-        static_cast<std::size_t>(std::remove_copy(s.begin(), s.end(), out.begin(), '"') - out.begin()));
+    std::string out;
+    out.reserve(s.size());
+    const char* at = s.data();
+    const char* const end = at + s.size();
+    // Runs between quotes copied whole: a byte at a time was the dearest step of an exchange.
+    while (const void* quote = std::memchr(at, '"', static_cast<std::size_t>(end - at))) {
+        out.append(at, static_cast<const char*>(quote));
+        at = static_cast<const char*>(quote) + 1;
+    }
+    out.append(at, end);
     return out;
 }
 
@@ -112,13 +113,20 @@ bool bufferEmpty(const char* message) {
 // order of their names, a name given twice keeps its later value, an object
 // without members is null; only the quotation mark, the backslash and control
 // characters are escaped.
+// Bytes written as they are: all but the quotation mark, the backslash and controls.
+constexpr std::array<bool, 256> kPlainBytes = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 256; ++c) plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+    return plain;
+}();
+
 void appendQuoted(std::string& out, std::string_view s) {
     static const char kHex[] = "0123456789abcdef";
     out += '"';
     std::size_t plain = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
         const auto c = static_cast<unsigned char>(s[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        if (kPlainBytes[c]) continue;
         out.append(s.data() + plain, i - plain);
         plain = i + 1;
         switch (c) {
@@ -233,7 +241,7 @@ void SetRequestTransport(RequestTransport transport, const char* noConnectionTex
 }
 
 CServerRequest::CServerRequest() {
-    if (g_pubdata && !trimmed(g_pubdata->m_strUrl).empty())
+    if (g_pubdata && g_pubdata->m_strUrl.find_first_not_of(" \t\r\n") != std::string::npos)
         SetUrl(g_pubdata->m_strUrl);
     else
         SetUrl(lookupCut("URL", 200));
@@ -401,6 +409,8 @@ int CServerRequest::checkUnquoted(const std::string& text, char* message) const 
 
 void CServerRequest::forgetReply() {
     std::lock_guard<std::mutex> hold(treeLock_);
+    keptReply_.clear();
+    keptMade_ = true;
     rawReply_.clear();
     viewRead_ = false;
     (void)view_.Parse({});
@@ -415,6 +425,15 @@ const Json::Value& CServerRequest::ParsedReply() const {
         treeMade_ = true;
     }
     return reply_;
+}
+
+const std::string& CServerRequest::keptReply() const {
+    std::lock_guard<std::mutex> hold(treeLock_);
+    if (!keptMade_) {
+        keptReply_ = withoutQuotes(rawReply_);
+        keptMade_ = true;
+    }
+    return keptReply_;
 }
 
 std::string CServerRequest::memberText(const char* name) const {
@@ -432,13 +451,14 @@ std::string CServerRequest::memberText(const std::string& object, const char* na
 
 int CServerRequest::exchange(Form form, char* message) {
     replied_ = false;
-    keptReply_.clear();
     forgetReply();  // a failed send leaves nothing of an earlier reply to read
     const std::string& body = composeBody(form);
     std::string posted;
     char error[kHttpErrorTextSize] = {};
-    const RequestTransport transport = g_transport.load();
-    (transport ? transport : &HttpPostJson)(url_, body, posted, error, kPostTimeoutSeconds);
+    if (const RequestTransport transport = g_transport.load())
+        transport(url_, body, posted, error, kPostTimeoutSeconds);
+    else
+        HttpPostJson(url_, body, posted, error, kPostTimeoutSeconds);
     const std::size_t sent = std::strlen(body.c_str());
     if (posted.size() <= sent) {
         if (form == Form::Plain) WriteLog(noConnectionText());
@@ -460,21 +480,21 @@ int CServerRequest::exchange(Form form, char* message) {
     {
         std::lock_guard<std::mutex> hold(treeLock_);
         treeMade_ = false;
+        keptMade_ = false;
     }
 
     replied_ = true;
     const std::string code = cut(replyMember(memberText("RetCode")), 99);
     const std::string retMessage = cut(replyMember(memberText("RetMessage")), 1024);
     if (!retMessage.empty()) copyCut(message, kRequestMessageSize, retMessage);
-    keptReply_ = withoutQuotes(raw);
 
     if (DebugOutputEnabled()) {  // the trace texts copy the whole reply: only when they go somewhere
         if (form == Form::WithItems) {
             TraceText("返回整个报文" + std::to_string(raw.size()));
-            TraceText(keptReply_);
+            TraceText(keptReply());
         } else if (form == Form::Flat) {
             TraceText("返回整个报文:" + std::to_string(raw.size()));
-            TraceText(keptReply_);
+            TraceText(keptReply());
         } else {
             TraceText("返回整个报文:" + raw);
         }
@@ -487,7 +507,7 @@ int CServerRequest::exchange(Form form, char* message) {
     // The text checks read the reply as kept, its quotes already gone.
     if (code == "00") {
         result = 0;
-        (void)checkUnquoted(keptReply_, found);
+        (void)checkUnquoted(keptReply(), found);
     } else if (const auto u = code.find('_'); u != std::string::npos) {
         result = code.substr(u + 1, 10) == "00" ? 0 : 1;
     } else {
@@ -495,7 +515,7 @@ int CServerRequest::exchange(Form form, char* message) {
     }
     if (result != 0 && (form == Form::WithItems || bufferEmpty(message))) {
         TraceText("two par");
-        result = checkUnquoted(keptReply_, found);
+        result = checkUnquoted(keptReply(), found);
         TraceText(found);
     }
     if (bufferEmpty(message) && found[0]) copyCut(message, kRequestMessageSize, found);
@@ -579,5 +599,7 @@ std::string CServerRequest::ReplyTextValue(const std::string& source, const std:
 }
 
 void CServerRequest::GetReplyText(char* buffer) const {
-    if (buffer) keptReply_.copy(buffer, keptReply_.size());
+    if (!buffer) return;
+    const std::string& kept = keptReply();
+    kept.copy(buffer, kept.size());
 }

@@ -271,6 +271,29 @@ TEST_F(ServerRequest, GbkBodyArrivesByteForByteAndReadersSeeTheReply) {
     EXPECT_EQ(r.ReplyTextValue(kept, "Num", ":", ","), "12");
 }
 
+// The kept text is made only when read: it must still be the last exchange's.
+TEST_F(ServerRequest, TheKeptReplyIsAlwaysTheLastExchanges) {
+    const auto kept = [](const CServerRequest& r) {
+        std::string text(static_cast<std::size_t>(r.ReplyTextLength()), '\0');
+        r.GetReplyText(text.data());
+        return text;
+    };
+    CServerRequest r;
+    char message[kRequestMessageSize] = {};
+    fe_.script("7012", sim::Reply{"{\"RetCode\":\"7012_00\",\"A\":\"x\\\"y\",\"\":\"\"}"}, sim::Times{1});
+    fe_.script("7012", sim::Reply{"{\"RetCode\":\"00\",\"B\":\"\"\"}"}, sim::Times{1});
+    fe_.script("7012", sim::Reply{""});
+    r.FillHeadFromConfig("7012", "080509", 2);
+    ASSERT_EQ(r.SendAndUnpack(message), 0);
+    EXPECT_EQ(kept(r), "{RetCode:7012_00,A:x\\y,:}");
+    r.FillHeadFromConfig("7012", "080509", 2);
+    (void)r.SendAndUnpack(message);  // a text that is no JSON, kept all the same
+    EXPECT_EQ(kept(r), "{RetCode:00,B:}");
+    r.FillHeadFromConfig("7012", "080509", 2);
+    EXPECT_EQ(r.SendAndUnpack(message), -1);
+    EXPECT_EQ(kept(r), "");
+}
+
 TEST_F(ServerRequest, ItemsBecomeObjectsAndAnEmptyThirdSectionIsLeftOut) {
     fe_.script("7012", sim::Reply{"{\"RetCode\":\"00\"}"});
     CServerRequest r;

@@ -15,7 +15,7 @@ namespace fund {
 namespace {
 std::atomic<int> g_timeout{30};
 
-int ThroughGlobal(const std::string& url, std::string body, std::string& reply, char* errorText, int) {
+int ThroughGlobal(const std::string& url, const std::string& body, std::string& reply, char* errorText, int) {
     return HttpPostJsonGlobal(url, body, reply, errorText);
 }
 }  // namespace

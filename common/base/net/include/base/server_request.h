@@ -34,8 +34,8 @@ inline constexpr std::size_t kReplyMax = 829290;
 // reply is the body followed by what arrived; 0 when performed). A plug-in with a
 // transport of its own sets it once, with its own connection-failure text; a null
 // transport or text keeps the foundations' own.
-using RequestTransport = int (*)(const std::string& url, std::string body, std::string& reply, char* errorText,
-                                 int timeoutSeconds);
+using RequestTransport = int (*)(const std::string& url, const std::string& body, std::string& reply,
+                                 char* errorText, int timeoutSeconds);
 void SetRequestTransport(RequestTransport transport, const char* noConnectionText);
 
 // Process-wide values of the merchant-account request 7014.
@@ -89,7 +89,7 @@ public:
     // The value after key and separator up to the end marker or "}" of a flat text.
     std::string ReplyTextValue(const std::string& source, const std::string& key,
                                const std::string& separator, const std::string& endMarker) const;
-    int ReplyTextLength() const { return static_cast<int>(keptReply_.size()); }
+    int ReplyTextLength() const { return static_cast<int>(keptReply().size()); }
     // Copies the kept reply (quotes removed) without its zero; buffer holds length + 1.
     void GetReplyText(char* buffer) const;
     const std::string& RequestText() const { return requestText_; }
@@ -128,12 +128,16 @@ private:
     void forgetReply();
     std::string memberText(const char* name) const;
     std::string memberText(const std::string& object, const char* name) const;
+    const std::string& keptReply() const;
 
     std::string sectionNames_[3] = {"AppHead", "TransData", "userData"};
     int sectionCount_ = 0;
     std::string url_;
     std::string requestText_;
-    std::string keptReply_;
+    // The reply without its quotes, made when first read: most replies are
+    // judged by their code alone and never read this way.
+    mutable std::string keptReply_;
+    mutable bool keptMade_ = true;
     // The reply is read in place; the tree is made only for ParsedReply, or at once
     // for a text that is not JSON (whatever the tree reader made of it is read then).
     std::string rawReply_;
