@@ -3,11 +3,11 @@
 #include <json/value.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <limits>
 
 #include "base/json_text.h"
+#include "json_scan.h"
 
 // The reader walks the text token by token in the order, and with the quirks, of
 // the tree reader behind ParseJsonText with the settings it is built with
@@ -32,17 +32,6 @@ struct Token {
     const char* end = nullptr;
     bool plain = false;  // a string known to hold no escape
 };
-
-// The bytes that end a string's plain run: its closing quote and an escape.
-constexpr std::array<bool, 256> kStringStops = [] {
-    std::array<bool, 256> stops{};
-    stops['"'] = stops['\\'] = true;
-    return stops;
-}();
-
-bool stopsString(char c) {
-    return kStringStops[static_cast<unsigned char>(c)];
-}
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -208,12 +197,8 @@ private:
     }
 
     bool readString(bool& plain) {
-        // Most strings are short and hold no escape: their end is the first quote.
-        const char* p = current_;
-        while (end_ - p >= 4 && !stopsString(p[0]) && !stopsString(p[1]) && !stopsString(p[2]) &&
-               !stopsString(p[3]))
-            p += 4;
-        while (p != end_ && !stopsString(*p)) ++p;
+        // Most strings hold no escape: their end is then the first quote.
+        const char* p = json_scan::StringStop(current_, end_);
         if (p != end_ && *p == '"') {
             current_ = p + 1;
             plain = true;

@@ -1,7 +1,6 @@
 #include "base/server_request.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include "base/json_text.h"
 #include "base/local_time.h"
 #include "base/public_data.h"
+#include "json_scan.h"
 
 namespace {
 
@@ -113,22 +113,17 @@ bool bufferEmpty(const char* message) {
 // order of their names, a name given twice keeps its later value, an object
 // without members is null; only the quotation mark, the backslash and control
 // characters are escaped.
-// Bytes written as they are: all but the quotation mark, the backslash and controls.
-constexpr std::array<bool, 256> kPlainBytes = [] {
-    std::array<bool, 256> plain{};
-    for (int c = 0x20; c < 256; ++c) plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
-    return plain;
-}();
-
 void appendQuoted(std::string& out, std::string_view s) {
     static const char kHex[] = "0123456789abcdef";
     out += '"';
-    std::size_t plain = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (kPlainBytes[c]) continue;
-        out.append(s.data() + plain, i - plain);
-        plain = i + 1;
+    const char* at = s.data();
+    const char* const end = at + s.size();
+    for (;;) {
+        const char* stop = json_scan::EscapeNeeded(at, end);
+        out.append(at, static_cast<std::size_t>(stop - at));
+        if (stop == end) break;
+        const auto c = static_cast<unsigned char>(*stop);
+        at = stop + 1;
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -143,7 +138,6 @@ void appendQuoted(std::string& out, std::string_view s) {
                 out += kHex[c & 15];
         }
     }
-    out.append(s.data() + plain, s.size() - plain);
     out += '"';
 }
 

@@ -41,7 +41,7 @@ TEST(JsonReply, ReadsEveryTextAsTheTreeReaderDoes) {
     EXPECT_EQ(json_agreement::Disagreement(std::string("{\"a\":\"x\0y\",\"b\":1}", 17)), "");
     EXPECT_EQ(json_agreement::Disagreement(std::string("{\"a\":1,\0\"b\":2}", 14)), "");
     // A string's end or escape at each place of the reader's steps, and no end at all.
-    for (std::size_t n = 0; n < 10; ++n) {
+    for (std::size_t n = 0; n < 34; ++n) {
         const std::string run(n, 'x');
         for (const std::string& text :
              {"{\"s\":\"" + run + "\\\"y\"}", "{\"s\":\"" + run + "\"}", "{\"" + run + "\":1}",

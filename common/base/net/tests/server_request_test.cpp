@@ -80,6 +80,20 @@ TEST_F(ServerRequest, BodyIsWhatTheJsonWriterMakesOfItsTree) {
         ASSERT_EQ(WriteJsonCompact(tree), body);
         for (const auto& [name, value] : pairs) EXPECT_EQ(tree[name].asString(), value);
     }
+    // Each byte at the edges of the writer's 16-byte steps, in names and values.
+    for (const char c : {'"', '\\', '\x01', '\x1f', ' ', '\x7f', '\x80', '\xff'})
+        for (std::size_t at = 0; at < 34; ++at) {
+            SCOPED_TRACE(at);
+            const std::string value = std::string(at, 'a') + c + "b";
+            CServerRequest r;
+            r.FillHeadFromConfig("7012", "080509", 2);
+            r.AddRequestField(2, value, value);
+            const std::string body = r.ComposeRequestText();
+            Json::Value tree;
+            ASSERT_TRUE(ParseJsonText(body, tree));
+            EXPECT_EQ(WriteJsonCompact(tree), body);
+            EXPECT_EQ(tree["TransData"][value].asString(), value);
+        }
 }
 
 // The head's time is zero-padded to four and two digits, and a field too wide for
