@@ -387,8 +387,9 @@ bool JsonReply::Parse(std::string_view text) {
     parsed_ = false;
     if (text.size() >= std::numeric_limits<std::uint32_t>::max()) return false;
     // Rarely more than one node per 8 bytes in a reply: one allocation rather than
-    // one per doubling. A large reply grows past the cap as before.
-    nodes_.reserve(std::min<std::size_t>(text.size() / 8 + 8, 4096));
+    // one per doubling (none for the empty text that forgets a reply). A large
+    // reply grows past the cap as before.
+    nodes_.reserve(std::min<std::size_t>(text.size() / 8, 4096));
     parsed_ = Reader(text, nodes_).readRoot();
     return parsed_;
 }
