@@ -445,6 +445,12 @@ bool pictureFits(const QPainter& p, const QRect& area) {
     if (area.isEmpty() || area.width() * area.height() > TextCache::kPicturePixels) return false;
     // A printer's or a picture's text stays text.
     if (!p.paintEngine() || p.paintEngine()->type() != QPaintEngine::Raster) return false;
+    // Only 32-bit pixels take the kept ones as drawn: a 16-bit screen's
+    // surface sets other pixels for text drawn there than for a copy.
+    const QPaintDevice* target = p.paintEngine()->paintDevice();
+    if (!target || target->devType() != QInternal::Image) return false;
+    const QImage::Format f = static_cast<const QImage*>(target)->format();
+    if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32_Premultiplied) return false;
     if (p.opacity() != 1.0 || p.device()->devicePixelRatio() != 1.0) return false;
     const QTransform t = p.deviceTransform();
     if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))

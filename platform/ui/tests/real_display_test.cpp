@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QScreen>
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/module.h"
@@ -17,6 +20,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/window.h"
+#include "testkit/temp_dir.h"
 
 namespace ui = platform::ui;
 using namespace std::chrono_literals;
@@ -134,6 +138,88 @@ TEST(RealDisplay, AWindowUnderAnotherOfItsSizeOrHiddenDoesNotPass) {
     w.frame.ShowWindow(ui::SW_HIDE);
     ui::PumpMessagesFor(100ms);
     EXPECT_FALSE(ui::testing::CompareWithScreen(w.frame.GetSafeHwnd()).taken);
+}
+
+
+// Labels over a striped face, as a page draws them; `afresh` clips each to
+// its box, which has every one laid out and drawn as text.
+class Labels : public ui::Window {
+public:
+    bool afresh = false;
+    int paints = 0;
+
+protected:
+    void OnPaint() override {
+        ++paints;
+        ui::PaintDc face(this);
+        for (int x = 0; x < 300; x += 3) face.FillSolidRect({x, 0, x + 3, 120}, ui::Rgb(x % 256, 180, 255 - x % 256));
+        const struct {
+            int height, weight, italic;
+            ui::ColorRef colour;
+        } kLines[] = {{12, 400, 0, 0}, {14, 700, 1, ui::Rgb(200, 30, 90)}, {22, 400, 0, ui::Rgb(20, 130, 60)}};
+        int top = 4;
+        for (const auto& l : kLines) {
+            ui::PaintDc dc(this);
+            ui::Rect box{4, top, 296, top + l.height + 8};
+            if (afresh) dc.IntersectClipRect(box);
+            ui::LogFont lf = ui::DefaultLogFont();
+            lf.lfHeight = l.height;
+            lf.lfWeight = l.weight;
+            lf.lfItalic = std::uint8_t(l.italic);
+            dc.SelectObject(ui::Font(lf));
+            dc.SetTextColor(l.colour);
+            dc.SetBkMode(ui::TRANSPARENT);
+            dc.DrawText("合计金额：100.00元 Wavy fij", box, ui::DT_SINGLELINE | ui::DT_VCENTER);
+            top = box.bottom;
+        }
+    }
+};
+
+// What the display shows of the window after its next paint.
+ui::Image Shown(Labels& w, const std::string& file, const std::function<bool(const ui::Image&)>& done) {
+    const int before = w.paints;
+    w.InvalidateRect(nullptr);
+    ui::Image shown;
+    ui::PumpMessagesUntil(
+        [&] {
+            if (w.paints == before || !ui::testing::CompareWithScreen(w.GetSafeHwnd(), file).taken) return false;
+            return shown.Load(file) && done(shown);
+        },
+        3s);
+    return shown;
+}
+
+bool SamePixels(const ui::Image& a, const ui::Image& b) {
+    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight() || a.GetWidth() == 0) return false;
+    for (int y = 0; y < a.GetHeight(); ++y)
+        for (int x = 0; x < a.GetWidth(); ++x)
+            if (a.GetPixel(x, y) != b.GetPixel(x, y)) return false;
+    return true;
+}
+
+// The ctest case platform_ui_real_display_16 runs this on a 16-bit display.
+TEST(RealDisplay16, TextRepaintedOnASixteenBitScreenShowsAsTextDrawnAfresh) {
+    if (!OnX11() || QGuiApplication::primaryScreen()->depth() != 16) GTEST_SKIP() << "needs a 16-bit X display";
+    testkit::TempDir dir("display16");
+    Labels w;
+    ASSERT_TRUE(w.Create("labels", ui::WS_POPUP, {40, 40, 340, 160}, nullptr));
+    w.ShowWindow(ui::SW_SHOW);
+    w.afresh = true;
+    ui::Image last;
+    const ui::Image afresh = Shown(w, (dir.path() / "afresh.png").string(), [&](const ui::Image& now) {
+        const bool settled = SamePixels(now, last);
+        last = now;
+        return settled;
+    });
+    ASSERT_GT(afresh.GetWidth(), 0);
+    w.afresh = false;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const ui::Image kept = Shown(w, (dir.path() / "kept.png").string(), [&](const ui::Image& now) {
+            return SamePixels(now, afresh);
+        });
+        EXPECT_TRUE(SamePixels(kept, afresh));
+    }
 }
 
 }  // namespace
