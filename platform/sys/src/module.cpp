@@ -1,11 +1,97 @@
 #include "platform/module.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
 #include <system_error>
 #include <utility>
 
 namespace platform {
+
+namespace {
+
+std::atomic<ModuleUnloadHook> g_unloadHook{nullptr};
+
+// Our libraries reach each other only through Module (none links another), so
+// counting the Modules that hold a handle tells when the loader lets it go.
+struct Held {
+    int count = 0;
+    std::uintptr_t begin = 0, end = 0;  // where its segments are mapped
+};
+// Kept to the end of the process: static Modules are freed during exit.
+struct Holders {
+    std::mutex lock;
+    std::map<void*, Held> byHandle;
+};
+Holders& TheHolders() {
+    static Holders* h = new Holders;
+    return *h;
+}
+
+Held ExtentOf(void* handle) {
+    struct Search {
+        ElfW(Addr) base;
+        Held found;
+    } search{};
+    link_map* map = nullptr;
+    if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map) return {};
+    search.base = map->l_addr;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data) -> int {
+            auto* s = static_cast<Search*>(data);
+            if (info->dlpi_addr != s->base) return 0;
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+                if (ph.p_type != PT_LOAD) continue;
+                const std::uintptr_t b = info->dlpi_addr + ph.p_vaddr, e = b + ph.p_memsz;
+                if (s->found.end == 0 || b < s->found.begin) s->found.begin = b;
+                if (e > s->found.end) s->found.end = e;
+            }
+            return 1;
+        },
+        &search);
+    return search.found;
+}
+
+void Hold(void* handle) {
+    const Held extent = ExtentOf(handle);  // out of the lock: the loader takes its own
+    Holders& h = TheHolders();
+    std::lock_guard<std::mutex> lock(h.lock);
+    Held& held = h.byHandle[handle];
+    if (held.count++ == 0) {
+        held.begin = extent.begin;
+        held.end = extent.end;
+    }
+}
+
+// True when the caller held the last reference.
+bool Release(void* handle) {
+    Holders& h = TheHolders();
+    std::lock_guard<std::mutex> lock(h.lock);
+    auto it = h.byHandle.find(handle);
+    if (it == h.byHandle.end() || --it->second.count > 0) return false;
+    h.byHandle.erase(it);
+    return true;
+}
+
+}  // namespace
+
+void* LoadedModuleAt(const void* address) {
+    const auto a = reinterpret_cast<std::uintptr_t>(address);
+    Holders& h = TheHolders();
+    std::lock_guard<std::mutex> lock(h.lock);
+    for (const auto& [handle, held] : h.byHandle)
+        if (a >= held.begin && a < held.end) return handle;
+    return nullptr;
+}
+
+void SetModuleUnloadHook(ModuleUnloadHook hook) {
+    g_unloadHook = hook;
+}
 
 const char* ModuleErrorText(ModuleError e) {
     switch (e) {
@@ -62,6 +148,7 @@ ModuleError Module::Load(const std::filesystem::path& path) {
         const char* why = dlerror();
         return Fail(ModuleError::LoadFailed, path.string() + ": " + (why ? why : "cannot load"));
     }
+    Hold(handle_);
     return Fail(ModuleError::Ok, {});
 }
 
@@ -74,8 +161,13 @@ ModuleError Module::Pin(const void* address) {
 }
 
 void Module::Free() {
-    if (handle_) dlclose(handle_);
-    handle_ = nullptr;
+    void* handle = std::exchange(handle_, nullptr);
+    if (!handle) return;
+    // Outside the count's lock: the hook and the library's own destructors may
+    // free modules in turn.
+    if (Release(handle))
+        if (ModuleUnloadHook hook = g_unloadHook.load()) hook(handle);
+    dlclose(handle);
 }
 
 void* Module::Find(std::string_view name) {

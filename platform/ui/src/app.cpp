@@ -15,12 +15,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
 #include <thread>
 
 #include "internal.h"
+#include "platform/module.h"
 #include "platform/text.h"
 #include "platform/ui/quit.h"
 
@@ -53,10 +55,13 @@ std::mutex g_handover;
 
 class WorkEvent : public QEvent {
 public:
-    explicit WorkEvent(std::function<void()> w) : QEvent(kWorkEvent) {
+    WorkEvent(std::function<void()> w, QEvent::Type type) : QEvent(type) {
         std::lock_guard<std::mutex> lock(g_handover);
         work_ = std::move(w);
     }
+    // Work never run (its library went) is destroyed out of the lock: what it
+    // holds may post in turn.
+    ~WorkEvent() override { (void)Take(); }
     std::function<void()> Take() {
         std::lock_guard<std::mutex> lock(g_handover);
         return std::move(work_);
@@ -70,8 +75,9 @@ private:
 class Dispatcher : public QObject {
 public:
     bool event(QEvent* e) override {
-        if (e->type() != kWorkEvent) return QObject::event(e);
-        std::function<void()> work = static_cast<WorkEvent*>(e)->Take();
+        auto* posted = dynamic_cast<WorkEvent*>(e);
+        if (!posted) return QObject::event(e);
+        std::function<void()> work = posted->Take();
         try {
             if (work) work();
         } catch (const std::exception& ex) {
@@ -182,10 +188,77 @@ QWidget* KeyPressTarget() {
     return g_keyTarget;
 }
 
-void PostToUi(std::function<void()> work) {
+namespace {
+
+// Work a library posts holds that library's code (its closure, the function's
+// manager): once the library is unmapped, neither running nor deleting it is
+// possible. So each library's work goes with an event type of its own, found
+// from the library that holds the closure's type information, and the
+// library's last free takes its queued work out while it is still mapped. The
+// toolkit keeps one queue for every type: the order stays as posted.
+struct WorkTypes {
+    std::mutex lock;
+    std::map<void*, QEvent::Type> byLibrary;  // by the loader's handle
+    std::vector<QEvent::Type> spare;          // of libraries gone: loaded again and again, they reuse them
+};
+WorkTypes& TheWorkTypes() {
+    static WorkTypes* t = new WorkTypes;  // libraries are freed during exit too
+    return *t;
+}
+
+QEvent::Type WorkTypeOf(const std::function<void()>& work) {
+    void* library = work ? platform::LoadedModuleAt(&work.target_type()) : nullptr;
+    if (!library) return kWorkEvent;  // the program's or the layer's: never unloaded
+    WorkTypes& t = TheWorkTypes();
+    std::lock_guard<std::mutex> lock(t.lock);
+    auto it = t.byLibrary.find(library);
+    if (it != t.byLibrary.end()) return it->second;
+    int type = -1;
+    if (!t.spare.empty()) {
+        type = t.spare.back();
+        t.spare.pop_back();
+    } else {
+        type = QEvent::registerEventType();
+    }
+    if (type < 0) return kWorkEvent;  // the toolkit's types are used up: posted as before
+    t.byLibrary.emplace(library, QEvent::Type(type));
+    return QEvent::Type(type);
+}
+
+void DropWorkOf(void* library) {
+    WorkTypes& t = TheWorkTypes();
+    QEvent::Type type;
+    {
+        std::lock_guard<std::mutex> lock(t.lock);
+        auto it = t.byLibrary.find(library);
+        if (it == t.byLibrary.end()) return;  // it never posted work
+        type = it->second;
+        t.byLibrary.erase(it);
+    }
+    // Its windows are gone with their owner, so the work has nothing left to
+    // run for; the toolkit deletes the events on this thread, at once.
+    if (Dispatcher* d = g_dispatcher.load()) QCoreApplication::removePostedEvents(d, type);
+    std::lock_guard<std::mutex> lock(t.lock);
+    t.spare.push_back(type);
+}
+
+[[maybe_unused]] const bool g_unloadHookSet = (platform::SetModuleUnloadHook(&DropWorkOf), true);
+
+void Post(std::function<void()> work, QEvent::Type type) {
     Dispatcher* d = g_dispatcher.load();
     if (!d) return;  // no UI yet: nothing to deliver to
-    QCoreApplication::postEvent(d, new WorkEvent(std::move(work)));
+    QCoreApplication::postEvent(d, new WorkEvent(std::move(work), type));
+}
+
+}  // namespace
+
+void PostToUi(std::function<void()> work) {
+    Post(std::move(work), kWorkEvent);
+}
+
+void PostLibraryWork(std::function<void()> work) {
+    const QEvent::Type type = WorkTypeOf(work);
+    Post(std::move(work), type);
 }
 
 }  // namespace platform::ui::detail
@@ -272,7 +345,7 @@ void PumpMessagesFor(std::chrono::milliseconds time) {
 }
 
 void RunOnUiThread(std::function<void()> work) {
-    detail::PostToUi(std::move(work));
+    detail::PostLibraryWork(std::move(work));
 }
 
 void RunOnUiThreadAndWait(const std::function<void()>& work) {

@@ -59,7 +59,10 @@ std::unique_ptr<QPrinter> MakeDefaultPrinter(const std::string& docName);
 
 // The application object and the UI thread's message dispatcher.
 void EnsureApp();
+// The layer's own work (its code stays loaded).
 void PostToUi(std::function<void()> work);
+// Work of the caller's library: dropped when that library is freed.
+void PostLibraryWork(std::function<void()> work);
 // The widget the key press being handled went to first (the one with the focus).
 QWidget* KeyPressTarget();
 

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/module.h"
 #include "platform/ui/app.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
@@ -157,6 +158,39 @@ TEST(WindowMessages, DestroyedWindowsAreFreedByThePumpNotUnderTheirHandler) {
     EXPECT_EQ(inside, before + 1);
     ui::PumpMessages();
     EXPECT_EQ(widgets(), before);
+}
+
+// Work a plug-in's worker queued goes with the library's last free, while its
+// code is still there to destroy it; the host's work around it keeps its order.
+std::vector<int> g_workLog;  // UI thread only
+void RecordWork(int step) {
+    g_workLog.push_back(step);
+}
+
+TEST(WindowMessages, WorkALibraryLeftQueuedGoesWithItsLastFree) {
+    const struct {
+        int holders;
+        std::vector<int> atFree, afterPump;
+    } cases[] = {
+        {1, {20}, {20, 1, 3}},   // the last holder: dropped at once, never run
+        {2, {}, {1, 2, 20, 3}},  // another holder keeps it: run in order
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.holders);
+        ui::PumpMessages();
+        g_workLog.clear();
+        std::vector<platform::Module> holders(std::size_t(c.holders));
+        for (auto& m : holders) ASSERT_EQ(m.Load(QUEUED_WORK_PLUGIN), platform::ModuleError::Ok);
+        auto post = holders[0].FindAs<void (*)(void (*)(int))>("PostFromWorker");
+        ASSERT_NE(post, nullptr);
+        ui::RunOnUiThread([] { RecordWork(1); });
+        post(&RecordWork);
+        ui::RunOnUiThread([] { RecordWork(3); });
+        holders[0].Free();
+        EXPECT_EQ(g_workLog, c.atFree);
+        ui::PumpMessagesUntil([&] { return g_workLog.size() >= c.afterPump.size(); }, 2s);
+        EXPECT_EQ(g_workLog, c.afterPump);
+    }
 }
 
 TEST(WindowMessages, TimersFireUntilKilled) {

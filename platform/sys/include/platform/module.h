@@ -65,4 +65,15 @@ private:
 // handle that plug-ins are given); nullptr when the handle or export is missing.
 PLATFORM_API void* FindExport(void* handle, std::string_view name);
 
+// The handle of the library loaded through a Module whose mapping holds
+// `address`; nullptr for the program, the system's libraries and the rest.
+// Takes no lock of the loader's (which runs a library's destructors under it).
+PLATFORM_API void* LoadedModuleAt(const void* address);
+
+// Called with a library's handle just before the last Module holding it frees
+// it, while its code is still mapped: the UI layer drops the work the library
+// left queued, which could neither run nor be destroyed once it is unmapped.
+using ModuleUnloadHook = void (*)(void* handle);
+PLATFORM_API void SetModuleUnloadHook(ModuleUnloadHook hook);
+
 }  // namespace platform

@@ -158,7 +158,9 @@ constexpr std::uint32_t ProcessOfWindow(Hwnd hwnd) {
 }
 
 // Work for the UI thread: queued, or queued and waited for. A worker that must
-// touch a window does it through these (or by posting a message).
+// touch a window does it through these (or by posting a message). Queued work
+// whose code lies in a library still waiting when that library is freed (by
+// its last platform::Module) is dropped, not run: its windows are gone by then.
 PLATFORM_API void RunOnUiThread(std::function<void()> work);
 PLATFORM_API void RunOnUiThreadAndWait(const std::function<void()>& work);
 
