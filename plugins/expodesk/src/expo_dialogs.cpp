@@ -266,9 +266,12 @@ void CZWDownLoad::Join() {
     if (!m_worker.joinable()) return;
     // The worker may be sending to this window: keep its loop going until it
     // ends. Counted as a modal run, so that an exit that comes in here frees
-    // this library only once the loop has returned.
+    // this library only once the loop has returned. Such an exit asks again on
+    // every turn: a turn each 10 ms then still serves a box the worker may be
+    // sending, without spinning.
     PumpRun run;
-    while (!m_bWorkerDone.load()) PumpMessagesFor(std::chrono::milliseconds(10));
+    do PumpMessages();
+    while (m_workerEnd.wait_for(std::chrono::milliseconds(run.ended() ? 10 : 1)) != std::future_status::ready);
     m_worker.join();
 }
 
@@ -282,7 +285,9 @@ bool CZWDownLoad::OnInitDialog() {
     SkinButton(m_btnStop);
     m_btnStop.SetTextColors(kWhite, kWhite, kWhite, kWhite);
     const Hwnd self = GetSafeHwnd();
-    m_worker = std::thread([this, self] {
+    std::promise<void> end;
+    m_workerEnd = end.get_future();
+    m_worker = std::thread([this, self, end = std::move(end)]() mutable {
         BoothDownloadEvents events;
         events.progress = [self](int percent) { (void)platform::ui::PostMessage(self, kMsgProgress, WParam(percent), 0); };
         events.message = [self](const std::string& text) { (void)SendTextMessage(self, kMsgBox, text); };
@@ -290,6 +295,7 @@ bool CZWDownLoad::OnInitDialog() {
         if (m_outcome == BoothDownloadOutcome::Complete) (void)platform::ui::PostMessage(self, kMsgComplete, 0, 0);
         m_nRunState = kWorkerEnded;
         m_bWorkerDone = true;
+        end.set_value();
     });
     SetTimer(kCloseTimer, 100);
     return true;

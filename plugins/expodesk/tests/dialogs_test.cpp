@@ -14,6 +14,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/input_hooks.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/quit.h"
 #include "platform/ui/testing.h"
 #include "sim/booth_catalogue.h"
 #include "sim/frontend_server.h"
@@ -210,4 +211,39 @@ TEST_F(DialogFixture, DownloadDialogShowsItsEndAndStopsOnEsc) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "商户未开通展会");
     EXPECT_EQ(boxes[0].caption, "岚帆台温馨提示");
+}
+
+// An exit that comes while the dialog's end waits for its worker ends that
+// wait's run and asks again on every turn of the loop, as the main window's
+// does: the wait then goes on at its own slow pace, not a turn per event.
+TEST_F(DialogFixture, DownloadDialogsEndWaitsWithoutSpinningAfterAnExit) {
+    const std::string store = dir.str() + "/client.db";
+    ASSERT_EQ(clientdb::fixture::MakeDeliveredDb(store), "");
+    sim::FrontEndServer fe;
+    fe.script("0001", sim::ReplyWith{[](const sim::RecordedRequest&, const Json::Value& m) {
+                  return sim::boothCatalogueReply(m, {30, {}, ""});
+              }},
+              sim::Delay{std::chrono::milliseconds(250)});
+    auto dlg =
+        std::make_unique<CZWDownLoad>(&parent, BoothSource{fe.url(), "", "898000000000777", ""}, store);
+    int turns = 0;
+    std::function<void()> exitTurn = [&] {
+        if (ModalRunsAbove(0) == 0) return;
+        ++turns;
+        EndModalRunsAbove(0);
+        RunOnUiThread(exitTurn);
+    };
+    RunOnUiThread([&] {
+        // The first batch is in: the worker waits for the next one.
+        PumpMessagesUntil([&] { return !dlg->GetDlgItem(1225)->GetWindowText().empty(); },
+                          std::chrono::seconds(20));
+        exitTurn();
+    });
+    dlg->DoModal();
+    turns = 0;
+    const auto start = std::chrono::steady_clock::now();
+    dlg.reset();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GT(turns, 0);  // the exit did ask inside the wait
+    EXPECT_LE(turns, waited / std::chrono::milliseconds(1) + 10);
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -106,6 +107,7 @@ private:
     std::string m_storePath;
     std::atomic<int> m_nRunState{kRunning};
     std::atomic<bool> m_bWorkerDone{false};
+    std::future<void> m_workerEnd;  // ready with the worker's end, for a wait that does not pump
     BoothDownloadOutcome m_outcome = BoothDownloadOutcome::Failed;
     std::thread m_worker;
     CUIButton m_btnStop;
