@@ -25,10 +25,10 @@ constexpr const char* kTag = "资金归集";
 CFundsweepmaindlg::CFundsweepmaindlg(ui::Window* parent) : CPluginFrame(parent) {}
 
 CFundsweepmaindlg::~CFundsweepmaindlg() {
+    DestroyWindow();  // first: OnDestroy closes the gate a collection may be waiting at
     startup_.Join();
     if (entry_) entry_->JoinCollection();
     busy_.DestroyWindow();
-    DestroyWindow();
 }
 
 // The host destroys its panel before it frees the library: the threads that
