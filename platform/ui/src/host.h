@@ -43,6 +43,9 @@ void DispatchLeave(Window::Impl* impl, const std::function<void()>& base);
 void ForwardModalChange(QWidget* w, QEvent* e);
 // The host widgets alive (UI thread), for ForwardModalChange.
 void NoteHost(const QWidget* w, bool alive);
+// A child came to or left the host widget `w`, or `w` was moved: the kept
+// walks that pass it find their widgets again.
+void NoteTreeChange(const QWidget* w, QEvent* e);
 // The system menu (window_frame.cpp): Alt+Space (true: taken), a right click
 // on a captionless top-level window, and the default of WM_SYSCOMMAND.
 bool OpenSystemMenuForKey(Window::Impl* impl, QKeyEvent* e);
@@ -104,6 +107,9 @@ protected:
             ForwardModalChange(this, e);
             return true;
         }
+        if (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildRemoved ||
+            e->type() == QEvent::ParentChange)
+            NoteTreeChange(this, e);
         return Base::event(e);
     }
     void paintEvent(QPaintEvent* e) override {

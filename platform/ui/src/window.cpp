@@ -2,18 +2,23 @@
 
 #include <QApplication>
 #include <QBitmap>
+#include <QChildEvent>
 #include <QCursor>
 #include <QPainterPath>
+#include <QPointer>
 #include <QRegion>
 #include <QScreen>
 #include <QTextDocument>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "host.h"
 #include "platform/ui/app.h"
@@ -133,11 +138,52 @@ std::unordered_set<const QWidget*>& Hosts() {
 }
 }  // namespace
 
+namespace {
+// The toolkit's own widgets a walk from a host reaches, and the hosts it
+// passes, by the host it starts at: kept until one of those hosts changes
+// its children, since the main window's walk passes hundreds of host widgets
+// at each modal start and end.
+struct ToldWalk {
+    std::vector<QPointer<QWidget>> widgets;
+    std::unordered_set<const QWidget*> passed;
+};
+std::unordered_map<const QWidget*, ToldWalk>& ToldWalks() {
+    static auto* walks = new std::unordered_map<const QWidget*, ToldWalk>;
+    return *walks;
+}
+
+void ForgetWalksPassing(const QWidget* w, const QObject* removed) {
+    auto& walks = ToldWalks();
+    for (auto it = walks.begin(); it != walks.end();) {
+        bool stale = it->second.passed.count(w) != 0;
+        // A child that left matters only as a host passed or a widget told;
+        // it may be half destroyed, so it is only compared.
+        if (stale && removed && !Hosts().count(static_cast<const QWidget*>(removed)))
+            stale = std::any_of(it->second.widgets.begin(), it->second.widgets.end(),
+                                [removed](const QPointer<QWidget>& p) { return p.data() == removed; });
+        it = stale ? walks.erase(it) : std::next(it);
+    }
+}
+}  // namespace
+
+void NoteTreeChange(const QWidget* w, QEvent* e) {
+    if (ToldWalks().empty()) return;
+    const QObject* child =
+        e->type() == QEvent::ParentChange ? nullptr : static_cast<QChildEvent*>(e)->child();
+    if (e->type() == QEvent::ChildAdded) {
+        // Walks pass over other objects and over windows.
+        if (!child->isWidgetType() || static_cast<const QWidget*>(child)->isWindow()) return;
+        child = nullptr;
+    }
+    ForgetWalksPassing(w, child);
+}
+
 void NoteHost(const QWidget* w, bool alive) {
     if (alive)
         Hosts().insert(w);
     else
         Hosts().erase(w);
+    if (!alive && !ToldWalks().empty()) ForgetWalksPassing(w, nullptr);
 }
 
 namespace {
@@ -159,10 +205,36 @@ void ForwardModalChangeBelow(QWidget* w, QEvent* e, const QWidget* modal,
             QCoreApplication::sendEvent(child, e);
     }
 }
+
+void CollectToldBelow(const QWidget* w, const std::unordered_set<const QWidget*>& hosts, ToldWalk& out) {
+    out.passed.insert(w);
+    for (QObject* o : w->children()) {
+        if (!o->isWidgetType()) continue;
+        auto* child = static_cast<QWidget*>(o);
+        if (child->isWindow()) continue;
+        if (hosts.count(child))
+            CollectToldBelow(child, hosts, out);
+        else
+            out.widgets.emplace_back(child);
+    }
+}
 }  // namespace
 
 void ForwardModalChange(QWidget* w, QEvent* e) {
-    ForwardModalChangeBelow(w, e, QApplication::activeModalWidget(), Hosts());
+    const QWidget* modal = QApplication::activeModalWidget();
+    // A modal widget inside the tree is passed over by the walk itself.
+    if (modal && !modal->isWindow()) return ForwardModalChangeBelow(w, e, modal, Hosts());
+    auto& walks = ToldWalks();
+    auto it = walks.find(w);
+    if (it == walks.end()) {
+        ToldWalk found;
+        CollectToldBelow(w, Hosts(), found);
+        it = walks.emplace(w, std::move(found)).first;
+    }
+    // A copy: a widget told may change the tree, and with it the kept walk.
+    const std::vector<QPointer<QWidget>> widgets = it->second.widgets;
+    for (const QPointer<QWidget>& child : widgets)
+        if (child && !child->isWindow()) QCoreApplication::sendEvent(child, e);
 }
 
 void PaintOverlay(Window::Impl* impl, QWidget* w) {

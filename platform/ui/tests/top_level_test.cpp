@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "platform/ui/app.h"
@@ -183,12 +184,24 @@ QWidget* TopLevelTitled(const QString& title) {
     return nullptr;
 }
 
+// A page shown as a top-level window, and the toolkit's widget of it.
+QWidget* ShowPage(Counting& page, const char* title) {
+    if (!page.Create(title, ui::WS_POPUP, {100, 100, 500, 400}, nullptr)) return nullptr;
+    page.ShowWindow(ui::SW_SHOW);
+    return TopLevelTitled(QString::fromLatin1(title));
+}
+
+// The first widget of that size inside `top`.
+QWidget* WidgetSized(QWidget* top, QSize size) {
+    for (QWidget* w : top->findChildren<QWidget*>())
+        if (w->size() == size) return w;
+    return nullptr;
+}
+
 TEST(ModalDialog, ThePageUnderItTakesNoInputAndItsToolkitWidgetsAreTold) {
     ui::InitUi();
     Counting page;
-    ASSERT_TRUE(page.Create("page under", ui::WS_POPUP, {100, 100, 500, 400}, nullptr));
-    page.ShowWindow(ui::SW_SHOW);
-    QWidget* top = TopLevelTitled(QStringLiteral("page under"));
+    QWidget* top = ShowPage(page, "page under");
     ASSERT_TRUE(top && top->windowHandle());
     // A widget of the toolkit's own inside the page (as a web view has).
     auto* own = new QWidget(top);
@@ -228,17 +241,13 @@ TEST(ModalDialog, ThePageUnderItTakesNoInputAndItsToolkitWidgetsAreTold) {
 TEST(ModalDialog, NestedOnesTellAToolkitWidgetUnderAChildOnce) {
     ui::InitUi();
     Counting page;
-    ASSERT_TRUE(page.Create("nested under", ui::WS_POPUP, {100, 100, 500, 400}, nullptr));
-    page.ShowWindow(ui::SW_SHOW);
-    QWidget* top = TopLevelTitled(QStringLiteral("nested under"));
+    QWidget* top = ShowPage(page, "nested under");
     ASSERT_TRUE(top);
     ui::Window child;
     ASSERT_TRUE(child.Create("", ui::WS_CHILD | ui::WS_VISIBLE, {10, 20, 200, 200}, &page, 1033));
     auto* gone = new ui::Window;
     ASSERT_TRUE(gone->Create("", ui::WS_CHILD | ui::WS_VISIBLE, {250, 20, 350, 120}, &page, 1034));
-    QWidget* childWidget = nullptr;
-    for (QWidget* w : top->findChildren<QWidget*>())
-        if (w->size() == QSize(190, 180) && !childWidget) childWidget = w;
+    QWidget* childWidget = WidgetSized(top, QSize(190, 180));
     ASSERT_TRUE(childWidget);
     auto* own = new QWidget(childWidget);
     own->show();
@@ -279,6 +288,82 @@ TEST(ModalDialog, NestedOnesTellAToolkitWidgetUnderAChildOnce) {
     EXPECT_EQ(told.blocked, 1);
     EXPECT_EQ(told.unblocked, 1);
     delete own;
+}
+
+// Between modal runs over one page its tree changes: each toolkit widget in
+// it is told once of each run, wherever it lies now.
+TEST(ModalDialog, AToolkitWidgetAddedMovedOrMadeAWindowBetweenRunsIsToldOnceOfEach) {
+    ui::InitUi();
+    Counting page;
+    QWidget* top = ShowPage(page, "changing under");
+    ASSERT_TRUE(top);
+    ui::Window child, later;
+    ASSERT_TRUE(child.Create("", ui::WS_CHILD | ui::WS_VISIBLE, {10, 20, 200, 200}, &page, 1035));
+    QWidget* childWidget = WidgetSized(top, QSize(190, 180));
+    ASSERT_TRUE(childWidget);
+    auto* holder = new QWidget(childWidget);  // a toolkit widget with one of its own inside
+    auto* first = new QWidget(childWidget);
+    auto* added = static_cast<QWidget*>(nullptr);
+    const auto runModal = [&page] {
+        ui::Dialog dlg(&page);
+        dlg.SetTemplate("over", ui::WS_POPUP | ui::WS_CAPTION, {200, 100});
+        ui::RunOnUiThread([&dlg] { dlg.EndDialog(ui::IDOK); });
+        return dlg.DoModal();
+    };
+    ASSERT_EQ(runModal(), ui::IDOK);  // the page's widgets are found once
+    const struct {
+        const char* name;
+        std::function<QWidget*()> change;  // the widget to watch
+    } cases[] = {
+        {"added under a child window", [&] { return added = new QWidget(childWidget); }},
+        {"moved under a toolkit widget",
+         [&] {
+             first->setParent(holder);
+             return first;
+         }},
+        {"moved from it to the page",
+         [&] {
+             first->setParent(top);
+             return first;
+         }},
+        {"gone beside another",
+         [&] {
+             delete added;
+             return holder;
+         }},
+        {"inside a child window made after",
+         [&] {
+             later.Create("", ui::WS_CHILD | ui::WS_VISIBLE, {250, 20, 350, 120}, &page, 1036);
+             QWidget* inside = WidgetSized(top, QSize(100, 100));
+             return inside ? new QWidget(inside) : nullptr;
+         }},
+        {"made a window",
+         [&] {
+             first->setWindowFlags(Qt::Window);
+             first->show();
+             return first;
+         }},
+        {"made a child again",
+         [&] {
+             first->setWindowFlags(Qt::Widget);
+             return first;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* watched = c.change();
+        ASSERT_TRUE(watched);
+        ModalChanges told;
+        watched->installEventFilter(&told);
+        ui::PumpMessages();
+        EXPECT_EQ(runModal(), ui::IDOK);
+        ui::PumpMessages();
+        EXPECT_EQ(told.blocked, 1);
+        EXPECT_EQ(told.unblocked, 1);
+        watched->removeEventFilter(&told);
+    }
+    delete first;
+    delete holder;
 }
 
 // An owned window gets a taskbar button only as an application window; a tool
