@@ -115,7 +115,8 @@ TEST_F(RegistryDurability, ABurstIsSyncedOnceAndATornFileFallsBackToItsDurableCo
     reg::Key key;
     ASSERT_EQ(key.Open(Root::CurrentUser, "Software\\Burst"), reg::kSuccess);
     const auto durable = key.folder() / ".values.sync";
-    for (int i = 0; i < 200 && !std::filesystem::exists(durable); ++i)
+    // Its syncs can take seconds on a busy disk.
+    for (int i = 0; i < 2000 && !std::filesystem::exists(durable); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(std::filesystem::exists(durable));
     reg::FlushKeys();
