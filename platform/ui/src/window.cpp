@@ -156,9 +156,10 @@ void ForgetWalksPassing(const QWidget* w, const QObject* removed) {
     auto& walks = ToldWalks();
     for (auto it = walks.begin(); it != walks.end();) {
         bool stale = it->second.passed.count(w) != 0;
-        // A child that left matters only as a host passed or a widget told;
-        // it may be half destroyed, so it is only compared.
-        if (stale && removed && !Hosts().count(static_cast<const QWidget*>(removed)))
+        // A child that left matters only as a host passed or a widget told.
+        // It may be half destroyed, so its address is only compared (a
+        // widget's object part is at its start).
+        if (stale && removed && !Hosts().count(reinterpret_cast<const QWidget*>(removed)))
             stale = std::any_of(it->second.widgets.begin(), it->second.widgets.end(),
                                 [removed](const QPointer<QWidget>& p) { return p.data() == removed; });
         it = stale ? walks.erase(it) : std::next(it);
