@@ -561,6 +561,8 @@ std::pair<ui::Image, int> drawBoxText(const BoxText& c, ui::Point shift = {}) {
 
 // Off the UI thread the text is laid out and drawn afresh each time.
 std::pair<ui::Image, int> drawBoxTextAfresh(const BoxText& c, ui::Point shift = {}) {
+    // The test's own thread is the UI thread, even when this comes first.
+    ui::InitUi();
     std::pair<ui::Image, int> out;
     std::thread worker([&] { out = drawBoxText(c, shift); });
     worker.join();
