@@ -161,6 +161,10 @@ void CQuickTillCashPayDlg::OnPayNow() {
         hooks.orderStored = [self](const std::string& no) { PostTextMessage(self, kMsgStored, no); };
         m_job = std::make_unique<CashJob>(std::move(order), std::move(hooks));
     }
+    PostAttempt();
+}
+
+void CQuickTillCashPayDlg::PostAttempt() {
     m_bBusy = true;
     m_worker.Post([this, self = GetSafeHwnd()] {
         bool paid = false;
@@ -211,7 +215,7 @@ void CQuickTillCashPayDlg::OnJobDone(bool paid) {
         m_lblStatus.SetLabelText("交易失败!", "");
         Invalidate();
         if (leaving && MessageBox(GetSafeHwnd(), kLeaveUnstoredText, kCaption, MB_OKCANCEL | MB_ICONWARNING) == IDOK) {
-            WriteLog("快速收银现金交易", ("退出时本地订单状态仍未保存为已支付,订单号为:" + m_strOrderNo).c_str());
+            LogLeftUnstored();
             Leave();
         }
         return;
@@ -223,14 +227,27 @@ void CQuickTillCashPayDlg::OnJobDone(bool paid) {
     if (leaving) Leave();
 }
 
+void CQuickTillCashPayDlg::LogLeftUnstored() {
+    WriteLog("快速收银现金交易", ("退出时本地订单状态仍未保存为已支付,订单号为:" + m_strOrderNo).c_str());
+}
+
 // The window goes before the worker's word came (an exit ends a modal run as
 // cancelled): the payment under way is waited for and taken, so m_bPaid holds
-// when DoModal returns. The job only posts, so a plain wait is safe.
+// when DoModal returns. The job only posts, so a plain wait is safe. A payment
+// the front end holds and the store does not mark paid gets the row's one more
+// try a leave gives it; there is no one left to ask, so a refusal is logged.
 void CQuickTillCashPayDlg::OnDestroy() {
-    if (m_bBusy) {
+    const auto takeAttempt = [this] {
         m_worker.Wait();
         m_bBusy = false;
         if (m_bJobPaid) m_bPaid = true;
+    };
+    if (m_bBusy) takeAttempt();
+    if (!m_bPaid && !m_bLeft && m_job && m_job->noticeAccepted()) {
+        PostAttempt();
+        takeAttempt();
+        m_strOrderNo = m_job->orderNo();
+        if (!m_bPaid) LogLeftUnstored();
     }
     CTillPayDialog::OnDestroy();
 }

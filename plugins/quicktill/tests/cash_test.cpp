@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <string>
@@ -103,6 +105,25 @@ struct CashRoad : PayFixture {
         sqlite3_busy_timeout(c, 10000);
         EXPECT_EQ(sqlite3_exec(c, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
         sqlite3_close(c);
+    }
+    // `beforeExit` on the dialog's thread, then an exit ends the dialog as
+    // the main window's does; its paid flag comes back.
+    bool RunToAnExit(const std::function<void(CQuickTillCashPayDlg&)>& beforeExit) {
+        CQuickTillCashPayDlg dlg(nullptr);
+        dlg.SetAmountText("12.50");
+        dlg.SetOrderInsertHead(row);
+        dlg.SetOrderRequest(request);
+        RunOnUiThread([&] {
+            beforeExit(dlg);
+            EndModalRunsAbove(0);
+        });
+        dlg.DoModal();
+        return dlg.m_bPaid;
+    }
+    // Today's log, all of it.
+    std::string LogText() const {
+        std::ifstream in(folder.ctx.m_strAppDir + "log/PClog20261227.log", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
     // The pay button, the two lines, whether the button is enabled, whether the links are there.
     static std::string State(CQuickTillCashPayDlg& dlg) {
@@ -212,25 +233,63 @@ TEST_F(CashRoad, TheSuccessLineWaitsForThePaidRow) {
 // the window clears its rows. The driver holds the dialog's thread until the
 // row is paid, so the job's own word is still queued when the exit comes.
 TEST_F(CashRoad, APaymentMadeAfterAnExitEndedTheDialogIsTakenAsPaid) {
-    bool paid = false;
-    {
-        CQuickTillCashPayDlg dlg(nullptr);
-        dlg.SetAmountText("12.50");
-        dlg.SetOrderInsertHead(row);
-        dlg.SetOrderRequest(request);
-        RunOnUiThread([&] {
-            Press(dlg);
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (OrderRow("PayState") != "4;" && std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            EndModalRunsAbove(0);  // what the main window's exit does
-        });
-        dlg.DoModal();
-        paid = dlg.m_bPaid;
-    }
+    const bool paid = RunToAnExit([&](CQuickTillCashPayDlg& dlg) {
+        Press(dlg);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (OrderRow("PayState") != "4;" && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
     EXPECT_TRUE(paid);
     EXPECT_EQ(OrderRow("PayState"), "4;");
     EXPECT_EQ(Codes(), (std::vector<std::string>{"1001", "1004"}));
+}
+
+// The front end took the notice but the store refused the paid row, then an
+// exit ends the dialog: as a leave does, the row is stored once more (never a
+// second notice), before the attempt's word came or after it. Refused again,
+// it stays unpaid and the log says so, as a leave the cashier confirmed does.
+TEST_F(CashRoad, AnExitAfterTheStoreRefusedAnAcceptedPaymentStoresTheRowOnceMore) {
+    const struct {
+        const char* what;
+        int refusals;
+        bool exitWhileOut;  // before the refused attempt's word reached the dialog
+        const char* row;
+        bool paid;
+    } cases[] = {
+        {"refused once, exit after the attempt's word", 1, false, "4;", true},
+        {"refused once, exit while the attempt is out", 1, true, "4;", true},
+        {"refused twice", 2, false, "1;", false},
+    };
+    const std::string db = folder.ctx.m_strAppDir + "client.db";
+    std::filesystem::create_directories(folder.ctx.m_strAppDir + "log");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec("delete from orders; delete from ordergoods;");
+        // Each refusal takes one row of its own table, kept as the update fails.
+        Exec("create table refusals(n); create trigger refuse_paid before update of PayState on orders "
+             "when exists(select 1 from refusals) begin delete from refusals where rowid = "
+             "(select min(rowid) from refusals); select raise(fail, 'held'); end;");
+        for (int i = 0; i < c.refusals; ++i) Exec("insert into refusals values (1);");
+        fe.clearRequests();
+        const bool paid = RunToAnExit([&](CQuickTillCashPayDlg& dlg) {
+            Press(dlg);
+            if (!c.exitWhileOut) {
+                PumpMessagesUntil([&] { return !dlg.busy(); }, std::chrono::seconds(30));
+                return;
+            }
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (StoreRows(db, "select count(*) from refusals") != "0;" && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        });
+        EXPECT_EQ(paid, c.paid);
+        EXPECT_EQ(OrderRow("PayState"), c.row);
+        EXPECT_EQ(StoreRows(db, "select count(*) from refusals"), "0;");
+        EXPECT_EQ(Codes(), (std::vector<std::string>{"1001", "1004"}));
+        const std::string orderNo = OrderRow("OrderNo");
+        const std::string left = "退出时本地订单状态仍未保存为已支付,订单号为:" + orderNo.substr(0, orderNo.size() - 1);
+        EXPECT_EQ(LogText().find(left) != std::string::npos, !c.paid);
+        Exec("drop trigger refuse_paid; drop table refusals;");
+    }
 }
 
 // The front end took the notice but the paid row could not be stored: no

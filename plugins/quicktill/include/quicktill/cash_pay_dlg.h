@@ -58,6 +58,8 @@ protected:
 private:
     void OnReceivedChange();
     void OnPayNow();
+    void PostAttempt();  // the job's next attempt, on the worker
+    void LogLeftUnstored();
     void OnExit();
     void Leave();
     void OnOrderStored(const std::string& orderNo);
