@@ -167,7 +167,11 @@ public:
         : peer_(std::move(peer)), log_(std::move(log)), thread_([this] { Run(); }) {}
     ~Session() {
         Stop();
-        thread_.join();
+        // Its own last owner may go on its thread (see JoinOnceClosed).
+        if (thread_.get_id() == std::this_thread::get_id())
+            thread_.detach();
+        else
+            thread_.join();
     }
     // False when the page sends faster than the control answers.
     bool Post(std::string message) {
@@ -184,6 +188,14 @@ public:
     }
     // Its thread has closed the control and ends: joining it waits for nothing.
     bool Finished() const { return finished_; }
+    // `done` runs on its thread once it has closed the control; false (and
+    // not kept) when it has already.
+    bool WhenFinished(std::function<void()> done) {
+        std::lock_guard<std::mutex> l(m_);
+        if (finished_) return false;
+        whenFinished_ = std::move(done);
+        return true;
+    }
 
 private:
     void Run() {
@@ -208,7 +220,13 @@ private:
                 Handle(message);
         }
         End();
-        finished_ = true;
+        std::function<void()> done;
+        {
+            std::lock_guard<std::mutex> l(m_);
+            finished_ = true;
+            done = std::move(whenFinished_);
+        }
+        if (done) done();
     }
 
     void Reply(Json::Value v) { peer_->SendText(Compact(v)); }
@@ -365,9 +383,25 @@ private:
     std::deque<std::string> inbox_;
     bool paintWanted_ = false;
     bool stop_ = false;
+    std::function<void()> whenFinished_;
     std::atomic<bool> finished_{false};
     std::thread thread_;  // last: starts once the members above exist
 };
+
+namespace {
+
+// A control still in a call when its host goes (an about box waits for the
+// UI thread, which may be the one destroying the host) is not waited for:
+// once it has closed, its thread hands it to the UI thread to be joined. That
+// work goes with the library it is in, should that be freed first, and the
+// join then waits only for the thread's last steps.
+void JoinOnceClosed(std::unique_ptr<Session> session) {
+    Session* s = session.get();
+    auto owner = std::make_shared<std::unique_ptr<Session>>(std::move(session));
+    if (!s->WhenFinished([owner] { platform::ui::RunOnUiThread([owner] { owner->reset(); }); })) owner->reset();
+}
+
+}  // namespace
 
 Bridge::Bridge(Settings settings, std::filesystem::path webDir, Log log)
     : settings_(std::move(settings)), webDir_(std::move(webDir)), log_(std::move(log)) {}
@@ -559,6 +593,7 @@ ViewHost::ViewHost(platform::ui::WebView& view, std::vector<std::string> allowed
 ViewHost::~ViewHost() {
     impl_->view.CloseChannel(kViewChannel);
     impl_->EndSession();
+    for (auto& s : impl_->ended) JoinOnceClosed(std::move(s));
     impl_->ended.clear();
 }
 

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <optional>
+#include <thread>
 
 #include "platform/text.h"
 #include "platform/ui/app.h"
@@ -138,6 +142,60 @@ TEST_F(ViewHostTest, APageCreatingAgainWhileItsAboutBoxIsOpenGetsItsNewControl) 
     platform::ui::SetMessageBoxHook(std::move(previous));
     ASSERT_TRUE(shown) << view.DocumentText();
     EXPECT_TRUE(createdMeanwhile) << view.DocumentText();
+}
+
+// The host goes while its control's about box is open (the window that holds
+// the view closes from inside the box's run): the control, still in its call,
+// is not waited for on the thread the box waits for. Once the box is answered
+// the control closes and its thread is joined here. A plain join held the
+// program for good.
+TEST_F(ViewHostTest, AHostDestroyedWhileItsControlsAboutBoxIsOpenLetsItsControlGoAfterTheBox) {
+    const std::string page =
+        "<html><head><meta charset=\"GBK\"><script src=\"brisko.js\"></script></head><body>"
+        "<div id=\"a\"></div><script>"
+        "TellixControl.create(document.getElementById('a'), {caption: '" + orderFor("204", "paid.html") +
+        "', webctl: 1}).then(function (c) { c.AboutBox(); });"
+        "</script></body></html>";
+    shop.page("about.html", page);
+    // Held by the host and by its control's session: back to one once both are gone.
+    auto holders = std::make_shared<int>(0);
+    std::optional<briskohost::ViewHost> host;
+    host.emplace(view, std::vector<std::string>{origin(shop)}, [holders](const std::string&) {});
+    std::mutex m;
+    std::condition_variable cv;
+    bool destroyed = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(m);
+        if (cv.wait_for(lock, 30s, [&] { return destroyed; })) return;
+        ADD_FAILURE() << "the host's end and its control's about box wait for each other";
+        std::_Exit(1);
+    });
+    bool boxShown = false;
+    long heldWhileOpen = 0;
+    auto previous = platform::ui::SetMessageBoxHook([&](const platform::ui::MessageBoxCall&) {
+        boxShown = true;
+        host.reset();
+        heldWhileOpen = holders.use_count();
+        {
+            std::lock_guard<std::mutex> lock(m);
+            destroyed = true;
+        }
+        cv.notify_one();
+        return platform::ui::IDOK;
+    });
+    ASSERT_TRUE(view.Navigate(shop.baseUrl() + "about.html"));
+    const bool shown = platform::ui::PumpMessagesUntil([&] { return boxShown; }, 30s);
+    platform::ui::SetMessageBoxHook(std::move(previous));
+    {
+        std::lock_guard<std::mutex> lock(m);
+        destroyed = true;  // without a box there is nothing to wait for
+    }
+    cv.notify_one();
+    watchdog.join();
+    ASSERT_TRUE(shown) << view.DocumentText();
+    EXPECT_EQ(heldWhileOpen, 2) << "the control in its call is still there";
+    EXPECT_TRUE(platform::ui::PumpMessagesUntil([&] { return holders.use_count() == 1; }, 20s))
+        << "the control closed after the box and its thread was joined";
 }
 
 }  // namespace

@@ -22,7 +22,10 @@ public:
     // Pages of origins not in the list ("http://host:port", "file://") reach
     // nothing. UI thread; the view outlives the host.
     ViewHost(platform::ui::WebView& view, std::vector<std::string> allowedOrigins, Log log);
-    ~ViewHost();  // the page's control closed and destroyed, its thread joined
+    // The page's control closed and destroyed, its thread joined; one still in
+    // a call (its about box open) closes when the call ends, and its thread is
+    // then joined on the UI thread.
+    ~ViewHost();
     ViewHost(const ViewHost&) = delete;
     ViewHost& operator=(const ViewHost&) = delete;
 
