@@ -75,6 +75,12 @@ PumpRun::~PumpRun() {
                       g_modalRuns.end());
 }
 
+void PumpUntil(const std::function<bool(std::chrono::milliseconds)>& doneWithin) {
+    using std::chrono::milliseconds;
+    PumpRun run;
+    for (milliseconds wait{0}; !doneWithin(wait); wait = milliseconds(run.ended() ? 10 : 1)) PumpMessages();
+}
+
 int ModalRunsAbove(Hwnd base) {
     return int(g_modalRuns.size() - FirstRunAbove(base));
 }

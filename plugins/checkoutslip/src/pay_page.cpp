@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "base/host_context.h"
 #include "base/terminal_wait.h"
@@ -153,14 +152,8 @@ void CPayPage::PostDone(int state) {
 void CPayPage::FinishWorker() {
     if (!m_worker.joinable()) return;
     m_bEnding = true;
-    // A plain join would deadlock on a worker's box (it waits for this
-    // thread). Counted as a modal run: an exit frees no library under it.
-    PumpRun run;
-    while (!m_worker.JoinFor(std::chrono::milliseconds(0))) {
-        PumpMessagesFor(std::chrono::milliseconds(10));
-        // The exit comes back on every turn until this returns: no spinning.
-        if (run.ended()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    // A plain join would deadlock on a worker's box (it waits for this thread).
+    PumpUntil([this](std::chrono::milliseconds wait) { return m_worker.JoinFor(wait); });
 }
 
 bool CPayPage::IgnoredWhileEnding(std::uint32_t id) const {

@@ -264,14 +264,10 @@ CZWDownLoad::~CZWDownLoad() {
 
 void CZWDownLoad::Join() {
     if (!m_worker.joinable()) return;
-    // The worker may be sending to this window: keep its loop going until it
-    // ends. Counted as a modal run, so that an exit that comes in here frees
-    // this library only once the loop has returned. Such an exit asks again on
-    // every turn: a turn each 10 ms then still serves a box the worker may be
-    // sending, without spinning.
-    PumpRun run;
-    do PumpMessages();
-    while (m_workerEnd.wait_for(std::chrono::milliseconds(run.ended() ? 10 : 1)) != std::future_status::ready);
+    // The worker may be sending to this window: keep its loop going until it ends.
+    PumpUntil([this](std::chrono::milliseconds wait) {
+        return m_workerEnd.wait_for(wait) == std::future_status::ready;
+    });
     m_worker.join();
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
+
 #include "platform/export.h"
 #include "platform/ui/types.h"
 
@@ -40,5 +43,13 @@ public:
 private:
     bool ended_ = false;
 };
+
+// A window's end that waits for its worker, which may still need the UI
+// thread (a box, a send): runs the events as a PumpRun until `doneWithin`
+// holds. `doneWithin(t)` waits up to t for the worker's end and says whether
+// it came; it is asked at once, then after each turn for up to 1 ms. An exit
+// that ended the run asks again on every turn: each turn then waits 10 ms,
+// still serving the worker's box without spinning. UI thread only.
+PLATFORM_API void PumpUntil(const std::function<bool(std::chrono::milliseconds)>& doneWithin);
 
 }  // namespace platform::ui
