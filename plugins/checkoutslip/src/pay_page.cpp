@@ -187,7 +187,8 @@ void CPayPage::OnPaint() {
 
 TerminalHold::TerminalHold(platform::Event* e, const std::atomic<bool>* giveUp) : e_(e) {
     if (!e_) {
-        ok_ = true;  // a host without the event serialises nothing
+        // A host without the event serialises nothing; a window going still wins.
+        ok_ = !(giveUp && giveUp->load());
         return;
     }
     ok_ = WaitForTerminal(*e_, giveUp) == platform::WaitResult::Signaled;

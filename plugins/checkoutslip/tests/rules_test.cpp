@@ -8,6 +8,8 @@
 #include "checkoutslip/host_parameters.h"
 #include "checkoutslip/order_step.h"
 #include "checkoutslip/page_utils.h"
+#include "checkoutslip/pay_page.h"
+#include "platform/event.h"
 #include "checkoutslip/pay_ways.h"
 #include "checkoutslip/receipt.h"
 #include "base/host_context.h"
@@ -268,4 +270,24 @@ TEST(T0Answer, FieldsAndShortAnswers) {
     StoreT0Answer("1000000000100000000000100999abc", longLength);
     EXPECT_EQ(longLength.m_strT0Info[4], "");
     EXPECT_EQ(longLength.m_strT0FeeTip, "");
+}
+
+// A page's job takes the terminal only while its window stays: once the
+// window goes nothing is taken, also from a host that gives no terminal event.
+TEST(TerminalHold, AWindowGoingTakesNoTerminal) {
+    platform::Event free(platform::Event::Reset::Manual, true);
+    std::atomic<bool> going{false};
+    {
+        TerminalHold hold(&free, &going);
+        EXPECT_TRUE(hold.ok());
+        EXPECT_FALSE(free.IsSet());
+    }
+    EXPECT_TRUE(free.IsSet());  // given back
+    going = true;
+    for (platform::Event* e : {&free, static_cast<platform::Event*>(nullptr)}) {
+        SCOPED_TRACE(e ? "free terminal" : "no terminal event");
+        TerminalHold hold(e, &going);
+        EXPECT_FALSE(hold.ok());
+        EXPECT_TRUE(free.IsSet());
+    }
 }

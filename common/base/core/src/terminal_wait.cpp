@@ -4,8 +4,10 @@
 
 platform::WaitResult WaitForTerminal(platform::Event& terminal, const std::atomic<bool>* giveUp) {
     if (!giveUp) return terminal.Wait();
-    platform::WaitResult r;
-    while ((r = terminal.Wait(std::chrono::milliseconds(50))) == platform::WaitResult::Timeout && !giveUp->load()) {
-    }
-    return r;
+    // The flag is read after each wait too: a terminal that turns free just
+    // after the owner went must not start a sale for it.
+    while (!giveUp->load())
+        if (terminal.Wait(std::chrono::milliseconds(50)) == platform::WaitResult::Signaled && !giveUp->load())
+            return platform::WaitResult::Signaled;
+    return platform::WaitResult::Timeout;
 }
