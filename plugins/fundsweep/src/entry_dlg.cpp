@@ -69,10 +69,14 @@ std::vector<CFundsweepskfkdlg1::Row> CFundsweepskfkdlg1::Rows() {
 
 void CFundsweepskfkdlg1::ShowValues() {
     if (!GetSafeHwnd()) return;
-    for (const Row& r : Rows()) {
-        const std::string text = r.caption + r.text;
-        r.label->SetWindowText(text);
-        r.label->SetLabelText(text, "");
+    const std::vector<Row> rows = Rows();
+    shown_.resize(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string text = rows[i].caption + rows[i].text;
+        if (shown_[i] == text) continue;
+        rows[i].label->SetWindowText(text);
+        rows[i].label->SetLabelText(text, "");
+        shown_[i] = text;
     }
 }
 
@@ -82,9 +86,14 @@ bool CFundsweepskfkdlg1::OnInitDialog() {
     title_.Create("请确认付款信息", child, {150, 20, 420, 40}, this, 13018);
     title_.SetBold(true);
     title_.SetFontHeight(14);
+    shown_.clear();
     for (const Row& r : Rows()) {
-        r.label->Create(r.caption + r.text, child, {60, r.y, 440, r.y + 20}, this, r.id);
+        const std::string text = r.caption + r.text;
+        r.label->Create(text, child, {60, r.y, 440, r.y + 20}, this, r.id);
+        // A label kept from the last window paints its old caption otherwise.
+        r.label->SetLabelText(text, "");
         r.label->SetTextColor(ui::Rgb(0, 0, 0));
+        shown_.push_back(text);
     }
     ok_.Create("确定", child, {120, 260, 210, 290}, this, kOk);
     back_.Create("返回", child, {250, 260, 340, 290}, this, kBack);
@@ -203,6 +212,8 @@ void CFundsweepskfkdlg::OnNext() {
         ui::MessageBox(GetSafeHwnd(), "正在获取商户信息，请稍候再试！", "提示", ui::MB_OK | ui::MB_ICONWARNING);
         return;
     }
+    // Woken now, the worker is up by the time the form is read and checked.
+    worker_->Prime();
     // One collection at a time: the button stays off until this one has ended.
     collecting_ = true;
     next_.EnableWindow(false);
@@ -235,15 +246,31 @@ void CFundsweepskfkdlg::OnNext() {
     };
     if (!worker_->Start(job, collection_)) collection_ = std::async(std::launch::async, job);
     // While the fee is asked: the button painted off and the pop-up made
-    // hidden, so that only its values and its showing follow the answer.
+    // hidden with the form's values, so that only the fee's values and its
+    // showing follow the answer.
     next_.UpdateWindow();
+    if (checked) PresetPopup(form, main_->Account());
     (void)main_->Popup()->CreateHidden();
     // A fee answered within a frame goes to the pop-up with the window as it
     // is: the overlay's paint and the whole window's after it would only
-    // delay the pop-up. The worker needs this thread only after the answer;
-    // the wait sleeps (watched awake it gained nothing and kept a core busy).
-    if (checked && feeAnswered->Wait(CFundsweepmaindlg::kOneFrame) != platform::WaitResult::Signaled)
+    // delay the pop-up. The answer is told once the pop-up's work is on its
+    // way to this thread, which then finds it at the loop's next turn.
+    const auto answered = [&] {
+        return feeAnswered->Wait(std::chrono::milliseconds(0)) == platform::WaitResult::Signaled;
+    };
+    if (checked && !main_->WatchFor(answered) &&
+        feeAnswered->Wait(CFundsweepmaindlg::kOneFrame) != platform::WaitResult::Signaled)
         main_->SetBusy(false);
+}
+
+void CFundsweepskfkdlg::PresetPopup(const fund::CollectionForm& form,
+                                    const fund::MerchantAccountInfo& account) {
+    CFundsweepskfkdlg1& pop = *main_->Popup();
+    pop.SetValue("Recviename", account.PayBankAcc);
+    pop.SetValue("useage", form.useage);
+    pop.SetValue("Remark", form.note);
+    pop.SetValue("Mphone", form.mphone);
+    pop.SetValue("IsSend", form.sms ? "1" : "0");
 }
 
 void CFundsweepskfkdlg::JoinCollection() {
@@ -278,7 +305,6 @@ void CFundsweepskfkdlg::RequestFee(const fund::CollectionForm& form, bool checke
         fund::FeeQuote quote;
         std::string error;
         const int rc = fund::AskFee7015(form, account, quote, error);
-        answered.Set();
         std::string refusal;
         if (rc != 0)
             refusal = error;
@@ -286,10 +312,12 @@ void CFundsweepskfkdlg::RequestFee(const fund::CollectionForm& form, bool checke
             refusal = fund::OverLimitText(remit::ServiceTel(main_->programDir()));
         if (!refusal.empty()) {
             if (rc == 0) fund::LogFeeAnswered();
-            (void)main_->Gate().Run([&] {
-                main_->SetBusy(true);
-                ui::MessageBox(GetSafeHwnd(), refusal, "提示", ui::MB_OK | ui::MB_ICONWARNING);
-            });
+            (void)main_->Gate().Run(
+                [&] {
+                    main_->SetBusy(true);
+                    ui::MessageBox(GetSafeHwnd(), refusal, "提示", ui::MB_OK | ui::MB_ICONWARNING);
+                },
+                [&] { answered.Set(); });
             return;
         }
         quote_ = quote;
@@ -312,7 +340,10 @@ void CFundsweepskfkdlg::RequestFee(const fund::CollectionForm& form, bool checke
                 pop.DoModal();
                 confirmed = pop.confirmed();
             },
-            [] { fund::LogFeeAnswered(); });
+            [&] {
+                answered.Set();
+                fund::LogFeeAnswered();
+            });
         if (confirmed) PayAndRecord(form, quote);
     } catch (...) {
         WriteLog(kTag, "资金归集付款出现异常！");

@@ -231,6 +231,15 @@ void COverlayWorker::Run() {
     }
 }
 
+bool CFundsweepmaindlg::WatchFor(const std::function<bool()>& ready) {
+    const auto end = std::chrono::steady_clock::now() + kWatched;
+    for (;;) {
+        if (ready()) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::yield();
+    }
+}
+
 int CFundsweepmaindlg::RunBehindOverlay(const std::function<int()>& job, const std::function<void()>& meanwhile) {
     std::future<int> done;
     if (!worker_.Start(job, done)) done = std::async(std::launch::async, job);
@@ -245,13 +254,9 @@ int CFundsweepmaindlg::RunBehindOverlay(const std::function<int()>& job, const s
     // A reply within a frame is taken with the window as it is: disabling it
     // and enabling it again would only repaint every control before the rows.
     // A slower one shows the overlay, the loop woken by the reply itself, not
-    // by a polling pause. The first moments are watched rather than slept
-    // through: a thread asleep here wakes a few hundred microseconds late.
-    const auto watchEnd = std::chrono::steady_clock::now() + kWatched;
-    while (done.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
-           std::chrono::steady_clock::now() < watchEnd)
-        std::this_thread::yield();
-    if (done.wait_for(kOneFrame) != std::future_status::ready) {
+    // by a polling pause.
+    if (!WatchFor([&] { return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }) &&
+        done.wait_for(kOneFrame) != std::future_status::ready) {
         SetBusy(false);
         {
             // Counted as a modal run: an exit in here ends the pump and frees

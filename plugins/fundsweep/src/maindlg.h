@@ -73,6 +73,9 @@ public:
     // SetBusy(false) and (true) with the UI thread pumping. `meanwhile` runs on
     // the UI thread while the job is out, before any pump. Its result. UI thread.
     int RunBehindOverlay(const std::function<int()>& job, const std::function<void()>& meanwhile = nullptr);
+    // Whether `ready` came true within kWatched, watched awake rather than
+    // slept through: a thread asleep wakes a few hundred microseconds late.
+    static bool WatchFor(const std::function<bool()>& ready);
     // A RunBehindOverlay is likely soon: the worker wakes now (it starts nothing).
     void PrimeWorker() { worker_.Prime(); }
     // 7014 on the calling thread; the entry page shows the result.

@@ -49,7 +49,8 @@ public:
     std::string Value(const std::string& key) const;
     bool confirmed() const { return confirmed_; }
     // Puts the values into a window made beforehand (CreateHidden), whose
-    // OnInitDialog ran before they were known.
+    // OnInitDialog ran before they were known; a row showing its text already
+    // is left alone.
     void ShowValues();
 
 protected:
@@ -68,6 +69,7 @@ private:
     std::vector<Row> Rows();
 
     CFundsweepmaindlg* main_;
+    std::vector<std::string> shown_;  // what each row of the window shows, in Rows()' order
     std::string message_, receiver_, amount_, useage_, remark_, mphone_, rate_;
     bool confirmed_ = false;
     CUILabel title_, account_, amountText_, useageText_, remarkText_, phoneText_, smsCaption_, smsText_, rateText_;
@@ -158,6 +160,8 @@ private:
     // form passed on the UI thread, and the overlay is up already.
     // `answered` is set once the fee exchange has ended (before this thread
     // waits for the UI thread).
+    // The pop-up's values the form and the account give, known before the fee.
+    void PresetPopup(const fund::CollectionForm& form, const fund::MerchantAccountInfo& account);
     void RequestFee(const fund::CollectionForm& form, bool checked, platform::Event& answered);
     void PayAndRecord(const fund::CollectionForm& form, const fund::FeeQuote& quote);
     // A "提示" warning box over the page, from any thread.

@@ -124,21 +124,25 @@ struct FundUi : FundFixture {
         if (sms != Entry().SmsCheck().IsTicked()) Entry().SmsCheck().SetCheck(sms);
         if (!phone.empty() || sms) Entry().PhoneEdit().SetWindowText(phone);
     }
-    // The pop-up's amount (13014) and SMS (13023) rows as the last collection showed them.
-    std::map<int, std::string> shownRows;
+    // The pop-up's amount (13014), remark (13016) and SMS (13023) rows as the
+    // last collection painted them, and their window texts.
+    std::map<int, std::string> shownRows, rowTexts;
     // Presses 下一步 and answers the pop-up (confirm or go back) and the card
     // dialog (pay), until the collection has ended.
     void Collect(bool confirm, bool pay = true) {
         shownRows.clear();
+        rowTexts.clear();
         Entry().OnNext();
         bool answeredPopup = false, answeredCard = false;
         {
             OnUiEvery answer([&] {
                 if (!answeredPopup && main->Popup()->GetSafeHwnd() && main->Popup()->IsWindowVisible()) {
                     answeredPopup = true;
-                    for (int id : {13014, 13023})
-                        if (auto* row = dynamic_cast<CUILabel*>(main->Popup()->GetDlgItem(id)))
+                    for (int id : {13014, 13016, 13023})
+                        if (auto* row = dynamic_cast<CUILabel*>(main->Popup()->GetDlgItem(id))) {
                             shownRows[id] = row->GetCaption();
+                            rowTexts[id] = row->GetWindowText();
+                        }
                     main->Popup()->PostMessage(ui::WM_COMMAND, confirm ? CFundsweepskfkdlg1::kOk
                                                                          : CFundsweepskfkdlg1::kBack);
                 }

@@ -257,8 +257,10 @@ TEST_F(FundUi, BackInThePopupOrAnUnpaidCardLeaveNoOrderRow) {
     EXPECT_TRUE(Entry().NextButton().IsWindowEnabled());
 }
 
-// The pop-up is made while the fee is asked, before its values are known:
-// each showing carries its own answer, also the one after a refused fee.
+// The pop-up is made while the fee is asked, before its values are known,
+// and its labels are kept from one window to the next: each showing carries
+// its own answer and form, also the one after a refused fee, and a row only
+// the form changed paints its new text too.
 TEST_F(FundUi, EachPopUpShowsItsOwnAnswer) {
     Open();
     Fill("100", false);
@@ -269,15 +271,22 @@ TEST_F(FundUi, EachPopUpShowsItsOwnAnswer) {
     const struct {
         const char* amount;
         bool sms;
+        const char* note;
         const char* amountRow;
+        const char* remarkRow;
         const char* smsRow;
-    } cases[] = {{"100", true, "付款金额：102.00", "短信内容：您有一笔100.00元的资金归集"},
-                 {"1000", false, "付款金额：1003.00", "短信内容："}};
+    } cases[] = {{"100", true, "十二月货款", "付款金额：102.00", "备注：十二月货款",
+                  "短信内容：您有一笔100.00元的资金归集"},
+                 {"1000", false, "一月货款", "付款金额：1003.00", "备注：一月货款", "短信内容："},
+                 {"1000", false, "", "付款金额：1003.00", "备注：", "短信内容："}};
     for (const auto& c : cases) {
         Fill(c.amount, c.sms, "13900000009");
+        Entry().NoteEdit().SetWindowText(c.note);
         Collect(false);
         EXPECT_EQ(shownRows[13014], c.amountRow);
+        EXPECT_EQ(shownRows[13016], c.remarkRow);
         EXPECT_EQ(shownRows[13023], c.smsRow);
+        for (int id : {13014, 13016, 13023}) EXPECT_EQ(rowTexts[id], shownRows[id]) << id;
     }
 }
 
