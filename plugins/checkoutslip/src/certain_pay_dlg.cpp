@@ -447,7 +447,12 @@ LResult CCertainPayDlg::WindowProc(const Message& msg) {
             if (m_more.IsWindow()) m_more.ShowWindow(SW_HIDE);
             EndDialog(IDCANCEL);
             return 0;
-        case WM_HOTKEY: OnHotKey(int(msg.wParam)); return Dialog::WindowProc(msg);
+        case WM_HOTKEY:
+            // Past the run the pages are going, each waiting for its worker
+            // while the events run: a key then must not bring up a window.
+            if (!IsModal()) return 0;
+            OnHotKey(int(msg.wParam));
+            return Dialog::WindowProc(msg);
         case WM_ACTIVATE:
             if (msg.wParam == WA_INACTIVE) UnregisterAllHotKeys();
             else RegisterDefaultHotKeys();

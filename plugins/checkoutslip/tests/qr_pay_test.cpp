@@ -5,8 +5,10 @@
 
 #include <qrencode.h>
 
+#include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "base/json_text.h"
@@ -18,6 +20,7 @@
 #include "clientdb/wallet_marks.h"
 #include "platform/registry.h"
 #include "platform/ui/app.h"
+#include "platform/ui/input_hooks.h"
 #include "platform/ui/quit.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/top_level.h"
@@ -442,6 +445,65 @@ TEST_F(QrFixture, APaymentConfirmedAfterAnExitEndedTheFormIsRecordedPaid) {
         EXPECT_TRUE(clientdb::WalletMarks(db).empty()) << "the payment left marked";
         // A mark left by a failed case would be asked about by the next one.
         for (const auto& m : clientdb::WalletMarks(db)) clientdb::ReleaseWalletPayment(db, m.OrderNo);
+    }
+}
+
+// A key pressed as an exit ends the form can reach it while the form's end
+// waits for a page's worker (here the wallet's agreement query, which holds
+// no tab): the form must not open its pop-up or show another page then,
+// under a form whose windows are being destroyed.
+TEST_F(QrFixture, TheFormsKeysActOnNothingOnceItsEndBegan) {
+    const struct {
+        const char* name;
+        int hotKeyId;
+    } cases[] = {{"the pay-way pop-up's key", kMoreHotKeyId}, {"the bank card's tab key", 2}};
+    SetCounts({{"WeiXinPay", "3"}, {"BankPay", "1"}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mutex m;
+        std::condition_variable cv;
+        bool asked = false, release = false;
+        fe->clearScripts();
+        fe->script("8014", sim::ReplyWith{[&](const sim::RecordedRequest&, const Json::Value&) {
+                       std::unique_lock<std::mutex> lock(m);
+                       asked = true;
+                       cv.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
+                       Json::Value reply;
+                       reply["RetCode"] = "00";
+                       return reply;
+                   }});
+        auto releaseQuery = [&] {
+            std::lock_guard<std::mutex> lock(m);
+            release = true;
+            cv.notify_all();
+        };
+        bool keyTaken = false, popupMade = true;
+        int pageShown = 0;
+        RunForm([&](CCertainPayDlg& f) {
+            ASSERT_EQ(f.currentPageId(), kPageWeChat);
+            Page(f, kPageWeChat)->SendMessage(WM_COMMAND, CQrPayPage::kPay, 0);
+            ASSERT_TRUE(WaitFor([&] {
+                std::lock_guard<std::mutex> lock(m);
+                return asked;
+            }));
+            // Runs inside the page's end, once the form's run is over.
+            const Hwnd form = f.GetSafeHwnd();
+            std::function<void()> duringTheEnd = [&, form] {
+                if (!IsWindow(form)) return releaseQuery();
+                if (f.IsModal()) return RunOnUiThread(duringTheEnd);
+                keyTaken = f.PostMessage(WM_HOTKEY, WParam(c.hotKeyId), 0);
+                PumpMessages();
+                popupMade = f.popup().IsWindow();
+                pageShown = f.currentPageId();
+                releaseQuery();
+            };
+            RunOnUiThread(duringTheEnd);
+            EndModalRunsAbove(0);  // what the main window's exit does
+        });
+        releaseQuery();
+        EXPECT_TRUE(keyTaken);
+        EXPECT_FALSE(popupMade);
+        EXPECT_EQ(pageShown, kPageWeChat);
     }
 }
 
