@@ -92,7 +92,7 @@ protected:
         // loop of its own on the system, which hands its input to no window's
         // hooks: they are not its owner's to see or swallow.
         const QWidget* box = widget->window();
-        if (box->windowType() == Qt::Dialog && !box->property("platform_ui_hwnd").isValid()) return false;
+        if (box->windowType() == Qt::Dialog && !detail::OwnHandle(box)) return false;
         if (!msg.hwnd) return false;
         // From the innermost window with a hook outward, as the system's
         // PreTranslateMessage walks the window's parents: a hook that returns
@@ -102,8 +102,7 @@ protected:
         // is taken first and each hook looked up again before it runs.
         std::vector<Hwnd> chain;
         for (QWidget* w = widget; w; w = w->parentWidget()) {
-            const QVariant h = w->property("platform_ui_hwnd");
-            if (h.isValid()) chain.push_back(Hwnd(h.toULongLong()));
+            if (const Hwnd h = detail::OwnHandle(w)) chain.push_back(h);
         }
         for (Hwnd top : chain) {
             for (auto table : {&InputFilter::inputHooks, &InputFilter::hooks}) {

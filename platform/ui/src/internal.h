@@ -72,6 +72,8 @@ void UnregisterWindow(Hwnd hwnd);
 Window::Impl* LookupWindow(Hwnd hwnd);  // UI thread
 bool HandleExists(Hwnd hwnd);           // any thread
 Hwnd HandleOf(const QWidget* w);        // the window of a toolkit widget (or its nearest window ancestor)
+Hwnd OwnHandle(const QWidget* w);       // the window of this very widget, 0 if none (UI thread)
+void SetOwnHandle(const QWidget* w, Hwnd hwnd);  // a host widget's window, made or gone
 
 // Local messaging, used by the socket server for messages of other processes.
 bool PostLocal(Message msg);

@@ -80,10 +80,8 @@ bool HandleExists(Hwnd hwnd) {
 }
 
 Hwnd HandleOf(const QWidget* w) {
-    for (; w; w = w->parentWidget()) {
-        QVariant v = w->property("platform_ui_hwnd");
-        if (v.isValid()) return Hwnd(v.toULongLong());
-    }
+    for (; w; w = w->parentWidget())
+        if (Hwnd h = OwnHandle(w)) return h;
     return 0;
 }
 

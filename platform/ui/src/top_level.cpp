@@ -48,20 +48,20 @@ LResult RunLocal(std::uint32_t op, Hwnd hwnd, WParam w, const std::string& text)
     if (op == FindTitle) {
         Hwnd hidden = 0;
         for (QWidget* top : QApplication::topLevelWidgets()) {
-            QVariant h = top->property("platform_ui_hwnd");
-            if (!h.isValid() || detail::ToGbk(top->windowTitle()) != text) continue;
-            if (top->isVisible()) return LResult(h.toULongLong());
-            if (!hidden) hidden = Hwnd(h.toULongLong());
+            const Hwnd h = detail::OwnHandle(top);
+            if (!h || detail::ToGbk(top->windowTitle()) != text) continue;
+            if (top->isVisible()) return LResult(h);
+            if (!hidden) hidden = h;
         }
         return LResult(hidden);
     }
     if (op == FirstTopLevel) {
         Hwnd hidden = 0;
         for (QWidget* top : QApplication::topLevelWidgets()) {
-            QVariant h = top->property("platform_ui_hwnd");
-            if (!h.isValid() || top->parentWidget()) continue;
-            if (top->isVisible()) return LResult(h.toULongLong());
-            if (!hidden) hidden = Hwnd(h.toULongLong());
+            const Hwnd h = detail::OwnHandle(top);
+            if (!h || top->parentWidget()) continue;
+            if (top->isVisible()) return LResult(h);
+            if (!hidden) hidden = h;
         }
         return LResult(hidden);
     }

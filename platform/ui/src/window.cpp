@@ -131,12 +131,26 @@ unsigned VirtualKey(int k) {
 }
 
 namespace {
-std::unordered_set<const QWidget*>& Hosts() {
+// The host widgets alive, each with its window's handle (0 before Create and
+// after DestroyWindow): a toolkit property would be a name search per look-up.
+using HostTable = std::unordered_map<const QWidget*, Hwnd>;
+HostTable& Hosts() {
     // Kept to the end: widgets may go after the statics do.
-    static auto* hosts = new std::unordered_set<const QWidget*>;
+    static auto* hosts = new HostTable;
     return *hosts;
 }
 }  // namespace
+
+Hwnd OwnHandle(const QWidget* w) {
+    const HostTable& hosts = Hosts();
+    auto it = hosts.find(w);
+    return it == hosts.end() ? 0 : it->second;
+}
+
+void SetOwnHandle(const QWidget* w, Hwnd hwnd) {
+    auto it = Hosts().find(w);
+    if (it != Hosts().end()) it->second = hwnd;
+}
 
 namespace {
 // The toolkit's own widgets a walk from a host reaches, and the hosts it
@@ -181,7 +195,7 @@ void NoteTreeChange(const QWidget* w, QEvent* e) {
 
 void NoteHost(const QWidget* w, bool alive) {
     if (alive)
-        Hosts().insert(w);
+        Hosts().emplace(w, 0);
     else
         Hosts().erase(w);
     if (!alive && !ToldWalks().empty()) ForgetWalksPassing(w, nullptr);
@@ -190,8 +204,7 @@ void NoteHost(const QWidget* w, bool alive) {
 namespace {
 // `modal` looked up once per walk: the lookup runs through the toolkit's
 // list of modal windows, and a walk passes hundreds of host widgets.
-void ForwardModalChangeBelow(QWidget* w, QEvent* e, const QWidget* modal,
-                             const std::unordered_set<const QWidget*>& hosts) {
+void ForwardModalChangeBelow(QWidget* w, QEvent* e, const QWidget* modal, const HostTable& hosts) {
     // As the toolkit's widget does it: child windows are told by the toolkit
     // itself, and the modal widget is not told of its own modality.
     // By index, as there: a widget told may change the list.
@@ -207,7 +220,7 @@ void ForwardModalChangeBelow(QWidget* w, QEvent* e, const QWidget* modal,
     }
 }
 
-void CollectToldBelow(const QWidget* w, const std::unordered_set<const QWidget*>& hosts, ToldWalk& out) {
+void CollectToldBelow(const QWidget* w, const HostTable& hosts, ToldWalk& out) {
     out.passed.insert(w);
     for (QObject* o : w->children()) {
         if (!o->isWidgetType()) continue;
@@ -613,7 +626,7 @@ bool Window::Create(const std::string& text, std::uint32_t style, const Rect& re
             w->setWindowFlags(f);
     }
     impl_->hwnd = detail::RegisterWindow(impl_.get());
-    w->setProperty("platform_ui_hwnd", QVariant::fromValue<qulonglong>(impl_->hwnd));
+    detail::SetOwnHandle(w, impl_->hwnd);
     w->setGeometry(rect.left, rect.top, std::max(0, rect.Width()), std::max(0, rect.Height()));
     detail::SetWidgetText(impl_.get(), detail::FromGbk(text));
     if (style & WS_DISABLED) w->setEnabled(false);
@@ -637,9 +650,7 @@ void Window::DestroyWindow() {
     for (QObject* child : w->children()) {
         auto* cw = qobject_cast<QWidget*>(child);
         if (!cw) continue;
-        QVariant v = cw->property("platform_ui_hwnd");
-        if (v.isValid())
-            if (Window* c = FromHandle(Hwnd(v.toULongLong()))) c->DestroyWindow();
+        if (Window* c = FromHandle(detail::OwnHandle(cw))) c->DestroyWindow();
     }
     Message m{impl_->hwnd, WM_DESTROY, 0, 0, {}, {}};
     WindowAccess::Dispatch(impl_.get(), m, [] { return LResult(0); });
@@ -655,7 +666,7 @@ void Window::DestroyWindow() {
     impl_->EndPaintPainter();
     impl_->widget = nullptr;
     // The toolkit object may be inside its own event handler: it goes later.
-    w->setProperty("platform_ui_hwnd", QVariant());
+    detail::SetOwnHandle(w, 0);
     if (!impl_->toolkitOwned) w->hide();
     if (auto* host = dynamic_cast<detail::HostBase*>(w)) host->Detach();
     // Its parent's toolkit object deletes a part it owns.
@@ -692,9 +703,7 @@ Window* Window::GetDlgItem(int id) const {
     for (auto it = children.crbegin(); it != children.crend(); ++it) {
         auto* cw = qobject_cast<QWidget*>(*it);
         if (!cw) continue;
-        QVariant v = cw->property("platform_ui_hwnd");
-        if (!v.isValid()) continue;
-        Window* c = FromHandle(Hwnd(v.toULongLong()));
+        Window* c = FromHandle(detail::OwnHandle(cw));
         if (c && c->GetDlgCtrlID() == id) return c;
     }
     return nullptr;
@@ -707,9 +716,7 @@ Window* Window::ChildWindowFromPoint(Point pt) const {
     for (auto it = children.crbegin(); it != children.crend(); ++it) {
         auto* cw = qobject_cast<QWidget*>(*it);
         if (!cw || !cw->isVisibleTo(impl_->widget) || !cw->geometry().contains(pt.x, pt.y)) continue;
-        QVariant v = cw->property("platform_ui_hwnd");
-        if (v.isValid())
-            if (Window* c = FromHandle(Hwnd(v.toULongLong()))) return c;
+        if (Window* c = FromHandle(detail::OwnHandle(cw))) return c;
     }
     return nullptr;
 }

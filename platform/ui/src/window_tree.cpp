@@ -22,8 +22,8 @@ bool VisitInside(const QWidget* w, const std::function<bool(Hwnd)>& visit) {
         auto* cw = qobject_cast<QWidget*>(child);
         if (!cw) continue;
         // A toolkit part without a window of its own (a combo's list) is looked through.
-        const QVariant h = cw->property("platform_ui_hwnd");
-        if (h.isValid() && !visit(Hwnd(h.toULongLong()))) return false;
+        const Hwnd h = detail::OwnHandle(cw);
+        if (h && !visit(h)) return false;
         if (!VisitInside(cw, visit)) return false;
     }
     return true;

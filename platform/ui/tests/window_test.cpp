@@ -427,6 +427,36 @@ TEST(WindowDialogs, ChildListingWalksNestedPagesDepthFirst) {
     EXPECT_EQ(ui::GetDlgCtrlID(0), 0);
 }
 
+// A destroyed window's toolkit object lingers until the pump frees it; no
+// look-up may find it meanwhile, and a window made in its place (at once, or
+// once freed, when its memory may be reused) is found in its stead.
+TEST(WindowDialogs, ADestroyedChildIsFoundByNoLookUpAndItsSuccessorIs) {
+    auto host = makeWindow();
+    ui::Button kept;
+    ASSERT_TRUE(kept.Create("kept", ui::WS_CHILD | ui::WS_VISIBLE, {0, 0, 40, 20}, host.get(), 7));
+    const auto listed = [&] {
+        std::vector<ui::Hwnd> hs;
+        ui::EnumChildWindows(host->GetSafeHwnd(), [&](ui::Hwnd h) { return hs.push_back(h), true; });
+        return hs;
+    };
+    for (const bool pumpFirst : {false, true}) {
+        SCOPED_TRACE(pumpFirst ? "made after the pump" : "made at once");
+        auto gone = std::make_unique<ui::Button>();
+        ASSERT_TRUE(gone->Create("gone", ui::WS_CHILD | ui::WS_VISIBLE, {50, 0, 90, 20}, host.get(), 5));
+        gone->DestroyWindow();
+        EXPECT_EQ(host->GetDlgItem(5), nullptr);
+        EXPECT_EQ(listed(), std::vector<ui::Hwnd>{kept.GetSafeHwnd()});
+        if (pumpFirst) ui::PumpMessages();
+        ui::Button next;
+        ASSERT_TRUE(next.Create("next", ui::WS_CHILD | ui::WS_VISIBLE, {50, 0, 90, 20}, host.get(), 5));
+        EXPECT_EQ(host->GetDlgItem(5), &next);
+        EXPECT_EQ(host->ChildWindowFromPoint({60, 10}), &next);
+        EXPECT_EQ(next.GetParent(), host.get());
+        EXPECT_EQ(listed(), (std::vector<ui::Hwnd>{kept.GetSafeHwnd(), next.GetSafeHwnd()}));
+        gone.reset();
+    }
+}
+
 TEST(WindowMessageBox, HookAnswersOnTheUiThreadAlsoForWorkers) {
     std::vector<ui::MessageBoxCall> calls;
     auto previous = ui::SetMessageBoxHook([&](const ui::MessageBoxCall& c) {
