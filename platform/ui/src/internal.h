@@ -136,6 +136,9 @@ struct Window::Impl {
     // The toolkit object belongs to its parent's (an editable combo's edit):
     // it goes with that one, never on its own.
     bool toolkitOwned = false;
+    // Set while the parent's destroy destroys it: the parent's toolkit
+    // object, about to go, takes it along, so it needs no deletion of its own.
+    bool goesWithParent = false;
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 
     // The standard behaviour of the message being handled (Default()).

@@ -650,7 +650,10 @@ void Window::DestroyWindow() {
     for (QObject* child : w->children()) {
         auto* cw = qobject_cast<QWidget*>(child);
         if (!cw) continue;
-        if (Window* c = FromHandle(detail::OwnHandle(cw))) c->DestroyWindow();
+        if (Window* c = FromHandle(detail::OwnHandle(cw))) {
+            c->impl()->goesWithParent = !impl_->toolkitOwned;
+            c->DestroyWindow();
+        }
     }
     Message m{impl_->hwnd, WM_DESTROY, 0, 0, {}, {}};
     WindowAccess::Dispatch(impl_.get(), m, [] { return LResult(0); });
@@ -670,7 +673,8 @@ void Window::DestroyWindow() {
     if (!impl_->toolkitOwned) w->hide();
     if (auto* host = dynamic_cast<detail::HostBase*>(w)) host->Detach();
     // Its parent's toolkit object deletes a part it owns.
-    if (!impl_->toolkitOwned) w->deleteLater();
+    if (!impl_->toolkitOwned && !impl_->goesWithParent) w->deleteLater();
+    impl_->goesWithParent = false;
     impl_->alive = std::make_shared<int>(0);
 }
 

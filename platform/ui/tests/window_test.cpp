@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -158,6 +159,28 @@ TEST(WindowMessages, DestroyedWindowsAreFreedByThePumpNotUnderTheirHandler) {
     EXPECT_EQ(inside, before + 1);
     ui::PumpMessages();
     EXPECT_EQ(widgets(), before);
+}
+
+// A page's controls go with the page's toolkit object; a control made again
+// after that and destroyed on its own still goes.
+TEST(WindowMessages, DestroyedChildWindowsAreFreedWithTheirParentOrAlone) {
+    auto host = makeWindow();
+    ui::PumpMessages();
+    const auto before = QApplication::allWidgets().size();
+    ui::Window page;
+    ui::Static label;
+    ui::Button button;
+    ASSERT_TRUE(page.Create("", ui::WS_CHILD | ui::WS_VISIBLE, {0, 0, 100, 50}, host.get()));
+    ASSERT_TRUE(label.Create("a", ui::WS_CHILD | ui::WS_VISIBLE, {0, 0, 40, 20}, &page, 1));
+    ASSERT_TRUE(button.Create("b", ui::WS_CHILD | ui::WS_VISIBLE, {0, 20, 40, 40}, &page, 2));
+    page.DestroyWindow();
+    EXPECT_EQ(label.GetSafeHwnd(), 0u);
+    ui::PumpMessages();
+    EXPECT_EQ(QApplication::allWidgets().size(), before);
+    ASSERT_TRUE(label.Create("a", ui::WS_CHILD | ui::WS_VISIBLE, {0, 0, 40, 20}, host.get(), 1));
+    label.DestroyWindow();
+    ui::PumpMessages();
+    EXPECT_EQ(QApplication::allWidgets().size(), before);
 }
 
 // Work a plug-in's worker queued goes with the library's last free, while its
