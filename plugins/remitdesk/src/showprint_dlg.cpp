@@ -95,9 +95,11 @@ void CShowprintdlg::Notice(bool needTerminal) {
 void CShowprintdlg::OnShowWindow(bool show, unsigned status) {
     Default();
     if (!show) {
-        Notice(false);
+        // A close has already given the terminal back; its hide would only say it again.
+        if (!closed_) Notice(false);
         return;
     }
+    closed_ = false;
     if (remit::ParamNumber("LIMITIP") != 0) {
         Notice(true);
         if (m_bAutoStart) PostMessage(ui::WM_COMMAND, kPay, 0);
@@ -223,6 +225,7 @@ ui::LResult CShowprintdlg::WindowProc(const ui::Message& msg) {
 
 void CShowprintdlg::Close() {
     Notice(false);
+    closed_ = true;
     if (pauses_.close.count() > 0) std::this_thread::sleep_for(pauses_.close);
     EndDialog(ui::IDCANCEL);
 }

@@ -83,6 +83,7 @@ private:
     bool saleOnly_ = false;
     bool running_ = false;
     bool waiting_ = false;
+    bool closed_ = false;  // the close's notice is out; the hide that follows sends none
     int lastResult_ = 0;
     remit::Pauses pauses_;
     int jobs_ = 0;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "base/host_context.h"
@@ -32,4 +35,14 @@ struct RemitFixture : ::testing::Test {
     }
     ~RemitFixture() override { g_pubdata = nullptr; }
     std::string db() const { return remit::ClientDbPath(ctx.m_strAppDir); }
+    // Every daily log of the folder, joined.
+    std::string LogText() const {
+        std::string log;
+        std::error_code ec;
+        for (const auto& f : std::filesystem::directory_iterator(dir.path() / "log", ec)) {
+            std::ifstream in(f.path(), std::ios::binary);
+            log.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        return log;
+    }
 };

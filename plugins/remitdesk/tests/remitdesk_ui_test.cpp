@@ -349,6 +349,7 @@ TEST_F(CardDialogFixture, AutoStartPaysAtOnceAndAutoCloseEndsWithTheTerminalNoti
     Remit().hostMain = parent->GetSafeHwnd();
     remit::SetParam("LIMITIP", "1");
     stub.Script("POSP_Sale", 1);
+    std::filesystem::create_directories(dir.path() / "log");
     auto d = std::make_unique<CShowprintdlg>(parent.get());
     d->SetData("K2026122700000000009", "", "1.00", 1);
     d->m_bAutoStart = true;
@@ -358,8 +359,30 @@ TEST_F(CardDialogFixture, AutoStartPaysAtOnceAndAutoCloseEndsWithTheTerminalNoti
     EXPECT_TRUE(d->m_bPaid);
     ASSERT_TRUE(ui::PumpMessagesUntil([&] { return !d->IsWindowVisible(); }, 5s));
     ui::PumpMessages();
-    // The close gives the terminal back, and so does the hiding that follows.
-    EXPECT_EQ(parent->notices, (std::vector<std::string>{"564343,1", "564343,0", "564343,0"}));
+    // The close gives the terminal back once: the hiding that ends the dialog says nothing more.
+    EXPECT_EQ(parent->notices, (std::vector<std::string>{"564343,1", "564343,0"}));
+    const std::string log = LogText();
+    auto lines = [&](const std::string& text) {
+        std::size_t n = 0;
+        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(lines("检测  要求停止检测外设"), 1u);
+    EXPECT_EQ(lines("检测  要求启动检测外设"), 1u);
+
+    // After a close, the dialog shown again and hidden without one still gives
+    // the terminal back; its next close tells of it once.
+    parent->notices.clear();
+    auto again = Dialog(1, false);
+    again->SendMessage(ui::WM_CLOSE);
+    again->ShowWindow(ui::SW_SHOW);
+    again->ShowWindow(ui::SW_HIDE);
+    again->ShowWindow(ui::SW_SHOW);
+    again->SendMessage(ui::WM_CLOSE);
+    ui::PumpMessages();
+    EXPECT_FALSE(again->IsWindowVisible());
+    EXPECT_EQ(parent->notices, (std::vector<std::string>{"564343,1", "564343,0", "564343,1", "564343,0",
+                                                         "564343,1", "564343,0"}));
     EXPECT_EQ(stub.Calls("POSP_Sale").size(), 1u);
 }
 
@@ -917,12 +940,7 @@ TEST_F(BookFixture, AnEditUpdatesItsRowKeepsTheRegionAndLogsBothAccountsMasked) 
     EXPECT_EQ(payees.List().GetItemValue(0, "areaname"), area);
     EXPECT_EQ(Last("7001")["TransData"]["oprType"].asString(), "1");
     EXPECT_EQ(Last("7001")["userData"]["ID"].asString(), "100001");
-    std::string log;
-    std::error_code ec;
-    for (const auto& f : std::filesystem::directory_iterator(dir.path() / "log", ec)) {
-        std::ifstream in(f.path(), std::ios::binary);
-        log.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    const std::string log = LogText();
     EXPECT_NE(log.find("收款人修改成功,修改账号 " + remit::MaskAccount(oldAccount) + "-->" +
                        remit::MaskAccount(newAccount)),
               std::string::npos);
