@@ -34,7 +34,14 @@ public:
     CSelectcolumn* Chooser() { return chooser_.get(); }
 
 protected:
-    bool OnEraseBkgnd(platform::ui::Dc&) override { return true; }
+    bool OnEraseBkgnd(platform::ui::Dc& dc) override { return eraseWhite_ ? Dialog::OnEraseBkgnd(dc) : true; }
+    // For a page whose paint would start by filling it white: the erase fills
+    // it, so the layer knows the page hides what lies beneath and paints none
+    // of that.
+    void EraseWhite() {
+        SetBackgroundColor(platform::ui::Rgb(255, 255, 255));
+        eraseWhite_ = true;
+    }
     void OnOK() override {}
     void OnCancel() override {}
     bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
@@ -56,4 +63,5 @@ private:
     CPagingBar bar_;
     CUIButton columns_, preview_;
     std::unique_ptr<CSelectcolumn> chooser_;
+    bool eraseWhite_ = false;
 };

@@ -487,6 +487,7 @@ CUILabel& CRemitdeskfkzddlg1::Label(int id) {
 
 bool CRemitdeskfkzddlg1::OnInitDialog() {
     worker_.Start();  // made here, not at the first 确定
+    EraseWhite();
     const std::uint32_t child = ui::WS_CHILD | ui::WS_VISIBLE;
     bill_.title.Create("账单信息确认", child, {300, 20, 500, 46}, this, kTitle);
     bill_.title.SetFontHeight(22);
@@ -533,8 +534,7 @@ bool CRemitdeskfkzddlg1::OnInitDialog() {
 }
 
 void CRemitdeskfkzddlg1::OnPaint() {
-    ui::PaintDc dc(this);
-    dc.FillSolidRect(GetClientRect(), ui::Rgb(255, 255, 255));
+    ui::PaintDc dc(this);  // the erase filled it white; the bill shows no page name
 }
 
 void CRemitdeskfkzddlg1::ResetPage() {
