@@ -54,7 +54,22 @@ WaitResult Event::Wait(std::chrono::milliseconds timeout) {
     return WaitAny({self}, timeout) ? WaitResult::Signaled : WaitResult::Timeout;
 }
 
+WaitResult Event::Take(std::chrono::milliseconds timeout) {
+    Event* self = this;
+    return WaitOn({self}, timeout, true) ? WaitResult::Signaled : WaitResult::Timeout;
+}
+
+std::size_t Event::Waiting() const {
+    std::lock_guard<std::mutex> lk(EventsLock());
+    return state_->waiters.size();
+}
+
 std::optional<std::size_t> WaitAny(const std::vector<Event*>& events, std::chrono::milliseconds timeout) {
+    return Event::WaitOn(events, timeout, false);
+}
+
+std::optional<std::size_t> Event::WaitOn(const std::vector<Event*>& events, std::chrono::milliseconds timeout,
+                                         bool clearAny) {
     if (events.empty() || std::find(events.begin(), events.end(), nullptr) != events.end()) return std::nullopt;
     const auto deadline = std::chrono::steady_clock::now() + std::max(timeout, std::chrono::milliseconds::zero());
     std::unique_lock<std::mutex> lk(EventsLock());
@@ -82,7 +97,7 @@ std::optional<std::size_t> WaitAny(const std::vector<Event*>& events, std::chron
             ws.erase(std::remove(ws.begin(), ws.end(), &w), ws.end());
         }
     }
-    if (hit && !events[*hit]->state_->manual) events[*hit]->state_->set = false;
+    if (hit && (clearAny || !events[*hit]->state_->manual)) events[*hit]->state_->set = false;
     return hit;
 }
 

@@ -185,20 +185,6 @@ void CPayPage::OnPaint() {
     dc.FillSolidRect(GetClientRect(), Rgb(255, 255, 255));
 }
 
-TerminalHold::TerminalHold(platform::Event* e, const std::atomic<bool>* giveUp) : e_(e) {
-    if (!e_) {
-        // A host without the event serialises nothing; a window going still wins.
-        ok_ = !(giveUp && giveUp->load());
-        return;
-    }
-    ok_ = WaitForTerminal(*e_, giveUp) == platform::WaitResult::Signaled;
-    if (ok_) e_->Clear();
-}
-
-TerminalHold::~TerminalHold() {
-    if (e_ && ok_) e_->Set();
-}
-
 PayError ReadPayError() {
     char code[8] = {}, second[8] = {}, text[512] = {};
     if (auto error = TxnFn<PfnGetPayError>("GetPayError")) error(code, second, text);

@@ -26,11 +26,18 @@ public:
     void Clear();  // ResetEvent
     bool IsSet() const;
     WaitResult Wait(std::chrono::milliseconds timeout = kWaitForever);
+    // Waits as Wait does and clears the event in the same step, whatever its
+    // kind: of several waiters on one set, exactly one takes it.
+    WaitResult Take(std::chrono::milliseconds timeout = kWaitForever);
+    // Threads in a wait on it now, so a test can hold its waiters there.
+    std::size_t Waiting() const;
 
     struct State;
 
 private:
     friend PLATFORM_API std::optional<std::size_t> WaitAny(const std::vector<Event*>&, std::chrono::milliseconds);
+    static std::optional<std::size_t> WaitOn(const std::vector<Event*>& events, std::chrono::milliseconds timeout,
+                                             bool clearAny);
     std::shared_ptr<State> state_;
 };
 

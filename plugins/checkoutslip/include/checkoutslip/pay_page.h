@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "base/terminal_wait.h"
 #include "commonui/create_static.h"
 #include "commonui/ui_messages.h"
 #include "commonui/ui_button.h"
@@ -101,22 +102,6 @@ protected:
 private:
     bool m_bTicketUnread = false;  // the error line tells of an unprinted ticket
     std::atomic<bool> m_bEnding{false};  // FinishWorker began: the window is going
-};
-
-// The terminal event of the host: wait for it, take it, and give it back on
-// every way out. ok() is false when the wait ended without the event, as it
-// does once `giveUp` holds: a job still waiting has charged nothing.
-class TerminalHold {
-public:
-    explicit TerminalHold(platform::Event* e, const std::atomic<bool>* giveUp = nullptr);
-    ~TerminalHold();
-    TerminalHold(const TerminalHold&) = delete;
-    TerminalHold& operator=(const TerminalHold&) = delete;
-    bool ok() const { return ok_; }
-
-private:
-    platform::Event* e_;
-    bool ok_ = false;
 };
 
 // The failure of the last payment-core call, as GetPayError gives it.

@@ -87,8 +87,7 @@ ReprintOutcome RunReprint(const std::function<void*(const char*)>& find, platfor
     ReprintOutcome out;
     try {
         if (terminal) {
-            (void)terminal->Wait();
-            terminal->Clear();
+            (void)terminal->Take();  // one step: no other job takes it with us
             taken = true;
         }
         if (job.keepAlive) {

@@ -7,10 +7,7 @@
 
 TerminalEventHold::TerminalEventHold(platform::Event* event, const std::atomic<bool>* giveUp)
     : event_(event) {
-    if (event_ && WaitForTerminal(*event_, giveUp) == platform::WaitResult::Signaled) {
-        event_->Clear();
-        taken_ = true;
-    }
+    taken_ = event_ && WaitForTerminal(*event_, giveUp) == platform::WaitResult::Signaled;
 }
 
 TerminalEventHold::~TerminalEventHold() {

@@ -134,7 +134,7 @@ int CardJob::Run(int mode) {
 bool CardJob::TakeTerminal() {
     if (!terminal_) return saleOnly_;
     bool shown = false;
-    while (terminal_->Wait(std::chrono::milliseconds(100)) != platform::WaitResult::Signaled) {
+    while (terminal_->Take(std::chrono::milliseconds(100)) != platform::WaitResult::Signaled) {
         if (!shown && hooks_.waiting) hooks_.waiting(true);
         shown = true;
         if (cancel_) {
@@ -142,7 +142,6 @@ bool CardJob::TakeTerminal() {
             return false;
         }
     }
-    terminal_->Clear();
     if (shown && hooks_.waiting) hooks_.waiting(false);
     return true;
 }

@@ -6,7 +6,7 @@ namespace platform {
 class Event;
 }
 
-// Takes the terminal event for a job: waits for it and clears it; when the
+// Takes the terminal event for a job (WaitForTerminal's one-step take); when the
 // hold goes it sets the event again, exactly when it took it. The wait has no
 // limit unless `giveUp` ends it (the job's dialog goes): nothing is taken then.
 class TerminalEventHold {
