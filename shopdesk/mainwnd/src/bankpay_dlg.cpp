@@ -13,12 +13,14 @@
 #include "base/http_transport.h"
 #include "base/json_text.h"
 #include "base/request_head.h"
+#include "base/terminal_wait.h"
 #include "clientdb/client_db.h"
 #include "mainwnd/bankpay_rules.h"
 #include "mainwnd/setter_table.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/quit.h"
 #include "platform/ui/resources.h"
 #include "xml/xml_config.h"
 
@@ -60,24 +62,6 @@ std::string Setting(const std::string& appDir, const char* key, const char* fall
 
 void Box(const std::string& text, unsigned icon) { MessageBox(0, text, kCaption, MB_OK | icon); }
 
-// Every terminal job of the process holds the terminal event: wait for it,
-// take it, and give it back on every way out.
-class TerminalHold {
-public:
-    explicit TerminalHold(platform::Event* e) : e_(e) {
-        if (!e_) return;
-        (void)e_->Wait();
-        e_->Clear();
-    }
-    ~TerminalHold() {
-        if (e_) e_->Set();
-    }
-    TerminalHold(const TerminalHold&) = delete;
-    TerminalHold& operator=(const TerminalHold&) = delete;
-
-private:
-    platform::Event* e_;
-};
 }  // namespace
 
 CPsBankpayDlg::CPsBankpayDlg(Window* parent, BankpayEnv env) : Dialog(parent), m_env(env) {
@@ -198,6 +182,8 @@ void CPsBankpayDlg::OnShowWindow(bool show, unsigned status) {
 }
 
 LResult CPsBankpayDlg::WindowProc(const Message& msg) {
+    // A going window's worker reports to nothing: no controls made or enabled.
+    if (m_bEnding && (msg.id == WM_BANKPAY_TEXT || msg.id == WM_BANKPAY_DONE)) return 0;
     switch (msg.id) {
         case WM_MOVE:
             if (!m_bPlacing && IsWindowVisible()) {
@@ -437,7 +423,9 @@ void CPsBankpayDlg::CardSale() {
     }
     for (int id : {kStatus, kPrompt, kErrorLine}) PostText(id, "");
     const bool qr = c.m_bPayWay[5] != 0;
-    TerminalHold hold(m_env.terminalEvent);
+    m_nLastResult = kNoResult;
+    TerminalHold hold(m_env.terminalEvent, &m_bEnding);
+    if (!hold.ok()) return;  // the window went while the terminal was busy
     if (qr)
         if (auto stop = reinterpret_cast<PfnNoArgs>(Export("StopLitAliv"))) stop();
     if (auto change = reinterpret_cast<PfnChangeHwn>(Export("do_EChangeHWN")))
@@ -455,7 +443,6 @@ void CPsBankpayDlg::CardSale() {
     const char* block = reinterpret_cast<const char*>(&m_block);
     char result[257] = {};
     char card[33] = {};
-    m_nLastResult = kNoResult;
     if (m_nPassThrough) {
         WriteLog("第三方交易", "posp 付款");
         if (auto sale = reinterpret_cast<PfnPospSale>(Export("POSP_Sale")))
@@ -562,7 +549,8 @@ void CPsBankpayDlg::ReprintThread() {
         const bool qr = c.m_bPayWay[5] != 0;
         int result = 0;
         {
-            TerminalHold hold(m_env.terminalEvent);
+            TerminalHold hold(m_env.terminalEvent, &m_bEnding);
+            if (!hold.ok()) return;
             if (qr)
                 if (auto stop = reinterpret_cast<PfnNoArgs>(Export("StopLitAliv"))) stop();
             PostText(kStatus, "");
@@ -628,5 +616,8 @@ void CPsBankpayDlg::OnCancel() {
 }
 
 void CPsBankpayDlg::OnDestroy() {
-    if (m_worker.joinable()) m_worker.Join();
+    if (!m_worker.joinable()) return;
+    m_bEnding = true;
+    // A plain join would deadlock on a worker's box (it waits for this thread).
+    PumpUntil([this](std::chrono::milliseconds wait) { return m_worker.JoinFor(wait); });
 }

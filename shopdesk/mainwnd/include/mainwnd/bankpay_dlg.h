@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -101,6 +102,7 @@ private:
     int m_nPassThrough = 0;
     bool m_bMoved = false, m_bPlacing = false;
     int m_nLeft = 0, m_nTop = 0;
+    std::atomic<bool> m_bEnding{false};  // the window is going: its worker takes no terminal
 
     CUIButton m_btnPay, m_btnCancel, m_btnTicket;
     std::array<CUILabel, 7> m_labels;

@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <condition_variable>
 #include <mutex>
 #include <random>
 #include <regex>
+#include <thread>
 
 #include "base/background_requests.h"
 #include "base/host_context.h"
@@ -272,6 +274,40 @@ TEST_F(BankpayDlgTest, TheSaleWaitsForTheTerminalAndFailuresGiveItBack) {
     EXPECT_EQ(dlg->controlText(35242), "商户状态异常");
     EXPECT_FALSE(dlg->orderCreated());
     EXPECT_TRUE(event.IsSet());
+}
+
+// The program's exit destroys the dialog while its sale waits for a terminal
+// another job holds: the wait gives up, so the end returns and no sale starts
+// once the terminal turns free. A watchdog frees the terminal if the end hangs.
+TEST_F(BankpayDlgTest, AnExitWhileTheSaleWaitsForTheTerminalTakesNoTerminal) {
+    Road("Z0");
+    core->Script("do_brisko_sale", 1, "6222021234567890123");
+    Open("1.00");
+    event.Clear();  // another terminal job runs
+    dlg->SendMessage(WM_COMMAND, 1, 0);
+    ASSERT_TRUE(PumpMessagesUntil([&] { return event.Waiting() == 1; }, 20s));
+
+    std::mutex m;
+    std::condition_variable cv;
+    bool ended = false, watchdogFreed = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(m);
+        if (cv.wait_for(lock, 10s, [&] { return ended; })) return;
+        watchdogFreed = true;
+        event.Set();
+    });
+    dlg.reset();
+    {
+        std::lock_guard<std::mutex> lock(m);
+        ended = true;
+    }
+    cv.notify_one();
+    watchdog.join();
+    EXPECT_FALSE(watchdogFreed) << "the end waited for the terminal";
+    event.Set();  // the other job ends
+    EXPECT_TRUE(core->Calls("do_brisko_sale").empty());
+    EXPECT_TRUE(event.IsSet());
+    EXPECT_EQ(event.Waiting(), 0u);
 }
 
 TEST_F(BankpayDlgTest, LimitsAreRefusedAndAMoveIsSavedWhenPaying) {
