@@ -435,12 +435,16 @@ void CCertainPayDlg::OnHotKey(int id) {
     }
 }
 
+// Past the run the pages are going, each waiting for its worker while the
+// events run: input still queued then must not bring up a window or a page.
 LResult CCertainPayDlg::WindowProc(const Message& msg) {
     switch (msg.id) {
         case WM_NOTIFY:
-            if (msg.wParam == WParam(kTabStrip) && msg.lParam == TCN_SELCHANGE) OnTabChange();
+            if (IsModal() && msg.wParam == WParam(kTabStrip) && msg.lParam == TCN_SELCHANGE) OnTabChange();
             return 0;
-        case WM_PAYFORM_CHOOSE: ChoosePayWay(std::atoi(msg.text.c_str())); return 0;
+        case WM_PAYFORM_CHOOSE:
+            if (IsModal()) ChoosePayWay(std::atoi(msg.text.c_str()));
+            return 0;
         case WM_PAYFORM_REFRESH: RefreshTabImages(); return 0;
         case WM_PAYFORM_CLOSE:
             m_bEnded = true;
@@ -448,8 +452,6 @@ LResult CCertainPayDlg::WindowProc(const Message& msg) {
             EndDialog(IDCANCEL);
             return 0;
         case WM_HOTKEY:
-            // Past the run the pages are going, each waiting for its worker
-            // while the events run: a key then must not bring up a window.
             if (!IsModal()) return 0;
             OnHotKey(int(msg.wParam));
             return Dialog::WindowProc(msg);
@@ -465,7 +467,7 @@ LResult CCertainPayDlg::WindowProc(const Message& msg) {
 
 bool CCertainPayDlg::OnCommand(unsigned id, unsigned code, Hwnd control) {
     if (int(id) == kMoreButton) {
-        OnMoreButton();
+        if (IsModal()) OnMoreButton();
         return true;
     }
     return Dialog::OnCommand(id, code, control);

@@ -21,7 +21,9 @@
 #include "platform/registry.h"
 #include "platform/ui/app.h"
 #include "platform/ui/input_hooks.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/quit.h"
+#include "platform/ui/tab_ctrl.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/top_level.h"
 #include "sim/qr_wallet.h"
@@ -172,6 +174,64 @@ protected:
                 if (ParseJsonText(r.replyJson, v)) return v["CYOrderNo"].asString();
             }
         return {};
+    }
+    // What the form did with input posted inside a page's end, once the form's
+    // run is over: the wallet's agreement query keeps the page's worker out
+    // until then.
+    struct LateInput {
+        bool posted = false, popupMade = true;
+        int pageShown = 0;
+        std::vector<ColorRef> labelsBefore, labelsAfter;
+    };
+    LateInput PostInTheFormsEnd(const std::function<bool(CCertainPayDlg&)>& post) {
+        std::mutex m;
+        std::condition_variable cv;
+        bool asked = false, release = false;
+        fe->clearScripts();
+        fe->script("8014", sim::ReplyWith{[&](const sim::RecordedRequest&, const Json::Value&) {
+                       std::unique_lock<std::mutex> lock(m);
+                       asked = true;
+                       cv.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
+                       Json::Value reply;
+                       reply["RetCode"] = "00";
+                       return reply;
+                   }});
+        auto releaseQuery = [&] {
+            std::lock_guard<std::mutex> lock(m);
+            release = true;
+            cv.notify_all();
+        };
+        LateInput late;
+        auto labels = [](CCertainPayDlg& f) {
+            std::vector<ColorRef> colors;
+            for (int i = 0; i < f.tabStrip().GetItemCount(); ++i) colors.push_back(f.labelColor(i));
+            return colors;
+        };
+        RunForm([&](CCertainPayDlg& f) {
+            ASSERT_EQ(f.currentPageId(), kPageWeChat);
+            Page(f, kPageWeChat)->SendMessage(WM_COMMAND, CQrPayPage::kPay, 0);
+            ASSERT_TRUE(WaitFor([&] {
+                std::lock_guard<std::mutex> lock(m);
+                return asked;
+            }));
+            // Runs inside the page's end, once the form's run is over.
+            const Hwnd form = f.GetSafeHwnd();
+            std::function<void()> duringTheEnd = [&, form] {
+                if (!IsWindow(form)) return releaseQuery();
+                if (f.IsModal()) return RunOnUiThread(duringTheEnd);
+                late.labelsBefore = labels(f);
+                late.posted = post(f);
+                PumpMessages();
+                late.popupMade = f.popup().IsWindow();
+                late.pageShown = f.currentPageId();
+                late.labelsAfter = labels(f);
+                releaseQuery();
+            };
+            RunOnUiThread(duringTheEnd);
+            EndModalRunsAbove(0);  // what the main window's exit does
+        });
+        releaseQuery();
+        return late;
     }
     std::vector<sim::QrRequest> seen;
 };
@@ -460,50 +520,37 @@ TEST_F(QrFixture, TheFormsKeysActOnNothingOnceItsEndBegan) {
     SetCounts({{"WeiXinPay", "3"}, {"BankPay", "1"}});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::mutex m;
-        std::condition_variable cv;
-        bool asked = false, release = false;
-        fe->clearScripts();
-        fe->script("8014", sim::ReplyWith{[&](const sim::RecordedRequest&, const Json::Value&) {
-                       std::unique_lock<std::mutex> lock(m);
-                       asked = true;
-                       cv.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
-                       Json::Value reply;
-                       reply["RetCode"] = "00";
-                       return reply;
-                   }});
-        auto releaseQuery = [&] {
-            std::lock_guard<std::mutex> lock(m);
-            release = true;
-            cv.notify_all();
-        };
-        bool keyTaken = false, popupMade = true;
-        int pageShown = 0;
-        RunForm([&](CCertainPayDlg& f) {
-            ASSERT_EQ(f.currentPageId(), kPageWeChat);
-            Page(f, kPageWeChat)->SendMessage(WM_COMMAND, CQrPayPage::kPay, 0);
-            ASSERT_TRUE(WaitFor([&] {
-                std::lock_guard<std::mutex> lock(m);
-                return asked;
-            }));
-            // Runs inside the page's end, once the form's run is over.
-            const Hwnd form = f.GetSafeHwnd();
-            std::function<void()> duringTheEnd = [&, form] {
-                if (!IsWindow(form)) return releaseQuery();
-                if (f.IsModal()) return RunOnUiThread(duringTheEnd);
-                keyTaken = f.PostMessage(WM_HOTKEY, WParam(c.hotKeyId), 0);
-                PumpMessages();
-                popupMade = f.popup().IsWindow();
-                pageShown = f.currentPageId();
-                releaseQuery();
-            };
-            RunOnUiThread(duringTheEnd);
-            EndModalRunsAbove(0);  // what the main window's exit does
-        });
-        releaseQuery();
-        EXPECT_TRUE(keyTaken);
-        EXPECT_FALSE(popupMade);
-        EXPECT_EQ(pageShown, kPageWeChat);
+        const LateInput late =
+            PostInTheFormsEnd([&](CCertainPayDlg& f) { return f.PostMessage(WM_HOTKEY, WParam(c.hotKeyId), 0); });
+        EXPECT_TRUE(late.posted);
+        EXPECT_FALSE(late.popupMade);
+        EXPECT_EQ(late.pageShown, kPageWeChat);
+    }
+}
+
+// The same for the form's other input already queued at its end: the pop-up's
+// choice, a tab click and the More button would make or show pages too.
+TEST_F(QrFixture, TheFormsOtherInputActsOnNothingOnceItsEndBegan) {
+    const struct {
+        const char* name;
+        std::function<bool(CCertainPayDlg&)> post;
+    } cases[] = {
+        {"the pop-up's choice of the bank card",
+         [](CCertainPayDlg& f) { return PostTextMessage(f.GetSafeHwnd(), WM_PAYFORM_CHOOSE, "6"); }},
+        {"a click on the other tab",
+         [](CCertainPayDlg& f) {
+             f.tabStrip().SetCurSel(f.tabStrip().GetCurSel() == 0 ? 1 : 0);
+             return f.PostMessage(WM_NOTIFY, 2003, TCN_SELCHANGE);
+         }},
+        {"the More button", [](CCertainPayDlg& f) { return f.PostMessage(WM_COMMAND, 2011, 0); }},
+    };
+    SetCounts({{"WeiXinPay", "3"}, {"BankPay", "1"}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LateInput late = PostInTheFormsEnd(c.post);
+        EXPECT_TRUE(late.posted);
+        EXPECT_FALSE(late.popupMade);
+        EXPECT_EQ(late.labelsAfter, late.labelsBefore) << "another tab was made current";
     }
 }
 
