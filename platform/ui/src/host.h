@@ -43,8 +43,9 @@ void DispatchLeave(Window::Impl* impl, const std::function<void()>& base);
 void ForwardModalChange(QWidget* w, QEvent* e);
 // The host widgets alive (UI thread), for ForwardModalChange.
 void NoteHost(const QWidget* w, bool alive);
-// A child came to or left the host widget `w`, or `w` was moved: the kept
-// walks that pass it find their widgets again.
+// A child came to or left the host widget `w`, or `w` was moved or made a
+// window or a plain child: the kept walks that pass it find their widgets
+// again.
 void NoteTreeChange(const QWidget* w, QEvent* e);
 // The system menu (window_frame.cpp): Alt+Space (true: taken), a right click
 // on a captionless top-level window, and the default of WM_SYSCOMMAND.
@@ -107,8 +108,10 @@ protected:
             ForwardModalChange(this, e);
             return true;
         }
+        // A shown widget made a window or a plain child under the same
+        // parent hears only of its new native window (WinIdChange).
         if (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildRemoved ||
-            e->type() == QEvent::ParentChange)
+            e->type() == QEvent::ParentChange || e->type() == QEvent::WinIdChange)
             NoteTreeChange(this, e);
         return Base::event(e);
     }

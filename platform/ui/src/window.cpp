@@ -160,6 +160,9 @@ namespace {
 struct ToldWalk {
     std::vector<QPointer<QWidget>> widgets;
     std::unordered_set<const QWidget*> passed;
+    // The windows skipped under hosts passed: one made a plain child under
+    // the same parent tells that parent nothing, so it is looked for here.
+    std::vector<QPointer<QWidget>> windows;
 };
 std::unordered_map<const QWidget*, ToldWalk>& ToldWalks() {
     static auto* walks = new std::unordered_map<const QWidget*, ToldWalk>;
@@ -183,11 +186,24 @@ void ForgetWalksPassing(const QWidget* w, const QObject* removed) {
 
 void NoteTreeChange(const QWidget* w, QEvent* e) {
     if (ToldWalks().empty()) return;
-    const QObject* child =
-        e->type() == QEvent::ParentChange ? nullptr : static_cast<QChildEvent*>(e)->child();
+    const bool childEvent = e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildRemoved;
+    const QObject* child = childEvent ? static_cast<QChildEvent*>(e)->child() : nullptr;
     if (e->type() == QEvent::ChildAdded) {
         // Walks pass over other objects and over windows.
-        if (!child->isWidgetType() || static_cast<const QWidget*>(child)->isWindow()) return;
+        if (!child->isWidgetType()) return;
+        auto* added = static_cast<QWidget*>(const_cast<QObject*>(child));
+        if (added->isWindow()) {
+            for (auto& [top, walk] : ToldWalks()) {
+                if (!walk.passed.count(w)) continue;
+                // A dialog made under the page at each payment: the ones gone go.
+                auto& windows = walk.windows;
+                windows.erase(std::remove_if(windows.begin(), windows.end(),
+                                             [](const QPointer<QWidget>& p) { return p.isNull(); }),
+                              windows.end());
+                windows.emplace_back(added);
+            }
+            return;
+        }
         child = nullptr;
     }
     ForgetWalksPassing(w, child);
@@ -220,13 +236,19 @@ void ForwardModalChangeBelow(QWidget* w, QEvent* e, const QWidget* modal, const 
     }
 }
 
+bool AWindowWasMadeAChild(const ToldWalk& walk) {
+    return std::any_of(walk.windows.begin(), walk.windows.end(),
+                       [](const QPointer<QWidget>& p) { return p && !p->isWindow(); });
+}
+
 void CollectToldBelow(const QWidget* w, const HostTable& hosts, ToldWalk& out) {
     out.passed.insert(w);
     for (QObject* o : w->children()) {
         if (!o->isWidgetType()) continue;
         auto* child = static_cast<QWidget*>(o);
-        if (child->isWindow()) continue;
-        if (hosts.count(child))
+        if (child->isWindow())
+            out.windows.emplace_back(child);
+        else if (hosts.count(child))
             CollectToldBelow(child, hosts, out);
         else
             out.widgets.emplace_back(child);
@@ -240,6 +262,10 @@ void ForwardModalChange(QWidget* w, QEvent* e) {
     if (modal && !modal->isWindow()) return ForwardModalChangeBelow(w, e, modal, Hosts());
     auto& walks = ToldWalks();
     auto it = walks.find(w);
+    if (it != walks.end() && AWindowWasMadeAChild(it->second)) {
+        walks.erase(it);
+        it = walks.end();
+    }
     if (it == walks.end()) {
         ToldWalk found;
         CollectToldBelow(w, Hosts(), found);

@@ -297,7 +297,7 @@ TEST(ModalDialog, AToolkitWidgetAddedMovedOrMadeAWindowBetweenRunsIsToldOnceOfEa
     Counting page;
     QWidget* top = ShowPage(page, "changing under");
     ASSERT_TRUE(top);
-    ui::Window child, later;
+    ui::Window child, later, loose, owned;
     ASSERT_TRUE(child.Create("", ui::WS_CHILD | ui::WS_VISIBLE, {10, 20, 200, 200}, &page, 1035));
     QWidget* childWidget = WidgetSized(top, QSize(190, 180));
     ASSERT_TRUE(childWidget);
@@ -347,6 +347,47 @@ TEST(ModalDialog, AToolkitWidgetAddedMovedOrMadeAWindowBetweenRunsIsToldOnceOfEa
          [&] {
              first->setWindowFlags(Qt::Widget);
              return first;
+         }},
+        // A shown widget whose window flag changes under the same parent
+        // tells its parent nothing.
+        {"a window there at the last run made a plain child",
+         [&] {
+             auto* w = new QWidget(childWidget, Qt::Window);
+             w->show();
+             if (runModal() != ui::IDOK) return static_cast<QWidget*>(nullptr);
+             w->setWindowFlags(Qt::Widget);
+             return w;
+         }},
+        {"a window added since made a plain child",
+         [&] {
+             auto* w = new QWidget(childWidget, Qt::Window);
+             w->show();
+             ui::PumpMessages();
+             w->setWindowFlags(Qt::Widget);
+             return w;
+         }},
+        {"inside a child window made a window",
+         [&] {
+             loose.Create("", ui::WS_CHILD | ui::WS_VISIBLE, {250, 150, 330, 230}, &page, 1037);
+             QWidget* host = WidgetSized(top, QSize(80, 80));
+             if (!host || runModal() != ui::IDOK) return static_cast<QWidget*>(nullptr);
+             auto* inside = new QWidget(host);
+             if (runModal() != ui::IDOK) return static_cast<QWidget*>(nullptr);
+             host->setWindowFlags(Qt::Window);
+             host->show();
+             return inside;
+         }},
+        {"inside an owned window made a child window",
+         [&] {
+             owned.Create("owned under", ui::WS_POPUP, {0, 0, 70, 70}, &page);
+             owned.ShowWindow(ui::SW_SHOW);
+             QWidget* host = TopLevelTitled(QStringLiteral("owned under"));
+             if (!host) return static_cast<QWidget*>(nullptr);
+             auto* inside = new QWidget(host);
+             if (runModal() != ui::IDOK) return static_cast<QWidget*>(nullptr);
+             host->setWindowFlags(Qt::Widget);
+             host->show();
+             return inside;
          }},
     };
     for (const auto& c : cases) {
