@@ -184,6 +184,10 @@ void EnsureApp() {
     });
 }
 
+bool AppMade() {
+    return g_dispatcher.load() != nullptr;
+}
+
 QWidget* KeyPressTarget() {
     return g_keyTarget;
 }

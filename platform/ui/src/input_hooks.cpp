@@ -159,6 +159,7 @@ void SetInputPreTranslateHook(Window* top, PreTranslateHook hook) {
 }
 
 bool RegisterHotKey(Hwnd hwnd, int id, unsigned modifiers, unsigned vk) {
+    if (!detail::AppMade()) return FailHotKey(kHotKeyInvalidWindow);
     if (!IsUiThread()) {
         bool ok = false;
         int error = 0;
@@ -196,6 +197,7 @@ bool RegisterHotKey(Hwnd hwnd, int id, unsigned modifiers, unsigned vk) {
 }
 
 bool UnregisterHotKey(Hwnd hwnd, int id) {
+    if (!detail::AppMade()) return false;
     if (!IsUiThread()) {
         bool ok = false;
         RunOnUiThreadAndWait([&] { ok = UnregisterHotKey(hwnd, id); });

@@ -59,6 +59,10 @@ std::unique_ptr<QPrinter> MakeDefaultPrinter(const std::string& docName);
 
 // The application object and the UI thread's message dispatcher.
 void EnsureApp();
+// The application is made. Until then this process has no window, and a call
+// that only looks for one says so without making it: making it would make the
+// caller's thread (a worker's, say) the UI thread.
+bool AppMade();
 // The layer's own work (its code stays loaded).
 void PostToUi(std::function<void()> work);
 // Work of the caller's library: dropped when that library is freed.

@@ -119,7 +119,7 @@ namespace detail {
 std::optional<LResult> RunWindowOp(std::uint32_t op, Hwnd hwnd, WParam w, const std::string& text) {
     if (!hwnd) return std::nullopt;
     if (ProcessOfWindow(hwnd) == std::uint32_t(QCoreApplication::applicationPid())) {
-        detail::EnsureApp();
+        if (!AppMade()) return 0;  // as for a window not found
         LResult r = 0;
         RunOnUiThreadAndWait([&] { r = RunLocal(op, hwnd, w, text); });
         return r;
@@ -143,7 +143,6 @@ LResult ServeWindowOp(const Message& msg) {
 }  // namespace detail
 
 Hwnd FindWindow(const std::string& title) {
-    detail::EnsureApp();
     const Hwnd self = Hwnd(QCoreApplication::applicationPid()) << 32;
     if (auto h = detail::RunWindowOp(FindTitle, self, 0, title); h && *h) return Hwnd(*h);
     // Another process's answer names one of its own windows; a process that
@@ -162,7 +161,7 @@ Hwnd TopLevelWindowOfProcess(std::uint32_t pid) {
 }
 
 void SetToolWindow(Hwnd hwnd) {
-    if (ProcessOfWindow(hwnd) != std::uint32_t(QCoreApplication::applicationPid())) return;
+    if (ProcessOfWindow(hwnd) != std::uint32_t(QCoreApplication::applicationPid()) || !detail::AppMade()) return;
     RunOnUiThreadAndWait([&] {
         if (QWidget* top = TopLevelOf(hwnd)) {
             const bool shown = top->isVisible();
@@ -173,6 +172,7 @@ void SetToolWindow(Hwnd hwnd) {
 }
 
 void SetAppWindow(Hwnd hwnd) {
+    if (!detail::AppMade()) return;
     if (!IsUiThread()) return RunOnUiThreadAndWait([hwnd] { SetAppWindow(hwnd); });
     QWidget* top = TopLevelOf(hwnd);
     if (!top) return;
@@ -186,6 +186,7 @@ void SetAppWindow(Hwnd hwnd) {
 }
 
 bool HasTaskbarButton(Hwnd hwnd) {
+    if (!detail::AppMade()) return false;
     bool button = false;
     RunOnUiThreadAndWait([&] {
         QWidget* top = TopLevelOf(hwnd);
@@ -220,7 +221,7 @@ bool SetForegroundWindow(Hwnd hwnd) {
 }
 
 Hwnd GetForegroundWindow() {
-    detail::EnsureApp();
+    if (!detail::AppMade()) return 0;
     Hwnd h = 0;
     RunOnUiThreadAndWait([&] {
         if (QWidget* w = QApplication::activeWindow()) h = detail::HandleOf(w);

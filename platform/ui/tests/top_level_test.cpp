@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -13,6 +15,7 @@
 
 #include "platform/ui/app.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/input_hooks.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/quit.h"
 #include "platform/ui/testing.h"
@@ -451,6 +454,50 @@ TEST(QuitDeathTest, APendingQuitEndsTheRunningAndEveryLaterModalLoop) {
                 a == -1 && b == -1 && loop == 3 && ui::IsQuitPending() && ui::PendingQuitCode() == 3 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A worker that only looks for windows before the program's UI is up finds
+// none and leaves the UI thread to the program's own thread: its window's
+// rectangle is then read as after InitUi(), not waited for from the worker.
+TEST(FirstUseDeathTest, AWorkersEarlyLookupLeavesTheUiThreadToTheProgramsOwnThread) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const ui::Hwnd ownHandle = ui::Hwnd(::getpid()) << 32 | 1;
+    const struct {
+        const char* name;
+        std::function<bool()> lookup;  // true: answered as for no window
+    } cases[] = {
+        {"FindWindow", [] { return ui::FindWindow("none yet") == 0; }},
+        {"IsWindowVisible", [&] { return !ui::IsWindowVisible(ownHandle); }},
+        {"TopLevelWindowOfProcess", [] { return ui::TopLevelWindowOfProcess(std::uint32_t(::getpid())) == 0; }},
+        {"GetForegroundWindow", [] { return ui::GetForegroundWindow() == 0; }},
+        {"HasTaskbarButton", [&] { return !ui::HasTaskbarButton(ownHandle); }},
+        {"SetAppWindow",
+         [&] {
+             ui::SetAppWindow(ownHandle);
+             return true;
+         }},
+        {"RegisterHotKey", [&] { return !ui::RegisterHotKey(ownHandle, 1, ui::MOD_CONTROL, 'K'); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                std::thread([] {
+                    std::this_thread::sleep_for(10s);
+                    std::_Exit(2);  // the program's thread waits for the worker's loop
+                }).detach();
+                bool found = true;
+                std::thread([&] { found = c.lookup(); }).join();
+                ui::Window w;
+                bool ok = w.Create("first use", ui::WS_POPUP, {30, 40, 130, 90}, nullptr);
+                w.ShowWindow(ui::SW_SHOW);
+                ui::Rect r;
+                ok = ok && ui::GetWindowRect(w.GetSafeHwnd(), r) && r.left == 30 && r.Width() == 100 &&
+                     ui::IsWindowVisible(w.GetSafeHwnd()) && ui::IsUiThread();
+                std::_Exit(found && ok ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 // A box asked for once the program quits is answered 0 at once, on the UI
