@@ -161,7 +161,8 @@ Hwnd TopLevelWindowOfProcess(std::uint32_t pid) {
 }
 
 void SetToolWindow(Hwnd hwnd) {
-    if (ProcessOfWindow(hwnd) != std::uint32_t(QCoreApplication::applicationPid()) || !detail::AppMade()) return;
+    if (ProcessOfWindow(hwnd) != std::uint32_t(QCoreApplication::applicationPid()) || !detail::AppMade())
+        return;
     RunOnUiThreadAndWait([&] {
         if (QWidget* top = TopLevelOf(hwnd)) {
             const bool shown = top->isVisible();

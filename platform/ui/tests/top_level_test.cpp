@@ -468,7 +468,8 @@ TEST(FirstUseDeathTest, AWorkersEarlyLookupLeavesTheUiThreadToTheProgramsOwnThre
     } cases[] = {
         {"FindWindow", [] { return ui::FindWindow("none yet") == 0; }},
         {"IsWindowVisible", [&] { return !ui::IsWindowVisible(ownHandle); }},
-        {"TopLevelWindowOfProcess", [] { return ui::TopLevelWindowOfProcess(std::uint32_t(::getpid())) == 0; }},
+        {"TopLevelWindowOfProcess",
+         [] { return ui::TopLevelWindowOfProcess(std::uint32_t(::getpid())) == 0; }},
         {"GetForegroundWindow", [] { return ui::GetForegroundWindow() == 0; }},
         {"HasTaskbarButton", [&] { return !ui::HasTaskbarButton(ownHandle); }},
         {"SetAppWindow",
