@@ -467,6 +467,7 @@ CRemitdeskfkzddlg1::CRemitdeskfkzddlg1(CRemitdeskmaindlg* main, CRemitdeskfkzddl
 
 CRemitdeskfkzddlg1::~CRemitdeskfkzddlg1() {
     worker_.Stop();
+    storeWorker_.Stop();
     store_.reset();
     DestroyWindow();
 }
@@ -487,6 +488,7 @@ CUILabel& CRemitdeskfkzddlg1::Label(int id) {
 
 bool CRemitdeskfkzddlg1::OnInitDialog() {
     worker_.Start();  // made here, not at the first 确定
+    storeWorker_.Start();
     EraseWhite();
     const std::uint32_t child = ui::WS_CHILD | ui::WS_VISIBLE;
     bill_.title.Create("账单信息确认", child, {300, 20, 500, 46}, this, kTitle);
@@ -649,10 +651,14 @@ void CRemitdeskfkzddlg1::OnConfirm() {
             created = remit::CreateOrder(form, quote, user, merch);
             if (created.code == 0) {
                 orderNo = created.orderNo;
-                if (CClientDb* db = Store(dbPath)) remit::SaveLocalOrder(*db, created.local);  // unpaid until the card pays
+                storeWorker_.Post([this, dbPath, row = created.local] {
+                    if (CClientDb* db = Store(dbPath))
+                        remit::SaveLocalOrder(*db, row);  // unpaid until the card pays
+                });
             }
         }
         if (!orderNo.empty()) confirmed = remit::ConfirmOrder(orderNo, form, quote);
+        storeWorker_.Wait();
         {
             std::lock_guard<std::mutex> hold(lock_);
             created_ = std::move(created);

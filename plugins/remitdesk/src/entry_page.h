@@ -129,8 +129,11 @@ public:
     platform::ui::LResult WindowProc(const platform::ui::Message& msg) override;
 
 protected:
-    void EndWork() override { worker_.Stop(); }
-    bool WorkerBusy() override { return worker_.Busy(); }
+    void EndWork() override {
+        worker_.Stop();  // its job waits for the row's
+        storeWorker_.Stop();
+    }
+    bool WorkerBusy() override { return worker_.Busy() || storeWorker_.Busy(); }
     bool OnInitDialog() override;
     void OnPaint() override;
     bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
@@ -157,11 +160,15 @@ private:
     remit::OrderResult created_;
     remit::ConfirmResult confirmed_;
     bool triedCreate_ = false;
-    // The store the worker keeps open between payouts: a close per row would
+    // The store the workers keep open between payouts (one at a time: the
+    // row's job ends before the order's does): a close per row would
     // checkpoint and sync the log each time.
     clientdb::CClientDb* Store(const std::string& path);
     std::unique_ptr<clientdb::CClientDb> store_;
     std::string storePath_;
+    // A new order's unpaid row, written while its 7009 is out; the order's
+    // job waits for it, so the row is stored before any sale.
+    KeptWorker storeWorker_;
     // The order's exchanges, the card dialog's sale and the paid mark, one
     // after another on one thread kept between payouts.
     KeptWorker worker_;  // last

@@ -1313,6 +1313,32 @@ TEST_F(PayoutFixture, ConfirmCreatesOneOrderRetriesOnlyTheConfirmationThenPaysAn
     EXPECT_EQ(main->Tabs().GetActivePage(1), 0);
 }
 
+// The unpaid row is written beside the confirmation, but is stored before the
+// card dialog opens, for a new order and for one whose confirmation failed.
+TEST_F(PayoutFixture, ANewOrdersUnpaidRowIsStoredBeforeTheCardDialogOpens) {
+    Open();
+    remit::SetParam("YHKFK", "1");
+    remit::SetParam("LIMITIP", "1");
+    CClientDb store;
+    ASSERT_TRUE(store.Open(db()));
+    std::vector<std::string> seen;
+    Bill().runCard = [&](CShowprintdlg&) {
+        seen.push_back(store.SelectRowColumns(
+            "orders", clientdb::sql::Condition::Eq("OrderNo", Bill().orderNo()))["PayState"]);
+        return false;
+    };
+    for (int refusals : {0, 1}) {
+        confirmRefusals = refusals;
+        Fill();
+        Submit();
+        Bill().OnConfirm();
+        ASSERT_TRUE(Settled());
+        EXPECT_EQ(store.CountRows("orders", clientdb::sql::Condition::Eq("OrderNo", Bill().orderNo())), 1);
+        Bill().OnBack();
+    }
+    EXPECT_EQ(seen, std::vector<std::string>{"1"});
+}
+
 // An exit ends the card dialog while the card is being charged (the sale held
 // a second before the core): the order is still marked paid, as the sale's
 // end says, not left unpaid for a second charge.
