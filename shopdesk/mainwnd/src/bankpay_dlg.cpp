@@ -88,6 +88,7 @@ void CPsBankpayDlg::ShowAt(int x, int y) {
 }
 
 bool CPsBankpayDlg::OnInitDialog() {
+    m_bEnding = false;  // a window made again after an end serves sales again
     SetWindowText("网络pos支付");
     CreateControls();
     return true;
