@@ -665,7 +665,10 @@ bool Window::Create(const std::string& text, std::uint32_t style, const Rect& re
         DestroyWindow();
         return false;
     }
-    if (style & WS_VISIBLE) w->show();
+    if (style & WS_VISIBLE)
+        w->show();
+    else if (style & WS_CHILD)
+        w->hide();  // made explicit: the toolkit would show it with a parent not shown yet
     return true;
 }
 

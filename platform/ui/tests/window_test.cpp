@@ -367,6 +367,38 @@ TEST(WindowDialogs, EnterAndEscapeGiveOkAndCancel) {
     EXPECT_EQ(d.cancel, 1);
 }
 
+// A child made without the visible style stays hidden until shown, whether
+// its dialog was shown before or after it was made.
+TEST(WindowDialogs, AChildMadeWithoutTheVisibleStyleStaysHiddenUntilShown) {
+    struct Case {
+        bool madeBeforeTheDialogShows, visibleStyle;
+    };
+    for (const Case c : {Case{true, false}, Case{true, true}, Case{false, false}, Case{false, true}}) {
+        SCOPED_TRACE(std::string(c.madeBeforeTheDialogShows ? "made in OnInitDialog" : "made after") +
+                     (c.visibleStyle ? ", visible style" : ", no visible style"));
+        struct Page : ui::Dialog {
+            Case c{};
+            ui::Static child;
+            void Make() {
+                child.Create("tip", ui::WS_CHILD | (c.visibleStyle ? ui::WS_VISIBLE : 0u), {10, 10, 60, 30}, this, 7);
+            }
+            bool OnInitDialog() override {
+                if (c.madeBeforeTheDialogShows) Make();
+                return true;
+            }
+        } d;
+        d.c = c;
+        d.SetTemplate("page", ui::WS_POPUP | ui::WS_CAPTION, {200, 80});
+        ASSERT_TRUE(d.CreateModeless());
+        ASSERT_TRUE(d.IsWindowVisible());
+        if (!c.madeBeforeTheDialogShows) d.Make();
+        EXPECT_EQ(d.child.IsWindowVisible(), c.visibleStyle);
+        d.child.ShowWindow(ui::SW_SHOW);
+        EXPECT_TRUE(d.child.IsWindowVisible());
+        d.DestroyWindow();
+    }
+}
+
 TEST(WindowDialogs, ChildDialogsArePagesInsideTheirParent) {
     auto host = makeWindow();
     ui::Dialog page(host.get());

@@ -92,7 +92,7 @@ bool CQuickTillBankpayDlg::OnInitDialog() {
     m_lblLoan.Create("放款", WS_CHILD, {creditRect.right + 5, 220, creditRect.right + 40, 236}, this, kLoan);
     m_lblLoan.SetTextStyle(16, false, "宋体", Rgb(128, 100, 162));
     m_lblLoan.SetCursorId(5034);
-    // A child without the visible style still shows with its dialog: hidden until paid.
+    // Hidden until paid.
     for (Window* w : {static_cast<Window*>(&m_lblCredit), static_cast<Window*>(&m_lblLoan),
                       static_cast<Window*>(&m_btnTicket), static_cast<Window*>(&m_picTipPage)})
         w->ShowWindow(SW_HIDE);
