@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <condition_variable>
 #include <mutex>
@@ -112,6 +114,40 @@ protected:
         std::string row;
         db.SelectRow("orders", row, 0);
         return row;
+    }
+
+    // A sale pressed while another terminal job holds the terminal: true once
+    // it waits for it (its order made, nothing charged yet).
+    bool StartASaleThatWaitsForTheTerminal() {
+        Road("Z0");
+        core->Script("do_brisko_sale", 1, "6222021234567890123");
+        Open("1.00");
+        event.Clear();  // another terminal job runs
+        dlg->SendMessage(WM_COMMAND, 1, 0);
+        return PumpMessagesUntil([&] { return event.Waiting() == 1; }, 20s);
+    }
+
+    // Runs `end` while the dialog's sale waits for the terminal another job
+    // holds; true when `end` returned by itself. Otherwise a watchdog frees
+    // the terminal after 10 s, so a hanging end fails instead of holding the run.
+    bool EndsWhileTheTerminalIsHeld(const std::function<void()>& end) {
+        std::mutex m;
+        std::condition_variable cv;
+        bool ended = false, watchdogFreed = false;
+        std::thread watchdog([&] {
+            std::unique_lock<std::mutex> lock(m);
+            if (cv.wait_for(lock, 10s, [&] { return ended; })) return;
+            watchdogFreed = true;
+            event.Set();
+        });
+        end();
+        {
+            std::lock_guard<std::mutex> lock(m);
+            ended = true;
+        }
+        cv.notify_one();
+        watchdog.join();
+        return !watchdogFreed;
     }
 
     std::vector<std::string> Boxes() {
@@ -280,34 +316,31 @@ TEST_F(BankpayDlgTest, TheSaleWaitsForTheTerminalAndFailuresGiveItBack) {
 // another job holds: the wait gives up, so the end returns and no sale starts
 // once the terminal turns free. A watchdog frees the terminal if the end hangs.
 TEST_F(BankpayDlgTest, AnExitWhileTheSaleWaitsForTheTerminalTakesNoTerminal) {
-    Road("Z0");
-    core->Script("do_brisko_sale", 1, "6222021234567890123");
-    Open("1.00");
-    event.Clear();  // another terminal job runs
-    dlg->SendMessage(WM_COMMAND, 1, 0);
-    ASSERT_TRUE(PumpMessagesUntil([&] { return event.Waiting() == 1; }, 20s));
-
-    std::mutex m;
-    std::condition_variable cv;
-    bool ended = false, watchdogFreed = false;
-    std::thread watchdog([&] {
-        std::unique_lock<std::mutex> lock(m);
-        if (cv.wait_for(lock, 10s, [&] { return ended; })) return;
-        watchdogFreed = true;
-        event.Set();
-    });
-    dlg.reset();
-    {
-        std::lock_guard<std::mutex> lock(m);
-        ended = true;
-    }
-    cv.notify_one();
-    watchdog.join();
-    EXPECT_FALSE(watchdogFreed) << "the end waited for the terminal";
+    ASSERT_TRUE(StartASaleThatWaitsForTheTerminal());
+    EXPECT_TRUE(EndsWhileTheTerminalIsHeld([&] { dlg.reset(); })) << "the end waited for the terminal";
     event.Set();  // the other job ends
     EXPECT_TRUE(core->Calls("do_brisko_sale").empty());
     EXPECT_TRUE(event.IsSet());
     EXPECT_EQ(event.Waiting(), 0u);
+}
+
+// The dialog outlives its window (the screen-read payment keeps it and makes
+// the window again at its next hot key): a window ended while its sale waited
+// for the terminal gives that wait up, and the window made again pays.
+TEST_F(BankpayDlgTest, AWindowMadeAgainAfterAnEndThatGaveUpTheTerminalPays) {
+    ASSERT_TRUE(StartASaleThatWaitsForTheTerminal());
+    EXPECT_TRUE(EndsWhileTheTerminalIsHeld([&] { dlg->DestroyWindow(); })) << "the end waited for the terminal";
+    event.Set();  // the other job ends
+    EXPECT_TRUE(core->Calls("do_brisko_sale").empty());
+
+    Open("1.00");
+    Press(1);
+    EXPECT_TRUE(dlg->paid());
+    EXPECT_EQ(core->Calls("do_brisko_sale").size(), 1u);
+    const auto orders = fe.requests();
+    EXPECT_EQ(std::count_if(orders.begin(), orders.end(), [](const auto& r) { return r.transType == "1001"; }), 1)
+        << "the order made before the end is the one paid";
+    EXPECT_TRUE(event.IsSet());
 }
 
 TEST_F(BankpayDlgTest, LimitsAreRefusedAndAMoveIsSavedWhenPaying) {
