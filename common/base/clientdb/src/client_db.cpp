@@ -92,6 +92,12 @@ int Readable(sqlite3* db) {
 // A connection its user closes is kept too, for the next open of the same
 // file: a fresh one reads and parses the whole schema again (about a
 // millisecond each, and a log-in opens the store a dozen times).
+// A connection of the store's, with the statements it kept.
+int CloseKept(sqlite3* db) {
+    detail::ForgetConnectionStatements(db);
+    return sqlite3_close(db);
+}
+
 class LogKeeper {
 public:
     // The file's identity as the layer gives it; 0: no such file.
@@ -115,7 +121,7 @@ public:
                 const bool replaced = it->path == path ? it->id != id : false;
                 const bool gone = it->path != path && FileId(it->path) == 0;
                 if (replaced || gone) {
-                    sqlite3_close(it->db);
+                    CloseKept(it->db);
                     it = list->erase(it);
                 } else {
                     ++it;
@@ -136,11 +142,12 @@ public:
         return nullptr;
     }
     // Keeps a user's closed connection when it is as a fresh one would be:
-    // no transaction, no statement, still on the file at `path`.
+    // no transaction, no statement but its own idle kept ones, still on the
+    // file at `path`.
     bool GiveIdle(const std::string& path, Id id, sqlite3* db) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!Ours() || ended_ || id == 0 || path.empty()) return false;
-        if (!sqlite3_get_autocommit(db) || sqlite3_next_stmt(db, nullptr) != nullptr) return false;
+        if (!sqlite3_get_autocommit(db) || !detail::OnlyIdleKeptStatements(db)) return false;
         if (FileId(path) != id) return false;
         std::size_t onPath = 0;
         for (const auto& k : idle_) onPath += k.path == path;
@@ -178,7 +185,7 @@ public:
         for (auto* list : {&idle_, &kept_})
             for (auto it = list->begin(); it != list->end();) {
                 if (it->path == path) {
-                    sqlite3_close(it->db);
+                    CloseKept(it->db);
                     it = list->erase(it);
                 } else {
                     ++it;
@@ -208,7 +215,7 @@ private:
             keeper.ended_ = true;
             if (!keeper.Ours()) return;
             for (auto* list : {&keeper.idle_, &keeper.kept_}) {
-                for (auto& k : *list) sqlite3_close(k.db);
+                for (auto& k : *list) CloseKept(k.db);
                 list->clear();
             }
         }
@@ -357,6 +364,7 @@ bool CClientDb::Open(const std::string& path) {
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     UseWriteAheadLog(db);
     detail::InstallGbkLike(db);
+    detail::KeepConnectionStatements(db);
     db_ = db;
     path_ = utf8;
     sync_ = CommitSync::Durable;
@@ -377,7 +385,7 @@ void CClientDb::ApplyCommitSync(CommitSync mode) {
 
 int CClientDb::Close() {
     if (!db_) return SQLITE_OK;
-    const int rc = LogKeeper::Instance().GiveIdle(path_, fileId_, db_) ? SQLITE_OK : sqlite3_close(db_);
+    const int rc = LogKeeper::Instance().GiveIdle(path_, fileId_, db_) ? SQLITE_OK : CloseKept(db_);
     // Kept by the file's own change count, which any connection reads.
     if (orderIndex_ && fileId_ != 0) detail::KeepOrderViews(path_, fileId_, std::move(orderIndex_));
     db_ = nullptr;

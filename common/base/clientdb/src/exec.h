@@ -54,6 +54,17 @@ inline int Run(sqlite3* db, std::string_view sql, std::initializer_list<Param> p
 void KeepStatements(sqlite3* db);
 void DropStatements(sqlite3* db);
 
+// A connection kept from open to open (the store's own) keeps the statements
+// run on it between calls, a few dozen by the last use, each reset after its
+// call: a payout otherwise spends a twentieth of its time compiling the same
+// few queries. Forget them before the connection closes: SQLite will not
+// close a connection with statements left.
+void KeepConnectionStatements(sqlite3* db);
+void ForgetConnectionStatements(sqlite3* db);
+// True when every statement on the connection is a kept one not running now:
+// the connection is then as a fresh one to its next user.
+bool OnlyIdleKeptStatements(sqlite3* db);
+
 // Statements that change nothing but must succeed together.
 int Exec(sqlite3* db, const char* sql);
 
