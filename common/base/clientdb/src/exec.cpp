@@ -117,17 +117,18 @@ void DropEmpty(sqlite3* db, KeptStatement* place) {
                kept.end());
 }
 
-// A statement for `sql`: a kept one (reset) when a batch of this thread runs on
-// the connection or the connection keeps statements (`keptOne` then names it,
+// A statement for `sql`: a kept one (reset) when the connection keeps
+// statements or a batch of this thread runs on it (`keptOne` then names it,
 // `shared` tells which), else a new one that Release finalizes.
 int Prepare(sqlite3* db, std::string_view sql, sqlite3_stmt*& st, KeptStatement*& keptOne, bool& shared) {
-    shared = false;
-    keptOne = FindKept(db, sql);
-    if (keptOne && keptOne->inUse) keptOne = nullptr;
-    if (keptOne) {
-        keptOne->inUse = true;
-    } else if ((keptOne = TakeFromConnection(db, sql))) {
-        shared = true;
+    // The connection's own first: a batch's statements end with the batch,
+    // and the next batch (a payout's marks) runs the same texts again.
+    keptOne = TakeFromConnection(db, sql);
+    shared = keptOne != nullptr;
+    if (!keptOne) {
+        keptOne = FindKept(db, sql);
+        if (keptOne && keptOne->inUse) keptOne = nullptr;
+        if (keptOne) keptOne->inUse = true;
     }
     if (keptOne && keptOne->statement) {
         st = keptOne->statement;
