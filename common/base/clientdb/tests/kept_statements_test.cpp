@@ -40,7 +40,7 @@ protected:
     sqlite3* other_ = nullptr;
 };
 
-TEST_F(KeptStatements, ReusedAfterReopenAndHoldNoReadOfTheFile) {
+TEST_F(KeptStatements, ReusedAfterReopenAndInBatchesAndHoldNoReadOfTheFile) {
     EXPECT_EQ(db.CountRows("PayCount"), 8);
     const auto kept = Statements(db.handle());
     ASSERT_EQ(kept.size(), 1u);
@@ -53,6 +53,13 @@ TEST_F(KeptStatements, ReusedAfterReopenAndHoldNoReadOfTheFile) {
     otherExec("insert into PayCount values('fresh','1','1');");
     EXPECT_EQ(db.CountRows("PayCount"), 9);
     EXPECT_EQ(Statements(db.handle()), kept) << "prepared once";
+    {
+        StoreBatch batch(db);  // a payout's marks run in a batch each time
+        EXPECT_EQ(db.CountRows("PayCount"), 9);
+        EXPECT_EQ(Statements(db.handle()), kept) << "a batch runs the connection's statements";
+        EXPECT_EQ(batch.Commit(), 0);
+    }
+    EXPECT_EQ(Statements(db.handle()), kept);
     EXPECT_EQ(Busy(db.handle()), 0);
     EXPECT_NE(sqlite3_get_autocommit(db.handle()), 0);
     int log = -1, folded = -1;
