@@ -219,9 +219,8 @@ bool OnlyIdleKeptStatements(sqlite3* db) {
     const ConnectionStatements* c = FindConnection(all, db);
     for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st)) {
         if (!c || sqlite3_stmt_busy(st)) return false;
-        const bool idleOfOurs = std::any_of(c->kept.begin(), c->kept.end(), [st](const auto& k) {
-            return !k->inUse && k->statement == st;
-        });
+        const bool idleOfOurs = std::any_of(c->kept.begin(), c->kept.end(),
+                                            [st](const auto& k) { return !k->inUse && k->statement == st; });
         if (!idleOfOurs) return false;
     }
     return true;

@@ -57,8 +57,9 @@ void DropStatements(sqlite3* db);
 // A connection kept from open to open (the store's own) keeps the statements
 // run on it between calls, a few dozen by the last use, each reset after its
 // call: a page of the order list otherwise spends up to half its time
-// compiling the same few queries. Batches on it use these too. Forget them before the connection closes: SQLite will not
-// close a connection with statements left.
+// compiling the same few queries. Batches on it use these too. Forget them
+// before the connection closes: SQLite will not close a connection with
+// statements left.
 void KeepConnectionStatements(sqlite3* db);
 void ForgetConnectionStatements(sqlite3* db);
 // True when every statement on the connection is a kept one not running now:

@@ -14,7 +14,8 @@ namespace {
 
 std::vector<sqlite3_stmt*> Statements(sqlite3* db) {
     std::vector<sqlite3_stmt*> all;
-    for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st)) all.push_back(st);
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st))
+        all.push_back(st);
     return all;
 }
 
@@ -63,7 +64,8 @@ TEST_F(KeptStatements, ReusedAfterReopenAndInBatchesAndHoldNoReadOfTheFile) {
     EXPECT_EQ(Busy(db.handle()), 0);
     EXPECT_NE(sqlite3_get_autocommit(db.handle()), 0);
     int log = -1, folded = -1;
-    EXPECT_EQ(sqlite3_wal_checkpoint_v2(other(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, &log, &folded), SQLITE_OK);
+    EXPECT_EQ(sqlite3_wal_checkpoint_v2(other(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, &log, &folded),
+              SQLITE_OK);
     EXPECT_EQ(log, 0);
 }
 
@@ -89,13 +91,15 @@ void Reenter(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (depth == 0) return sqlite3_result_text(ctx, "end", -1, SQLITE_TRANSIENT);
     detail::Result r;
     detail::Run(sqlite3_context_db_handle(ctx), "select reenter(?);", {depth - 1}, &r);
-    const std::string text = r.rc == SQLITE_OK && !r.rows.empty() ? std::to_string(depth) + r.rows[0][0] : "fail";
+    const std::string text =
+        r.rc == SQLITE_OK && !r.rows.empty() ? std::to_string(depth) + r.rows[0][0] : "fail";
     sqlite3_result_text(ctx, text.c_str(), -1, SQLITE_TRANSIENT);
 }
 
 TEST_F(KeptStatements, AStatementRunningItselfAgainGetsItsOwn) {
-    ASSERT_EQ(sqlite3_create_function(db.handle(), "reenter", 1, SQLITE_UTF8, nullptr, Reenter, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_create_function(db.handle(), "reenter", 1, SQLITE_UTF8, nullptr, Reenter, nullptr, nullptr),
+        SQLITE_OK);
     for (int round = 0; round < 2; ++round) {
         detail::Result r;
         ASSERT_EQ(detail::Run(db.handle(), "select reenter(?);", {3}, &r), SQLITE_OK);
@@ -106,7 +110,8 @@ TEST_F(KeptStatements, AStatementRunningItselfAgainGetsItsOwn) {
 }
 
 TEST_F(KeptStatements, BoundedAndFinalizedWhenTheConnectionCloses) {
-    for (int i = 0; i < 200; ++i) ASSERT_EQ(detail::Run(db.handle(), "select " + std::to_string(i) + ";", {}), 0);
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(detail::Run(db.handle(), "select " + std::to_string(i) + ";", {}), 0);
     const auto kept = Statements(db.handle()).size();
     EXPECT_GT(kept, 10u);
     EXPECT_LT(kept, 100u);
