@@ -15,6 +15,8 @@ namespace ui = platform::ui;
 
 namespace {
 constexpr int kOk = 11000;
+// Below the table of cells (272 pixels high from y 35) that the page paints.
+constexpr ui::Rect kOkBelowTable{320, 314, 420, 344};
 constexpr int kGoodsOk = 11030, kReprint = 11031, kCancelPay = 11032, kConfirmPay = 11033;
 constexpr unsigned kEnter = 0x0D, kEscape = 0x1B;
 constexpr std::uint32_t kReprintDone = ui::WM_USER + 0x131;
@@ -140,7 +142,7 @@ bool CCBaseinfodlg::OnInitDialog() {
                {"订单状态", 0, 11025, info_.payState},
                {"联系方式", 0, 11026, info_.contact},
                {"原订单号", 11027, 11028, info_.voided, info_.showVoided}});
-    MakeButton(ok_, kOk, "确定", {320, 300, 420, 330}, true);
+    MakeButton(ok_, kOk, "确定", kOkBelowTable, true);
     keys_ = {{1, "vk1", "sk1", kEnter, [this] { CloseDetailWindow(); }},
              {2, "vk2", "sk2", kEscape, [this] { CloseDetailWindow(); }}};
     return true;
@@ -375,7 +377,7 @@ bool CWuliugldlg::OnInitDialog() {
                {"指派时间", 0, 11026, ""},
                {"备注", 0, 11022, shown(d.Remarks)},
                {"送货时间", 0, 11027, ""}});
-    MakeButton(ok_, kOk, "确定", {320, 300, 420, 330}, true);
+    MakeButton(ok_, kOk, "确定", kOkBelowTable, true);
     keys_ = {{9, "vk8", "sk8", kEnter, [this] { CloseDetailWindow(); }},
              {10, "vk9", "sk9", kEscape, [this] { CloseDetailWindow(); }}};
     return true;

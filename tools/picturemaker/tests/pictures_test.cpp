@@ -176,3 +176,28 @@ TEST_F(PictureTable, WhiteCaptionedSkinsReadAsEnabledUntilDisabled) {
         }
     }
 }
+
+// Where a window gives a picture's size in pixels (it draws it whole, takes its
+// size, or skins a control of that size), the picture has it: a larger one is
+// cut off at the edge, a smaller one leaves a bare strip.
+TEST_F(PictureTable, PicturesHaveTheSizeTheirWindowsGive) {
+    const struct {
+        const char* file;
+        int width, height;
+    } given[] = {
+        {"image/res/orderdetail/11011.png", 720, 272},  // the detail pages' table of cells
+        {"image/res/termfleet/129.png", 400, 295},      // the window takes its size
+        {"image/res/quicktill/5031.png", 114, 58},      // the tip button
+        {"image/res/fundsweep/13083.png", 95, 22},      // the guide button
+        {"image/res/fundsweep/13038.png", 90, 22},      // the back button
+    };
+    for (const auto& g : given) {
+        SCOPED_TRACE(g.file);
+        const pictures::Entry* row = nullptr;
+        for (const pictures::Entry& e : Rows().entries)
+            if (e.file == g.file) row = &e;
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->width, g.width);
+        EXPECT_EQ(row->height, g.height);
+    }
+}
