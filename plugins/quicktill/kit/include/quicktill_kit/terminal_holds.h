@@ -2,24 +2,19 @@
 
 #include <atomic>
 
-namespace platform {
-class Event;
-}
+#include "base/terminal_wait.h"
 
-// Takes the terminal event for a job (WaitForTerminal's one-step take); when the
-// hold goes it sets the event again, exactly when it took it. The wait has no
-// limit unless `giveUp` ends it (the job's dialog goes): nothing is taken then.
+// The shared terminal hold, except on a host without the terminal event: there
+// quicktill's jobs fail, where the payment form's go on.
 class TerminalEventHold {
 public:
-    explicit TerminalEventHold(platform::Event* event, const std::atomic<bool>* giveUp = nullptr);
-    ~TerminalEventHold();
-    TerminalEventHold(const TerminalEventHold&) = delete;
-    TerminalEventHold& operator=(const TerminalEventHold&) = delete;
+    explicit TerminalEventHold(platform::Event* event, const std::atomic<bool>* giveUp = nullptr)
+        : hold_(event, giveUp), taken_(event && hold_.ok()) {}
     bool taken() const { return taken_; }
 
 private:
-    platform::Event* event_;
-    bool taken_ = false;
+    TerminalHold hold_;
+    bool taken_;
 };
 
 // Stops the payment core's keep-alive for a job that needs the terminal port
