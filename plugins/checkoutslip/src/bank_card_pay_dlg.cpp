@@ -101,10 +101,10 @@ bool CBankCardPayDlg::OnInitDialog() {
                  {kProgress, "", Du(35, 65, 170, 8), true},      {kMessageWnd, "", Du(35, 77, 188, 14), true},
                  {kResult, "", Du(35, 92, 108, 9), true},        {1316, "温馨提示:", Du(43, 142, 37, 11), true},
                  {1324, "支持国内各大商业银行的借记卡和信用卡付款", Du(74, 142, 171, 11), true},
-                 {kLoanAmount, "静态", Du(37, 168, 19, 10), false},
-                 {kHelpSpot, "?", Du(191, 5, 57, 27), true},
-                 {kHelpPicture, "", Du(34, 36, 195, 117), false}};
+                 {kLoanAmount, "静态", Du(37, 168, 19, 10), false}};
     for (const auto& t : texts) AddStatic(t.id, t.text, t.du, t.visible);
+    AddPicture(kHelpSpot, 2101, Du(191, 5, 57, 27));
+    AddPicture(kHelpPicture, 2111, Du(34, 36, 195, 117), false);
     const std::string footer = "感谢您使用岚帆台！如有疑问请致电：" + ServiceTel();
     AddStatic(-1, footer.c_str(), Du(27, 178, 193, 8));
     if (Window* w = GetDlgItem(kCardWnd)) m_hCard = w->GetSafeHwnd();

@@ -57,6 +57,14 @@ Static& CPayPage::AddStatic(int id, const char* text, Rect du, bool visible) {
     return *m_statics.back();
 }
 
+void CPayPage::AddPicture(int id, int bitmapId, Rect du, bool visible) {
+    auto p = std::make_unique<CPictureCtrl>();
+    p->Create("", WS_CHILD | (visible ? WS_VISIBLE : 0), du, this, id);
+    if (!visible) p->ShowWindow(SW_HIDE);
+    (void)p->LoadFromResource(ResourceKind::Bitmap, bitmapId);
+    m_statics.push_back(std::move(p));
+}
+
 void CPayPage::SkinButton(CUIButton& b, int id, const char* caption, Rect r, bool exitSkin) {
     b.Create("", WS_CHILD | WS_VISIBLE | WS_TABSTOP, r, this, id);
     if (ResourcePath(ResourceKind::Bitmap, exitSkin ? 2143 : 2121)) {

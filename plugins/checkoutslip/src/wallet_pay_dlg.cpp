@@ -62,9 +62,10 @@ bool CQShouYinPayDlg::OnInitDialog() {
                  {-1, "提示信息:", Du(35, 53, 39, 12), true},     {kProgress, "", Du(35, 74, 186, 12), true},
                  {kMessageWnd, "", Du(35, 85, 186, 20), true},    {kResult, "", Du(35, 106, 186, 12), true},
                  {1327, "温馨提示:", Du(43, 142, 37, 11), true},
-                 {1328, "支持国内各大商业银行的借记卡和信用卡付款", Du(74, 142, 171, 11), true},
-                 {kHelpSpot, "?", Du(191, 5, 57, 27), true},      {kHelpPicture, "", Du(34, 36, 195, 117), false}};
+                 {1328, "支持国内各大商业银行的借记卡和信用卡付款", Du(74, 142, 171, 11), true}};
     for (const auto& t : texts) AddStatic(t.id, t.text, t.du, t.visible);
+    AddPicture(kHelpSpot, 2101, Du(191, 5, 57, 27));
+    AddPicture(kHelpPicture, 2111, Du(34, 36, 195, 117), false);
     m_hCard = GetDlgItem(kCardWnd)->GetSafeHwnd();
     m_hMessage = GetDlgItem(kMessageWnd)->GetSafeHwnd();
     CreatePayButtons(m_btnPay, m_btnReprint, m_btnExit, m_btnTicket);

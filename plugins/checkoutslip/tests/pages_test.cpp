@@ -9,11 +9,13 @@
 
 #include "base/background_requests.h"
 #include "base/json_text.h"
+#include "base/module_dir.h"
 #include "base/order_row_text.h"
 #include "checkoutslip/host_parameters.h"
 #include "clientdb/client_db.h"
 #include "platform/ui/app.h"
 #include "platform/ui/quit.h"
+#include "testkit/screen_shots.h"
 
 using namespace platform::ui;
 
@@ -611,4 +613,29 @@ TEST_F(PageFixture, AnExceptionInTheSaleGivesTheTerminalBackAndThePayButton) {
     EXPECT_TRUE(boxed);
     Params().paymentLibrary = nullptr;
     WaitForBackgroundRequests();
+}
+
+// The help spot is a picture, not a text, and the help picture shows only while the pointer is over it.
+TEST_F(PageFixture, TheHelpPictureShowsWhileThePointerIsOverTheHelpSpot) {
+    testkit::ShipPictures(dir.path(), {"checkoutslip"});
+    SetModuleDirOverride(dir.str());
+    SetCounts({{"BankPay", "1"}});
+    RunForm([&](CCertainPayDlg& f) {
+        auto* bank = static_cast<CBankCardPayDlg*>(f.PageOf(kPageBank));
+        auto* spot = dynamic_cast<CPictureCtrl*>(bank->GetDlgItem(2012));
+        ASSERT_NE(spot, nullptr);
+        EXPECT_TRUE(spot->IsLoaded());
+        EXPECT_EQ(spot->GetWindowText(), "");
+        Rect r = spot->GetWindowRect();
+        bank->ScreenToClient(r);
+        const struct {
+            Point at;
+            bool shown;
+        } moves[] = {{{r.left + 5, r.top + 5}, true}, {{r.left - 5, r.bottom + 5}, false}, {{r.right - 1, r.bottom - 1}, true}};
+        for (const auto& m : moves) {
+            bank->SendMessage(WM_MOUSEMOVE, 0, MakeLParam(m.at.x, m.at.y));
+            EXPECT_EQ(bank->controlVisible(35341), m.shown) << m.at.x << "," << m.at.y;
+        }
+    });
+    SetModuleDirOverride("");
 }

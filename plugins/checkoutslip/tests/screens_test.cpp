@@ -51,6 +51,15 @@ TEST_F(PayFormScreens, WriteThem) {
     RunForm([&](CCertainPayDlg& f) {
         f.ShowWindow(SW_SHOW);
         shot(f, "form_bank_ready");
+        {
+            // The pointer over the help spot.
+            CPayPage* bank = f.PageOf(kPageBank);
+            Rect r = bank->GetDlgItem(2012)->GetWindowRect();
+            bank->ScreenToClient(r);
+            bank->SendMessage(WM_MOUSEMOVE, 0, MakeLParam(r.left + 5, r.top + 5));
+            shot(f, "bank_help");
+            bank->SendMessage(WM_MOUSEMOVE, 0, MakeLParam(0, 0));
+        }
         for (int tab = 1; tab < 4; ++tab) {
             f.tabStrip().SetCurSel(tab);
             f.SendMessage(WM_NOTIFY, 2003, TCN_SELCHANGE);
@@ -96,7 +105,7 @@ TEST_F(PayFormScreens, WriteThem) {
         shot(sign, "econtract");
     }
     WaitForBackgroundRequests();
-    EXPECT_EQ(written, 11);
+    EXPECT_EQ(written, 12);
     EXPECT_TRUE(testkit::NoPictureMissing("checkoutslip screens"));
     SetModuleDirOverride("");
 }

@@ -7,6 +7,7 @@
 
 #include "base/terminal_wait.h"
 #include "commonui/create_static.h"
+#include "commonui/picture_ctrl.h"
 #include "commonui/ui_messages.h"
 #include "commonui/ui_button.h"
 #include "hotkeys/hotkey_profile.h"
@@ -65,6 +66,8 @@ protected:
     // Dialog units of the pages' 10-point font into pixels.
     static platform::ui::Rect Du(int x, int y, int w, int h);
     platform::ui::Static& AddStatic(int id, const char* text, platform::ui::Rect du, bool visible = true);
+    // A picture static showing a bitmap resource over its whole area.
+    void AddPicture(int id, int bitmapId, platform::ui::Rect du, bool visible = true);
     void SkinButton(CUIButton& b, int id, const char* caption, platform::ui::Rect du, bool exitSkin);
     void RegisterPageKey(const hotkeys::ProfileKey& key, int id);
     void UnregisterPageKey(int id);
