@@ -165,7 +165,7 @@ public:
 
     CHomeDlg* navigationBar() const { return m_navBar.get(); }
     CParentdlg* payoutDialog() const { return m_payout.get(); }
-    CSnapCapture* snapCapture() const { return m_snap.get(); }  // from the initialisation on
+    CSnapCapture* snapCapture() const { return m_snap.get(); }  // from the initialisation to the exit
     platform::ui::TrayIcon& trayIcon() { return m_tray; }
     PluginModule& plugin(int code);  // 1 quick, 2 counter, 5 order ledger, 8 procurement
     PluginModule& homePanel() { return m_homePanel; }
