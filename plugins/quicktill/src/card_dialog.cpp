@@ -76,7 +76,7 @@ void CTillCardDialog::OnPayDone(bool paid) {
 void CTillCardDialog::OnDestroy() {
     m_bGoing = true;
     if (m_bBusy) {
-        m_worker.Join();  // its reports are posted, never waited on
+        AwaitWorkerAtEnd([this](std::chrono::milliseconds wait) { return m_worker.JoinFor(wait); });
         m_bBusy = false;
         if (!m_bReprinting && m_bWorkPaid) m_bPaid = true;
     }
@@ -112,6 +112,7 @@ void CTillCardDialog::ShowLine(int id, const std::string& text) {
 }
 
 LResult CTillCardDialog::WindowProc(const Message& msg) {
+    if (DroppedAtEnd(msg)) return 0;
     switch (msg.id) {
         case kMsgPaid: OnPayDone(msg.wParam == 1); return 0;
         case kMsgReprinted: OnReprintDone(); return 0;

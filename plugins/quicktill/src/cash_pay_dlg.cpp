@@ -233,12 +233,12 @@ void CQuickTillCashPayDlg::LogLeftUnstored() {
 
 // The window goes before the worker's word came (an exit ends a modal run as
 // cancelled): the payment under way is waited for and taken, so m_bPaid holds
-// when DoModal returns. The job only posts, so a plain wait is safe. A payment
-// the front end holds and the store does not mark paid gets the row's one more
-// try a leave gives it; there is no one left to ask, so a refusal is logged.
+// when DoModal returns. A payment the front end holds and the store does not
+// mark paid gets the row's one more try a leave gives it; there is no one left
+// to ask, so a refusal is logged.
 void CQuickTillCashPayDlg::OnDestroy() {
     const auto takeAttempt = [this] {
-        m_worker.Wait();
+        AwaitWorkerAtEnd([this](std::chrono::milliseconds wait) { return m_worker.WaitFor(wait); });
         m_bBusy = false;
         if (m_bJobPaid) m_bPaid = true;
     };
@@ -293,6 +293,7 @@ void CQuickTillCashPayDlg::ShowLine(int id, const std::string& text) {
 }
 
 LResult CQuickTillCashPayDlg::WindowProc(const Message& msg) {
+    if (DroppedAtEnd(msg)) return 0;
     if (msg.id == kMsgStored) {
         OnOrderStored(msg.text);
         return 0;

@@ -7,6 +7,7 @@
 #include "checkoutslip/receipt.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/quit.h"
 #include "quicktill/amount_rows.h"
 #include "quicktill/till_state.h"
 
@@ -96,7 +97,19 @@ void CTillPayDialog::TrackTipPage(Window& button, Window& page, Point pt) {
 
 void CTillPayDialog::PostBox(Hwnd dialog, const std::string& text) { PostTextMessage(dialog, kMsgBox, text); }
 
+void CTillPayDialog::AwaitWorkerAtEnd(const std::function<bool(std::chrono::milliseconds)>& doneWithin) {
+    m_bAwaitingWorker = true;
+    PumpUntil(doneWithin);
+    m_bAwaitingWorker = false;
+}
+
+// The workers' words are all posted user messages.
+bool CTillPayDialog::DroppedAtEnd(const Message& msg) const {
+    return m_bAwaitingWorker && msg.id >= WM_USER;
+}
+
 LResult CTillPayDialog::WindowProc(const Message& msg) {
+    if (DroppedAtEnd(msg)) return 0;
     switch (msg.id) {
         case kMsgLine: ShowLine(int(msg.wParam), msg.text); return 0;
         case kMsgBox: MessageBox(GetSafeHwnd(), msg.text, kCaption, MB_OK | MB_ICONWARNING); return 0;

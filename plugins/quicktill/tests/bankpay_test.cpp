@@ -11,6 +11,8 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -303,9 +305,10 @@ TEST_F(BankPay, TheEventAndTheKeepAliveOnEveryPath) {
 }
 
 // An exit ends the dialog (as Cancel) while its job is out: a sale under way
-// is waited for and the dialog says paid when its modal run returns; a wait
-// for a terminal another job holds is given up, so no sale starts after the
-// exit (here the other job ends after 3 s).
+// is waited for with the events running (the card is read only once a task the
+// UI thread runs after the modal run has run) and the dialog says paid when its
+// modal run returns; a wait for a terminal another job holds is given up, so
+// no sale starts after the exit (here the other job ends after 3 s).
 TEST_F(BankPay, AnExitDuringTheJobTakesTheSaleUnderWayAndGivesUpTheTerminalWait) {
     Road("Z0");
     core.Script("do_brisko_sale", 1, "6222");
@@ -327,7 +330,8 @@ TEST_F(BankPay, AnExitDuringTheJobTakesTheSaleUnderWayAndGivesUpTheTerminalWait)
             (void)cv.wait_for(lock, std::chrono::seconds(3), [&] { return done; });
             event.Set();
         });
-        bool paid = false;
+        bool paid = false, returned = false, served = false, servedBeforeTheReturn = false;
+        std::promise<void> read;
         {
             Dlg dlg(nullptr);
             dlg.SetAmountText("12.50");
@@ -336,10 +340,16 @@ TEST_F(BankPay, AnExitDuringTheJobTakesTheSaleUnderWayAndGivesUpTheTerminalWait)
             dlg.SetOrderInfo(block);
             dlg.SetPospJson(posp);
             dlg.m_settleMs = 0;
-            dlg.m_seam = [&](const char* step) {
+            dlg.m_seam = [&, card = read.get_future().share()](const char* step) {
                 if (std::string(step) != "sale") return;
                 atSale = true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the card is being read
+                (void)card.wait_for(std::chrono::seconds(10));  // the card is being read
+            };
+            std::function<void()> readOnceTheRunEnded = [&] {
+                if (dlg.IsModal()) return RunOnUiThread(readOnceTheRunEnded);
+                servedBeforeTheReturn = !returned;
+                served = true;
+                read.set_value();
             };
             RunOnUiThread([&] {
                 Press(dlg);
@@ -349,10 +359,16 @@ TEST_F(BankPay, AnExitDuringTheJobTakesTheSaleUnderWayAndGivesUpTheTerminalWait)
                                               : atSale.load();
                     },
                     std::chrono::seconds(10)));
+                RunOnUiThread(readOnceTheRunEnded);
                 EndModalRunsAbove(0);  // what the main window's exit does
             });
             dlg.DoModal();
+            returned = true;
             paid = dlg.m_bPaid;
+            PumpMessagesUntil([&] { return served; }, std::chrono::seconds(10));
+        }
+        if (!c.terminalHeld) {
+            EXPECT_TRUE(servedBeforeTheReturn) << "the dialog's end ran no events while it waited";
         }
         {
             std::lock_guard<std::mutex> lock(m);

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -239,6 +240,48 @@ TEST_F(CashRoad, APaymentMadeAfterAnExitEndedTheDialogIsTakenAsPaid) {
         while (OrderRow("PayState") != "4;" && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
     });
+    EXPECT_TRUE(paid);
+    EXPECT_EQ(OrderRow("PayState"), "4;");
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"1001", "1004"}));
+}
+
+// An exit ends the dialog while the front end holds its notice: the window's
+// end waits for the payment with the events running (the front end answers
+// only once a task the UI thread runs after the modal run has run), and still
+// takes the payment.
+TEST_F(CashRoad, AnExitWhileTheNoticeIsOutRunsTheEventsAsItWaitsAndTakesThePayment) {
+    std::promise<void> answer;
+    std::atomic<bool> gaveUp{false};
+    fe.script("1004", sim::ReplyWith{[gate = answer.get_future().share(), &gaveUp](
+                                         const sim::RecordedRequest&, const Json::Value& m) {
+                  if (gate.wait_for(std::chrono::seconds(10)) != std::future_status::ready) gaveUp = true;
+                  return sim::findDefaultReply("1004")->build({}, m, {});
+              }});
+    bool paid = false, returned = false, answered = false, answeredBeforeTheReturn = false;
+    {
+        CQuickTillCashPayDlg dlg(nullptr);
+        dlg.SetAmountText("12.50");
+        dlg.SetOrderInsertHead(row);
+        dlg.SetOrderRequest(request);
+        std::function<void()> answerOnceTheRunEnded = [&] {
+            if (dlg.IsModal()) return RunOnUiThread(answerOnceTheRunEnded);
+            answeredBeforeTheReturn = !returned;
+            answered = true;
+            answer.set_value();
+        };
+        RunOnUiThread([&] {
+            Press(dlg);
+            ASSERT_TRUE(fe.waitForTransType("1004", std::chrono::seconds(10)));
+            RunOnUiThread(answerOnceTheRunEnded);
+            EndModalRunsAbove(0);  // what the main window's exit does
+        });
+        dlg.DoModal();
+        returned = true;
+        paid = dlg.m_bPaid;
+        PumpMessagesUntil([&] { return answered; }, std::chrono::seconds(10));
+    }
+    EXPECT_TRUE(answeredBeforeTheReturn) << "the dialog's end ran no events while it waited";
+    EXPECT_FALSE(gaveUp);
     EXPECT_TRUE(paid);
     EXPECT_EQ(OrderRow("PayState"), "4;");
     EXPECT_EQ(Codes(), (std::vector<std::string>{"1001", "1004"}));

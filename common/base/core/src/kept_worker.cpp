@@ -36,6 +36,11 @@ void KeptWorker::Wait() {
     wake_.wait(hold, [this] { return !job_ && !running_; });
 }
 
+bool KeptWorker::WaitFor(std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> hold(lock_);
+    return wake_.wait_for(hold, limit, [this] { return !job_ && !running_; });
+}
+
 bool KeptWorker::Busy() const {
     std::lock_guard<std::mutex> hold(lock_);
     return job_ || running_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -41,6 +43,13 @@ protected:
     static std::string ServiceTelephone();
     // Any thread: a warning shown on the dialog's thread.
     static void PostBox(platform::ui::Hwnd dialog, const std::string& text);
+    // The window goes while its worker is out: waits with the events running
+    // (a plain wait held the host's window for as long as the exchange took),
+    // and what the worker posts meanwhile reaches nothing, the caller taking
+    // its outcome afterwards. `doneWithin` as platform::ui::PumpUntil has it.
+    void AwaitWorkerAtEnd(const std::function<bool(std::chrono::milliseconds)>& doneWithin);
+    // A worker's posted word that came during that wait: dropped.
+    bool DroppedAtEnd(const platform::ui::Message& msg) const;
 
     std::string m_strDbPath;
     OrderLinks m_links;
@@ -48,4 +57,5 @@ protected:
 private:
     std::vector<std::unique_ptr<platform::ui::Static>> m_texts;
     bool m_bTicketUnread = false;  // the error line tells of an unprinted ticket
+    bool m_bAwaitingWorker = false;
 };

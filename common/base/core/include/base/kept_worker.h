@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -24,6 +25,8 @@ public:
     void Stop();
     // Waits until no job is given or running. Not from a job.
     void Wait();
+    // Wait for at most `limit`: true when nothing is given or running then.
+    bool WaitFor(std::chrono::milliseconds limit);
     // A job is given or running.
     bool Busy() const;
 
