@@ -5,6 +5,7 @@
 #include "base/daily_log.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/quit.h"
 #include "remitdesk/params.h"
 #include "remitdesk/settings.h"
 #include "remitdesk_state.h"
@@ -145,9 +146,15 @@ void CShowprintdlg::JoinJob() {
 void CShowprintdlg::FinishJob() {
     if (!running_) return;
     // A wait for the terminal has no time limit and has charged nothing: it
-    // ends. A sale under way is waited for.
+    // ends. A sale under way is waited for with the events running (a plain
+    // wait held the host's window for as long as the sale took); its outcome
+    // is taken here, so its words meanwhile reach nothing.
     job_->Cancel();
-    JoinJob();
+    finishing_ = true;
+    ui::PumpUntil([this](std::chrono::milliseconds wait) {
+        return (!kept_ || kept_->WaitFor(wait)) && worker_.JoinFor(wait);
+    });
+    finishing_ = false;
     running_ = false;
     waiting_ = false;
     lastResult_ = jobResult_;
@@ -198,6 +205,7 @@ void CShowprintdlg::SetStatus(const std::string& text) {
 }
 
 ui::LResult CShowprintdlg::WindowProc(const ui::Message& msg) {
+    if (finishing_ && (msg.id == kJobDone || msg.id == kJobLabel || msg.id == kJobWaiting)) return 0;
     switch (msg.id) {
         case kJobDone:
             JobDone(int(msg.lParam));

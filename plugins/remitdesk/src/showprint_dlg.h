@@ -84,6 +84,7 @@ private:
     bool running_ = false;
     bool waiting_ = false;
     bool closed_ = false;  // the close's notice is out; the hide that follows sends none
+    bool finishing_ = false;  // FinishJob waits: the job's words reach nothing
     int lastResult_ = 0;
     remit::Pauses pauses_;
     int jobs_ = 0;

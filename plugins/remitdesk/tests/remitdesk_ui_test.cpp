@@ -405,10 +405,10 @@ TEST_F(CardDialogFixture, CloseIsLockedWhileTheJobWaitsAndCancelGivesUpTheWait) 
 }
 
 // An exit ends the card dialog while its job runs: after DoModal the job is
-// finished. A sale under way (held a second before the core) is waited for and
-// taken as paid; a wait for the terminal, which another job holds, is given up
-// with nothing charged (the terminal comes free after 3 s, so a wait that is
-// not given up charges the card then).
+// finished. A sale under way (held a second before the core) is waited for
+// with the events running and taken as paid; a wait for the terminal, which
+// another job holds, is given up with nothing charged (the terminal comes free
+// after 3 s, so a wait that is not given up charges the card then).
 TEST_F(CardDialogFixture, AJobAnExitLeftRunningIsFinishedAfterTheDialog) {
     dir.write("config.xml",
               "<?xml version=\"1.0\" encoding=\"GB2312\"?><Info><PayoutSettleMs>1000</PayoutSettleMs>"
@@ -432,13 +432,27 @@ TEST_F(CardDialogFixture, AJobAnExitLeftRunningIsFinishedAfterTheDialog) {
             for (int i = 0; i < 300 && !finished; ++i) std::this_thread::sleep_for(10ms);
             terminal.Set();
         });
+        // A task the UI thread runs once the modal run has ended: while the
+        // dialog's end still waits for the sale, or only after it.
+        bool seenTheRun = false, served = false, servedWhileTheJobRan = false;
+        std::function<void()> afterTheRun = [&] {
+            if (d.IsModal()) seenTheRun = true;
+            if (!seenTheRun || d.IsModal()) return ui::RunOnUiThread(afterTheRun);
+            servedWhileTheJobRan = d.running();
+            served = true;
+        };
+        ui::RunOnUiThread(afterTheRun);
         {
             UntilOnUi exit(ExitDuringTheCardJob(parent->GetSafeHwnd(), !c.terminalFree));
             d.DoModal();
         }
+        ui::PumpMessagesUntil([&] { return served; }, 10s);
         d.FinishJob();
         finished = true;
         freed.join();
+        if (c.paid) {
+            EXPECT_TRUE(servedWhileTheJobRan) << "the dialog's end ran no events while the sale went on";
+        }
         EXPECT_FALSE(d.running());
         EXPECT_EQ(d.m_bPaid, c.paid);
         EXPECT_EQ(stub.Calls("POSP_Sale").size(), c.paid ? 1u : 0u);
