@@ -330,26 +330,20 @@ TEST_F(BankPay, AnExitDuringTheJobTakesTheSaleUnderWayAndGivesUpTheTerminalWait)
             (void)cv.wait_for(lock, std::chrono::seconds(3), [&] { return done; });
             event.Set();
         });
-        bool paid = false, returned = false, served = false, servedBeforeTheReturn = false;
-        std::promise<void> read;
+        bool paid = false, readBeforeTheReturn = false;
         {
             Dlg dlg(nullptr);
+            GateAfterTheRun read(dlg);
             dlg.SetAmountText("12.50");
             dlg.SetOrderInsertHead(row);
             dlg.SetOrderRequest(request);
             dlg.SetOrderInfo(block);
             dlg.SetPospJson(posp);
             dlg.m_settleMs = 0;
-            dlg.m_seam = [&, card = read.get_future().share()](const char* step) {
+            dlg.m_seam = [&, card = read.gate()](const char* step) {
                 if (std::string(step) != "sale") return;
                 atSale = true;
                 (void)card.wait_for(std::chrono::seconds(10));  // the card is being read
-            };
-            std::function<void()> readOnceTheRunEnded = [&] {
-                if (dlg.IsModal()) return RunOnUiThread(readOnceTheRunEnded);
-                servedBeforeTheReturn = !returned;
-                served = true;
-                read.set_value();
             };
             RunOnUiThread([&] {
                 Press(dlg);
@@ -359,16 +353,15 @@ TEST_F(BankPay, AnExitDuringTheJobTakesTheSaleUnderWayAndGivesUpTheTerminalWait)
                                               : atSale.load();
                     },
                     std::chrono::seconds(10)));
-                RunOnUiThread(readOnceTheRunEnded);
+                read.Arm();
                 EndModalRunsAbove(0);  // what the main window's exit does
             });
             dlg.DoModal();
-            returned = true;
+            readBeforeTheReturn = read.OpenedBeforeTheReturn();
             paid = dlg.m_bPaid;
-            PumpMessagesUntil([&] { return served; }, std::chrono::seconds(10));
         }
         if (!c.terminalHeld) {
-            EXPECT_TRUE(servedBeforeTheReturn) << "the dialog's end ran no events while it waited";
+            EXPECT_TRUE(readBeforeTheReturn) << "the dialog's end ran no events while it waited";
         }
         {
             std::lock_guard<std::mutex> lock(m);

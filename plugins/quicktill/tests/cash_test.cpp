@@ -250,35 +250,28 @@ TEST_F(CashRoad, APaymentMadeAfterAnExitEndedTheDialogIsTakenAsPaid) {
 // only once a task the UI thread runs after the modal run has run), and still
 // takes the payment.
 TEST_F(CashRoad, AnExitWhileTheNoticeIsOutRunsTheEventsAsItWaitsAndTakesThePayment) {
-    std::promise<void> answer;
     std::atomic<bool> gaveUp{false};
-    fe.script("1004", sim::ReplyWith{[gate = answer.get_future().share(), &gaveUp](
-                                         const sim::RecordedRequest&, const Json::Value& m) {
-                  if (gate.wait_for(std::chrono::seconds(10)) != std::future_status::ready) gaveUp = true;
-                  return sim::findDefaultReply("1004")->build({}, m, {});
-              }});
-    bool paid = false, returned = false, answered = false, answeredBeforeTheReturn = false;
+    bool paid = false, answeredBeforeTheReturn = false;
     {
         CQuickTillCashPayDlg dlg(nullptr);
         dlg.SetAmountText("12.50");
         dlg.SetOrderInsertHead(row);
         dlg.SetOrderRequest(request);
-        std::function<void()> answerOnceTheRunEnded = [&] {
-            if (dlg.IsModal()) return RunOnUiThread(answerOnceTheRunEnded);
-            answeredBeforeTheReturn = !returned;
-            answered = true;
-            answer.set_value();
-        };
+        GateAfterTheRun answer(dlg);
+        fe.script("1004", sim::ReplyWith{[gate = answer.gate(), &gaveUp](const sim::RecordedRequest&,
+                                                                         const Json::Value& m) {
+                      if (gate.wait_for(std::chrono::seconds(10)) != std::future_status::ready) gaveUp = true;
+                      return sim::findDefaultReply("1004")->build({}, m, {});
+                  }});
         RunOnUiThread([&] {
             Press(dlg);
             ASSERT_TRUE(fe.waitForTransType("1004", std::chrono::seconds(10)));
-            RunOnUiThread(answerOnceTheRunEnded);
+            answer.Arm();
             EndModalRunsAbove(0);  // what the main window's exit does
         });
         dlg.DoModal();
-        returned = true;
+        answeredBeforeTheReturn = answer.OpenedBeforeTheReturn();
         paid = dlg.m_bPaid;
-        PumpMessagesUntil([&] { return answered; }, std::chrono::seconds(10));
     }
     EXPECT_TRUE(answeredBeforeTheReturn) << "the dialog's end ran no events while it waited";
     EXPECT_FALSE(gaveUp);

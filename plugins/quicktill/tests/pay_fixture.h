@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "base/public_data.h"
 #include "platform/module.h"
 #include "platform/ui/app.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/msgbox.h"
 #include "quicktill/till_state.h"
@@ -125,4 +127,34 @@ struct PayFixture : ::testing::Test {
             if (r.transType != "7018") out.push_back(r.transType);
         return out;
     }
+};
+
+// A gate a dialog's worker waits on, opened by a task the UI thread runs once
+// the dialog's modal run has ended: while the dialog's end still waits for the
+// worker when that end runs the events, else only after DoModal returned.
+class GateAfterTheRun {
+public:
+    explicit GateAfterTheRun(platform::ui::Dialog& dlg) : dlg_(dlg) {}
+    std::shared_future<void> gate() const { return gate_; }
+    // On the UI thread, inside the modal run.
+    void Arm() {
+        platform::ui::RunOnUiThread([this] {
+            if (dlg_.IsModal()) return Arm();
+            opened_ = true;
+            open_.set_value();
+        });
+    }
+    // Right after DoModal: whether the gate opened before it returned. Then
+    // runs the events until it has opened, so no task is left for this object.
+    bool OpenedBeforeTheReturn() {
+        const bool before = opened_;
+        platform::ui::PumpMessagesUntil([this] { return opened_; }, std::chrono::seconds(10));
+        return before;
+    }
+
+private:
+    platform::ui::Dialog& dlg_;
+    std::promise<void> open_;
+    std::shared_future<void> gate_ = open_.get_future().share();
+    bool opened_ = false;
 };
