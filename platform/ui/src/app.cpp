@@ -177,6 +177,7 @@ void EnsureApp() {
             QApplication::setStyle(new ToolTipDelayStyle);
         }
         qApp->installEventFilter(new KeyStateFilter);
+        QuietAccessibilityWhileUnused();
         g_uiThread = std::this_thread::get_id();
         g_uiThreadKnown = true;
         g_dispatcher = new Dispatcher;

@@ -39,6 +39,10 @@ namespace platform::ui::detail {
 QString FromGbk(std::string_view gbk);
 std::string ToGbk(const QString& text);
 
+// Widgets get no accessible interface built until an assistive technology
+// becomes active (accessibility.cpp).
+void QuietAccessibilityWhileUnused();
+
 inline QColor ToQColor(ColorRef c) {
     return QColor(int(GetRValue(c)), int(GetGValue(c)), int(GetBValue(c)));
 }
