@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 
+#include "clientdb/client_db.h"
+#include "delivered_db.h"
 #include "frame_fixture.h"
 #include "mainwnd/snap_capture.h"
 #include "platform/ui/input_hooks.h"
@@ -11,7 +14,15 @@
 using namespace platform::ui;
 using namespace std::chrono_literals;
 
-class BankpayExitTest : public FrameFixture {};
+class BankpayExitTest : public FrameFixture {
+protected:
+    // The stand-in core holds each pass-through sale this long: the name is
+    // there before any thread (see FrameFixture), its value set by a test.
+    void SetUp() override {
+        setenv("SIM_STUB_TXNCORE_HOLD_MS", "", 0);
+        FrameFixture::SetUp();
+    }
+};
 
 // The exit while the bank-card dialog's sale waits for a terminal another job
 // holds: the sale gives up before the core is freed and the event closed, so
@@ -37,4 +48,38 @@ TEST_F(BankpayExitTest, TheExitEndsTheSaleBeforeTheCoreAndTheTerminalEventGo) {
     event.Set();  // the other job ends
     PumpMessagesFor(200ms);
     EXPECT_TRUE(core->Calls("do_brisko_sale").empty());
+}
+
+// The exit while a pass-through sale is in the core (held there 500 ms): the
+// exit waits for it with the events running, its paid row is stored, and only
+// then is the core freed (before, the library went from under the sale).
+TEST_F(BankpayExitTest, TheExitLetsASaleUnderWayStoreItsPaidRowBeforeTheCoreGoes) {
+    sim::FrontEndServer fe;
+    ctx.m_strUrl = fe.url();
+    ASSERT_EQ(clientdb::fixture::MakeDeliveredDb(dir / "client.db"), "");
+    ASSERT_EQ(clientdb::fixture::MakeParamStore(dir / "brisko.sqlite", {{"ApFte_2_8", "Z1"}}), "");
+    Install({"txncore"});
+    core->Script("OfflineCreateOrder", 0, "OFF20261229000001");
+    core->Script("POSP_Sale", 1, std::string(223, 'x') + "000123");
+    Open();
+    frame->SendMessage(WM_HOTKEY, WParam(kSnapHotKeyId), 0);
+    ASSERT_TRUE(frame->snapCapture() && frame->snapCapture()->dialog());
+    CPsBankpayDlg& dlg = *frame->snapCapture()->dialog();
+    dlg.GetDlgItem(1092)->SetWindowText("1.00");
+    setenv("SIM_STUB_TXNCORE_HOLD_MS", "500", 1);
+    dlg.SendMessage(WM_COMMAND, 1, 0);
+    // The sale holds the terminal from just before the core's call to its end.
+    ASSERT_TRUE(PumpMessagesUntil([&] { return !event.IsSet(); }, 20s));
+    frame->OnExit();
+    setenv("SIM_STUB_TXNCORE_HOLD_MS", "", 1);
+    EXPECT_FALSE(txn.loaded());
+    EXPECT_TRUE(event.IsSet());
+    EXPECT_EQ(core->Calls("POSP_Sale").size(), 1u);
+    CClientDb db;
+    ASSERT_TRUE(db.Open(ctx.m_strAppDir + "client.db"));
+    std::string row;
+    db.SelectRow("orders", row, 0);
+    EXPECT_NE(row.find("OrderNo=OFF20261229000001"), std::string::npos) << row;
+    EXPECT_NE(row.find("PayState=4"), std::string::npos) << row;
+    EXPECT_NE(row.find("VoidNO=000123"), std::string::npos) << row;
 }
