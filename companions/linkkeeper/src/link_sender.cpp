@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "linkkeeper/link_log.h"
 #include "platform/socket.h"
@@ -59,6 +60,9 @@ bool SendToClient(const std::string& text, std::uint16_t port) {
     }
     std::string line = "向客户端发送数据:" + text;
     WriteLinkLog(line.c_str());
+    // The main program believes a datagram only while it can see that the
+    // sending socket is this account's: the socket outlives the send a moment.
+    std::this_thread::sleep_for(kSenderHold);
     return true;
 }
 

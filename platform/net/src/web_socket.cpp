@@ -24,7 +24,7 @@
 #include <set>
 #include <thread>
 
-#include "peer_owner.h"
+#include "platform/loopback_owner.h"
 
 namespace platform::net {
 

@@ -9,6 +9,8 @@
 
 #include <cerrno>
 
+#include "platform/loopback_owner.h"
+
 namespace platform {
 
 UdpListener::UdpListener() : wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
@@ -38,8 +40,9 @@ NetError UdpListener::Bind(std::uint16_t port) {
     return NetError::Ok;
 }
 
-NetError UdpListener::Receive(void* data, std::size_t size, std::size_t& got) {
+NetError UdpListener::Receive(void* data, std::size_t size, std::size_t& got, bool* ownAccount) {
     got = 0;
+    if (ownAccount) *ownAccount = false;
     if (fd_ < 0) return NetError::NotConnected;
     if (!data && size) return NetError::BadArgument;
     for (;;) {
@@ -49,10 +52,13 @@ NetError UdpListener::Receive(void* data, std::size_t size, std::size_t& got) {
         if (r < 0) return NetError::IoError;
         if (p[0].revents) return NetError::Closed;
         if (!(p[1].revents & POLLIN)) return NetError::IoError;
-        const ssize_t n = ::recv(fd_, data, size, MSG_DONTWAIT);
+        sockaddr_storage from{};
+        socklen_t fromSize = sizeof from;
+        const ssize_t n = ::recvfrom(fd_, data, size, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &fromSize);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n < 0) return NetError::IoError;
         got = std::size_t(n);
+        if (ownAccount) *ownAccount = DatagramSenderOwner(from) == ::geteuid();
         return NetError::Ok;
     }
 }

@@ -60,4 +60,23 @@ TEST(UdpListener, SecondBindOfAPortInUseFails) {
     EXPECT_NE(second.Bind(first.port()), NetError::Ok);
 }
 
+TEST(UdpListener, TellsWhetherTheSenderIsOfThisAccount) {
+    platform::UdpListener listener;
+    ASSERT_EQ(listener.Bind(0), NetError::Ok);
+    char buffer[16];
+    std::size_t got = 0;
+    bool own = false;
+    {
+        platform::UdpSocket open;
+        ASSERT_EQ(open.SendTo("127.0.0.1", listener.port(), "a", 1), NetError::Ok);
+        ASSERT_EQ(listener.Receive(buffer, sizeof buffer, got, &own), NetError::Ok);
+        EXPECT_TRUE(own);
+        // Closed before its datagram is read: nobody can vouch for it.
+        ASSERT_EQ(open.SendTo("127.0.0.1", listener.port(), "b", 1), NetError::Ok);
+    }
+    ASSERT_EQ(listener.Receive(buffer, sizeof buffer, got, &own), NetError::Ok);
+    EXPECT_EQ(std::string(buffer, got), "b");
+    EXPECT_FALSE(own);
+}
+
 }  // namespace

@@ -17,11 +17,13 @@ namespace {
 
 constexpr const char* kTitle = "brisko主程序接收到网页消息";
 
-// A flood of refused links writes one line a second, not one a link. Only the
-// window's thread logs them.
+// A flood of refused links writes one line a second, not one a link. The
+// window's thread and the listener's both refuse.
 void LogRefused(const char* text) {
+    static std::mutex lock;
     static std::chrono::steady_clock::time_point last;
     static bool logged = false;
+    std::lock_guard<std::mutex> hold(lock);
     const auto now = std::chrono::steady_clock::now();
     if (logged && now - last < std::chrono::seconds(1)) return;
     logged = true;
@@ -143,9 +145,16 @@ void UrlListener::Run(platform::ui::Hwnd frame) {
     const std::shared_ptr<Handover> handover = handover_;
     for (;;) {
         std::size_t got = 0;
-        const platform::NetError e = socket_.Receive(buffer.data(), buffer.size(), got);
+        bool ownAccount = false;
+        const platform::NetError e = socket_.Receive(buffer.data(), buffer.size(), got, &ownAccount);
         if (e == platform::NetError::Closed) break;
         if (e != platform::NetError::Ok) continue;
+        // The port is open to every account of the machine; links come from
+        // this user's own linkkeeper.
+        if (!ownAccount) {
+            LogRefused("非本用户程序发送,不处理");
+            continue;
+        }
         std::vector<std::uint8_t> data(buffer.begin(), buffer.begin() + std::ptrdiff_t(got));
         // One link at a time: the next is read once the window has taken or
         // refused this one, so a flood waits in the socket, not in the window's queue.

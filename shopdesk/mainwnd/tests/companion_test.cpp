@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -92,11 +93,13 @@ protected:
         channels->StopAll();
         FrameFixture::TearDown();
     }
+    // From one socket that stays open, as linkkeeper's does: the listener
+    // takes only datagrams whose socket it sees to be of this account.
     void Send(const std::string& bytes) {
-        platform::UdpSocket s;
-        ASSERT_EQ(s.SendTo("127.0.0.1", channels->urlListener().port(), bytes.data(), bytes.size()),
+        ASSERT_EQ(sender.SendTo("127.0.0.1", channels->urlListener().port(), bytes.data(), bytes.size()),
                   platform::NetError::Ok);
     }
+    platform::UdpSocket sender;
     bool LedgerOpenedWith(const std::string& number) {
         return PumpUntil([&] { return Log("orderledger").find("SetParam WEBNO=" + number) != std::string::npos; });
     }
@@ -164,6 +167,39 @@ TEST_F(CompanionFrame, AFloodOfLinksNeverNestsLedgers) {
     PumpUntil([] { return false; }, 600ms);
     Send("briskoclient:4242");
     EXPECT_TRUE(LedgerOpenedWith("4242"));
+}
+
+TEST_F(CompanionFrame, ADatagramOfAnotherAccountOpensNothing) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to send as another account";
+    int release[2];
+    ASSERT_EQ(::pipe(release), 0);
+    const std::uint16_t port = channels->urlListener().port();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // As "nobody", system calls only; the socket stays open until released.
+        ::close(release[1]);
+        if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+            const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_port = htons(port);
+            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            static const char kLink[] = "briskoclient:5555";
+            (void)!::sendto(fd, kLink, sizeof kLink, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+            char done;
+            (void)!::read(release[0], &done, 1);
+        }
+        ::_exit(0);
+    }
+    ::close(release[0]);
+    ASSERT_TRUE(PumpUntil([&] { return LogLinesWith(dir, "非本用户程序发送") == 1; }, 3000ms));
+    ::close(release[1]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(Log("orderledger").find("WEBNO"), std::string::npos);
+    // The own account still gets through.
+    Send("briskoclient:6666");
+    EXPECT_TRUE(LedgerOpenedWith("6666"));
 }
 
 TEST_F(CompanionFrame, TheRealRelayHandsALinkOver) {

@@ -22,8 +22,11 @@ public:
     NetError Bind(std::uint16_t port);
     std::uint16_t port() const { return port_; }
     // One datagram, cut to `size` (`got` is what was kept); Closed once Stop
-    // was called (also when it was called before this call).
-    NetError Receive(void* data, std::size_t size, std::size_t& got);
+    // was called (also when it was called before this call). With `ownAccount`,
+    // also whether the sending socket belongs to this process's account (false
+    // too when it is gone already: a sender that must be believed keeps its
+    // socket open a moment after sending).
+    NetError Receive(void* data, std::size_t size, std::size_t& got, bool* ownAccount = nullptr);
     // Wakes a waiting Receive and makes every later one return Closed.
     void Stop();
 

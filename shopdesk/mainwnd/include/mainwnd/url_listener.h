@@ -47,7 +47,9 @@ bool HandleWebLink(CMainFrame& frame, const std::string& text);
 // The copy-data twin: the bytes cut to their first zero; oversize data dropped.
 bool HandleWebLinkData(CMainFrame& frame, const std::vector<std::uint8_t>& data);
 
-// The UDP listener thread. Stop wakes it at once.
+// The UDP listener thread. Datagrams whose sending socket is not of this
+// account (or already closed) are dropped and logged as refused links are.
+// Stop wakes it at once.
 class UrlListener {
 public:
     UrlListener() = default;
