@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -170,6 +171,8 @@ bool HttpInitConnection(const std::string& body, PostTransfer& t, const std::str
     }
     limitProtocols(h);
     curl_easy_setopt(h, CURLOPT_TIMEOUT, static_cast<long>(timeoutSeconds));
+    // An announced length past the limit fails before any byte is kept.
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kHttpReplyMax));
     curl_easy_setopt(h, CURLOPT_HEADER, 0L);
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, const_cast<curl_slist*>(postHeaders()));
     curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
@@ -214,6 +217,7 @@ std::size_t CurlWriteToString(char* data, std::size_t size, std::size_t count, v
     if (!out) return 0;
     const std::size_t n = size * count;
     const std::size_t before = out->size();
+    if (n > kHttpReplyMax - std::min(before, kHttpReplyMax)) return 0;  // stops the transfer
     out->append(data, n);
     ReplyCopy& copy = replyCopy();
     std::lock_guard<std::mutex> hold(copy.lock);
@@ -259,6 +263,14 @@ int HttpPostJson(const std::string& url, std::string body, std::string& reply, c
         return 1;
     }
     const CURLcode rc = curl_easy_perform(t.handle);
+    if (rc == CURLE_WRITE_ERROR || rc == CURLE_FILESIZE_EXCEEDED) {
+        // The writer refuses nothing else: the reply went past the limit.
+        char line[64];
+        std::snprintf(line, sizeof line, "Reply larger than %zu bytes", kHttpReplyMax);
+        Diagnose("%s", line);
+        if (errorText) std::snprintf(errorText, kHttpErrorTextSize, "%s", line);
+        return 0;
+    }
     if (rc != CURLE_OK) {
         copyError(errorText, t.error, rc);
         return 0;

@@ -77,6 +77,28 @@ TEST_F(HttpPost, TheModulesReplyCopyIsTheWholeTextOfTheLastTarget) {
     EXPECT_EQ(CurlReplyCopy(), "req:abcdef");
 }
 
+// A broken or hostile peer cannot make a client keep more than the limit,
+// whether it sends without end or announces a huge length.
+TEST_F(HttpPost, RepliesPastTheLimitFailWithAClearErrorAndKeepNothing) {
+    fe_.script("*", sim::Endless{});
+    PlainServer announced;
+    announced.server().Post("/huge", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(std::size_t(1) << 40, "text/plain",
+                                 [](std::size_t, std::size_t, httplib::DataSink& sink) {
+                                     static const std::string filler(64 * 1024, ' ');
+                                     return sink.write(filler.data(), filler.size());
+                                 });
+    });
+    for (const std::string& url : {fe_.url(), announced.url("/huge")}) {
+        SCOPED_TRACE(url);
+        std::string reply = "before";
+        char error[kHttpErrorTextSize] = {};
+        EXPECT_EQ(HttpPostJson(url, "{\"AppHead\":{\"TransType\":\"7012\"}}\n", reply, error, 30), 0);
+        EXPECT_EQ(reply, "before");
+        EXPECT_STREQ(error, "Reply larger than 67108864 bytes");
+    }
+}
+
 TEST_F(HttpPost, AnswersWithoutBodyErrorStatusOrNoPeer) {
     const std::string body = "{\"AppHead\":{\"TransType\":\"7012\"}}\n";
     std::string reply;

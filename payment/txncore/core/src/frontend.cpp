@@ -1,10 +1,12 @@
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
+#include "base/http_transport.h"
 #include "base/json_text.h"
 #include "codec/conversions.h"
 #include "platform/clock.h"
@@ -23,7 +25,10 @@ void GlobalCurlInit() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// A reply past the limit stops the transfer (0) instead of filling the memory.
 std::size_t OnReplyBytes(char* data, std::size_t size, std::size_t count, void* target) {
+    const std::size_t kept = target ? static_cast<std::string*>(target)->size() : 0;
+    if (size * count > kHttpReplyMax - std::min(kept, kHttpReplyMax)) return 0;
     return CollectReplyText(data, size, count, target);
 }
 
@@ -55,8 +60,15 @@ int PostToFrontEnd(int timeoutSeconds, const char* url, const char* request, std
     curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE, static_cast<long>(std::strlen(body)));
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &OnReplyBytes);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &reply);
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kHttpReplyMax));
     const CURLcode rc = curl_easy_perform(h);
     curl_easy_cleanup(h);
+    if (rc == CURLE_WRITE_ERROR || rc == CURLE_FILESIZE_EXCEEDED) {
+        std::string().swap(reply);
+        const std::string line = "应答超过" + std::to_string(kHttpReplyMax) + "字节";
+        LogToStore(line.c_str(), "信息");
+        return kPostFailed;
+    }
     switch (rc) {
         case CURLE_OK:
             return kPostOk;

@@ -106,6 +106,11 @@ TEST(FrontEndExchange, BadRepliesAndAbsentServersAreFailures) {
     std::string reply;
     const std::string slow = txncore::WriteRequestText(Request("3004"));
     EXPECT_EQ(txncore::PostToFrontEnd(1, fe.url().c_str(), slow.c_str(), reply), txncore::kPostFailed);
+    // A reply without end stops at the limit and leaves nothing held.
+    fe.script("3004", sim::Endless{}, sim::Times{1});
+    reply = "before:";
+    EXPECT_EQ(txncore::PostToFrontEnd(30, fe.url().c_str(), slow.c_str(), reply), txncore::kPostFailed);
+    EXPECT_TRUE(reply.empty());
 }
 
 TEST(FrontEndExchange, AnyHttpStatusGivesItsBody) {

@@ -6,6 +6,7 @@
 #include <json/writer.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -72,6 +73,20 @@ bool sendAll(int fd, const std::string& bytes) {
         sent += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// An answer that never ends: no length, the body, then filler until the client
+// hangs up or stalls for two seconds (at most 256 MiB, four times what a client
+// may keep, so that one without a limit is caught, not stalled).
+void sendEndless(int fd, int status, const std::string& body) {
+    const timeval stall{2, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &stall, sizeof stall);
+    if (!sendAll(fd, "HTTP/1.1 " + std::to_string(status) +
+                         " OK\r\nContent-Type: text/plain; charset=GBK\r\nConnection: close\r\n\r\n" + body))
+        return;
+    const std::string filler(64 * 1024, ' ');
+    for (std::size_t sent = 0; sent < (std::size_t(256) << 20); sent += filler.size())
+        if (!sendAll(fd, filler)) return;
 }
 
 // The answer as it goes on the wire, for the faults that write it by hand.
@@ -310,11 +325,17 @@ void FrontEndServer::Impl::handle(const httplib::Request& req, httplib::Response
         }
     }
     if (link.garble) garbleBody(body);
-    if (link.cutAfter || link.twice) {
+    if (link.cutAfter || link.twice || link.endless) {
         const int fd = findConnection(port, req.remote_addr, req.remote_port);
         if (fd < 0) {
             res.status = 500;
             finish(id, 500, {}, {}, false);
+            return;
+        }
+        if (link.endless) {
+            sendEndless(fd, status, body);
+            ::shutdown(fd, SHUT_RDWR);
+            finish(id, 0, body, json, true);
             return;
         }
         const std::string wire = httpAnswer(status, body);
@@ -342,6 +363,8 @@ std::optional<FaultScript> parseFaultScript(const std::string& text) {
             f.link.garble = true;
         else if (!p.value && p.name == "twice")
             f.link.twice = true;
+        else if (!p.value && p.name == "endless")
+            f.link.endless = true;
         else if (p.name == "delay" && n >= 0)
             s.delay = std::chrono::milliseconds(n);
         else if (p.name == "cut" && n >= 0)

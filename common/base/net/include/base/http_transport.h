@@ -11,12 +11,18 @@
 // Size of the error text that the transfers write (libcurl's error buffer).
 inline constexpr std::size_t kHttpErrorTextSize = 256;
 
+// The most a reply may hold, the posted body included. The biggest legitimate
+// answers (a goods batch, an order list) are well under a megabyte; a peer
+// that sends more is broken or hostile and must not fill the memory.
+inline constexpr std::size_t kHttpReplyMax = 64u << 20;
+
 // POSTs `body` (its bytes up to the first zero, unchanged: GBK) to `url` with the
 // header "Content-Type: textml", following redirects to http/https addresses only.
 // On a performed transfer `reply` becomes the body followed by every byte received
 // (an HTTP error status with a body counts as an answer); on a failed one `reply` is
 // left as it was and `errorText` (at least kHttpErrorTextSize bytes, may be null)
-// gets libcurl's message. Returns 0 when the transfer was set up and performed,
+// gets libcurl's message (for a reply past kHttpReplyMax: "Reply larger than
+// 67108864 bytes"). Returns 0 when the transfer was set up and performed,
 // whether or not it succeeded; 1 when it could not be set up.
 int HttpPostJson(const std::string& url, std::string body, std::string& reply, char* errorText,
                  int timeoutSeconds);
@@ -44,7 +50,8 @@ int HttpDownloadToFile(const std::string& url, const std::string& path, const st
                        const std::string& password);
 
 // libcurl write callbacks: append to a std::string, whose whole text the module
-// keeps a copy of (CurlReplyCopy); write to a (path, file) target.
+// keeps a copy of (CurlReplyCopy), refusing (0) what would take it past
+// kHttpReplyMax; write to a (path, file) target.
 std::size_t CurlWriteToString(char* data, std::size_t size, std::size_t count, void* target);
 // The module's copy of the text that CurlWriteToString last appended to.
 std::string CurlReplyCopy();

@@ -61,6 +61,7 @@ struct LinkFault {
     bool garble = false;                  // a run of its bytes overwritten, so it neither opens nor parses
     std::optional<std::size_t> cutAfter;  // only the first N bytes of the HTTP answer, then the link closes
     bool twice = false;                   // the whole answer is written once more behind the first
+    bool endless = false;                 // the answer, then bytes without end and without a length
 };
 
 struct FaultScript {
@@ -91,9 +92,10 @@ struct CutAfter {
     std::size_t bytes;
 };
 struct Twice {};
+struct Endless {};
 
 // A fault script from its text form, as the simulator program takes it:
-// "delay=<ms>", "drop", "garble", "cut=<bytes>", "twice", "status=<code>",
+// "delay=<ms>", "drop", "garble", "cut=<bytes>", "twice", "endless", "status=<code>",
 // joined by ',' (for example "delay=70000" or "twice,delay=20"); "times=<n>"
 // limits it. nullopt when a part is not understood.
 std::optional<FaultScript> parseFaultScript(const std::string& text);
@@ -165,6 +167,7 @@ private:
     static void apply(FaultScript& f, Garble) { f.link.garble = true; }
     static void apply(FaultScript& f, CutAfter p) { f.link.cutAfter = p.bytes; }
     static void apply(FaultScript& f, Twice) { f.link.twice = true; }
+    static void apply(FaultScript& f, Endless) { f.link.endless = true; }
 
     FrontEndOptions options_;
     int port_ = 0;
