@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -31,6 +32,9 @@ using platform::reg::Root;
 
 constexpr std::size_t kInboxMax = 256;     // a page's messages waiting for its control
 constexpr std::size_t kBusyEndedMax = 16;  // controls of pages gone still in a call; more refuse new pages
+// A message of a page in a view: the same bound as the WebSocket's; past it
+// 256 waiting messages could hold gigabytes.
+constexpr std::size_t kViewMessageMax = platform::net::ServerLimits{}.maxMessageBytes;
 
 // The browser's two safety questions before it scripts a control and feeds it
 // data: IDispatch for untrusted callers, the property bag for untrusted data.
@@ -515,6 +519,8 @@ struct ViewHost::Impl : std::enable_shared_from_this<ViewHost::Impl> {
     std::unique_ptr<Session> session;
     std::vector<std::unique_ptr<Session>> ended;  // controls of pages gone, still in a call
     int generation = 0;
+    std::chrono::steady_clock::time_point lastDropLog;
+    bool droppedBefore = false;
 
     Impl(platform::ui::WebView& v, std::vector<std::string> origins, Log l)
         : view(v), allowed(std::move(origins)), log(std::move(l)) {}
@@ -570,7 +576,17 @@ struct ViewHost::Impl : std::enable_shared_from_this<ViewHost::Impl> {
         view.Send(kViewChannel, Compact(v));
     }
 
+    // A flood of dropped messages writes a line a second, not one a message.
+    void Dropped(const char* why) {
+        const auto now = std::chrono::steady_clock::now();
+        if (droppedBefore && now - lastDropLog < std::chrono::seconds(1)) return;
+        droppedBefore = true;
+        lastDropLog = now;
+        log(std::string("page's message dropped: ") + why);
+    }
+
     void Text(const std::string& text, const std::string& origin) {
+        if (text.size() > kViewMessageMax) return Dropped("larger than 256 KiB");
         if (std::find(allowed.begin(), allowed.end(), origin) == allowed.end())
             return Refuse(allowed.empty() ? "no origin is allowed" : "origin \"" + origin + "\" is not allowed");
         // A page that creates its control anew is a new page: the old one's control goes.
@@ -578,7 +594,7 @@ struct ViewHost::Impl : std::enable_shared_from_this<ViewHost::Impl> {
         if (!session && ended.size() >= kBusyEndedMax)
             return Refuse("the controls of " + std::to_string(ended.size()) + " pages gone are still busy");
         if (!session) session = std::make_unique<Session>(std::make_unique<ViewPeer>(weak_from_this(), generation), log);
-        session->Post(text);
+        if (!session->Post(text)) Dropped("it sends faster than the control answers");
     }
 };
 

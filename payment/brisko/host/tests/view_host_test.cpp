@@ -144,6 +144,60 @@ TEST_F(ViewHostTest, APageCreatingAgainWhileItsAboutBoxIsOpenGetsItsNewControl) 
     EXPECT_TRUE(createdMeanwhile) << view.DocumentText();
 }
 
+// A hostile page: while its control is held in a call (its about box) it sends
+// a message past the size limit, then floods the channel with calls, broken
+// and deeply nested JSON. Nothing crashes, the window's thread goes on, and the
+// drops are logged, a line a second at most.
+TEST_F(ViewHostTest, AFloodingPageIsDroppedWithALogLineASecondAndTheWindowGoesOn) {
+    const std::string page =
+        "<html><body><p id=\"log\"></p><script>"
+        "function log(t) { document.getElementById('log').textContent += t + ' '; }"
+        "new QWebChannel(qt.webChannelTransport, function (channel) {"
+        "  var b = channel.objects.brisko;"
+        "  b.send(JSON.stringify({op: 'create', clsid: 'TELLIX.tellixCtrl.1', caption: '" +
+        orderFor("204", "paid.html") + "', webctl: '1'}));"
+        "  b.send(JSON.stringify({op: 'call', seq: 1, name: 'AboutBox', kind: 'method', args: []}));"
+        "  function flood() {"
+        "    b.send(new Array(300 * 1024).join('x'));"
+        "    setTimeout(function () {"
+        "      var deep = new Array(5000).join('[');"
+        "      for (var i = 0; i < 3000; ++i) b.send(i % 3 == 0 ? deep : i % 3 == 1 ? '{\"op\":' :"
+        "          JSON.stringify({op: 'call', seq: i, name: 'Caption', kind: 'get', args: []}));"
+        "      log('flooded');"
+        "    }, 1100); }"
+        "  function whenOpen() {"
+        "    fetch('go.txt').then(function (r) { return r.text(); })"
+        "      .then(function (t) { if (t === 'go') flood(); else setTimeout(whenOpen, 20); }); }"
+        "  whenOpen();"
+        "});"
+        "</script></body></html>";
+    shop.page("flood.html", page);
+    briskohost::ViewHost host(view, {origin(shop)}, [this](const std::string& line) { logLines.push_back(line); });
+    auto dropped = [&](const char* why) {
+        int n = 0;
+        for (const auto& l : logLines)
+            n += l.rfind("page's message dropped: ", 0) == 0 && l.find(why) != std::string::npos;
+        return n;
+    };
+    bool boxShown = false, flooded = false;
+    const auto start = std::chrono::steady_clock::now();
+    auto previous = platform::ui::SetMessageBoxHook([&](const platform::ui::MessageBoxCall&) {
+        boxShown = true;
+        shop.page("go.txt", "go", "text/plain");
+        flooded = platform::ui::PumpMessagesUntil(
+            [&] { return pageShows("flooded") && dropped("faster than the control answers") > 0; }, 30s);
+        return platform::ui::IDOK;
+    });
+    ASSERT_TRUE(view.Navigate(shop.baseUrl() + "flood.html"));
+    const bool shown = platform::ui::PumpMessagesUntil([&] { return boxShown; }, 30s);
+    platform::ui::SetMessageBoxHook(std::move(previous));
+    ASSERT_TRUE(shown) << view.DocumentText();
+    EXPECT_TRUE(flooded) << view.DocumentText();
+    EXPECT_EQ(dropped("larger than 256 KiB"), 1);
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_LE(dropped(""), seconds.count() + 1) << "a line a second at most";
+}
+
 // The host goes while its control's about box is open (the window that holds
 // the view closes from inside the box's run): the control, still in its call,
 // is not waited for on the thread the box waits for. Once the box is answered
