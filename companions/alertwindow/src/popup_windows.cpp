@@ -74,7 +74,7 @@ void CPopsystemdlg::SetNotice(const NoticeRecord& notice) {
             }
             std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
             const std::string part = file + ".part";
-            if (HttpDownloadToFile(url, part, "", "") == 0 && std::filesystem::file_size(part, ec) <= kPictureMaxBytes) {
+            if (HttpDownloadToFile(url, part, "", "", kPictureMaxBytes) == 0) {
                 std::filesystem::rename(part, file, ec);
                 platform::ui::PostMessage(self, kPictureArrived);
             } else {

@@ -197,6 +197,8 @@ struct FileTarget {
     std::string path;
     FILE* file = nullptr;
     bool failed = false;
+    std::uint64_t written = 0;
+    std::uint64_t max = UINT64_MAX;
 };
 
 }  // namespace
@@ -240,6 +242,9 @@ std::string CurlReplyCopy() {
 std::size_t CurlWriteToFile(char* data, std::size_t size, std::size_t count, void* target) {
     auto* t = static_cast<FileTarget*>(target);
     if (!t) return 0;
+    const std::uint64_t n = std::uint64_t(size) * count;
+    if (n > t->max - std::min(t->written, t->max)) return 0;  // stops the transfer
+    t->written += n;
     if (!t->file) {
         t->file = std::fopen(t->path.c_str(), "wb");
         if (!t->file) {
@@ -280,7 +285,7 @@ int HttpPostJson(const std::string& url, std::string body, std::string& reply, c
 }
 
 int HttpDownloadToFile(const std::string& url, const std::string& path, const std::string& user,
-                       const std::string& password) {
+                       const std::string& password, std::uint64_t maxBytes) {
     globalInit();
     Easy handle(curl_easy_init());
     if (!handle) return 1;
@@ -289,10 +294,13 @@ int HttpDownloadToFile(const std::string& url, const std::string& path, const st
     if (credentials.size() > 2047) credentials.resize(2047);
     FileTarget target;
     target.path = path;
+    target.max = maxBytes;
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_USERPWD, credentials.c_str());
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &CurlWriteToFile);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &target);
+    if (maxBytes <= std::uint64_t(INT64_MAX))
+        curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
     curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 30L);
     // A large package may take long; a transfer that stalls for a minute has failed.

@@ -215,4 +215,28 @@ TEST(HttpDownload, WritesOnlyWhatArrivesAndFailsOnErrors) {
         HttpDownloadToFile(s.url("/pkg.zip"), (dir.path() / "no" / "dir.zip").string(), "user", "secret"), 1);
 }
 
+// A body past the caller's bound, sent without end or announced, fails and
+// leaves no file: an endless one would fill the disk.
+TEST(HttpDownload, ABodyPastTheBoundFailsAndLeavesNothing) {
+    PlainServer s;
+    s.server().Get("/endless", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("image/png", [](std::size_t, httplib::DataSink& sink) {
+            static const std::string filler(64 * 1024, 'p');
+            return sink.write(filler.data(), filler.size());
+        });
+    });
+    s.server().Get("/announced", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(3 << 20, 'p'), "image/png");
+    });
+    testkit::TempDir dir("download");
+    const std::string file = (dir.path() / "1.png").string();
+    for (const char* path : {"/endless", "/announced"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(HttpDownloadToFile(s.url(path), file, "", "", 2 << 20), 1);
+        EXPECT_FALSE(std::filesystem::exists(file));
+    }
+    EXPECT_EQ(HttpDownloadToFile(s.url("/announced"), file, "", "", 3 << 20), 0);
+    EXPECT_EQ(std::filesystem::file_size(file), std::uintmax_t(3) << 20);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -44,10 +45,11 @@ private:
 
 // Fetches `url` into the file `path` with "user:password" authentication. The file
 // is opened (emptied) only when the first bytes arrive. An HTTP error status, a stall
-// of a minute or a file that cannot be written fail the download (1) and remove what
-// was written; 0 when the download was performed.
+// of a minute, a file that cannot be written or a body past `maxBytes` (an endless
+// one would fill the disk) fail the download (1) and remove what was written; 0 when
+// the download was performed.
 int HttpDownloadToFile(const std::string& url, const std::string& path, const std::string& user,
-                       const std::string& password);
+                       const std::string& password, std::uint64_t maxBytes = UINT64_MAX);
 
 // libcurl write callbacks: append to a std::string, whose whole text the module
 // keeps a copy of (CurlReplyCopy), refusing (0) what would take it past
