@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
-#include <QCheckBox>
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -51,9 +52,25 @@ public:
     StaticHost(Window::Impl* impl, QWidget* parent) : Host<QLabel>(impl, parent) {
         setWordWrap(true);
         setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        KeepTopRow();
     }
 
 protected:
+    void changeEvent(QEvent* e) override {
+        if (e->type() == QEvent::FontChange) KeepTopRow();
+        Host<QLabel>::changeEvent(e);
+    }
+    // The installed CJK face draws its characters up to a pixel higher than
+    // the ascent it reports (the system's 宋体 reports their full height), so
+    // the first line, set at the window's top by that ascent, would lose its
+    // top row of pixels: it starts as far down as they reach.
+    void KeepTopRow() {
+        const QFontMetrics fm(font());
+        const int over =
+            -fm.boundingRect(QString::fromUtf8("\xe4\xb8\x8d\xe5\x9b\xbd")).top() - fm.ascent();  // 不国
+        const QMargins keep(0, std::max(0, over), 0, 0);
+        if (contentsMargins() != keep) setContentsMargins(keep);
+    }
     void mousePressEvent(QMouseEvent* e) override {
         if (!impl_) return QLabel::mousePressEvent(e);
         DispatchMouse(impl_, e->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, e, [this, e] {

@@ -480,3 +480,58 @@ TEST_F(ControlsTest, ClipboardTextAndTopMostWindows) {
     host.SetTopMost(false);
     EXPECT_FALSE(host.IsTopMost());
 }
+
+// A static's first line keeps its top row of pixels in every font its parent
+// chooses (the installed face draws above the ascent it reports), and a text
+// wider than the static goes on in further lines.
+TEST(StaticText, FirstLineKeepsItsTopRowAndLongTextWraps) {
+    struct Page : ui::Dialog {
+        ui::LogFont font = ui::DefaultLogFont();
+        std::optional<ui::Brush> OnCtlColor(ui::Dc& dc, ui::Window*, unsigned kind) override {
+            if (kind != ui::CTLCOLOR_STATIC) return std::nullopt;
+            dc.SelectObject(ui::Font(font));
+            dc.SetBkMode(ui::TRANSPARENT);
+            dc.SetTextColor(ui::Rgb(0, 0, 0));
+            return ui::Brush::Hollow();
+        }
+    };
+    const auto inkRows = [](const ui::Image& img, int top, int bottom) {
+        std::vector<int> rows;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < img.GetWidth(); ++x)
+                if (ui::GetRValue(img.GetPixel(x, y)) < 128) {
+                    rows.push_back(y - top);
+                    break;
+                }
+        return rows;
+    };
+    const std::string text = "不天国";
+    for (int height : {12, 13, 14, 16}) {
+        SCOPED_TRACE(height);
+        Page page;
+        page.font.lfHeight = height;
+        ui::MemoryDc free(120, 60);
+        free.FillSolidRect({0, 0, 120, 60}, ui::Rgb(255, 255, 255));
+        free.SelectObject(ui::Font(page.font));
+        free.SetTextColor(ui::Rgb(0, 0, 0));
+        free.TextOut(0, 20, text);
+        const std::vector<int> whole = inkRows(free.GetImage(), 0, 60);
+        ASSERT_FALSE(whole.empty());
+
+        page.SetTemplate("", ui::WS_POPUP, {200, 120});
+        ASSERT_TRUE(page.CreateModeless());
+        page.SetBackgroundColor(ui::Rgb(255, 255, 255));
+        ui::Static top, wrapped;
+        ASSERT_TRUE(top.Create(text, ui::WS_CHILD | ui::WS_VISIBLE, {0, 0, 120, 40}, &page, 1));
+        ASSERT_TRUE(wrapped.Create("不天国不天国不天国不天国", ui::WS_CHILD | ui::WS_VISIBLE,
+                                   {0, 40, 4 * height, 120}, &page, 2));
+        const ui::Image shown = ui::testing::Render(page.GetSafeHwnd());
+        const std::vector<int> rows = inkRows(shown, 0, 40);
+        EXPECT_EQ(rows.size(), whole.size()) << "every row of the characters is drawn";
+        ASSERT_FALSE(rows.empty());
+        EXPECT_LE(rows.front(), 1) << "and the line starts at the top";
+        const std::vector<int> lines = inkRows(shown, 40, 120);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_GE(lines.back(), 2 * height) << "the long text takes three lines";
+    }
+}

@@ -163,8 +163,8 @@ bool CFundsweepskfkdlg::OnInitDialog() {
                            "4、到账时间：资金清算时效为T+1（T代表交易当天），节假日顺延，到账时间以银行处理时间为准。"};
     const int ids[] = {8089, 8090, 13143, 13144};
     for (int i = 0; i < 4; ++i) {
-        notes_[i].Create(notes[i], child, {20, 280 + i * 22, 340, 300 + i * 22}, this, ids[i]);
-        notes_[i].SetTextColor(ui::Rgb(255, 0, 0));
+        const int bottom = i == 3 ? 390 : 300 + i * 22;
+        notes_[i].Create(notes[i], child, {20, 280 + i * 22, 340, bottom}, this, ids[i]);
     }
     CreateSummaryPanel();
     return true;
@@ -175,6 +175,16 @@ void CFundsweepskfkdlg::OnPaint() {
     dc.FillSolidRect(GetClientRect(), ui::Rgb(255, 255, 255));
     DrawBitmapAt(dc, 13022, 10, 50);
     PaintSummaryPanel(dc);
+}
+
+std::optional<ui::Brush> CFundsweepskfkdlg::OnCtlColor(ui::Dc& dc, ui::Window* child, unsigned ctlColor) {
+    for (const ui::Static& n : notes_)
+        if (child == &n) {
+            dc.SetBkMode(ui::TRANSPARENT);
+            dc.SetTextColor(ui::Rgb(255, 0, 0));
+            return ui::Brush::Hollow();
+        }
+    return CFundsweepbasedlg::OnCtlColor(dc, child, ctlColor);
 }
 
 void CFundsweepskfkdlg::ResetForm() {

@@ -141,6 +141,8 @@ protected:
     void OnPaint() override;
     bool OnCommand(unsigned id, unsigned code, platform::ui::Hwnd control) override;
     platform::ui::LResult WindowProc(const platform::ui::Message& msg) override;
+    std::optional<platform::ui::Brush> OnCtlColor(platform::ui::Dc& dc, platform::ui::Window* child,
+                                                  unsigned ctlColor) override;
 
 private:
     static constexpr std::uint32_t kSummaryDone = platform::ui::WM_USER + 0x3D1;
@@ -170,7 +172,9 @@ private:
     CFundsweepmaindlg* main_;
     CUIEdit amount_;
     platform::ui::Edit useage_, note_, phone_;
-    CUILabel yuan_, account_, sms_, steps_, notes_[4];
+    CUILabel yuan_, account_, sms_, steps_;
+    // Plain statics: the last note takes two lines.
+    platform::ui::Static notes_[4];
     CUIButton next_;
     std::mutex accountErrorLock_;  // accountError_ is set by the start-up lookup
     std::string accountError_, accountText_;
