@@ -177,6 +177,14 @@ bool Dialog::IsModal() const {
     return modal_;
 }
 
+LogFont TemplateFont(const std::string& face, int points) {
+    LogFont f;
+    f.lfHeight = -(points * 96 + 36) / 72;
+    f.lfCharSet = 134;
+    f.SetFaceName(face);
+    return f;
+}
+
 void Dialog::SetTemplateFont(const LogFont& font) {
     // The system's base units of a dialog font: the average width of the 52
     // letters, rounded, and the height of a line.

@@ -448,6 +448,20 @@ TEST(WindowDialogs, DialogUnitsFollowTheTemplateFont) {
     EXPECT_EQ(r.left * 9, r.right - r.left) << "one scale for every coordinate";
 }
 
+// A template's FONT line in points gives the base units the system takes
+// from that font on a 96-dots-an-inch screen.
+TEST(WindowDialogs, TemplateFontsInPointsGiveTheirBaseUnits) {
+    struct Case {
+        int points;
+        ui::Rect units;  // of 4 x 8 dialog units
+    } cases[] = {{9, {0, 0, 6, 12}}, {10, {0, 0, 7, 13}}, {11, {0, 0, 8, 15}}, {12, {0, 0, 8, 16}}};
+    for (const Case& c : cases) {
+        ui::Dialog d;
+        d.SetTemplateFont("宋体", c.points);
+        EXPECT_EQ(d.MapDialogRect({0, 0, 4, 8}), c.units) << c.points;
+    }
+}
+
 // A host reaches the controls of a page nested in a page by walking handles.
 TEST(WindowDialogs, ChildListingWalksNestedPagesDepthFirst) {
     auto host = makeWindow();

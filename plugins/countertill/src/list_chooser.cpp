@@ -36,7 +36,9 @@ Rect Units(const Rect& du) { return {du.left, du.top, du.left + du.right, du.top
 
 }  // namespace
 
-CListItemChooses::CListItemChooses(Window* parent) : Dialog(parent), m_parent(parent) {}
+CListItemChooses::CListItemChooses(Window* parent) : Dialog(parent), m_parent(parent) {
+    SetTemplateFont("宋体", 10);
+}
 
 bool CListItemChooses::Create() {
     const Rect size = MapDialogRect(Rect{0, 0, 89, 187});

@@ -56,7 +56,9 @@ bool CPanelPage::OnCommand(unsigned id, unsigned code, ui::Hwnd control) {
     return Dialog::OnCommand(id, code, control);
 }
 
-CNoticeBoardMidDlg::CNoticeBoardMidDlg(ui::Window* parent) : CPanelPage(parent) {}
+CNoticeBoardMidDlg::CNoticeBoardMidDlg(ui::Window* parent) : CPanelPage(parent) {
+    SetTemplateFont("宋体", 10);
+}
 
 bool CNoticeBoardMidDlg::OnInitDialog() {
     CPanelPage::OnInitDialog();

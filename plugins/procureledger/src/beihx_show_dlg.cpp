@@ -32,6 +32,7 @@ CBeihxShowDlg::CBeihxShowDlg(ui::Window* parent, procure::Settings settings)
     : Dialog(parent), settings_(std::move(settings)) {
     // A child page of the host window, hidden until ShowDialog shows it.
     SetTemplate("", ui::WS_CHILD, {871, 409});
+    SetTemplateFont("宋体", 10);
 }
 
 CBeihxShowDlg::~CBeihxShowDlg() {

@@ -18,6 +18,7 @@ std::string InFolder(const std::string& dir, const std::string& name) {
 
 CShowPingZhengDlg::CShowPingZhengDlg(ui::Window* parent, std::string programDir)
     : Dialog(parent), programDir_(std::move(programDir)) {
+    SetTemplateFont("宋体", 10);
     SetMode(1);
 }
 

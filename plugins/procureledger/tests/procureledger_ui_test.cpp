@@ -8,6 +8,7 @@
 #include "beihx_show_dlg.h"
 #include "clientdb/client_db.h"
 #include "platform/ui/app.h"
+#include "platform/ui/dc.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/msgbox.h"
@@ -16,8 +17,8 @@
 #include "procureledger/procure_download.h"
 #include "show_pingzheng_dlg.h"
 #include "sim/frontend_server.h"
-#include "testkit/message_boxes.h"
 #include "sim/procurement_book.h"
+#include "testkit/message_boxes.h"
 #include "testkit/temp_dir.h"
 #include "widgets/widget_messages.h"
 
@@ -222,6 +223,18 @@ TEST_F(ListPage, EmptyTableDisablesPaging) {
     EXPECT_EQ(page->PageLabel(), "第 1 页 共 0 页 | 共 0 条");
     for (int id : {1102, 1103, 1104, 1105, 1106}) EXPECT_FALSE(Enabled(id)) << id;
     EXPECT_EQ(page->List().GetRowCount(), 0);
+}
+
+// Laid out in its template's 宋体 10, the page's buttons hold their captions.
+TEST_F(ListPage, ButtonsHoldTheirCaptions) {
+    Open(0);
+    ui::MemoryDc dc(1, 1);
+    dc.SelectObject(ui::Font(ui::DefaultLogFont()));  // the buttons' 12-pixel captions
+    for (int id : {14002, 34736, 25564}) {
+        ui::Window* b = page->Control(id);
+        ASSERT_NE(b, nullptr) << id;
+        EXPECT_GE(b->GetClientRect().Width(), dc.GetTextExtent(b->GetWindowText()).cx) << b->GetWindowText();
+    }
 }
 
 TEST_F(ListPage, PagesAndGo) {

@@ -52,6 +52,7 @@ std::string ReadTemplate(const std::string& path) {
 
 CAllFunShowDlg::CAllFunShowDlg(AllFunEnv env) : Dialog(nullptr), m_env(std::move(env)) {
     SetTemplate("全站导航", WS_POPUP, Size{kWidth, kHeight});
+    SetTemplateFont("宋体", 10);
 }
 
 CAllFunShowDlg::~CAllFunShowDlg() {

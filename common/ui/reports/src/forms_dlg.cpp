@@ -53,6 +53,7 @@ private:
 
 CReportFormsDlg::CReportFormsDlg(const FormsLayout& layout, ui::Window* parent)
     : Dialog(parent), layout_(layout), startPic_(std::make_unique<Picture>()), endPic_(std::make_unique<Picture>()) {
+    if (layout.fontPoints > 0) SetTemplateFont("宋体", layout.fontPoints);
     const ui::Rect size = MapDialogRect({0, 0, layout.width, layout.height});
     SetTemplate(layout.title, ui::WS_POPUP | ui::WS_CAPTION | ui::WS_SYSMENU, {size.Width(), size.Height()});
 }
@@ -195,7 +196,14 @@ static const FormsLayout kClearLayout{180, "清算报表下载", 255, 205, 1281,
                                       R(182, 79, 11, 11), R(37, 92, 164, 84), R(60, 182, 42, 17), R(127, 182, 42, 17),
                                       6016, {15, 22}, {40, 190}, 0, {}};
 
-CClearFormsDlg::CClearFormsDlg(ui::Window* parent) : CReportFormsDlg(kClearLayout, parent) {}
+// Dialog 180's template is in 宋体 11; a copy of the layout elsewhere keeps its own font.
+static FormsLayout ClearDialogLayout() {
+    FormsLayout l = kClearLayout;
+    l.fontPoints = 11;
+    return l;
+}
+
+CClearFormsDlg::CClearFormsDlg(ui::Window* parent) : CReportFormsDlg(ClearDialogLayout(), parent) {}
 CClearFormsDlg::CClearFormsDlg(const FormsLayout& layout, ui::Window* parent) : CReportFormsDlg(layout, parent) {}
 const FormsLayout& CClearFormsDlg::Layout() { return kClearLayout; }
 

@@ -7,13 +7,9 @@
 
 namespace alertwindow {
 
-// 宋体 of a point size as a template's FONT line gives it (96 dots an inch).
+// 宋体 of a point size as a template's FONT line gives it.
 inline platform::ui::LogFont SongTiPoints(int points) {
-    platform::ui::LogFont f;
-    f.lfHeight = -(points * 96 + 36) / 72;
-    f.lfCharSet = 134;
-    f.SetFaceName("宋体");
-    return f;
+    return platform::ui::TemplateFont("宋体", points);
 }
 
 // The window a template gives: its size in dialog units of its 宋体 font.

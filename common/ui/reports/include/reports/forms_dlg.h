@@ -23,6 +23,7 @@ struct FormsLayout {
     int panelBitmap;             // a picture in the layout; 0 none
     platform::ui::Rect panel;
     std::array<int, 4> buttonBitmaps{{132, 133, 131, 130}};  // OK and Cancel: normal, hover, down, disabled
+    int fontPoints = 0;  // the template's 宋体 in points; 0: the standard dialog units
 };
 
 // The shared design of the four report download dialogs: a report choice, a

@@ -14,6 +14,10 @@ constexpr int IDIGNORE = 5;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
+// The font a template's FONT line gives: a face at a point size, on a screen
+// of 96 dots an inch, in the Chinese character set.
+PLATFORM_API LogFont TemplateFont(const std::string& face, int points);
+
 // A dialog: modal (DoModal runs a message loop until EndDialog) or modeless
 // (CreateModeless). Its controls are made in OnInitDialog. Enter gives IDOK
 // and Escape IDCANCEL, through OnCommand, as on the system.
@@ -28,6 +32,7 @@ public:
     void SetTemplate(const std::string& caption, std::uint32_t style, Size clientSize);
     // The template's font (its FONT line): dialog units are measured in it.
     void SetTemplateFont(const LogFont& font);
+    void SetTemplateFont(const std::string& face, int points) { SetTemplateFont(TemplateFont(face, points)); }
 
     int DoModal();
     // Makes the window and runs OnInitDialog now, hidden, so that the next
@@ -41,7 +46,8 @@ public:
     // Converts dialog units to pixels, for layouts given in dialog units: with
     // a template font, by its base units as the system takes them (a quarter
     // of the average width of the letters, an eighth of the height); without
-    // one, by the base units of "宋体" 9 (6 x 13).
+    // one, by the standard base units 6 x 13, which the templates that give no
+    // font of their own are laid out in.
     Rect MapDialogRect(const Rect& dialogUnits) const;
 
     LResult WindowProc(const Message& msg) override;
