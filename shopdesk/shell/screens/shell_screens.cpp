@@ -86,6 +86,11 @@ void StartWindow() {
                     {CIndexmaindlg::kTabHelp, "start_window_help"}};
         for (const auto& t : tabs) {
             wnd.SendMessage(ui::WM_COMMAND, ui::MakeWParam(unsigned(t.tab), ui::BN_CLICKED));
+            // The help page's web view starts its engine with the tab's first showing.
+            if (t.tab == CIndexmaindlg::kTabHelp) {
+                auto* help = static_cast<CIndexhelpdlg*>(wnd.PageOfTab(t.tab));
+                ui::PumpMessagesUntil([&] { return help->browser().LoadedCount() > 0; }, 10s);
+            }
             Shot(wnd, t.name);
         }
         wnd.EndDialog(ui::IDCANCEL);
