@@ -190,6 +190,8 @@ TEST_F(PictureTable, PicturesHaveTheSizeTheirWindowsGive) {
         {"image/res/quicktill/5031.png", 114, 58},      // the tip button
         {"image/res/fundsweep/13083.png", 95, 22},      // the guide button
         {"image/res/fundsweep/13038.png", 90, 22},      // the back button
+        {"image/res/procureledger/1010.png", 158, 74},  // the voucher's logo
+        {"image/res/procureledger/1011.png", 767, 245}, // the voucher's form, under its texts
     };
     for (const auto& g : given) {
         SCOPED_TRACE(g.file);
