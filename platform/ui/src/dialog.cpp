@@ -54,9 +54,14 @@ protected:
         if (!impl_) return QDialog::reject();
         command(IDCANCEL);
     }
+    // The modal end hides the dialog as the system's dialog manager does,
+    // with no WM_SHOWWINDOW to it or its pages.
     void done(int r) override {
         closingSelf = true;
-        QDialog::done(r);
+        {
+            QuietHide quiet(this);
+            QDialog::done(r);
+        }
         closingSelf = false;
     }
     void accept() override {

@@ -210,7 +210,7 @@ protected:
         });
     }
     void hideEvent(QHideEvent* e) override {
-        if (!impl_) return Base::hideEvent(e);
+        if (!impl_ || HidingQuietly(this)) return Base::hideEvent(e);
         send(WM_SHOWWINDOW, 0, 0, [this, e] {
             Base::hideEvent(e);
             return LResult(0);

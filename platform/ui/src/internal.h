@@ -110,6 +110,22 @@ void UnregisterModalLoop(void* loop);
 void ExitModalLoops(int code);
 int ExecModal(QDialog& dialog);
 
+// While it lives, hiding `w` is the system's SetWindowPos(SWP_HIDEWINDOW)
+// (a modal dialog's end, a destroy): no WM_SHOWWINDOW to it or to the windows
+// inside it. ShowWindow keeps sending it.
+class QuietHide {
+public:
+    explicit QuietHide(const QWidget* w);
+    ~QuietHide();
+    QuietHide(const QuietHide&) = delete;
+    QuietHide& operator=(const QuietHide&) = delete;
+
+private:
+    const QWidget* outer_;
+};
+// Whether `w` is hidden under a QuietHide, itself or with an ancestor.
+bool HidingQuietly(const QWidget* w);
+
 // The screen point GetMessagePos gives until the next mouse message (a report
 // that comes from outside the program's windows, such as the tray icon's).
 void SetMessagePos(Point at);

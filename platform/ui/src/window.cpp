@@ -209,6 +209,22 @@ void NoteTreeChange(const QWidget* w, QEvent* e) {
     ForgetWalksPassing(w, child);
 }
 
+namespace {
+const QWidget* g_quietHide = nullptr;  // the window a QuietHide hides now
+}  // namespace
+
+QuietHide::QuietHide(const QWidget* w) : outer_(g_quietHide) {
+    g_quietHide = w;
+}
+
+QuietHide::~QuietHide() {
+    g_quietHide = outer_;
+}
+
+bool HidingQuietly(const QWidget* w) {
+    return g_quietHide && (w == g_quietHide || g_quietHide->isAncestorOf(w));
+}
+
 void NoteHost(const QWidget* w, bool alive) {
     if (alive)
         Hosts().emplace(w, 0);
@@ -699,7 +715,11 @@ void Window::DestroyWindow() {
     impl_->widget = nullptr;
     // The toolkit object may be inside its own event handler: it goes later.
     detail::SetOwnHandle(w, 0);
-    if (!impl_->toolkitOwned) w->hide();
+    if (!impl_->toolkitOwned) {
+        // Past its WM_DESTROY: the window hears of no show-window change.
+        detail::QuietHide quiet(w);
+        w->hide();
+    }
     if (auto* host = dynamic_cast<detail::HostBase*>(w)) host->Detach();
     // Its parent's toolkit object deletes a part it owns.
     if (!impl_->toolkitOwned && !impl_->goesWithParent) w->deleteLater();

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -276,6 +277,86 @@ TEST(WindowDialogs, ModalLoopEndsByPostedCloseOrEarlyEnd) {
     d.endInInit = true;
     EXPECT_EQ(d.DoModal(), ui::IDOK);
     EXPECT_EQ(d.inits, 2);
+}
+
+namespace {
+// What a dialog and its page hear of showing, hiding and their end, in order.
+class LoggedPage : public ui::Dialog {
+public:
+    LoggedPage(ui::Window* parent, std::vector<std::string>& log) : Dialog(parent), log_(log) {}
+
+protected:
+    void OnShowWindow(bool show, unsigned status) override {
+        log_.push_back(show ? "page shown" : "page hidden");
+        Dialog::OnShowWindow(show, status);
+    }
+    void OnDestroy() override { log_.push_back("page destroyed"); }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+class LoggedDialog : public ui::Dialog {
+public:
+    std::vector<std::string> log;
+    LoggedPage page{this, log};
+
+    LoggedDialog() { SetTemplate("logged", ui::WS_POPUP | ui::WS_CAPTION, {200, 80}); }
+    ~LoggedDialog() override { DestroyWindow(); }
+
+protected:
+    bool OnInitDialog() override {
+        page.SetTemplate("", ui::WS_CHILD | ui::WS_VISIBLE, {60, 30});
+        page.CreateModeless();
+        return true;
+    }
+    void OnShowWindow(bool show, unsigned status) override {
+        log.push_back(show ? "dialog shown" : "dialog hidden");
+        Dialog::OnShowWindow(show, status);
+    }
+    void OnDestroy() override { log.push_back("dialog destroyed"); }
+    ui::LResult WindowProc(const ui::Message& m) override {
+        if (m.id == ui::WM_WINDOWPOSCHANGING) log.push_back("dialog placed");
+        return Dialog::WindowProc(m);
+    }
+};
+
+std::vector<std::string> After(const std::vector<std::string>& log, const std::string& mark) {
+    auto at = std::find(log.begin(), log.end(), mark);
+    return at == log.end() ? std::vector<std::string>{"no " + mark}
+                           : std::vector<std::string>(at + 1, log.end());
+}
+}  // namespace
+
+// A modal dialog's end hides it as the system's dialog manager does, without
+// WM_SHOWWINDOW to it or its pages, and so does a destroy; ShowWindow still
+// sends it.
+TEST(WindowDialogs, AModalEndAndADestroyHideWithoutShowWindow) {
+    ui::InitUi();
+    enum class End { EndDialog, PostedClose, Destroy };
+    for (const End end : {End::EndDialog, End::PostedClose, End::Destroy}) {
+        SCOPED_TRACE(int(end));
+        LoggedDialog d;
+        auto run = [&] {
+            d.ShowWindow(ui::SW_HIDE);
+            d.ShowWindow(ui::SW_SHOW);
+            d.log.push_back("end");
+            if (end == End::EndDialog) d.EndDialog(ui::IDOK);
+            if (end == End::PostedClose) d.PostMessage(ui::WM_CLOSE);
+            if (end == End::Destroy) d.DestroyWindow();
+        };
+        if (end == End::Destroy) {
+            ASSERT_TRUE(d.CreateModeless());
+            run();
+        } else {
+            ui::RunOnUiThread(run);
+            EXPECT_EQ(d.DoModal(), end == End::EndDialog ? ui::IDOK : ui::IDCANCEL);
+        }
+        EXPECT_EQ(std::count(d.log.begin(), d.log.end(), "dialog hidden"), 1)
+            << ::testing::PrintToString(d.log);
+        EXPECT_EQ(After(d.log, "end"), (std::vector<std::string>{"page destroyed", "dialog destroyed"}))
+            << ::testing::PrintToString(d.log);
+    }
 }
 
 // The runs inside a modal dialog, a hidden one among them, end as their Cancel
