@@ -36,6 +36,23 @@ constexpr std::size_t kBusyEndedMax = 16;  // controls of pages gone still in a 
 // 256 waiting messages could hold gigabytes.
 constexpr std::size_t kViewMessageMax = platform::net::ServerLimits{}.maxMessageBytes;
 
+// A flood of refused or dropped messages writes a line a second, not one a
+// message. One per session or view, used on one thread.
+class OncePerSecond {
+public:
+    bool Due() {
+        const auto now = std::chrono::steady_clock::now();
+        if (before_ && now - last_ < std::chrono::seconds(1)) return false;
+        before_ = true;
+        last_ = now;
+        return true;
+    }
+
+private:
+    std::chrono::steady_clock::time_point last_;
+    bool before_ = false;
+};
+
 // The browser's two safety questions before it scripts a control and feeds it
 // data: IDispatch for untrusted callers, the property bag for untrusted data.
 constexpr struct {
@@ -258,7 +275,7 @@ private:
     }
 
     void Refuse(const BadRequest& bad) {
-        log_("page message refused: " + bad.why);
+        if (refusedLog_.Due()) log_("page message refused: " + bad.why);
         if (bad.op != "result") return Fail(bad.op.c_str(), bad.why);
         Json::Value v;
         v["op"] = "result";
@@ -379,6 +396,7 @@ private:
 
     std::unique_ptr<Peer> peer_;
     Log log_;
+    OncePerSecond refusedLog_;  // on its thread only
     Library lib_;
     tellixSite site_{};
     tellixControl* control_ = nullptr;
@@ -519,8 +537,7 @@ struct ViewHost::Impl : std::enable_shared_from_this<ViewHost::Impl> {
     std::unique_ptr<Session> session;
     std::vector<std::unique_ptr<Session>> ended;  // controls of pages gone, still in a call
     int generation = 0;
-    std::chrono::steady_clock::time_point lastDropLog;
-    bool droppedBefore = false;
+    OncePerSecond dropLog;
 
     Impl(platform::ui::WebView& v, std::vector<std::string> origins, Log l)
         : view(v), allowed(std::move(origins)), log(std::move(l)) {}
@@ -576,13 +593,8 @@ struct ViewHost::Impl : std::enable_shared_from_this<ViewHost::Impl> {
         view.Send(kViewChannel, Compact(v));
     }
 
-    // A flood of dropped messages writes a line a second, not one a message.
     void Dropped(const char* why) {
-        const auto now = std::chrono::steady_clock::now();
-        if (droppedBefore && now - lastDropLog < std::chrono::seconds(1)) return;
-        droppedBefore = true;
-        lastDropLog = now;
-        log(std::string("page's message dropped: ") + why);
+        if (dropLog.Due()) log(std::string("page's message dropped: ") + why);
     }
 
     void Text(const std::string& text, const std::string& origin) {

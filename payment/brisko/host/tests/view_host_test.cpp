@@ -172,13 +172,20 @@ TEST_F(ViewHostTest, AFloodingPageIsDroppedWithALogLineASecondAndTheWindowGoesOn
         "});"
         "</script></body></html>";
     shop.page("flood.html", page);
-    briskohost::ViewHost host(view, {origin(shop)}, [this](const std::string& line) { logLines.push_back(line); });
-    auto dropped = [&](const char* why) {
+    // The host logs on the window's thread and each control's own.
+    std::mutex linesLock;
+    std::vector<std::string> lines;
+    briskohost::ViewHost host(view, {origin(shop)}, [&](const std::string& line) {
+        std::lock_guard<std::mutex> hold(linesLock);
+        lines.push_back(line);
+    });
+    auto count = [&](const char* prefix, const char* why) {
+        std::lock_guard<std::mutex> hold(linesLock);
         int n = 0;
-        for (const auto& l : logLines)
-            n += l.rfind("page's message dropped: ", 0) == 0 && l.find(why) != std::string::npos;
+        for (const auto& l : lines) n += l.rfind(prefix, 0) == 0 && l.find(why) != std::string::npos;
         return n;
     };
+    auto dropped = [&](const char* why) { return count("page's message dropped: ", why); };
     bool boxShown = false, flooded = false;
     const auto start = std::chrono::steady_clock::now();
     auto previous = platform::ui::SetMessageBoxHook([&](const platform::ui::MessageBoxCall&) {
@@ -196,6 +203,11 @@ TEST_F(ViewHostTest, AFloodingPageIsDroppedWithALogLineASecondAndTheWindowGoesOn
     EXPECT_EQ(dropped("larger than 256 KiB"), 1);
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
     EXPECT_LE(dropped(""), seconds.count() + 1) << "a line a second at most";
+    // Once the box is closed the control refuses what it holds, also a line a second.
+    EXPECT_TRUE(platform::ui::PumpMessagesUntil([&] { return count("page message refused: ", "") > 0; }, 10s));
+    platform::ui::PumpMessagesUntil([] { return false; }, 300ms);
+    const auto all = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_LE(count("page message refused: ", ""), all.count() + 1) << "a line a second at most";
 }
 
 // The host goes while its control's about box is open (the window that holds
