@@ -125,7 +125,8 @@ bool UrlListener::Start(const std::string& programDir, platform::ui::Hwnd frame,
         return false;
     }
     handover_ = std::make_shared<Handover>();
-    thread_ = platform::JoiningThread([this, frame](const platform::StopFlag&) { Run(frame); });
+    handing_ = platform::JoiningThread([this, frame](const platform::StopFlag&) { HandOver(frame); });
+    thread_ = platform::JoiningThread([this](const platform::StopFlag&) { Receive(); });
     return true;
 }
 
@@ -136,10 +137,11 @@ void UrlListener::Stop() {
     }
     handover_->cv.notify_all();
     socket_.Stop();
+    if (handing_.joinable()) handing_.Join();
     if (thread_.joinable()) thread_.Join();
 }
 
-void UrlListener::Run(platform::ui::Hwnd frame) {
+void UrlListener::Receive() {
     // One byte more than a datagram may have, to tell an oversize one.
     std::vector<std::uint8_t> buffer(kUrlDatagramMax + 1);
     const std::shared_ptr<Handover> handover = handover_;
@@ -155,13 +157,31 @@ void UrlListener::Run(platform::ui::Hwnd frame) {
             LogRefused("非本用户程序发送,不处理");
             continue;
         }
-        std::vector<std::uint8_t> data(buffer.begin(), buffer.begin() + std::ptrdiff_t(got));
-        // One link at a time: the next is read once the window has taken or
-        // refused this one, so a flood waits in the socket, not in the window's queue.
+        // Past the queue's room a flood waits in the socket, not in memory.
+        std::unique_lock<std::mutex> l(handover->m);
+        handover->cv.wait(l, [&] { return handover->links.size() < kUrlLinksQueued || handover->stopped; });
+        if (handover->stopped) break;
+        handover->links.emplace_back(buffer.begin(), buffer.begin() + std::ptrdiff_t(got));
+        handover->cv.notify_all();
+    }
+    WriteLog("WebDataThreadProc线程收到退出信号", "");
+}
+
+void UrlListener::HandOver(platform::ui::Hwnd frame) {
+    const std::shared_ptr<Handover> handover = handover_;
+    for (;;) {
+        std::vector<std::uint8_t> data;
         {
-            std::lock_guard<std::mutex> l(handover->m);
+            std::unique_lock<std::mutex> l(handover->m);
+            handover->cv.wait(l, [&] { return !handover->links.empty() || handover->stopped; });
+            if (handover->stopped) return;
+            data = std::move(handover->links.front());
+            handover->links.pop_front();
             handover->taken = false;
         }
+        handover->cv.notify_all();
+        // One link at a time: the next is handed once the window has taken or
+        // refused this one, so a flood waits here, not in the window's queue.
         // The window's thread reads and empties the number; only it writes it too.
         platform::ui::RunOnUiThread([frame, handover, data = std::move(data)] {
             CMainFrame* f = dynamic_cast<CMainFrame*>(platform::ui::FromHandle(frame));
@@ -175,7 +195,6 @@ void UrlListener::Run(platform::ui::Hwnd frame) {
         });
         std::unique_lock<std::mutex> l(handover->m);
         handover->cv.wait(l, [&] { return handover->taken || handover->stopped; });
-        if (handover->stopped) break;
+        if (handover->stopped) return;
     }
-    WriteLog("WebDataThreadProc线程收到退出信号", "");
 }

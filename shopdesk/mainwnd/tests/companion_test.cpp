@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "base/daily_log.h"
@@ -200,6 +202,42 @@ TEST_F(CompanionFrame, ADatagramOfAnotherAccountOpensNothing) {
     // The own account still gets through.
     Send("briskoclient:6666");
     EXPECT_TRUE(LedgerOpenedWith("6666"));
+}
+
+// Whether the socket bound to 127.0.0.1:`port` has no datagram left unread.
+bool SocketDrained(std::uint16_t port) {
+    std::ifstream in("/proc/net/udp");
+    std::string line;
+    char local[16];
+    std::snprintf(local, sizeof local, "0100007F:%04X", unsigned(port));
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string slot, address, remote, state, queues;
+        if (fields >> slot >> address >> remote >> state >> queues && address == local)
+            return queues.substr(queues.find(':') + 1) == "00000000";
+    }
+    return false;
+}
+
+// A link whose sender closes its socket while the window is still busy with
+// the last one is its user's own all the same: it was checked on arrival.
+TEST_F(CompanionFrame, ALinkSentWhileTheWindowIsBusyIsStillTaken) {
+    Send("briskoclient:1111");
+    {
+        platform::UdpSocket brief;
+        ASSERT_EQ(brief.SendTo("127.0.0.1", channels->urlListener().port(), "briskoclient:2222", 18),
+                  platform::NetError::Ok);
+        // Once the one after it is read, its sender has been looked up. The
+        // window is not pumped meanwhile: the links wait for it.
+        Send("briskoclient:3333");
+        const auto end = std::chrono::steady_clock::now() + 3s;
+        while (!SocketDrained(channels->urlListener().port()) && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_TRUE(LedgerOpenedWith("1111"));
+    EXPECT_TRUE(LedgerOpenedWith("2222"));
+    EXPECT_TRUE(LedgerOpenedWith("3333"));
+    EXPECT_EQ(LogLinesWith(dir, "非本用户程序发送"), 0);
 }
 
 TEST_F(CompanionFrame, TheRealRelayHandsALinkOver) {

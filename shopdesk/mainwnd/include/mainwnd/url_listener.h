@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -47,9 +48,12 @@ bool HandleWebLink(CMainFrame& frame, const std::string& text);
 // The copy-data twin: the bytes cut to their first zero; oversize data dropped.
 bool HandleWebLinkData(CMainFrame& frame, const std::vector<std::uint8_t>& data);
 
-// The UDP listener thread. Datagrams whose sending socket is not of this
-// account (or already closed) are dropped and logged as refused links are.
-// Stop wakes it at once.
+// The UDP listener. Datagrams whose sending socket is not of this account (or
+// already closed) are dropped and logged as refused links are. The sender is
+// looked up as each datagram arrives, whatever the window is doing: a
+// receiving thread checks and queues links (up to kUrlLinksQueued), a handing
+// thread gives the window one at a time. Stop wakes both at once.
+inline constexpr std::size_t kUrlLinksQueued = 16;
 class UrlListener {
 public:
     UrlListener() = default;
@@ -62,15 +66,19 @@ public:
     std::uint16_t port() const { return socket_.port(); }
 
 private:
-    // A link handed to the window's thread, and whether it was taken.
+    // Links checked and waiting for the window, and whether the one handed to
+    // the window's thread was taken.
     struct Handover {
         std::mutex m;
         std::condition_variable cv;
+        std::deque<std::vector<std::uint8_t>> links;
         bool taken = false;
         bool stopped = false;
     };
-    void Run(platform::ui::Hwnd frame);
+    void Receive();
+    void HandOver(platform::ui::Hwnd frame);
     platform::UdpListener socket_;
     std::shared_ptr<Handover> handover_ = std::make_shared<Handover>();
     platform::JoiningThread thread_;
+    platform::JoiningThread handing_;
 };
