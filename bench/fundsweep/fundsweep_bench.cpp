@@ -696,6 +696,27 @@ void BM_QueryPageAgainstFloor7016(benchmark::State& state) {
 }
 BENCHMARK(BM_QueryPageAgainstFloor7016)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2)->Arg(0)->Arg(1);
 
+// The query page's 15 rows and its page label painted again, as after 查询.
+void BM_QueryRowsPainted(benchmark::State& state) {
+    QueryAsked a;
+    for (auto _ : state) a.Paint();
+}
+BENCHMARK(BM_QueryRowsPainted)->Unit(benchmark::kMicrosecond);
+
+// An amount typed on the entry page and painted: the edit and what lies
+// beneath it.
+void BM_AmountTypedPainted(benchmark::State& state) {
+    Folder f;
+    Shown s;
+    CUIEdit& amount = s.main->Entry()->AmountEdit();
+    bool odd = false;
+    for (auto _ : state) {
+        amount.SetWindowText((odd = !odd) ? "100" : "200");
+        ui::PumpMessages();
+    }
+}
+BENCHMARK(BM_AmountTypedPainted)->Unit(benchmark::kMicrosecond);
+
 // From handing a job to the overlay's worker until the job runs, the worker
 // asleep for 2 ms before (0) or woken by a press 2 ms before (1).
 void BM_OverlayWorkerHandOff(benchmark::State& state) {

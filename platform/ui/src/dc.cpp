@@ -259,6 +259,8 @@ struct Dc::Impl {
     int bkMode = OPAQUE;
     Point pos;
     std::optional<QRect> clip;
+    // The window whose paint this surface draws, told of a fill that covers it.
+    Window::Impl* paintOf = nullptr;
 
     QPainter* prep() {
         QPainter* p = painter ? painter() : nullptr;
@@ -387,7 +389,11 @@ void Dc::Ellipse(int l, int t, int r, int b) {
 void Dc::FillRect(const Rect& r, const Brush& brush) {
     QPainter* p = impl_->prep();
     if (!p || brush.null || r.IsEmpty()) return;
-    p->fillRect(detail::ToQRect(r), detail::ToQColor(brush.color));
+    const QRect q = detail::ToQRect(r);
+    p->fillRect(q, detail::ToQColor(brush.color));
+    // The painter is live only during the window's paint, so the window is too.
+    if (impl_->paintOf && !impl_->clip && q.contains(impl_->paintOf->widget->rect()))
+        impl_->paintOf->paintCovered = true;
 }
 
 void Dc::Draw3dRect(const Rect& r, ColorRef topLeft, ColorRef bottomRight) {
@@ -665,6 +671,7 @@ PaintDc::PaintDc(Window* wnd) : Dc(std::make_unique<Impl>()) {
     Window::Impl* w = wnd ? wnd->impl() : nullptr;
     std::weak_ptr<int> alive = w ? w->alive : std::shared_ptr<int>();
     impl_->painter = [w, alive]() -> QPainter* { return alive.expired() ? nullptr : w->PaintPainter(); };
+    impl_->paintOf = w;
 }
 PaintDc::~PaintDc() = default;
 

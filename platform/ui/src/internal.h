@@ -181,6 +181,8 @@ struct Window::Impl {
     std::unique_ptr<QPainter> painter;
     bool inPaint = false;
     QPaintEvent* paintEvent = nullptr;
+    // A solid fill of the paint in progress (erase or paint) took all of it.
+    bool paintCovered = false;
 
     ColorRef background = 0;
     bool hasBackground = false;

@@ -368,10 +368,10 @@ void ApplyParentColors(Window::Impl* impl) {
     if (pal != w->palette()) w->setPalette(pal);
 }
 
-// A child whose paint starts by filling all of it hides whatever lies
-// beneath, so the toolkit need not paint the windows under it (nor its own
-// fill before ours). Decided by each paint for the next: a window whose
-// fill stops covering it is painted again with what lies beneath.
+// A child whose erase or paint fills all of it hides whatever lies beneath,
+// so the toolkit need not paint the windows under it (nor its own fill
+// before ours). Decided by each paint for the next: a window whose fill
+// stops covering it is painted again with what lies beneath.
 namespace {
 void KeepCovering(QWidget* w, bool covered) {
     if (w->isWindow() || w->testAttribute(Qt::WA_OpaquePaintEvent) == covered) return;
@@ -386,11 +386,11 @@ void RunPaint(Window::Impl* impl, QPaintEvent* e, const std::function<void()>& b
     impl->paintEvent = e;
     QWidget* w = impl->widget;
     const bool ownBackground = impl->kind == Window::Kind::Plain || impl->kind == Window::Kind::Dialog;
-    bool covered = false;  // the background fill took the whole window
+    impl->paintCovered = false;
     if (ownBackground) {
         PaintDc dc(impl->owner);
         Message erase{impl->hwnd, WM_ERASEBKGND, WParam(reinterpret_cast<std::uintptr_t>(&dc)), 0, {}, {}};
-        WindowAccess::Dispatch(impl, erase, [impl, &dc, &covered] {
+        WindowAccess::Dispatch(impl, erase, [impl, &dc] {
             if (impl->kind == Window::Kind::Dialog) {
                 // A dialog asks itself for its background, as the system's dialogs do.
                 Message ask{impl->hwnd,
@@ -401,14 +401,12 @@ void RunPaint(Window::Impl* impl, QPaintEvent* e, const std::function<void()>& b
                             {}};
                 if (WindowAccess::Dispatch(impl, ask, [] { return LResult(0); }) && impl->ctlBrush) {
                     dc.FillRect(impl->owner->GetClientRect(), *impl->ctlBrush);
-                    covered = !impl->ctlBrush->null;
                     return LResult(1);
                 }
             }
             if (impl->hasBackground || impl->kind == Window::Kind::Dialog) {
                 ColorRef bg = impl->hasBackground ? impl->background : GetSysColor(COLOR_BTNFACE);
                 dc.FillSolidRect(impl->owner->GetClientRect(), bg);
-                covered = true;
             }
             return LResult(1);
         });
@@ -438,7 +436,7 @@ void RunPaint(Window::Impl* impl, QPaintEvent* e, const std::function<void()>& b
     }
     impl->inPaint = false;
     impl->paintEvent = nullptr;
-    if (ownBackground && w) KeepCovering(w, covered);
+    if (ownBackground && w) KeepCovering(w, impl->paintCovered);
 }
 
 void DispatchKeyPress(Window::Impl* impl, QKeyEvent* e, const std::function<void()>& base) {

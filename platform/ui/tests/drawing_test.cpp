@@ -491,6 +491,63 @@ TEST(Drawing, WhatLiesUnderAChildShowsWhereverItsFillDoesNotCoverIt) {
         [&] { return ui::testing::Render(top.GetSafeHwnd()).GetPixel(15, 20) == kRed; }, std::chrono::seconds(5)));
 }
 
+namespace {
+// A window that counts its paints.
+class Counted : public ui::Window {
+public:
+    int paints = 0;
+
+protected:
+    void OnPaint() override {
+        ++paints;
+        Window::OnPaint();
+    }
+};
+
+// A page that erases nothing and paints its own background blue: all of it,
+// all of it but for a clip, or a part.
+class Page : public ui::Window {
+public:
+    enum class Fill { All, Clipped, Part } fill = Fill::All;
+
+protected:
+    bool OnEraseBkgnd(ui::Dc&) override { return true; }
+    void OnPaint() override {
+        ui::PaintDc dc(this);
+        if (fill == Fill::Clipped) dc.IntersectClipRect({0, 0, 20, 40});
+        dc.FillSolidRect(fill == Fill::Part ? ui::Rect{0, 0, 20, 40} : GetClientRect(), kBlue);
+    }
+};
+}  // namespace
+
+TEST(Drawing, APageThatPaintsAllOfItsBackgroundKeepsWhatLiesUnderItUnpainted) {
+    const struct {
+        Page::Fill fill;
+        bool covers;
+    } cases[] = {{Page::Fill::All, true}, {Page::Fill::Clipped, false}, {Page::Fill::Part, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.fill));
+        Counted top;
+        ASSERT_TRUE(top.Create("top", ui::WS_POPUP | ui::WS_VISIBLE, {0, 0, 60, 40}, nullptr));
+        top.SetBackgroundColor(kRed);
+        Page page;
+        page.fill = c.fill;
+        ASSERT_TRUE(page.Create("p", ui::WS_CHILD | ui::WS_VISIBLE, {0, 0, 30, 40}, &top));
+        for (int pass = 0; pass < 2; ++pass) {
+            top.InvalidateRect(nullptr);
+            ui::PumpMessages();
+        }
+        top.paints = 0;
+        page.InvalidateRect(nullptr);
+        ui::PumpMessages();
+        EXPECT_EQ(top.paints == 0, c.covers);
+        const ui::Image img = ui::testing::Render(top.GetSafeHwnd());
+        EXPECT_EQ(img.GetPixel(10, 20), kBlue);
+        EXPECT_EQ(img.GetPixel(25, 20), c.covers ? kBlue : kRed);
+        EXPECT_EQ(img.GetPixel(45, 20), kRed);
+    }
+}
+
 TEST(Drawing, RoundRegionsClipTheWindow) {
     ui::Window w;
     ASSERT_TRUE(w.Create("r", ui::WS_POPUP, {0, 0, 40, 20}, nullptr));
