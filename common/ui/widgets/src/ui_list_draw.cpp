@@ -79,11 +79,14 @@ void CUICListCtrl::OnPaint() {
     dc.FillSolidRect(client, ui::Rgb(255, 255, 255));
     for (int item = topIndex_; item < int(items_.size()); ++item) {
         if (RowTop(item) >= client.bottom) break;
-        DrawItem(dc, item, item == selected_ ? ui::ODS_SELECTED : 0);
+        // Each row's grid runs down the whole view: only the last row's stays
+        // on top, so the rows before it leave theirs out.
+        const bool last = item + 1 == int(items_.size()) || RowTop(item + 1) >= client.bottom;
+        DrawItem(dc, item, item == selected_ ? ui::ODS_SELECTED : 0, last);
     }
 }
 
-void CUICListCtrl::DrawItem(ui::Dc& dc, int item, unsigned state) {
+void CUICListCtrl::DrawItem(ui::Dc& dc, int item, unsigned state, bool wholeGrid) {
     const ui::Rect client = GetClientRect();
     const ui::Pen grid(ui::PS_SOLID, 1, gridColor_);
     dc.SelectObject(grid);
@@ -147,8 +150,10 @@ void CUICListCtrl::DrawItem(ui::Dc& dc, int item, unsigned state) {
         }
         // The first column's left edge lies outside the view.
         const int x = cell.left == 2 || cell.left == 4 ? -100 : cell.left;
-        dc.MoveTo(x, 0);
-        dc.LineTo(x, client.bottom);
+        if (wholeGrid) {
+            dc.MoveTo(x, 0);
+            dc.LineTo(x, client.bottom);
+        }
         last = cell;
         any = true;
     }
@@ -156,13 +161,17 @@ void CUICListCtrl::DrawItem(ui::Dc& dc, int item, unsigned state) {
     const int bottom = RowTop(item) + rowHeight_;
     dc.MoveTo(0, bottom);
     dc.LineTo(last.right, bottom);
-    dc.MoveTo(last.right, 0);
-    dc.LineTo(last.right, client.bottom);
+    if (wholeGrid) {
+        dc.MoveTo(last.right, 0);
+        dc.LineTo(last.right, client.bottom);
+    }
     if (bottom < client.bottom && rowHeight_ > 0) {
-        // The empty part of the list shows an empty grid.
+        // The empty part of the list shows an empty grid. Under a row drawn
+        // later its lines fall on rows' bottoms, which those rows draw again;
+        // only the last, held to the view's last pixel row, may lie elsewhere.
         const int rest = client.bottom - bottom;
         const int lines = (rest + rowHeight_ - 1) / rowHeight_;
-        for (int k = 1; k <= lines; ++k) {
+        for (int k = wholeGrid ? 1 : lines; k <= lines; ++k) {
             const int y = std::min(bottom + k * rowHeight_, client.bottom - 1);
             dc.MoveTo(0, y);
             dc.LineTo(last.right, y);

@@ -307,6 +307,45 @@ TEST_F(PagedList, RowsAreStripedWithGridLines) {
     EXPECT_EQ(img.GetPixel(r1.right - 4, r1.bottom), ui::Rgb(72, 198, 238));
 }
 
+// Each row's column lines and the empty grid below the rows, whether the rows
+// end within the view or run past it, a row selected or not.
+TEST_F(PagedList, TheGridShowsOverEveryRowShownAndTheEmptyPart) {
+    const struct {
+        int rows;
+        bool selectLast;  // End: the last row selected and brought into view
+    } cases[] = {{3, true}, {3, false}, {100, true}, {100, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        CUICListCtrl l;
+        ASSERT_TRUE(l.Create(&page, {10, 10, 610, 390}, 8007));
+        ColumnsOf(l);
+        l.SetRedrawOnInsert(false);
+        l.ApplyColumns();
+        for (int i = 0; i < c.rows; ++i) {
+            l.SetPendingValue("Name", "r" + std::to_string(i));
+            l.SetPendingValue("Status", "0");
+            l.AddRow(0, true);
+        }
+        if (c.selectLast) l.SendMessage(ui::WM_KEYDOWN, 0x23, 0);
+        ui::PumpMessagesFor(30ms);
+        const ui::Image img = l.PrintClient();
+        const ui::ColorRef grid = ui::Rgb(72, 198, 238);
+        const int top = l.GetTopIndex(), end = std::min(c.rows, top + l.GetVisibleRowCount());
+        for (int row = top; row < end; ++row)
+            for (int column = 1; column < 4; ++column) {
+                ui::Rect cell;
+                ASSERT_TRUE(l.GetCellRect(row, column, LVIR_BOUNDS, cell));
+                EXPECT_EQ(img.GetPixel(cell.left, cell.top + 3), grid) << row << " " << column;
+            }
+        ui::Rect lastCell;
+        ASSERT_TRUE(l.GetCellRect(end - 1, 1, LVIR_BOUNDS, lastCell));
+        const int below = lastCell.bottom + 25;
+        if (below < l.GetClientRect().bottom) {
+            EXPECT_EQ(img.GetPixel(lastCell.left + 10, below), grid);
+        }
+    }
+}
+
 TEST_F(PagedList, LongListsScrollByBarAndKeys) {
     Columns();
     list.SetRedrawOnInsert(false);

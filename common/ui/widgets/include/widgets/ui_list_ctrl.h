@@ -284,7 +284,9 @@ private:
     // `take`: the cells move into the row (the columns' keys are distinct).
     void addRow(std::vector<ListCell>& cells, int tag, bool checkable, bool take);
     bool columnKeysDistinct() const;
-    void DrawItem(platform::ui::Dc& dc, int item, unsigned state);
+    // `wholeGrid`: the columns' lines down the whole view and the empty grid
+    // below the row, which a row drawn after this one draws again anyway.
+    void DrawItem(platform::ui::Dc& dc, int item, unsigned state, bool wholeGrid);
     void DrawButtonCell(platform::ui::Dc& dc, const platform::ui::Rect& cell, int state, const std::string& text,
                         bool firstDisabled = false);
     void DrawCheckBox(platform::ui::Dc& dc, const platform::ui::Rect& cell, int row);
