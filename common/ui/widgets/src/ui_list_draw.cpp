@@ -95,6 +95,8 @@ void CUICListCtrl::DrawItem(ui::Dc& dc, int item, unsigned state, bool wholeGrid
     const ui::ColorRef rowBack = item % 2 == 0 ? ui::Rgb(255, 255, 255) : kOddRow;
     ui::Rect last{};
     bool any = false;
+    // The cells' text height by underline, the only way their fonts differ.
+    int textHeights[2] = {-1, -1};
     for (int i = 0; i < int(listColumns_.size()); ++i) {
         ui::Rect cell;
         if (!GetCellRect(item, i, LVIR_LABEL, cell)) continue;
@@ -122,7 +124,8 @@ void CUICListCtrl::DrawItem(ui::Dc& dc, int item, unsigned state, bool wholeGrid
         dc.SetBkMode(ui::TRANSPARENT);
         const int kind = GetVisibleColumnKind(i);
         ui::Rect textRect = cell;
-        const int textHeight = dc.GetTextExtent("序").cy;
+        int& textHeight = textHeights[lf.lfUnderline ? 1 : 0];
+        if (textHeight < 0) textHeight = dc.GetTextExtent("序").cy;
         textRect.top += (cell.Height() - textHeight) / 2;
         textRect.left += 2 + (kind == kListCheck || kind == kListRadio ? 12 : 0);
         if (kind != kListButtons) dc.DrawText(text, textRect, format | ui::DT_SINGLELINE | ui::DT_NOPREFIX);
@@ -144,7 +147,9 @@ void CUICListCtrl::DrawItem(ui::Dc& dc, int item, unsigned state, bool wholeGrid
             if (kind == kListRadio) DrawRadioButton(dc, cell, item);
         }
         dc.SelectObject(grid);
-        if (i > 0) {
+        // Each column's line along the row's top would start at the row's left:
+        // the last column's, drawn after every cell, covers all of theirs.
+        if (i > 0 && i + 1 == int(listColumns_.size())) {
             dc.MoveTo(0, cell.top);
             dc.LineTo(cell.right, cell.top);
         }
