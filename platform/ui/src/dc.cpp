@@ -492,14 +492,18 @@ TextCache::Picture drawPicture(const QPainter& p, const QRect& area, int flags, 
         ip.setPen(p.pen());
         ip.drawText(QRect(QPoint(0, 0), area.size()), flags, s);
     }
-    int left = img.width(), top = img.height(), right = -1, bottom = -1;
-    for (int y = 0; y < img.height(); ++y) {
+    // Each row's first and last inked pixels, read from both ends.
+    const int width = img.width(), height = img.height();
+    int left = width, top = height, right = -1, bottom = -1;
+    for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-        for (int x = 0; x < img.width(); ++x)
-            if (qAlpha(row[x]) != 0) {
-                left = std::min(left, x), right = std::max(right, x);
-                top = std::min(top, y), bottom = std::max(bottom, y);
-            }
+        int first = 0;
+        while (first < width && qAlpha(row[first]) == 0) ++first;
+        if (first == width) continue;
+        int last = width - 1;
+        while (qAlpha(row[last]) == 0) --last;
+        left = std::min(left, first), right = std::max(right, last);
+        top = std::min(top, y), bottom = y;
     }
     TextCache::Picture pic;
     if (right >= 0) {
