@@ -4,11 +4,14 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <vector>
 #include <utility>
 
@@ -234,15 +237,109 @@ NarrowText Narrow(std::u16string_view s) {
     return n;
 }
 
+// GBK's two-byte characters, decoded through iconv once per lead byte and
+// kept: a window's texts pass here on every change, and one iconv call costs
+// more than the text. A pair iconv does not take as one character is 0 and
+// leaves the text to the full conversion, which counts what is lost.
+class GbkPairs {
+public:
+    char16_t Unit(unsigned char lead, unsigned char trail) {
+        const Row* row = rows_[lead - 0x80].load(std::memory_order_acquire);
+        if (!row) row = Build(lead);
+        return (*row)[trail];
+    }
+
+private:
+    using Row = std::array<char16_t, 256>;
+    const Row* Build(unsigned char lead) {
+        std::lock_guard<std::mutex> hold(building_);
+        std::atomic<const Row*>& slot = rows_[lead - 0x80];
+        if (const Row* done = slot.load(std::memory_order_acquire)) return done;
+        auto* row = new Row{};  // kept for the process: readers hold no lock
+        Iconv cd(kUtf16, kGbk);
+        for (int trail = 0x40; cd.valid() && trail <= 0xFE; ++trail) {
+            if (trail == 0x7F) continue;
+            char in[2] = {char(lead), char(trail)};
+            char16_t unit[2] = {};
+            char* src = in;
+            char* dst = reinterpret_cast<char*>(unit);
+            std::size_t srcLeft = 2, dstLeft = sizeof unit;
+            iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
+            const std::size_t r = iconv(cd.get(), &src, &srcLeft, &dst, &dstLeft);
+            if (r == 0 && srcLeft == 0 && dstLeft == sizeof unit - sizeof(char16_t) && unit[0] != 0 &&
+                (unit[0] < 0xD800 || unit[0] > 0xDFFF))
+                (*row)[trail] = unit[0];
+        }
+        slot.store(row, std::memory_order_release);
+        return row;
+    }
+    std::array<std::atomic<const Row*>, 128> rows_{};
+    std::mutex building_;
+};
+
+// Made under pthread_once, which the race checker sees from uninstrumented
+// code too; never destroyed: other threads may convert during exit.
+GbkPairs* g_gbkPairs = nullptr;
+GbkPairs& TheGbkPairs() {
+    static pthread_once_t once = PTHREAD_ONCE_INIT;
+    pthread_once(&once, [] { g_gbkPairs = new GbkPairs; });
+    return *g_gbkPairs;
+}
+
+// ASCII and kept pairs only; false sends the text to the full conversion.
+bool DecodeGbkQuickly(std::string_view gbk, std::u16string& out) {
+    out.resize(gbk.size());
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < gbk.size();) {
+        const auto c = static_cast<unsigned char>(gbk[i]);
+        if (c < 0x80) {
+            out[n++] = c;
+            ++i;
+            continue;
+        }
+        if (c == 0x80 || c == 0xFF || i + 1 == gbk.size()) return false;
+        const char16_t unit = TheGbkPairs().Unit(c, static_cast<unsigned char>(gbk[i + 1]));
+        if (unit == 0) return false;
+        out[n++] = unit;
+        i += 2;
+    }
+    out.resize(n);
+    return true;
+}
+
+void AppendUtf8(char16_t unit, std::string& out) {  // a unit outside the surrogates
+    if (unit < 0x80) {
+        out += char(unit);
+    } else if (unit < 0x800) {
+        out += char(0xC0 | (unit >> 6));
+        out += char(0x80 | (unit & 0x3F));
+    } else {
+        out += char(0xE0 | (unit >> 12));
+        out += char(0x80 | ((unit >> 6) & 0x3F));
+        out += char(0x80 | (unit & 0x3F));
+    }
+}
+
 }  // namespace
 
 NarrowText GbkToUtf8(std::string_view gbk) {
-    return IsAscii(gbk) ? NarrowText{std::string(gbk)} : Convert(kGbk, "UTF-8", gbk);
+    if (IsAscii(gbk)) return NarrowText{std::string(gbk)};
+    std::u16string wide;
+    if (!DecodeGbkQuickly(gbk, wide)) return Convert(kGbk, "UTF-8", gbk);
+    NarrowText n;
+    n.text.reserve(wide.size() * 3);
+    for (char16_t unit : wide) AppendUtf8(unit, n.text);
+    return n;
 }
 NarrowText Utf8ToGbk(std::string_view utf8) {
     return IsAscii(utf8) ? NarrowText{std::string(utf8)} : Convert("UTF-8", kGbk, utf8);
 }
-WideText GbkToUtf16(std::string_view gbk) { return IsAscii(gbk) ? Widen(gbk) : ToWide(Convert(kGbk, kUtf16, gbk)); }
+WideText GbkToUtf16(std::string_view gbk) {
+    if (IsAscii(gbk)) return Widen(gbk);
+    WideText w;
+    if (DecodeGbkQuickly(gbk, w.text)) return w;
+    return ToWide(Convert(kGbk, kUtf16, gbk));
+}
 NarrowText Utf16ToGbk(std::u16string_view wide) {
     return IsAscii(wide) ? Narrow(wide) : Convert(kUtf16, kGbk, Bytes(wide));
 }

@@ -46,6 +46,29 @@ TEST(Text, CountsLostCharactersAndKeepsGoing) {
     }
 }
 
+// Every lead and trail byte, between ASCII, reads as iconv's own conversion
+// of the whole text reads it: the same characters, the same count lost.
+TEST(Text, EveryGbkPairReadsAsTheFullConversionReadsIt) {
+    for (int lead = 0x80; lead <= 0xFF; ++lead)
+        for (int trail = 0; trail <= 0xFF; ++trail) {
+            const std::string gbk = std::string("a") + char(lead) + char(trail) + "b";
+            const platform::NarrowText wideBytes = platform::ConvertText("CP936", "UTF-16LE", gbk);
+            const platform::NarrowText utf8 = platform::ConvertText("CP936", "UTF-8", gbk);
+            const platform::WideText wide = platform::GbkToUtf16(gbk);
+            const platform::NarrowText u8 = platform::GbkToUtf8(gbk);
+            const std::string wideGot(reinterpret_cast<const char*>(wide.text.data()), wide.text.size() * 2);
+            if (wideGot != wideBytes.text || wide.lost != wideBytes.lost || u8.text != utf8.text ||
+                u8.lost != utf8.lost)
+                ADD_FAILURE() << "pair " << std::hex << lead << " " << trail;
+        }
+    // A text cut inside a pair, and pairs after one iconv refuses.
+    for (const std::string& gbk : {std::string("\xD6\xD0\xCE"), std::string("\xD6\x20\xD6\xD0"), kGbkHint + "\x80"}) {
+        const platform::NarrowText utf8 = platform::ConvertText("CP936", "UTF-8", gbk);
+        EXPECT_EQ(platform::GbkToUtf8(gbk).text, utf8.text);
+        EXPECT_EQ(platform::GbkToUtf8(gbk).lost, utf8.lost);
+    }
+}
+
 TEST(Text, OtherEncodingsByNameAndUnknownOnes) {
     auto latin = platform::ConvertText("CP1252", "UTF-8", "caf\xE9");
     EXPECT_EQ(latin.text, u8"café");
