@@ -342,8 +342,6 @@ bool CClientDb::Open(const std::string& path) {
         LogKeeper& keeper = LogKeeper::Instance();
         keeper.BeforeOpen(utf8);
         if (sqlite3* idle = keeper.TakeIdle(utf8, fileId_)) {
-            // The one setting a user may have changed.
-            (void)detail::Exec(idle, "PRAGMA synchronous=FULL;");
             db_ = idle;
             path_ = utf8;
             sync_ = CommitSync::Durable;
@@ -385,7 +383,11 @@ void CClientDb::ApplyCommitSync(CommitSync mode) {
 
 int CClientDb::Close() {
     if (!db_) return SQLITE_OK;
-    const int rc = LogKeeper::Instance().GiveIdle(path_, fileId_, db_) ? SQLITE_OK : CloseKept(db_);
+    // An idle connection syncs every commit, as a fresh one: the one setting a
+    // user may change is put back here, once, not at every open.
+    const bool asFresh =
+        sync_ == CommitSync::Durable || detail::Exec(db_, "PRAGMA synchronous=FULL;") == SQLITE_OK;
+    const int rc = asFresh && LogKeeper::Instance().GiveIdle(path_, fileId_, db_) ? SQLITE_OK : CloseKept(db_);
     // Kept by the file's own change count, which any connection reads.
     if (orderIndex_ && fileId_ != 0) detail::KeepOrderViews(path_, fileId_, std::move(orderIndex_));
     db_ = nullptr;
