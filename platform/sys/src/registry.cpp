@@ -269,9 +269,14 @@ bool Whole(const std::string& text) {
 
 // The key's current text: ".values", or its durable copy when ".values" was
 // torn by a power cut. Files from before the end line are taken as they are.
-long ReadValuesText(const fs::path& dir, std::string& text) {
+// `asOnFile`, when given, tells whether `text` is the values file as it stands.
+long ReadValuesText(const fs::path& dir, std::string& text, bool* asOnFile = nullptr) {
+    if (asOnFile) *asOnFile = false;
     if (long r = ReadFile(dir / kValuesFile, text); r != kSuccess) return r;
-    if (Whole(text)) return kSuccess;
+    if (Whole(text)) {
+        if (asOnFile) *asOnFile = true;
+        return kSuccess;
+    }
     std::string durable;
     if (ReadFile(dir / kSyncFile, durable) == kSuccess && Whole(durable)) text = std::move(durable);
     return kSuccess;
@@ -450,18 +455,21 @@ private:
 
 // Changes the values of a key under its lock; the new file replaces the old in
 // one rename, so readers see the old values or the new ones, never a mix. It
-// is made durable a moment later.
+// is made durable a moment later. A change that leaves the text as it was
+// (windows write the same settings back at every activation) writes nothing.
 template <class Change>
 long UpdateLocked(const fs::path& dir, Change change) {
     KeyLock lock(dir);
     if (lock.error() != kSuccess) return lock.error();
     std::string text;
-    if (long r = ReadValuesText(dir, text); r != kSuccess) return r;
+    bool asOnFile = false;
+    if (long r = ReadValuesText(dir, text, &asOnFile); r != kSuccess) return r;
     auto values = ParseValues(text);
     if (long r = change(values); r != kSuccess) return r;
     std::string out = kHeader;
     for (const auto& v : values) out += FormatValue(v);
     out += EndLine(out);
+    if (asOnFile && out == text) return kSuccess;
     return Replace(dir, kTempFile, kValuesFile, out, false);
 }
 

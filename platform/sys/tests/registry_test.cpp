@@ -1,5 +1,6 @@
 #include "platform/registry.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -122,6 +123,49 @@ TEST_F(Registry, ADamagedLineLosesOnlyItsValue) {
     ASSERT_EQ(key.SetDword("InstType", 1), reg::kSuccess);
     EXPECT_EQ(key.QueryDword("CDComPort", d), reg::kSuccess);
     EXPECT_EQ(d, 5u);
+}
+
+// Writing back what a key already holds (windows do it at every activation)
+// leaves its file alone; a torn file is still mended by the same write.
+TEST_F(Registry, AWriteOfTheSameValueLeavesTheFileAlone) {
+    reg::Key key;
+    ASSERT_EQ(key.Create(Root::CurrentUser, "Software\\Briskolerr\\HotKey"), reg::kSuccess);
+    ASSERT_EQ(key.SetDword("alipayvk", 120), reg::kSuccess);
+    const auto values = key.folder() / ".values";
+    auto inode = [&] {
+        struct stat st {};
+        return ::stat(values.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t first = inode();
+    ASSERT_EQ(key.SetDword("alipayvk", 120), reg::kSuccess);
+    ASSERT_EQ(key.SetString("alipaysk", ""), reg::kSuccess);
+    const ino_t second = inode();
+    EXPECT_NE(second, first);  // the new value was a change
+    ASSERT_EQ(key.SetString("alipaysk", ""), reg::kSuccess);
+    ASSERT_EQ(key.SetDword("alipayvk", 120), reg::kSuccess);
+    EXPECT_EQ(inode(), second);
+    ASSERT_EQ(key.SetDword("alipayvk", 121), reg::kSuccess);
+    EXPECT_NE(inode(), second);
+    std::uint32_t d = 0;
+    EXPECT_EQ(key.QueryDword("alipayvk", d), reg::kSuccess);
+    EXPECT_EQ(d, 121u);
+
+    // Torn in the middle: the write puts the whole text back.
+    std::string text;
+    {
+        std::ifstream in(values, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::filesystem::resize_file(values, text.size() / 2);
+    ASSERT_EQ(key.SetDword("alipayvk", 121), reg::kSuccess);
+    std::string after;
+    {
+        std::ifstream in(values, std::ios::binary);
+        after.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_GT(after.size(), text.size() / 2);
+    EXPECT_EQ(key.QueryDword("alipayvk", d), reg::kSuccess);
+    EXPECT_EQ(d, 121u);
 }
 
 TEST_F(Registry, ConcurrentWritersKeepEveryValue) {
