@@ -50,6 +50,10 @@ protected:
     void ExecStore(const char* sql);
 
     testkit::TempDir dir{"checkoutslip-form"};
+    // The form writes its hot keys at every activation: into a registry of the
+    // test's own, not the account's, which other test processes share.
+    testkit::TempDir registry{"checkoutslip-registry"};
+    testkit::ScopedEnv registryEnv{"SUITE_REGISTRY_ROOT", registry.str()};
     // Lives as long as the process: the row writer may still read g_pubdata
     // after a test object is gone.
     static HostContext& ProcessHost();

@@ -40,6 +40,8 @@ public:
 
 struct Viewer : ::testing::Test {
     testkit::TempDir dir{"orderdetail"};
+    testkit::TempDir registry{"orderdetail-registry"};  // the pages write their hot keys
+    testkit::ScopedEnv registryEnv{"SUITE_REGISTRY_ROOT", registry.str()};
     HostContext ctx;
     PayWindow caller;
     testkit::MessageBoxes boxes;
