@@ -663,11 +663,13 @@ void CMainFrame::FinishExit() {
     // Our own threads end first, then the plug-ins go, and only then the core
     // they call into; the terminal event they wait on is closed last.
     SetPreTranslateHook(this, nullptr);
+    // Before the events run again below: a web link must not open the order
+    // ledger in the middle of the exit.
+    JoinWorkers();
     // The bank-card dialog's sale runs in the core and on the terminal event:
     // its end gives up a wait for the terminal and lets a sale under way
     // finish and store its outcome, with the events running, before either goes.
     m_snap.reset();
-    JoinWorkers();
     m_exited = true;
     if (m_payout) m_payout->DestroyWindow();
     DestroyPluginWindows();

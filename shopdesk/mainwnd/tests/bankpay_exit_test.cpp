@@ -61,7 +61,13 @@ TEST_F(BankpayExitTest, TheExitLetsASaleUnderWayStoreItsPaidRowBeforeTheCoreGoes
     Install({"txncore"});
     core->Script("OfflineCreateOrder", 0, "OFF20261229000001");
     core->Script("POSP_Sale", 1, std::string(223, 'x') + "000123");
-    Open();
+    // The exit's wait for the sale runs the events: the web-link listener is
+    // stopped before it, so no link opens the order ledger mid-exit.
+    FrameSteps steps = DefaultFrameSteps();
+    steps.stopUrlListener = [this](CMainFrame& f) {
+        order.push_back(f.snapCapture() ? "listener stopped, sale's dialog still up" : "listener stopped after the sale");
+    };
+    Open(std::move(steps));
     frame->SendMessage(WM_HOTKEY, WParam(kSnapHotKeyId), 0);
     ASSERT_TRUE(frame->snapCapture() && frame->snapCapture()->dialog());
     CPsBankpayDlg& dlg = *frame->snapCapture()->dialog();
@@ -75,6 +81,7 @@ TEST_F(BankpayExitTest, TheExitLetsASaleUnderWayStoreItsPaidRowBeforeTheCoreGoes
     EXPECT_FALSE(txn.loaded());
     EXPECT_TRUE(event.IsSet());
     EXPECT_EQ(core->Calls("POSP_Sale").size(), 1u);
+    EXPECT_EQ(order, (std::vector<std::string>{"listener stopped, sale's dialog still up", "close event"}));
     CClientDb db;
     ASSERT_TRUE(db.Open(ctx.m_strAppDir + "client.db"));
     std::string row;
