@@ -44,7 +44,10 @@ Dormant::~Dormant() {
     DormantOnes().erase(this);
 }
 
-QAccessibleInterface* DormantFactory(const QString&, QObject* object) {
+// The web engine asks for objects of its own classes, built without the type
+// information the sanitizer's vptr check reads: isWidgetType() is a plain
+// read of the object's private data, safe for any QObject.
+__attribute__((no_sanitize("vptr"))) QAccessibleInterface* DormantFactory(const QString&, QObject* object) {
     if (g_listening || !object || !object->isWidgetType() || QAccessible::isActive()) return nullptr;
     return new Dormant(object);
 }
