@@ -121,6 +121,7 @@ bool readAll(int fd, unsigned char* out, std::size_t size, int timeoutMs) {
 // A request read whole, waiting for the UI thread; its connection takes the reply.
 struct Request {
     int fd = -1;
+    std::size_t payload = 0;  // counted in Incoming::held until served
     RemoteKind kind = RemoteKind::Post;
     Message m;
 };
@@ -130,6 +131,7 @@ struct Request {
 struct Incoming {
     std::mutex lock;
     std::deque<Request> ready;
+    std::size_t held = 0;  // payload bytes being read or waiting in `ready`
     int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);  // readable while requests wait
 };
 
@@ -141,6 +143,20 @@ Incoming& incoming() {
 constexpr int kHeadWaitMs = 2000;     // from the connection to its request head
 constexpr int kPayloadWaitMs = 5000;  // from the head to the whole request
 constexpr std::size_t kMaxReading = 32;  // connections being read at once; more are closed
+// While the UI thread is busy, whole requests wait for it, each with its
+// connection open: past these bounds a request is refused (closed unanswered,
+// the sender's call fails), so a flood takes neither every file the process
+// may open (1024 by default) nor its memory. A sender waits for its answer, so
+// honest peers have one request each under way.
+constexpr std::size_t kMaxWaiting = 256;
+constexpr std::size_t kMaxHeld = 4 * std::size_t(kMaxPayload);
+
+void Release(std::size_t payload) {
+    if (!payload) return;
+    Incoming& in = incoming();
+    std::lock_guard<std::mutex> l(in.lock);
+    in.held -= payload;
+}
 
 // A connection being read.
 struct Reading {
@@ -149,6 +165,7 @@ struct Reading {
     std::string bytes;
     std::size_t want = kHeaderSize;
     std::chrono::steady_clock::time_point deadline;
+    std::size_t payload = 0;  // counted in Incoming::held
 };
 
 // Adds what arrived; true when the request is whole (then moved to `ready`),
@@ -164,12 +181,20 @@ bool readMore(Reading& r, bool& dead) {
     if (r.want == kHeaderSize) {
         const std::uint32_t len = std::uint32_t(get(head + 33, 4));
         if (get(head, 4) != kRequestMagic || len > kMaxPayload) return dead = true, false;
+        {
+            Incoming& in = incoming();
+            std::lock_guard<std::mutex> l(in.lock);
+            if (in.ready.size() >= kMaxWaiting || in.held + len > kMaxHeld) return dead = true, false;
+            in.held += len;
+        }
+        r.payload = len;
         r.want += len;
         r.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPayloadWaitMs);
         if (len) return false;
     }
     Request q;
     q.fd = r.fd;
+    q.payload = r.payload;
     q.kind = RemoteKind(head[4]);
     q.m.hwnd = get(head + 5, 8);
     q.m.id = std::uint32_t(get(head + 13, 4));
@@ -183,6 +208,11 @@ bool readMore(Reading& r, bool& dead) {
     Incoming& in = incoming();
     {
         std::lock_guard<std::mutex> l(in.lock);
+        if (in.ready.size() >= kMaxWaiting) {
+            in.held -= r.payload;
+            r.payload = 0;
+            return dead = true, false;
+        }
         in.ready.push_back(std::move(q));
     }
     const std::uint64_t one = 1;
@@ -208,7 +238,10 @@ void readRequests(int listenFd) {
             bool dead = false, whole = false;
             if (fds[i + 1].revents) whole = readMore(r, dead);
             if (!whole && !dead && std::chrono::steady_clock::now() < r.deadline) continue;
-            if (!whole) ::close(r.fd);
+            if (!whole) {
+                Release(r.payload);
+                ::close(r.fd);
+            }
             reading.erase(reading.begin() + std::ptrdiff_t(i));
         }
         if (!(fds[0].revents & POLLIN)) continue;
@@ -254,6 +287,7 @@ bool serveOne() {
         }
         q = std::move(in.ready.front());
         in.ready.pop_front();
+        in.held -= q.payload;
     }
     struct Closer {
         int fd;

@@ -5,6 +5,8 @@
 #include <QWindow>
 
 #include <spawn.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -699,15 +701,9 @@ protected:
     bool OnEraseBkgnd(ui::Dc&) override { return true; }
 };
 
-// One request written as another process of the user writes it to this
-// process's socket; the reply's "done" byte once it has come, nothing if not.
-std::optional<int> RawRemoteRequest(std::uint8_t kind, ui::Hwnd hwnd, std::uint32_t id, std::uint64_t w,
-                                    std::uint64_t l) {
-    const std::string path = OwnSocketPath();
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un a{};
-    a.sun_family = AF_UNIX;
-    std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
+// A request as another process of the user writes it to this process's socket.
+std::string RemoteFrame(std::uint8_t kind, ui::Hwnd hwnd, std::uint32_t id, std::uint64_t w, std::uint64_t l,
+                        const std::string& payload = {}) {
     std::string frame;
     auto put = [&frame](std::uint64_t v, int bytes) {
         for (int i = 0; i < bytes; ++i) frame.push_back(char((v >> (8 * i)) & 0xFF));
@@ -718,7 +714,20 @@ std::optional<int> RawRemoteRequest(std::uint8_t kind, ui::Hwnd hwnd, std::uint3
     put(id, 4);
     put(w, 8);
     put(l, 8);
-    put(0, 4);
+    put(payload.size(), 4);
+    return frame + payload;
+}
+
+// One request written as another process of the user writes it to this
+// process's socket; the reply's "done" byte once it has come, nothing if not.
+std::optional<int> RawRemoteRequest(std::uint8_t kind, ui::Hwnd hwnd, std::uint32_t id, std::uint64_t w,
+                                    std::uint64_t l) {
+    const std::string path = OwnSocketPath();
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
+    const std::string frame = RemoteFrame(kind, hwnd, id, w, l);
     std::optional<int> done;
     char reply[13] = {};
     std::size_t got = 0;
@@ -765,6 +774,122 @@ TEST(WindowRemote, AnotherProcessCannotHandAWindowAPointer) {
     EXPECT_EQ(RawRemoteRequest(2, w.GetSafeHwnd(), kTextMsg, 1, 2), 1);
     ui::PumpMessagesFor(50ms);
     EXPECT_EQ(w.seen, std::vector<std::uint32_t>{kTextMsg});
+}
+
+namespace {
+
+// Writes one request, payload and all, and hangs up without waiting for the
+// reply; false when the socket took none of it.
+bool FireRemoteRequest(std::uint8_t kind, ui::Hwnd hwnd, std::uint32_t id, const std::string& payload) {
+    const std::string path = OwnSocketPath();
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return false;
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
+    const std::string frame = RemoteFrame(kind, hwnd, id, 0, 0, payload);
+    // A full backlog is waited for a little, not for ever.
+    bool sent = false;
+    for (int i = 0; i < 40 && !sent; ++i) {
+        sent = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        if (!sent && errno != EAGAIN) break;
+        if (!sent) std::this_thread::sleep_for(5ms);
+    }
+    const timeval wait{2, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    for (std::size_t off = 0; sent && off < frame.size();) {
+        const ssize_t n = ::send(fd, frame.data() + off, frame.size() - off, MSG_NOSIGNAL);
+        if (n <= 0) sent = false;
+        else off += std::size_t(n);
+    }
+    ::close(fd);
+    return sent;
+}
+
+// The files this process has open; none left to look: SIZE_MAX.
+std::size_t OpenFiles() {
+    std::error_code ec;
+    std::size_t n = 0;
+    for (std::filesystem::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec)) ++n;
+    return ec ? SIZE_MAX : n;
+}
+
+class CountingWindow : public ui::Window {
+public:
+    int remote = 0;
+    std::size_t bytes = 0;
+
+protected:
+    ui::LResult WindowProc(const ui::Message& m) override {
+        if (m.senderPid && (m.id == kTextMsg || m.id == ui::WM_COPYDATA)) {
+            ++remote;
+            bytes += m.data.size() + m.text.size();
+            return 1;
+        }
+        return Window::WindowProc(m);
+    }
+    bool OnEraseBkgnd(ui::Dc&) override { return true; }
+};
+
+}  // namespace
+
+// While the UI thread is busy, a peer that floods the socket with whole
+// requests neither takes every file the process may open nor fills its memory:
+// past a bound, requests are refused, and the road works again once served.
+TEST(WindowRemote, AFloodWhileTheWindowsAreBusyIsBounded) {
+    ui::InitUi();
+    CountingWindow w;
+    ASSERT_TRUE(w.Create("flooded", ui::WS_POPUP, {10, 10, 110, 60}, nullptr));
+    ui::PumpMessagesFor(20ms);
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    const std::size_t open = OpenFiles();
+    rlimit tight = before;
+    tight.rlim_cur = std::min<rlim_t>(before.rlim_cur, open + 400);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    struct Restore {
+        rlimit limit;
+        ~Restore() { ::setrlimit(RLIMIT_NOFILE, &limit); }
+    } restore{before};
+    const struct {
+        const char* what;
+        std::uint8_t kind;
+        std::uint32_t id;
+        int requests;
+        std::size_t payload;
+    } floods[] = {
+        {"many posted", 1, kTextMsg, 1200, 0},
+        {"big copy-data", 3, ui::WM_COPYDATA, 24, 4u << 20},
+    };
+    for (const auto& f : floods) {
+        SCOPED_TRACE(f.what);
+        w.remote = 0;
+        w.bytes = 0;
+        const std::string payload(f.payload, 'x');
+        // A peer that can no longer connect at all ends its flood.
+        for (int i = 0, refused = 0; i < f.requests && refused < 5; ++i)
+            refused = FireRemoteRequest(f.kind, w.GetSafeHwnd(), f.id, payload) ? 0 : refused + 1;
+        // The reader takes in what it was sent: the files held stop changing.
+        for (std::size_t was = 0, now = OpenFiles(); now != was; now = OpenFiles()) {
+            was = now;
+            std::this_thread::sleep_for(50ms);
+        }
+        // The process can still open a file before its windows get to the flood.
+        const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        EXPECT_GE(probe, 0) << std::strerror(errno);
+        if (probe >= 0) ::close(probe);
+        EXPECT_LE(OpenFiles(), open + 300);
+        for (int was = -1; w.remote != was;) {
+            was = w.remote;
+            ui::PumpMessagesFor(50ms);
+        }
+        EXPECT_GT(w.remote, 0);
+        EXPECT_LT(w.remote, f.requests);
+        EXPECT_LE(w.bytes, std::size_t(64) << 20);
+    }
+    // Served, the road takes requests again.
+    EXPECT_EQ(RawRemoteRequest(2, w.GetSafeHwnd(), kTextMsg, 1, 2), 1);
 }
 
 TEST(WindowRemote, MessagesAndCopyDataReachAWindowOfAnotherProcess) {
