@@ -1,5 +1,6 @@
 #include <unzip.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -51,8 +52,11 @@ bool isLink(const unz_file_info64& info) {
     return (info.version >> 8) == kUnixHost && ((info.external_fa >> 16) & kTypeMask) == kLink;
 }
 
-// Reads the names of all items; -1 when any of them is unsafe.
-int readEntries(void* zip, std::vector<Entry>& entries) {
+// Reads the names of all items; -1 when any of them is unsafe. `unpacked`
+// sums their sizes as the directory gives them (an item is never read past its
+// own).
+int readEntries(void* zip, std::vector<Entry>& entries, std::uint64_t& unpacked) {
+    unpacked = 0;
     int rc = unzGoToFirstFile(zip);
     while (rc == UNZ_OK) {
         unz_file_info64 info{};
@@ -66,6 +70,7 @@ int readEntries(void* zip, std::vector<Entry>& entries) {
         e.folder = checked->back() == '/' || (info.external_fa & 0x10) != 0;
         e.name = *checked;
         entries.push_back(std::move(e));
+        unpacked = info.uncompressed_size > UINT64_MAX - unpacked ? UINT64_MAX : unpacked + info.uncompressed_size;
         rc = unzGoToNextFile(zip);
     }
     return rc == UNZ_END_OF_LIST_OF_FILE ? 0 : rc;
@@ -151,8 +156,14 @@ int UnzipAllToFolder(const std::string& archive, const std::string& targetFolder
     Zip zip(unzOpen64(archive.c_str()));
     if (!zip) return -1;
     std::vector<Entry> entries;
-    if (int rc = readEntries(zip.get(), entries); rc != 0) return rc;
+    std::uint64_t unpacked = 0;
+    if (int rc = readEntries(zip.get(), entries, unpacked); rc != 0) return rc;
     if (entries.empty()) return -1;
+    // Items that cannot fit would fill the disk the stores and logs write to
+    // before failing: refused before anything is written.
+    std::error_code spaceError;
+    const auto space = fs::space(targetFolder, spaceError);
+    if (!spaceError && unpacked > space.available) return -1;
 
     const fs::path target(targetFolder);
     const fs::path staging = target / (".unpack-" + std::to_string(platform::CurrentProcessId()));

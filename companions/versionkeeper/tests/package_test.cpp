@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 
 #include "file_server.h"
@@ -187,4 +190,103 @@ TEST(Unzip, DamagedItemGivesTheLibraryCodeAndAppliesNothing) {
     EXPECT_NE(rc, 0);
     EXPECT_FALSE(fs::exists(dir.path() / "UpdateFolder" / "first.txt"));
     EXPECT_FALSE(fs::exists(dir.path() / "UpdateFolder" / "second.txt"));
+}
+
+namespace {
+
+void Put(std::string& out, std::uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(char((v >> (8 * i)) & 0xFF));
+}
+
+// A package that unpacks to more than `total` bytes from a small file: one
+// deflated item of `kItem` zeros that every entry of the directory names, each
+// entry under a name of its own.
+std::string OverlappingBomb(std::uint32_t kItem, std::uint64_t total) {
+    std::string packed;
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    const std::string zeros(std::min<std::uint32_t>(kItem, 1u << 20), '\0');
+    char out[1 << 16];
+    std::uint32_t crc = std::uint32_t(crc32(0, nullptr, 0));
+    for (std::uint32_t fed = 0; fed < kItem; fed += std::uint32_t(zeros.size())) {
+        crc = std::uint32_t(crc32(crc, reinterpret_cast<const Bytef*>(zeros.data()), uInt(zeros.size())));
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+        z.avail_in = uInt(zeros.size());
+        const int flush = fed + zeros.size() >= kItem ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(out);
+            z.avail_out = sizeof out;
+            deflate(&z, flush);
+            packed.append(out, sizeof out - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    const std::uint64_t entries = total / kItem + 1;
+    auto name = [](std::uint64_t i) {
+        char n[32];
+        std::snprintf(n, sizeof n, "f%07llu", static_cast<unsigned long long>(i));
+        return std::string(n);
+    };
+    std::string zip;
+    auto common = [&](std::string& out) {
+        Put(out, 20, 2);  // version needed
+        Put(out, 0, 2);   // flags
+        Put(out, 8, 2);   // deflated
+        Put(out, 0, 4);   // time and date
+        Put(out, crc, 4);
+        Put(out, packed.size(), 4);
+        Put(out, kItem, 4);
+        Put(out, 8, 2);  // name length
+    };
+    Put(zip, 0x04034b50, 4);
+    common(zip);
+    Put(zip, 0, 2);
+    zip += name(0) + packed;
+    const std::size_t directory = zip.size();
+    for (std::uint64_t i = 0; i < entries; ++i) {
+        Put(zip, 0x02014b50, 4);
+        Put(zip, 20, 2);  // made by
+        common(zip);
+        Put(zip, 0, 2);   // extra
+        Put(zip, 0, 2);   // comment
+        Put(zip, 0, 2);   // disk
+        Put(zip, 0, 2);   // internal attributes
+        Put(zip, 0, 4);   // external attributes
+        Put(zip, 0, 4);   // the one local item
+        zip += name(i);
+    }
+    const std::size_t end = zip.size();
+    Put(zip, 0x06054b50, 4);
+    Put(zip, 0, 4);
+    Put(zip, entries, 2);
+    Put(zip, entries, 2);
+    Put(zip, end - directory, 4);
+    Put(zip, directory, 4);
+    Put(zip, 0, 2);
+    return zip;
+}
+
+}  // namespace
+
+// A package whose items would not fit on the disk is refused before anything
+// is written: unpacked, it would fill the disk that the stores and the logs
+// write to, and fail there. A package that fits still unpacks.
+TEST(Unzip, ItemsLargerThanTheFreeSpaceAreRefusedBeforeAnyIsWritten) {
+    testkit::TempDir dir("vkzip");
+    const fs::path target = dir.path() / "UpdateFolder";
+    fs::create_directories(target);
+    const auto space = fs::space(target);
+    constexpr std::uint32_t kItem = 64u << 20;
+    if (space.available / kItem >= 0xFFFF) GTEST_SKIP() << "more free space than one directory can outgrow";
+    const std::string zip = (dir.path() / "bomb.zip").string();
+    dir.write("bomb.zip", OverlappingBomb(kItem, space.available));
+    ASSERT_LT(fs::file_size(zip), std::uintmax_t(4) << 20);
+    EXPECT_EQ(UnzipAllToFolder(zip, target.string()), -1);
+    EXPECT_TRUE(fs::is_empty(target)) << "nothing written, no staging left";
+
+    // The same kind of package within the disk's room unpacks, every entry.
+    dir.write("small.zip", OverlappingBomb(1u << 20, 2u << 20));
+    ASSERT_EQ(UnzipAllToFolder((dir.path() / "small.zip").string(), target.string()), 0);
+    for (const char* name : {"f0000000", "f0000001", "f0000002"})
+        EXPECT_EQ(fs::file_size(target / name), std::uintmax_t(1) << 20) << name;
 }
