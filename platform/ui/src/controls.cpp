@@ -28,6 +28,12 @@ QWidget* MakeListBoxWidget(Window::Impl* impl, QWidget* parent);   // list_box.c
 bool SetRichText(QWidget* w, const QString& text);                  // rich_text.cpp
 bool GetRichText(const QWidget* w, QString& text);
 
+int InkAboveAscent(const QFont& font) {
+    const QFontMetrics fm(font);
+    return std::max(
+        0, -fm.boundingRect(QString::fromUtf8("\xe4\xb8\x8d\xe5\x9b\xbd")).top() - fm.ascent());  // 不国
+}
+
 namespace {
 
 void notifyParent(Window::Impl* impl, unsigned code) {
@@ -60,15 +66,10 @@ protected:
         if (e->type() == QEvent::FontChange) KeepTopRow();
         Host<QLabel>::changeEvent(e);
     }
-    // The installed CJK face draws its characters up to a pixel higher than
-    // the ascent it reports (the system's 宋体 reports their full height), so
-    // the first line, set at the window's top by that ascent, would lose its
-    // top row of pixels: it starts as far down as they reach.
+    // The first line, set at the window's top by the font's ascent, would
+    // lose the characters' top row of pixels: it starts as far down as they reach.
     void KeepTopRow() {
-        const QFontMetrics fm(font());
-        const int over =
-            -fm.boundingRect(QString::fromUtf8("\xe4\xb8\x8d\xe5\x9b\xbd")).top() - fm.ascent();  // 不国
-        const QMargins keep(0, std::max(0, over), 0, 0);
+        const QMargins keep(0, InkAboveAscent(font()), 0, 0);
         if (contentsMargins() != keep) setContentsMargins(keep);
     }
     void mousePressEvent(QMouseEvent* e) override {

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 
 #include <algorithm>
+#include <cstring>
 
 #include "host.h"
 #include "platform/ui/dc.h"
@@ -190,7 +191,24 @@ LogFont TemplateFont(const std::string& face, int points) {
     return f;
 }
 
+namespace {
+// 宋体 9 is the system's dialog font here, and "MS Shell Dlg" 8 stands for it:
+// the controls of such a template draw in the default font.
+bool IsSystemDialogFont(const LogFont& font) {
+    const std::string face(font.lfFaceName, strnlen(font.lfFaceName, sizeof font.lfFaceName));
+    if ((face == "MS Shell Dlg" || face == "MS Shell Dlg 2") &&
+        font.lfHeight == TemplateFont(face, 8).lfHeight)
+        return true;
+    return detail::ToQFont(font) == detail::ToQFont(DefaultLogFont());
+}
+}  // namespace
+
 void Dialog::SetTemplateFont(const LogFont& font) {
+    detail::EnsureApp();
+    if (IsSystemDialogFont(font))
+        impl()->controlFont.reset();
+    else
+        impl()->controlFont = font;
     // The system's base units of a dialog font: the average width of the 52
     // letters, rounded, and the height of a line.
     MemoryDc dc(1, 1);

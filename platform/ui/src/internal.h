@@ -57,6 +57,9 @@ inline Rect FromQRect(const QRect& r) {
 }
 
 QFont ToQFont(const LogFont& lf);
+// How far above the ascent it reports the installed CJK face draws its
+// characters (the system's 宋体 reports their full height).
+int InkAboveAscent(const QFont& font);
 
 // A4 portrait on the default printer, or the next PDF beside a file printer.
 std::unique_ptr<QPrinter> MakeDefaultPrinter(const std::string& docName);
@@ -192,6 +195,9 @@ struct Window::Impl {
     std::optional<ColorRef> tooltipColor;
     HCursor cursor = 0;
     std::optional<Brush> ctlBrush;  // the answer of the last WM_CTLCOLOR* handled
+    // A dialog's template font where it is not the system's: the standard
+    // controls made in the dialog are given it (WM_SETFONT).
+    std::optional<LogFont> controlFont;
 
     QPainter* PaintPainter();
     void EndPaintPainter();

@@ -1,6 +1,7 @@
 #include "platform/ui/list_box.h"
 
 #include <QListWidget>
+#include <QStyledItemDelegate>
 
 #include "host.h"
 
@@ -8,11 +9,33 @@ namespace platform::ui {
 
 namespace detail {
 
+namespace {
+// Each line is clipped to its own row, which the toolkit makes as tall as the
+// font's ascent and descent: the rows are taller by the ink above the ascent,
+// with the text at their foot, so that no line loses its top row of pixels.
+class WholeLineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        s.rheight() += InkAboveAscent(option.font);
+        return s;
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->displayAlignment = Qt::AlignLeft | Qt::AlignBottom;
+    }
+};
+}  // namespace
+
 class ListBoxHost : public Host<QListWidget> {
 public:
     ListBoxHost(Window::Impl* impl, QWidget* parent) : Host<QListWidget>(impl, parent) {
         setSelectionMode(QAbstractItemView::SingleSelection);
         setUniformItemSizes(true);
+        setItemDelegate(new WholeLineDelegate(this));
     }
 };
 

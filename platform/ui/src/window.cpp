@@ -630,6 +630,24 @@ void ReleaseCapture() {
 
 // ---- Window ----
 
+namespace {
+// The system's own control classes take WM_SETFONT; the layer's drawn ones
+// keep the fonts they draw with.
+bool TakesDialogFont(Window::Kind kind) {
+    switch (kind) {
+        case Window::Kind::Button:
+        case Window::Kind::Static:
+        case Window::Kind::Edit:
+        case Window::Kind::Combo:
+        case Window::Kind::RichText:
+        case Window::Kind::ListBox:
+            return true;
+        default:
+            return false;
+    }
+}
+}  // namespace
+
 Window::Window() : Window(Kind::Plain) {}
 
 Window::Window(Kind kind) : impl_(std::make_unique<Impl>()) {
@@ -667,6 +685,10 @@ bool Window::Create(const std::string& text, std::uint32_t style, const Rect& re
     }
     impl_->hwnd = detail::RegisterWindow(impl_.get());
     detail::SetOwnHandle(w, impl_->hwnd);
+    // The dialog manager's WM_SETFONT with the template's font; a SetFont of
+    // the dialog's code later replaces it.
+    if ((style & WS_CHILD) && parent && parent->impl_->controlFont && TakesDialogFont(impl_->kind))
+        w->setFont(detail::ToQFont(*parent->impl_->controlFont));
     w->setGeometry(rect.left, rect.top, std::max(0, rect.Width()), std::max(0, rect.Height()));
     detail::SetWidgetText(impl_.get(), detail::FromGbk(text));
     if (style & WS_DISABLED) w->setEnabled(false);

@@ -470,6 +470,77 @@ TEST(ControlColors, ParentChoosesTextAndBackgroundOfItsControls) {
     EXPECT_NE(std::find(dlg.asked.begin(), dlg.asked.end(), ui::CTLCOLOR_STATIC), dlg.asked.end());
 }
 
+namespace {
+// The height of the dark ink in a picture, `inset` columns at each side left out.
+int InkHeight(const ui::Image& img, int inset) {
+    int top = img.GetHeight(), bottom = -1;
+    for (int y = 0; y < img.GetHeight(); ++y)
+        for (int x = inset; x < img.GetWidth() - inset; ++x) {
+            const ui::ColorRef c = img.GetPixel(x, y);
+            if (ui::GetRValue(c) < 100 && ui::GetGValue(c) < 100 && ui::GetBValue(c) < 100)
+                top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    return bottom < 0 ? 0 : bottom - top + 1;
+}
+
+int InkHeightOf(const ui::LogFont& font) {
+    ui::MemoryDc dc(60, 40);
+    dc.FillSolidRect({0, 0, 60, 40}, ui::Rgb(255, 255, 255));
+    dc.SelectObject(ui::Font(font));
+    dc.TextOut(4, 4, "国");
+    return InkHeight(dc.GetImage(), 0);
+}
+}  // namespace
+
+// The standard controls a dialog makes draw in its template's font (the
+// dialog manager's WM_SETFONT), every line whole; the system's dialog font
+// draws as the layer's default, and a font the dialog's code sets later is kept.
+TEST(ControlFonts, ControlsOfADialogDrawInItsTemplateFont) {
+    struct Page : ui::Dialog {
+        ui::Static text;
+        ui::Button push;
+        ui::Edit edit, later;
+        ui::ComboBox combo;
+        ui::ListBox list;
+        bool OnInitDialog() override {
+            const std::uint32_t child = ui::WS_CHILD | ui::WS_VISIBLE;
+            text.Create("国", child, {0, 0, 60, 40}, this, 11);
+            push.Create("国", child, {0, 40, 60, 80}, this, 12);
+            edit.Create("国", child, {0, 80, 60, 120}, this, 13);
+            later.Create("国", child, {0, 120, 60, 160}, this, 14);
+            later.SetFont(ui::DefaultLogFont());
+            combo.Create("", child | ui::CBS_DROPDOWN, {0, 160, 60, 190}, this, 15);
+            combo.GetEditPart()->SetWindowText("国");
+            list.Create("", child, {0, 190, 60, 230}, this, 16);
+            list.AddString("国");
+            return true;
+        }
+    };
+    struct Case {
+        const char* face;
+        int points;
+        bool ownFont;  // false: the controls draw in the default font
+    } cases[] = {{"宋体", 9, false}, {"MS Shell Dlg", 8, false}, {"宋体", 10, true}, {"宋体", 12, true}};
+    const int standard = InkHeightOf(ui::DefaultLogFont());
+    for (const Case& c : cases) {
+        const int expected = c.ownFont ? InkHeightOf(ui::TemplateFont(c.face, c.points)) : standard;
+        if (c.ownFont) {
+            ASSERT_GT(expected, standard) << c.points;
+        }
+        Page page;
+        page.SetTemplateFont(c.face, c.points);
+        page.SetTemplate("", ui::WS_POPUP, {60, 230});
+        ASSERT_TRUE(page.CreateModeless());
+        for (ui::Window* w : {static_cast<ui::Window*>(&page.text), static_cast<ui::Window*>(&page.push),
+                              static_cast<ui::Window*>(&page.edit), static_cast<ui::Window*>(&page.combo),
+                              static_cast<ui::Window*>(&page.list)})
+            EXPECT_EQ(InkHeight(ui::testing::Render(w->GetSafeHwnd()), 3), expected)
+                << c.face << " " << c.points << ", control " << w->GetDlgCtrlID();
+        EXPECT_EQ(InkHeight(ui::testing::Render(page.later.GetSafeHwnd()), 3), standard)
+            << "its own font kept";
+    }
+}
+
 TEST_F(ControlsTest, ClipboardTextAndTopMostWindows) {
     ui::SetClipboardText("订单 001");
     EXPECT_EQ(ui::GetClipboardText(), "订单 001");
