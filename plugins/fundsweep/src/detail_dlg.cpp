@@ -31,7 +31,9 @@ const Row kRows[] = {
 };
 }  // namespace
 
-CFundsweepskfkmxdlg::CFundsweepskfkmxdlg(CFundsweepmaindlg* main) : CFundsweepbasedlg(main, "付款明细"), main_(main) {}
+CFundsweepskfkmxdlg::CFundsweepskfkmxdlg(CFundsweepmaindlg* main) : CFundsweepbasedlg(main, "付款明细"), main_(main) {
+    SetTemplateFont("宋体", 12);
+}
 
 bool CFundsweepskfkmxdlg::OnInitDialog() {
     SetBackgroundColor(ui::Rgb(255, 255, 255));
