@@ -23,6 +23,7 @@ constexpr int kPlaces[][3] = {{80, 40, 150},  {420, 40, 180}, {130, 80, 200}, {4
 
 CFundsweephdfddlg::CFundsweephdfddlg(CFundsweepmaindlg* main, ui::Window* owner) : Dialog(owner), main_(main) {
     SetTemplate("电子回单", ui::WS_POPUP | ui::WS_CAPTION | ui::WS_SYSMENU, ui::Size{700, 360});
+    SetTemplateFont("宋体", 10);
 }
 
 bool CFundsweephdfddlg::OnInitDialog() {

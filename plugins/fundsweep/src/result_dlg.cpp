@@ -17,7 +17,9 @@ namespace {
 constexpr std::uint32_t WM_HOST_SHOWORDER = 0x820;
 }
 
-CFundsweepskfkdlg2::CFundsweepskfkdlg2(CFundsweepmaindlg* main) : CFundsweepbasedlg(main, "付款结果"), main_(main) {}
+CFundsweepskfkdlg2::CFundsweepskfkdlg2(CFundsweepmaindlg* main) : CFundsweepbasedlg(main, "付款结果"), main_(main) {
+    SetTemplateFont("宋体", 10);
+}
 
 bool CFundsweepskfkdlg2::OnInitDialog() {
     SetBackgroundColor(ui::Rgb(255, 255, 255));
