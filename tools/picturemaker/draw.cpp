@@ -436,6 +436,25 @@ void DrawPicture(QPainter& p, const Entry& e, const Family& f, const QString& ca
         Caption(p, caption, r.adjusted(6, 4, -6, -4), std::max(10, std::min(30, e.height / 3)), f.ink);
 }
 
+// A printed form: cells "x,y,w,h,label" apart by ";", each framed on the
+// lines it shares with its neighbours. A labelled cell is shaded and carries
+// its label; an unlabelled one stays white for the value the window writes.
+void DrawForm(QPainter& p, const Entry& e, const Family& f, const QString& cells) {
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillRect(QRect(0, 0, e.width, e.height), Qt::white);
+    for (const QString& cell : cells.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList v = cell.split(QLatin1Char(','));
+        if (v.size() < 4) continue;
+        const QRect r(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt());
+        const QString label = v.size() > 4 ? v[4] : QString();
+        if (!label.isEmpty()) p.fillRect(r.adjusted(1, 1, 0, 0), f.top);
+        p.setPen(QPen(f.rim, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r);
+        Caption(p, label, QRectF(r).adjusted(3, 2, -3, -2), 13, f.ink, false);
+    }
+}
+
 QImage Frame(const Entry& e, int index, int count) {
     QImage img = Blank(e);
     QPainter p(&img);
@@ -488,6 +507,8 @@ QImage Draw(const Entry& e) {
         DrawIcon(p, e, f, caption);
     else if (e.kind == "cursor")
         DrawCursor(p, e);
+    else if (e.kind == "form")
+        DrawForm(p, e, f, caption);
     else
         DrawPicture(p, e, f, caption);
     return img;

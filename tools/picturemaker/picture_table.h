@@ -16,7 +16,7 @@ struct ResourceId {
 
 struct Entry {
     std::string file;   // relative to the program directory, '/' separators
-    std::string kind;   // button, background, logo, icon, cursor, animation, picture
+    std::string kind;   // button, background, logo, icon, cursor, animation, picture, form
     std::string state;  // normal, hover, down, disabled; "-" for other kinds
     int width = 0, height = 0;
     std::string family;   // colour family

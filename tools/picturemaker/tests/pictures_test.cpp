@@ -203,3 +203,24 @@ TEST_F(PictureTable, PicturesHaveTheSizeTheirWindowsGive) {
         EXPECT_EQ(row->height, g.height);
     }
 }
+
+// A form's cells share their frame lines; a labelled cell is shaded and
+// carries its words, a value cell stays white for the window's text.
+TEST_F(PictureTable, AFormFramesItsCellsAndShadesOnlyTheLabelledOnes) {
+    pictures::Entry e;
+    e.kind = "form";
+    e.family = "paleblue";
+    e.width = 81;
+    e.height = 25;
+    e.caption = "0,0,40,24,\xe5\x85\xa8\xe7\xa7\xb0;40,0,40,24,";  // 全称, then its value
+    const QImage img = pictures::Draw(e).convertToFormat(QImage::Format_ARGB32);
+    const QRgb rim = img.pixel(40, 12);
+    EXPECT_NE(rim, qRgb(255, 255, 255)) << "the shared line";
+    EXPECT_NE(img.pixel(39, 12), rim) << "drawn once";
+    EXPECT_NE(img.pixel(41, 12), rim);
+    EXPECT_EQ(img.pixel(60, 12), qRgb(255, 255, 255)) << "the value cell";
+    EXPECT_NE(img.pixel(2, 2), qRgb(255, 255, 255)) << "the label cell is shaded";
+    pictures::Entry bare = e;
+    bare.caption = "0,0,40,24,;40,0,40,24,";
+    EXPECT_GE(Differing(pictures::Draw(e), pictures::Draw(bare)), 8) << "the label's words";
+}
