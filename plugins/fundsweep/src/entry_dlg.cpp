@@ -224,9 +224,9 @@ void CFundsweepskfkdlg::OnNext() {
     }
     // Woken now, the worker is up by the time the form is read and checked.
     worker_->Prime();
-    // One collection at a time: the button stays off until this one has ended.
+    // One collection at a time: the button stays off until this one has ended
+    // (turned off once the fee is on its way, before this thread paints again).
     collecting_ = true;
-    next_.EnableWindow(false);
     // Read and checked here, so that the worker comes back to this thread
     // only with the fee (or with the account looked up again).
     const fund::CollectionForm form{amount_.GetWindowText(), useage_.GetWindowText(), note_.GetWindowText(),
@@ -235,6 +235,7 @@ void CFundsweepskfkdlg::OnNext() {
     if (checked) {
         const std::string refusal = fund::CheckForm(form);
         if (!refusal.empty()) {
+            next_.EnableWindow(false);
             ui::MessageBox(GetSafeHwnd(), refusal, "提示", ui::MB_OK | ui::MB_ICONWARNING);
             next_.EnableWindow(true);
             collecting_ = false;
@@ -255,6 +256,7 @@ void CFundsweepskfkdlg::OnNext() {
         return 0;
     };
     if (!worker_->Start(job, collection_)) collection_ = std::async(std::launch::async, job);
+    next_.EnableWindow(false);
     // While the fee is asked: the button painted off and the pop-up made
     // hidden with the form's values, so that only the fee's values and its
     // showing follow the answer.

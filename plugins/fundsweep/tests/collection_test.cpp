@@ -37,6 +37,35 @@ TEST_F(FundFixture, AccountThenFeeCarriesTheFormInItsFieldsAndQuotesTradAmount) 
     EXPECT_EQ(error, "手续费查询失败");
 }
 
+// The fee's reply read as the tree reads it: strings only, "null" and
+// "(null)" empty, the later of a name given twice, escapes decoded.
+TEST_F(FundFixture, FeeReplyMembersReadAsStringsOnly) {
+    struct Case {
+        const char* userData;
+        const char* message;
+        const char* rate;
+        const char* tradAmount;
+    };
+    const Case cases[] = {
+        {R"({"Message":"m","Rate":"2.00","TradAmount":"102.00"})", "m", "2.00", "102.00"},
+        {R"({"Message":1,"Rate":2.00,"TradAmount":true})", "", "", ""},
+        {R"j({"Message":"null","Rate":"(null)","TradAmount":null})j", "", "", ""},
+        {R"({"Rate":"1.00","Rate":"3.00","TradAmount":"a\"b\/c"})", "", "3.00", "a\"b/c"},
+        {R"("text")", "", "", ""},
+    };
+    const MerchantAccountInfo account{"1", "测试归集银行", "6222000000000000001", "13900000001"};
+    for (const Case& c : cases) {
+        fe.clearScripts();  // the ledger's own 7015 answer too
+        fe.script("7015", sim::Reply{std::string(R"({"RetCode":"00","userData":)") + c.userData + "}"});
+        FeeQuote quote{"x", "x", "x"};
+        std::string error;
+        ASSERT_EQ(RequestFee7015({"100", "资金归集", "", "", false}, account, quote, error), 0) << c.userData;
+        EXPECT_EQ(quote.message, c.message) << c.userData;
+        EXPECT_EQ(quote.rate, c.rate) << c.userData;
+        EXPECT_EQ(quote.tradAmount, c.tradAmount) << c.userData;
+    }
+}
+
 TEST(FundRules, FormChecksAndTheLimitOnTradAmount) {
     struct Case {
         CollectionForm form;

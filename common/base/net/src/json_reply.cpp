@@ -410,6 +410,10 @@ bool JsonReply::Value::IsObject() const {
     return reply_ && reply_->nodes_[at_].kind == Kind::Object;
 }
 
+bool JsonReply::Value::IsString() const {
+    return reply_ && reply_->nodes_[at_].kind == Kind::String;
+}
+
 JsonReply::Value JsonReply::Value::Member(std::string_view name) const {
     if (!IsObject()) return {};
     const std::vector<Node>& nodes = reply_->nodes_;

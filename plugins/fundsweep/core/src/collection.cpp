@@ -28,6 +28,19 @@ std::string Member(const Json::Value& v, const char* name) {
     return s == "null" || s == "(null)" ? std::string() : s;
 }
 
+// Member of the reply's "userData", read in place when the reply is JSON: the
+// fee's answer is on the way to its pop-up, and a tree of the whole reply
+// would only delay it.
+std::string UserMember(const CServerRequest& r, const char* name) {
+    if (const JsonReply* inPlace = r.ReplyInPlace()) {
+        const JsonReply::Value m = inPlace->Root().Member("userData").Member(name);
+        if (!m.IsString()) return {};
+        std::string s = m.Text();
+        return s == "null" || s == "(null)" ? std::string() : s;
+    }
+    return Member(r.ParsedReply()["userData"], name);
+}
+
 std::size_t GbkCharacters(const std::string& s) {
     std::size_t n = 0;
     for (std::size_t i = 0; i < s.size(); ++n)
@@ -56,11 +69,10 @@ int LoadMerchantAccount(MerchantAccountInfo& out, std::string& error) {
     r.FillHeadFromConfig("7014", GetTimeHHMMSS(), 3);
     const int rc = Send(r, error);
     if (rc != 0) return rc;
-    const Json::Value& user = r.ParsedReply()["userData"];
-    out.FeePayFlag = Member(user, "FeePayFlag");
-    out.MerbailBank = Member(user, "MerbailBank");
-    out.PayBankAcc = Member(user, "PayBankAcc");
-    out.Phone = Member(user, "Phone");
+    out.FeePayFlag = UserMember(r, "FeePayFlag");
+    out.MerbailBank = UserMember(r, "MerbailBank");
+    out.PayBankAcc = UserMember(r, "PayBankAcc");
+    out.Phone = UserMember(r, "Phone");
     return 0;
 }
 
@@ -86,10 +98,9 @@ int AskFee7015(const CollectionForm& f, const MerchantAccountInfo& a, FeeQuote& 
         WriteLog(kTag, ("资金归集发送请求7015 返回码：" + std::to_string(rc) + "," + error).c_str());
         return rc;
     }
-    const Json::Value& user = r.ParsedReply()["userData"];
-    out.message = Member(user, "Message");
-    out.rate = Member(user, "Rate");
-    out.tradAmount = Member(user, "TradAmount");
+    out.message = UserMember(r, "Message");
+    out.rate = UserMember(r, "Rate");
+    out.tradAmount = UserMember(r, "TradAmount");
     return 0;
 }
 

@@ -20,6 +20,7 @@ public:
         bool Exists() const { return reply_ != nullptr; }
         bool IsNull() const;
         bool IsObject() const;
+        bool IsString() const;
         // Member `name` of an object (the later one of a name given twice); a value
         // that does not exist when there is none or this is no object.
         Value Member(std::string_view name) const;
