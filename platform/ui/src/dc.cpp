@@ -338,11 +338,39 @@ Point Dc::MoveTo(int x, int y) {
     return std::exchange(impl_->pos, Point{x, y});
 }
 
+namespace {
+
+// Whether a one-pixel solid line along a row or a column may be filled rather
+// than stroked: on pixels (a printer's line stays a line), moved by whole
+// pixels only, so that the rectangle covers exactly the pixels the stroke sets.
+bool lineFillFits(const QPainter& p, const Pen& pen, Point from, Point to) {
+    if ((from.x == to.x) == (from.y == to.y)) return false;
+    if (pen.style == PS_NULL || pen.style == PS_DOT || pen.style == PS_DASH || pen.width > 1) return false;
+    if (!p.paintEngine() || p.paintEngine()->type() != QPaintEngine::Raster) return false;
+    const QTransform t = p.deviceTransform();
+    return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
+}
+
+// The pixels the stroke of a flat-capped one-pixel line sets: from its lower
+// end up to its higher one, which is left out, whichever way it is drawn.
+QRect lineCells(Point from, Point to) {
+    if (from.y == to.y) return QRect(std::min(from.x, to.x), from.y, std::abs(to.x - from.x), 1);
+    return QRect(from.x, std::min(from.y, to.y), 1, std::abs(to.y - from.y));
+}
+
+}  // namespace
+
 void Dc::LineTo(int x, int y) {
     Point from = impl_->pos;
     impl_->pos = {x, y};
     QPainter* p = impl_->prep();
     if (!p) return;
+    // Grid and frame lines, drawn by the hundred in a list's paint: a fill
+    // skips the pen's set-up and the stroker.
+    if (lineFillFits(*p, impl_->pen, from, {x, y})) {
+        p->fillRect(lineCells(from, {x, y}), detail::ToQColor(impl_->pen.color));
+        return;
+    }
     QPen pen = impl_->qpen();
     p->setPen(pen);
     if (from.x == x && from.y == y) {

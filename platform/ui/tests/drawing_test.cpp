@@ -62,6 +62,15 @@ ui::Rect inkBox(const ui::Image& img) {
     return r;
 }
 
+// Where two pictures first differ, "" when they are the same.
+std::string firstDifference(const ui::Image& a, const ui::Image& b) {
+    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) return "size";
+    for (int y = 0; y < a.GetHeight(); ++y)
+        for (int x = 0; x < a.GetWidth(); ++x)
+            if (a.GetPixel(x, y) != b.GetPixel(x, y)) return std::to_string(x) + "," + std::to_string(y);
+    return "";
+}
+
 }  // namespace
 
 TEST(Drawing, ShapesExcludeRightAndBottomAndHonourPenAndBrush) {
@@ -97,6 +106,66 @@ TEST(Drawing, LinesDotsAndWidePens) {
     EXPECT_EQ(img.GetPixel(15, 8), kBlue);
     EXPECT_EQ(img.GetPixel(15, 3), kBlue);   // within radius 6
     EXPECT_EQ(img.GetPixel(10, 3), kWhite);  // corner of the box stays clear
+}
+
+namespace {
+// One-pixel lines along rows and columns, both ways, partly off the surface,
+// with pens of width 0 and 1, and one outside the clip.
+struct RowLine {
+    ui::Point from, to;
+    int width;
+};
+const RowLine kRowLines[] = {{{2, 3}, {9, 3}, 1},    {{9, 5}, {2, 5}, 1},   {{4, 1}, {4, 12}, 1},
+                             {{6, 12}, {6, 1}, 0},   {{3, 8}, {4, 8}, 1},   {{4, 9}, {3, 9}, 1},
+                             {{-3, 14}, {5, 14}, 1}, {{12, 2}, {12, 30}, 0}, {{15, 19}, {15, -4}, 1},
+                             {{1, 17}, {9, 17}, 1}};
+const ui::Rect kLineClip{0, 0, 18, 16};
+
+void drawRowLines(ui::Dc& dc) {
+    dc.IntersectClipRect(kLineClip);
+    for (const RowLine& l : kRowLines) {
+        dc.SelectObject(ui::Pen(ui::PS_SOLID, l.width, kRed));
+        dc.MoveTo(l.from.x, l.from.y);
+        dc.LineTo(l.to.x, l.to.y);
+    }
+}
+
+// What the lines have always set (the painter's flat-capped stroke): every
+// pixel from the lower end up to the higher one, which is left out, whichever
+// way the line goes, inside the clip.
+ui::Image rowLinesByRule(int w, int h) {
+    WhiteDc dc(w, h);
+    for (const RowLine& l : kRowLines) {
+        const ui::Point low{std::min(l.from.x, l.to.x), std::min(l.from.y, l.to.y)};
+        const ui::Point high{std::max(l.from.x, l.to.x), std::max(l.from.y, l.to.y)};
+        const int dx = high.x > low.x, dy = high.y > low.y;
+        for (ui::Point p = low; p.x != high.x || p.y != high.y; p.x += dx, p.y += dy)
+            if (p.x >= kLineClip.left && p.x < kLineClip.right && p.y >= kLineClip.top && p.y < kLineClip.bottom)
+                dc.SetPixel(p.x, p.y, kRed);
+    }
+    return dc.GetImage();
+}
+
+class RowLinePage : public ui::Window {
+protected:
+    void OnPaint() override {
+        ui::PaintDc dc(this);
+        dc.FillSolidRect(GetClientRect(), kWhite);
+        drawRowLines(dc);
+    }
+};
+}  // namespace
+
+TEST(Drawing, RowAndColumnLinesSetTheirLowerEndUpToTheirHigherOne) {
+    WhiteDc dc(20, 20);
+    drawRowLines(dc);
+    EXPECT_EQ(firstDifference(dc.GetImage(), rowLinesByRule(20, 20)), "");
+    // On a window's surface, at its offset in the top window.
+    ui::Window top;
+    ASSERT_TRUE(top.Create("top", ui::WS_POPUP | ui::WS_VISIBLE, {0, 0, 100, 80}, nullptr));
+    RowLinePage page;
+    ASSERT_TRUE(page.Create("page", ui::WS_CHILD | ui::WS_VISIBLE, {17, 9, 47, 39}, &top));
+    EXPECT_EQ(firstDifference(ui::testing::Render(page.GetSafeHwnd()), rowLinesByRule(30, 30)), "");
 }
 
 TEST(Drawing, FontsMapSystemFacesToTheInstalledCjkFace) {
@@ -627,13 +696,6 @@ std::pair<ui::Image, int> drawBoxTextAfresh(const BoxText& c, ui::Point shift = 
 }
 
 // The first pixel where two pictures differ, or "" if none does.
-std::string firstDifference(const ui::Image& a, const ui::Image& b) {
-    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) return "size";
-    for (int y = 0; y < a.GetHeight(); ++y)
-        for (int x = 0; x < a.GetWidth(); ++x)
-            if (a.GetPixel(x, y) != b.GetPixel(x, y)) return std::to_string(x) + "," + std::to_string(y);
-    return "";
-}
 
 }  // namespace
 
