@@ -86,6 +86,26 @@ inline __attribute__((always_inline)) int wireOf(const IsoFieldDef& def, const I
     }
 }
 
+// The type and the bitmap of a sound message; returns where its fields go.
+inline std::uint8_t* packHead(std::uint8_t* out, const char* type, const std::uint8_t* bitmap) {
+    out[0] = static_cast<std::uint8_t>((type[0] - '0') * 16 + ((type[1] - '0') & 15));
+    out[1] = static_cast<std::uint8_t>((type[2] - '0') * 16 + ((type[3] - '0') & 15));
+    const int bitmapBytes = bitmap[0] & 0x80 ? 16 : 8;
+    std::memcpy(out + 2, bitmap, static_cast<std::size_t>(bitmapBytes));
+    return out + 2 + bitmapBytes;
+}
+
+// A length prefix of one or two bytes (prefix) for `length`; returns past it.
+inline std::uint8_t* putPrefix(std::uint8_t* at, unsigned prefix, int length) {
+    if (prefix == 1) {
+        *at++ = static_cast<std::uint8_t>((length / 10) << 4 | length % 10);
+    } else if (prefix == 2) {
+        *at++ = static_cast<std::uint8_t>(length / 100);
+        *at++ = static_cast<std::uint8_t>((length / 10 % 10) << 4 | length % 10);
+    }
+    return at;
+}
+
 }  // namespace
 
 char NibbleToHexChar(int value) {
@@ -196,6 +216,8 @@ inline CIso8583Fields::Slot& CIso8583Fields::use(int n, int wire) {
         else wireTotal_ -= s.wire;
     }
     have_[m >> 6] |= mark;
+    ordered_ = ordered_ & (n > lastSet_);
+    lastSet_ = n;
     bitmap_[m >> 3] = static_cast<std::uint8_t>(bitmap_[m >> 3] | (0x80u >> (m & 7)));
     if (m >= 64) bitmap_[0] |= 0x80;
     if (wire == kBadWire) ++badCount_;
@@ -210,6 +232,9 @@ void CIso8583Fields::Clear() {
     wireTotal_ = 0;
     badCount_ = 0;
     partial_ = false;
+    spliceCount_ = 0;
+    lastSet_ = 0;
+    ordered_ = true;
     std::memset(type_, 0, sizeof type_);
     std::memset(bitmap_, 0, sizeof bitmap_);
     have_[0] = have_[1] = 0;
@@ -248,7 +273,16 @@ inline std::uint8_t* CIso8583Fields::room(Slot& slot, std::size_t n) {
         arenaUsed_ += n;
         return at;
     }
+    ordered_ = false;
     return ownedRoom(slot.owned, n + kSlack);
+}
+
+void CIso8583Fields::splice(const std::uint8_t* data, int bytes) {
+    if (spliceCount_ == kMaxSplices) {
+        ordered_ = false;
+        return;
+    }
+    splices_[spliceCount_++] = Splice{static_cast<std::uint32_t>(arenaUsed_), static_cast<std::uint32_t>(bytes), data};
 }
 
 void CIso8583Fields::SetFieldData(int n, const std::uint8_t* bytes, int length) {
@@ -265,6 +299,12 @@ void CIso8583Fields::SetFieldData(int n, const std::uint8_t* bytes, int length) 
     Slot& s = use(n, table_ ? wireOf(*table_->Field(n), v) : kBadWire);
     s.wireAt = nullptr;  // the caller's bytes are read when packed
     s.value = v;
+    if (s.wire == kBadWire || !ordered_) return;
+    // The prefix goes into the arena, the bytes stay the caller's.
+    const unsigned prefix = table_->Plan(n).prefix;
+    if (prefix) putPrefix(room(s, prefix), prefix, length);
+    const int valueBytes = s.wire - static_cast<int>(prefix);
+    if (valueBytes > 0) splice(v.data, valueBytes);
 }
 
 void CIso8583Fields::SetFieldText(int n, const char* text) {
@@ -511,11 +551,7 @@ int CIso8583Fields::packFields(std::uint8_t* out) const {
 // make. Fields whose wire bytes already stand one after another are copied as
 // one run.
 void CIso8583Fields::packSound(std::uint8_t* out) const {
-    out[0] = static_cast<std::uint8_t>((type_[0] - '0') * 16 + ((type_[1] - '0') & 15));
-    out[1] = static_cast<std::uint8_t>((type_[2] - '0') * 16 + ((type_[3] - '0') & 15));
-    const int bitmapBytes = bitmap_[0] & 0x80 ? 16 : 8;
-    std::memcpy(out + 2, bitmap_, static_cast<std::size_t>(bitmapBytes));
-    std::uint8_t* w = out + 2 + bitmapBytes;
+    std::uint8_t* w = packHead(out, type_, bitmap_);
     const std::uint8_t* run = nullptr;
     std::size_t runBytes = 0;
     // A sound message's present slots are its set bits, bit 1 aside.
@@ -536,25 +572,29 @@ void CIso8583Fields::packSound(std::uint8_t* out) const {
         w += runBytes;
         run = nullptr;
         runBytes = 0;
-        const int length = s.value.length;
-        int bytes = s.wire;
-        switch (table_->Plan(n).prefix) {
-            case 1:
-                *w++ = static_cast<std::uint8_t>((length / 10) << 4 | length % 10);
-                bytes -= 1;
-                break;
-            case 2:
-                *w++ = static_cast<std::uint8_t>(length / 100);
-                *w++ = static_cast<std::uint8_t>((length / 10 % 10) << 4 | length % 10);
-                bytes -= 2;
-                break;
-            default:
-                break;
-        }
+        const unsigned prefix = table_->Plan(n).prefix;
+        w = putPrefix(w, prefix, s.value.length);
+        const int bytes = s.wire - static_cast<int>(prefix);
         CopyFieldBytes(w, s.value.data, static_cast<std::size_t>(bytes));
         w += bytes;
     });
     if (runBytes) std::memcpy(w, run, runBytes);
+}
+
+// A sound message whose arena and splices are its body: a copy a run.
+void CIso8583Fields::packOrdered(std::uint8_t* out) const {
+    std::uint8_t* w = packHead(out, type_, bitmap_);
+    const std::uint8_t* arena = arena_.get();
+    std::size_t from = 0;
+    for (int i = 0; i < spliceCount_; ++i) {
+        const Splice& sp = splices_[i];
+        CopyFieldBytes(w, arena + from, sp.at - from);
+        w += sp.at - from;
+        CopyFieldBytes(w, sp.data, sp.bytes);
+        w += sp.bytes;
+        from = sp.at;
+    }
+    std::memcpy(w, arena + from, arenaUsed_ - from);
 }
 
 int CIso8583Fields::Pack(bool withMac, std::uint8_t* out, std::size_t cap) {
@@ -567,7 +607,8 @@ int CIso8583Fields::Pack(bool withMac, std::uint8_t* out, std::size_t cap) {
     const int soundSize = 2 + (bitmap_[0] & 0x80 ? 16 : 8) + wireTotal_;
     if (sound && soundSize <= static_cast<int>(kIsoMaxMessage)) {
         if (!out || static_cast<std::size_t>(soundSize) > cap) return kIsoPackTooLong;
-        packSound(out);
+        if (ordered_) packOrdered(out);
+        else packSound(out);
         return soundSize;
     }
     // Something is refused: the measuring walk finds which field, as the result tells.
@@ -579,6 +620,7 @@ int CIso8583Fields::Pack(bool withMac, std::uint8_t* out, std::size_t cap) {
 
 bool CIso8583Fields::Unpack(const std::uint8_t* in, std::size_t len, std::size_t offset) {
     Clear();
+    ordered_ = false;  // the fields stand in the received copy
     partial_ = true;  // until every bit read has its field
     if (!table_ || !in || offset >= len) return false;
     const std::size_t size = len - offset;

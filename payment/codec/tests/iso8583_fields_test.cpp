@@ -428,6 +428,34 @@ TEST_F(IsoMessage, FieldsSetInAnyOrderPackInFieldOrder) {
     }
 }
 
+// Values given by reference are read when the message is packed, wherever
+// they fall among texts set in rising order and however many of them there are.
+TEST_F(IsoMessage, ValuesGivenByReferencePackAsTextsOfTheSameBytes) {
+    const int fields[] = {5, 6, 7, 8, 9, 10, 16, 17, 18, 19, 20, 21, 33, 34, 37, 38};  // plain, fixed and LL
+    const int count = static_cast<int>(std::size(fields));
+    for (int every : {0, 1, 2, 3, 16}) {  // every k-th field by reference; 0: none, 1: all
+        SCOPED_TRACE(every);
+        std::vector<std::string> values;
+        for (int i = 0; i < count; ++i) values.emplace_back(table_.Field(fields[i])->maxLength, static_cast<char>('a' + i));
+        const auto byRef = [&](int i) { return every > 0 && i % every == 0; };
+        msg_.Clear();
+        msg_.SetMessageType("0200");
+        for (int i = 0; i < count; ++i) {
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(values[i].data());
+            if (byRef(i)) msg_.SetFieldData(fields[i], bytes, static_cast<int>(values[i].size()));
+            else msg_.SetFieldText(fields[i], values[i].c_str());
+        }
+        for (int i = 0; i < count; ++i)
+            if (byRef(i)) values[i][0] = 'Z';
+        CIso8583Fields texts(&table_);
+        texts.SetMessageType("0200");
+        for (int i = 0; i < count; ++i) texts.SetFieldText(fields[i], values[i].c_str());
+        const Bytes want = packed(texts);
+        ASSERT_FALSE(want.empty());
+        EXPECT_EQ(packed(msg_), want);
+    }
+}
+
 TEST_F(IsoMessage, AChangedMessagePacksAsAFreshOne) {
     fillSample(msg_);
     const Bytes wire = packed(msg_);

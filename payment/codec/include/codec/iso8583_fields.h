@@ -122,6 +122,21 @@ private:
     static constexpr std::size_t kArenaBytes = 2 * kIsoMaxMessage;
     std::size_t arenaUsed_ = 0;
     std::unique_ptr<std::uint8_t[]> arena_;
+    // Texts set in rising field order stand in the arena as the message's
+    // body, but for values given by reference: those are spliced in where
+    // they come, so a sound message packs in a few copies with no walk.
+    struct Splice {
+        std::uint32_t at;     // arena offset the value goes before
+        std::uint32_t bytes;
+        const std::uint8_t* data;
+    };
+    static constexpr int kMaxSplices = 8;
+    Splice splices_[kMaxSplices];
+    int spliceCount_ = 0;
+    int lastSet_ = 0;
+    bool ordered_ = true;  // the arena and the splices are the body
+    void splice(const std::uint8_t* data, int bytes);
+    void packOrdered(std::uint8_t* body) const;
     // What the set fields take on the wire and how many cannot be packed, so a
     // sound message is packed in one pass.
     int wireTotal_ = 0;
