@@ -419,6 +419,9 @@ bool CMainFrame::PreTranslate(const Message& msg) {
 // ---- messages and commands ----
 
 LResult CMainFrame::WindowProc(const Message& msg) {
+    // The exit waits for a bank-card sale with the events running: a module
+    // opened then would run over libraries about to be freed.
+    if (m_exiting && RefusedWhileExiting(msg)) return 0;
     switch (msg.id) {
         case WM_HOST_OPENMODULE:
             return OnOpenModule(int(msg.wParam), msg.lParam, msg.text);
@@ -651,7 +654,27 @@ void CMainFrame::OnExit() {
     FinishExit();
 }
 
+bool CMainFrame::RefusedWhileExiting(const Message& msg) const {
+    switch (msg.id) {
+        case WM_HOST_OPENMODULE:
+            // 200 and 300 only report a cashier's states.
+            return msg.wParam != 200 && msg.wParam != 300;
+        case WM_HOST_OPENFUNCTION:
+        case WM_HOST_SHOWORDER:
+            return true;
+        case WM_COMMAND: {
+            // Title buttons and menus open windows and pages; minimising, hiding
+            // and the tray's show keep working.
+            const unsigned id = unsigned(msg.wParam & 0xFFFF);
+            return id != kIdMin && id != kIdClose && id != kCmdShowMain;
+        }
+        default:
+            return false;
+    }
+}
+
 void CMainFrame::FinishExit() {
+    m_exiting = true;
     // A modal window run from a plug-in's code (a form, a progress or print
     // box) has that code on the stack: its library may go only once the loop
     // has returned there. They end as their Cancel does; the exit comes back.

@@ -3,9 +3,12 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "bind/bind_entry.h"
 #include "clientdb/client_db.h"
+#include "commonui/ui_messages.h"
 #include "delivered_db.h"
 #include "frame_fixture.h"
+#include "mainwnd/main_menus.h"
 #include "mainwnd/snap_capture.h"
 #include "platform/ui/input_hooks.h"
 #include "platform/ui/messages.h"
@@ -89,4 +92,48 @@ TEST_F(BankpayExitTest, TheExitLetsASaleUnderWayStoreItsPaidRowBeforeTheCoreGoes
     EXPECT_NE(row.find("OrderNo=OFF20261229000001"), std::string::npos) << row;
     EXPECT_NE(row.find("PayState=4"), std::string::npos) << row;
     EXPECT_NE(row.find("VoidNO=000123"), std::string::npos) << row;
+}
+
+// What a click or a plug-in asks while the exit waits for a sale under way
+// (with the events running) opens nothing: the plug-ins and the core are about
+// to go. A cashier's state report still gets through.
+TEST_F(BankpayExitTest, NothingOpensWhileTheExitWaitsForASale) {
+    sim::FrontEndServer fe;
+    ctx.m_strUrl = fe.url();
+    ASSERT_EQ(clientdb::fixture::MakeDeliveredDb(dir / "client.db"), "");
+    ASSERT_EQ(clientdb::fixture::MakeParamStore(dir / "brisko.sqlite", {{"ApFte_2_8", "Z1"}}), "");
+    const std::vector<std::string> plugins = {"quicktill", "orderledger", "orderdetail", "homepanel"};
+    Install({"txncore"});
+    Install(plugins);
+    core->Script("OfflineCreateOrder", 0, "OFF20261229000001");
+    core->Script("POSP_Sale", 1, std::string(223, 'x') + "000123");
+    int rebinds = 0;
+    FrameSteps steps = DefaultFrameSteps();
+    steps.runRebindDialog = [&rebinds](CMainFrame&) {
+        ++rebinds;
+        return BindOutcome{};
+    };
+    Open(std::move(steps));
+    for (const auto& n : plugins) Probe(n);  // their records outlive the exit's unload
+    frame->SendMessage(WM_HOTKEY, WParam(kSnapHotKeyId), 0);
+    ASSERT_TRUE(frame->snapCapture() && frame->snapCapture()->dialog());
+    CPsBankpayDlg& dlg = *frame->snapCapture()->dialog();
+    dlg.GetDlgItem(1092)->SetWindowText("1.00");
+    setenv("SIM_STUB_TXNCORE_HOLD_MS", "500", 1);
+    dlg.SendMessage(WM_COMMAND, 1, 0);
+    ASSERT_TRUE(PumpMessagesUntil([&] { return !event.IsSet(); }, 20s));
+    for (const auto& n : plugins) Reset(n);
+    const Hwnd main = frame->GetSafeHwnd();
+    PostMessage(main, WM_HOST_OPENMODULE, 1, 0);  // quick cashier
+    PostMessage(main, WM_HOST_OPENMODULE, 5, 0);  // order ledger
+    PostTextMessage(main, WM_HOST_OPENFUNCTION, "8");
+    PostTextMessage(main, WM_HOST_SHOWORDER, "W20261229000001");
+    PostMessage(main, WM_COMMAND, mainmenu::kCmdRebind, 0);
+    PostMessage(main, WM_HOST_OPENMODULE, 200, 1);  // the network is down
+    frame->OnExit();
+    setenv("SIM_STUB_TXNCORE_HOLD_MS", "", 1);
+    EXPECT_EQ(frame->m_networkState, 0) << "a cashier's state report during the exit";
+    for (const auto& n : plugins) EXPECT_EQ(Log(n), "") << n;
+    EXPECT_EQ(rebinds, 0);
+    EXPECT_FALSE(txn.loaded());
 }

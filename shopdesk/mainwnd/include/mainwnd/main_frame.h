@@ -208,6 +208,8 @@ private:
     void DestroyPluginWindows();
     void FreePlugins();
     void FinishExit();
+    // What the confirmed exit no longer lets through (quietly dropped).
+    bool RefusedWhileExiting(const platform::ui::Message& msg) const;
     void JoinWorkers();
     void HomeShowOrHide(int mode);
     void NoticeShowOrHide(int command);
@@ -233,6 +235,7 @@ private:
     platform::JoiningThread m_networkThread;
     int m_centreX = 0, m_centreY = 0;
     bool m_exited = false;
+    bool m_exiting = false;  // from the confirmed exit on
 };
 
 extern CMainFrame* g_pMainFrame;
