@@ -121,12 +121,15 @@ private:
     QPointer<QWidget> lastWidget_;
 };
 
+InputFilter* g_filter = nullptr;  // UI thread; made at the first use
+
 InputFilter& Filter() {
     detail::EnsureApp();
     static InputFilter* filter = [] {
         auto* f = new InputFilter;
         qApp->installEventFilter(f);
         detail::SetGlobalKeyHandler([f](unsigned mods, unsigned vk) { f->FireHotKey(mods, vk); });
+        g_filter = f;
         return f;
     }();
     return *filter;
@@ -212,6 +215,21 @@ bool UnregisterHotKey(Hwnd hwnd, int id) {
         }
     return FailHotKey(kHotKeyNotRegistered);
 }
+
+namespace detail {
+void ReleaseHotKeys(Hwnd hwnd) {
+    if (!g_filter) return;
+    auto& keys = g_filter->hotKeys;
+    for (auto k = keys.begin(); k != keys.end();) {
+        if (k->second.hwnd == hwnd) {
+            UngrabGlobalKey(k->first.first, k->first.second);
+            k = keys.erase(k);
+        } else {
+            ++k;
+        }
+    }
+}
+}  // namespace detail
 
 int GetLastHotKeyError() {
     return lastHotKeyError;

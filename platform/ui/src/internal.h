@@ -79,7 +79,8 @@ QWidget* KeyPressTarget();
 
 // Handles of this process.
 Hwnd RegisterWindow(Window::Impl* impl);
-void UnregisterWindow(Hwnd hwnd);
+void UnregisterWindow(Hwnd hwnd);  // UI thread; frees the window's hot keys too
+void ReleaseHotKeys(Hwnd hwnd);    // input_hooks.cpp: its keys and their X grabs
 Window::Impl* LookupWindow(Hwnd hwnd);  // UI thread
 bool HandleExists(Hwnd hwnd);           // any thread
 Hwnd HandleOf(const QWidget* w);        // the window of a toolkit widget (or its nearest window ancestor)

@@ -62,9 +62,13 @@ Hwnd RegisterWindow(Window::Impl* impl) {
 
 void UnregisterWindow(Hwnd hwnd) {
     if (!isLocal(hwnd)) return;
-    auto& r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    r.windows.erase(std::uint32_t(hwnd & 0xFFFFFFFFu));
+    {
+        auto& r = registry();
+        std::lock_guard<std::mutex> lock(r.mutex);
+        r.windows.erase(std::uint32_t(hwnd & 0xFFFFFFFFu));
+    }
+    // As on the system, a destroyed window's hot keys go with it, grab and all.
+    ReleaseHotKeys(hwnd);
 }
 
 Window::Impl* LookupWindow(Hwnd hwnd) {

@@ -147,6 +147,32 @@ TEST(GlobalHotKeyX11, FirstRegistrationWinsAcrossPrograms) {
     XCloseDisplay(other);
 }
 
+// A destroyed window's keys go with it, as on the system: nothing is left to
+// unregister, and on an X display another program may take the key at once.
+TEST(GlobalHotKeyX11, ADestroyedWindowsKeysGoWithIt) {
+    InitUi();
+    const bool x11 = QGuiApplication::platformName() == "xcb";
+    Dialog w;
+    w.SetTemplate("hot", WS_POPUP, Size{10, 10});
+    ASSERT_TRUE(w.CreateModeless());
+    const Hwnd gone = w.GetSafeHwnd();
+    ASSERT_TRUE(RegisterHotKey(gone, 1, MOD_CONTROL | MOD_ALT, 'L'));
+    ASSERT_TRUE(RegisterHotKey(gone, 2, MOD_SHIFT, 0x77));  // F8
+    if (x11) {
+        ASSERT_FALSE(OtherClientCanGrab(ControlMask | Mod1Mask, XK_l));
+    }
+    w.DestroyWindow();
+    if (x11) {
+        EXPECT_TRUE(OtherClientCanGrab(ControlMask | Mod1Mask, XK_l));
+        EXPECT_TRUE(OtherClientCanGrab(ShiftMask, XK_F8));
+    }
+    for (int id : {1, 2}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(UnregisterHotKey(gone, id));
+        EXPECT_EQ(GetLastHotKeyError(), kHotKeyNotRegistered);
+    }
+}
+
 // A key pressed on the X server, with no window of the program active, reaches
 // the registering window as WM_HOTKEY; unregistered, it reaches it no more.
 TEST(GlobalHotKeyX11, AKeyPressedOnTheServerArrivesAsHotKey) {
