@@ -175,7 +175,9 @@ void Dialog::EndDialog(int result) {
     if (modal_) {
         dlg->done(result);
     } else {
-        ShowWindow(SW_HIDE);
+        // The system's end hides a modeless dialog the same quiet way; it stays made.
+        detail::QuietHide quiet(dlg);
+        dlg->hide();
     }
 }
 

@@ -330,23 +330,36 @@ std::vector<std::string> After(const std::vector<std::string>& log, const std::s
 }
 }  // namespace
 
-// A modal dialog's end hides it as the system's dialog manager does, without
-// WM_SHOWWINDOW to it or its pages, and so does a destroy; ShowWindow still
-// sends it.
+// A dialog's end, modal or modeless, hides it as the system's dialog manager
+// does, without WM_SHOWWINDOW to it or its pages, and so does a destroy;
+// ShowWindow still sends it. The modeless one stays made.
 TEST(WindowDialogs, AModalEndAndADestroyHideWithoutShowWindow) {
     ui::InitUi();
-    enum class End { EndDialog, PostedClose, Destroy };
-    for (const End end : {End::EndDialog, End::PostedClose, End::Destroy}) {
+    enum class End { EndDialog, PostedClose, Destroy, ModelessEnd };
+    for (const End end : {End::EndDialog, End::PostedClose, End::Destroy, End::ModelessEnd}) {
         SCOPED_TRACE(int(end));
         LoggedDialog d;
         auto run = [&] {
             d.ShowWindow(ui::SW_HIDE);
             d.ShowWindow(ui::SW_SHOW);
             d.log.push_back("end");
-            if (end == End::EndDialog) d.EndDialog(ui::IDOK);
+            if (end == End::EndDialog || end == End::ModelessEnd) d.EndDialog(ui::IDOK);
             if (end == End::PostedClose) d.PostMessage(ui::WM_CLOSE);
             if (end == End::Destroy) d.DestroyWindow();
         };
+        if (end == End::ModelessEnd) {
+            ASSERT_TRUE(d.CreateModeless());
+            run();
+            ui::PumpMessages();
+            EXPECT_TRUE(d.IsWindow());
+            EXPECT_FALSE(d.IsWindowVisible());
+            EXPECT_EQ(After(d.log, "end"), std::vector<std::string>{}) << ::testing::PrintToString(d.log);
+            d.ShowWindow(ui::SW_SHOW);
+            EXPECT_EQ(After(d.log, "end"),
+                      (std::vector<std::string>{"page shown", "dialog placed", "dialog shown"}))
+                << ::testing::PrintToString(d.log);
+            continue;
+        }
         if (end == End::Destroy) {
             ASSERT_TRUE(d.CreateModeless());
             run();
