@@ -40,6 +40,9 @@ const std::string kSale = "123456789012345" "ABCDEFGH" "IJKLMNOP" "00" "00000000
 const std::string kSignIn = "123456789012345" "ABCDEFGH" "IJKLMNOP" "05" "000000000000" "XYZ";
 
 TEST(Bankall, InputErrorsAndNoPaymentLibrary) {
+    // The log switch is read from the registry: the test's own, empty.
+    testkit::TempDir registry("bankall-registry");
+    testkit::ScopedEnv root("SUITE_REGISTRY_ROOT", registry.str());
     char out[512] = {};
     EXPECT_EQ(bankgate::BankallEntry(std::string(47, '1').c_str(), out), -1);
     Out o(out);

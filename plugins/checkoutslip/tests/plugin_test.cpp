@@ -14,6 +14,7 @@
 #include "plughost/plug_host.h"
 #include "sim/frontend_server.h"
 #include "sim/stub_txncore.h"
+#include "testkit/temp_dir.h"
 
 using namespace platform::ui;
 
@@ -21,6 +22,8 @@ namespace {
 
 struct PluginFixture : ::testing::Test {
     PlugHost host{SUITE_BIN_DIR "/checkoutslip.so"};
+    // The form writes its hot keys: into the test's registry, not the account's.
+    testkit::ScopedEnv registry{"SUITE_REGISTRY_ROOT", (host.programDir() / "registry").string()};
     sim::StubTxnCore stub{host.programDir()};
     sim::FrontEndServer fe;
     platform::Module core;

@@ -237,6 +237,9 @@ protected:
 };
 
 TEST(QrExchange, RepliesAndTradeStates) {
+    // The client address stand-in is read from the registry: the test's own, empty.
+    testkit::TempDir registry("registry");
+    testkit::ScopedEnv root("SUITE_REGISTRY_ROOT", registry.str());
     sim::FrontEndServer fe;
     std::vector<sim::QrRequest> seen;
     const QrTradeInput in{fe.url(), "898000000000001", "ORD1", "1.00", R"({"OutGoodsID":"G1"})"};

@@ -1,6 +1,7 @@
 // orderdetail_screens [folder]: the detail window's tabs in view and pay
 // mode over a stored order, into build/screens.
 #include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -59,6 +60,8 @@ int main(int argc, char** argv) {
             db.InsertOrderGoods(g);
         }
     }
+    // The pages write their hot keys: into the program folder's registry, not the account's.
+    setenv("SUITE_REGISTRY_ROOT", (progDir / "registry").c_str(), 1);
     testkit::RenderOffscreen();
     ui::InitUi();
     ui::SetMessageBoxHook([](const ui::MessageBoxCall&) { return ui::IDOK; });

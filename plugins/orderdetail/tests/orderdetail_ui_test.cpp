@@ -326,6 +326,8 @@ TEST_F(Viewer, ReprintRunsOnAWorkerAndReportsBackOnTheWindow) {
 
 TEST(ViewerExports, ShowFormEndsOnCloseAndCloseWithoutWindowIsHarmless) {
     PlugHost host(SUITE_BIN_DIR "/orderdetail.so");
+    // The pages write their hot keys: into the test's registry, not the account's.
+    testkit::ScopedEnv registry("SUITE_REGISTRY_ROOT", (host.programDir() / "registry").string());
     ASSERT_EQ(clientdb::fixture::MakeDeliveredDb(host.programDir() / "client.db"), "");
     ASSERT_TRUE(host.Load("orderdetail.so"));
     for (const char* name : {"SetParamList", "SetIsPay", "SetHinstance", "SetHandle", "SetHwnd", "ShowForm", "Close"})
@@ -351,6 +353,8 @@ TEST(ViewerExports, ShowFormEndsOnCloseAndCloseWithoutWindowIsHarmless) {
 // ShowForm from within the viewer's own loop.
 TEST(ViewerExports, ACounterCashierStandInClosesTheViewerFromItsPaymentAnswer) {
     PlugHost host(SUITE_BIN_DIR "/orderdetail.so");
+    // The pages write their hot keys: into the test's registry, not the account's.
+    testkit::ScopedEnv registry("SUITE_REGISTRY_ROOT", (host.programDir() / "registry").string());
     ASSERT_EQ(clientdb::fixture::MakeDeliveredDb(host.programDir() / "client.db"), "");
     ASSERT_TRUE(host.Load("orderdetail.so"));
     for (const char* name : {"SetParamList", "SetHwnd", "ShowForm", "Close"}) host.module().Bind(name);

@@ -668,6 +668,8 @@ TEST(OrderOpening, PayingASavedOrderHandsThePaymentFormItsRecordsInOrder) {
 // The same road through the real payment form, paid in cash on its first page.
 TEST(OrderOpening, ASavedOrderPaidInCashThroughTheRealPaymentForm) {
     PlugHost host(SUITE_BIN_DIR "/checkoutslip.so");
+    // The form writes its hot keys: into the test's registry, not the account's.
+    testkit::ScopedEnv registry("SUITE_REGISTRY_ROOT", (host.programDir() / "registry").string());
     sim::StubTxnCore stub(host.programDir());
     stub.Script("do_briskodpos_printticket", 1);
     sim::FrontEndServer fe;

@@ -38,6 +38,8 @@ protected:
     // The single-instance lock is per session: this test's own.
     testkit::TempDir session{"notifiersession"};
     testkit::ScopedEnv runtime{"XDG_RUNTIME_DIR", session.str()};
+    // The link listener registers its protocol: in this test's registry, not the account's.
+    testkit::ScopedEnv registry{"SUITE_REGISTRY_ROOT", (session.path() / "registry").string()};
 };
 
 TEST_F(RealNotifierFrame, HandshakeOperatorHeartbeatsAndTheEnd) {
