@@ -25,6 +25,26 @@ protected:
         setenv("SIM_STUB_TXNCORE_HOLD_MS", "", 0);
         FrameFixture::SetUp();
     }
+    // A pass-through sale's program folder: the delivered store, a Z1
+    // terminal and the core's answers.
+    void ReadyPassThroughSale() {
+        ASSERT_EQ(clientdb::fixture::MakeDeliveredDb(dir / "client.db"), "");
+        ASSERT_EQ(clientdb::fixture::MakeParamStore(dir / "brisko.sqlite", {{"ApFte_2_8", "Z1"}}), "");
+        Install({"txncore"});
+        core->Script("OfflineCreateOrder", 0, "OFF20261229000001");
+        core->Script("POSP_Sale", 1, std::string(223, 'x') + "000123");
+    }
+    // Starts a 1.00 sale in the bank-card dialog that the core holds 500 ms;
+    // returns once it holds the terminal (from just before the core's call).
+    void StartHeldSale() {
+        frame->SendMessage(WM_HOTKEY, WParam(kSnapHotKeyId), 0);
+        ASSERT_TRUE(frame->snapCapture() && frame->snapCapture()->dialog());
+        CPsBankpayDlg& dlg = *frame->snapCapture()->dialog();
+        dlg.GetDlgItem(1092)->SetWindowText("1.00");
+        setenv("SIM_STUB_TXNCORE_HOLD_MS", "500", 1);
+        dlg.SendMessage(WM_COMMAND, 1, 0);
+        ASSERT_TRUE(PumpMessagesUntil([&] { return !event.IsSet(); }, 20s));
+    }
 };
 
 // The exit while the bank-card dialog's sale waits for a terminal another job
@@ -59,11 +79,7 @@ TEST_F(BankpayExitTest, TheExitEndsTheSaleBeforeTheCoreAndTheTerminalEventGo) {
 TEST_F(BankpayExitTest, TheExitLetsASaleUnderWayStoreItsPaidRowBeforeTheCoreGoes) {
     sim::FrontEndServer fe;
     ctx.m_strUrl = fe.url();
-    ASSERT_EQ(clientdb::fixture::MakeDeliveredDb(dir / "client.db"), "");
-    ASSERT_EQ(clientdb::fixture::MakeParamStore(dir / "brisko.sqlite", {{"ApFte_2_8", "Z1"}}), "");
-    Install({"txncore"});
-    core->Script("OfflineCreateOrder", 0, "OFF20261229000001");
-    core->Script("POSP_Sale", 1, std::string(223, 'x') + "000123");
+    ASSERT_NO_FATAL_FAILURE(ReadyPassThroughSale());
     // The exit's wait for the sale runs the events: the web-link listener is
     // stopped before it, so no link opens the order ledger mid-exit.
     FrameSteps steps = DefaultFrameSteps();
@@ -71,14 +87,7 @@ TEST_F(BankpayExitTest, TheExitLetsASaleUnderWayStoreItsPaidRowBeforeTheCoreGoes
         order.push_back(f.snapCapture() ? "listener stopped, sale's dialog still up" : "listener stopped after the sale");
     };
     Open(std::move(steps));
-    frame->SendMessage(WM_HOTKEY, WParam(kSnapHotKeyId), 0);
-    ASSERT_TRUE(frame->snapCapture() && frame->snapCapture()->dialog());
-    CPsBankpayDlg& dlg = *frame->snapCapture()->dialog();
-    dlg.GetDlgItem(1092)->SetWindowText("1.00");
-    setenv("SIM_STUB_TXNCORE_HOLD_MS", "500", 1);
-    dlg.SendMessage(WM_COMMAND, 1, 0);
-    // The sale holds the terminal from just before the core's call to its end.
-    ASSERT_TRUE(PumpMessagesUntil([&] { return !event.IsSet(); }, 20s));
+    ASSERT_NO_FATAL_FAILURE(StartHeldSale());
     frame->OnExit();
     setenv("SIM_STUB_TXNCORE_HOLD_MS", "", 1);
     EXPECT_FALSE(txn.loaded());
@@ -100,13 +109,9 @@ TEST_F(BankpayExitTest, TheExitLetsASaleUnderWayStoreItsPaidRowBeforeTheCoreGoes
 TEST_F(BankpayExitTest, NothingOpensWhileTheExitWaitsForASale) {
     sim::FrontEndServer fe;
     ctx.m_strUrl = fe.url();
-    ASSERT_EQ(clientdb::fixture::MakeDeliveredDb(dir / "client.db"), "");
-    ASSERT_EQ(clientdb::fixture::MakeParamStore(dir / "brisko.sqlite", {{"ApFte_2_8", "Z1"}}), "");
+    ASSERT_NO_FATAL_FAILURE(ReadyPassThroughSale());
     const std::vector<std::string> plugins = {"quicktill", "orderledger", "orderdetail", "homepanel"};
-    Install({"txncore"});
     Install(plugins);
-    core->Script("OfflineCreateOrder", 0, "OFF20261229000001");
-    core->Script("POSP_Sale", 1, std::string(223, 'x') + "000123");
     int rebinds = 0;
     FrameSteps steps = DefaultFrameSteps();
     steps.runRebindDialog = [&rebinds](CMainFrame&) {
@@ -115,13 +120,7 @@ TEST_F(BankpayExitTest, NothingOpensWhileTheExitWaitsForASale) {
     };
     Open(std::move(steps));
     for (const auto& n : plugins) Probe(n);  // their records outlive the exit's unload
-    frame->SendMessage(WM_HOTKEY, WParam(kSnapHotKeyId), 0);
-    ASSERT_TRUE(frame->snapCapture() && frame->snapCapture()->dialog());
-    CPsBankpayDlg& dlg = *frame->snapCapture()->dialog();
-    dlg.GetDlgItem(1092)->SetWindowText("1.00");
-    setenv("SIM_STUB_TXNCORE_HOLD_MS", "500", 1);
-    dlg.SendMessage(WM_COMMAND, 1, 0);
-    ASSERT_TRUE(PumpMessagesUntil([&] { return !event.IsSet(); }, 20s));
+    ASSERT_NO_FATAL_FAILURE(StartHeldSale());
     for (const auto& n : plugins) Reset(n);
     const Hwnd main = frame->GetSafeHwnd();
     PostMessage(main, WM_HOST_OPENMODULE, 1, 0);  // quick cashier
