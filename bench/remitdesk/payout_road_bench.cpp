@@ -5,7 +5,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "base/background_requests.h"
@@ -47,17 +46,13 @@ double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// The UI thread's wait as an event loop has it: woken at once by work for it
-// (PumpMessagesUntil pauses a millisecond between its rounds). False on a
-// time-out.
+// The UI thread's wait as an event loop has it: it sleeps until work for it
+// comes and is woken at once by it (a poll with short sleeps overslept each
+// hand-over by the timer's slack). The road ends with the handler that
+// changes the page's state; the paints it asked for follow in the loop's next
+// round, as the system's coalesced paints do. False on a time-out.
 bool PumpWhile(const std::function<bool()>& busy) {
-    const auto end = Clock::now() + 10s;
-    while (busy()) {
-        if (Clock::now() >= end) return false;
-        ui::PumpMessages();
-        std::this_thread::sleep_for(20us);
-    }
-    return true;
+    return ui::PumpMessagesUntil([&] { return !busy(); }, 10s);
 }
 
 constexpr const char* kOrderAmount = "000000010050";
