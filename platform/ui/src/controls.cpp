@@ -28,12 +28,6 @@ QWidget* MakeListBoxWidget(Window::Impl* impl, QWidget* parent);   // list_box.c
 bool SetRichText(QWidget* w, const QString& text);                  // rich_text.cpp
 bool GetRichText(const QWidget* w, QString& text);
 
-int InkAboveAscent(const QFont& font) {
-    const QFontMetrics fm(font);
-    return std::max(
-        0, -fm.boundingRect(QString::fromUtf8("\xe4\xb8\x8d\xe5\x9b\xbd")).top() - fm.ascent());  // 不国
-}
-
 namespace {
 
 void notifyParent(Window::Impl* impl, unsigned code) {

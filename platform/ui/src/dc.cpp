@@ -76,6 +76,9 @@ struct TextCache {
     std::vector<FontEntry> fonts;
     std::unordered_map<std::string, QString> texts;
     std::unordered_map<std::string, QRect> bounds;
+    std::unordered_map<std::string, int> advances;
+    // Per widget font: how far its face draws above the ascent it reports.
+    std::vector<std::pair<QFont, int>> overhangs;
     // A text drawn once in its box, kept as the pixels it set: repaints of
     // the same text, font, colour and box size only copy them.
     struct Picture {
@@ -90,6 +93,8 @@ struct TextCache {
     static constexpr std::size_t kFonts = 32;
     static constexpr std::size_t kTexts = 1024;
     static constexpr std::size_t kBounds = 2048;
+    static constexpr std::size_t kAdvances = 2048;
+    static constexpr std::size_t kOverhangs = 32;
     static constexpr std::size_t kPictures = 2048;
     static constexpr std::size_t kPictureBytes = std::size_t(8) << 20;
     // Larger boxes (a page of wrapped text) are drawn each time.
@@ -109,6 +114,8 @@ TextCache* uiTextCache() {
             QObject::connect(static_cast<QGuiApplication*>(app), &QGuiApplication::fontDatabaseChanged, [c] {
                 c->fonts.clear();
                 c->bounds.clear();
+                c->advances.clear();
+                c->overhangs.clear();
                 c->pictures.clear();
                 c->pictureBytes = 0;
             });
@@ -145,20 +152,40 @@ QString textOf(const std::string& gbk) {
     return c->texts.emplace(gbk, detail::FromGbk(gbk)).first->second;
 }
 
+// A key of a font, a few numbers and a text, for the tables above.
+template <std::size_t N>
+std::string keyOf(const LogFont& lf, const int (&numbers)[N], const QString& s) {
+    std::string key;
+    key.reserve(sizeof lf + sizeof numbers + std::size_t(s.size()) * 2);
+    key.append(reinterpret_cast<const char*>(&lf), sizeof lf);
+    key.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
+    key.append(reinterpret_cast<const char*>(s.utf16()), std::size_t(s.size()) * 2);
+    return key;
+}
+
 // fm.boundingRect(rect, flags, s), kept per font, box, flags and text.
 QRect boundOf(const LogFont& lf, const QFontMetrics& fm, const QRect& rect, int flags, const QString& s) {
     TextCache* c = uiTextCache();
     if (!c) return fm.boundingRect(rect, flags, s);
     const int box[5] = {rect.x(), rect.y(), rect.width(), rect.height(), flags};
-    std::string key;
-    key.reserve(sizeof lf + sizeof box + std::size_t(s.size()) * 2);
-    key.append(reinterpret_cast<const char*>(&lf), sizeof lf);
-    key.append(reinterpret_cast<const char*>(box), sizeof box);
-    key.append(reinterpret_cast<const char*>(s.utf16()), std::size_t(s.size()) * 2);
+    std::string key = keyOf(lf, box, s);
     auto it = c->bounds.find(key);
     if (it != c->bounds.end()) return it->second;
     if (c->bounds.size() >= TextCache::kBounds) c->bounds.clear();
     return c->bounds.emplace(std::move(key), fm.boundingRect(rect, flags, s)).first->second;
+}
+
+// fm.horizontalAdvance(s), kept per font and text: labels measure their
+// texts again at every paint.
+int advanceOf(const LogFont& lf, const QFontMetrics& fm, const QString& s) {
+    TextCache* c = uiTextCache();
+    if (!c) return fm.horizontalAdvance(s);
+    const int none[1] = {0};
+    std::string key = keyOf(lf, none, s);
+    auto it = c->advances.find(key);
+    if (it != c->advances.end()) return it->second;
+    if (c->advances.size() >= TextCache::kAdvances) c->advances.clear();
+    return c->advances.emplace(std::move(key), fm.horizontalAdvance(s)).first->second;
 }
 
 QFont makeQFont(const LogFont& lf) {
@@ -186,6 +213,22 @@ namespace detail {
 QFont ToQFont(const LogFont& lf) {
     if (auto e = cachedFont(lf)) return e->font;
     return makeQFont(lf);
+}
+
+int InkAboveAscent(const QFont& font) {
+    auto measure = [&font] {
+        const QFontMetrics fm(font);
+        return std::max(
+            0, -fm.boundingRect(QString::fromUtf8("\xe4\xb8\x8d\xe5\x9b\xbd")).top() - fm.ascent());  // 不国
+    };
+    TextCache* c = uiTextCache();
+    if (!c) return measure();
+    for (const auto& [f, over] : c->overhangs)
+        if (f == font) return over;
+    if (c->overhangs.size() >= TextCache::kOverhangs) c->overhangs.clear();
+    const int over = measure();
+    c->overhangs.emplace_back(font, over);
+    return over;
 }
 
 }  // namespace detail
@@ -637,9 +680,9 @@ void Dc::TextOut(int x, int y, const std::string& text) {
 
 Size Dc::GetTextExtent(const std::string& text) const {
     detail::EnsureApp();
-    const QFontMetrics fm = fontFor(impl_->font.lf).metrics;
-    QString s = textOf(text);
-    return Size{fm.horizontalAdvance(s), fm.height()};
+    const TextCache::FontEntry use = fontFor(impl_->font.lf);
+    const QString s = textOf(text);
+    return Size{advanceOf(use.lf, use.metrics, s), use.metrics.height()};
 }
 
 namespace {

@@ -58,7 +58,8 @@ inline Rect FromQRect(const QRect& r) {
 
 QFont ToQFont(const LogFont& lf);
 // How far above the ascent it reports the installed CJK face draws its
-// characters (the system's 宋体 reports their full height).
+// characters (the system's 宋体 reports their full height). Kept per font on
+// the UI thread: every static made and every list row asks it.
 int InkAboveAscent(const QFont& font);
 
 // A4 portrait on the default printer, or the next PDF beside a file printer.
