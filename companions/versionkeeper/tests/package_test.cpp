@@ -277,9 +277,13 @@ TEST(Unzip, ItemsLargerThanTheFreeSpaceAreRefusedBeforeAnyIsWritten) {
     fs::create_directories(target);
     const auto space = fs::space(target);
     constexpr std::uint32_t kItem = 64u << 20;
-    if (space.available / kItem >= 0xFFFF) GTEST_SKIP() << "more free space than one directory can outgrow";
+    // The free space moves while the test runs, as other programs write and
+    // delete: the package outgrows it by far more than it moves, so that it
+    // can never come to fit and fill the disk.
+    const std::uint64_t total = 2 * std::uint64_t(space.available) + (std::uint64_t(1) << 30);
+    if (total / kItem >= 0xFFFF) GTEST_SKIP() << "more free space than one directory can outgrow";
     const std::string zip = (dir.path() / "bomb.zip").string();
-    dir.write("bomb.zip", OverlappingBomb(kItem, space.available));
+    dir.write("bomb.zip", OverlappingBomb(kItem, total));
     ASSERT_LT(fs::file_size(zip), std::uintmax_t(4) << 20);
     EXPECT_EQ(UnzipAllToFolder(zip, target.string()), -1);
     EXPECT_TRUE(fs::is_empty(target)) << "nothing written, no staging left";
