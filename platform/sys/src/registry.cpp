@@ -224,8 +224,14 @@ std::vector<Value> ParseValues(const std::string& text) {
 
 long ReadFile(const fs::path& file, std::string& out) {
     out.clear();
-    int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a pipe planted in a file's place would hold the call for ever.
+    int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return errno == ENOENT ? kSuccess : FromErrno(errno);
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return kIoFailed;
+    }
     char buf[8192];
     for (;;) {
         ssize_t n = read(fd, buf, sizeof buf);
@@ -297,7 +303,10 @@ long WriteAll(int fd, const std::string& text) {
 // file is synced before the rename and the folder after it.
 long Replace(const fs::path& dir, const char* temp, const char* target, const std::string& text, bool durable) {
     const fs::path tempPath = dir / temp;
-    int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // The name is the writer's alone under the key's lock: whatever is there
+    // (a file of a crashed write, a pipe, a link) is removed, never opened.
+    unlink(tempPath.c_str());
+    int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return FromErrno(errno);
     long r = WriteAll(fd, text);
     if (r == kSuccess && durable && CountedSync(fd) != 0) r = FromErrno(errno);

@@ -1,5 +1,8 @@
 #include "platform/registry.h"
 
+#include "platform/file_sync.h"
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,7 +11,9 @@
 
 #include <testkit/temp_dir.h>
 
+#include <filesystem>
 #include <fstream>
+#include <future>
 #include <thread>
 
 namespace {
@@ -123,6 +128,61 @@ TEST_F(Registry, ADamagedLineLosesOnlyItsValue) {
     ASSERT_EQ(key.SetDword("InstType", 1), reg::kSuccess);
     EXPECT_EQ(key.QueryDword("CDComPort", d), reg::kSuccess);
     EXPECT_EQ(d, 5u);
+}
+
+// A pipe or a folder where the key's files belong holds no call: in place of
+// the values file it is an error (nothing read as empty and written over), in
+// place of the durable copy it is not read, in place of the write's own
+// temporary file it is replaced. The key works again once it is gone.
+TEST_F(Registry, APipeOrAFolderInPlaceOfAKeysFileIsAnErrorNotAHang) {
+    const struct {
+        const char* file;
+        bool pipe;
+        bool readOk, writeOk;
+    } cases[] = {{".values", true, false, false},
+                 {".values", false, false, false},
+                 {".values.sync", true, true, true},
+                 {".values.tmp", true, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.pipe ? " pipe" : " folder"));
+        reg::Key key;
+        ASSERT_EQ(key.Create(Root::CurrentUser, "Software\\Planted"), reg::kSuccess);
+        ASSERT_EQ(key.SetString("Kept", "v"), reg::kSuccess);
+        reg::FlushKeys();
+        const auto planted = key.folder() / c.file;
+        // A torn values file sends the reader to the durable copy.
+        if (std::string(c.file) == ".values.sync") {
+            std::ofstream(key.folder() / ".values", std::ios::binary) << "Kept\tsz\ttorn\n";
+            std::filesystem::remove(planted);
+        } else if (std::string(c.file) == ".values") {
+            std::filesystem::remove(planted);
+        }
+        ASSERT_EQ(c.pipe ? ::mkfifo(planted.c_str(), 0600) : ::mkdir(planted.c_str(), 0700), 0);
+        auto calls = std::async(std::launch::async, [&key] {
+            std::string text;
+            const long read = key.QueryString("Kept", text);
+            const long written = key.SetString("Other", "w");
+            return std::make_pair(read, written);
+        });
+        if (calls.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << "the call hangs on the planted file";
+            // Opens and closes the other end until the calls get through, so that the test can end.
+            while (calls.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+                const int fd = ::open(planted.c_str(), O_RDWR | O_NONBLOCK);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                if (fd >= 0) ::close(fd);
+            }
+        }
+        const auto [read, written] = calls.get();
+        EXPECT_EQ(read == reg::kSuccess, c.readOk) << read;
+        EXPECT_EQ(written == reg::kSuccess, c.writeOk) << written;
+        std::filesystem::remove(planted);
+        ASSERT_EQ(key.SetString("Kept", "again"), reg::kSuccess);
+        std::string text;
+        EXPECT_EQ(key.QueryString("Kept", text), reg::kSuccess);
+        EXPECT_EQ(text, "again");
+        ASSERT_EQ(reg::DeleteKey(Root::CurrentUser, "Software\\Planted"), reg::kSuccess);
+    }
 }
 
 // Writing back what a key already holds (windows do it at every activation)
