@@ -9,7 +9,8 @@ pids+=("$standin")
 for _ in $(seq 100); do [ -s "$run/standin.txt" ] && break; sleep 0.1; done
 [ -s "$run/standin.txt" ] || fail "snaphost_standin did not start"
 drive wait=snaphost key=2/0x77 wait=网络pos支付 check=60_card_dialog post=0x10 gone
-read_lines=$(iconv -f GBK -t UTF-8 "$(ls "$prog"/log/PClog*.log | head -n1)")
+# Every day's log: a run past midnight writes these lines to the next day's.
+read_lines=$(cat "$prog"/log/PClog*.log | iconv -f GBK -t UTF-8)
 grep -q '第三方软件金额数量:.*1234\.50' <<<"$read_lines" ||
   fail "the dialog's amount: $(grep '第三方软件' <<<"$read_lines" | tail -n2)"
 grep -q '第三方流水号,外部订单号为:.*20261227000001' <<<"$read_lines" ||
