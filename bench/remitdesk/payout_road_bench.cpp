@@ -48,9 +48,7 @@ double Ms(Clock::duration d) {
 
 // The UI thread's wait as an event loop has it: it sleeps until work for it
 // comes and is woken at once by it (a poll with short sleeps overslept each
-// hand-over by the timer's slack). The road ends with the handler that
-// changes the page's state; the paints it asked for follow in the loop's next
-// round, as the system's coalesced paints do. False on a time-out.
+// hand-over by the timer's slack). False on a time-out.
 bool PumpWhile(const std::function<bool()>& busy) {
     return ui::PumpMessagesUntil([&] { return !busy(); }, 10s);
 }
@@ -138,7 +136,7 @@ struct Road {
 };
 
 // The road through the pages: the form filled as the cashier types it
-// (untimed), then 提交 and 确定 up to the page's paid state, with where the
+// (untimed), then 提交 and 确定 up to the page's paid state painted, with where the
 // time goes: 提交 (to the bill shown), 确定 up to the card dialog (7003, the
 // unpaid row, 7009), the card dialog, and what follows it (the form cleared;
 // the paid mark runs on the page's worker, waited for untimed by Settle).
@@ -186,6 +184,9 @@ struct PagesSide {
         const Clock::time_point submitted = Clock::now();
         bill.OnConfirm();
         if (!PumpWhile([&] { return bill.busy(); }) || bill.state() != 2) return false;
+        // The paints the paid state asked for are the road's too: the payout
+        // is done for the cashier once the page shows it.
+        ui::PumpMessages();
         submitMs.push_back(Ms(submitted - start));
         orderMs.push_back(Ms(cardStart - submitted));
         cardMs.push_back(Ms(cardEnd - cardStart));
