@@ -148,8 +148,11 @@ bool Dialog::CreateHidden() {
     // An OnInitDialog that ended the dialog or destroyed it leaves nothing to take.
     if (IsWindow() && GetSafeHwnd() == made && !ended_) {
         madeHidden_ = made;
-        // The system's window too, so that showing it makes none.
-        (void)impl()->widget->winId();
+        // The system's window too, so that showing it makes none. Made as a
+        // show makes it: winId() would mark it native, and the toolkit then
+        // gives every child of its owner a native window of its own, which
+        // repaints the owner whole at each child's repaint.
+        impl()->widget->createWinId();
     }
     return madeHidden_ != 0;
 }

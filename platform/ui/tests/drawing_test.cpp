@@ -14,6 +14,7 @@
 #include "platform/ui/resources.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/window.h"
+#include "paint_counted.h"
 #include "testkit/picture_bytes.h"
 #include "testkit/temp_dir.h"
 
@@ -561,18 +562,6 @@ TEST(Drawing, WhatLiesUnderAChildShowsWhereverItsFillDoesNotCoverIt) {
 }
 
 namespace {
-// A window that counts its paints.
-class Counted : public ui::Window {
-public:
-    int paints = 0;
-
-protected:
-    void OnPaint() override {
-        ++paints;
-        Window::OnPaint();
-    }
-};
-
 // A page that erases nothing and paints its own background blue: all of it,
 // all of it but for a clip, or a part.
 class Page : public ui::Window {
@@ -596,7 +585,7 @@ TEST(Drawing, APageThatPaintsAllOfItsBackgroundKeepsWhatLiesUnderItUnpainted) {
     } cases[] = {{Page::Fill::All, true}, {Page::Fill::Clipped, false}, {Page::Fill::Part, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.fill));
-        Counted top;
+        uitest::PaintCounted top;
         ASSERT_TRUE(top.Create("top", ui::WS_POPUP | ui::WS_VISIBLE, {0, 0, 60, 40}, nullptr));
         top.SetBackgroundColor(kRed);
         Page page;

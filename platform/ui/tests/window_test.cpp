@@ -31,6 +31,7 @@
 #include "platform/ui/testing.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_tree.h"
+#include "paint_counted.h"
 #include "testkit/temp_dir.h"
 
 extern char** environ;
@@ -249,6 +250,7 @@ TEST(WindowMessages, LeaveAndHoverComeOnlyWhenTracked) {
 namespace {
 class CloseDialog : public ui::Dialog {
 public:
+    using ui::Dialog::Dialog;
     bool endInInit = false;
     int inits = 0;
 
@@ -446,6 +448,30 @@ TEST(WindowDialogs, AHiddenMadeDialogIsTheNextModalRunsWindow) {
     d.DestroyWindow();
     EXPECT_EQ(d.DoModal(), ui::IDOK);
     EXPECT_EQ(d.inits, 4);
+}
+
+// Making a window that is not shown paints nothing of its owner, nor of the
+// owner's children.
+TEST(WindowDialogs, AHiddenMadeDialogCostsItsOwnerNoPaint) {
+    uitest::PaintCounted owner, page, child;
+    ASSERT_TRUE(owner.Create("owner", ui::WS_POPUP | ui::WS_VISIBLE, {0, 0, 200, 120}, nullptr));
+    ASSERT_TRUE(page.Create("p", ui::WS_CHILD | ui::WS_VISIBLE, {0, 0, 150, 100}, &owner));
+    ASSERT_TRUE(child.Create("c", ui::WS_CHILD | ui::WS_VISIBLE, {10, 10, 60, 40}, &page));
+    ui::PumpMessages();
+    ASSERT_TRUE(ui::PumpMessagesUntil([&] { return owner.paints > 0 && child.paints > 0; }, std::chrono::seconds(5)));
+    ui::PumpMessages();
+    const int ownerPaints = owner.paints, pagePaints = page.paints, childPaints = child.paints;
+    const auto windows = QGuiApplication::allWindows().size();
+    CloseDialog d(&owner);
+    d.SetTemplate("made", ui::WS_POPUP | ui::WS_CAPTION, {100, 60});
+    ASSERT_TRUE(d.CreateHidden());
+    ui::PumpMessagesUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(owner.paints, ownerPaints);
+    EXPECT_EQ(child.paints, childPaints);
+    EXPECT_EQ(page.paints, pagePaints);
+    // One system window more, the dialog's: the owner's children get none
+    // (with one of their own each, every repaint of one paints the owner whole).
+    EXPECT_EQ(QGuiApplication::allWindows().size(), windows + 1);
 }
 
 TEST(WindowDialogs, EnterAndEscapeGiveOkAndCancel) {
