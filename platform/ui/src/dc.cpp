@@ -394,11 +394,11 @@ bool lineFillFits(const QPainter& p, const Pen& pen, Point from, Point to) {
     return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
 }
 
-// The pixels the stroke of a flat-capped one-pixel line sets: from its lower
-// end up to its higher one, which is left out, whichever way it is drawn.
+// The pixels the system's one-pixel line sets: from its start up to its end,
+// which is left out, whichever way it is drawn.
 QRect lineCells(Point from, Point to) {
-    if (from.y == to.y) return QRect(std::min(from.x, to.x), from.y, std::abs(to.x - from.x), 1);
-    return QRect(from.x, std::min(from.y, to.y), 1, std::abs(to.y - from.y));
+    if (from.y == to.y) return QRect(std::min(from.x, to.x + 1), from.y, std::abs(to.x - from.x), 1);
+    return QRect(from.x, std::min(from.y, to.y + 1), 1, std::abs(to.y - from.y));
 }
 
 }  // namespace
@@ -426,7 +426,24 @@ void Dc::LineTo(int x, int y) {
         }
         return;
     }
-    // A flat cap leaves out the end point, as the system does.
+    // The painter's one-pixel stroke sets the same pixels whichever way a line
+    // goes, keeping its lower end along the longer axis and leaving out the
+    // higher one; the system keeps the start and leaves out the end. A line
+    // drawn towards its lower end is stroked from its end to twice its length,
+    // which keeps the same pixels, and cut to the rows or columns from just
+    // past its end up to its start. Dotted and dashed lines are left as they
+    // are: stroked from their start, their pattern starts there.
+    const int dx = x - from.x, dy = y - from.y;
+    const bool alongX = std::abs(dx) >= std::abs(dy);
+    if (pen.width() == 1 && pen.style() == Qt::SolidLine && (alongX ? dx : dy) < 0) {
+        const QRect band = alongX ? QRect(x + 1, std::min(from.y, y), -dx, std::abs(dy) + 1)
+                                  : QRect(std::min(from.x, x), y + 1, std::abs(dx) + 1, -dy);
+        p->save();
+        p->setClipRect(band, Qt::IntersectClip);
+        p->drawLine(x, y, 2 * from.x - x, 2 * from.y - y);
+        p->restore();
+        return;
+    }
     p->drawLine(from.x, from.y, x, y);
 }
 

@@ -110,16 +110,17 @@ TEST(Drawing, LinesDotsAndWidePens) {
 }
 
 namespace {
-// One-pixel lines along rows and columns, both ways, partly off the surface,
-// with pens of width 0 and 1, and one outside the clip.
+// One-pixel lines along rows, columns and diagonals, both ways, partly off
+// the surface, with pens of width 0 and 1, and one outside the clip.
 struct RowLine {
     ui::Point from, to;
     int width;
 };
-const RowLine kRowLines[] = {{{2, 3}, {9, 3}, 1},    {{9, 5}, {2, 5}, 1},   {{4, 1}, {4, 12}, 1},
-                             {{6, 12}, {6, 1}, 0},   {{3, 8}, {4, 8}, 1},   {{4, 9}, {3, 9}, 1},
+const RowLine kRowLines[] = {{{2, 3}, {9, 3}, 1},    {{9, 5}, {2, 5}, 1},    {{4, 1}, {4, 12}, 1},
+                             {{6, 12}, {6, 1}, 0},   {{3, 8}, {4, 8}, 1},    {{4, 9}, {3, 9}, 1},
                              {{-3, 14}, {5, 14}, 1}, {{12, 2}, {12, 30}, 0}, {{15, 19}, {15, -4}, 1},
-                             {{1, 17}, {9, 17}, 1}};
+                             {{1, 17}, {9, 17}, 1},  {{7, 6}, {10, 9}, 1},   {{10, 13}, {7, 10}, 1},
+                             {{3, 10}, {0, 13}, 1},  {{7, 15}, {10, 12}, 0}};
 const ui::Rect kLineClip{0, 0, 18, 16};
 
 void drawRowLines(ui::Dc& dc) {
@@ -131,16 +132,13 @@ void drawRowLines(ui::Dc& dc) {
     }
 }
 
-// What the lines have always set (the painter's flat-capped stroke): every
-// pixel from the lower end up to the higher one, which is left out, whichever
-// way the line goes, inside the clip.
+// The system's rule: every pixel from the start up to the end, which is left
+// out, whichever way the line goes, inside the clip.
 ui::Image rowLinesByRule(int w, int h) {
     WhiteDc dc(w, h);
     for (const RowLine& l : kRowLines) {
-        const ui::Point low{std::min(l.from.x, l.to.x), std::min(l.from.y, l.to.y)};
-        const ui::Point high{std::max(l.from.x, l.to.x), std::max(l.from.y, l.to.y)};
-        const int dx = high.x > low.x, dy = high.y > low.y;
-        for (ui::Point p = low; p.x != high.x || p.y != high.y; p.x += dx, p.y += dy)
+        const int dx = (l.to.x > l.from.x) - (l.to.x < l.from.x), dy = (l.to.y > l.from.y) - (l.to.y < l.from.y);
+        for (ui::Point p = l.from; p.x != l.to.x || p.y != l.to.y; p.x += dx, p.y += dy)
             if (p.x >= kLineClip.left && p.x < kLineClip.right && p.y >= kLineClip.top && p.y < kLineClip.bottom)
                 dc.SetPixel(p.x, p.y, kRed);
     }
@@ -157,7 +155,7 @@ protected:
 };
 }  // namespace
 
-TEST(Drawing, RowAndColumnLinesSetTheirLowerEndUpToTheirHigherOne) {
+TEST(Drawing, OnePixelLinesSetTheirStartUpToTheirEndEitherWay) {
     WhiteDc dc(20, 20);
     drawRowLines(dc);
     EXPECT_EQ(firstDifference(dc.GetImage(), rowLinesByRule(20, 20)), "");
@@ -167,6 +165,28 @@ TEST(Drawing, RowAndColumnLinesSetTheirLowerEndUpToTheirHigherOne) {
     RowLinePage page;
     ASSERT_TRUE(page.Create("page", ui::WS_CHILD | ui::WS_VISIBLE, {17, 9, 47, 39}, &top));
     EXPECT_EQ(firstDifference(ui::testing::Render(page.GetSafeHwnd()), rowLinesByRule(30, 30)), "");
+}
+
+// At any slope a line covers the same pixels either way, but for its ends:
+// each way keeps its start and leaves out its end. (Odd lengths along the
+// longer axis: no pixel lies half-way between two rows or columns.)
+TEST(Drawing, ALineDrawnEitherWaySetsTheSamePixelsButForItsEnds) {
+    const ui::Point ends[][2] = {{{13, 9}, {2, 4}}, {{11, 16}, {8, 3}}, {{3, 15}, {12, 8}}, {{16, 2}, {9, 13}}};
+    for (const auto& e : ends) {
+        SCOPED_TRACE(::testing::Message() << e[0].x << "," << e[0].y << " to " << e[1].x << "," << e[1].y);
+        WhiteDc there(20, 20), back(20, 20);
+        there.SelectObject(ui::Pen(ui::PS_SOLID, 1, kRed));
+        back.SelectObject(ui::Pen(ui::PS_SOLID, 1, kRed));
+        there.MoveTo(e[0].x, e[0].y);
+        there.LineTo(e[1].x, e[1].y);
+        back.MoveTo(e[1].x, e[1].y);
+        back.LineTo(e[0].x, e[0].y);
+        EXPECT_EQ(there.GetPixel(e[0].x, e[0].y), kRed);
+        EXPECT_EQ(there.GetPixel(e[1].x, e[1].y), kWhite);
+        back.SetPixel(e[1].x, e[1].y, kWhite);
+        back.SetPixel(e[0].x, e[0].y, kRed);
+        EXPECT_EQ(firstDifference(there.GetImage(), back.GetImage()), "");
+    }
 }
 
 TEST(Drawing, FontsMapSystemFacesToTheInstalledCjkFace) {
