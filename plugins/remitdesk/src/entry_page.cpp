@@ -468,6 +468,7 @@ CRemitdeskfkzddlg1::CRemitdeskfkzddlg1(CRemitdeskmaindlg* main, CRemitdeskfkzddl
 CRemitdeskfkzddlg1::~CRemitdeskfkzddlg1() {
     worker_.Stop();
     storeWorker_.Stop();
+    card_.reset();
     store_.reset();
     DestroyWindow();
 }
@@ -605,8 +606,9 @@ void CRemitdeskfkzddlg1::SetFieldText(const std::string& key, const std::string&
     if (k == "username") SetLabel(bill_.user, value);
 }
 
-bool CRemitdeskfkzddlg1::RunCard(const std::string& printData, int mode) {
-    CShowprintdlg dlg(this);
+bool CRemitdeskfkzddlg1::RunCard(const std::string& printData, int mode, std::unique_ptr<CShowprintdlg> made) {
+    const std::unique_ptr<CShowprintdlg> run = made ? std::move(made) : std::make_unique<CShowprintdlg>(this);
+    CShowprintdlg& dlg = *run;
     dlg.SetWorker(&worker_);
     dlg.SetData(orderNo_, printData, total_, mode);
     if (mode == 1) dlg.SetAutoClose(false);
@@ -651,6 +653,7 @@ void CRemitdeskfkzddlg1::OnConfirm() {
             created = remit::CreateOrder(form, quote, user, merch);
             if (created.code == 0) {
                 orderNo = created.orderNo;
+                ui::PostMessage(self, kOrderMade);
                 storeWorker_.Post([this, dbPath, row = created.local] {
                     if (CClientDb* db = Store(dbPath))
                         remit::SaveLocalOrder(*db, row);  // unpaid until the card pays
@@ -672,6 +675,7 @@ void CRemitdeskfkzddlg1::OnConfirm() {
 // On the UI thread: the boxes, the card dialog and the page's state.
 void CRemitdeskfkzddlg1::StepDone() {
     worker_.Wait();
+    std::unique_ptr<CShowprintdlg> card = std::move(card_);
     remit::OrderResult created;
     remit::ConfirmResult confirmed;
     bool tried = false;
@@ -689,6 +693,7 @@ void CRemitdeskfkzddlg1::StepDone() {
     };
     if (tried) {
         if (created.code != 0) {
+            card.reset();
             if (created.code == -1) ui::MessageBox(GetSafeHwnd(), created.error, "错误", ui::MB_ICONERROR);
             return done();
         }
@@ -697,10 +702,11 @@ void CRemitdeskfkzddlg1::StepDone() {
         bill_.orderNo.ShowWindow(ui::SW_SHOW);
     }
     if (!confirmed.ok) {
+        card.reset();
         ui::MessageBox(GetSafeHwnd(), confirmed.error, "错误", ui::MB_ICONERROR);
         return done();
     }
-    if (!RunCard(confirmed.printData, 1)) return done();
+    if (!RunCard(confirmed.printData, 1, std::move(card))) return done();
     SetLabel(bill_.status, "已受理");
     // After the card: the row marked paid, then the payee kept, on the worker
     // (the next job waits for it).
@@ -745,6 +751,15 @@ bool CRemitdeskfkzddlg1::OnCommand(unsigned id, unsigned code, ui::Hwnd control)
 ui::LResult CRemitdeskfkzddlg1::WindowProc(const ui::Message& msg) {
     if (msg.id == kStepDone) {
         StepDone();
+        return 0;
+    }
+    if (msg.id == kOrderMade) {
+        // The order exists: the card dialog's window and controls are made
+        // while its 7009 is out, so only its values and its showing follow.
+        if (inFlight_ && !card_) {
+            card_ = std::make_unique<CShowprintdlg>(this);
+            if (!card_->CreateHidden()) card_.reset();
+        }
         return 0;
     }
     return CRemitdeskPage::WindowProc(msg);

@@ -16,6 +16,7 @@
 #include "pages.h"
 #include "platform/joining_thread.h"
 #include "remitdesk/single_payout.h"
+#include "showprint_dlg.h"
 #include "small_dlgs.h"
 
 namespace clientdb {
@@ -103,7 +104,8 @@ private:
 class CRemitdeskfkzddlg1 : public CRemitdeskPage, public BillLabelIds {
 public:
     static constexpr int kAmount = kMoney, kTotal = kTradeAmount, kConfirm = 8024, kBack = 8017;
-    static constexpr std::uint32_t kStepDone = platform::ui::WM_USER + 0x3D0;
+    static constexpr std::uint32_t kStepDone = platform::ui::WM_USER + 0x3D0,
+                                   kOrderMade = platform::ui::WM_USER + 0x3D1;
 
     CRemitdeskfkzddlg1(CRemitdeskmaindlg* main, CRemitdeskfkzddlg* entry);
     ~CRemitdeskfkzddlg1() override;
@@ -132,6 +134,7 @@ protected:
     void EndWork() override {
         worker_.Stop();  // its job waits for the row's
         storeWorker_.Stop();
+        card_.reset();  // a dialog made for an order the end overtook
     }
     bool WorkerBusy() override { return worker_.Busy() || storeWorker_.Busy(); }
     bool OnInitDialog() override;
@@ -141,7 +144,7 @@ protected:
 
 private:
     void StepDone();
-    bool RunCard(const std::string& printData, int mode);
+    bool RunCard(const std::string& printData, int mode, std::unique_ptr<CShowprintdlg> made = nullptr);
     void Money(CUILabel& label, const std::string& value, bool asTyped);
     void SetFieldText(const std::string& key, const std::string& value);
     void SetDates();
@@ -154,6 +157,8 @@ private:
     CBillLabels bill_;
     std::vector<std::unique_ptr<CUILabel>> texts_;
     CUIButton confirm_, back_;
+    // The card dialog, made hidden while a new order's 7009 is out.
+    std::unique_ptr<CShowprintdlg> card_;
 
     // What the worker hands back.
     std::mutex lock_;

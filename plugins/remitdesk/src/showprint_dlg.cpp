@@ -30,6 +30,22 @@ void CShowprintdlg::SetData(const std::string& orderNo, const std::string& order
     orderText_ = orderText;
     amount_ = amount;
     mode_ = mode;
+    if (job_) ShowData();
+}
+
+void CShowprintdlg::SetSaleOnly(bool on) {
+    saleOnly_ = on;
+    if (job_) job_->SetSaleOnly(on);
+}
+
+void CShowprintdlg::ShowData() {
+    const std::string amount = "￥ " + amount_;
+    amountLabel_.SetWindowText(amount);
+    amountLabel_.SetLabelText(amount, "");
+    const char* pay = mode_ == 2 ? "重打印" : "立即付款";
+    pay_.SetCaption(pay, 0);
+    pay_.SetWindowText(pay);
+    job_->SetOrder(orderNo_, orderText_, amount_);
 }
 
 bool CShowprintdlg::OnInitDialog() {

@@ -26,11 +26,13 @@ public:
     CShowprintdlg(const std::string& title, platform::ui::Window* parent);
     ~CShowprintdlg() override;
 
+    // Also on a window made beforehand (CreateHidden), whose controls were
+    // laid out before the order was known.
     void SetData(const std::string& orderNo, const std::string& orderText, const std::string& amount,
                  int mode);
     void SetAutoClose(bool on) { autoClose_ = on; }
     // Before DoModal: the bank-card sale only (see CardJob::SetSaleOnly).
-    void SetSaleOnly(bool on) { saleOnly_ = on; }
+    void SetSaleOnly(bool on);
     // Before DoModal: the job runs on the caller's kept worker, not on a
     // thread of its own. The worker must outlive the dialog; a wait for the
     // job also waits for the worker's other jobs.
@@ -70,6 +72,7 @@ protected:
 
 private:
     void StartJob();
+    void ShowData();
     void JoinJob();
     void JobDone(int result);
     void Close();

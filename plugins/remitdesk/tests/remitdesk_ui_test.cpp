@@ -1353,6 +1353,32 @@ TEST_F(PayoutFixture, ANewOrdersUnpaidRowIsStoredBeforeTheCardDialogOpens) {
     EXPECT_EQ(seen, std::vector<std::string>{"1"});
 }
 
+// A new order's card dialog is made while its confirmation is out; it opens
+// with that order's number, total and pay button all the same.
+TEST_F(PayoutFixture, ANewOrdersCardDialogMadeAheadCarriesTheOrder) {
+    Open();
+    remit::SetParam("YHKFK", "1");
+    remit::SetParam("LIMITIP", "1");
+    bool made = false;
+    std::string jobOrder, amount, pay;
+    Bill().runCard = [&](CShowprintdlg& d) {
+        made = d.IsWindow();
+        jobOrder = d.Job().orderNo();
+        amount = d.amount();
+        pay = d.PayButton().GetWindowText();
+        return false;
+    };
+    Fill();
+    Submit();
+    Bill().OnConfirm();
+    ASSERT_TRUE(Settled());
+    EXPECT_TRUE(made);
+    EXPECT_FALSE(Bill().orderNo().empty());
+    EXPECT_EQ(jobOrder, Bill().orderNo());
+    EXPECT_EQ(amount, "100.50");
+    EXPECT_EQ(pay, "立即付款");
+}
+
 // An exit ends the card dialog while the card is being charged (the sale held
 // a second before the core): the order is still marked paid, as the sale's
 // end says, not left unpaid for a second charge.
